@@ -1,0 +1,41 @@
+# Every outside library the project links, found once here and exposed as targets.
+find_package(Threads REQUIRED)
+find_package(PkgConfig REQUIRED)
+find_package(ZLIB REQUIRED)
+find_package(JPEG REQUIRED)
+find_package(PNG REQUIRED)
+find_package(OpenSSL REQUIRED)
+find_package(Freetype REQUIRED)
+find_package(Fontconfig REQUIRED)
+find_package(OpenGL REQUIRED COMPONENTS OpenGL GLX)
+find_package(GLEW REQUIRED)
+find_package(SDL2 CONFIG REQUIRED)
+find_package(glm CONFIG REQUIRED)
+find_package(Boost REQUIRED COMPONENTS thread)
+pkg_check_modules(ESPEAK REQUIRED IMPORTED_TARGET espeak-ng)
+
+# TinyXML 2.6 ships neither a CMake nor a pkg-config file; Debian's header turns STL support on.
+find_path(TINYXML_INCLUDE_DIR tinyxml.h REQUIRED)
+find_library(TINYXML_LIBRARY tinyxml REQUIRED)
+add_library(vexa_tinyxml INTERFACE)
+target_include_directories(vexa_tinyxml INTERFACE ${TINYXML_INCLUDE_DIR})
+target_link_libraries(vexa_tinyxml INTERFACE ${TINYXML_LIBRARY})
+
+# SOIL decodes pictures; stb_image comes with it.
+find_path(SOIL_INCLUDE_DIR SOIL/SOIL.h REQUIRED)
+find_library(SOIL_LIBRARY SOIL REQUIRED)
+add_library(vexa_soil INTERFACE)
+target_include_directories(vexa_soil INTERFACE ${SOIL_INCLUDE_DIR})
+target_link_libraries(vexa_soil INTERFACE ${SOIL_LIBRARY})
+
+# The OpenGL stack: compatibility profile entry points through GLEW, plus GLU.
+add_library(vexa_gl INTERFACE)
+target_link_libraries(vexa_gl INTERFACE GLEW::GLEW OpenGL::GL OpenGL::GLU)
+
+if(VEXA_TESTS)
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+endif()
+if(VEXA_BENCH)
+  find_package(benchmark REQUIRED)
+endif()

@@ -1,0 +1,12 @@
+# Sanitizer flags for the whole build; the test script chooses the configuration.
+if(VEXA_SANITIZE AND VEXA_TSAN)
+  message(FATAL_ERROR "VEXA_SANITIZE and VEXA_TSAN cannot be combined")
+endif()
+if(VEXA_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+if(VEXA_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
