@@ -1,0 +1,6 @@
+#include "viewer/core/WindowState.h"
+
+WindowState& TheWindowState() {
+  static WindowState state;
+  return state;
+}
