@@ -1,0 +1,257 @@
+#!/usr/bin/env python3
+"""Draws the toolkit's pictures (buttons, form frame, check boxes, arrows, slider) as PNG files
+into resources/pictures/. Standard library only, so the artwork can be remade anywhere:
+    python3 scripts/make-pictures.py
+Shapes are sampled 4 x 4 times per pixel for smooth edges; the output is byte-for-byte repeatable.
+"""
+import math
+import os
+import struct
+import zlib
+
+SAMPLES = 4
+
+# The toolkit's look: dark blue-grey bodies, lighter blue edges, white marks.
+BODY = (28, 34, 52, 230)
+EDGE = (96, 118, 176, 255)
+TITLE_TOP = (92, 114, 178, 255)
+TITLE_BOTTOM = (46, 58, 100, 255)
+MARK = (236, 240, 250, 255)
+TRACK = (64, 74, 104, 255)
+TRACK_LIGHT = (120, 136, 180, 255)
+
+
+class Canvas:
+    def __init__(self, width, height):
+        self.width, self.height = width, height
+        self.pixels = [[(0.0, 0.0, 0.0, 0.0)] * width for _ in range(height)]
+
+    def paint(self, inside, colour, replace=False):
+        """Puts colour (an RGBA tuple, or a function of the pixel centre) on every pixel, weighted by
+        how much of the pixel the shape `inside(x, y)` covers: over what is there, or in its place."""
+        step = 1.0 / SAMPLES
+        for py in range(self.height):
+            for px in range(self.width):
+                hits = sum(1 for sy in range(SAMPLES) for sx in range(SAMPLES)
+                           if inside(px + (sx + 0.5) * step, py + (sy + 0.5) * step))
+                if hits == 0:
+                    continue
+                coverage = hits / float(SAMPLES * SAMPLES)
+                r, g, b, a = colour(px + 0.5, py + 0.5) if callable(colour) else colour
+                a /= 255.0
+                source = (r * a, g * a, b * a, a)  # premultiplied
+                keep = 1.0 - coverage if replace else 1.0 - a * coverage
+                self.pixels[py][px] = tuple(s * coverage + d * keep for s, d in zip(source, self.pixels[py][px]))
+
+    def save(self, path):
+        def straight(pixel):
+            r, g, b, a = pixel
+            colour = (r / a, g / a, b / a) if a > 0 else (0.0, 0.0, 0.0)
+            return [min(255, max(0, int(round(c)))) for c in colour] + [int(round(a * 255))]
+        rows = [b"\x00" + bytes(c for px in row for c in straight(px)) for row in self.pixels]
+        def chunk(tag, data):
+            return (struct.pack(">I", len(data)) + tag + data
+                    + struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF))
+        header = struct.pack(">IIBBBBB", self.width, self.height, 8, 6, 0, 0, 0)  # 8-bit RGBA
+        with open(path, "wb") as out:
+            out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
+                      + chunk(b"IDAT", zlib.compress(b"".join(rows), 9)) + chunk(b"IEND", b""))
+
+
+# Shapes: functions of a point that answer whether it is inside.
+def rect(x0, y0, x1, y1):
+    return lambda x, y: x0 <= x < x1 and y0 <= y < y1
+
+
+def rounded_rect(x0, y0, x1, y1, radius):
+    def inside(x, y):
+        if not (x0 <= x < x1 and y0 <= y < y1):
+            return False
+        cx = min(max(x, x0 + radius), x1 - radius)
+        cy = min(max(y, y0 + radius), y1 - radius)
+        return (x - cx) ** 2 + (y - cy) ** 2 <= radius * radius
+    return inside
+
+
+def circle(cx, cy, radius):
+    return lambda x, y: (x - cx) ** 2 + (y - cy) ** 2 <= radius * radius
+
+
+def polygon(points):
+    def inside(x, y):
+        result = False
+        for (ax, ay), (bx, by) in zip(points, points[1:] + points[:1]):
+            if (ay > y) != (by > y) and x < ax + (y - ay) * (bx - ax) / (by - ay):
+                result = not result
+        return result
+    return inside
+
+
+def stroke(points, width):
+    """A polyline of the given width with round joins and ends."""
+    def near(x, y):
+        for (ax, ay), (bx, by) in zip(points, points[1:]):
+            dx, dy = bx - ax, by - ay
+            t = max(0.0, min(1.0, ((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy)))
+            if (x - ax - t * dx) ** 2 + (y - ay - t * dy) ** 2 <= (width / 2.0) ** 2:
+                return True
+        return False
+    return near
+
+
+def vertical_gradient(top_colour, bottom_colour, y0, y1):
+    def colour(x, y):
+        t = min(1.0, max(0.0, (y - y0) / float(y1 - y0)))
+        return tuple(a + (b - a) * t for a, b in zip(top_colour, bottom_colour))
+    return colour
+
+
+def lighter(colour, amount):
+    return tuple(min(255, c + amount) for c in colour[:3]) + (colour[3],)
+
+
+# The pictures, by resource id.
+def title_column(c, corner):
+    """Title bar: a one-pixel edge at the top, a 23-pixel gradient, then the body colour."""
+    w = c.width
+    outer = rounded_rect(0, 0, w + 40, 72, 10) if corner else rect(0, 0, w, 32)
+    inner = rounded_rect(3, 1, w + 40, 72, 8) if corner else rect(0, 1, w, 32)
+    c.paint(outer, EDGE)
+    c.paint(lambda x, y: inner(x, y) and y < 24, vertical_gradient(TITLE_TOP, TITLE_BOTTOM, 1, 24), replace=True)
+    c.paint(lambda x, y: inner(x, y) and y >= 24, BODY, replace=True)
+    if corner:
+        c.paint(circle(16, 12, 5), lighter(TITLE_TOP, 60))
+        c.paint(circle(16, 12, 2.5), TITLE_BOTTOM)
+
+
+def form_bottom_corner(c):
+    c.paint(rounded_rect(0, -40, 72, 32, 10), EDGE)
+    c.paint(rounded_rect(3, -40, 72, 29, 7), BODY, replace=True)
+
+
+def flat(colour):
+    return lambda c: c.paint(rect(0, 0, c.width, c.height), colour)
+
+
+def box_button(face_top, face_bottom, mark):
+    def draw(c):
+        w, h = c.width, c.height
+        c.paint(rounded_rect(0.5, 0.5, w - 0.5, h - 0.5, 5), lighter(face_top, 70))
+        c.paint(rounded_rect(1.5, 1.5, w - 1.5, h - 1.5, 4), vertical_gradient(face_top, face_bottom, 1, h - 1))
+        mark(c)
+    return draw
+
+
+def cross_mark(c):
+    cx, cy = c.width / 2.0, c.height / 2.0
+    c.paint(stroke([(cx - 5, cy - 5), (cx + 5, cy + 5)], 2.4), MARK)
+    c.paint(stroke([(cx + 5, cy - 5), (cx - 5, cy + 5)], 2.4), MARK)
+
+
+def bar_mark(c):
+    cx, cy = c.width / 2.0, c.height / 2.0
+    c.paint(rect(cx - 7, cy + 2, cx + 7, cy + 4.5), MARK)
+
+
+def slider_handle(c):
+    c.paint(circle(8, 8, 7.5), (40, 48, 72, 255))
+    c.paint(circle(8, 8, 6.5), vertical_gradient((214, 222, 246, 255), (108, 124, 170, 255), 1.5, 14.5))
+
+
+def track(c, horizontal, rounded_start):
+    length = 60 if rounded_start else 0  # a long band, so only the start is rounded
+    if horizontal:
+        start = 2 if rounded_start else 0
+        outer = rounded_rect(start, 5, c.width + length, 11, 3) if rounded_start else rect(0, 5, c.width, 11)
+        highlight = rect(start + 2, 6, c.width + length, 7)
+    else:
+        start = 2 if rounded_start else 0
+        outer = rounded_rect(5, start, 11, c.height + length, 3) if rounded_start else rect(5, 0, 11, c.height)
+        highlight = rect(6, start + 2, 7, c.height + length)
+    c.paint(outer, TRACK)
+    c.paint(lambda x, y: outer(x, y) and highlight(x, y), TRACK_LIGHT)
+
+
+def arrow(points):
+    def draw(c):
+        c.paint(stroke(points + points[:1], 2.0), (40, 48, 72, 255))
+        c.paint(polygon(points), MARK)
+    return draw
+
+
+def check_box(mark, edge):
+    def draw(c):
+        c.paint(rounded_rect(2, 2, 30, 30, 5), edge)
+        c.paint(rounded_rect(4, 4, 28, 28, 3.5), (40, 48, 72, 255))
+        if mark:
+            c.paint(stroke([(8.5, 16.5), (14, 22), (24, 9.5)], 4.2), mark)
+    return draw
+
+
+def round_badge(fill, mark):
+    def draw(c):
+        r = c.width / 2.0
+        c.paint(circle(r, r, r - 0.5), lighter(fill, 60))
+        c.paint(circle(r, r, r - 1.5), vertical_gradient(lighter(fill, 30), fill, 1, c.height - 1))
+        mark(c)
+    return draw
+
+
+def small_check(c):
+    c.paint(stroke([(6.5, 12.5), (10.5, 16.5), (17.5, 8)], 3.0), MARK)
+
+
+def small_cross(c):
+    c.paint(stroke([(8, 8), (16, 16)], 3.0), MARK)
+    c.paint(stroke([(16, 8), (8, 16)], 3.0), MARK)
+
+
+def information(c):
+    c.paint(circle(16, 9.5, 2.5), MARK)
+    c.paint(rounded_rect(13.5, 13.5, 18.5, 26, 1.5), MARK)
+
+
+RED_TOP, RED_BOTTOM = (150, 52, 52, 255), (96, 26, 26, 255)
+HOT_RED_TOP, HOT_RED_BOTTOM = (228, 80, 72, 255), (168, 36, 32, 255)
+BLUE_TOP, BLUE_BOTTOM = (84, 104, 164, 255), (44, 56, 98, 255)
+HOT_BLUE_TOP, HOT_BLUE_BOTTOM = (128, 150, 222, 255), (70, 88, 150, 255)
+
+# id: (file name, width, height, drawing)
+PICTURES = {
+    110: ("close-box", 36, 20, box_button(RED_TOP, RED_BOTTOM, cross_mark)),
+    111: ("close-box-hover", 36, 20, box_button(HOT_RED_TOP, HOT_RED_BOTTOM, cross_mark)),
+    114: ("minimize-box", 35, 20, box_button(BLUE_TOP, BLUE_BOTTOM, bar_mark)),
+    115: ("minimize-box-hover", 35, 20, box_button(HOT_BLUE_TOP, HOT_BLUE_BOTTOM, bar_mark)),
+    116: ("form-title-middle", 4, 32, lambda c: title_column(c, corner=False)),
+    117: ("form-title-corner", 32, 32, lambda c: title_column(c, corner=True)),
+    119: ("slider-handle", 16, 16, slider_handle),
+    120: ("slider-end-horizontal", 18, 16, lambda c: track(c, True, True)),
+    121: ("slider-end-vertical", 16, 18, lambda c: track(c, False, True)),
+    122: ("slider-track-horizontal", 4, 16, lambda c: track(c, True, False)),
+    123: ("slider-track-vertical", 16, 4, lambda c: track(c, False, False)),
+    124: ("arrow-up", 16, 16, arrow([(8, 3), (14, 12), (2, 12)])),
+    125: ("arrow-down", 16, 16, arrow([(2, 4), (14, 4), (8, 13)])),
+    127: ("submenu-arrow", 16, 16, arrow([(5, 3), (12.5, 8), (5, 13)])),
+    129: ("check-box-checked", 32, 32, check_box((126, 232, 130, 255), EDGE)),
+    131: ("check-box-unchecked", 32, 32, check_box(None, EDGE)),
+    148: ("check-box-hover", 32, 32, check_box(None, lighter(EDGE, 70))),
+    132: ("form-body", 4, 4, flat(BODY)),
+    133: ("form-edge", 4, 4, flat(EDGE)),
+    134: ("form-bottom-corner", 32, 32, form_bottom_corner),
+    177: ("button-affirmative", 24, 24, round_badge((46, 128, 62, 255), small_check)),
+    178: ("button-negative", 24, 24, round_badge((150, 44, 40, 255), small_cross)),
+    179: ("message-icon", 32, 32, round_badge((52, 86, 170, 255), information)),
+}
+
+
+def main():
+    folder = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources", "pictures")
+    os.makedirs(folder, exist_ok=True)
+    for picture_id, (name, width, height, draw) in sorted(PICTURES.items()):
+        canvas = Canvas(width, height)
+        draw(canvas)
+        canvas.save(os.path.join(folder, "%d-%s.png" % (picture_id, name)))
+
+
+if __name__ == "__main__":
+    main()
