@@ -17,20 +17,28 @@ function(vexa_add_library name)
   endif()
 endfunction()
 
-# vexa_add_test_folder(<name> DIR <folder> LABEL <label> [DEPS <targets>...])
+# vexa_add_test_folder(<name> DIR <folder> LABEL <label>... [DEPS <targets>...])
 # One GoogleTest program from every .cpp in <folder> (not recursive); each test is registered
-# with CTest under <label> ("headless", "gl" or "tsan") so that the kinds can be run apart.
+# with CTest under its labels ("headless", "gl", "tsan") so that the kinds can be run apart.
 function(vexa_add_test_folder name)
-  cmake_parse_arguments(ARG "" "DIR;LABEL" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR" "LABEL;DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
   if(NOT sources)
     return()
   endif()
+  list(GET ARG_LABEL 0 first_label)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} vexa_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES LABELS ${ARG_LABEL}
+    PROPERTIES LABELS ${first_label}
     TEST_PREFIX "${name}.")
+  # Discovery passes a single label through; a script run after it gives the tests all of them.
+  list(LENGTH ARG_LABEL label_count)
+  if(label_count GREATER 1)
+    set(labels_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
+    file(WRITE ${labels_script} "set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${ARG_LABEL}\")\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels_script})
+  endif()
 endfunction()

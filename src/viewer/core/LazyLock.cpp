@@ -1,6 +1,7 @@
 #include "viewer/core/LazyLock.h"
 
 #include <chrono>
+#include <limits>
 
 namespace {
 std::atomic<int32_t> g_live_locks{0};
@@ -46,7 +47,7 @@ CountedSemaphore::~CountedSemaphore() { Close(); }
 void CountedSemaphore::Signal() {
   {
     std::lock_guard<std::mutex> guard(mutex_);
-    if (closed_) return;
+    if (closed_ || count_.load() == std::numeric_limits<int32_t>::max()) return;  // at its maximum count
     count_.fetch_add(1);
   }
   available_.notify_one();

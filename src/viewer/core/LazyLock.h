@@ -49,7 +49,7 @@ class CountedSemaphore {
   CountedSemaphore(const CountedSemaphore&) = delete;
   CountedSemaphore& operator=(const CountedSemaphore&) = delete;
 
-  void Signal();
+  void Signal();  // ignored at the maximum count, 2147483647, and once closed
   // Waits without a time limit until the count is above zero, then takes one.
   void Wait();
   // Waits at most timeout_ms; true when one was taken.

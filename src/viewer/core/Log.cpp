@@ -4,6 +4,7 @@
 #include <ctime>
 #include <map>
 
+#include "platform/Calendar.h"
 #include "platform/Process.h"
 #include "viewer/core/LazyLock.h"
 #include "viewer/core/Paths.h"
@@ -29,9 +30,8 @@ void ChangeDepth(int32_t delta) {
 }  // namespace
 
 std::string LogTimeStamp() {
-  const std::time_t now = std::time(nullptr);
   std::tm fields{};
-  localtime_r(&now, &fields);
+  platform::LocalFields(Now64(), fields);
   return FormatString("%d%02d%02d %02d%02d%02d", fields.tm_year + 1900, fields.tm_mon + 1, fields.tm_mday,
                       fields.tm_hour, fields.tm_min, fields.tm_sec);
 }

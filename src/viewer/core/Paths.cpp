@@ -1,20 +1,25 @@
 #include "viewer/core/Paths.h"
 
-#include <sys/stat.h>
-#include <sys/types.h>
-
-#include <cerrno>
 #include <ctime>
 #include <fstream>
 
+#include "platform/Calendar.h"
+#include "platform/FileSystem.h"
 #include "viewer/core/StringHelpers.h"
+
+namespace {
+// A regular file that this process may open for reading.
+bool IsReadableFile(const std::string& path, platform::PathInfo& info) {
+  info = platform::ExaminePath(path);
+  return info.kind == platform::PathKind::kFile && std::ifstream(path).is_open();
+}
+}  // namespace
 
 int64_t Now64() { return static_cast<int64_t>(std::time(nullptr)); }
 
 std::string FormatTime(const std::string& format, int64_t time) {
-  const std::time_t t = static_cast<std::time_t>(time);
   std::tm fields{};
-  if (gmtime_r(&t, &fields) == nullptr) return "";
+  if (!platform::UtcFields(time, fields)) return "";
   char buffer[64];
   const std::size_t length = std::strftime(buffer, sizeof buffer, format.c_str(), &fields);
   return std::string(buffer, length);
@@ -25,25 +30,21 @@ std::string SystemTimeText(const CalendarTime& t) {
 }
 
 std::string FileTimeText(const std::string& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return path + " does not exist.";
+  platform::PathInfo info;
   std::tm fields{};
-  gmtime_r(&info.st_mtime, &fields);
+  if (!IsReadableFile(path, info) || !platform::UtcFields(info.modified, fields)) return path + " does not exist.";
   return SystemTimeText({fields.tm_year + 1900, fields.tm_mon + 1, fields.tm_mday, fields.tm_hour, fields.tm_min,
                          fields.tm_sec});
 }
 
 bool FileExists(const std::string& path) {
-  if (path.empty()) return false;
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-  return std::ifstream(path).is_open();
+  platform::PathInfo info;
+  return IsReadableFile(path, info);
 }
 
 void CreateDirectoryPath(const std::string& path) {
   for (std::string::size_type at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1)) {
-    const std::string folder = path.substr(0, at);
-    if (::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) return;
+    if (!platform::MakeFolder(path.substr(0, at))) return;
   }
 }
 
@@ -69,4 +70,14 @@ std::string FileNameOf(const std::string& path) {
 std::string ExtensionOf(const std::string& path) {
   const std::string::size_type at = path.rfind('.');
   return at == std::string::npos ? "" : CleanPath(path.substr(at));
+}
+
+std::string LogDestinationPath(const std::string& path, const std::string& folder_name, const std::string&) {
+  const std::string last = LastPathComponent(path);
+  if (folder_name == last) return CleanPath("Viewer/Logs/" + folder_name);
+  return CleanPath("Viewer/Logs/" + folder_name + "/" + last);
+}
+
+std::string ZoduDestinationPath(const std::string& path, const std::string&, const std::string& folder_name) {
+  return CleanPath("Viewer/Zodu/" + folder_name + "/" + LastPathComponent(path));
 }

@@ -31,3 +31,11 @@ std::string DirectoryOf(const std::string& path);        // before the last "/",
 std::string LastPathComponent(const std::string& path);  // from the last "/" on, cleaned
 std::string FileNameOf(const std::string& path);         // after the last "/"
 std::string ExtensionOf(const std::string& path);        // from the last "." on, cleaned; "" when none
+
+// Names under which the server link sends a local file; each gets the local path of the file and
+// the transfer's two texts, of which it reads one.
+// "Viewer/Logs/<folder name>/<file name>", or "Viewer/Logs/<folder name>" when the folder name is
+// already the path's last component.
+std::string LogDestinationPath(const std::string& path, const std::string& folder_name, const std::string& unused);
+// "Viewer/Zodu/<folder name>/<file name>".
+std::string ZoduDestinationPath(const std::string& path, const std::string& unused, const std::string& folder_name);

@@ -1,0 +1,59 @@
+#include "platform/FileSystem.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+
+namespace platform {
+
+PathInfo ExaminePath(const std::string& path) {
+  PathInfo info;
+  struct stat status {};
+  if (path.empty() || ::stat(path.c_str(), &status) != 0) return info;
+  if (S_ISDIR(status.st_mode)) {
+    info.kind = PathKind::kFolder;
+  } else {
+    info.kind = PathKind::kFile;
+    info.size = static_cast<uint64_t>(status.st_size);
+  }
+  info.modified = static_cast<int64_t>(status.st_mtime);
+  return info;
+}
+
+bool MakeFolder(const std::string& path) {
+  if (::mkdir(path.c_str(), 0755) == 0) return true;
+  return errno == EEXIST && ExaminePath(path).kind == PathKind::kFolder;
+}
+
+bool ListDirectory(const std::string& folder, std::vector<DirectoryEntry>& entries) {
+  entries.clear();
+  DIR* directory = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (directory == nullptr) return false;
+  std::string prefix = folder;
+  if (!prefix.empty() && prefix.back() != '/') prefix += '/';
+  while (const dirent* found = ::readdir(directory)) {
+    DirectoryEntry entry;
+    entry.name = found->d_name;
+    entry.is_hidden = entry.name[0] == '.';
+    const PathInfo info = ExaminePath(prefix + entry.name);
+    entry.is_folder = info.kind == PathKind::kFolder;
+    entry.size = info.size;
+    entries.push_back(std::move(entry));
+  }
+  ::closedir(directory);
+  return true;
+}
+
+std::string CurrentDirectory() {
+  char buffer[PATH_MAX];
+  if (::getcwd(buffer, sizeof buffer) == nullptr) return "";
+  std::string folder(buffer);
+  if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder;
+}
+
+}  // namespace platform

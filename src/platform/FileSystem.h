@@ -1,0 +1,42 @@
+// platform/FileSystem.h
+// What the core needs to know about files and folders, from POSIX: the kind, size and time of a
+// path, making one folder, the entries of a folder, and the current directory.
+// Implemented: all of the below. "Hidden" is the Linux convention of a name that begins with ".".
+// Symbolic links are followed. Any thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+enum class PathKind { kNone, kFile, kFolder };
+
+struct PathInfo {
+  PathKind kind = PathKind::kNone;  // kNone when the path names nothing (or a dangling link)
+  uint64_t size = 0;                // bytes, for a file
+  int64_t modified = 0;             // last write, seconds since 1970 UTC
+};
+
+// The facts of the path; kind kNone when it cannot be examined.
+PathInfo ExaminePath(const std::string& path);
+
+// Makes one folder; true when it was made or already exists. The parent must exist.
+bool MakeFolder(const std::string& path);
+
+struct DirectoryEntry {
+  std::string name;
+  bool is_folder = false;
+  bool is_hidden = false;  // the name begins with "." ("." and ".." too)
+  uint64_t size = 0;       // bytes, for a file; 0 for a folder
+};
+
+// Every entry of the folder, "." and ".." included, in the order the system gives them; false and
+// no entries when the folder cannot be read.
+bool ListDirectory(const std::string& folder, std::vector<DirectoryEntry>& entries);
+
+// The process's current directory without a trailing "/"; "" when it cannot be read.
+std::string CurrentDirectory();
+
+}  // namespace platform
