@@ -1,31 +1,24 @@
 #include "viewer/core/FileHelpers.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <system_error>
+
+#include "platform/FileSystem.h"
 
 namespace {
-std::string ReadCurrentDirectory() {
-  std::error_code error;
-  const std::filesystem::path current = std::filesystem::current_path(error);
-  return error ? std::string() : current.string();
-}
-
 std::string& StoredBaseFolder() {
-  static std::string folder = ReadCurrentDirectory();
+  static std::string folder = platform::CurrentDirectory();
   return folder;
 }
 }  // namespace
 
 uint32_t FileSizeOf(const std::string& path) {
   // A folder opens for reading too, and its "size" is no byte count.
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return 0;
-  std::ifstream in(path, std::ios::binary);
-  if (!in.is_open()) return 0;
-  const std::uintmax_t size = std::filesystem::file_size(path, error);
-  return error ? 0 : static_cast<uint32_t>(size);
+  const platform::PathInfo info = platform::ExaminePath(path);
+  if (info.kind != platform::PathKind::kFile) return 0;
+  std::FILE* in = std::fopen(path.c_str(), "rb");
+  if (in == nullptr) return 0;
+  std::fclose(in);
+  return static_cast<uint32_t>(info.size);
 }
 
 std::vector<uint8_t> ReadFileBytes(const std::string& path) {
@@ -46,7 +39,7 @@ std::string StripExtension(const std::string& path) {
 }
 
 std::string GetWorkingDirectory() {
-  StoredBaseFolder() = ReadCurrentDirectory();
+  StoredBaseFolder() = platform::CurrentDirectory();
   return StoredBaseFolder();
 }
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "log_capture.h"
-#include "scratch_folder.h"
+#include "byte_files.h"
 #include "viewer/core/AesCipher.h"
 #include "viewer/core/SHA2.h"
 
@@ -27,8 +27,8 @@ DataKeys OtherKeys() {
 // Every test leaves the built-in keys current.
 class DataKeysTest : public testing::Test {
  protected:
-  void TearDown() override { LoadDataKeys(folder_.Path("none.cfg")); }
-  ScratchFolder folder_;
+  void TearDown() override { LoadDataKeys(folder_ / "none.cfg"); }
+  TempFolder folder_;
 };
 }  // namespace
 
@@ -91,17 +91,17 @@ TEST_F(DataKeysTest, OneBadLineLeavesTheOthersRead) {
 
 TEST_F(DataKeysTest, LoadingConfiguresTheDescrambler) {
   const std::string text = DataKeysText(OtherKeys());
-  const std::string path = folder_.Write("datakeys.cfg", std::vector<uint8_t>(text.begin(), text.end()));
+  const std::string path = WriteBytes(folder_, "datakeys.cfg", std::vector<uint8_t>(text.begin(), text.end()));
   LogCapture log;
   LoadDataKeys(path);
   EXPECT_TRUE(SameKeys(CurrentDataKeys(), OtherKeys()));
   EXPECT_EQ(Encryptor::CurrentKeys().header, "ABCDEFGHIJ");
   EXPECT_EQ(Encryptor::GeneratorValue(), -17);  // reset to the new start state
 
-  LoadDataKeys(folder_.Path("missing.cfg"));  // a missing file means the built-in keys
+  LoadDataKeys(folder_ / "missing.cfg");  // a missing file means the built-in keys
   EXPECT_TRUE(SameKeys(CurrentDataKeys(), BuiltInDataKeys()));
   EXPECT_EQ(Encryptor::CurrentKeys().header, BuiltInDataKeys().descrambler.header);
-  EXPECT_THAT(log.Messages(), ElementsAre("Data keys: " + path, "Data keys: built-in (no " + folder_.Path("missing.cfg") + ")"));
+  EXPECT_THAT(log.Messages(), ElementsAre("Data keys: " + path, "Data keys: built-in (no " + (folder_ / "missing.cfg") + ")"));
 }
 
 TEST_F(DataKeysTest, ElementKeyGivesTheCipherItsKeyAndChainingBlock) {

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "log_capture.h"
-#include "scratch_folder.h"
+#include "byte_files.h"
 #include "viewer/core/StringHelpers.h"
 
 using testing::ElementsAre;
@@ -144,11 +144,11 @@ TEST_F(EncryptorTest, ConfigureRefusesKeysItCannotRun) {
 }
 
 TEST_F(EncryptorTest, WholeFilePatternDescramblesTheBody) {
-  ScratchFolder folder;
+  TempFolder folder;
   const std::string body = "outline records follow";
   const std::string stream = ScrambledStream(body);
   File file;
-  ASSERT_EQ(file.Load(folder.Write("B5.zip.tiny", std::vector<uint8_t>(stream.begin(), stream.end()))),
+  ASSERT_EQ(file.Load(WriteBytes(folder, "B5.zip.tiny", std::vector<uint8_t>(stream.begin(), stream.end()))),
             BufferResult::Success);
   ASSERT_EQ(Encryptor::Reset(file), BufferResult::Success);
   EXPECT_EQ(file.Position(), kStreamHeaderSize);
@@ -158,9 +158,9 @@ TEST_F(EncryptorTest, WholeFilePatternDescramblesTheBody) {
 }
 
 TEST_F(EncryptorTest, FileShorterThanItsHeaderHasNoBody) {
-  ScratchFolder folder;
+  TempFolder folder;
   File file;
-  ASSERT_EQ(file.Load(folder.Write("short.bin", {1, 2, 3, 4, 5})), BufferResult::Success);
+  ASSERT_EQ(file.Load(WriteBytes(folder, "short.bin", {1, 2, 3, 4, 5})), BufferResult::Success);
   ASSERT_EQ(Encryptor::Reset(file), BufferResult::Success);
   EXPECT_EQ(file.Size(), kStreamHeaderSize);  // the header grew it
   EXPECT_EQ(std::string(file.Data(), file.Data() + file.Size()), Encryptor::CurrentKeys().header);

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "log_capture.h"
-#include "scratch_folder.h"
+#include "byte_files.h"
 #include "viewer/core/FileHelpers.h"
 #include "viewer/core/StringHelpers.h"
 
@@ -28,11 +28,11 @@ void PutUInt32(File& file, uint32_t value) {
 }
 
 // A File loaded from bytes, at position 0, as the readers see their data.
-void LoadBytes(File& file, const ScratchFolder& folder, const std::vector<uint8_t>& bytes) {
-  ASSERT_EQ(file.Load(folder.Write("loaded.bin", bytes)), BufferResult::Success);
+void LoadBytes(File& file, const TempFolder& folder, const std::vector<uint8_t>& bytes) {
+  ASSERT_EQ(file.Load(WriteBytes(folder, "loaded.bin", bytes)), BufferResult::Success);
 }
 
-void LoadRecord(File& file, const ScratchFolder& folder, uint32_t block_size, uint32_t text_length,
+void LoadRecord(File& file, const TempFolder& folder, uint32_t block_size, uint32_t text_length,
                 const std::vector<uint8_t>& block) {
   File built;
   PutUInt32(built, block_size);
@@ -40,15 +40,15 @@ void LoadRecord(File& file, const ScratchFolder& folder, uint32_t block_size, ui
   if (!block.empty()) {
     ASSERT_EQ(built.Put(block.data(), static_cast<uint32_t>(block.size())), BufferResult::Success);
   }
-  ASSERT_EQ(built.Save(folder.Path("record.bin")), BufferResult::Success);
-  ASSERT_EQ(file.Load(folder.Path("record.bin")), BufferResult::Success);
+  ASSERT_EQ(built.Save(folder / "record.bin"), BufferResult::Success);
+  ASSERT_EQ(file.Load(folder / "record.bin"), BufferResult::Success);
 }
 
 std::string Contents(const File& file) { return std::string(file.Data(), file.Data() + file.Size()); }
 }  // namespace
 
 TEST(FileGet, ResultsPositionsAndLogLines) {
-  ScratchFolder folder;
+  TempFolder folder;
   {
     LogCapture log;
     File empty;
@@ -75,7 +75,7 @@ TEST(FileGet, ResultsPositionsAndLogLines) {
 }
 
 TEST(FilePut, AppendsOverwritesAndGrows) {
-  ScratchFolder folder;
+  TempFolder folder;
   File grown;
   EXPECT_EQ(grown.Put("abcd", 4), BufferResult::Success);
   EXPECT_EQ(grown.Size(), 4u);
@@ -107,7 +107,7 @@ TEST(FilePut, SizeBeyondThirtyTwoBitsIsOutOfMemoryAndChangesNothing) {
 }
 
 TEST(FileGetString, ReadsRecordsAndRefusesBadOnes) {
-  ScratchFolder folder;
+  TempFolder folder;
   File file;
   std::string text = "untouched";
 
@@ -143,7 +143,7 @@ TEST(FileGetString, ReadsRecordsAndRefusesBadOnes) {
 TEST(FileGetString, RecordCutShortIsAFailure) {
   // A block that runs past the end of the buffer used to read as success with a partial text;
   // now it reports EndOfBuffer and leaves the position and the text alone.
-  ScratchFolder folder;
+  TempFolder folder;
   File file;
   std::string text = "untouched";
   LoadRecord(file, folder, 10, 10, Bytes({'a', 'b', 'c'}));
@@ -159,18 +159,18 @@ TEST(FileGetString, RecordCutShortIsAFailure) {
 }
 
 TEST(FileLoad, ResultsAndLogLines) {
-  ScratchFolder folder;
+  TempFolder folder;
   struct Case {
     const char* what;
     std::string path;
     BufferResult result;
     const char* line;
   };
-  std::filesystem::create_directory(folder.Path("a-folder"));
+  std::filesystem::create_directory(folder / "a-folder");
   const Case cases[] = {
-      {"missing file", folder.Path("missing.bin"), BufferResult::NoData, "BufferNoData"},
-      {"empty file", folder.Write("empty.bin", {}), BufferResult::NoData, "BufferNoData"},
-      {"folder", folder.Path("a-folder"), BufferResult::NoData, "BufferNoData"},
+      {"missing file", (folder / "missing.bin"), BufferResult::NoData, "BufferNoData"},
+      {"empty file", WriteBytes(folder, "empty.bin", {}), BufferResult::NoData, "BufferNoData"},
+      {"folder", (folder / "a-folder"), BufferResult::NoData, "BufferNoData"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -185,18 +185,18 @@ TEST(FileLoad, ResultsAndLogLines) {
 }
 
 TEST(FileSave, WritesTheWholeBufferWhateverThePosition) {
-  ScratchFolder folder;
+  TempFolder folder;
   File file;
   ASSERT_EQ(file.Put("hello", 5), BufferResult::Success);
-  EXPECT_EQ(file.Save(folder.Path("out.bin")), BufferResult::Success);
-  EXPECT_EQ(BytesToString(ReadFileBytes(folder.Path("out.bin"))), "hello");
+  EXPECT_EQ(file.Save(folder / "out.bin"), BufferResult::Success);
+  EXPECT_EQ(BytesToString(ReadFileBytes(folder / "out.bin")), "hello");
   File back;
-  EXPECT_EQ(back.Load(folder.Path("out.bin")), BufferResult::Success);
+  EXPECT_EQ(back.Load(folder / "out.bin"), BufferResult::Success);
   EXPECT_EQ(Contents(back), "hello");
   EXPECT_EQ(back.Position(), 0u);
 
   LogCapture log;
-  EXPECT_EQ(file.Save(folder.Path("no-such-folder/out.bin")), BufferResult::FileOpenFailed);
+  EXPECT_EQ(file.Save(folder / "no-such-folder/out.bin"), BufferResult::FileOpenFailed);
   EXPECT_THAT(log.Messages(), IsEmpty());
 }
 
@@ -216,12 +216,12 @@ TEST(FileSave, WriteThatCannotCompleteIsAFailure) {
 }
 
 TEST(FileHelpers, SizesBytesAndExtensions) {
-  ScratchFolder folder;
-  const std::string path = folder.Write("five.bin", Bytes({1, 2, 3, 4, 5}));
+  TempFolder folder;
+  const std::string path = WriteBytes(folder, "five.bin", Bytes({1, 2, 3, 4, 5}));
   EXPECT_EQ(FileSizeOf(path), 5u);
   EXPECT_THAT(ReadFileBytes(path), ElementsAre(1, 2, 3, 4, 5));
-  EXPECT_EQ(FileSizeOf(folder.Path("missing")), 0u);
-  EXPECT_THAT(ReadFileBytes(folder.Path("missing")), IsEmpty());
+  EXPECT_EQ(FileSizeOf(folder / "missing"), 0u);
+  EXPECT_THAT(ReadFileBytes(folder / "missing"), IsEmpty());
 
   const std::pair<const char*, const char*> strip[] = {
       {"a.b.c", "a.b"}, {".hidden", ".hidden"}, {"no-point", "no-point"}, {"Viewer/B5.zip.tiny", "Viewer/B5.zip"}, {"", ""},
@@ -230,12 +230,12 @@ TEST(FileHelpers, SizesBytesAndExtensions) {
 }
 
 TEST(FileHelpers, WorkingDirectoryBecomesTheBaseFolder) {
-  ScratchFolder folder;
+  TempFolder folder;
   const std::filesystem::path before = std::filesystem::current_path();
-  std::filesystem::current_path(folder.Path(""));
+  std::filesystem::current_path(folder / "");
   const std::string read = GetWorkingDirectory();
   std::filesystem::current_path(before);
-  EXPECT_EQ(std::filesystem::path(read), std::filesystem::canonical(folder.Path("")));
+  EXPECT_EQ(std::filesystem::path(read), std::filesystem::canonical(folder / ""));
   EXPECT_EQ(BaseFolder(), read);
   EXPECT_NE(read.back(), '/');
   GetWorkingDirectory();

@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "scratch_folder.h"
+#include "byte_files.h"
 #include "viewer/core/SHA1.h"
 #include "viewer/core/SHA2.h"
 #include "viewer/core/StringHelpers.h"
@@ -126,11 +126,11 @@ TEST(ShaDigest, ResetStartsAFreshDigestAndGetDigestCopiesIt) {
 }
 
 TEST(ShaDigest, UpdateFromFile) {
-  ScratchFolder folder;
+  TempFolder folder;
   std::mt19937 generator(23);
   // Larger than two 8192-byte pieces, and not a multiple of them.
   const std::vector<uint8_t> bytes = RandomBytes(3 * 8192 + 77, generator);
-  const std::string path = folder.Write("data.bin", bytes);
+  const std::string path = WriteBytes(folder, "data.bin", bytes);
 
   SHA2 sha256;
   EXPECT_TRUE(sha256.UpdateFromFile(path));
@@ -146,11 +146,11 @@ TEST(ShaDigest, UpdateFromFile) {
   EXPECT_EQ(sha1.HexDigest(), OpenSslHex(EVP_sha1(), whole));
 
   SHA2 empty;
-  EXPECT_TRUE(empty.UpdateFromFile(folder.Write("empty.bin", {})));
+  EXPECT_TRUE(empty.UpdateFromFile(WriteBytes(folder, "empty.bin", {})));
   empty.Final();
   EXPECT_EQ(empty.HexDigest(), Sha256Hex(""));
 
   SHA2 missing;
-  EXPECT_FALSE(missing.UpdateFromFile(folder.Path("missing.bin")));
+  EXPECT_FALSE(missing.UpdateFromFile(folder / "missing.bin"));
   EXPECT_FALSE(missing.UpdateFromFile(""));
 }
