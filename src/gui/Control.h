@@ -16,6 +16,15 @@
 // A MouseEventArgs handed to Contains, FindControlAt and DispatchMouse is in the control's parent
 // space. Order: children[0] is the front (hit-tested first, drawn last); new children go to the back.
 //
+// Writing a widget: override OnDraw (own coordinates, colours through FillRect/DrawBorder or with
+// WindowState::GuiAlpha as alpha), the mouse handlers it needs (each marks the event handled), and
+// the size answers (WidthAtLeast, HeightAtLeast, MinimumWidth, MinimumHeight: a fixed-size widget
+// answers its own size). It looks pressed while CurrentMouseEvent().leftDown (gui/InputDispatch.h)
+// and IsHoverControl(this) (gui/ToolkitState.h); it reports to its form with NotifyParent(); it
+// sets the pointer shape with SetCursorShape (gui/CursorShape.h) from OnMouseMove. A release
+// reaches OnLeftClick only when no drag preceded it; after a drag it reaches OnLeftDrag with
+// event.dragEnded set (and the left button up).
+//
 // Sections of this header: order of the virtual table (the operations are declared in slot order,
 // so derived classes can find what to override), then the state derived controls read.
 #pragma once

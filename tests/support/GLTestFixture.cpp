@@ -47,10 +47,6 @@ void GLTestFixture::SetUpTestSuite() {
   ASSERT_EQ(glew, static_cast<GLenum>(GLEW_OK)) << "GLEW: " << glewGetErrorString(glew);
 }
 
-void GLTestFixture::TearDownTestSuite() {
-  // The window stays for the next suite of the program; SDL_Quit at exit takes it down.
-}
-
 void GLTestFixture::SetUp() {
   ASSERT_NE(g_window, nullptr) << "no GL window";
   SDL_GL_MakeCurrent(g_window, g_context);

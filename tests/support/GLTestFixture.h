@@ -33,8 +33,8 @@ class GLTestFixture : public ::testing::Test {
   static constexpr int kHeight = 240;
 
  protected:
+  // Makes the window and context at the first suite; they stay until the test program ends.
   static void SetUpTestSuite();
-  static void TearDownTestSuite();
   void SetUp() override;
   void TearDown() override;
 
