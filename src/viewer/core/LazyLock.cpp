@@ -44,12 +44,12 @@ CountedSemaphore::CountedSemaphore(int32_t initial_count) : count_(initial_count
 
 CountedSemaphore::~CountedSemaphore() { Close(); }
 
+// Signal and Close notify while they hold the mutex: a waiter may destroy the semaphore as soon
+// as it wakes (a semaphore used as a "done" signal), and must not find a notify still under way.
 void CountedSemaphore::Signal() {
-  {
-    std::lock_guard<std::mutex> guard(mutex_);
-    if (closed_ || count_.load() == std::numeric_limits<int32_t>::max()) return;  // at its maximum count
-    count_.fetch_add(1);
-  }
+  std::lock_guard<std::mutex> guard(mutex_);
+  if (closed_ || count_.load() == std::numeric_limits<int32_t>::max()) return;  // at its maximum count
+  count_.fetch_add(1);
   available_.notify_one();
 }
 
@@ -69,12 +69,10 @@ bool CountedSemaphore::WaitFor(int64_t timeout_ms) {
 }
 
 void CountedSemaphore::Close() {
-  {
-    std::lock_guard<std::mutex> guard(mutex_);
-    if (closed_) return;
-    closed_ = true;
-    count_.store(0);
-    g_live_semaphores.fetch_sub(1);
-  }
+  std::lock_guard<std::mutex> guard(mutex_);
+  if (closed_) return;
+  closed_ = true;
+  count_.store(0);
+  g_live_semaphores.fetch_sub(1);
   available_.notify_all();
 }

@@ -147,3 +147,15 @@ TEST(CountedSemaphore, CloseWakesWaitersAndUncounts) {
   semaphore.Close();  // and closing twice uncounts once
   EXPECT_EQ(LiveSemaphoreCount(), before);
 }
+
+// A "done" semaphore was notified after its mutex was released, so a waiter that woke and
+// destroyed it at once could leave the notify running on freed memory. The notify now ends first.
+TEST(CountedSemaphore, WaiterMayDestroyItAsSoonAsItWakes) {
+  for (int i = 0; i < 500; ++i) {
+    auto* done = new CountedSemaphore(0);
+    std::thread signaller([done] { done->Signal(); });
+    done->Wait();
+    delete done;
+    signaller.join();
+  }
+}
