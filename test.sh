@@ -3,11 +3,12 @@
 # every test: headless ones directly, GL ones under an Xvfb server started here.
 #   ./test.sh          the whole run
 #   ./test.sh tsan     also the lock, log and thread tests under ThreadSanitizer
+# VEXA_JOBS limits the parallel build and test jobs (default: every processor).
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh
 
-jobs=$(nproc)
+jobs="${VEXA_JOBS:-$(nproc)}"
 build=build-test
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DVEXA_SANITIZE=ON -DVEXA_BENCH=OFF >/dev/null
 cmake --build "$build" -j "$jobs"
