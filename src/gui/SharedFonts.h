@@ -1,0 +1,29 @@
+// gui/SharedFonts.h
+// The three fonts that serve the whole program, empty until start-up calls SetUpFonts:
+//   DefaultFont  size 10, "Arial", else "Helvetica", else "Arial Bold"; tab stops 8 blanks apart
+//   SmallFont    size 9,  "Arial^Helvetica^Arial Bold"; tab stops 8 blanks apart
+//   FixedFont    size 9,  "Consolas^Courier New^Courier^Terminal^System"; tab stops 4 blanks apart
+// Controls that draw text use one of them (measuring from any thread, drawing on the GL thread).
+// Tests may set or reset the pointers themselves; nothing else writes them.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "gui/Font.h"
+
+extern std::shared_ptr<Font> DefaultFont;
+extern std::shared_ptr<Font> SmallFont;
+extern std::shared_ptr<Font> FixedFont;
+
+// Shows a message to the user before start-up gives up: (text, caption).
+using FontProblemMessage = std::function<void(const std::string& text, const std::string& caption)>;
+
+// Creates and loads the three fonts; GL thread, with the window's context current. True when all
+// three are usable (or DefaultFont already exists). Otherwise one message has been shown through
+// show_message and the program is to end:
+//   a load that fails                 -> "Unable to create a font for rendering" / "Font Problem"
+//   a loaded font that is not usable  -> "Unable to create font, quitting: <list>" logged, and
+//                                        "Please find and install the font(s) ..." / "Font Loading Problem"
+bool SetUpFonts(const FontProblemMessage& show_message);
