@@ -148,6 +148,7 @@ bool GLTexture::LoadResource(int resource_id) { return LoadImage(RgbaImage::Deco
 
 bool GLTexture::LoadImage(const RgbaImage& image) {
   if (image.Empty()) return false;
+  if (depth_ != 1) DeleteTexture();  // a volume's name cannot be reused for a picture
   // The size is known from the picture alone, so layout works before (or without) a window.
   image_width_ = texture_width_ = image.width;
   image_height_ = texture_height_ = image.height;
@@ -195,9 +196,10 @@ bool GLTexture::Upload(const void* pixels, int32_t width, int32_t height, uint32
     return false;
   }
 
+  const bool was_2d = depth_ == 1;  // a volume texture is never updated as a picture
   depth_ = 1;
   GL::PushAttrib(GL_TEXTURE_BIT);
-  if (id_ != 0) {
+  if (id_ != 0 && was_2d) {
     int32_t old_width = 0, old_height = 0;
     ReadLevelSize2D(id_, old_width, old_height);
     if (old_width == width && old_height == height) {
@@ -211,11 +213,12 @@ bool GLTexture::Upload(const void* pixels, int32_t width, int32_t height, uint32
       GL::PopAttrib();
       return true;
     }
-    DeleteTexture();
   }
 
+  // The new name is made before the old texture goes, so that it is never the old name again.
   GLuint name = 0;
   glGenTextures(1, &name);
+  DeleteTexture();
   id_ = name;
   glBindTexture(GL_TEXTURE_2D, id_);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);

@@ -2,9 +2,13 @@
 
 #include <GL/glew.h>
 
+#include <string>
+#include <vector>
+
 #include "gui/Control.h"
 #include "gui/GLNesting.h"
 #include "gui/InputDispatch.h"
+#include "gui/SharedFonts.h"
 #include "gui/ToolkitState.h"
 #include "viewer/core/WindowState.h"
 
@@ -23,9 +27,10 @@ void DrawTooltip(const std::string& text, TooltipPlacement at) {
   GL::PushMatrix();
   glLoadIdentity();
   glColor4ub(TintColor.r, TintColor.g, TintColor.b, TheWindowState().GuiAlpha);
-  // To be connected when the shared fonts exist: wrap `text` with DefaultFont's WrapText to
-  // kTooltipWrapWidth and draw the lines with DrawLines at (at.x, at.y).
-  static_cast<void>(text);
-  static_cast<void>(at);
+  if (DefaultFont) {
+    static std::vector<std::string> lines;  // one line buffer for the whole run
+    lines = DefaultFont->WrapText(text, kTooltipWrapWidth);
+    DefaultFont->DrawTooltipLines(lines, at.x, at.y);
+  }
   GL::PopMatrix();
 }

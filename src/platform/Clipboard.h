@@ -3,7 +3,7 @@
 // video subsystem (the program window's start-up initialises it); without it the clipboard counts
 // as unavailable. Serving other programs' requests for our text needs the window's event pump.
 // Tests replace the clipboard with ScopedFakeClipboard. GUI thread only.
-// Implemented: text only; no other formats, no primary selection.
+// Implemented: plain text only.
 #pragma once
 
 #include <optional>

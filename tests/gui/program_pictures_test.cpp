@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "gui/GLTexture.h"
 #include "gui/RgbaImage.h"
 
 namespace {
@@ -48,6 +49,25 @@ TEST(RgbaImage, PremultipliesAndFlipsRowsOnRequest) {
   EXPECT_EQ(upright.pixels, (std::vector<uint8_t>{128, 0, 0, 128, 0, 0, 255, 255}));
   const RgbaImage flipped = RgbaImage::Decode(kTwoPixels, sizeof kTwoPixels, true);
   EXPECT_EQ(flipped.pixels, (std::vector<uint8_t>{0, 0, 255, 255, 128, 0, 0, 128}));
+}
+
+}  // namespace
+
+namespace {
+
+// Program-wide pictures may be made before the window exists: without a context a texture record
+// touches no OpenGL state, yet knows its picture's size.
+TEST(GLTextureWithoutContext, KnowsPictureSizesAndMakesNoTexture) {
+  GLTexture picture;
+  EXPECT_FALSE(picture.LoadResource(120));
+  EXPECT_EQ(picture.Id(), 0u);
+  EXPECT_EQ(picture.ImageWidth(), 18);
+  EXPECT_EQ(picture.ImageHeight(), 16);
+  const uint8_t pixels[4] = {1, 2, 3, 4};
+  EXPECT_FALSE(picture.Upload(pixels, 1, 1, 0x1401 /* GL_UNSIGNED_BYTE */, 0x1908 /* GL_RGBA */, 0x1908, 0x812F));
+  EXPECT_EQ(MaxTextureSize(), 0);
+  picture.Release();
+  EXPECT_EQ(picture.ImageWidth(), 0);
 }
 
 }  // namespace

@@ -1,0 +1,194 @@
+// The shared fonts drawn into the frame: ink stays inside the measured box, carets blink with the
+// caret flag, selections and matches change colour only over their characters.
+#include <gtest/gtest.h>
+
+#include <GL/glew.h>
+
+#include "gui/Control.h"
+#include "gui/InputDispatch.h"
+#include "gui/SharedFonts.h"
+#include "gui/ToolkitState.h"
+#include "platform/Clock.h"
+#include "support/GLTestFixture.h"
+#include "support/ScopedGuiState.h"
+#include "viewer/core/WindowState.h"
+
+namespace {
+
+constexpr ColorRGBA kWhite{255, 255, 255, 255};
+constexpr ColorRGBA kRed{255, 0, 0, 255};
+
+struct InkBox {
+  int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+  bool Empty() const { return x1 < 0; }
+};
+
+class FontDrawing : public GLTestFixture {
+ protected:
+  void SetUp() override {
+    GLTestFixture::SetUp();
+    if (!DefaultFont) {
+      ASSERT_TRUE(SetUpFonts([](const std::string& text, const std::string&) { ADD_FAILURE() << text; }));
+    }
+    saved_caret_ = TheWindowState().CaretVisible;
+  }
+  void TearDown() override {
+    TheWindowState().CaretVisible = saved_caret_;
+    GLTestFixture::TearDown();
+  }
+
+  // Bounds of every pixel that differs from the background by more than a trace.
+  InkBox FindInk(ColorRGBA background = {0, 0, 0, 255}) const {
+    InkBox box;
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        const ColorRGBA p = PixelAt(x, y);
+        if (std::abs(p.r - background.r) + std::abs(p.g - background.g) + std::abs(p.b - background.b) <= 24) continue;
+        box.x0 = std::min(box.x0, x);
+        box.y0 = std::min(box.y0, y);
+        box.x1 = std::max(box.x1, x);
+        box.y1 = std::max(box.y1, y);
+      }
+    }
+    return box;
+  }
+
+  bool saved_caret_ = false;
+};
+
+TEST_F(FontDrawing, TheThreeSharedFontsAreUsable) {
+  for (const auto& font : {DefaultFont, SmallFont, FixedFont}) {
+    ASSERT_TRUE(font);
+    EXPECT_TRUE(font->IsUsable()) << font->Name();
+    EXPECT_NE(font->Texture().Id(), 0u) << font->Name();
+  }
+  EXPECT_EQ(DefaultFont->Name(), "Arial");
+  EXPECT_EQ(SmallFont->Name(), "Arial^Helvetica^Arial Bold");
+  EXPECT_EQ(FixedFont->Name(), "Consolas^Courier New^Courier^Terminal^System");
+  EXPECT_EQ(FixedFont->CharWidth('i'), FixedFont->CharWidth('W')) << "the fixed font is fixed-width";
+  EXPECT_LT(DefaultFont->CharWidth('i'), DefaultFont->CharWidth('W'));
+}
+
+TEST_F(FontDrawing, InkStaysInsideTheMeasuredBox) {
+  const std::string text = "Hello, Gr\xFC\xDF" "e\t42 (x)";
+  for (const auto& font : {DefaultFont, SmallFont, FixedFont}) {
+    SCOPED_TRACE(font->Name());
+    int drawn = 0;
+    RenderFrame([&] {
+      glColor4ub(255, 255, 255, 255);
+      drawn = font->DrawText(text, 40, 50);
+    });
+    const int width = font->TextWidth(text);
+    EXPECT_EQ(drawn, width);
+    const InkBox ink = FindInk();
+    ASSERT_FALSE(ink.Empty()) << "nothing drawn";
+    EXPECT_GE(ink.x0, 40);
+    EXPECT_LE(ink.x1, 40 + width);
+    EXPECT_GE(ink.y0, 50);
+    EXPECT_LE(ink.y1, 50 + font->LineHeight());
+    EXPECT_GT(ink.x1 - ink.x0, width / 2) << "the text should span most of its width";
+  }
+}
+
+TEST_F(FontDrawing, CaretShowsOnlyWhileTheCaretFlagIsOn) {
+  const Font& font = *DefaultFont;
+  const int x = 40, y = 50;
+  const int caret_x = x + font.PrefixWidth("ab", 1);
+  struct Case {
+    bool flag;
+    bool show;
+    int caret;
+    bool expect_bar;
+  };
+  const Case cases[] = {
+      {true, true, 1, true}, {false, true, 1, false}, {true, false, 1, false}, {true, true, -1, false},
+  };
+  for (const Case& c : cases) {
+    TheWindowState().CaretVisible = c.flag;
+    RenderFrame([&] {
+      glColor4ub(255, 255, 255, 255);
+      DefaultFont->DrawTextWithCaret("ab", c.caret, c.show, x, y);
+    });
+    // The bar starts 2 pixels above the line box, where no glyph reaches.
+    const bool bar = AnyPixelIs(caret_x - 1, y - 2, caret_x + 1, y - 1, kWhite, 60);
+    EXPECT_EQ(bar, c.expect_bar) << "flag " << c.flag << ", show " << c.show << ", caret " << c.caret;
+    EXPECT_FALSE(AnyPixelIs(x - 10, y - 2, caret_x - 3, y - 1, kWhite, 60)) << "only one bar";
+  }
+}
+
+TEST_F(FontDrawing, SelectionColoursOnlyTheSelectedCharacters) {
+  Font& font = *DefaultFont;
+  const std::string text = "MMMMMMMM";
+  const int x = 20, y = 40;
+  const int lo = x + font.PrefixWidth(text, 2), hi = x + font.PrefixWidth(text, 5);
+  RenderFrame([&] {
+    glColor4ub(255, 255, 255, 255);
+    font.DrawTextWithSelection(text, 5, 2, kRed, false, x, y);
+  });
+  EXPECT_TRUE(AnyPixelIs(lo, y, hi, y + font.LineHeight(), kRed, 40));
+  EXPECT_FALSE(AnyPixelIs(x, y, lo - 2, y + font.LineHeight(), kRed, 40));
+  EXPECT_FALSE(AnyPixelIs(hi + 2, y, x + font.TextWidth(text), y + font.LineHeight(), kRed, 40));
+  EXPECT_TRUE(AnyPixelIs(hi + 2, y, x + font.TextWidth(text), y + font.LineHeight(), kWhite, 40));
+
+  RenderFrame([&] {
+    glColor4ub(255, 255, 255, 255);
+    font.DrawTextWithMatch("xxMMxx", "mm", kRed, x, y);  // A-Z fold: "mm" matches "MM"
+  });
+  const int match_lo = x + font.PrefixWidth("xxMMxx", 2), match_hi = x + font.PrefixWidth("xxMMxx", 4);
+  EXPECT_TRUE(AnyPixelIs(match_lo, y, match_hi, y + font.LineHeight(), kRed, 40));
+  EXPECT_FALSE(AnyPixelIs(x, y, match_lo - 2, y + font.LineHeight(), kRed, 40));
+}
+
+TEST_F(FontDrawing, LinesBeforeTheFirstLeaveTheirPlaceEmpty) {
+  Font& font = *DefaultFont;
+  const int y = 10, lh = font.LineHeight();
+  RenderFrame([&] {
+    glColor4ub(255, 255, 255, 255);
+    font.DrawLines({"Aa", "Bb", "Cc", "Dd", "Ee"}, -1, false, 3, 0, 30, y);
+  });
+  const InkBox ink = FindInk();
+  ASSERT_FALSE(ink.Empty());
+  EXPECT_GE(ink.y0, y + 3 * lh);
+  EXPECT_LE(ink.y1, y + 5 * lh);
+  EXPECT_GT(ink.y1, y + 4 * lh) << "both remaining lines are drawn";
+}
+
+TEST_F(FontDrawing, BackgroundBoxReachesTwoPixelsBeyondTheText) {
+  Font& font = *DefaultFont;
+  constexpr ColorRGBA kGrey{100, 100, 100, 255};
+  const int x = 50, y = 60, width = font.TextWidth("Tip");
+  RenderFrame(
+      [&] {
+        glColor4ub(255, 255, 255, 255);
+        EXPECT_EQ(font.DrawTooltipLines({"Tip", "", "Tip"}, x, y), width);
+      },
+      kGrey);
+  EXPECT_TRUE(PixelIs(x - 1, y + 1, {0, 0, 0, 255}));
+  EXPECT_TRUE(PixelIs(x + width + 1, y + 1, {0, 0, 0, 255}));
+  EXPECT_TRUE(PixelIs(x - 4, y + 1, kGrey));
+  EXPECT_TRUE(PixelIs(x + width + 4, y + 1, kGrey));
+  EXPECT_TRUE(PixelIs(x + 1, y + font.LineHeight() + 2, kGrey)) << "an empty line draws no box";
+  EXPECT_TRUE(PixelIs(x - 1, y + 2 * font.LineHeight() + 1, {0, 0, 0, 255}));
+}
+
+TEST_F(FontDrawing, HoverTooltipIsWrappedAndDrawnBelowRightOfThePointer) {
+  platform::ScopedFakeClock clock(0);
+  Control root(nullptr, "root", 0, 0, kWidth, kHeight);
+  Control target(nullptr, "target", 10, 10, 50, 50);
+  root.AddChild(&target);
+  ScopedGuiState state(&root, kWidth, kHeight);
+  target.SetTooltip("A tooltip long enough that three hundred pixels cannot hold it on one line.");
+  SetHoverControl(&target);
+  CurrentMouseEvent().x = 30.6;
+  CurrentMouseEvent().y = 30.2;
+  clock.Set(2000);
+  RenderFrame([&] { root.Render(); });
+  const InkBox ink = FindInk();
+  ASSERT_FALSE(ink.Empty()) << "no tooltip drawn";
+  EXPECT_GE(ink.x0, 50);
+  EXPECT_GE(ink.y0, 50);
+  EXPECT_GT(ink.y1, 50 + DefaultFont->LineHeight()) << "wrapped into a second line";
+  EXPECT_LE(ink.x1, 50 + 300);
+}
+
+}  // namespace
