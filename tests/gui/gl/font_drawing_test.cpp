@@ -4,6 +4,9 @@
 
 #include <GL/glew.h>
 
+#include <string>
+#include <vector>
+
 #include "gui/Control.h"
 #include "gui/InputDispatch.h"
 #include "gui/SharedFonts.h"
@@ -116,6 +119,33 @@ TEST_F(FontDrawing, CaretShowsOnlyWhileTheCaretFlagIsOn) {
   }
 }
 
+TEST_F(FontDrawing, CaretAtALineEndShowsAtTheNextLineStartExceptOnTheLastLine) {
+  TheWindowState().CaretVisible = true;
+  const Font& font = *DefaultFont;
+  const int x = 40, y = 50, lh = font.LineHeight();
+  const std::vector<std::string> lines = {"ab", "cd"};
+  struct Case {
+    int caret;
+    int bar_x, bar_top;  // where the bar's first two rows must be lit
+  };
+  const Case cases[] = {
+      {2, x, y + lh - 2},                               // end of "ab": start of the next line
+      {4, x + font.TextWidth("cd"), y + lh - 2},        // end of the last line: stays there
+      {1, x + font.TextWidth("a"), y - 2},
+  };
+  for (const Case& c : cases) {
+    RenderFrame([&] {
+      glColor4ub(255, 255, 255, 255);
+      DefaultFont->DrawLines(lines, c.caret, true, 0, 0, x, y);
+    });
+    EXPECT_TRUE(AnyPixelIs(c.bar_x - 1, c.bar_top, c.bar_x + 1, c.bar_top + 1, kWhite, 60)) << "caret " << c.caret;
+    int bars = 0;  // the rows just above each line box hold at most the one bar
+    for (int top : {y - 2, y + lh - 2})
+      bars += AnyPixelIs(x - 10, top, x + 60, top, kWhite, 60) ? 1 : 0;
+    EXPECT_EQ(bars, 1) << "caret " << c.caret;
+  }
+}
+
 TEST_F(FontDrawing, SelectionColoursOnlyTheSelectedCharacters) {
   Font& font = *DefaultFont;
   const std::string text = "MMMMMMMM";
@@ -129,6 +159,18 @@ TEST_F(FontDrawing, SelectionColoursOnlyTheSelectedCharacters) {
   EXPECT_FALSE(AnyPixelIs(x, y, lo - 2, y + font.LineHeight(), kRed, 40));
   EXPECT_FALSE(AnyPixelIs(hi + 2, y, x + font.TextWidth(text), y + font.LineHeight(), kRed, 40));
   EXPECT_TRUE(AnyPixelIs(hi + 2, y, x + font.TextWidth(text), y + font.LineHeight(), kWhite, 40));
+
+  // Across lines: the selection runs from index 2 of the first line to index 1 of the second.
+  const std::vector<std::string> lines = {"MMM\n", "MMM"};
+  RenderFrame([&] {
+    glColor4ub(255, 255, 255, 255);
+    font.DrawLinesWithSelection(lines, 5, 2, false, 0, 0, kRed, x, y);
+  });
+  const int lh = font.LineHeight(), m = font.CharWidth('M');
+  EXPECT_TRUE(AnyPixelIs(x + 2 * m, y, x + 3 * m, y + lh - 1, kRed, 40));
+  EXPECT_FALSE(AnyPixelIs(x, y, x + 2 * m - 2, y + lh - 1, kRed, 40));
+  EXPECT_TRUE(AnyPixelIs(x, y + lh, x + m, y + 2 * lh, kRed, 40));
+  EXPECT_FALSE(AnyPixelIs(x + m + 2, y + lh, x + 3 * m, y + 2 * lh, kRed, 40));
 
   RenderFrame([&] {
     glColor4ub(255, 255, 255, 255);
