@@ -28,14 +28,26 @@ constexpr int kDown = 0x28;
 constexpr int kSnapshot = 0x2C;  // Print Screen
 constexpr int kInsert = 0x2D;
 constexpr int kDelete = 0x2E;
-constexpr int kNumpad0 = 0x60;
+constexpr int kLWin = 0x5B;
+constexpr int kRWin = 0x5C;
+constexpr int kApps = 0x5D;
+constexpr int kNumpad0 = 0x60;  // Numpad 0 .. 9 are 0x60 .. 0x69
 constexpr int kMultiply = 0x6A;
 constexpr int kAdd = 0x6B;
 constexpr int kSubtract = 0x6D;
 constexpr int kDecimal = 0x6E;
 constexpr int kDivide = 0x6F;
-constexpr int kF1 = 0x70;  // F1 .. F12 are 0x70 .. 0x7B
+constexpr int kF1 = 0x70;  // F1 .. F24 are 0x70 .. 0x87
+constexpr int kF10 = 0x79;
 constexpr int kNumLock = 0x90;
+constexpr int kScroll = 0x91;
+// The sided modifier codes, set in the key-state tables beside the generic ones.
+constexpr int kLShift = 0xA0;
+constexpr int kRShift = 0xA1;
+constexpr int kLControl = 0xA2;
+constexpr int kRControl = 0xA3;
+constexpr int kLMenu = 0xA4;
+constexpr int kRMenu = 0xA5;
 constexpr int kOemSemicolon = 0xBA;
 constexpr int kOemPlus = 0xBB;
 constexpr int kOemComma = 0xBC;
@@ -47,6 +59,7 @@ constexpr int kOemOpenBracket = 0xDB;
 constexpr int kOemBackslash = 0xDC;
 constexpr int kOemCloseBracket = 0xDD;
 constexpr int kOemQuote = 0xDE;
+constexpr int kOem102 = 0xE2;  // the extra key beside left Shift on ISO keyboards
 }  // namespace vk
 
 constexpr unsigned char kKeyDownBit = 0x80;

@@ -19,6 +19,7 @@ struct WindowMessage {
 };
 
 namespace msg {
+constexpr uint32_t kCreate = 0x0001;
 constexpr uint32_t kDestroy = 0x0002;
 constexpr uint32_t kSize = 0x0005;          // lparam: client width (low 16), height (high 16)
 constexpr uint32_t kClose = 0x0010;
@@ -36,6 +37,7 @@ constexpr uint32_t kTimer = 0x0113;         // wparam: timer id
 constexpr uint32_t kMouseMove = 0x0200;
 constexpr uint32_t kLButtonDown = 0x0201;
 constexpr uint32_t kLButtonUp = 0x0202;
+constexpr uint32_t kLButtonDblClk = 0x0203;  // never produced here: the window has no double clicks
 constexpr uint32_t kRButtonDown = 0x0204;
 constexpr uint32_t kRButtonUp = 0x0205;
 constexpr uint32_t kMouseWheel = 0x020A;

@@ -1,7 +1,4 @@
 // The program's entry point.
-#include <cstdio>
+#include "viewer/shell/ProgramMain.h"
 
-int main() {
-  std::puts("Tarvello Vexa: the program window is not built yet; only the core libraries and tests exist.");
-  return 0;
-}
+int main(int argc, char** argv) { return ProgramMain(argc, argv); }

@@ -8,6 +8,9 @@
 
 class Control;
 class GLDocument;
+namespace platform {
+class GLWindow;
+}
 
 struct WindowState {
   int Width = 908;          // client width of the control tree, a multiple of 4
@@ -35,6 +38,11 @@ struct WindowState {
   bool CaretVisible = false;
   GLDocument* MainDocument = nullptr;  // set once by start-up, never cleared
   Control* DocumentRoot = nullptr;     // emptied by the busy screen while it pumps messages
+
+  // The main window and its main rendering context (made by start-up, released at shutdown).
+  // The window's own surface takes the place of a separate device context.
+  platform::GLWindow* MainWindow = nullptr;
+  void* RenderContext = nullptr;  // a platform::GLContext
 
   bool IsKeyDown(int virtual_key) const { return (KeyState[virtual_key & 0xFF] & 0x80) != 0; }
   bool WasKeyDown(int virtual_key) const { return (PreviousKeyState[virtual_key & 0xFF] & 0x80) != 0; }

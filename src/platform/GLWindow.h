@@ -1,0 +1,73 @@
+// platform/GLWindow.h
+// The one program window with its OpenGL contexts, made through SDL2 on the X11 backend.
+// Pixel format: double buffer, RGBA of the asked colour bits, depth 24, stencil 8, quad-buffered
+// stereo when asked; contexts use the compatibility profile (never core), so the fixed-function
+// calls work. When the display has no stereo format the window is made without stereo and
+// StereoRefused() says so. Created, shown and destroyed on the main thread; a context may be made
+// current on any one thread at a time (the file dialogs' workers use shared contexts).
+// Implemented: all of the below. Not implemented: layer swaps (stereo uses one swap of both buffers).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+
+namespace platform {
+
+using GLContext = void*;  // an OpenGL rendering context; nullptr for none
+
+struct GLWindowOptions {
+  std::string title;
+  int client_width = 0;
+  int client_height = 0;
+  int color_bits = 32;
+  bool popup = false;   // borderless and of fixed size; framed and resizable otherwise
+  bool stereo = false;  // ask for left and right back buffers
+};
+
+// Starts the video and timer systems once per process (X11 backend, no SDL signal handlers;
+// SIGTERM and SIGHUP become close requests; the screen saver is kept off while the program runs).
+// False with the reason when no display can be opened.
+bool StartVideo(std::string* error);
+
+class GLWindow {
+ public:
+  // Makes the window hidden at screen position (0, 0) with a client area of the asked size;
+  // nullptr with the reason when it cannot be made.
+  static std::unique_ptr<GLWindow> Create(const GLWindowOptions& options, std::string* error);
+  ~GLWindow();  // contexts made on it must be deleted first
+  GLWindow(const GLWindow&) = delete;
+  GLWindow& operator=(const GLWindow&) = delete;
+
+  bool Stereo() const { return stereo_; }
+  bool StereoRefused() const { return stereo_refused_; }
+  uint32_t Id() const;
+
+  // RGBA pixels, row by row from the top; copied.
+  void SetIcon(const uint8_t* rgba, int width, int height);
+  void Show();           // shows, raises and gives it the keyboard focus
+  void BringToFront();   // raises and asks for the keyboard focus
+  bool HasInputFocus() const;
+  void SetMinimumSize(int width, int height);
+  void ClientSize(int* width, int* height) const;
+  void SetClientSize(int width, int height);
+  void SwapBuffers();
+
+  // A context on this window; with share, it shares lists and textures with the calling thread's
+  // current context. nullptr with the reason on failure. The caller owns it (DeleteContext).
+  GLContext CreateContext(bool share, std::string* error);
+  // Makes the context current on the calling thread with this window; nullptr releases.
+  bool MakeCurrent(GLContext context, std::string* error);
+
+ private:
+  GLWindow(SDL_Window* window, bool stereo, bool stereo_refused);
+  SDL_Window* window_;
+  bool stereo_;
+  bool stereo_refused_;
+};
+
+void DeleteGLContext(GLContext context);
+
+}  // namespace platform

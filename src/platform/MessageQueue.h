@@ -1,0 +1,28 @@
+// platform/MessageQueue.h
+// The main window's message queue: SDL events translated into window-message records in arrival
+// order (EventTranslator.h), plus the quit message. The key-state table is the one implied by the
+// messages taken so far: an event is translated only when the messages of the previous one have
+// all been taken. Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/WindowMessage.h"
+
+namespace platform {
+
+// Blocks until a message is ready and takes it; false when the video system is not running.
+bool GetMessage(WindowMessage& out);
+// Takes a message when one is ready, without waiting.
+bool PeekMessage(WindowMessage& out);
+// Puts a quit message (wparam = exit code) behind the messages already waiting.
+void PostQuitMessage(int exit_code);
+
+// Copies the 256-byte key-state table (bit 7 down, bit 0 Caps Lock toggled).
+void GetKeyboardState(uint8_t table[256]);
+
+// Used by GLWindow: only the attached window's events are translated.
+void AttachMessageQueue(uint32_t window_id, int client_width, int client_height);
+void DetachMessageQueue(uint32_t window_id);
+
+}  // namespace platform

@@ -1,0 +1,6 @@
+#include "viewer/core/BackgroundColor.h"
+
+BackgroundColor& TheBackgroundColor() {
+  static BackgroundColor color;
+  return color;
+}

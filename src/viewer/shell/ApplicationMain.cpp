@@ -1,0 +1,94 @@
+#include "viewer/shell/ApplicationMain.h"
+
+#include <GL/glew.h>
+
+#include "platform/FileSystem.h"
+#include "platform/GLWindow.h"
+#include "platform/Timers.h"
+#include "viewer/core/Encryptor.h"
+#include "viewer/core/FileHelpers.h"
+#include "viewer/core/HostInfo.h"
+#include "viewer/core/Log.h"
+#include "viewer/core/ProgramGlobals.h"
+#include "viewer/core/StringHelpers.h"
+#include "viewer/core/WindowState.h"
+#include "viewer/shell/ConfigFile.h"
+#include "viewer/shell/GLDocument.h"
+#include "viewer/shell/InitializeApplication.h"
+#include "viewer/shell/MainLoop.h"
+#include "viewer/shell/MainWindow.h"
+#include "viewer/shell/MainWindowProc.h"
+#include "viewer/shell/StartupMessage.h"
+#include "viewer/shell/standins/ServerInterface.h"
+
+namespace {
+void DrainGLErrors() {
+  for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError())
+    Log(FormatString("%s(%d) :  %u", __FILE__, __LINE__, error));
+}
+
+void ShutDown() {
+  WindowState& state = TheWindowState();
+  if (state.MainDocument != nullptr) state.MainDocument->DeleteReceiverStorage();
+  ClearAndSwap();
+  if (state.RenderContext != nullptr && state.MainWindow->MakeCurrent(nullptr, nullptr)) {
+    platform::DeleteGLContext(state.RenderContext);
+    state.RenderContext = nullptr;
+  }
+  delete TheServerInterface();
+  TheServerInterface() = nullptr;
+  platform::KillTimer(shell_timers::kKeepAlive);
+  platform::KillTimer(shell_timers::kUpdate);
+  platform::KillTimer(shell_timers::kCaretBlink);
+  KillGLWindow();
+  Log("Goodbye. LogOffQuit=0");
+}
+}  // namespace
+
+void CreateSaveDirectory() {
+  Log("Current User: " + GetLocalUserName());
+  TheProgramGlobals().SaveFolderName = "SaveFiles";
+  Log("Save Directory: " + TheProgramGlobals().SaveFolderName);
+  Log("Creating User Directory");
+  platform::MakeFolder("Viewer/Zodu/" + TheProgramGlobals().SaveFolderName);
+  Log("Created User Directory");
+}
+
+bool LoadProgramSettings() {
+  ReadConfigFile(BaseFolder());
+  const WindowState& state = TheWindowState();
+  if (state.Width == 0 || state.Height == 0) return false;
+  Log(FormatString("Program Start (Width=%d, Height=%d)", state.Width, state.Height));
+  return true;
+}
+
+void ApplicationMain() {
+  WindowState& state = TheWindowState();
+  CreateSaveDirectory();
+  if (!LoadProgramSettings()) {
+    ShowStartupMessage("Unable to load configuration information", "Error");
+    return;
+  }
+
+  LogBegin("CreateGLWindow");
+  if (!GL::CreateGLWindow("Tarvello Vexa", state.Width, state.Height, 32, MainWindowProc)) {
+    LOG_FAILURE("Application", "CreateGLWindow Failed");
+    return;
+  }
+  LogEnd("CreateGLWindow");
+  ReportGLCapabilities();
+
+  platform::SetTimer(shell_timers::kKeepAlive, 15000);
+  platform::SetTimer(shell_timers::kUpdate, 7200000);
+  platform::SetTimer(shell_timers::kCaretBlink, platform::CaretBlinkMilliseconds());
+  // Passive side-by-side stereo has already halved Width: ResizeWindowState does it for every size.
+  Encryptor::ResetKeystream();
+  if (!InitializeApplication()) return;
+
+  state.MainWindow->BringToFront();
+  DrainGLErrors();
+  LogBegin("MAIN LOOP");
+  RunMainLoop();
+  LogEnd("MAIN LOOP");
+  ShutDown();
+}

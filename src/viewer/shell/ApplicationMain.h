@@ -1,0 +1,11 @@
+// viewer/shell/ApplicationMain.h
+// Start-up after the command line, the main loop and shutdown, in their fixed order; an early end
+// (no window size, no window, no document) returns without the shutdown steps. Main thread.
+#pragma once
+
+void ApplicationMain();
+// Logs the user, sets the save-folder name and makes Viewer/Zodu/SaveFiles (one level; a failure
+// is not reported).
+void CreateSaveDirectory();
+// Reads config.cfg into Width and Height and logs the size; false when no size could be read.
+bool LoadProgramSettings();

@@ -1,0 +1,43 @@
+#include "viewer/shell/InitializeApplication.h"
+
+#include <memory>
+#include <new>
+
+#include "gui/SharedFonts.h"
+#include "viewer/core/HostInfo.h"
+#include "viewer/core/Log.h"
+#include "viewer/core/WindowState.h"
+#include "viewer/shell/GLDocument.h"
+#include "viewer/shell/MainWindow.h"
+#include "viewer/shell/StartupMessage.h"
+#include "viewer/shell/standins/ServerInterface.h"
+#include "viewer/shell/standins/ShaderManager.h"
+
+bool ResetShaderList() {
+  TheShaderList() = std::make_shared<ShaderManager>();
+  return ShaderManager::CompileAll(TheShaderList());
+}
+
+bool InitializeApplication() {
+  ClearAndSwap();
+  if (!SetUpFonts(ShowStartupMessage)) return false;
+  ResetShaderList();
+
+  TheServerInterface() = new (std::nothrow) ServerInterface;
+  if (TheServerInterface() == nullptr) {
+    Log("WTF is wrong with our ClientServerInterface?");
+    return false;
+  }
+  Log("Zorvane Interface Initialized");
+  if (TheServerInterface()->HostCount() > 0) TheServerInterface()->ConnectAll();
+  Log("Local Information: " + HostName() + " (" + LocalAddressesText() + ") ");
+
+  Log("Make Document");
+  GLDocument* document = new (std::nothrow) GLDocument;  // lives until the process ends
+  if (document == nullptr) return false;
+  TheWindowState().MainDocument = document;
+  TheWindowState().DocumentRoot = document;
+  Log("GLDocument Created");
+  document->CreateForms();
+  return true;
+}

@@ -1,0 +1,114 @@
+#include "viewer/shell/MainWindowProc.h"
+
+#include <algorithm>
+
+#include "gui/Control.h"
+#include "gui/InputDispatch.h"
+#include "platform/GLWindow.h"
+#include "platform/MessageQueue.h"
+#include "platform/VirtualKeys.h"
+#include "viewer/core/WindowState.h"
+#include "viewer/shell/GLDocument.h"
+#include "viewer/shell/RenderFrame.h"
+#include "viewer/shell/ResizeWindowState.h"
+#include "viewer/shell/standins/BusyScreen.h"
+#include "viewer/shell/standins/DataDazo.h"
+#include "viewer/shell/standins/ServerInterface.h"
+
+namespace {
+using namespace platform;
+
+int64_t FrameAfterMessage() {
+  if (!IsBusyScreenUp()) RenderFrame();
+  return 0;
+}
+
+void StepSliceKeys(const WindowState& state) {
+  const DataDazo* dazo = TheDataDazo();
+  BodyArea* area = dazo != nullptr ? dazo->CurrentBodyArea() : nullptr;
+  if (area == nullptr) return;
+  if (state.IsKeyDown(vk::kPrior) || state.IsKeyDown(vk::kUp)) area->SliceUp();
+  if (state.IsKeyDown(vk::kNext) || state.IsKeyDown(vk::kDown)) area->SliceDown();
+}
+
+void OnTimer(int id, WindowState& state) {
+  ServerInterface* server = TheServerInterface();
+  if (id == shell_timers::kKeepAlive) {
+    if (server != nullptr) server->KeepAliveAll();
+  } else if (id == shell_timers::kCaretBlink) {
+    state.CaretVisible = !state.CaretVisible;
+  } else if (id == shell_timers::kUpdate) {
+    if (server != nullptr && !server->IsUpdateRunning()) server->PerformUpdate();
+  }
+}
+}  // namespace
+
+int64_t MainWindowProc(const WindowMessage& message) {
+  WindowState& state = TheWindowState();
+  switch (message.message) {
+    case msg::kKeyDown:
+    case msg::kKeyUp:
+    case msg::kChar:
+    case msg::kSysKeyDown:
+    case msg::kSysKeyUp:
+      state.SwapKeyTables();
+      GetKeyboardState(state.KeyState);
+      break;
+    default:
+      break;
+  }
+
+  switch (message.message) {
+    case msg::kMouseMove:
+    case msg::kLButtonDown:
+    case msg::kLButtonUp:
+    case msg::kLButtonDblClk:
+    case msg::kRButtonDown:
+    case msg::kRButtonUp:
+    case msg::kMouseWheel:
+      HandleMouseMessage(message);
+      return FrameAfterMessage();
+    case msg::kKeyDown:
+    case msg::kSysKeyDown:
+      DeliverKeyMessage(message);
+      StepSliceKeys(state);
+      return FrameAfterMessage();
+    case msg::kChar:
+      DeliverKeyMessage(message);
+      return FrameAfterMessage();
+    case msg::kSize:
+      ResizeWindowState(PointX(message.lparam) & 0xFFFF, PointY(message.lparam) & 0xFFFF);
+      if (state.DocumentRoot != nullptr) state.DocumentRoot->Relayout();
+      return FrameAfterMessage();
+    case msg::kClose:
+    case msg::kDestroy:
+    case msg::kEndSession:
+      state.Running = false;
+      FrameAfterMessage();
+      PostQuitMessage(0);
+      return 0;
+    case msg::kTimer:
+      OnTimer(static_cast<int>(message.wparam), state);
+      return 0;
+    default:
+      // Key releases, creation, quit and everything the default handling would take: nothing.
+      return 0;
+  }
+}
+
+MinimumSize MinimumWindowSize(bool document_exists, int area_of_interest_row_width) {
+  if (!document_exists || area_of_interest_row_width < 0) return {910, 512};
+  return {std::max(912, area_of_interest_row_width + 40), 512};
+}
+
+void UpdateMinimumWindowSize() {
+  static MinimumSize applied{0, 0};
+  const WindowState& state = TheWindowState();
+  if (state.MainWindow == nullptr) return;
+  const GLDocument* document = state.MainDocument;
+  const MinimumSize wanted =
+      MinimumWindowSize(document != nullptr, document != nullptr ? document->AreaOfInterestRowMinimumWidth() : -1);
+  if (wanted.width == applied.width && wanted.height == applied.height) return;
+  state.MainWindow->SetMinimumSize(wanted.width, wanted.height);
+  applied = wanted;
+}

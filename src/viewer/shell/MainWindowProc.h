@@ -1,0 +1,30 @@
+// viewer/shell/MainWindowProc.h
+// The main window's procedure: every message of the main window comes here from the message loop
+// (and from the busy screen's pump). Key messages first refresh the two key-state tables; mouse
+// messages go to the toolkit's input queue; keys to the keyboard-focus control and the slice keys;
+// size messages resize WindowState; close requests clear Running and post the quit message;
+// the three timers drive the server link and the caret. Input, size and close messages are
+// followed by a frame unless the busy screen is up. Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/WindowMessage.h"
+
+namespace shell_timers {
+constexpr int kKeepAlive = 2361;   // every 15 s: keep the server connections alive
+constexpr int kCaretBlink = 2362;  // every caret-blink interval: flip CaretVisible
+constexpr int kUpdate = 2363;      // every 2 hours: look for program updates
+}  // namespace shell_timers
+
+int64_t MainWindowProc(const platform::WindowMessage& message);
+
+// The minimum client size: 512 high; 910 wide until the document and the area-of-interest form's
+// row of buttons exist, then 912 or that row's minimum width + 40, whichever is larger.
+struct MinimumSize {
+  int width;
+  int height;
+};
+MinimumSize MinimumWindowSize(bool document_exists, int area_of_interest_row_width);
+// Gives the main window the minimum size of the moment (only when it changed).
+void UpdateMinimumWindowSize();

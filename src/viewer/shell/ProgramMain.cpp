@@ -1,0 +1,35 @@
+#include "viewer/shell/ProgramMain.h"
+
+#include <string>
+
+#include "platform/Process.h"
+#include "platform/ProcessEnvironment.h"
+#include "templates/MiniDumper.h"
+#include "viewer/core/FileHelpers.h"
+#include "viewer/core/Log.h"
+#include "viewer/core/Paths.h"
+#include "viewer/core/ProgramGlobals.h"
+#include "viewer/shell/ApplicationMain.h"
+#include "viewer/shell/CommandLine.h"
+
+int ProgramMain(int argc, char** argv) {
+  const std::string executable = platform::ExecutablePath();
+  const std::string folder = DirectoryOf(executable);
+  platform::SetWorkingDirectory(folder);
+  const std::string base_folder = GetWorkingDirectory();
+
+  OpenThreadLog("View", "Viewer/");
+  Log("Version: " __DATE__ " " __TIME__);
+  Log("Current Working Directory: " + base_folder);
+  Log(std::string("Endianness: ") + (TheProgramGlobals().IsBigEndian ? "Big" : "Little"));
+  if (!platform::IsDebuggerAttached()) new MiniDumper(folder + "/");  // lives until the process ends
+
+  std::string text;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) text += ' ';
+    text += argv[i];
+  }
+  ParseCommandLine(text, executable);
+  ApplicationMain();
+  return 0;
+}

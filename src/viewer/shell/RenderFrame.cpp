@@ -1,0 +1,98 @@
+#include "viewer/shell/RenderFrame.h"
+
+#include <GL/glew.h>
+
+#include <memory>
+
+#include "platform/GLWindow.h"
+#include "platform/VirtualKeys.h"
+#include "viewer/core/BackgroundColor.h"
+#include "viewer/core/Projection.h"
+#include "viewer/core/WindowState.h"
+#include "viewer/shell/GLDocument.h"
+#include "viewer/shell/StereoEyes.h"
+#include "viewer/shell/standins/CaptureScreenshot.h"
+#include "viewer/shell/standins/DataDazo.h"
+
+namespace {
+void ClearToBackground() {
+  const BackgroundColor& background = TheBackgroundColor();
+  glClearColor(background.r / 255.0f, background.g / 255.0f, background.b / 255.0f, 0.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
+void BindWindowFramebuffer() {
+  if (glBindFramebufferEXT != nullptr) glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+}
+
+void SelectDrawBuffer(unsigned buffer) {
+  TheWindowState().DrawBuffer = buffer;
+  glDrawBuffer(buffer);
+}
+
+// The settings a stereo draw shifts: the scene's own when it has them, else a record of the draw's.
+CurrentDrawSettings& StereoSettings(std::shared_ptr<CurrentDrawSettings>& held) {
+  if (!held) held = std::make_shared<CurrentDrawSettings>();
+  if (const DataDazo* dazo = TheDataDazo())
+    if (std::shared_ptr<CurrentDrawSettings> scene = dazo->DrawSettings()) held = scene;
+  return *held;
+}
+
+EyeOffsets CurrentEyeOffsets(const CurrentDrawSettings& settings) {
+  const WindowState& state = TheWindowState();
+  double extent = -1;
+  if (const DataDazo* dazo = TheDataDazo())
+    if (const BodyArea* area = dazo->CurrentBodyArea()) extent = area->VolumeSizeLength();
+  return ComputeEyeOffsets(state.EyeSeparation, state.Width, extent, settings.ReverseEyes);
+}
+
+PressLatch g_print_screen;
+}  // namespace
+
+void RenderFrameSideBySide() {
+  static std::shared_ptr<CurrentDrawSettings> held;
+  CurrentDrawSettings& settings = StereoSettings(held);
+  const WindowState& state = TheWindowState();
+  const int eye_width = state.TwoView ? state.Width / 2 : state.Width;
+  DrawBothEyes(settings, CurrentEyeOffsets(settings), [&](int eye) {
+    SetHalfViewport(eye_width, eye == 0 ? 0 : eye_width);
+    state.MainDocument->Render();
+  });
+}
+
+void RenderFrameQuadBuffered() {
+  static std::shared_ptr<CurrentDrawSettings> held;
+  CurrentDrawSettings& settings = StereoSettings(held);
+  const WindowState& state = TheWindowState();
+  DrawBothEyes(settings, CurrentEyeOffsets(settings), [&](int eye) {
+    BindWindowFramebuffer();
+    SelectDrawBuffer(eye == 0 ? GL_BACK_LEFT : GL_BACK_RIGHT);
+    ClearToBackground();
+    SetHalfViewport(state.Width, 0);
+    state.MainDocument->Render();
+  });
+}
+
+int RenderFrame() {
+  WindowState& state = TheWindowState();
+  if (state.MainWindow == nullptr) return 1;
+  state.MainWindow->MakeCurrent(state.RenderContext, nullptr);
+  if (state.MainDocument == nullptr) return 1;
+  // The display is kept awake for the whole run (the platform layer switches the screen saver off).
+
+  BindWindowFramebuffer();
+  SelectDrawBuffer(GL_BACK);
+  ClearToBackground();
+  glViewport(0, 0, state.Width, state.Height);
+  SetOrtho2D();
+
+  state.MainDocument->Update();
+  if (state.StereoMode == 1) RenderFrameSideBySide();
+  else if (state.StereoMode == 2) RenderFrameQuadBuffered();
+  else state.MainDocument->Render();
+
+  if (g_print_screen.Pressed(state.IsKeyDown(platform::vk::kSnapshot))) CaptureScreenshot(nullptr);
+
+  state.MainWindow->SwapBuffers();
+  return 1;
+}

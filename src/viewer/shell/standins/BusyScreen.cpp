@@ -1,0 +1,3 @@
+#include "viewer/shell/standins/BusyScreen.h"
+
+bool IsBusyScreenUp() { return false; }

@@ -1,0 +1,3 @@
+#include "viewer/shell/standins/CaptureScreenshot.h"
+
+void CaptureScreenshot(const char* folder) {}

@@ -1,0 +1,3 @@
+#include "viewer/shell/standins/DataDazo.h"
+
+DataDazo* TheDataDazo() { return nullptr; }

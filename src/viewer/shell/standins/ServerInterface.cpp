@@ -1,0 +1,6 @@
+#include "viewer/shell/standins/ServerInterface.h"
+
+ServerInterface*& TheServerInterface() {
+  static ServerInterface* server = nullptr;
+  return server;
+}

@@ -1,0 +1,169 @@
+#include "viewer/shell/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/ChildProcess.h"
+#include "support/TempFolder.h"
+#include "viewer/core/ProgramOptions.h"
+#include "viewer/core/WindowState.h"
+
+namespace {
+
+TEST(SplitCommandLine, OnlyTheBlankSeparatesWords) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> words;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"     ", {}},
+      {"-w", {"-w"}},
+      {"  --width   1023 ", {"--width", "1023"}},
+      {"a\tb \"c d\"", {"a\tb", "\"c", "d\""}},
+  };
+  for (const Case& c : cases) {
+    std::string text = c.text;
+    std::vector<char*> arguments;
+    const int count = SplitCommandLine(text, arguments);
+    ASSERT_EQ(count, static_cast<int>(c.words.size()) + 1) << "'" << c.text << "'";
+    EXPECT_EQ(arguments[0], nullptr) << "entry 0 is the caller's";
+    for (std::size_t i = 0; i < c.words.size(); ++i) EXPECT_EQ(arguments[i + 1], c.words[i]);
+  }
+}
+
+// One command line and the values it leaves (defaults: 908 x 512, mono, alpha 255, no switches).
+struct Row {
+  std::string line;
+  bool clean;
+  int stereo;
+  bool two_view;
+  int width;
+  int height;
+  int alpha;
+  const char* switches;  // the options set, as letters: B I A T M R
+};
+
+std::string Switches(const ProgramOptions& o) {
+  std::string s;
+  if (o.NoBodyArea) s += 'B';
+  if (o.NoInfoForm) s += 'I';
+  if (o.NoAutocomplete) s += 'A';
+  if (o.NoBodyAreaTexture) s += 'T';
+  if (o.IgnoreModels) s += 'M';
+  if (o.AutoRegister) s += 'R';
+  return s;
+}
+
+TEST(CommandLine, OptionsTakeEffectOnlyWhenTheWholeLineParses) {
+  const Row rows[] = {
+      {"", true, 0, false, 908, 512, 255, ""},
+      {"     ", true, 0, false, 908, 512, 255, ""},
+      {"-w", true, 0, false, 908, 512, 255, ""},
+      {"--windowed --lines --no-lines --force-lines -S", true, 0, false, 908, 512, 255, ""},
+      {"-x --stereo-active", false, 0, false, 908, 512, 255, ""},
+      {"--stereo-active -x", false, 0, false, 908, 512, 255, ""},
+      {"--stereo-active stray", false, 0, false, 908, 512, 255, ""},
+      {"-a", true, 2, false, 908, 512, 255, ""},
+      {"--stereo-passive --stereo-twoview", true, 1, true, 908, 512, 255, ""},
+      {"--stereo-active --stereo-passive", true, 1, false, 908, 512, 255, ""},
+      {"-t -a", true, 1, true, 908, 512, 255, ""},
+      {"--initial-opacity 40", true, 0, false, 908, 512, 255, ""},
+      {"--initial-opacity 200", true, 0, false, 908, 512, 200, ""},
+      {"-i 75", true, 0, false, 908, 512, 75, ""},
+      {"-i 256", true, 0, false, 908, 512, 255, ""},
+      {"-i abc", true, 0, false, 908, 512, 255, ""},
+      {"-i 100x", true, 0, false, 908, 512, 255, ""},
+      {"--width 1023", true, 0, false, 1020, 512, 255, ""},
+      {"-W 49", true, 0, false, 908, 512, 255, ""},
+      {"-W 50", true, 0, false, 48, 512, 255, ""},
+      {"-W 3840 -H 2400", true, 0, false, 3840, 2400, 255, ""},
+      {"-W 3841 -H 2401", true, 0, false, 908, 512, 255, ""},
+      {"-W 640 -W 800", true, 0, false, 800, 512, 255, ""},
+      {"-H 50", true, 0, false, 908, 50, 255, ""},
+      {"--width", false, 0, false, 908, 512, 255, ""},
+      {"-W -5", true, 0, false, 908, 512, 255, ""},
+      {"--reg", true, 0, false, 908, 512, 255, "R"},
+      {"--reg stray", false, 0, false, 908, 512, 255, ""},
+      {"-B -I -A -T --ignore-models", true, 0, false, 908, 512, 255, "BIATM"},
+      {"--no-bodyarea --no-infoform --no-autocomplete --no-bodyareatexture", true, 0, false, 908, 512, 255, "BIAT"},
+      {"\"-w\"", false, 0, false, 908, 512, 255, ""},
+  };
+  for (const Row& row : rows) {
+    std::string text = row.line;
+    std::vector<char*> arguments;
+    SplitCommandLine(text, arguments);
+    std::vector<std::string> words;
+    for (std::size_t i = 1; i < arguments.size(); ++i) words.emplace_back(arguments[i]);
+    WindowState window;
+    window.Width = 1;  // the parse starts from 908 x 512 whatever was there
+    ProgramOptions options;
+    CommandLineParser parser = MakeProgramCommandLine();
+    const CommandLineOutcome outcome = EvaluateCommandLine(parser, words, window, options);
+    EXPECT_EQ(outcome.clean, row.clean) << row.line;
+    EXPECT_EQ(window.StereoMode, row.stereo) << row.line;
+    EXPECT_EQ(window.TwoView, row.two_view) << row.line;
+    EXPECT_EQ(window.Width, row.width) << row.line;
+    EXPECT_EQ(window.Height, row.height) << row.line;
+    EXPECT_EQ(window.GuiAlpha, row.alpha) << row.line;
+    EXPECT_FALSE(window.PopupWindow) << row.line;
+    EXPECT_EQ(Switches(options), row.switches) << row.line;
+  }
+}
+
+TEST(CommandLine, HelpAndDebugCountWheneverTheParserRecognisedThem) {
+  struct Case {
+    std::vector<std::string> words;
+    bool help, debug;
+  };
+  const Case cases[] = {
+      {{"--help"}, true, false},
+      {{"-h", "-D"}, true, true},
+      {{"--debug", "--bogus"}, false, true},
+      {{"--debug", "stray", "-h"}, true, true},
+      {{"--bogus", "--debug"}, false, false},  // parsing stops at the unknown option
+  };
+  for (const Case& c : cases) {
+    WindowState window;
+    ProgramOptions options;
+    CommandLineParser parser = MakeProgramCommandLine();
+    const CommandLineOutcome outcome = EvaluateCommandLine(parser, c.words, window, options);
+    EXPECT_EQ(outcome.help, c.help) << c.words[0];
+    EXPECT_EQ(outcome.debug, c.debug) << c.words[0];
+  }
+}
+
+TEST(CommandLine, UsageListsTheGroupsInOrderWithTheirOptions) {
+  const std::string usage = UsageText(MakeProgramCommandLine(), "vexa");
+  EXPECT_EQ(usage.rfind("usage: vexa [options]\n", 0), 0u) << usage;
+  std::size_t at = 0;
+  for (const char* group : {"General Options:", "Stereo Options:", "Display Options:", "Functional Options:",
+                            "Anonymity Options:", "Debug Options:"}) {
+    const std::size_t found = usage.find(group, at);
+    ASSERT_NE(found, std::string::npos) << group;
+    at = found;
+  }
+  for (const char* piece : {"  -h    --help                    print", "print this help text and exit", "--width  [s]ize : integer (50..3840)",
+                            "width of the window", "Intial opacity of the GUI elements", "--reg"})
+    EXPECT_NE(usage.find(piece), std::string::npos) << piece;
+  EXPECT_EQ(usage.back(), '\n');
+}
+
+// The real program, started from its own folder with standard input that is not a terminal.
+TEST(CommandLine, HelpPrintsTheUsageAndEndsWithoutWaitingOrMakingAWindow) {
+  TempFolder base;
+  const std::string program = base / "vexa";
+  std::filesystem::copy_file(VEXA_PROGRAM, program);
+  const platform::ChildResult run = platform::RunChild({program, "--help"});
+  ASSERT_TRUE(run.started);
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(run.output, UsageText(MakeProgramCommandLine(), "vexa"));
+  // It logged its start in its own folder and went no further than the command line.
+  std::string log;
+  for (const auto& entry : std::filesystem::directory_iterator(base / "Viewer/Logs")) log = ReadWholeFile(entry.path());
+  EXPECT_NE(log.find("Executable: " + program), std::string::npos) << log;
+  EXPECT_EQ(log.find("Current User: "), std::string::npos) << log;
+}
+
+}  // namespace

@@ -1,0 +1,156 @@
+#include "viewer/shell/MainWindow.h"
+
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+
+#include "gui/log_tail.h"
+#include "platform/GLWindow.h"
+#include "viewer/core/Projection.h"
+#include "viewer/core/WindowState.h"
+#include "viewer/shell/MainWindowProc.h"
+
+namespace {
+
+// Makes the main window with the given stereo mode, and takes it down again.
+class MainWindowTest : public testing::Test {
+ protected:
+  void Create(int stereo_mode, bool two_view = false) {
+    WindowState& state = TheWindowState();
+    state.StereoMode = stereo_mode;
+    state.TwoView = two_view;
+    state.PopupWindow = false;
+    ASSERT_TRUE(GL::CreateGLWindow("Tarvello Vexa", 320, 240, 32, MainWindowProc)) << log_.Text();
+  }
+  void TearDown() override {
+    WindowState& state = TheWindowState();
+    if (state.MainWindow != nullptr) {
+      state.MainWindow->MakeCurrent(nullptr, nullptr);
+      platform::DeleteGLContext(state.RenderContext);
+      state.RenderContext = nullptr;
+      KillGLWindow();
+    }
+    state.StereoMode = 0;
+    state.TwoView = false;
+    state.PopupWindow = false;
+  }
+  // The RGB of one pixel of the back buffer, x from the left, y from the top.
+  std::array<uint8_t, 3> Pixel(int x, int y) {
+    std::array<uint8_t, 4> rgba{};
+    glReadBuffer(GL_BACK);
+    glReadPixels(x, TheWindowState().Height - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return {rgba[0], rgba[1], rgba[2]};
+  }
+  LogTail log_;
+};
+
+TEST_F(MainWindowTest, AFramedWindowGetsTheAskedClientSizeAndAContext) {
+  Create(0);
+  const WindowState& state = TheWindowState();
+  int width = 0, height = 0;
+  state.MainWindow->ClientSize(&width, &height);
+  EXPECT_EQ(width, 320);
+  EXPECT_EQ(height, 240);
+  EXPECT_FALSE(state.PopupWindow);
+  EXPECT_EQ(state.Width, 320);
+  EXPECT_EQ(state.Height, 240);
+  EXPECT_GT(state.ProcessorCount, 0);
+  EXPECT_NE(glGetString(GL_VERSION), nullptr);
+  EXPECT_TRUE(log_.Contains("PFD_DOUBLEBUFFER"));
+  EXPECT_TRUE(log_.Contains("CreateGLWindow Success (width=320, height=240)"));
+  EXPECT_FALSE(log_.Contains("Quad-Buffered Stereo Enabled"));
+}
+
+TEST_F(MainWindowTest, RefusedQuadBufferedStereoRunsWithoutStereoInAPopup) {
+  Create(2);
+  const WindowState& state = TheWindowState();
+  GLboolean stereo = GL_TRUE;
+  glGetBooleanv(GL_STEREO, &stereo);
+  if (stereo) GTEST_SKIP() << "this display grants stereo buffers";
+  EXPECT_EQ(state.StereoMode, 0);
+  EXPECT_TRUE(state.PopupWindow);
+  EXPECT_TRUE(log_.Contains("Quad-Buffered Stereo Not Available, Running Without Stereo"));
+  EXPECT_FALSE(log_.Contains("Quad-Buffered Stereo Enabled"));
+}
+
+TEST_F(MainWindowTest, PassiveStereoGivesTheTreeHalfTheWidth) {
+  Create(1);
+  EXPECT_EQ(TheWindowState().Width, 160);
+  EXPECT_TRUE(TheWindowState().PopupWindow);
+}
+
+TEST_F(MainWindowTest, Ortho2DPutsTheOriginTopLeftWithOneUnitAPixel) {
+  Create(0);
+  const WindowState& state = TheWindowState();
+  glViewport(0, 0, state.Width, state.Height);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  SetOrtho2D();
+  GLint mode = 0;
+  glGetIntegerv(GL_MATRIX_MODE, &mode);
+  EXPECT_EQ(mode, GL_MODELVIEW);
+  glDisable(GL_BLEND);
+  glBegin(GL_POINTS);
+  glColor3ub(255, 0, 0);
+  glVertex2f(0.5f, 0.5f);
+  glColor3ub(0, 255, 0);
+  glVertex2f(state.Width - 0.5f, state.Height - 0.5f);
+  glColor3ub(0, 0, 255);
+  glVertex2f(100.5f, 20.5f);
+  glEnd();
+  EXPECT_EQ(Pixel(0, 0), (std::array<uint8_t, 3>{255, 0, 0}));
+  EXPECT_EQ(Pixel(319, 239), (std::array<uint8_t, 3>{0, 255, 0}));
+  EXPECT_EQ(Pixel(100, 20), (std::array<uint8_t, 3>{0, 0, 255}));
+  EXPECT_EQ(Pixel(101, 20), (std::array<uint8_t, 3>{0, 0, 0}));
+
+  // One eye's viewport squeezes the whole width into its half.
+  glClear(GL_COLOR_BUFFER_BIT);
+  SetHalfViewport(160, 160);
+  GLint viewport[4];
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  EXPECT_EQ(viewport[0], 160);
+  EXPECT_EQ(viewport[2], 160);
+  EXPECT_EQ(viewport[3], 240);
+  glBegin(GL_QUADS);
+  glColor3ub(255, 255, 255);
+  glVertex2f(0, 0);
+  glVertex2f(160, 0);
+  glVertex2f(160, 10);
+  glVertex2f(0, 10);
+  glEnd();
+  EXPECT_EQ(Pixel(159, 5), (std::array<uint8_t, 3>{0, 0, 0}));
+  EXPECT_EQ(Pixel(160, 5), (std::array<uint8_t, 3>{255, 255, 255}));
+  EXPECT_EQ(Pixel(239, 5), (std::array<uint8_t, 3>{255, 255, 255}));
+  EXPECT_EQ(Pixel(241, 5), (std::array<uint8_t, 3>{0, 0, 0}));
+}
+
+TEST_F(MainWindowTest, PerspectiveHelpersMultiplyTheFrustumOfTheFieldOfView) {
+  Create(0);
+  SetWindowPerspective();
+  const WindowState& state = TheWindowState();
+  EXPECT_FLOAT_EQ(state.Aspect, 320.0f / 240.0f);
+  GLint mode = 0;
+  glGetIntegerv(GL_MATRIX_MODE, &mode);
+  EXPECT_EQ(mode, GL_MODELVIEW);
+  GLdouble m[16];
+  glGetDoublev(GL_PROJECTION_MATRIX, m);
+  const double n = 0.25, f = 4096;
+  const double y = std::tan(30.0 * M_PI / 180.0) * n;
+  const double x = y * 320.0 / 240.0;
+  EXPECT_NEAR(m[0], n / x, 1e-4);
+  EXPECT_NEAR(m[5], n / y, 1e-4);
+  EXPECT_NEAR(m[10], -(f + n) / (f - n), 1e-6);
+  EXPECT_NEAR(m[11], -1, 1e-9);
+  EXPECT_NEAR(m[14], -2 * f * n / (f - n), 1e-6);
+
+  SetViewportPerspective(100, 0);  // a height of 0 counts as 1
+  EXPECT_FLOAT_EQ(state.Aspect, 100.0f);
+  glGetDoublev(GL_PROJECTION_MATRIX, m);
+  EXPECT_NEAR(m[0], n / (y * 100), 1e-6);
+}
+
+}  // namespace
