@@ -4,9 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cmath>
+#include <mutex>
+#include <thread>
 
 #include "gui/log_tail.h"
+#include "platform/CurrentGLContext.h"
+#include "platform/FileChooser.h"
+#include "viewer/core/FileDialogRequest.h"
 #include "platform/GLWindow.h"
 #include "viewer/core/Projection.h"
 #include "viewer/core/WindowState.h"
@@ -151,6 +157,40 @@ TEST_F(MainWindowTest, PerspectiveHelpersMultiplyTheFrustumOfTheFieldOfView) {
   EXPECT_FLOAT_EQ(state.Aspect, 100.0f);
   glGetDoublev(GL_PROJECTION_MATRIX, m);
   EXPECT_NEAR(m[0], n / (y * 100), 1e-6);
+}
+
+// The callback of a dialog started from the GL thread runs in a context that shares textures with
+// the main one: a texture it makes is a texture of the main context too.
+TEST_F(MainWindowTest, ADialogWorkerSharesTexturesWithTheMainContext) {
+  Create(0);
+  platform::SetFileChooserBackend([](const platform::ChooserRequest&) {
+    return platform::ChooserAnswer{platform::ChooserOutcome::kChosen, "/picked.png"};
+  });
+  std::mutex mutex;
+  bool had_context = false;
+  GLuint texture = 0;
+  FileDialogRequest request([&](std::string) {
+    had_context = platform::IsGLContextCurrent();
+    GLuint made = 0;
+    glGenTextures(1, &made);
+    glBindTexture(GL_TEXTURE_2D, made);
+    const uint8_t pixel[4] = {1, 2, 3, 4};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    std::lock_guard<std::mutex> guard(mutex);
+    texture = made;
+  });
+  RunOpenDialogAsync(request);
+  // The worker finishes GL and lets go of its context after the callback; wait until it is idle.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while ((!request.Chosen() || request.Busy()) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::yield();
+  platform::SetFileChooserBackend(nullptr);
+  ASSERT_TRUE(request.Chosen());
+  EXPECT_TRUE(had_context);
+  std::lock_guard<std::mutex> guard(mutex);
+  ASSERT_NE(texture, 0u);
+  EXPECT_EQ(glIsTexture(texture), GL_TRUE);
+  glDeleteTextures(1, &texture);
 }
 
 }  // namespace
