@@ -218,6 +218,10 @@ void ClearAndSwap() {
   if (g_window) g_window->SwapBuffers();
 }
 
+void ResizeClientArea(int width, int height) {
+  if (g_window) g_window->SetClientSize(width, height);
+}
+
 int64_t DispatchWindowMessage(const platform::WindowMessage& message) {
   return g_procedure != nullptr ? g_procedure(message) : 0;
 }

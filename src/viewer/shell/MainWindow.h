@@ -34,5 +34,8 @@ void ReportGLCapabilities();
 void KillGLWindow();
 // One clear of the back buffer and one swap.
 void ClearAndSwap();
+// Gives the main window a client area of that size (never below its minimum size); the size
+// message that follows reaches the window procedure.
+void ResizeClientArea(int width, int height);
 // Hands a message to the procedure given to CreateGLWindow; 0 when there is none.
 int64_t DispatchWindowMessage(const platform::WindowMessage& message);

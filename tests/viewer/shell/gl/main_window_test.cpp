@@ -14,6 +14,7 @@
 #include "platform/FileChooser.h"
 #include "viewer/core/FileDialogRequest.h"
 #include "platform/GLWindow.h"
+#include "platform/MessageQueue.h"
 #include "viewer/core/Projection.h"
 #include "viewer/core/WindowState.h"
 #include "viewer/shell/MainWindowProc.h"
@@ -157,6 +158,25 @@ TEST_F(MainWindowTest, PerspectiveHelpersMultiplyTheFrustumOfTheFieldOfView) {
   EXPECT_FLOAT_EQ(state.Aspect, 100.0f);
   glGetDoublev(GL_PROJECTION_MATRIX, m);
   EXPECT_NEAR(m[0], n / (y * 100), 1e-6);
+}
+
+TEST_F(MainWindowTest, ResizingTheClientAreaReachesTheWindowProcedure) {
+  Create(0);
+  ResizeClientArea(602, 410);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  platform::WindowMessage message;
+  bool sized = false;
+  while (!sized && std::chrono::steady_clock::now() < deadline) {
+    if (!platform::PeekMessage(message)) {
+      std::this_thread::yield();
+      continue;
+    }
+    DispatchWindowMessage(message);
+    sized = message.message == platform::msg::kSize;
+  }
+  ASSERT_TRUE(sized);
+  EXPECT_EQ(TheWindowState().Width, 600) << "rounded down to a multiple of 4";
+  EXPECT_EQ(TheWindowState().Height, 410);
 }
 
 // The callback of a dialog started from the GL thread runs in a context that shares textures with

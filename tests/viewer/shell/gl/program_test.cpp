@@ -133,12 +133,14 @@ TEST(Program, StartsLogsInOrderShowsTheBackgroundAndEndsOnShiftEscape) {
   ExpectEndsWithMainLoopAndGoodbye(program.Log());
 }
 
-TEST(Program, EndsCleanlyOnSigterm) {
-  RunningProgram program("800\n600\n");
-  ASSERT_TRUE(program.WaitForLog("MAIN LOOP")) << program.Log();
-  kill(program.Pid(), SIGTERM);
-  EXPECT_EQ(program.WaitForExit(), 0) << program.Log();
-  ExpectEndsWithMainLoopAndGoodbye(program.Log());
+TEST(Program, EndsCleanlyOnSigtermAndSighup) {
+  for (const int signal_number : {SIGTERM, SIGHUP}) {
+    RunningProgram program("800\n600\n");
+    ASSERT_TRUE(program.WaitForLog("MAIN LOOP")) << program.Log();
+    kill(program.Pid(), signal_number);
+    EXPECT_EQ(program.WaitForExit(), 0) << signal_number << "\n" << program.Log();
+    ExpectEndsWithMainLoopAndGoodbye(program.Log());
+  }
 }
 
 }  // namespace
