@@ -18,7 +18,6 @@ TITLE_TOP = (92, 114, 178, 255)
 TITLE_BOTTOM = (46, 58, 100, 255)
 MARK = (236, 240, 250, 255)
 TRACK = (64, 74, 104, 255)
-TRACK_LIGHT = (120, 136, 180, 255)
 
 
 class Canvas:
@@ -159,17 +158,17 @@ def slider_handle(c):
 
 
 def track(c, horizontal, rounded_start):
+    """A hollow groove: the incremental slider's fill, drawn before the track, shows inside it."""
     length = 60 if rounded_start else 0  # a long band, so only the start is rounded
+    start = 2 if rounded_start else 0
     if horizontal:
-        start = 2 if rounded_start else 0
-        outer = rounded_rect(start, 5, c.width + length, 11, 3) if rounded_start else rect(0, 5, c.width, 11)
-        highlight = rect(start + 2, 6, c.width + length, 7)
+        outer = rounded_rect(start, 4, c.width + length, 12, 3) if rounded_start else rect(0, 4, c.width, 12)
+        inner = rounded_rect(start + 2, 6, c.width + length, 10, 1.5) if rounded_start else rect(0, 6, c.width, 10)
     else:
-        start = 2 if rounded_start else 0
-        outer = rounded_rect(5, start, 11, c.height + length, 3) if rounded_start else rect(5, 0, 11, c.height)
-        highlight = rect(6, start + 2, 7, c.height + length)
+        outer = rounded_rect(4, start, 12, c.height + length, 3) if rounded_start else rect(4, 0, 12, c.height)
+        inner = rounded_rect(6, start + 2, 10, c.height + length, 1.5) if rounded_start else rect(6, 0, 10, c.height)
     c.paint(outer, TRACK)
-    c.paint(lambda x, y: outer(x, y) and highlight(x, y), TRACK_LIGHT)
+    c.paint(inner, (0, 0, 0, 0), replace=True)
 
 
 def arrow(points):

@@ -1,0 +1,116 @@
+#include "gui/CheckBox.h"
+
+#include <GL/glew.h>
+#include <tinyxml.h>
+
+#include "gui/InputDispatch.h"
+#include "gui/SharedFonts.h"
+#include "gui/ToolkitPictures.h"
+#include "gui/ToolkitState.h"
+#include "viewer/core/WindowState.h"
+
+namespace {
+
+constexpr int kCheckedPicture = 129;
+constexpr int kUncheckedPicture = 131;
+constexpr int32_t kLineStyleSize = 12;
+
+}  // namespace
+
+CheckBox::CheckBox(Control* parent, const std::string& name, int32_t top, int32_t left, bool* flag, bool invert,
+                   bool pictureStyle)
+    : Control(parent, name, top, left, kLineStyleSize, kLineStyleSize),
+      flag_(flag != nullptr ? flag : &ownFlag_),
+      invert_(flag != nullptr && invert),
+      pictureStyle_(pictureStyle) {
+  if (pictureStyle && DefaultFont) {
+    SetWidth(DefaultFont->LineHeight() + 4);
+    SetHeight(DefaultFont->LineHeight() + 4);
+  }
+  ToolkitPicture(kCheckedPicture);
+  ToolkitPicture(kUncheckedPicture);
+}
+
+bool CheckBox::IsChecked() const { return invert_ ? !*flag_ : *flag_; }
+
+void CheckBox::BindToOwnValue() {
+  flag_ = &ownFlag_;
+  invert_ = false;
+}
+
+void CheckBox::SetText(const std::string& caption) { Control::SetText(caption); }
+
+void CheckBox::SetColour(const ColorRGBA& colour) { captionColour_ = colour; }
+
+bool CheckBox::DrawsChecked() const {
+  return IsChecked() || (PreviousMouseEvent().leftDown && IsHoverControl(this));
+}
+
+bool CheckBox::Accepts(const MouseEventArgs& event) {
+  if (event.handled) return false;
+  return IsHoverControl(this) || Contains(event);
+}
+
+void CheckBox::OnLeftClick(MouseEventArgs& event) {
+  if (disabled || !Accepts(event)) return;
+  SetKeyboardFocus(nullptr);
+  *flag_ = !*flag_;
+  clicked(this);
+  NotifyParent();
+  event.handled = true;
+}
+
+void CheckBox::OnRightClick(MouseEventArgs& event) {
+  if (!Accepts(event)) return;
+  event.handled = true;
+}
+
+void CheckBox::OnLeftDrag(MouseEventArgs& event) {
+  if (!event.handled && !event.leftDown && Contains(event)) OnLeftClick(event);
+}
+
+void CheckBox::OnRightDrag(MouseEventArgs& event) {
+  if (!event.handled && !event.rightDown && Contains(event)) OnRightClick(event);
+}
+
+bool CheckBox::SaveOrLoadState(bool save, int32_t, TiXmlNode* parent) {
+  if (parent == nullptr) return false;
+  if (save) {
+    TiXmlElement* element = new TiXmlElement(name);
+    element->SetAttribute("Checked", *flag_ ? 1 : 0);
+    parent->LinkEndChild(element);
+    return true;
+  }
+  if (const TiXmlElement* element = parent->FirstChildElement(name)) {
+    int checked = 0;
+    if (element->QueryIntAttribute("Checked", &checked) == TIXML_SUCCESS) *flag_ = checked != 0;
+  }
+  return true;
+}
+
+int32_t CheckBox::WidthAtLeast(int32_t) { return width; }
+int32_t CheckBox::MinimumWidth() { return width; }
+int32_t CheckBox::HeightAtLeast(int32_t) { return height; }
+int32_t CheckBox::MinimumHeight() { return height; }
+
+void CheckBox::OnDraw() {
+  const uint8_t alpha = TheWindowState().GuiAlpha;
+  if (pictureStyle_) {
+    ToolkitPicture(DrawsChecked() ? kCheckedPicture : kUncheckedPicture).Draw(0, 0, width, height, alpha);
+    return;
+  }
+  DrawBorder(DefaultBorderColor);
+  glColor4ub(TintColor.r, TintColor.g, TintColor.b, alpha);
+  glLineWidth(1.5f);
+  if (DrawsChecked()) {
+    const float w = static_cast<float>(width);
+    const float h = static_cast<float>(height);
+    glBegin(GL_LINES);
+    glVertex2f(3.0f, 3.0f);
+    glVertex2f(w - 3.0f, h - 3.0f);
+    glVertex2f(w - 3.0f, 3.0f);
+    glVertex2f(3.0f, h - 3.0f);
+    glEnd();
+  }
+  glLineWidth(1.0f);
+}
