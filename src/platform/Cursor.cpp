@@ -72,6 +72,7 @@ void ShowCursorShape(CursorShape shape) {
   }
   const int index = static_cast<int>(shape);
   if (index < 0 || index >= kCursorShapeCount) return;
+  if (g_cursors[index] == nullptr) LoadCursors();  // the window may have come up after the table was asked for
   SDL_Cursor* cursor = g_cursors[index];
   if (cursor != nullptr && SDL_GetCursor() != cursor) SDL_SetCursor(cursor);
 }

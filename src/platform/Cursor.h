@@ -31,7 +31,8 @@ class CursorSink {
 };
 
 // Makes the cursors that are not made yet. Needs SDL video to be initialised; before that nothing
-// is made and ShowCursorShape changes nothing on screen.
+// is made. ShowCursorShape makes a missing cursor on first use as well, so a table asked for
+// before the window existed still fills in; without SDL video it changes nothing on screen.
 void LoadCursors();
 // Shows the shape: on the installed sink when there is one, else on screen.
 void ShowCursorShape(CursorShape shape);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "gui/GLNesting.h"
+#include "viewer/core/Projection.h"
 #include "viewer/core/WindowState.h"
 
 namespace {
@@ -82,10 +83,7 @@ void GLTestFixture::RenderFrame(const std::function<void()>& draw, ColorRGBA bac
   glViewport(0, 0, kWidth, kHeight);
   glClearColor(background.r / 255.0f, background.g / 255.0f, background.b / 255.0f, 0.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-  // Window-sized 2D projection: origin top left, y down, depth -1024 .. 1024.
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glOrtho(0, kWidth, kHeight, 0, -1024, 1024);
+  SetOrtho2D();
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
 

@@ -2,7 +2,7 @@
 // The ground of every GL test: one SDL window with a compatibility-profile OpenGL context under
 // the test's X display (scripts/with-xvfb.sh starts a private Xvfb), made once per test program
 // and current on the test thread. A test draws one frame with RenderFrame, which clears to the
-// background, sets the window-sized 2D projection (origin top left, y down, one unit a pixel),
+// background, sets the program's 2D projection (SetOrtho2D: origin top left, y down, one unit a pixel),
 // runs the drawing, and reads the back buffer back before the swap. Checks then read pixels in
 // window coordinates. When a test fails, its last frame is saved as "<Suite>.<Test>.png" in the
 // working folder (next to the test output) and the path is printed.
