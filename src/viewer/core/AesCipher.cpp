@@ -9,7 +9,7 @@
 
 namespace {
 // Doubling in GF(2^8) with the reduction polynomial x^8 + x^4 + x^3 + x + 1 (0x1b).
-constexpr uint8_t Xtime(uint8_t x) { return static_cast<uint8_t>((x << 1) ^ ((x >> 7) * 0x1b)); }
+constexpr uint8_t Xtime(uint8_t x) { return static_cast<uint8_t>((x << 1) ^ (0x1b & -(x >> 7))); }
 
 constexpr uint8_t RotateLeft(uint8_t x, int n) { return static_cast<uint8_t>((x << n) | (x >> (8 - n))); }
 
@@ -41,39 +41,56 @@ constexpr std::array<uint8_t, 256> Invert(const std::array<uint8_t, 256>& box) {
 constexpr std::array<uint8_t, 256> kSBox = MakeSBox();
 constexpr std::array<uint8_t, 256> kInverseSBox = Invert(kSBox);
 
-// MixColumns on the column a0..a3, with the round key k0..k3 added.
-inline void MixColumn(const uint8_t* a, const uint8_t* k, uint8_t* out) {
-  const uint8_t all = a[0] ^ a[1] ^ a[2] ^ a[3];
-  out[0] = a[0] ^ all ^ Xtime(a[0] ^ a[1]) ^ k[0];
-  out[1] = a[1] ^ all ^ Xtime(a[1] ^ a[2]) ^ k[1];
-  out[2] = a[2] ^ all ^ Xtime(a[2] ^ a[3]) ^ k[2];
-  out[3] = a[3] ^ all ^ Xtime(a[3] ^ a[0]) ^ k[3];
+// Column mixing works on the four bytes of a column side by side in one 32-bit word (byte r of
+// the column in bits 8r..8r+7); each byte is still doubled on its own.
+inline uint32_t LoadColumn(const uint8_t* a) {
+  return static_cast<uint32_t>(a[0]) | static_cast<uint32_t>(a[1]) << 8 | static_cast<uint32_t>(a[2]) << 16 |
+         static_cast<uint32_t>(a[3]) << 24;
 }
 
-// InvMixColumns on one column: multiplying by {04}x^2 + {05} first turns it into MixColumns.
-inline void InverseMixColumn(uint8_t* a) {
-  const uint8_t even = Xtime(Xtime(a[0] ^ a[2]));
-  const uint8_t odd = Xtime(Xtime(a[1] ^ a[3]));
-  uint8_t pre[4] = {static_cast<uint8_t>(a[0] ^ even), static_cast<uint8_t>(a[1] ^ odd),
-                    static_cast<uint8_t>(a[2] ^ even), static_cast<uint8_t>(a[3] ^ odd)};
-  static constexpr uint8_t kNoKey[4] = {};
-  MixColumn(pre, kNoKey, a);
+inline void StoreColumn(uint32_t column, uint8_t* a) {
+  a[0] = static_cast<uint8_t>(column);
+  a[1] = static_cast<uint8_t>(column >> 8);
+  a[2] = static_cast<uint8_t>(column >> 16);
+  a[3] = static_cast<uint8_t>(column >> 24);
 }
 
-// SubBytes and ShiftRows together: byte r + 4c of the result is S(s[r + 4((c + r) mod 4)]).
-inline void SubShift(const uint8_t* s, uint8_t* t) {
-  t[0] = kSBox[s[0]], t[1] = kSBox[s[5]], t[2] = kSBox[s[10]], t[3] = kSBox[s[15]];
-  t[4] = kSBox[s[4]], t[5] = kSBox[s[9]], t[6] = kSBox[s[14]], t[7] = kSBox[s[3]];
-  t[8] = kSBox[s[8]], t[9] = kSBox[s[13]], t[10] = kSBox[s[2]], t[11] = kSBox[s[7]];
-  t[12] = kSBox[s[12]], t[13] = kSBox[s[1]], t[14] = kSBox[s[6]], t[15] = kSBox[s[11]];
+// Xtime of each of the four bytes.
+inline uint32_t Xtime4(uint32_t x) {
+  const uint32_t high = x & 0x80808080u;
+  return ((x ^ high) << 1) ^ ((high - (high >> 7)) & 0x1B1B1B1Bu);  // 0x80 - 0x01 = 0x7F covers 0x1B
 }
 
-// InvShiftRows and InvSubBytes together: byte r + 4c of the result is S^-1(s[r + 4((c - r) mod 4)]).
-inline void InverseSubShift(const uint8_t* s, uint8_t* t) {
-  t[0] = kInverseSBox[s[0]], t[1] = kInverseSBox[s[13]], t[2] = kInverseSBox[s[10]], t[3] = kInverseSBox[s[7]];
-  t[4] = kInverseSBox[s[4]], t[5] = kInverseSBox[s[1]], t[6] = kInverseSBox[s[14]], t[7] = kInverseSBox[s[11]];
-  t[8] = kInverseSBox[s[8]], t[9] = kInverseSBox[s[5]], t[10] = kInverseSBox[s[2]], t[11] = kInverseSBox[s[15]];
-  t[12] = kInverseSBox[s[12]], t[13] = kInverseSBox[s[9]], t[14] = kInverseSBox[s[6]], t[15] = kInverseSBox[s[3]];
+// Byte r of the result is byte r + n (mod 4) of the column.
+inline uint32_t RotateBytes(uint32_t column, int n) { return (column >> (8 * n)) | (column << (32 - 8 * n)); }
+
+// MixColumns: byte r becomes 2 a[r] + 3 a[r+1] + a[r+2] + a[r+3] = Xtime(a[r] ^ a[r+1]) ^ a[r+1] ^ a[r+2] ^ a[r+3].
+inline uint32_t MixColumn(uint32_t a) {
+  const uint32_t next = RotateBytes(a, 1);
+  return Xtime4(a ^ next) ^ next ^ RotateBytes(a, 2) ^ RotateBytes(a, 3);
+}
+
+// InvMixColumns: multiplying by {04}x^2 + {05} first turns it into MixColumns.
+inline uint32_t InverseMixColumn(uint32_t a) { return MixColumn(a ^ Xtime4(Xtime4(a ^ RotateBytes(a, 2)))); }
+
+inline uint8_t RowOf(uint32_t column, int row) { return static_cast<uint8_t>(column >> (8 * row)); }
+
+// SubBytes and ShiftRows together on the state's four columns: row r of column c takes the
+// substituted row r of column c + r.
+inline void SubShift(const uint32_t* in, uint32_t* out) {
+  for (int c = 0; c < 4; ++c)
+    out[c] = static_cast<uint32_t>(kSBox[RowOf(in[c], 0)]) | static_cast<uint32_t>(kSBox[RowOf(in[(c + 1) & 3], 1)]) << 8 |
+             static_cast<uint32_t>(kSBox[RowOf(in[(c + 2) & 3], 2)]) << 16 |
+             static_cast<uint32_t>(kSBox[RowOf(in[(c + 3) & 3], 3)]) << 24;
+}
+
+// InvShiftRows and InvSubBytes together: row r of column c takes the substituted row r of column c - r.
+inline void InverseSubShift(const uint32_t* in, uint32_t* out) {
+  for (int c = 0; c < 4; ++c)
+    out[c] = static_cast<uint32_t>(kInverseSBox[RowOf(in[c], 0)]) |
+             static_cast<uint32_t>(kInverseSBox[RowOf(in[(c + 3) & 3], 1)]) << 8 |
+             static_cast<uint32_t>(kInverseSBox[RowOf(in[(c + 2) & 3], 2)]) << 16 |
+             static_cast<uint32_t>(kInverseSBox[RowOf(in[(c + 1) & 3], 3)]) << 24;
 }
 
 inline void XorBlock(uint8_t* target, const uint8_t* other) {
@@ -144,38 +161,39 @@ void AesCipher::ExpandKey() {
 }
 
 void AesCipher::EncipherBlock(const uint8_t in[16], uint8_t out[16]) const {
-  uint8_t s[16];
-  uint8_t t[16];
-  for (int i = 0; i < 16; ++i) s[i] = in[i] ^ round_keys_[i];
+  uint32_t s[4];
+  uint32_t t[4];
+  for (int c = 0; c < 4; ++c) s[c] = LoadColumn(in + 4 * c) ^ LoadColumn(round_keys_ + 4 * c);
   for (int round = 1; round < rounds_; ++round) {
     const uint8_t* key = round_keys_ + 16 * round;
     SubShift(s, t);
-    MixColumn(t, key, s);
-    MixColumn(t + 4, key + 4, s + 4);
-    MixColumn(t + 8, key + 8, s + 8);
-    MixColumn(t + 12, key + 12, s + 12);
+    for (int c = 0; c < 4; ++c) s[c] = MixColumn(t[c]) ^ LoadColumn(key + 4 * c);
   }
   SubShift(s, t);
-  const uint8_t* key = round_keys_ + 16 * rounds_;
-  for (int i = 0; i < 16; ++i) out[i] = t[i] ^ key[i];
+  const uint8_t* last = round_keys_ + 16 * rounds_;
+  for (int c = 0; c < 4; ++c) StoreColumn(t[c] ^ LoadColumn(last + 4 * c), out + 4 * c);
 }
 
-void AesCipher::DecipherBlock(const uint8_t in[16], uint8_t out[16]) const {
-  uint8_t s[16];
-  uint8_t t[16];
+// N blocks side by side, round by round: the blocks do not depend on each other, so the
+// processor overlaps their work.
+template <int N>
+void AesCipher::DecipherBlocks(const uint8_t* in, uint8_t* out) const {
+  uint32_t s[N][4];
+  uint32_t t[N][4];
   const uint8_t* last = round_keys_ + 16 * rounds_;
-  for (int i = 0; i < 16; ++i) s[i] = in[i] ^ last[i];
+  for (int b = 0; b < N; ++b)
+    for (int c = 0; c < 4; ++c) s[b][c] = LoadColumn(in + 16 * b + 4 * c) ^ LoadColumn(last + 4 * c);
   for (int round = rounds_ - 1; round > 0; --round) {
-    InverseSubShift(s, t);
-    XorBlock(t, round_keys_ + 16 * round);
-    InverseMixColumn(t);
-    InverseMixColumn(t + 4);
-    InverseMixColumn(t + 8);
-    InverseMixColumn(t + 12);
-    std::memcpy(s, t, 16);
+    const uint8_t* key = round_keys_ + 16 * round;
+    for (int b = 0; b < N; ++b) {
+      InverseSubShift(s[b], t[b]);
+      for (int c = 0; c < 4; ++c) s[b][c] = InverseMixColumn(t[b][c] ^ LoadColumn(key + 4 * c));
+    }
   }
-  InverseSubShift(s, t);
-  for (int i = 0; i < 16; ++i) out[i] = t[i] ^ round_keys_[i];
+  for (int b = 0; b < N; ++b) {
+    InverseSubShift(s[b], t[b]);
+    for (int c = 0; c < 4; ++c) StoreColumn(t[b][c] ^ LoadColumn(round_keys_ + 4 * c), out + 16 * b + 4 * c);
+  }
 }
 
 bool AesCipher::EncryptBuffer(std::vector<uint8_t>& data, std::vector<uint8_t>& result) const {
@@ -200,14 +218,19 @@ bool AesCipher::DecryptBuffer(const std::vector<uint8_t>& data, std::vector<uint
   const std::size_t whole = data.size() / 16 * 16;
   uint8_t chain[16] = {};
   if (mode_ == kChained) std::memcpy(chain, chaining_block_, 16);
-  for (std::size_t at = 0; at < whole; at += 16) {
-    uint8_t cipher[16];
-    std::memcpy(cipher, data.data() + at, 16);  // kept before result may overwrite it
-    DecipherBlock(cipher, result.data() + at);
+  for (std::size_t at = 0; at < whole;) {
+    const std::size_t blocks = whole - at >= 16 * kInterleave ? kInterleave : 1;
+    uint8_t cipher[16 * kInterleave];
+    std::memcpy(cipher, data.data() + at, 16 * blocks);  // kept before result may overwrite it
+    if (blocks == kInterleave)
+      DecipherBlocks<kInterleave>(cipher, result.data() + at);
+    else
+      DecipherBlocks<1>(cipher, result.data() + at);
     if (mode_ == kChained) {
-      XorBlock(result.data() + at, chain);
-      std::memcpy(chain, cipher, 16);
+      for (std::size_t b = 0; b < blocks; ++b) XorBlock(result.data() + at + 16 * b, b == 0 ? chain : cipher + 16 * (b - 1));
+      std::memcpy(chain, cipher + 16 * (blocks - 1), 16);
     }
+    at += 16 * blocks;
   }
   if (&result != &data) std::copy(data.begin() + static_cast<std::ptrdiff_t>(whole), data.end(), result.begin() + static_cast<std::ptrdiff_t>(whole));
   return true;

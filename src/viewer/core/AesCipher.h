@@ -1,7 +1,8 @@
 // viewer/core/AesCipher.h
 // AES (FIPS-197) with 128-, 192- and 256-bit keys, run over byte vectors either block by block or
-// chained (cipher-block chaining from a chaining block). Byte-oriented: S-box lookups and column
-// mixing by doubling in GF(2^8); no combined round tables. The key and the chaining block are
+// chained (cipher-block chaining from a chaining block). Byte-oriented: every byte goes through
+// the S-box on its own and columns are mixed by doubling each byte in GF(2^8) (the four bytes of
+// a column side by side in one word); no combined round tables. The key and the chaining block are
 // given as hexadecimal text. Enciphering pads the data with zeros to a multiple of 16;
 // deciphering keeps the padding. An object never changes after construction, so it may be
 // shared by threads; callers usually make one on the stack per file.
@@ -24,8 +25,6 @@ class AesCipher {
   AesCipher(const AesCipher&) = delete;
   AesCipher& operator=(const AesCipher&) = delete;
 
-  bool Ready() const { return rounds_ != 0; }
-
   // Pads data in place with zeros to a multiple of 16 and enciphers it into result (which may be
   // data itself). The chaining starts from the chaining block on every call.
   bool EncryptBuffer(std::vector<uint8_t>& data, std::vector<uint8_t>& result) const;
@@ -33,12 +32,16 @@ class AesCipher {
   // deciphered; a trailing part of fewer than 16 bytes is copied unchanged.
   bool DecryptBuffer(const std::vector<uint8_t>& data, std::vector<uint8_t>& result) const;
 
-  // The FIPS-197 cipher and inverse cipher on one block; in and out may be the same block.
-  void EncipherBlock(const uint8_t in[16], uint8_t out[16]) const;
-  void DecipherBlock(const uint8_t in[16], uint8_t out[16]) const;
+  bool Ready() const { return rounds_ != 0; }
 
  private:
+  static constexpr int kInterleave = 4;  // blocks deciphered side by side
+
   void ExpandKey();
+  // The FIPS-197 cipher on one block, and the inverse cipher on N blocks; in and out may be the same.
+  void EncipherBlock(const uint8_t in[16], uint8_t out[16]) const;
+  template <int N>
+  void DecipherBlocks(const uint8_t* in, uint8_t* out) const;
 
   uint8_t round_keys_[240] = {};  // up to 15 round keys of 16 bytes
   uint8_t key_[32] = {};

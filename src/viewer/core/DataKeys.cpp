@@ -120,8 +120,12 @@ const DataKeys& BuiltInDataKeys() {
   return keys;
 }
 
-DataKeys ParseDataKeys(const std::string& text, const std::string& source) {
+DataKeys ParseDataKeys(const std::string& text, const std::string& source, std::vector<std::string>* problems) {
   DataKeys keys = BuiltInDataKeys();
+  const auto report = [problems](const std::string& problem) {
+    LOG_FAILURE("ParseDataKeys", problem);
+    if (problems != nullptr) problems->push_back(problem);
+  };
   const std::vector<std::string> lines = Split(text, '\n');
   for (std::size_t number = 1; number <= lines.size(); ++number) {
     const std::string line = Trim(lines[number - 1]);
@@ -130,16 +134,16 @@ DataKeys ParseDataKeys(const std::string& text, const std::string& source) {
     const std::string name = Trim(line.substr(0, equals));
     const std::string where = FormatString("%s: line %zu: ", source.c_str(), number);
     if (equals == std::string::npos) {
-      LOG_FAILURE("ParseDataKeys", where + "no \"name = value\" line; ignored");
+      report(where + "no \"name = value\" line; ignored");
       continue;
     }
     const Setting* setting = FindSetting(name);
     if (setting == nullptr) {
-      LOG_FAILURE("ParseDataKeys", where + "unknown setting \"" + name + "\"; ignored");
+      report(where + "unknown setting \"" + name + "\"; ignored");
       continue;
     }
     if (!setting->read(Trim(line.substr(equals + 1)), keys))
-      LOG_FAILURE("ParseDataKeys", where + setting->name + " is not " + setting->expected + "; the built-in value stays");
+      report(where + setting->name + " is not " + setting->expected + "; the built-in value stays");
   }
   return keys;
 }
@@ -152,13 +156,13 @@ std::string DataKeysText(const DataKeys& keys) {
   return text;
 }
 
-void LoadDataKeys(const std::string& path) {
+void LoadDataKeys(const std::string& path, std::vector<std::string>* problems) {
   const std::vector<uint8_t> bytes = ReadFileBytes(path);
   if (bytes.empty()) {
     Current() = BuiltInDataKeys();
     Log("Data keys: built-in (no " + path + ")");
   } else {
-    Current() = ParseDataKeys(BytesToString(bytes), path);
+    Current() = ParseDataKeys(BytesToString(bytes), path, problems);
     Log("Data keys: " + path);
   }
   Encryptor::Configure(Current().descrambler);

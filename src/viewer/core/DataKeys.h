@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "viewer/core/Encryptor.h"
 
@@ -23,15 +24,17 @@ struct DataKeys {
 const DataKeys& BuiltInDataKeys();
 
 // The settings in a file's text. A line that cannot be used is logged with the source name, its
-// line number and the setting's name, and leaves that setting at its built-in value.
-DataKeys ParseDataKeys(const std::string& text, const std::string& source);
+// line number and the setting's name (also added to problems when given), and leaves that
+// setting at its built-in value.
+DataKeys ParseDataKeys(const std::string& text, const std::string& source,
+                       std::vector<std::string>* problems = nullptr);
 // The file form of the keys, every setting on its line; ParseDataKeys reads it back unchanged.
 std::string DataKeysText(const DataKeys& keys);
 
 // Reads the settings file (missing: the built-in keys), makes the keys current and configures
 // the descrambler with them. Start-up calls it once after opening its log, before any data file
-// is read.
-void LoadDataKeys(const std::string& path = kDataKeysPath);
+// is read. problems as for ParseDataKeys.
+void LoadDataKeys(const std::string& path = kDataKeysPath, std::vector<std::string>* problems = nullptr);
 const DataKeys& CurrentDataKeys();
 
 // The element files' AES key text (the first 32 characters of the element key) and chaining-block

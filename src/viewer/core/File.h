@@ -52,6 +52,9 @@ class File {
   // FileOpenFailed when it cannot be opened; CopyFailed (logged) when a write or the close fails.
   BufferResult Save(const std::string& path) const;
 
+  // Back to position 0, to read a buffer that was built with Put (an inflated outline file).
+  void Rewind() { position_ = 0; }
+
   // Descrambles the bytes from the position to the end with the data-file keystream
   // (see Encryptor.h); the position does not move. Main thread only, like the keystream.
   void DecryptRemaining();

@@ -80,9 +80,11 @@ TEST_F(DataKeysTest, UnusableLinesAreLoggedWithoutTheirValuesAndKeepTheBuiltInVa
 
 TEST_F(DataKeysTest, OneBadLineLeavesTheOthersRead) {
   LogCapture log;
+  std::vector<std::string> problems;
   const DataKeys keys = ParseDataKeys("descrambler.seed = 99\ndescrambler.modulus = -1\nelement.key = " +
                                           OtherKeys().element_key + "\n",
-                                      "keys.cfg");
+                                      "keys.cfg", &problems);
+  EXPECT_THAT(problems, ElementsAre(MatchesRegex("keys.cfg: line 2: descrambler.modulus is not .*")));
   EXPECT_EQ(keys.descrambler.seed, 99);
   EXPECT_EQ(keys.descrambler.modulus, BuiltInDataKeys().descrambler.modulus);
   EXPECT_EQ(keys.element_key, OtherKeys().element_key);

@@ -94,6 +94,12 @@ TEST(FilePut, AppendsOverwritesAndGrows) {
   EXPECT_EQ(inside.Put("abcd", 4), BufferResult::Success);
   EXPECT_EQ(Contents(inside), "01WXYZabcd");
   EXPECT_EQ(inside.Position(), 10u);
+
+  // A buffer built with Put is read from its start after Rewind.
+  inside.Rewind();
+  char first[3] = {};
+  EXPECT_EQ(inside.Get(2, first), BufferResult::Success);
+  EXPECT_STREQ(first, "01");
 }
 
 TEST(FilePut, SizeBeyondThirtyTwoBitsIsOutOfMemoryAndChangesNothing) {

@@ -1,0 +1,233 @@
+// Throughput of the data-file code against its anchors, printed as ratios at the end of the run:
+// own SHA-256 and AES-128-CBC against OpenSSL on the same buffers (OpenSSL's figures depend on
+// the processor extensions it may use: OPENSSL_ia32cap, read when the library loads, switches
+// them off; scripts/bench.sh runs both ways), the descrambler against a plain memory copy, and
+// CompressedBuffer::Read against zlib's own uncompress of the same bytes.
+#include <benchmark/benchmark.h>
+#include <openssl/evp.h>
+#include <zlib.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "viewer/core/AesCipher.h"
+#include "viewer/core/CompressedBuffer.h"
+#include "viewer/core/Encryptor.h"
+#include "viewer/core/SHA2.h"
+
+namespace {
+constexpr std::size_t kBufferSize = 1 << 20;
+constexpr const char* kKeyText = "2B7E151628AED2A6ABF7158809CF4F3C";
+constexpr const char* kChainingText = "000102030405060708090A0B0C0D0E0F";
+
+const std::vector<uint8_t>& RandomBuffer() {
+  static const std::vector<uint8_t> buffer = [] {
+    std::mt19937 generator(1);
+    std::vector<uint8_t> bytes(kBufferSize);
+    for (uint8_t& b : bytes) b = static_cast<uint8_t>(generator());
+    return bytes;
+  }();
+  return buffer;
+}
+
+// 16-bit samples of a smooth field with a little noise, like the voxels of a scan volume.
+const std::vector<uint8_t>& VolumeLikeBuffer() {
+  static const std::vector<uint8_t> buffer = [] {
+    std::mt19937 generator(2);
+    std::vector<uint8_t> bytes(kBufferSize);
+    for (std::size_t i = 0; i < kBufferSize / 2; ++i) {
+      const double x = static_cast<double>(i % 512), y = static_cast<double>(i / 512);
+      const auto value = static_cast<uint16_t>(1000 + 400 * std::sin(x / 40) * std::cos(y / 30) + generator() % 8);
+      bytes[2 * i] = static_cast<uint8_t>(value);
+      bytes[2 * i + 1] = static_cast<uint8_t>(value >> 8);
+    }
+    return bytes;
+  }();
+  return buffer;
+}
+
+std::vector<uint8_t> Hex(const char* text) {
+  std::vector<uint8_t> bytes;
+  for (std::size_t i = 0; text[i] != '\0' && text[i + 1] != '\0'; i += 2)
+    bytes.push_back(static_cast<uint8_t>(std::strtol(std::string(text + i, 2).c_str(), nullptr, 16)));
+  return bytes;
+}
+
+void OwnSha256(benchmark::State& state) {
+  const std::vector<uint8_t>& data = RandomBuffer();
+  for (auto _ : state) {
+    SHA2 digest;
+    digest.Update(data);
+    digest.Final();
+    uint8_t out[32];
+    digest.GetDigest(out);
+    benchmark::DoNotOptimize(out);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.size()));
+}
+
+void OpenSslSha256(benchmark::State& state) {
+  const std::vector<uint8_t>& data = RandomBuffer();
+  for (auto _ : state) {
+    unsigned char out[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(data.data(), data.size(), out, &length, EVP_sha256(), nullptr);
+    benchmark::DoNotOptimize(out);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.size()));
+}
+
+void OwnAesCbc(benchmark::State& state, bool encipher) {
+  const AesCipher aes(kKeyText, kChainingText, AesCipher::kChained);
+  std::vector<uint8_t> data = RandomBuffer(), result;
+  for (auto _ : state) {
+    if (encipher)
+      aes.EncryptBuffer(data, result);
+    else
+      aes.DecryptBuffer(data, result);
+    benchmark::DoNotOptimize(result.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.size()));
+}
+
+void OpenSslAesCbc(benchmark::State& state, bool encipher) {
+  const std::vector<uint8_t> key = Hex(kKeyText), chaining = Hex(kChainingText);
+  const std::vector<uint8_t>& data = RandomBuffer();
+  std::vector<uint8_t> result(data.size() + 16);
+  std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> context(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
+  for (auto _ : state) {
+    int length = 0;
+    EVP_CipherInit_ex(context.get(), EVP_aes_128_cbc(), nullptr, key.data(), chaining.data(), encipher ? 1 : 0);
+    EVP_CIPHER_CTX_set_padding(context.get(), 0);
+    EVP_CipherUpdate(context.get(), result.data(), &length, data.data(), static_cast<int>(data.size()));
+    EVP_CipherFinal_ex(context.get(), result.data() + length, &length);
+    benchmark::DoNotOptimize(result.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.size()));
+}
+
+void OwnAesCbcEncipher(benchmark::State& state) { OwnAesCbc(state, true); }
+void OwnAesCbcDecipher(benchmark::State& state) { OwnAesCbc(state, false); }
+void OpenSslAesCbcEncipher(benchmark::State& state) { OpenSslAesCbc(state, true); }
+void OpenSslAesCbcDecipher(benchmark::State& state) { OpenSslAesCbc(state, false); }
+
+void Descramble(benchmark::State& state) {
+  std::vector<uint8_t> data = RandomBuffer();
+  for (auto _ : state) {
+    Encryptor::ResetKeystream();
+    Encryptor::Decrypt(data.data(), static_cast<int32_t>(data.size()));
+    benchmark::DoNotOptimize(data.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.size()));
+}
+
+void MemoryCopy(benchmark::State& state) {
+  const std::vector<uint8_t>& data = RandomBuffer();
+  std::vector<uint8_t> copy(data.size());
+  for (auto _ : state) {
+    std::memcpy(copy.data(), data.data(), data.size());
+    benchmark::DoNotOptimize(copy.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.size()));
+}
+
+const std::string& CompressedForm() {
+  static const std::string form = [] {
+    const std::vector<uint8_t>& data = VolumeLikeBuffer();
+    std::ostringstream out;
+    CompressedBuffer::Compress(data.data(), data.size()).Write(out);
+    return out.str();
+  }();
+  return form;
+}
+
+// Both measure the unpacked bytes per second.
+void ReadCompressedBuffer(benchmark::State& state) {
+  const std::string& form = CompressedForm();
+  for (auto _ : state) {
+    std::istringstream in(form);
+    const CompressedBuffer record = CompressedBuffer::Read(in);
+    benchmark::DoNotOptimize(record.data.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBufferSize));
+}
+
+void ZlibUncompress(benchmark::State& state) {
+  const std::string& form = CompressedForm();
+  std::vector<uint8_t> out(kBufferSize);
+  for (auto _ : state) {
+    uLongf length = static_cast<uLongf>(out.size());
+    uncompress(out.data(), &length, reinterpret_cast<const Bytef*>(form.data() + 8), static_cast<uLong>(form.size() - 8));
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBufferSize));
+}
+
+BENCHMARK(OwnSha256);
+BENCHMARK(OpenSslSha256);
+BENCHMARK(OwnAesCbcEncipher);
+BENCHMARK(OpenSslAesCbcEncipher);
+BENCHMARK(OwnAesCbcDecipher);
+BENCHMARK(OpenSslAesCbcDecipher);
+BENCHMARK(Descramble);
+BENCHMARK(MemoryCopy);
+BENCHMARK(ReadCompressedBuffer);
+BENCHMARK(ZlibUncompress);
+
+// The console report, keeping every benchmark's bytes per second for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      const auto rate = run.counters.find("bytes_per_second");
+      if (run.run_type == Run::RT_Iteration && !run.error_occurred && rate != run.counters.end())
+        rates_[run.benchmark_name()] = rate->second.value;
+    }
+  }
+
+  // ours / anchor, with the target when there is one; nothing when either was not run.
+  void PrintRatio(const char* what, const char* ours, const char* anchor, double target) const {
+    const auto a = rates_.find(ours), b = rates_.find(anchor);
+    if (a == rates_.end() || b == rates_.end() || b->second <= 0) return;
+    const double ratio = a->second / b->second;
+    std::printf("  %-46s %8.1f / %8.1f MB/s = %6.3f", what, a->second / 1e6, b->second / 1e6, ratio);
+    if (target > 0) std::printf("  (target %.2f: %s)", target, ratio >= target ? "met" : "NOT MET");
+    std::printf("\n");
+  }
+
+ private:
+  std::map<std::string, double> rates_;
+};
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+
+  const char* capabilities = std::getenv("OPENSSL_ia32cap");
+  // The targets hold against OpenSSL's generic code, with its processor extensions off.
+  const bool generic = capabilities != nullptr && *capabilities != '\0';
+  std::printf("\nRatios (OpenSSL %s):\n",
+              generic ? (std::string("with OPENSSL_ia32cap=") + capabilities).c_str() : "with its processor extensions");
+  reporter.PrintRatio("SHA-256: own / OpenSSL", "OwnSha256", "OpenSslSha256", generic ? 0.5 : 0);
+  reporter.PrintRatio("AES-128-CBC encipher: own / OpenSSL", "OwnAesCbcEncipher", "OpenSslAesCbcEncipher",
+                      generic ? 1.0 / 3 : 0);
+  reporter.PrintRatio("AES-128-CBC decipher: own / OpenSSL", "OwnAesCbcDecipher", "OpenSslAesCbcDecipher",
+                      generic ? 1.0 / 3 : 0);
+  reporter.PrintRatio("descrambler / memory copy", "Descramble", "MemoryCopy", 0);
+  reporter.PrintRatio("CompressedBuffer::Read / zlib uncompress", "ReadCompressedBuffer", "ZlibUncompress", 0);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang's libFuzzer in build-fuzz/ and runs each for a given time.
+#   scripts/fuzz.sh [SECONDS-PER-TARGET [TARGET...]]    default: 300 seconds, every target
+# Each target starts from its seeds in tests/fuzz/seeds/<target>/ and keeps what it finds in
+# build-fuzz/corpus/<target>/; a crashing input is saved as fuzz-out/<target>-crash-... .
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-300}
+shift || true
+
+build=build-fuzz
+CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXA_FUZZ=ON -DVEXA_TESTS=OFF \
+  -DVEXA_BENCH=OFF >/dev/null
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+  for source in tests/fuzz/*.cpp; do targets+=("$(basename "$source" .cpp)"); done
+fi
+cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
+
+mkdir -p fuzz-out
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+for target in "${targets[@]}"; do
+  corpus="$build/corpus/$target"
+  mkdir -p "$corpus"
+  echo "Fuzzing $target for ${seconds}s"
+  # A damaged length field must never turn into a large allocation: 64 MB is far above any
+  # honest need of inputs this short.
+  log="$build/$target.log"
+  if ! "$build/tests/fuzz/$target" "$corpus" "tests/fuzz/seeds/$target" -max_total_time="$seconds" -max_len=8192 \
+      -malloc_limit_mb=64 -rss_limit_mb=1024 -timeout=10 -artifact_prefix="fuzz-out/$target-" \
+      -print_final_stats=1 >"$log" 2>&1; then
+    tail -n 60 "$log" >&2
+    echo "Fuzz target $target failed; the input is in fuzz-out/" >&2
+    exit 1
+  fi
+  grep -E "^stat::(number_of_executed_units|peak_rss_mb)" "$log" | tr '\n' ' '
+  echo
+done
