@@ -3,13 +3,14 @@
 # benchmark runs twice: once with OpenSSL's processor extensions off (AES-NI and the SHA
 # extensions: the generic code its targets are set against) and once with them on, for reference.
 #   scripts/bench.sh [BENCHMARK-ARGUMENTS...]    e.g. --benchmark_min_time=0.5
+# VEXA_JOBS limits the parallel build jobs (default: every processor).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build-bench
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVEXA_TESTS=OFF -DVEXA_BENCH=ON >/dev/null
 names=()
 for source in bench/*.cpp; do names+=("$(basename "$source" .cpp)"); done
-cmake --build "$build" -j "$(nproc)" --target "${names[@]/#/bench_}" >/dev/null
+cmake --build "$build" -j "${VEXA_JOBS:-$(nproc)}" --target "${names[@]/#/bench_}" >/dev/null
 
 generic="~0x200000000000000:~0x20000000"
 for name in "${names[@]}"; do

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang's libFuzzer in build-fuzz/ and runs each for a given time.
 #   scripts/fuzz.sh [SECONDS-PER-TARGET [TARGET...]]    default: 300 seconds, every target
+# VEXA_JOBS limits the parallel build jobs (default: every processor).
 # Each target starts from its seeds in tests/fuzz/seeds/<target>/ and keeps what it finds in
 # build-fuzz/corpus/<target>/; a crashing input is saved as fuzz-out/<target>-crash-... .
 set -euo pipefail
@@ -15,7 +16,7 @@ targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   for source in tests/fuzz/*.cpp; do targets+=("$(basename "$source" .cpp)"); done
 fi
-cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
+cmake --build "$build" -j "${VEXA_JOBS:-$(nproc)}" --target "${targets[@]}"
 
 mkdir -p fuzz-out
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
