@@ -1,20 +1,20 @@
 // gui/Clipboard.cpp
 #include "gui/Clipboard.h"
 
-#include "gui/Windows1252.h"
+#include "platform/Windows1252.h"
 #include "platform/Clipboard.h"
 #include "viewer/core/Log.h"
 #include "viewer/core/StringHelpers.h"
 
 void CopyTextToClipboard(const std::string& text) {
   const std::string windows_lines = ReplaceAll(RemoveAll(text, "\r"), "\n", "\r\n");
-  platform::SetClipboardText(Windows1252ToUtf8(windows_lines));
+  platform::SetClipboardText(platform::Windows1252ToUtf8(windows_lines));
 }
 
 std::string PasteTextFromClipboard() {
   const std::optional<std::string> utf8 = platform::ClipboardText();
   if (!utf8) return "";
-  std::string text = Utf8ToWindows1252(*utf8);
+  std::string text = platform::Utf8ToWindows1252(*utf8);
   if (text.size() > kMaxClipboardBytes) {
     Log("Too much data on the clipboard!!!");
     return "";

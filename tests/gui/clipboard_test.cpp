@@ -2,37 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "gui/Windows1252.h"
 #include "log_tail.h"
 #include "platform/Clipboard.h"
 
 namespace {
-
-TEST(Windows1252, ConvertsBothWaysAndReplacesWhatItCannotHold) {
-  struct Case {
-    std::string ansi;
-    std::string utf8;
-  };
-  const Case both_ways[] = {
-      {"plain", "plain"},
-      {"Gr\xFC\xDF" "e", "Gr\xC3\xBC\xC3\x9F" "e"},              // Grüße
-      {"\x80 \x85 \x99", "\xE2\x82\xAC \xE2\x80\xA6 \xE2\x84\xA2"},  // euro, ellipsis, trade mark
-      {"\x81\x9D", "\xC2\x81\xC2\x9D"},                          // undefined codes stay controls
-      {"\xA0\xFF", "\xC2\xA0\xC3\xBF"},
-  };
-  for (const Case& c : both_ways) {
-    EXPECT_EQ(Windows1252ToUtf8(c.ansi), c.utf8);
-    EXPECT_EQ(Utf8ToWindows1252(c.utf8), c.ansi);
-  }
-  const Case only_to_ansi[] = {
-      {"?", "\xE4\xB8\xAD"},            // a character 1252 lacks
-      {"a?b", "a\xF0\x9F\x98\x80" "b"},  // outside the basic plane
-      {"?a", "\xC3" "a"},                // cut sequence
-      {"??", "\xC0\xAF"},                // overlong slash
-      {"?", "\x80"},                     // stray continuation byte
-  };
-  for (const Case& c : only_to_ansi) EXPECT_EQ(Utf8ToWindows1252(c.utf8), c.ansi) << c.utf8;
-}
 
 TEST(Clipboard, CopyPutsCarriageReturnLineFeedPairsWithoutDoublingThem) {
   platform::ScopedFakeClipboard clipboard;
