@@ -6,6 +6,7 @@
 
 #include "gui/CursorShape.h"
 #include "gui/GLNesting.h"
+#include "gui/GLTexture.h"
 #include "gui/InputDispatch.h"
 #include "gui/Scissor.h"
 #include "gui/ToolkitState.h"
@@ -249,6 +250,25 @@ void Control::DrawBorder(const ColorRGBA& color) {
   glVertex2f(w, 0.0f);
   glVertex2f(1.0f, 0.0f);
   glEnd();
+}
+
+void Control::DrawTexture(const GLTexture& texture) {
+  GL::EnableTexture2D();
+  SetGuiColor(TintColor);
+  glBindTexture(GL_TEXTURE_2D, texture.Id());
+  const float w = static_cast<float>(width);
+  const float h = static_cast<float>(height);
+  glBegin(GL_QUADS);
+  glTexCoord2f(0.0f, 1.0f);
+  glVertex2f(0.0f, 0.0f);
+  glTexCoord2f(0.0f, 0.0f);
+  glVertex2f(0.0f, h);
+  glTexCoord2f(1.0f, 0.0f);
+  glVertex2f(w, h);
+  glTexCoord2f(1.0f, 1.0f);
+  glVertex2f(w, 0.0f);
+  glEnd();
+  GL::DisableTexture2D();
 }
 
 void Control::FillRect(const ColorRGBA& color) {

@@ -39,6 +39,7 @@
 #include "gui/MouseEventArgs.h"
 #include "viewer/core/LazyLock.h"
 
+class GLTexture;
 class Menu;
 class TiXmlNode;
 
@@ -104,6 +105,9 @@ class Control : public EnableBackgroundTasks, public std::enable_shared_from_thi
   virtual void OnDraw();
   // One-pixel outline in `color` (hoverColor while this is the hover control), GUI alpha.
   virtual void DrawBorder(const ColorRGBA& color);
+  // The texture stretched over (0, 0)-(width, height), upright, in the tint colour with the GUI
+  // alpha; 2D texturing through the nesting counter (gui/GLNesting.h).
+  virtual void DrawTexture(const GLTexture& texture);
   // Fills (0, 0)-(width, height) with `color` and the GUI alpha.
   virtual void FillRect(const ColorRGBA& color);
   // Default: when enabled, not handled and (hover control or contained): arrow cursor, handled.

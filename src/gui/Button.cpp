@@ -1,0 +1,141 @@
+#include "gui/Button.h"
+
+#include <GL/glew.h>
+
+#include "gui/GLNesting.h"
+#include "gui/InputDispatch.h"
+#include "gui/Menu.h"
+#include "gui/SharedFonts.h"
+#include "gui/ToolkitState.h"
+#include "viewer/core/WindowState.h"
+
+namespace {
+
+int32_t LineHeight() { return DefaultFont ? DefaultFont->LineHeight() : 0; }
+
+void SetColor(const ColorRGBA& color) { glColor4ub(color.r, color.g, color.b, TheWindowState().GuiAlpha); }
+
+struct Point {
+  float x, y;
+};
+
+void Strip(const ColorRGBA& color, std::initializer_list<Point> points) {
+  SetColor(color);
+  glBegin(GL_LINE_STRIP);
+  for (const Point& p : points) glVertex2f(p.x, p.y);
+  glEnd();
+}
+
+}  // namespace
+
+CaptionPlace PlaceCaption(int32_t alignment, int32_t width, int32_t height, int32_t captionWidth,
+                          int32_t lineHeight, const CaptionMargins& margins) {
+  CaptionPlace place;
+  if (alignment & kCaptionLeft) {
+    place.x = margins.left;
+  } else if (alignment & kCaptionRight) {
+    place.x = width - margins.right - captionWidth;
+  } else if (alignment & kCaptionCenterX) {
+    place.x = width / 2 - captionWidth / 2;
+  }
+  if (alignment & kCaptionTop) {
+    place.y = margins.top;
+  } else if (alignment & kCaptionBottom) {
+    place.y = height - lineHeight - margins.bottom;
+  } else if (alignment & kCaptionCenterY) {
+    place.y = height / 2 - lineHeight / 2;
+  }
+  return place;
+}
+
+Button::Button(Control* parent, const std::string& name, int32_t top, int32_t left, const std::string& caption)
+    : Control(parent, name, top, left, 4 * LineHeight(), LineHeight()) {
+  Button::SetText(caption);
+}
+
+void Button::OnDraw() {
+  GL::PushMatrix();
+  if (LooksPressed()) {
+    DrawSunkenFace();
+  } else {
+    DrawRaisedFace();
+  }
+  DrawCaption();
+  GL::PopMatrix();
+}
+
+void Button::DrawCaption() {
+  if (text.empty() || !DefaultFont) return;
+  if (IsHoverControl(this)) {
+    SetColor(hoverColor);
+  } else if (disabled) {
+    SetColor(kDisabledCaptionColor);
+  } else {
+    SetColor(textColor);
+  }
+  const CaptionPlace place =
+      PlaceCaption(alignment, width, height, DefaultFont->TextWidth(text), LineHeight(), margins);
+  DefaultFont->DrawText(text, place.x, place.y);
+}
+
+void Button::OnLeftClick(MouseEventArgs& event) {
+  if (disabled || event.handled) return;
+  if (!IsHoverControl(this) && !Contains(event)) return;
+  DropFocus();
+  clicked(this);
+  if (parent != nullptr) parent->OnChildActivated(this);
+  event.handled = true;
+}
+
+void Button::OnRightClick(MouseEventArgs& event) {
+  if (event.handled) return;
+  if (!IsHoverControl(this) && !Contains(event)) return;
+  if (menu != nullptr) menu->OpenAtEvent(this, CurrentMouseEvent(), nullptr);
+  event.handled = true;
+}
+
+void Button::OnLeftDrag(MouseEventArgs& event) {
+  if (!event.handled && !event.leftDown && Contains(event)) OnLeftClick(event);
+}
+
+void Button::OnRightDrag(MouseEventArgs& event) {
+  if (!event.handled && !event.rightDown && Contains(event)) OnRightClick(event);
+}
+
+int32_t Button::WidthAtLeast(int32_t) { return width; }
+int32_t Button::MinimumWidth() { return width; }
+int32_t Button::HeightAtLeast(int32_t) { return height; }
+int32_t Button::MinimumHeight() { return height; }
+
+void Button::DrawRaisedFace() {
+  FillRect(disabled ? kDisabledFaceColor : kRaisedFaceColor);
+  const float w = static_cast<float>(width);
+  const float h = static_cast<float>(height);
+  glLineWidth(1.0f);
+  Strip(kFaceLightColor, {{w, 0}, {0, 0}, {0, h}});
+  Strip(kFaceDarkColor, {{0, h}, {w, h}, {w, 0}});
+  Strip(kFaceDarkColor, {{1, h - 1}, {w - 1, h - 1}, {w - 1, 1}});
+}
+
+void Button::DrawSunkenFace() {
+  FillRect(disabled ? kDisabledFaceColor : kSunkenFaceColor);
+  const float w = static_cast<float>(width);
+  const float h = static_cast<float>(height);
+  glLineWidth(1.0f);
+  Strip(kFaceLightColor, {{0, h}, {w, h}, {w, 0}});
+  Strip(kFaceDarkColor, {{w, 0}, {0, 0}, {0, h}});
+  Strip(kFaceDarkColor, {{w - 1, 1}, {1, 1}, {1, h - 1}});
+}
+
+void Button::SetText(const std::string& caption) {
+  text = caption;
+  if (!DefaultFont) return;
+  const int32_t captionWidth = DefaultFont->TextWidth(caption);
+  if (width < captionWidth + LineHeight() / 2) SetWidth(captionWidth + LineHeight());
+}
+
+void Button::SetMargins(int32_t top, int32_t left, int32_t right, int32_t bottom) {
+  margins = {top, left, right, bottom};
+}
+
+bool Button::LooksPressed() const { return PreviousMouseEvent().leftDown && IsHoverControl(this); }
