@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::string text;
   for (int record = 0; record < 64 && in.good(); ++record) {
     ReadEncryptedString(in, text);
-    if (text.size() > kMaxStringBlock) __builtin_trap();
+    if (text.size() > kMaxLengthPrefixedBlock) __builtin_trap();
   }
   return 0;
 }

@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   file.Rewind();
   std::string text;
   while (file.GetString(text) == BufferResult::Success) {
-    if (text.size() > kMaxStringBlock || file.Position() > file.Size()) __builtin_trap();
+    if (text.size() > kMaxLengthPrefixedBlock || file.Position() > file.Size()) __builtin_trap();
   }
   if (file.Position() > file.Size()) __builtin_trap();
   return 0;

@@ -122,7 +122,7 @@ void ReadEncryptedString(std::istream& in, std::string& text) {
   if (!in.good()) return;
   ReadScrambled(in, reinterpret_cast<char*>(field), 4);
   const uint32_t text_length = LittleEndian32(field);
-  if (!in.good() || block_size > kMaxStringBlock) return;
+  if (!in.good() || block_size > kMaxLengthPrefixedBlock) return;
   std::string block(block_size, '\0');
   ReadScrambled(in, &block[0], block_size);
   if (static_cast<uint32_t>(in.gcount()) != block_size) return;

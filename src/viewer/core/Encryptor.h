@@ -66,6 +66,6 @@ int32_t GeneratorValue();
 // Reads one string record from a scrambled stream (uint32 block size, uint32 text length, the
 // block), descrambling each field right after reading it. Each field is read only while the
 // stream is good; an attempted read advances the keystream by the field's full width. A block
-// above kMaxStringBlock, a failed stream or a block cut short leave the text as it was; the text
-// is otherwise the block's first text-length bytes (cut to the block).
+// above kMaxLengthPrefixedBlock, a failed stream or a block cut short leave the text as it was;
+// otherwise the text is the block's first text-length bytes (cut to the block).
 void ReadEncryptedString(std::istream& in, std::string& text);

@@ -81,7 +81,7 @@ BufferResult File::GetString(std::string& text) {
   if (result != BufferResult::Success) return result;
   const uint32_t block_size = LittleEndian32(fields);
   const uint32_t text_length = LittleEndian32(fields + 4);
-  if (block_size > kMaxStringBlock) return BufferResult::CopyFailed;
+  if (block_size > kMaxLengthPrefixedBlock) return BufferResult::CopyFailed;
   if (block_size > Size() - position_) {
     // A record cut short is no record: report it and leave everything as it was.
     LOG_FAILURE("File::Get", BufferResultName(BufferResult::EndOfBuffer));

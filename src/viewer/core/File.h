@@ -1,6 +1,6 @@
 // viewer/core/File.h
 // An in-memory byte buffer for the program's own binary files: load a whole file and read it
-// piece by piece from a position that only moves forward, or build it up and save it in one write.
+// piece by piece from a position that moves forward, or build it up and save it in one write.
 // Every transfer returns a BufferResult; most failures also write a log line. A File is a plain
 // local of the function that uses it: one owner, one thread.
 #pragma once
@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "viewer/core/StringHelpers.h"  // kMaxLengthPrefixedBlock, the limit of a string record
 
 // Result codes of the transfers; the names are also the texts written to the log.
 enum class BufferResult : int32_t {
@@ -21,9 +23,6 @@ enum class BufferResult : int32_t {
 
 // "BufferOutOfMemory", "BufferEndOfBuffer", ...; "" for Success.
 const char* BufferResultName(BufferResult result);
-
-// The largest block of a string record that GetString accepts.
-constexpr uint32_t kMaxStringBlock = 1u << 20;
 
 class File {
  public:
@@ -42,8 +41,8 @@ class File {
   BufferResult Put(const void* source, uint32_t n);
   // Reads one string record: uint32 block size, uint32 text length, the block (little-endian).
   // The text is the block's first text-length bytes (cut to the block). A block above
-  // kMaxStringBlock gives CopyFailed with the position after the two fields; a record cut short
-  // gives EndOfBuffer with the position and the text as they were.
+  // kMaxLengthPrefixedBlock gives CopyFailed with the position after the two fields; a record
+  // cut short gives EndOfBuffer with the position and the text as they were.
   BufferResult GetString(std::string& text);
 
   // Replaces the buffer with the whole file; position 0. A failed load leaves the File empty.

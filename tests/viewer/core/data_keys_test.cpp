@@ -6,7 +6,9 @@
 #include "log_capture.h"
 #include "byte_files.h"
 #include "viewer/core/AesCipher.h"
+#include "viewer/core/FileHelpers.h"
 #include "viewer/core/SHA2.h"
+#include "viewer/core/StringHelpers.h"
 
 using testing::ElementsAre;
 using testing::IsEmpty;
@@ -112,4 +114,14 @@ TEST_F(DataKeysTest, ElementKeyGivesTheCipherItsKeyAndChainingBlock) {
   EXPECT_EQ(ElementChainingText(keys), Sha256Hex(keys.element_key));
   EXPECT_TRUE(AesCipher(ElementKeyText(), ElementChainingText(), AesCipher::kChained).Ready());
   EXPECT_EQ(BuiltInDataKeys().element_key.size(), 43u);
+}
+
+TEST_F(DataKeysTest, ShippedKeysFileHoldsTheBuiltInKeys) {
+  // The program's data are made with the keys in this file; the built-in values must agree.
+  const std::vector<uint8_t> bytes = ReadFileBytes(VEXA_DATA_DIR "/Viewer/datakeys.cfg");
+  ASSERT_FALSE(bytes.empty());
+  std::vector<std::string> problems;
+  EXPECT_TRUE(SameKeys(ParseDataKeys(BytesToString(bytes), "datakeys.cfg", &problems), BuiltInDataKeys()));
+  EXPECT_THAT(problems, IsEmpty());
+  EXPECT_EQ(BytesToString(bytes), DataKeysText(BuiltInDataKeys()));
 }

@@ -195,7 +195,7 @@ TEST_F(EncryptorTest, StreamPatternReadsStringRecords) {
 TEST_F(EncryptorTest, EncryptedStringLeavesTheTextOnBadRecords) {
   {
     // A block above 1 MiB: the text stays, the stream is 8 bytes further on.
-    std::istringstream in(ScrambledStream(Record(kMaxStringBlock + 1, 3, "abc")));
+    std::istringstream in(ScrambledStream(Record(kMaxLengthPrefixedBlock + 1, 3, "abc")));
     Encryptor::BeginStream(in);
     std::string text = "kept";
     ReadEncryptedString(in, text);

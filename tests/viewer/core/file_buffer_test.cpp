@@ -133,7 +133,7 @@ TEST(FileGetString, ReadsRecordsAndRefusesBadOnes) {
   {
     LogCapture log;
     text = "untouched";
-    LoadRecord(file, folder, kMaxStringBlock + 1, 3, Bytes({'a', 'b', 'c'}));
+    LoadRecord(file, folder, kMaxLengthPrefixedBlock + 1, 3, Bytes({'a', 'b', 'c'}));
     EXPECT_EQ(file.GetString(text), BufferResult::CopyFailed);
     EXPECT_EQ(file.Position(), 8u);
     EXPECT_EQ(text, "untouched");
@@ -141,7 +141,7 @@ TEST(FileGetString, ReadsRecordsAndRefusesBadOnes) {
   }
 
   // Exactly the limit is accepted.
-  LoadRecord(file, folder, kMaxStringBlock, 2, std::vector<uint8_t>(kMaxStringBlock, 'q'));
+  LoadRecord(file, folder, kMaxLengthPrefixedBlock, 2, std::vector<uint8_t>(kMaxLengthPrefixedBlock, 'q'));
   EXPECT_EQ(file.GetString(text), BufferResult::Success);
   EXPECT_EQ(text, "qq");
 }
