@@ -124,7 +124,7 @@ BufferResult File::Load(const std::string& path) {
 BufferResult File::Save(const std::string& path) const {
   std::FILE* out = std::fopen(path.c_str(), "wb");
   if (out == nullptr) return BufferResult::FileOpenFailed;
-  const bool written = std::fwrite(buffer_.data(), 1, buffer_.size(), out) == buffer_.size();
+  const bool written = buffer_.empty() || std::fwrite(buffer_.data(), 1, buffer_.size(), out) == buffer_.size();
   // The close flushes what stdio still holds, so a full disk may only show here.
   const bool closed = std::fclose(out) == 0;
   if (written && closed) return BufferResult::Success;
