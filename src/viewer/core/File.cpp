@@ -96,7 +96,7 @@ BufferResult File::GetString(std::string& text) {
 
 BufferResult File::Load(const std::string& path) {
   Clear();
-  const uint32_t size = FileSizeOf(path);
+  const uint64_t size = FileSizeOf(path);
   if (size == 0) {
     Log(BufferResultName(BufferResult::NoData));
     return BufferResult::NoData;

@@ -11,19 +11,19 @@ std::string& StoredBaseFolder() {
 }
 }  // namespace
 
-uint32_t FileSizeOf(const std::string& path) {
+uint64_t FileSizeOf(const std::string& path) {
   // A folder opens for reading too, and its "size" is no byte count.
   const platform::PathInfo info = platform::ExaminePath(path);
   if (info.kind != platform::PathKind::kFile) return 0;
   std::FILE* in = std::fopen(path.c_str(), "rb");
   if (in == nullptr) return 0;
   std::fclose(in);
-  return static_cast<uint32_t>(info.size);
+  return info.size;
 }
 
 std::vector<uint8_t> ReadFileBytes(const std::string& path) {
-  const uint32_t size = FileSizeOf(path);
-  if (size == 0) return {};
+  const uint64_t size = FileSizeOf(path);
+  if (size == 0 || size > SIZE_MAX) return {};
   std::FILE* in = std::fopen(path.c_str(), "rb");
   if (in == nullptr) return {};
   std::vector<uint8_t> bytes(size);

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-// The size of a regular file in bytes (cut to 32 bits); 0 when it cannot be opened.
-uint32_t FileSizeOf(const std::string& path);
+// The size of a regular file in bytes; 0 when it cannot be opened.
+uint64_t FileSizeOf(const std::string& path);
 // The whole file; empty when it is empty or cannot be opened.
 std::vector<uint8_t> ReadFileBytes(const std::string& path);
 // The path without the part from its last "." on; unchanged when it holds no "." or its last

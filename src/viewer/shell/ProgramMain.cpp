@@ -5,6 +5,7 @@
 #include "platform/Process.h"
 #include "platform/ProcessEnvironment.h"
 #include "templates/MiniDumper.h"
+#include "viewer/core/DataKeys.h"
 #include "viewer/core/FileHelpers.h"
 #include "viewer/core/Log.h"
 #include "viewer/core/Paths.h"
@@ -23,6 +24,7 @@ int ProgramMain(int argc, char** argv) {
   Log("Current Working Directory: " + base_folder);
   Log(std::string("Endianness: ") + (TheProgramGlobals().IsBigEndian ? "Big" : "Little"));
   if (!platform::IsDebuggerAttached()) new MiniDumper(folder + "/");  // lives until the process ends
+  LoadDataKeys();  // before any data file is read
 
   std::string text;
   for (int i = 1; i < argc; ++i) {

@@ -247,3 +247,17 @@ TEST(FileHelpers, WorkingDirectoryBecomesTheBaseFolder) {
   GetWorkingDirectory();
   EXPECT_EQ(BaseFolder(), before.string());
 }
+
+// A file just over 4 GiB was measured modulo 2^32 and loaded as its first few bytes; it is now
+// measured whole and refused, since buffer positions are 32-bit.
+TEST(FileHelpers, FileBeyondFourGiBIsMeasuredWholeAndNotLoadedCut) {
+  TempFolder folder;
+  const std::string path = WriteBytes(folder, "big.bin", Bytes({1}));
+  constexpr uint64_t kSize = (4ull << 30) + 5;
+  std::filesystem::resize_file(path, kSize);
+  EXPECT_EQ(FileSizeOf(path), kSize);
+  File file;
+  LogCapture log;
+  EXPECT_EQ(file.Load(path), BufferResult::OutOfMemory);
+  EXPECT_EQ(file.Size(), 0u);
+}
