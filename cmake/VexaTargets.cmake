@@ -33,6 +33,9 @@ function(vexa_add_test_folder name)
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES LABELS ${first_label}
+      # System libraries (fontconfig, Mesa, dbus) keep memory to the end; ctest run by hand needs
+      # the same suppressions as test.sh.
+      ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
     TEST_PREFIX "${name}.")
   # Discovery passes a single label through; a script run after it gives the tests all of them.
   list(LENGTH ARG_LABEL label_count)
