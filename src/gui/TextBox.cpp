@@ -14,7 +14,7 @@
 #include "gui/InputDispatch.h"
 #include "gui/Scissor.h"
 #include "gui/SharedFonts.h"
-#include "gui/SharedPicture.h"
+#include "gui/ToolkitPictures.h"
 #include "gui/ToolkitState.h"
 #include "viewer/core/StringHelpers.h"
 #include "viewer/core/WindowState.h"
@@ -24,6 +24,7 @@ namespace {
 constexpr ColorRGBA kDisabledBackground{24, 24, 24, 255};
 constexpr ColorRGBA kDisabledText{128, 128, 128, 255};
 constexpr char kPasteControlCharacter = 22;  // Ctrl+V arriving as a character
+constexpr int kBackgroundPicture = 132;  // shared by every box
 
 // The default filter: the printable characters of the C locale, codes 32 to 126.
 int IsPrintableAscii(int c) { return c >= 32 && c <= 126; }
@@ -47,7 +48,7 @@ TextBox::TextBox(Control* parent, const std::string& name, int32_t top, int32_t 
       caseMode(caseMode),
       charFilter(&IsPrintableAscii),
       font(DefaultFont) {
-  SharedPicture(kFormBodyPicture);
+  ToolkitPicture(kBackgroundPicture);
   history.reserve(100);
 }
 
@@ -526,7 +527,7 @@ void TextBox::DrawFrame(bool disabledLook) {
   if (disabledLook) {
     FillRect(kDisabledBackground);
   } else {
-    SharedPicture(kFormBodyPicture).Draw(0, 0, width, height, TheWindowState().GuiAlpha);
+    ToolkitPicture(kBackgroundPicture).Draw(0, 0, width, height, TheWindowState().GuiAlpha);
   }
   DrawBorder(DefaultBorderColor);
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/ActivationLog.h"
 #include "gui/CursorShape.h"
 #include "gui/KeyScript.h"
 #include "gui/MonoFonts.h"
@@ -25,14 +26,6 @@ namespace {
 
 constexpr int kChar = ScopedMonoFonts::kChar;
 constexpr int kLine = ScopedMonoFonts::kLine;
-
-// A form that notes which children told it they were activated.
-class ActivationLog : public Control {
- public:
-  using Control::Control;
-  void OnChildActivated(Control* child) override { activations.push_back(child); }
-  std::vector<Control*> activations;
-};
 
 enum class Kind { Single, Multi, Wrapped };
 
