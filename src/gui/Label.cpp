@@ -1,0 +1,135 @@
+#include "gui/Label.h"
+
+#include <GL/glew.h>
+
+#include <algorithm>
+
+#include "gui/CursorShape.h"
+#include "gui/Font.h"
+#include "gui/GLNesting.h"
+#include "gui/InputDispatch.h"
+#include "gui/Menu.h"
+#include "gui/SharedFonts.h"
+#include "gui/ToolkitState.h"
+#include "viewer/core/TextToSpeech.h"
+#include "viewer/core/WindowState.h"
+
+namespace {
+
+constexpr ColorRGBA kDisabledBackground{24, 24, 24, 255};
+
+int32_t DefaultLineHeight() { return DefaultFont ? DefaultFont->LineHeight() : 0; }
+
+// "Read This": the target's current text, when the program has a voice.
+void ReadAloud(const std::string&, Control* target) {
+  if (TheTextToSpeech() != nullptr && target != nullptr) TheTextToSpeech()->Speak(std::string(target->Text()));
+}
+
+}  // namespace
+
+Menu* LabelContextMenu() {
+  static Menu* menu = [] {
+    auto* made = new Menu(nullptr, "LabelContextMenu");
+    made->AddCallbackItem("Read This", ReadAloud);
+    return made;
+  }();
+  return menu;
+}
+
+Label::Label(Control* parent, const std::string& name, int32_t top, int32_t left, int32_t width,
+             const std::string& caption, int32_t alignment)
+    : Control(parent, name, top, left, width, DefaultLineHeight()), font(DefaultFont), alignment(alignment) {
+  if (TheTextToSpeech() == nullptr) TheTextToSpeech() = new TextToSpeech();
+  menu = LabelContextMenu();
+  Label::SetText(caption);
+}
+
+int32_t Label::SetText(const std::string& caption) {
+  ScopedLock hold(lock);
+  text = caption;
+  lines.clear();
+  if (!font) {
+    naturalWidth = 0;
+    return naturalWidth;
+  }
+  if (text.empty()) {
+    SetHeight(DefaultLineHeight());
+  } else if (ellipsis) {
+    text = font->FitText(text, width - rightMargin - leftMargin - 1);
+    SetHeight(DefaultLineHeight());
+  } else {
+    // A wrap width below 1 splits only at line breaks.
+    lines = font->WrapText(text, std::max(width - rightMargin - leftMargin, 0));
+    if (lines.size() > 1) {
+      SetHeight(static_cast<int32_t>(lines.size()) * font->LineHeight() + 4);
+    } else {
+      lines.clear();
+      SetHeight(DefaultLineHeight());
+      if (width == 0) SetWidth((font->TextWidth(text) + rightMargin + leftMargin) / 4 * 4 + 4);
+    }
+  }
+  naturalWidth =
+      width == 0 ? 0 : std::max(font->MaxLineWidth(lines), font->TextWidth(text)) + rightMargin + leftMargin;
+  return naturalWidth;
+}
+
+void Label::DrawText(const ColorRGBA& color) {
+  if (disabled) FillRect(kDisabledBackground);
+  ScopedLock hold(lock);
+  if (!font) return;
+  GL::PushMatrix();
+  if (vertical) glRotatef(-90.0f, 0.0f, 0.0f, 1.0f);
+  glColor4ub(color.r, color.g, color.b, TheWindowState().GuiAlpha);
+  if (alignment == kLabelLeft) {
+    if (lines.empty()) {
+      font->DrawText(text, leftMargin, topMargin);
+    } else {
+      font->DrawLines(lines, -1, false, 0, 0, leftMargin, topMargin);
+    }
+  } else {
+    const std::vector<std::string> one{text};
+    const std::vector<std::string>& drawn = lines.empty() ? one : lines;
+    for (size_t i = 0; i < drawn.size(); ++i) {
+      const int32_t textWidth = font->TextWidth(drawn[i]);
+      const int32_t x = alignment == kLabelCentered ? width / 2 - textWidth / 2 : width - rightMargin - textWidth;
+      font->DrawText(drawn[i], x, topMargin + static_cast<int32_t>(i) * font->LineHeight());
+    }
+  }
+  GL::PopMatrix();
+}
+
+void Label::Layout(int32_t, int32_t) { Label::SetText(std::string(text)); }
+
+void Label::OnDraw() { DrawText(textColor); }
+
+void Label::OnMouseMove(MouseEventArgs& event) {
+  if (!event.handled) SetCursorShape(kArrowCursor);
+}
+
+void Label::OnLeftClick(MouseEventArgs& event) {
+  if (disabled || event.handled) return;
+  if (!IsHoverControl(this) && !Contains(event)) return;
+  DropFocus();
+  BringToFront();
+  NotifyParent();
+}
+
+void Label::OnRightClick(MouseEventArgs& event) {
+  if (event.handled) return;
+  if (!IsHoverControl(this) && !Contains(event)) return;
+  BringToFront();
+  if (menu != nullptr) menu->OpenAtEvent(this, CurrentMouseEvent(), this);
+}
+
+void Label::OnLeftDrag(MouseEventArgs& event) {
+  if (!event.leftDown) OnLeftClick(event);
+}
+
+void Label::OnRightDrag(MouseEventArgs& event) {
+  if (!event.rightDown) OnRightClick(event);
+}
+
+int32_t Label::WidthAtLeast(int32_t offered) { return width != 0 ? width : offered; }
+int32_t Label::MinimumWidth() { return width; }
+int32_t Label::HeightAtLeast(int32_t offered) { return height != 0 ? height : offered; }
+int32_t Label::MinimumHeight() { return height; }
