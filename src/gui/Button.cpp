@@ -2,6 +2,7 @@
 
 #include <GL/glew.h>
 
+#include "gui/ButtonFace.h"
 #include "gui/GLNesting.h"
 #include "gui/InputDispatch.h"
 #include "gui/Menu.h"
@@ -14,17 +15,6 @@ namespace {
 int32_t LineHeight() { return DefaultFont ? DefaultFont->LineHeight() : 0; }
 
 void SetColor(const ColorRGBA& color) { glColor4ub(color.r, color.g, color.b, TheWindowState().GuiAlpha); }
-
-struct Point {
-  float x, y;
-};
-
-void Strip(const ColorRGBA& color, std::initializer_list<Point> points) {
-  SetColor(color);
-  glBegin(GL_LINE_STRIP);
-  for (const Point& p : points) glVertex2f(p.x, p.y);
-  glEnd();
-}
 
 }  // namespace
 
@@ -107,25 +97,9 @@ int32_t Button::MinimumWidth() { return width; }
 int32_t Button::HeightAtLeast(int32_t) { return height; }
 int32_t Button::MinimumHeight() { return height; }
 
-void Button::DrawRaisedFace() {
-  FillRect(disabled ? kDisabledFaceColor : kRaisedFaceColor);
-  const float w = static_cast<float>(width);
-  const float h = static_cast<float>(height);
-  glLineWidth(1.0f);
-  Strip(kFaceLightColor, {{w, 0}, {0, 0}, {0, h}});
-  Strip(kFaceDarkColor, {{0, h}, {w, h}, {w, 0}});
-  Strip(kFaceDarkColor, {{1, h - 1}, {w - 1, h - 1}, {w - 1, 1}});
-}
+void Button::DrawRaisedFace() { DrawButtonFace(ButtonFace::Raised, width, height, disabled); }
 
-void Button::DrawSunkenFace() {
-  FillRect(disabled ? kDisabledFaceColor : kSunkenFaceColor);
-  const float w = static_cast<float>(width);
-  const float h = static_cast<float>(height);
-  glLineWidth(1.0f);
-  Strip(kFaceLightColor, {{0, h}, {w, h}, {w, 0}});
-  Strip(kFaceDarkColor, {{w, 0}, {0, 0}, {0, h}});
-  Strip(kFaceDarkColor, {{w - 1, 1}, {1, 1}, {1, h - 1}});
-}
+void Button::DrawSunkenFace() { DrawButtonFace(ButtonFace::Sunken, width, height, disabled); }
 
 void Button::SetText(const std::string& caption) {
   text = caption;

@@ -4,6 +4,7 @@
 #include <tinyxml.h>
 
 #include "gui/InputDispatch.h"
+#include "gui/Menu.h"
 #include "gui/SharedFonts.h"
 #include "gui/ToolkitPictures.h"
 #include "gui/ToolkitState.h"
@@ -62,6 +63,7 @@ void CheckBox::OnLeftClick(MouseEventArgs& event) {
 
 void CheckBox::OnRightClick(MouseEventArgs& event) {
   if (!Accepts(event)) return;
+  if (menu != nullptr) menu->OpenAtEvent(this, CurrentMouseEvent(), nullptr);
   event.handled = true;
 }
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "gui/ToolkitState.h"
+#include "gui/ContextMenuClick.h"
 #include "viewer/core/WindowState.h"
 
 namespace {
@@ -45,10 +45,7 @@ void Panel::Relayout() { Layout(marginX_, marginY_); }
 
 void Panel::OnLeftClick(MouseEventArgs&) { OnChildActivated(this); }
 
-void Panel::OnRightClick(MouseEventArgs& event) {
-  if (event.handled || !(IsHoverControl(this) || Contains(event))) return;
-  BringToFront();
-}
+void Panel::OnRightClick(MouseEventArgs& event) { OpenContextMenuOnRightClick(*this, event); }
 
 void Panel::OnLeftDrag(MouseEventArgs& event) {
   if (!event.leftDown && event.leftChanged) OnLeftClick(event);

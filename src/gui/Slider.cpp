@@ -8,6 +8,7 @@
 
 #include "gui/GLNesting.h"
 #include "gui/InputDispatch.h"
+#include "gui/Menu.h"
 #include "gui/SharedFonts.h"
 #include "gui/TexturedQuad.h"
 #include "gui/ToolkitPictures.h"
@@ -34,6 +35,21 @@ const GLTexture& TrackPicture(bool horizontal) {
   return ToolkitPicture(horizontal ? kHorizontalTrackPicture : kVerticalTrackPicture);
 }
 
+// "SliderContextMenu", made by the first slider and kept for the whole run. Its items act on the
+// slider it was opened for.
+Menu* SharedSliderMenu() {
+  static Menu* const shared = [] {
+    auto* made = new Menu(nullptr, "SliderContextMenu");
+    for (const char* item : {"Set Minimum", "Set Default", "Set Maximum"}) {
+      made->AddCallbackItem(item, [](const std::string& text, Control* target) {
+        if (auto* slider = dynamic_cast<Slider*>(target)) slider->ChooseFromMenu(text);
+      });
+    }
+    return made;
+  }();
+  return shared;
+}
+
 void SetColor(const ColorRGBA& color) { glColor4ub(color.r, color.g, color.b, TheWindowState().GuiAlpha); }
 
 void BindPicture(const GLTexture& picture) { glBindTexture(GL_TEXTURE_2D, picture.Id()); }
@@ -46,6 +62,7 @@ Slider::Slider(Control* parent, const std::string& name, int32_t top, int32_t le
   CapPicture(horizontal);
   TrackPicture(horizontal);
   ToolkitPicture(kHandlePicture);
+  menu = SharedSliderMenu();
 }
 
 void Slider::Bind(float* value, float minimum, float maximum, float defaultValue) {
@@ -127,6 +144,10 @@ void Slider::OnLeftDrag(MouseEventArgs& event) {
 
 void Slider::OnRightClick(MouseEventArgs& event) {
   if (event.handled || TheWindowState().GuiAlpha == 0) return;
+  if (menu != nullptr) {
+    menu->OpenAt(CurrentMouseEvent(), this);
+    NotifyParent();
+  }
   event.handled = true;
 }
 

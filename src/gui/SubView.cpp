@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gui/ContextMenuClick.h"
 #include "gui/GLNesting.h"
 #include "gui/HorizontalLayout.h"
 #include "gui/InputDispatch.h"
@@ -183,10 +184,7 @@ void SubView::OnLeftClick(MouseEventArgs&) {
   OnChildActivated(this);
 }
 
-void SubView::OnRightClick(MouseEventArgs& event) {
-  if (event.handled || !(IsHoverControl(this) || Contains(event))) return;
-  BringToFront();
-}
+void SubView::OnRightClick(MouseEventArgs& event) { OpenContextMenuOnRightClick(*this, event); }
 
 Control* SubView::FindControlAt(const MouseEventArgs& event) {
   if (!disabled) {

@@ -10,6 +10,8 @@
 #include "gui/CheckBox.h"
 #include "gui/CheckBoxGroup.h"
 #include "gui/ChildActivationLog.h"
+#include "gui/InputDispatch.h"
+#include "gui/Menu.h"
 #include "gui/ScopedDefaultFont.h"
 #include "support/ScopedGuiState.h"
 #include "support/ScriptedInput.h"
@@ -81,6 +83,19 @@ TEST(CheckBox, PressedLookFollowsTheHeldButtonAndADragOffIsNoClick) {
   scene.input.LeftDrag(104, 104, 108, 108, 2);
   EXPECT_TRUE(box->IsChecked());
   EXPECT_EQ(scene.form.Names(), "Box");
+}
+
+TEST(CheckBox, RightClickOpensItsMenuWithoutATarget) {
+  Scene scene;
+  CheckBox* box = scene.Add("Box", 100, 100);
+  Menu menu(nullptr, "BoxMenu");
+  menu.AddCallbackItem("Item", [](const std::string&, Control*) {});
+  box->SetContextMenu(&menu);
+  scene.input.RightClickAt(106, 106);
+  EXPECT_TRUE(menu.IsOpen());
+  EXPECT_EQ(menu.Target(), nullptr);
+  EXPECT_FALSE(box->IsChecked());
+  SetCaptureControl(nullptr);
 }
 
 TEST(CheckBox, DisabledBoxIgnoresClicks) {

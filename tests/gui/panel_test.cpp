@@ -3,6 +3,8 @@
 
 #include "gui/ChildActivationLog.h"
 #include "gui/HorizontalLayout.h"
+#include "gui/InputDispatch.h"
+#include "gui/Menu.h"
 #include "gui/Panel.h"
 #include "gui/Spacer.h"
 #include "support/ScopedGuiState.h"
@@ -74,6 +76,25 @@ TEST(Panel, ClickOnTheBodyReachesItsOwnActivation) {
   input.LeftDrag(150, 120, 170, 125, 3);  // the release that ends a drag counts too
   EXPECT_EQ(panel.reports.size(), 2u);
   EXPECT_TRUE(form.reports.empty());
+}
+
+TEST(Panel, RightClickOpensItsMenuForThePanel) {
+  ChildActivationLog form;
+  Panel panel(&form, "Row", 100, 100, 200, 40);
+  Control sibling(&form, "Sibling", 0, 0, 10, 10);
+  form.AddChild(&panel);
+  form.AddChild(&sibling);
+  form.MoveChildToFront(&sibling);
+  Menu menu(nullptr, "PanelMenu");
+  menu.AddCallbackItem("Item", [](const std::string&, Control*) {});
+  panel.SetContextMenu(&menu);
+  ScopedGuiState state(&form);
+  ScriptedInput input;
+  input.RightClickAt(150, 120);
+  EXPECT_TRUE(menu.IsOpen());
+  EXPECT_EQ(menu.Target(), &panel);
+  EXPECT_EQ(form.Children().front(), &panel);
+  SetCaptureControl(nullptr);
 }
 
 }  // namespace

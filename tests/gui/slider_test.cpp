@@ -8,6 +8,7 @@
 
 #include "gui/ChildActivationLog.h"
 #include "gui/IncrementalSlider.h"
+#include "gui/Menu.h"
 #include "gui/Slider.h"
 #include "support/ScopedGuiState.h"
 #include "support/ScriptedInput.h"
@@ -158,6 +159,29 @@ TEST(Slider, MenuChoicesWriteTheBoundFloatAndAlwaysReport) {
   EXPECT_EQ(unbound.form.Names(), "Level");
 }
 
+TEST(Slider, RightClickOpensTheSharedMenuForThisSliderAndReportsAtOnce) {
+  Scene scene;
+  float value = 15.0f;
+  scene.slider->Bind(&value, 10.0f, 20.0f, 12.0f);
+  Slider other(&scene.form, "Other", 300, 50, 200, 16, true);
+  ASSERT_EQ(scene.slider->ContextMenu(), other.ContextMenu()) << "one menu serves every slider";
+  Menu* menu = scene.slider->ContextMenu();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->Name(), "SliderContextMenu");
+
+  scene.input.RightClickAt(150, 108);
+  ASSERT_TRUE(menu->IsOpen());
+  EXPECT_EQ(menu->Target(), scene.slider.get());
+  EXPECT_EQ(scene.form.Names(), "Level");  // before anything is chosen
+  ASSERT_EQ(menu->Items().size(), 3u);
+  EXPECT_EQ(menu->Items()[2]->Text(), "Set Maximum");
+  menu->Items()[2]->Click();
+  EXPECT_FALSE(menu->IsOpen());
+  EXPECT_FLOAT_EQ(value, 20.0f);
+  EXPECT_FLOAT_EQ(scene.slider->GetPosition(), 1.0f);
+  EXPECT_EQ(scene.form.Names(), "Level Level");
+}
+
 TEST(Slider, RightClickIsNotConsumedWhileTheInterfaceIsInvisible) {
   Scene scene;
   TheWindowState().GuiAlpha = 0;
@@ -166,6 +190,7 @@ TEST(Slider, RightClickIsNotConsumedWhileTheInterfaceIsInvisible) {
   click.y = 108;
   scene.slider->OnRightClick(click);
   EXPECT_FALSE(click.handled);
+  EXPECT_FALSE(scene.slider->ContextMenu()->IsOpen());
   EXPECT_TRUE(scene.form.reports.empty());
 }
 

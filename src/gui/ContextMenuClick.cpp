@@ -1,0 +1,12 @@
+#include "gui/ContextMenuClick.h"
+
+#include "gui/Control.h"
+#include "gui/InputDispatch.h"
+#include "gui/Menu.h"
+#include "gui/ToolkitState.h"
+
+void OpenContextMenuOnRightClick(Control& control, const MouseEventArgs& event) {
+  if (event.handled || !(IsHoverControl(&control) || control.Contains(event))) return;
+  control.BringToFront();
+  if (Menu* menu = control.ContextMenu()) menu->OpenAtEvent(&control, CurrentMouseEvent(), &control);
+}

@@ -1,0 +1,48 @@
+#include "gui/ToggleButton.h"
+
+#include <GL/glew.h>
+
+#include "gui/ButtonFace.h"
+#include "gui/GLNesting.h"
+#include "gui/SharedFonts.h"
+#include "gui/ToolkitState.h"
+#include "viewer/core/WindowState.h"
+
+namespace {
+int32_t LineHeight() { return DefaultFont ? DefaultFont->LineHeight() : 0; }
+}  // namespace
+
+ToggleButton::ToggleButton(Control* parent, const std::string& name, int32_t top, int32_t left,
+                           const std::string& caption)
+    : CheckBox(parent, name, top, left, nullptr, false, true) {
+  SetWidth(4 * LineHeight());
+  SetHeight(LineHeight());
+  text = caption;
+}
+
+void ToggleButton::DrawRaisedFace() { DrawButtonFace(ButtonFace::Raised, width, height, disabled); }
+
+void ToggleButton::DrawSunkenFace() { DrawButtonFace(ButtonFace::Sunken, width, height, disabled); }
+
+ColorRGBA ToggleButton::CaptionDrawColor() const {
+  if (IsHoverControl(this)) return hoverColor;
+  if (disabled) return kDisabledCaptionColor;
+  if (IsChecked()) return kCheckedCaptionColor;
+  return CaptionColour();
+}
+
+void ToggleButton::DrawFaceAndCaption() {
+  if (DrawsChecked()) {
+    DrawSunkenFace();
+  } else {
+    DrawRaisedFace();
+  }
+  if (text.empty() || !DefaultFont) return;
+  const ColorRGBA colour = CaptionDrawColor();
+  glColor4ub(colour.r, colour.g, colour.b, TheWindowState().GuiAlpha);
+  const CaptionPlace place =
+      PlaceCaption(alignment, width, height, DefaultFont->TextWidth(text), LineHeight(), margins);
+  DefaultFont->DrawText(text, place.x, place.y);
+}
+
+void ToggleButton::OnDraw() { DrawFaceAndCaption(); }
