@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
+#include "gui/ContextMenuClick.h"
 #include "gui/CursorShape.h"
 #include "gui/Font.h"
 #include "gui/GLNesting.h"
-#include "gui/InputDispatch.h"
 #include "gui/Menu.h"
 #include "gui/SharedFonts.h"
 #include "gui/ToolkitState.h"
@@ -114,12 +114,7 @@ void Label::OnLeftClick(MouseEventArgs& event) {
   NotifyParent();
 }
 
-void Label::OnRightClick(MouseEventArgs& event) {
-  if (event.handled) return;
-  if (!IsHoverControl(this) && !Contains(event)) return;
-  BringToFront();
-  if (menu != nullptr) menu->OpenAtEvent(this, CurrentMouseEvent(), this);
-}
+void Label::OnRightClick(MouseEventArgs& event) { OpenContextMenuOnRightClick(*this, event); }
 
 void Label::OnLeftDrag(MouseEventArgs& event) {
   if (!event.leftDown) OnLeftClick(event);
