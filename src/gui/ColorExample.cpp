@@ -18,3 +18,8 @@ void ColorExample::OnLeftClick(MouseEventArgs&) { NotifyParent(); }
 void ColorExample::OnLeftDrag(MouseEventArgs& event) {
   if (!event.leftDown) OnLeftClick(event);
 }
+
+int32_t ColorExample::WidthAtLeast(int32_t) { return width; }
+int32_t ColorExample::MinimumWidth() { return width; }
+int32_t ColorExample::HeightAtLeast(int32_t) { return height; }
+int32_t ColorExample::MinimumHeight() { return height; }

@@ -17,6 +17,11 @@ class ColorExample : public Control {
   void OnLeftClick(MouseEventArgs& event) override;
   // The release that ends a drag counts as a click.
   void OnLeftDrag(MouseEventArgs& event) override;
+  // Fixed size: layouts neither stretch nor squeeze a swatch.
+  int32_t WidthAtLeast(int32_t offered) override;
+  int32_t MinimumWidth() override;
+  int32_t HeightAtLeast(int32_t offered) override;
+  int32_t MinimumHeight() override;
 
   const ColorRGBA& Color() const { return color; }
   void SetColor(const ColorRGBA& value) { color = value; }

@@ -156,3 +156,8 @@ void ColorKey::OnDraw() {
   GL::PopAttrib();
   GL::PopMatrix();
 }
+
+int32_t ColorKey::WidthAtLeast(int32_t) { return width; }
+int32_t ColorKey::MinimumWidth() { return width; }
+int32_t ColorKey::HeightAtLeast(int32_t) { return height; }
+int32_t ColorKey::MinimumHeight() { return height; }

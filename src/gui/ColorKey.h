@@ -37,6 +37,11 @@ class ColorKey : public Control {
   // When not yet handled: picks the point under the pointer and reports to the parent.
   void OnLeftClick(MouseEventArgs& event) override;
   void OnLeftDrag(MouseEventArgs& event) override;
+  // Fixed size: layouts neither stretch nor squeeze the wheel, so the picker grows to hold it.
+  int32_t WidthAtLeast(int32_t offered) override;
+  int32_t MinimumWidth() override;
+  int32_t HeightAtLeast(int32_t offered) override;
+  int32_t MinimumHeight() override;
 
   // angle = (360 - hue) degrees, saturation and brightness from the colour, opacity = alpha / 255.
   void SetColor(const ColorRGBA& color);

@@ -1,0 +1,212 @@
+#include "gui/ColorForm.h"
+
+#include <algorithm>
+
+#include "gui/AlignLayout.h"
+#include "gui/Button.h"
+#include "gui/ColorExample.h"
+#include "gui/ColorKey.h"
+#include "gui/HorizontalLayout.h"
+#include "gui/Label.h"
+#include "gui/PictureButton.h"
+#include "gui/SharedFonts.h"
+#include "gui/Slider.h"
+#include "gui/Spacer.h"
+#include "gui/VerticalLayout.h"
+#include "viewer/core/StringHelpers.h"
+#include "viewer/core/WindowState.h"
+
+const NamedColor kPaletteColors[18] = {
+    {"Red", {255, 0, 0, 255}},           {"Medium Red", {128, 0, 0, 255}},  {"Pink", {255, 85, 85, 255}},
+    {"Orange", {255, 128, 0, 255}},      {"Yellow", {255, 255, 0, 255}},    {"Green", {0, 255, 0, 255}},
+    {"Light Green", {128, 255, 128, 255}}, {"Off Green", {76, 127, 126, 255}}, {"Dark Green", {0, 89, 0, 255}},
+    {"Cyan", {0, 255, 255, 255}},        {"Blue", {0, 0, 255, 255}},        {"Light Blue", {128, 128, 255, 255}},
+    {"Purple", {255, 0, 255, 255}},      {"White", {255, 255, 255, 255}},   {"Light Grey", {168, 168, 168, 255}},
+    {"Grey", {128, 128, 128, 255}},      {"Dark Grey", {24, 24, 24, 255}},  {"Black", {0, 0, 0, 255}},
+};
+
+namespace {
+
+constexpr ColorRGBA kWhite{255, 255, 255, 255};
+constexpr ColorRGBA kBlack{0, 0, 0, 255};
+constexpr int32_t kValueWidth = 75;
+constexpr int32_t kSliderWidth = 240;
+constexpr int32_t kWheelSize = 315;
+constexpr int32_t kSwatchSize = 75;
+constexpr int32_t kPresetSize = 15;
+
+int32_t LineHeight() { return DefaultFont ? DefaultFont->LineHeight() : 0; }
+
+float Clamped(double value) { return static_cast<float>(std::clamp(value, 0.0, 1.0)); }
+
+}  // namespace
+
+template <typename LayoutType, typename... Args>
+LayoutType* ColorForm::Keep(Args&&... args) {
+  auto layout = std::make_unique<LayoutType>(std::forward<Args>(args)...);
+  LayoutType* kept = layout.get();
+  layouts.push_back(std::move(layout));
+  return kept;
+}
+
+ColorForm::ColorForm(Control* parent, const std::string& name, int32_t top, int32_t left, int32_t width,
+                     int32_t height)
+    : Form(parent, name, top, left, width, height, true) {
+  const auto valueLabelFor = [this](const char* labelName, const char* tip) {
+    auto made = std::make_unique<Label>(this, labelName, 0, 0, kValueWidth, "", kLabelLeft);
+    made->SetTooltip(tip);
+    return made;
+  };
+  redLabel = valueLabelFor("Red", "Red value in current selection.");
+  greenLabel = valueLabelFor("Green", "Green value in current selection.");
+  blueLabel = valueLabelFor("Blue", "Blue value in current selection.");
+  key = std::make_unique<ColorKey>(this, "Key", 0, 0, kWheelSize, kWheelSize);
+  key->SetTooltip("Selects a color.");
+  oldSwatch = std::make_unique<ColorExample>(this, "Old", 0, 0, kSwatchSize, kSwatchSize, kWhite,
+                                             "The previous color.");
+  newSwatch = std::make_unique<ColorExample>(this, "Example", 0, 0, kSwatchSize, kSwatchSize, kWhite,
+                                             "The newly selected color.");
+  valueLabel = std::make_unique<Label>(this, "ValueLabel", 0, 0, kValueWidth, "Brightness:", kLabelRight);
+  luminositySlider = std::make_unique<Slider>(this, "Luminosity", 0, 0, kSliderWidth, LineHeight(), true);
+  luminositySlider->SetTooltip("Changes the brightness of the current color selection.");
+  opacityLabel = std::make_unique<Label>(this, "OpacityLabel", 0, 0, kValueWidth, "Opacity", kLabelRight);
+  opacitySlider = std::make_unique<Slider>(this, "Opacity", 0, 0, kSliderWidth, LineHeight(), true);
+  opacitySlider->SetTooltip("Changes the opacity of the current color selection.");
+  okButton = std::make_unique<Button>(this, "OK", 0, 0, "Save");
+  okButton->SetTooltip("Saves the currently selected color.");
+  for (const NamedColor& preset : kPaletteColors) {
+    palette.push_back(std::make_unique<ColorExample>(this, "ColorExample", 0, 0, kPresetSize, kPresetSize,
+                                                     preset.color, preset.name));
+  }
+  luminositySlider->SetPosition(1.0f);
+  BuildLayout();
+}
+
+ColorForm::~ColorForm() = default;
+
+void ColorForm::BuildLayout() {
+  auto* brightnessRow = Keep<HorizontalLayout>();
+  brightnessRow->Add(valueLabel.get());
+  brightnessRow->Add(luminositySlider.get());
+  auto* opacityRow = Keep<HorizontalLayout>();
+  opacityRow->Add(opacityLabel.get());
+  opacityRow->Add(opacitySlider.get());
+  auto* values = Keep<VerticalLayout>();
+  values->Add(redLabel.get());
+  values->Add(DefaultSpacer);
+  values->Add(greenLabel.get());
+  values->Add(DefaultSpacer);
+  values->Add(blueLabel.get());
+  auto* swatchRow = Keep<HorizontalLayout>();
+  swatchRow->Add(oldSwatch.get());
+  swatchRow->Add(DefaultSpacer);
+  swatchRow->Add(newSwatch.get());
+  swatchRow->Add(DefaultSpacer);
+  swatchRow->AddStretched(values);
+  // The button keeps its size, pushed to the right edge.
+  auto* saveCell = Keep<AlignLayout>(kAlignRight, okButton.get());
+  saveCell->Add(okButton.get());
+
+  auto* leftColumn = Keep<VerticalLayout>();
+  leftColumn->Add(key.get());
+  leftColumn->Add(DefaultSpacer);
+  leftColumn->AddStretched(brightnessRow);
+  leftColumn->Add(DefaultSpacer);
+  leftColumn->AddStretched(opacityRow);
+  leftColumn->Add(DefaultSpacer);
+  leftColumn->AddStretched(swatchRow);
+  leftColumn->Add(DefaultSpacer);
+  leftColumn->AddStretched(saveCell);
+
+  auto* paletteColumn = Keep<VerticalLayout>();
+  for (const auto& swatch : palette) {
+    paletteColumn->Add(swatch.get());
+    paletteColumn->Add(DefaultSpacer);
+  }
+
+  auto* columns = Keep<HorizontalLayout>();
+  columns->AddStretched(leftColumn);
+  columns->Add(DefaultSpacer);
+  columns->AddStretched(paletteColumn);
+  Content()->AddStretched(columns);
+  Content()->AttachChildren();
+  Layout(10, 10);
+}
+
+void ColorForm::Render() {
+  WindowState& window = TheWindowState();
+  const uint8_t opacity = window.GuiAlpha;
+  window.GuiAlpha = 255;
+  Form::Render();
+  window.GuiAlpha = opacity;
+}
+
+void ColorForm::Open(ColorRGBA* color, void* data, ColorCallback onSave) {
+  target = color;
+  if (color != nullptr) {
+    newSwatch->SetColor(*color);
+    oldSwatch->SetColor(*color);
+  } else {
+    oldSwatch->SetColor(kBlack);
+  }
+  key->SetColor(newSwatch->Color());
+  luminositySlider->SetPosition(Clamped(key->Brightness()));
+  opacitySlider->SetPosition(Clamped(key->Opacity()));
+  callbackData = data;
+  callback = onSave;
+
+  const WindowState& window = TheWindowState();
+  if (Bottom() > window.Height) SetTop(window.Height - height);
+  if (Right() > window.Width) SetLeft(window.Width - width);
+  if (top < 0) SetTop(0);
+  if (left < 0) SetLeft(0);
+  hidden = false;
+  BringToFront();
+}
+
+void ColorForm::ApplyColor(const ColorRGBA& color) {
+  newSwatch->SetColor(color);
+  redLabel->SetText(IntToString(color.r));
+  greenLabel->SetText(IntToString(color.g));
+  blueLabel->SetText(IntToString(color.b));
+  if (target != nullptr) *target = color;
+}
+
+void ColorForm::OnChildActivated(Control* child) {
+  if (child == nullptr) return;
+  if (child == luminositySlider.get()) {
+    key->SetBrightness(luminositySlider->Value());
+    ApplyColor(key->GetColor());
+  } else if (child == opacitySlider.get()) {
+    key->SetOpacity(opacitySlider->Value());
+    ApplyColor(key->GetColor());
+  } else if (child == key.get()) {
+    ApplyColor(key->GetColor());
+  } else if (child == okButton.get()) {
+    const ColorRGBA chosen = newSwatch->Color();
+    ApplyColor(chosen);
+    const ColorCallback tell = callback;
+    void* data = callbackData;
+    callback = nullptr;
+    callbackData = nullptr;
+    if (tell != nullptr) tell(data, &chosen);
+    Hide();
+  } else if (child == closeBox) {
+    callback = nullptr;
+    callbackData = nullptr;
+    ApplyColor(oldSwatch->Color());
+    Hide();
+  } else {
+    for (const auto& swatch : palette) {
+      if (child == swatch.get()) {
+        ApplyColor(swatch->Color());
+        return;
+      }
+    }
+  }
+}
+
+ColorForm*& TheColorForm() {
+  static ColorForm* form = nullptr;
+  return form;
+}
