@@ -21,6 +21,11 @@ void SetGuiColor(const ColorRGBA& color) {
 
 bool IsEventKind(const MouseEventArgs& event, MouseEventKind kind) { return event.kind == kind; }
 
+ChildShift ShiftInParent(Control& control) {
+  Control* parent = control.GetParent();
+  return parent != nullptr ? parent->ShiftOfChild(&control) : ChildShift();
+}
+
 }  // namespace
 
 Control::Control(Control* parent, const std::string& name, int32_t top, int32_t left, int32_t width,
@@ -327,7 +332,7 @@ void Control::SetHeight(int32_t value) { height = std::max(value, 0); }
 
 int32_t Control::ScreenLeft() {
   int32_t sum = 0;
-  for (Control* c = this; c != nullptr; c = c->GetParent()) sum += c->GetLeft();
+  for (Control* c = this; c != nullptr; c = c->GetParent()) sum += c->GetLeft() - ShiftInParent(*c).x;
   const WindowState& window = TheWindowState();
   if (window.StereoMode == 1) {
     if (window.CurrentEye != 0) sum += window.Width;
@@ -338,7 +343,7 @@ int32_t Control::ScreenLeft() {
 
 int32_t Control::ScreenTopGL() {
   int32_t sum = 0;
-  for (Control* c = this; c != nullptr; c = c->GetParent()) sum += c->GetTop();
+  for (Control* c = this; c != nullptr; c = c->GetParent()) sum += c->GetTop() - ShiftInParent(*c).y;
   return TheWindowState().Height - sum;
 }
 
@@ -367,8 +372,9 @@ void Control::SetBounds(int32_t newTop, int32_t newLeft, int32_t newWidth, int32
 
 void Control::ToLocal(MouseEventArgs& event) {
   if (parent == nullptr) return;
-  event.x -= parent->GetLeft();
-  event.y -= parent->GetTop();
+  const ChildShift shift = parent->ShiftOfChild(this);
+  event.x -= parent->GetLeft() - shift.x;
+  event.y -= parent->GetTop() - shift.y;
   parent->ToLocal(event);
 }
 
@@ -378,3 +384,4 @@ void Control::NotifyParent() {
 
 void Control::TakeFocus() { SetKeyboardFocus(this); }
 void Control::DropFocus() { SetKeyboardFocus(nullptr); }
+ChildShift Control::ShiftOfChild(const Control*) { return ChildShift(); }

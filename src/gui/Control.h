@@ -43,6 +43,13 @@ class GLTexture;
 class Menu;
 class TiXmlNode;
 
+// How far a parent draws a child away from the place the child's top and left name, in pixels
+// (a scrolled view's scroll offsets); the child appears at (left - x, top - y).
+struct ChildShift {
+  int32_t x = 0;
+  int32_t y = 0;
+};
+
 // A control may also be held by a std::shared_ptr (background work keeps its control alive that
 // way); shared_from_this then hands out further shared pointers to it.
 class Control : public EnableBackgroundTasks, public std::enable_shared_from_this<Control> {
@@ -141,8 +148,8 @@ class Control : public EnableBackgroundTasks, public std::enable_shared_from_thi
   virtual void SetLeft(int32_t left);
   virtual void SetWidth(int32_t width);    // negative values are stored as 0
   virtual void SetHeight(int32_t height);  // negative values are stored as 0
-  // Window x of the left edge (stereo aware: the right eye adds the window width in side-by-side
-  // stereo, and two-view halves the sum).
+  // Window x of the left edge, ancestors' shifts of their children counted (stereo aware: the
+  // right eye adds the window width in side-by-side stereo, and two-view halves the sum).
   virtual int32_t ScreenLeft();
   // OpenGL window y (origin at the bottom) of the top and bottom edges.
   virtual int32_t ScreenTopGL();
@@ -163,7 +170,7 @@ class Control : public EnableBackgroundTasks, public std::enable_shared_from_thi
   // SetTop, SetLeft, SetWidth, SetHeight in that order; layouts place controls through it.
   virtual void SetBounds(int32_t top, int32_t left, int32_t width, int32_t height);
   // Moves an event from window coordinates into the space this control's top and left are
-  // measured in (its parent's space).
+  // measured in (its parent's space), the ancestors' shifts of their children counted.
   virtual void ToLocal(MouseEventArgs& event);
   // The parent's OnChildActivated with this control.
   virtual void NotifyParent();
@@ -171,6 +178,11 @@ class Control : public EnableBackgroundTasks, public std::enable_shared_from_thi
   virtual void TakeFocus();
   // Clears the keyboard focus, whichever control had it.
   virtual void DropFocus();
+  // How far this control shifts `child` where it draws it: a scrolled view shifts its content by
+  // the scroll offsets. ToLocal and the screen positions (ScreenLeft, ScreenTopGL) count the
+  // shifts of every ancestor, so a scrolled child reads pointer positions and sets scissor boxes
+  // where it is drawn. Default: none.
+  virtual ChildShift ShiftOfChild(const Control* child);
 
   // ---- State accessors (not virtual) ----------------------------------------------------------
   const std::string& Name() const { return name; }

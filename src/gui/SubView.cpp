@@ -145,6 +145,11 @@ int32_t SubView::VerticalOffset() {
   return Offset(*verticalBar_, horizontalBar_->GetHeight() + content_->GetHeight() - height);
 }
 
+ChildShift SubView::ShiftOfChild(const Control* child) {
+  if (child == verticalBar_.get() || child == horizontalBar_.get()) return ChildShift();
+  return ChildShift{HorizontalOffset(), VerticalOffset()};
+}
+
 void SubView::UpdateWithScrollBars() {
   if (hidden) return;
   OnUpdate();
@@ -234,11 +239,11 @@ void SubView::Render() {
       child->Render();
       continue;
     }
-    // The child's window rectangle where it is drawn now, cut to the visible area.
-    const int32_t x0 = std::max(child->ScreenLeft() - dx, area.x0);
-    const int32_t x1 = std::min(child->ScreenRight() - dx, area.x1);
-    const int32_t y0 = std::max(child->ScreenBottomGL() + dy, area.y0);
-    const int32_t y1 = std::min(child->ScreenTopGL() + dy, area.y1);
+    // The child's window rectangle (scroll offsets counted), cut to the visible area.
+    const int32_t x0 = std::max(child->ScreenLeft(), area.x0);
+    const int32_t x1 = std::min(child->ScreenRight(), area.x1);
+    const int32_t y0 = std::max(child->ScreenBottomGL(), area.y0);
+    const int32_t y1 = std::min(child->ScreenTopGL(), area.y1);
     if (x1 < x0 || y1 < y0) continue;
     bool pushed = false;
     PushScissor(x0, y0, x1 - x0, y1 - y0, pushed);

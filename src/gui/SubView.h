@@ -14,7 +14,8 @@
 // Scroll offsets are recomputed from the bars' positions wherever they are used:
 //   horizontal = floor(p x (shown vertical bar's width + content width - view width)), 0 for p < 0.01
 //   vertical   = floor(p x (horizontal bar's height + content height - view height)), 0 for p < 0.01
-// and 0 while the bar is hidden.
+// and 0 while the bar is hidden. The content's pointer positions (ToLocal) and screen rectangles
+// (scissor boxes) count them through ShiftOfChild; the bars are never shifted.
 //
 // Ownership: the view deletes its content controls (DeleteChildren), its layouts and its two bars
 // with itself. The bars have the view as parent but are not among its children: the view
@@ -58,6 +59,8 @@ class SubView : public Control {
   // Brings the view to the front and reports the view.
   void OnLeftClick(MouseEventArgs& event) override;
   void OnRightClick(MouseEventArgs& event) override;
+  // The content is drawn shifted by the scroll offsets; the bars stay in place.
+  ChildShift ShiftOfChild(const Control* child) override;
 
   // ---- New operations -------------------------------------------------------------------------
   // When visible: OnUpdate, the vertical bar's Update, the horizontal bar's, then every child's.

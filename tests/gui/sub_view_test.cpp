@@ -153,6 +153,38 @@ TEST(SubView, HitTestingLooksThroughTheOffsets) {
   EXPECT_EQ(scene.form.FindControlAt(at), scene.view.get());
 }
 
+TEST(SubView, ScrolledContentReadsThePointerWhereItIsDrawn) {
+  // Pointer positions once reached a scrolled child without the scroll offsets, so a slider in a
+  // scrolled view took a position from a point elsewhere. A click on the middle of the slider as
+  // drawn must now set 0.5, whichever way the view scrolls.
+  for (const bool horizontal : {true, false}) {
+    SCOPED_TRACE(horizontal ? "horizontal" : "vertical");
+    Scene scene;
+    auto* slider = new Slider(scene.view.get(), "Slider", 0, 0, horizontal ? 400 : 16, horizontal ? 16 : 400,
+                              horizontal);
+    scene.view->AddContentChild(slider);
+    Slider& bar = horizontal ? scene.view->HorizontalBar() : scene.view->VerticalBar();
+    ASSERT_FALSE(bar.IsHidden());
+    bar.SetPosition(0.5f);
+    const int dx = scene.view->HorizontalOffset();
+    const int dy = scene.view->VerticalOffset();
+    ASSERT_GT(horizontal ? dx : dy, 0);
+    // The slider's screen rectangle, and so its scissor box, moves with the content; the bar stays.
+    EXPECT_EQ(slider->ScreenLeft(), kViewLeft - dx);
+    EXPECT_EQ(slider->ScreenTopGL(), scene.view->ScreenTopGL() + dy);
+    EXPECT_EQ(bar.ScreenLeft(), kViewLeft + bar.GetLeft());
+
+    const int middle = 200;  // of the slider's 400 pixels, in content coordinates
+    if (horizontal) {
+      scene.input.LeftClickAt(kViewLeft + middle - dx, kViewTop + 8);
+    } else {
+      scene.input.LeftClickAt(kViewLeft + 8, kViewTop + middle - dy);
+    }
+    EXPECT_FLOAT_EQ(slider->GetPosition(), 0.5f);
+    EXPECT_EQ(scene.form.Names(), "Slider Results");
+  }
+}
+
 TEST(SubView, ParentHearsOfABarAndThenOfTheView) {
   Scene scene;
   for (int i = 0; i < 4; ++i) scene.AddContent(150, 40);

@@ -59,6 +59,20 @@ TEST_F(SubViewRender, ChildHalfScrolledOutIsClippedToTheVisibleArea) {
   EXPECT_FALSE(PixelIs(60 + 200 - 2, 90, kColours[1]));
 }
 
+TEST_F(SubViewRender, AChildThatClipsItselfIsClippedWhereItIsDrawn) {
+  // A child's own scissor box once stood where the child would be unscrolled, so a scrolled child
+  // that clips itself (a text box) was cut away where it was drawn.
+  for (Control* swatch : view.Children()) swatch->SetClip(true);
+  const int travel = view.HorizontalBar().GetHeight() + 160 - 100;
+  view.VerticalBar().SetPosition(20.5f / static_cast<float>(travel));
+  ASSERT_EQ(view.VerticalOffset(), 20);
+  RenderFrame([&] { root.Render(); }, kBackground);
+
+  EXPECT_TRUE(PixelIs(100, 82, kColours[1])) << "drawn at window y 80..120 and clipped there";
+  EXPECT_TRUE(PixelIs(100, 118, kColours[1]));
+  EXPECT_TRUE(PixelIs(100, 122, kColours[2]));
+}
+
 TEST_F(SubViewRender, ChildScrolledCompletelyOutIsNotDrawn) {
   view.VerticalBar().SetPosition(1.0f);  // shifted up by more than the first swatch's height
   RenderFrame([&] { root.Render(); }, kBackground);
