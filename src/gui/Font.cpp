@@ -213,8 +213,8 @@ int32_t Font::IndexAtX(const std::string& line, double x) const {
     s += w;
     if (x < s) return i + 1;
   }
-  const bool ends_in_break = line.size() > 1 && line.back() == '\n';
-  return ends_in_break ? Length(line) - 1 : Length(line);
+  // Never behind a closing line break, an empty line's included: that would be the next line.
+  return line.back() == '\n' ? Length(line) - 1 : Length(line);
 }
 
 int32_t Font::IndexAtPoint(const std::vector<std::string>& lines, double x, double y) const {

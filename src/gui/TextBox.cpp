@@ -466,17 +466,7 @@ bool TextBox::TakesPointer(const MouseEventArgs& event) {
 }
 
 int32_t TextBox::PositionAt(const MouseEventArgs& event) {
-  if (lines.empty()) return 0;
-  const double x = event.x - left - marginLeft;
-  const double y = event.y - top - marginTop;
-  const int32_t lineHeight = font->LineHeight();
-  const int32_t row = lineHeight > 0 ? static_cast<int32_t>(y) / lineHeight : 0;
-  const int32_t line = Clamp(row, 0, static_cast<int32_t>(lines.size()) - 1);
-  const std::string& display = lines[line];
-  int32_t column = font->IndexAtX(display, x);
-  // Never behind the line feed that ends the line, an empty line's included.
-  if (!display.empty() && display.back() == '\n') column = std::min(column, Length(display) - 1);
-  return StartOfLine(line) + column;
+  return font->IndexAtPoint(lines, event.x - left - marginLeft, event.y - top - marginTop);
 }
 
 void TextBox::FinishPointerEdit(MouseEventArgs& event) {

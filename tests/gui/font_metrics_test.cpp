@@ -132,17 +132,19 @@ TEST_F(MonoFont, IndexAtXAndAtPoint) {
       {"abc", -1, 0}, {"abc", 0, 0},   {"abc", 2.9, 0}, {"abc", 3, 1},    // nearer to the next gap
       {"abc", 9.9, 1}, {"abc", 10, 2}, {"abc", 21, 3},  {"abc", 500, 3},  // at or past the end: length
       {"ab\n", 500, 2},                                                 // ... but before a line break
-      {"\n", 500, 1},  {"", 5, 0},
+      // An empty line once gave 1 here, behind its line break, so a caret landed on the next line.
+      {"\n", 500, 0},  {"\n", 0, 0}, {"", 5, 0},
   };
   for (const XCase& c : x_cases) EXPECT_EQ(font_.IndexAtX(c.line, c.x), c.index) << c.line << " at " << c.x;
 
-  const std::vector<std::string> lines = {"ab\n", "cde"};
+  const std::vector<std::string> lines = {"ab\n", "\n", "cde"};
   struct PointCase {
     double x, y;
     int index;
   };
   const PointCase point_cases[] = {
-      {0, 0, 0}, {8, 5, 1}, {100, 17.9, 2}, {0, 18, 3}, {100, 30, 6}, {0, 500, 3}, {0, -40, 0},
+      {0, 0, 0},  {8, 5, 1},    {100, 17.9, 2}, {0, 18, 3},  {100, 30, 3},
+      {0, 36, 4}, {100, 40, 7}, {0, 500, 4},    {0, -40, 0},
   };
   for (const PointCase& c : point_cases)
     EXPECT_EQ(font_.IndexAtPoint(lines, c.x, c.y), c.index) << "(" << c.x << ", " << c.y << ")";
