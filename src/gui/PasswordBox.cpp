@@ -6,7 +6,6 @@
 #include <algorithm>
 
 #include "gui/Font.h"
-#include "gui/HeldKeys.h"
 #include "gui/Scissor.h"
 #include "gui/SharedFonts.h"
 #include "gui/ToolkitState.h"
@@ -43,11 +42,7 @@ int32_t PasswordBox::PositionAt(const MouseEventArgs& event) {
 }
 
 void PasswordBox::OnLeftClick(MouseEventArgs& event) {
-  if (!Contains(event)) return;
-  TakeFocus();
-  caret = PositionAt(event);
-  if (!ShiftHeld()) anchor = caret;
-  FinishPointerEdit(event);
+  if (Contains(event)) PlaceCaretAt(event);
 }
 
 void PasswordBox::OnDraw() {

@@ -112,10 +112,13 @@ void TextBox::CommitEdit() {
   SplitLines(text);
 }
 
-void TextBox::DeleteSelection() {
+std::pair<int32_t, int32_t> TextBox::SelectionBounds() const {
   const int32_t length = Length(text);
-  const int32_t lo = Clamp(std::min(caret, anchor), 0, length);
-  const int32_t hi = Clamp(std::max(caret, anchor), 0, length);
+  return {Clamp(std::min(caret, anchor), 0, length), Clamp(std::max(caret, anchor), 0, length)};
+}
+
+void TextBox::DeleteSelection() {
+  const auto [lo, hi] = SelectionBounds();
   text.erase(lo, hi - lo);
   caret = anchor = lo;
 }
@@ -135,9 +138,7 @@ std::string TextBox::GetText() { return text; }
 
 std::string TextBox::GetSelectedText() {
   if (!HasSelection()) return text;
-  const int32_t length = Length(text);
-  const int32_t lo = Clamp(std::min(caret, anchor), 0, length);
-  const int32_t hi = Clamp(std::max(caret, anchor), 0, length);
+  const auto [lo, hi] = SelectionBounds();
   return text.substr(lo, hi - lo);
 }
 
@@ -195,17 +196,18 @@ void TextBox::Paste() {
 }
 
 void TextBox::Undo() {
-  if (historyIndex <= 0 || historyIndex > static_cast<int32_t>(history.size())) return;
-  text = history[--historyIndex];
-  SplitLines(text);
-  caret = std::min(caret, Length(text));
-  anchor = std::min(anchor, Length(text));
+  if (historyIndex > 0 && historyIndex <= static_cast<int32_t>(history.size())) RestoreHistory(historyIndex - 1);
 }
 
 void TextBox::Redo() {
-  if (historyIndex < 0 || historyIndex + 1 >= static_cast<int32_t>(history.size())) return;
-  text = history[++historyIndex];
+  if (historyIndex >= 0 && historyIndex + 1 < static_cast<int32_t>(history.size())) RestoreHistory(historyIndex + 1);
+}
+
+void TextBox::RestoreHistory(int32_t index) {
+  historyIndex = index;
+  text = history[index];
   SplitLines(text);
+  // The ends stay where they are unless the restored text is shorter.
   caret = std::min(caret, Length(text));
   anchor = std::min(anchor, Length(text));
 }
@@ -271,26 +273,10 @@ void TextBox::End() {
   ShowEnd(position);
 }
 
-void TextBox::Up() {
-  if (text.empty()) {
-    caret = 0;
-    return;
-  }
-  int32_t position = caret;
-  if (multiLine) {
-    const auto [line, column] = LineAndColumn(caret);
-    const int32_t target = line - 1;
-    if (target >= 0 && target < static_cast<int32_t>(lines.size())) {
-      const std::string& from = line < static_cast<int32_t>(lines.size()) ? lines[line] : std::string();
-      const std::string& to = lines[target];
-      const int32_t x = font->PrefixWidth(from, column);
-      position = StartOfLine(target) + std::min(font->IndexAtX(to, x), std::max(Length(to) - 1, 0));
-    }
-  }
-  ShowEnd(position);
-}
+void TextBox::Up() { MoveCaretByLines(-1); }
+void TextBox::Down() { MoveCaretByLines(+1); }
 
-void TextBox::Down() {
+void TextBox::MoveCaretByLines(int32_t step) {
   if (text.empty()) {
     caret = 0;
     return;
@@ -298,10 +284,13 @@ void TextBox::Down() {
   int32_t position = caret;
   if (multiLine) {
     const auto [line, column] = LineAndColumn(caret);
-    const int32_t target = line + 1;
-    if (target < static_cast<int32_t>(lines.size())) {
+    const int32_t count = static_cast<int32_t>(lines.size());
+    const int32_t target = line + step;
+    if (target >= 0 && target < count) {
+      // Behind a final line feed the caret has no display line of its own: it stands at x 0.
+      const int32_t x = line < count ? font->PrefixWidth(lines[line], column) : 0;
       const std::string& to = lines[target];
-      const int32_t x = font->PrefixWidth(lines[line], column);
+      // Never behind the target line's last character (its line feed, when it has one).
       position = StartOfLine(target) + std::min(font->IndexAtX(to, x), std::max(Length(to) - 1, 0));
     }
   }
@@ -487,7 +476,10 @@ void TextBox::OnMouseMove(MouseEventArgs& event) {
 }
 
 void TextBox::OnLeftClick(MouseEventArgs& event) {
-  if (!TakesPointer(event)) return;
+  if (TakesPointer(event)) PlaceCaretAt(event);
+}
+
+void TextBox::PlaceCaretAt(MouseEventArgs& event) {
   TakeFocus();
   caret = PositionAt(event);
   if (!ShiftHeld()) anchor = caret;

@@ -121,10 +121,15 @@ class TextBox : public Control {
   void CommitEdit();
   // Removes the selected characters; caret and anchor go to its start. Does not commit.
   void DeleteSelection();
+  // The selection's start and end, both within the text.
+  std::pair<int32_t, int32_t> SelectionBounds() const;
   bool HasSelection() const { return caret != anchor; }
   // The text position under an event in the parent's space (margins taken off). A click sets the
   // caret there; a drag sets it there after clicking at the press point.
   virtual int32_t PositionAt(const MouseEventArgs& event);
+  // A click's work once its guard let it through: focus, the caret (without Shift the anchor too)
+  // at PositionAt, then FinishPointerEdit.
+  void PlaceCaretAt(MouseEventArgs& event);
   // Focus, bring the parent to the front and tell it, after a click or drag placed the caret.
   void FinishPointerEdit(MouseEventArgs& event);
   // The enabled, unhandled, hovered-or-contained test of the mouse handlers.
@@ -137,4 +142,6 @@ class TextBox : public Control {
   void IndentLines(int32_t first, int32_t last);
   void OutdentLines(int32_t first, int32_t last);
   void ShowEnd(int32_t position);  // caret to position; anchor follows unless Shift is held
+  void MoveCaretByLines(int32_t step);  // Up (-1) and Down (+1): the column nearest the same x
+  void RestoreHistory(int32_t index);   // Undo and Redo: that entry becomes the text
 };
