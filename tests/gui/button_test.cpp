@@ -11,16 +11,16 @@
 #include "gui/InputDispatch.h"
 #include "gui/Menu.h"
 #include "gui/PictureButton.h"
+#include "gui/ScopedMonoFonts.h"
 #include "gui/ToolkitState.h"
 #include "gui/UpButton.h"
-#include "gui/ScopedDefaultFont.h"
 #include "support/ScopedGuiState.h"
 #include "support/ScriptedInput.h"
 
 namespace {
 
-constexpr int kLine = 18;
-constexpr int kChar = 8;
+constexpr int kLine = ScopedMonoFonts::kLine;
+constexpr int kChar = ScopedMonoFonts::kChar;
 
 // A parent that writes down every report, and the order of reports and click signals.
 class Panel : public Control {
@@ -37,12 +37,7 @@ class Panel : public Control {
 
 class ButtonTest : public testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(DefaultFont->LineHeight(), kLine);
-    ASSERT_EQ(DefaultFont->TextWidth("x"), kChar);
-  }
-
-  ScopedDefaultFont font_;
+  ScopedMonoFonts font_;
   Panel root_;
   ScopedGuiState gui_{&root_, 800, 600};
   ScriptedInput input_;

@@ -12,7 +12,7 @@
 #include "gui/ChildActivationLog.h"
 #include "gui/InputDispatch.h"
 #include "gui/Menu.h"
-#include "gui/ScopedDefaultFont.h"
+#include "gui/ScopedMonoFonts.h"
 #include "support/ScopedGuiState.h"
 #include "support/ScriptedInput.h"
 
@@ -115,10 +115,10 @@ TEST(CheckBox, KeepsItsSizeInLayoutsAndPictureStyleFollowsTheFont) {
   EXPECT_EQ(lines.MinimumWidth(), 12);
   EXPECT_EQ(lines.MinimumHeight(), 12);
 
-  ScopedDefaultFont font;
+  ScopedMonoFonts font;
   CheckBox pictures(nullptr, "Pictures", 0, 0, nullptr, false, true);
-  EXPECT_EQ(pictures.GetWidth(), font.LineHeight() + 4);
-  EXPECT_EQ(pictures.GetHeight(), font.LineHeight() + 4);
+  EXPECT_EQ(pictures.GetWidth(), ScopedMonoFonts::kLine + 4);
+  EXPECT_EQ(pictures.GetHeight(), ScopedMonoFonts::kLine + 4);
 }
 
 TEST(CheckBox, StateStoresTheFlagItselfAndLoadsOnlyIntegers) {

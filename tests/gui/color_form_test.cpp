@@ -13,7 +13,7 @@
 #include "gui/ColorKey.h"
 #include "gui/Label.h"
 #include "gui/PictureButton.h"
-#include "gui/ScopedDefaultFont.h"
+#include "gui/ScopedMonoFonts.h"
 #include "gui/Slider.h"
 #include "support/ScopedGuiState.h"
 #include "support/ScriptedInput.h"
@@ -58,7 +58,7 @@ struct Scene {
     return picker->RedLabel().Text() + " " + picker->GreenLabel().Text() + " " + picker->BlueLabel().Text();
   }
 
-  ScopedDefaultFont font;
+  ScopedMonoFonts font;
   ChildActivationLog document;
   ScopedGuiState state;
   std::unique_ptr<ColorForm> picker;

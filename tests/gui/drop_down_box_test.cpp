@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "gui/ActivationLog.h"
+#include "gui/ChildActivationLog.h"
 #include "gui/DropDownBox.h"
-#include "gui/MonoFonts.h"
+#include "gui/ScopedMonoFonts.h"
 #include "gui/ToolkitState.h"
 #include "support/ScopedGuiState.h"
 #include "support/ScriptedInput.h"
@@ -37,7 +37,7 @@ struct Scene {
 
   ScopedMonoFonts fonts;
   Control root{nullptr, "root", 0, 0, 800, 600};
-  ActivationLog form{nullptr, "form", 30, 40, 400, 300};
+  ChildActivationLog form{"form", 30, 40, 400, 300};
   Control sibling{nullptr, "sibling", 30, 20, 120, 60};
   ScopedGuiState state{&root};
   DropDownBox box;
@@ -76,7 +76,7 @@ TEST(DropDownBox, ClicksOpenChooseAndClose) {
     for (int y : c.clicks) scene->ClickAt(y);
     EXPECT_EQ(scene->box.IsOpen(), c.open);
     EXPECT_EQ(scene->box.Selected(), c.selected);
-    EXPECT_EQ(scene->form.activations.size(), static_cast<size_t>(c.told));
+    EXPECT_EQ(scene->form.reports.size(), static_cast<size_t>(c.told));
   }
 }
 

@@ -1,6 +1,6 @@
 // Forms: width rounding, title-bar and margin hit rows, layout growth within the window, cursors,
 // moving and resizing through the real input dispatch, the keep-in-window clamps, the close box,
-// showing from a menu, and the exact XML state. DefaultFont: 7 pixels a character, line 18.
+// showing from a menu, and the exact XML state. DefaultFont: 8 pixels a character, line 18.
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
@@ -10,10 +10,10 @@
 #include "gui/CursorShape.h"
 #include "gui/Form.h"
 #include "gui/PictureButton.h"
+#include "gui/ScopedMonoFonts.h"
 #include "gui/ToolkitState.h"
 #include "gui/VerticalLayout.h"
 #include "support/FakeCursorSink.h"
-#include "gui/ScopedDefaultFont.h"
 #include "support/ScopedGuiState.h"
 #include "support/ScriptedInput.h"
 
@@ -24,7 +24,7 @@ constexpr int kWindowHeight = 600;
 
 class FormTest : public testing::Test {
  protected:
-  ScopedDefaultFont font_;
+  ScopedMonoFonts font_;
   Control root_{nullptr, "Document", 0, 0, kWindowWidth, kWindowHeight};
   ScopedGuiState gui_{&root_, kWindowWidth, kWindowHeight};
   ScriptedInput input_;

@@ -10,24 +10,20 @@
 #include "gui/InputDispatch.h"
 #include "gui/Label.h"
 #include "gui/Menu.h"
-#include "gui/ScopedDefaultFont.h"
 #include "gui/ScopedFakeSpeech.h"
+#include "gui/ScopedMonoFonts.h"
 #include "gui/ToolkitState.h"
 #include "support/ScopedGuiState.h"
 #include "support/ScriptedInput.h"
 
 namespace {
 
-constexpr int kLine = 18;
-constexpr int kChar = 8;
+constexpr int kLine = ScopedMonoFonts::kLine;
+constexpr int kChar = ScopedMonoFonts::kChar;
 
 class LabelTest : public testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(DefaultFont->LineHeight(), kLine);
-    ASSERT_EQ(DefaultFont->TextWidth("x"), kChar);
-  }
-  ScopedDefaultFont font_;
+  ScopedMonoFonts font_;
   ScopedFakeSpeech speech_;
   ChildActivationLog root_{"Document"};
   ScopedGuiState gui_{&root_, 800, 600};

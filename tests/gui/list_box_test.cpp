@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "gui/ListBox.h"
-#include "gui/MonoFonts.h"
 #include "gui/RecordingControl.h"
+#include "gui/ScopedMonoFonts.h"
 #include "gui/Slider.h"
 #include "gui/ToolkitState.h"
 #include "platform/VirtualKeys.h"

@@ -6,26 +6,21 @@
 #include <string>
 #include <vector>
 
+#include "gui/ChildActivationLog.h"
 #include "gui/InputDispatch.h"
 #include "gui/Menu.h"
-#include "gui/ChildActivationLog.h"
-#include "gui/ScopedDefaultFont.h"
+#include "gui/ScopedMonoFonts.h"
 #include "support/ScopedGuiState.h"
 #include "support/ScriptedInput.h"
 
 namespace {
 
-constexpr int kLine = 18;
-constexpr int kChar = 8;
+constexpr int kLine = ScopedMonoFonts::kLine;
+constexpr int kChar = ScopedMonoFonts::kChar;
 
 class MenuTest : public testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(DefaultFont->LineHeight(), kLine);
-    ASSERT_EQ(DefaultFont->TextWidth("x"), kChar);
-  }
-
-  ScopedDefaultFont font_;
+  ScopedMonoFonts font_;
   Control root_{nullptr, "Root", 0, 0, 800, 600};
   ScopedGuiState gui_{&root_, 800, 600};
   ScriptedInput input_;

@@ -14,8 +14,8 @@
 #include "gui/Label.h"
 #include "gui/MessageBoxForm.h"
 #include "gui/PictureButton.h"
-#include "gui/ScopedDefaultFont.h"
 #include "gui/ScopedFakeSpeech.h"
+#include "gui/ScopedMonoFonts.h"
 #include "gui/log_tail.h"
 #include "support/ScopedGuiState.h"
 #include "support/ScriptedInput.h"
@@ -50,7 +50,7 @@ class MessageBoxTest : public testing::Test {
     return names;
   }
 
-  ScopedDefaultFont font_;
+  ScopedMonoFonts font_;
   ScopedFakeSpeech speech_;
   Control root_{nullptr, "Document", 0, 0, kWidth, kHeight};
   ScopedGuiState gui_{&root_, kWidth, kHeight};

@@ -11,7 +11,7 @@
 #include "gui/PictureButton.h"
 #include "gui/PopupForm.h"
 #include "gui/RecordingControl.h"
-#include "gui/ScopedDefaultFont.h"
+#include "gui/ScopedMonoFonts.h"
 #include "gui/ToolkitState.h"
 #include "gui/VerticalLayout.h"
 #include "platform/Clock.h"
@@ -50,7 +50,7 @@ struct Scene {
     Frame();
   }
 
-  ScopedDefaultFont font;
+  ScopedMonoFonts font;
   platform::ScopedFakeClock clock{50000};
   ChildActivationLog document;
   ScopedGuiState state;
@@ -293,7 +293,7 @@ struct PopupScene {
     choice = std::make_unique<RecordingControl>(popup.get(), "Choice", 30, 30, 50, 20);
     popup->AddChild(choice.get());
   }
-  ScopedDefaultFont font;
+  ScopedMonoFonts font;
   ChildActivationLog document;
   ScopedGuiState state;
   std::unique_ptr<PopupForm> popup;

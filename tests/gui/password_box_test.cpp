@@ -9,8 +9,8 @@
 #include <string>
 
 #include "gui/KeyScript.h"
-#include "gui/MonoFonts.h"
 #include "gui/PasswordBox.h"
+#include "gui/ScopedMonoFonts.h"
 #include "gui/ToolkitState.h"
 #include "platform/Clipboard.h"
 #include "support/ScopedGuiState.h"
@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int kChar = ScopedMonoFonts::kChar;
+constexpr int kChar = ScopedMonoFonts::kFixedChar;  // the masked text is in the fixed font
 
 // The box at (20, 10) in a form at (40, 30): its left edge at window x 60, its top at y 40.
 struct Scene {

@@ -8,23 +8,19 @@
 
 #include "gui/ProgressBarControl.h"
 #include "gui/ProgressBarForm.h"
-#include "gui/ScopedDefaultFont.h"
+#include "gui/ScopedMonoFonts.h"
 #include "gui/ToolkitState.h"
 #include "platform/Clock.h"
 #include "support/ScopedGuiState.h"
 
 namespace {
 
-constexpr int kLine = 18;
-constexpr int kChar = 8;
+constexpr int kLine = ScopedMonoFonts::kLine;
+constexpr int kChar = ScopedMonoFonts::kChar;
 
 class ProgressBarTest : public testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(DefaultFont->LineHeight(), kLine);
-    ASSERT_EQ(DefaultFont->TextWidth("x"), kChar);
-  }
-  ScopedDefaultFont font_;
+  ScopedMonoFonts font_;
   Control root_{nullptr, "Document", 0, 0, 800, 600};
   ScopedGuiState gui_{&root_, 800, 600};
 };

@@ -9,7 +9,7 @@
 
 #include "gui/ChildActivationLog.h"
 #include "gui/RecordingControl.h"
-#include "gui/ScopedDefaultFont.h"
+#include "gui/ScopedMonoFonts.h"
 #include "gui/SubView.h"
 #include "support/ScopedGuiState.h"
 #include "support/ScriptedInput.h"
@@ -33,7 +33,7 @@ struct Scene {
     view->AddContentChild(control);
     return control;
   }
-  ScopedDefaultFont font;
+  ScopedMonoFonts font;
   ChildActivationLog form;
   int destroyed = 0;
   std::unique_ptr<SubView> view;
@@ -68,7 +68,7 @@ TEST(SubView, BarsAppearForTheDirectionsTheContentOverflows) {
 TEST(SubView, BarsLieAlongTheRightAndBottomEdges) {
   Scene vertical;
   for (int i = 0; i < 3; ++i) vertical.AddContent(150, 40);
-  const int line = vertical.font.LineHeight();
+  const int line = ScopedMonoFonts::kLine;
   Slider& v = vertical.view->VerticalBar();
   EXPECT_EQ(v.GetLeft(), 200 - kBarPicture);
   EXPECT_EQ(v.GetTop(), 0);
@@ -92,7 +92,7 @@ TEST(SubView, BarsLieAlongTheRightAndBottomEdges) {
 TEST(SubView, OffsetsFollowTheBarPositions) {
   Scene tall;
   for (int i = 0; i < 4; ++i) tall.AddContent(150, 40);  // 160 high
-  const int line = tall.font.LineHeight();
+  const int line = ScopedMonoFonts::kLine;
   Slider& v = tall.view->VerticalBar();
   struct Case {
     float position;

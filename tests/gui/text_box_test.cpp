@@ -1,5 +1,5 @@
 // Text boxes driven by key scripts through the window-message path (tests/gui/KeyScript.h) with a
-// monospaced font (7 pixels a character, 18 a line) and a fake clipboard: text, caret, anchor,
+// monospaced font (8 pixels a character, 18 a line) and a fake clipboard: text, caret, anchor,
 // history and the parent's notifications out.
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "gui/ActivationLog.h"
+#include "gui/ChildActivationLog.h"
 #include "gui/CursorShape.h"
 #include "gui/KeyScript.h"
-#include "gui/MonoFonts.h"
+#include "gui/ScopedMonoFonts.h"
 #include "gui/TextBox.h"
 #include "gui/ToolkitState.h"
 #include "platform/Clipboard.h"
@@ -30,7 +30,7 @@ constexpr int kLine = ScopedMonoFonts::kLine;
 enum class Kind { Single, Multi, Wrapped };
 
 // The box sits at (20, 10) in a form at (40, 30): window x of its text start is 64 (left margin 4),
-// its top at window y 40. A wrapped box is 50 wide: 42 pixels, six characters, per line.
+// its top at window y 40. A wrapped box is 50 wide: 42 pixels, five characters, per line.
 struct Scene {
   explicit Scene(Kind kind, CaseMode mode = CaseMode::AsTyped)
       : box(&form, "Box", 10, 20, kind == Kind::Wrapped ? 50 : 200, kind != Kind::Single, kind == Kind::Wrapped,
@@ -48,7 +48,7 @@ struct Scene {
 
   ScopedMonoFonts fonts;
   Control root{nullptr, "root", 0, 0, 800, 600};
-  ActivationLog form{nullptr, "form", 30, 40, 400, 300};
+  ChildActivationLog form{"form", 30, 40, 400, 300};
   ScopedGuiState state{&root};
   platform::ScopedFakeClipboard clipboard;
   TextBox box;
@@ -142,7 +142,7 @@ TEST(TextBoxKeys, EditingAndCaretMotion) {
     EXPECT_EQ(scene->box.GetText(), c.text);
     EXPECT_EQ(scene->box.caret, c.caret);
     EXPECT_EQ(scene->box.anchor, c.anchor);
-    EXPECT_EQ(scene->form.activations.size(), static_cast<size_t>(c.notified));
+    EXPECT_EQ(scene->form.reports.size(), static_cast<size_t>(c.notified));
   }
 }
 
@@ -295,8 +295,8 @@ TEST(TextBoxMouse, ClickPlacesTheCaretTakesTheFocusAndTellsTheForm) {
   EXPECT_EQ(KeyboardFocusControl(), &scene.box);
   EXPECT_EQ(scene.box.caret, 2);
   EXPECT_EQ(scene.box.anchor, 2);
-  ASSERT_FALSE(scene.form.activations.empty());
-  EXPECT_EQ(scene.form.activations.back(), &scene.box);
+  ASSERT_FALSE(scene.form.reports.empty());
+  EXPECT_EQ(scene.form.reports.back(), &scene.box);
 
   // Shift+click extends the selection; a drag selects from the press to the pointer.
   scene.input.KeyDown(platform::vk::kShift);

@@ -3,7 +3,7 @@
 
 #include "gui/ChildActivationLog.h"
 #include "gui/PictureToggleButton.h"
-#include "gui/ScopedDefaultFont.h"
+#include "gui/ScopedMonoFonts.h"
 #include "gui/ToggleButton.h"
 #include "gui/ToolkitState.h"
 #include "support/ScopedGuiState.h"
@@ -12,14 +12,14 @@
 namespace {
 
 TEST(ToggleButton, ClickTogglesItsOwnFlagAndTheCaptionTurnsGreen) {
-  ScopedDefaultFont font;
+  ScopedMonoFonts font;
   ChildActivationLog form;
   ToggleButton button(&form, "Lock", 100, 100, "Lock");
   form.AddChild(&button);
   ScopedGuiState state(&form);
   ScriptedInput input;
-  EXPECT_EQ(button.GetWidth(), 4 * font.LineHeight());
-  EXPECT_EQ(button.GetHeight(), font.LineHeight());
+  EXPECT_EQ(button.GetWidth(), 4 * ScopedMonoFonts::kLine);
+  EXPECT_EQ(button.GetHeight(), ScopedMonoFonts::kLine);
   EXPECT_EQ(button.Text(), "Lock");
 
   const ColorRGBA caption{200, 180, 20, 255};
@@ -56,7 +56,7 @@ TEST(ToggleButton, ClickTogglesItsOwnFlagAndTheCaptionTurnsGreen) {
 }
 
 TEST(PictureToggleButton, SizesFollowThePictureAndCaption) {
-  ScopedDefaultFont font;
+  ScopedMonoFonts font;
   // Pictures 129 and 131 are 32 x 32.
   PictureToggleButton bare(nullptr, "Bare", 0, 0, 0, 0, 131, 129, "");
   EXPECT_EQ(bare.GetWidth(), 32);
@@ -66,7 +66,7 @@ TEST(PictureToggleButton, SizesFollowThePictureAndCaption) {
   const std::string caption = "A rather long caption";
   PictureToggleButton captioned(nullptr, "Captioned", 0, 0, 0, 0, 131, 129, caption);
   EXPECT_EQ(captioned.GetWidth(), DefaultFont->TextWidth(caption) + 4);
-  EXPECT_EQ(captioned.GetHeight(), 32 + font.LineHeight() + 6);
+  EXPECT_EQ(captioned.GetHeight(), 32 + ScopedMonoFonts::kLine + 6);
   EXPECT_EQ(captioned.Alignment(), kCaptionCenterX | kCaptionBottom);
 
   PictureToggleButton given(nullptr, "Given", 0, 0, 50, -3, 131, 129, "x");

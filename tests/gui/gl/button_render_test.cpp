@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "gui/Button.h"
-#include "gui/ScopedDefaultFont.h"
+#include "gui/ScopedMonoFonts.h"
 #include "gui/ToolkitState.h"
 #include "gui/UpButton.h"
 #include "support/GLTestFixture.h"
@@ -20,7 +20,7 @@ constexpr int kLeft = 40;
 
 class ButtonRender : public GLTestFixture {
  protected:
-  ScopedDefaultFont font_;
+  ScopedMonoFonts font_;
   Control root_{nullptr, "Document", 0, 0, kWidth, kHeight};
   ScopedGuiState gui_{&root_, kWidth, kHeight};
 };

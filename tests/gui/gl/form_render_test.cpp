@@ -6,11 +6,11 @@
 #include <string>
 
 #include "gui/Form.h"
-#include "gui/MessageBoxForm.h"
 #include "gui/Menu.h"
+#include "gui/MessageBoxForm.h"
 #include "gui/PictureButton.h"
-#include "gui/ScopedDefaultFont.h"
 #include "gui/ScopedFakeSpeech.h"
+#include "gui/ScopedMonoFonts.h"
 #include "gui/ToolkitState.h"
 #include "support/GLTestFixture.h"
 #include "support/ScopedGuiState.h"
@@ -35,7 +35,7 @@ constexpr int kH = 150;
 
 class FormRender : public GLTestFixture {
  protected:
-  ScopedDefaultFont font_;
+  ScopedMonoFonts font_;
   ScopedFakeSpeech speech_;
   Control root_{nullptr, "Document", 0, 0, kWidth, kHeight};
   ScopedGuiState gui_{&root_, kWidth, kHeight};

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "gui/Label.h"
-#include "gui/ScopedDefaultFont.h"
 #include "gui/ScopedFakeSpeech.h"
+#include "gui/ScopedMonoFonts.h"
 #include "support/GLTestFixture.h"
 #include "support/ScopedGuiState.h"
 
@@ -32,7 +32,7 @@ class LabelRender : public GLTestFixture {
     return {first, last};
   }
 
-  ScopedDefaultFont font_;
+  ScopedMonoFonts font_;
   ScopedFakeSpeech speech_;
   Control root_{nullptr, "Document", 0, 0, kWidth, kHeight};
   ScopedGuiState gui_{&root_, kWidth, kHeight};

@@ -5,7 +5,7 @@
 
 #include "gui/Control.h"
 #include "gui/MinimalForm.h"
-#include "gui/ScopedDefaultFont.h"
+#include "gui/ScopedMonoFonts.h"
 #include "support/GLTestFixture.h"
 #include "support/ScopedGuiState.h"
 
@@ -33,7 +33,7 @@ TEST_F(MinimalFormRender, TabHangsOnTheSideAwayFromTheEdge) {
       {kDockRight, 212, 62, {225, 300}, {54, 126}},    // form x 220..320, y 60..120
       {kDockBottom, 12, 172, {116, 116}, {190, 230}},  // form x 10..110, y 180..240
   };
-  ScopedDefaultFont font;
+  ScopedMonoFonts font;
   for (const Case& c : cases) {
     Control root(nullptr, "root", 0, 0, kWidth, kHeight);
     ScopedGuiState state(&root, kWidth, kHeight);

@@ -4,7 +4,7 @@
 
 #include "gui/ProgressBarControl.h"
 #include "gui/ProgressBarForm.h"
-#include "gui/ScopedDefaultFont.h"
+#include "gui/ScopedMonoFonts.h"
 #include "platform/Clock.h"
 #include "support/GLTestFixture.h"
 #include "support/ScopedGuiState.h"
@@ -16,7 +16,7 @@ constexpr ColorRGBA kWhite{255, 255, 255, 255};
 
 class ProgressRender : public GLTestFixture {
  protected:
-  ScopedDefaultFont font_;
+  ScopedMonoFonts font_;
   Control root_{nullptr, "Document", 0, 0, kWidth, kHeight};
   ScopedGuiState gui_{&root_, kWidth, kHeight};
 };

@@ -1,5 +1,5 @@
 // Text boxes, drop-down boxes and list boxes drawn into the frame and read back, with the
-// monospaced fonts (7 pixels a character, 18 a line).
+// monospaced fonts (8 pixels a character, 18 a line).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,7 +7,7 @@
 #include "gui/Control.h"
 #include "gui/DropDownBox.h"
 #include "gui/ListBox.h"
-#include "gui/MonoFonts.h"
+#include "gui/ScopedMonoFonts.h"
 #include "gui/Slider.h"
 #include "gui/TextBox.h"
 #include "gui/ToolkitState.h"
@@ -86,7 +86,7 @@ TEST_F(TextWidgetsRender, SelectionIsDrawnInTheSelectionColour) {
 }
 
 TEST_F(TextWidgetsRender, CaretOnlyWhileFocusedAndTheCaretFlagIsOn) {
-  // Between the blanks of "a    b": the caret at 3 stands at x 24 + 21, where no glyph reaches.
+  // Between the blanks of "a    b": the caret at 3 stands at x 24 + 24, where no glyph reaches.
   TextBox box(&root_, "Box", 40, 20, 200, false, false, CaseMode::AsTyped);
   root_.AddChild(&box);
   ScopedGuiState state(&root_, kWidth, kHeight);
