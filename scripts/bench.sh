@@ -21,6 +21,8 @@ for name in "${names[@]}"; do
     echo
     echo "-- OpenSSL with its processor extensions (reference)"
     "$build/bench/bench_$name" --benchmark_filter='Sha256|Aes' "$@"
+  elif [ "$name" = document_frame ]; then
+    scripts/with-xvfb.sh "$build/bench/bench_$name" "$@"  # software OpenGL on a private display
   else
     "$build/bench/bench_$name" "$@"
   fi

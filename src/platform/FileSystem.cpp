@@ -1,11 +1,13 @@
 #include "platform/FileSystem.h"
 
 #include <dirent.h>
+#include <ftw.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <climits>
 
 namespace platform {
@@ -27,6 +29,18 @@ PathInfo ExaminePath(const std::string& path) {
 bool MakeFolder(const std::string& path) {
   if (::mkdir(path.c_str(), 0755) == 0) return true;
   return errno == EEXIST && ExaminePath(path).kind == PathKind::kFolder;
+}
+
+namespace {
+int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) { return ::remove(path) == 0 ? 0 : -1; }
+}  // namespace
+
+bool RemoveFolderTree(const std::string& path) {
+  struct stat status {};
+  if (path.empty() || ::lstat(path.c_str(), &status) != 0) return errno == ENOENT;
+  if (!S_ISDIR(status.st_mode)) return false;
+  // FTW_PHYS: links are entries, not folders to enter; FTW_DEPTH: contents before their folder.
+  return ::nftw(path.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS) == 0;
 }
 
 bool ListDirectory(const std::string& folder, std::vector<DirectoryEntry>& entries) {

@@ -25,6 +25,11 @@ PathInfo ExaminePath(const std::string& path);
 // Makes one folder; true when it was made or already exists. The parent must exist.
 bool MakeFolder(const std::string& path);
 
+// Deletes a folder with everything in it, depth first. Symbolic links inside are removed as links,
+// never followed; a path that is itself a link is refused. True when nothing is left (a missing
+// path counts as done). The caller decides which paths may be deleted at all.
+bool RemoveFolderTree(const std::string& path);
+
 struct DirectoryEntry {
   std::string name;
   bool is_folder = false;

@@ -1,5 +1,317 @@
 #include "viewer/shell/GLDocument.h"
 
-#include "viewer/core/WindowState.h"
+#include <GL/glew.h>
+#include <dcmtk/dcmdata/dcdatset.h>
+#include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcfilefo.h>
 
-GLDocument::GLDocument() : Control(nullptr, "Doc", 0, 0, TheWindowState().Width, TheWindowState().Height) {}
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "dicom/DeleteDirectoryTree.h"
+#include "dicom/StoreSCP.h"
+#include "gui/CursorShape.h"
+#include "gui/GLNesting.h"
+#include "gui/GLTaskQueue.h"
+#include "gui/GLTexture.h"
+#include "gui/InputDispatch.h"
+#include "gui/SharedFonts.h"
+#include "gui/ToolkitState.h"
+#include "platform/Clock.h"
+#include "platform/CurrentGLContext.h"
+#include "platform/GLWindow.h"
+#include "viewer/core/FileHelpers.h"
+#include "viewer/core/ShellOpenLink.h"
+#include "viewer/core/WindowState.h"
+#include "viewer/shell/DocumentForms.h"
+#include "viewer/shell/placeholders/PlaceholderForms.h"
+#include "viewer/shell/standins/CaptureScreenshot.h"
+#include "viewer/shell/standins/DataDazo.h"
+#include "viewer/shell/standins/ObjectStateRegistry.h"
+#include "volume/DicomDirectory.h"
+
+namespace {
+// The margins every docked form is laid out with.
+constexpr int32_t kFormMargin = 7;
+// Everything glPushAttrib can save.
+constexpr unsigned kAllAttributes = 0xFFFFF;
+
+int32_t DefaultLineHeight() { return DefaultFont ? DefaultFont->LineHeight() : 0; }
+
+// The scene, only while it has a body area open.
+DataDazo* SceneWithBodyArea() {
+  DataDazo* dazo = TheDataDazo();
+  return dazo != nullptr && dazo->CurrentBodyArea() != nullptr ? dazo : nullptr;
+}
+
+// Fits the open body area's slice into the space right of the area preview form and below the
+// area-of-interest form, and drops unfinished strokes of the current slice.
+void FitTwoDimensionalView(int32_t window_width, int32_t window_height) {
+  DataDazo* dazo = SceneWithBodyArea();
+  if (dazo == nullptr) return;
+  BodyArea* area = dazo->CurrentBodyArea();
+  const std::shared_ptr<CurrentDrawSettings> settings = dazo->DrawSettings();
+  const DocumentForms& forms = TheDocumentForms();
+  const int32_t free_left = forms.areaOfInterestPreview != nullptr ? forms.areaOfInterestPreview->Right() : 0;
+  const int32_t free_top =
+      (forms.areaOfInterest != nullptr ? forms.areaOfInterest->Bottom() : 0) + DefaultLineHeight();
+  // A slice without an extent would give an infinite zoom.
+  if (settings && area->SliceWidth > 0 && area->SliceHeight > 0) {
+    const float across = static_cast<float>(window_width - free_left) / static_cast<float>(area->SliceWidth);
+    const float down = static_cast<float>(window_height - free_top) / static_cast<float>(area->SliceHeight);
+    const float zoom = std::min(across, down);
+    settings->Zoom2D = zoom;
+    settings->TranslateX2D = static_cast<double>(zoom) * free_left;
+    settings->TranslateY2D = static_cast<double>(zoom) * free_top;
+  }
+  if (SliceRecord* slice = area->CurrentSliceRecord())
+    if (!slice->HasDrawnElement()) slice->NewDrawMode();
+}
+
+// Height that keeps a form's bottom inside the window.
+void KeepInsideWindow(Control* form, int32_t window_height) {
+  if (form == nullptr || form->GetTop() + form->GetHeight() <= window_height) return;
+  form->SetHeight(window_height - form->GetTop());
+  form->Layout(kFormMargin, kFormMargin);
+}
+}  // namespace
+
+GLDocument::GLDocument()
+    : Control(nullptr, "Doc", 0, 0, TheWindowState().Width, TheWindowState().Height),
+      receivedFiles(std::make_shared<DicomDirectory>()),
+      receiver(std::make_shared<StoreSCP>()) {
+  receiver->SetStorageDirectory(BaseFolder() + "/Scratch/");
+  // Connected before the receiver starts, so that no file that arrives at start-up is stored but
+  // never imported. The receiver dies with the document, and its connections with it.
+  receiver->FileReceived.connect(
+      [this](std::shared_ptr<StoreSCP> from, std::string path) { ImportReceivedFile(std::move(from), path); });
+  receiver->Start();
+}
+
+GLDocument::~GLDocument() {
+  receiver.reset();
+  receivedFiles.reset();
+}
+
+// ---- Passes ---------------------------------------------------------------------------------------
+
+void GLDocument::Update() {
+  if (TheWindowState().DocumentRoot == nullptr) return;
+  if (DataDazo* dazo = TheDataDazo()) dazo->OnUpdate();
+  OnUpdate();
+  ScopedLock hold(GuiTreeLock());
+  for (size_t i = children.size(); i-- > 0;)
+    if (i < children.size() && children[i] != nullptr) children[i]->Update();
+}
+
+void GLDocument::OnUpdate() {
+  ObjectStateRegistry::RefreshVisibleList();
+  // A case always opens through GoBodyAreaOnly, so these three are never seen.
+  const DocumentForms& forms = TheDocumentForms();
+  if (forms.bodyAreaSelection != nullptr) forms.bodyAreaSelection->Control::Hide();
+  if (forms.windowing != nullptr) forms.windowing->Hide();
+  if (forms.clipPlane != nullptr) forms.clipPlane->Hide();
+}
+
+void GLDocument::Render() {
+  const WindowState& window = TheWindowState();
+  if (window.DocumentRoot == nullptr) return;
+  if (platform::IsGLContextCurrent()) GLTaskQueue::Shared().RunAll();
+  if (overlayImage != nullptr) {
+    glLoadIdentity();
+    overlayImage->Draw(overlayLeft, overlayTop, overlayWidth, overlayHeight, 255);
+  }
+  DataDazo* dazo = TheDataDazo();
+  // Without stereo depth (separation <= 0) the scene lies behind the forms, else in front.
+  const bool scene_in_front = window.EyeSeparation > 0;
+  if (dazo != nullptr && !scene_in_front) dazo->OnDraw();
+
+  GL::PushMatrix();
+  GL::PushAttrib(kAllAttributes);
+  glLoadIdentity();
+  glColor4ub(TintColor.r, TintColor.g, TintColor.b, window.GuiAlpha);
+  {
+    ScopedLock hold(GuiTreeLock());
+    for (size_t i = children.size(); i-- > 0;)
+      if (i < children.size() && children[i] != nullptr) children[i]->Render();
+  }
+  OnDraw();
+  GL::PopAttrib();
+  GL::PopMatrix();
+
+  if (dazo != nullptr && scene_in_front) dazo->OnDraw();
+  DrawNotice();
+}
+
+void GLDocument::OnDraw() {
+  GL::PushMatrix();
+  glLoadIdentity();
+  glColor4ub(128, 128, 255, TheWindowState().GuiAlpha);
+  const DataDazo* dazo = TheDataDazo();
+  const std::shared_ptr<CurrentDrawSettings> settings = dazo != nullptr ? dazo->DrawSettings() : nullptr;
+  if (settings && settings->DrawName && !highlightedName.empty() && DefaultFont) {
+    const MouseEventArgs& pointer = CurrentMouseEvent();
+    const int32_t line = DefaultFont->LineHeight();
+    DefaultFont->DrawTextOnBackground(highlightedName, static_cast<int32_t>(pointer.x) + line,
+                                      static_cast<int32_t>(pointer.y) - line);
+  }
+  // An open context menu stays in front of everything.
+  if (Control* capture = CaptureControl()) capture->OnDraw();
+  GL::PopMatrix();
+}
+
+void GLDocument::DrawNotice() {
+  const ScreenshotNotice::Look look = notice.Current(ScreenshotCount(), platform::MonotonicMilliseconds());
+  if (!DefaultFont) return;
+  GL::PushMatrix();
+  glLoadIdentity();
+  glColor4ub(128, 128, 128, look.alpha);
+  DefaultFont->DrawText(look.text, 5, TheWindowState().Height - 25);
+  GL::PopMatrix();
+}
+
+void GLDocument::RenderFrameNow() {
+  const WindowState& window = TheWindowState();
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  MouseEventArgs centre;
+  centre.x = window.Width / 2;
+  centre.y = window.Height / 2;
+  OnMouseMove(centre);
+  Update();
+  Render();
+  if (window.MainWindow != nullptr) window.MainWindow->SwapBuffers();
+  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+// ---- Mouse ----------------------------------------------------------------------------------------
+
+bool GLDocument::Contains(const MouseEventArgs& event) { return true; }
+
+void GLDocument::PreDispatch(MouseEventArgs& event) { ObjectStateRegistry::ClearHighlight(false); }
+
+void GLDocument::DispatchMouse(MouseEventArgs& event) {
+  MouseEventArgs copy = event;
+  if (Control* capture = CaptureControl()) {
+    capture->DispatchMouse(copy);
+    if (copy.handled) {
+      if (copy.kind != MouseEventKind::Move) SetCaptureControl(nullptr);
+      return;
+    }
+  }
+  Control::DispatchMouse(copy);
+}
+
+void GLDocument::OnMouseMove(MouseEventArgs& event) {
+  if (DataDazo* dazo = SceneWithBodyArea(); dazo != nullptr && !event.handled) {
+    dazo->OnMouseMove(event);
+    if (!event.handled) ObjectStateRegistry::ClearHighlight(false);
+  }
+  SetCursorShape(kArrowCursor);
+}
+
+void GLDocument::OnLeftClick(MouseEventArgs& event) {
+  DataDazo* dazo = SceneWithBodyArea();
+  if (dazo != nullptr && !event.handled && !event.dragEnded) dazo->OnLeftClick(event);
+}
+
+void GLDocument::OnRightClick(MouseEventArgs& event) {
+  DataDazo* dazo = SceneWithBodyArea();
+  if (dazo != nullptr && !event.handled) dazo->OnRightClick(event);
+}
+
+void GLDocument::OnLeftDrag(MouseEventArgs& event) {
+  DataDazo* dazo = SceneWithBodyArea();
+  if (dazo != nullptr && !event.handled) dazo->OnLeftDrag(event);
+}
+
+void GLDocument::OnRightDrag(MouseEventArgs& event) {
+  DataDazo* dazo = SceneWithBodyArea();
+  if (dazo != nullptr && !event.handled) dazo->OnRightDrag(event);
+}
+
+void GLDocument::OnMouseWheel(MouseEventArgs& event) {
+  DataDazo* dazo = SceneWithBodyArea();
+  if (dazo != nullptr && !event.handled) dazo->OnMouseWheel(event);
+}
+
+bool GLDocument::SaveOrLoadState(bool save, int32_t unused, TiXmlNode* parent) { return true; }
+
+// ---- Layout ---------------------------------------------------------------------------------------
+
+void GLDocument::Layout(int32_t marginX, int32_t marginY) {
+  const WindowState& window = TheWindowState();
+  const int32_t w = window.Width;
+  const int32_t h = window.Height;
+  const DocumentForms& forms = TheDocumentForms();
+  if (forms.search != nullptr) {
+    forms.search->SetWidth(w);
+    forms.search->Layout(kFormMargin, kFormMargin);
+  }
+  if (forms.info != nullptr) forms.info->Layout(kFormMargin, kFormMargin);
+  const int32_t master_height = forms.search != nullptr ? forms.search->GetHeight() : 0;
+  if (forms.keyAlign != nullptr) {
+    const int32_t side = h - master_height - 50;
+    forms.keyAlign->SetWidth(side);
+    forms.keyAlign->SetHeight(side);
+    forms.keyAlign->SetTop(master_height + 10);
+    forms.keyAlign->SetLeft((w - side) / 2);
+    forms.keyAlign->Layout(kFormMargin, kFormMargin);
+  }
+  if (forms.areaOfInterest != nullptr) {
+    forms.areaOfInterest->SetWidth(w);
+    forms.areaOfInterest->Layout(kFormMargin, kFormMargin);
+  }
+  const int32_t below_area = forms.areaOfInterest != nullptr ? forms.areaOfInterest->Bottom() : 0;
+  if (forms.info != nullptr) {
+    forms.info->SetLeft(w - forms.info->GetWidth());
+    forms.info->SetHeight(h - below_area);
+  }
+  KeepInsideWindow(forms.diagnostic, h);
+  if (forms.areaOfInterestPreview != nullptr) {
+    forms.areaOfInterestPreview->SetHeight(h - below_area);
+    forms.areaOfInterestPreview->Layout(kFormMargin, kFormMargin);
+  }
+  KeepInsideWindow(forms.html, h);
+  FitTwoDimensionalView(w, h);
+}
+
+// ---- DICOM ----------------------------------------------------------------------------------------
+
+void GLDocument::ImportReceivedFile(std::shared_ptr<StoreSCP> receiver_unused, const std::string& path) {
+  DcmFileFormat file;
+  // Values longer than 16 bytes (the pixel data) stay in the file until they are used.
+  constexpr Uint32 kMaximumReadLength = 16;
+  if (file.loadFile(path.c_str(), EXS_Unknown, EGL_noChange, kMaximumReadLength, ERM_autoDetect).bad()) return;
+  DcmDataset* dataset = file.getDataset();
+  OFString uid;
+  if (dataset == nullptr || dataset->findAndGetOFString(DCM_SOPInstanceUID, uid).bad() || uid.empty()) return;
+  receivedFiles->AddFile(std::shared_ptr<DcmDataset>(file.getAndRemoveDataset()));
+}
+
+void GLDocument::DeleteReceiverStorage() {
+  if (receiver) DeleteDirectoryTree(receiver->GetStorageDirectory());
+}
+
+// The area-of-interest form is still a placeholder without its row of buttons.
+int32_t GLDocument::AreaOfInterestRowMinimumWidth() const { return -1; }
+
+// ---- Program-wide helpers -------------------------------------------------------------------------
+
+void HideAllForms(GLDocument* document) {
+  if (document == nullptr) return;
+  ScopedLock hold(GuiTreeLock());
+  for (Control* form : document->Children())
+    if (form != nullptr) form->Control::Hide();
+}
+
+void OpenStructurePage(int32_t uid) {
+  if (HTMLForm* viewer = TheDocumentForms().html) viewer->NavigateTo(uid);
+}
+
+void ShellOpen(const std::string& link) { ShellOpenLink(link); }
+
+DocumentForms& TheDocumentForms() {
+  static DocumentForms forms;
+  return forms;
+}

@@ -3,7 +3,9 @@
 #include <memory>
 #include <new>
 
+#include "gui/BusyScreen.h"
 #include "gui/SharedFonts.h"
+#include "platform/MessageQueue.h"
 #include "viewer/core/HostInfo.h"
 #include "viewer/core/Log.h"
 #include "viewer/core/WindowState.h"
@@ -31,6 +33,9 @@ bool InitializeApplication() {
   Log("Zorvane Interface Initialized");
   if (TheServerInterface()->HostCount() > 0) TheServerInterface()->ConnectAll();
   Log("Local Information: " + HostName() + " (" + LocalAddressesText() + ") ");
+
+  // Long loads let waiting messages through to the window procedure while the busy screen is up.
+  GetLoadingScreen().SetMessagePump({platform::PeekMessage, DispatchWindowMessage});
 
   Log("Make Document");
   GLDocument* document = new (std::nothrow) GLDocument;  // lives until the process ends

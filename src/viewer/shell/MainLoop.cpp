@@ -23,7 +23,7 @@ void RunMainLoop() {
   UpdateMinimumWindowSize();
   while (state.Running) {
     if (ShiftEscapeInFront(state)) {
-      if (state.MainDocument != nullptr) state.MainDocument->HideAllForms();
+      HideAllForms(state.MainDocument);
       break;
     }
     platform::WindowMessage message;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "gui/BusyScreen.h"
 #include "gui/Control.h"
 #include "gui/InputDispatch.h"
 #include "platform/GLWindow.h"
@@ -11,7 +12,6 @@
 #include "viewer/shell/GLDocument.h"
 #include "viewer/shell/RenderFrame.h"
 #include "viewer/shell/ResizeWindowState.h"
-#include "viewer/shell/standins/BusyScreen.h"
 #include "viewer/shell/standins/DataDazo.h"
 #include "viewer/shell/standins/ServerInterface.h"
 
@@ -19,16 +19,8 @@ namespace {
 using namespace platform;
 
 int64_t FrameAfterMessage() {
-  if (!IsBusyScreenUp()) RenderFrame();
+  if (!GetLoadingScreen().IsUp()) RenderFrame();
   return 0;
-}
-
-void StepSliceKeys(const WindowState& state) {
-  const DataDazo* dazo = TheDataDazo();
-  BodyArea* area = dazo != nullptr ? dazo->CurrentBodyArea() : nullptr;
-  if (area == nullptr) return;
-  if (state.IsKeyDown(vk::kPrior) || state.IsKeyDown(vk::kUp)) area->SliceUp();
-  if (state.IsKeyDown(vk::kNext) || state.IsKeyDown(vk::kDown)) area->SliceDown();
 }
 
 void OnTimer(int id, WindowState& state) {
@@ -42,6 +34,16 @@ void OnTimer(int id, WindowState& state) {
   }
 }
 }  // namespace
+
+void StepSliceKeys(const WindowState& state) {
+  // A body area that is still loading is not stepped through.
+  if (GetLoadingScreen().IsUp()) return;
+  const DataDazo* dazo = TheDataDazo();
+  BodyArea* area = dazo != nullptr ? dazo->CurrentBodyArea() : nullptr;
+  if (area == nullptr) return;
+  if (state.IsKeyDown(vk::kPrior) || state.IsKeyDown(vk::kUp)) area->SliceUp();
+  if (state.IsKeyDown(vk::kNext) || state.IsKeyDown(vk::kDown)) area->SliceDown();
+}
 
 int64_t MainWindowProc(const WindowMessage& message) {
   WindowState& state = TheWindowState();
@@ -78,7 +80,9 @@ int64_t MainWindowProc(const WindowMessage& message) {
       return FrameAfterMessage();
     case msg::kSize:
       ResizeWindowState(PointX(message.lparam) & 0xFFFF, PointY(message.lparam) & 0xFFFF);
+      // During a load the root is suspended; the busy screen lays it out when the load ends.
       if (state.DocumentRoot != nullptr) state.DocumentRoot->Relayout();
+      else GetLoadingScreen().NoteSizeChange();
       return FrameAfterMessage();
     case msg::kClose:
     case msg::kDestroy:

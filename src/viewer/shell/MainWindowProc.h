@@ -1,8 +1,10 @@
 // viewer/shell/MainWindowProc.h
 // The main window's procedure: every message of the main window comes here from the message loop
 // (and from the busy screen's pump). Key messages first refresh the two key-state tables; mouse
-// messages go to the toolkit's input queue; keys to the keyboard-focus control and the slice keys;
-// size messages resize WindowState; close requests clear Running and post the quit message;
+// messages go to the toolkit's input queue; keys to the keyboard-focus control and the slice keys
+// (not while the busy screen is up: a half-loaded body area is not stepped); size messages resize
+// WindowState and lay the tree out (during a load the busy screen does that when the load ends);
+// close requests clear Running and post the quit message;
 // the three timers drive the server link and the caret. Input, size and close messages are
 // followed by a frame unless the busy screen is up. Main thread only.
 #pragma once
@@ -17,7 +19,12 @@ constexpr int kCaretBlink = 2362;  // every caret-blink interval: flip CaretVisi
 constexpr int kUpdate = 2363;      // every 2 hours: look for program updates
 }  // namespace shell_timers
 
+struct WindowState;
+
 int64_t MainWindowProc(const platform::WindowMessage& message);
+// After a key-down: Page Up or Up held steps the open body area's slice up, then Page Down or Down
+// held steps it down; nothing while the busy screen is up or no body area is open.
+void StepSliceKeys(const WindowState& state);
 
 // The minimum client size: 512 high; 910 wide until the document and the area-of-interest form's
 // row of buttons exist, then 912 or that row's minimum width + 40, whichever is larger.

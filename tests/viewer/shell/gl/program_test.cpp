@@ -9,6 +9,7 @@
 #include <sstream>
 #include <thread>
 
+#include "gui/Font.h"
 #include "platform/ChildProcess.h"
 #include "support/TempFolder.h"
 #include "window_pixels.h"
@@ -99,7 +100,61 @@ void ExpectEndsWithMainLoopAndGoodbye(const std::string& log) {
   EXPECT_EQ(loops, 2) << "begin and end";
 }
 
-TEST(Program, StartsLogsInOrderShowsTheBackgroundAndEndsOnShiftEscape) {
+// Window 1024 x 768: the agreement form stands at (256, 192), 512 x 384, laid out with margins 10
+// (its text area lays it out again); its buttons are 4 x 3 default line heights, right-aligned 4
+// pixels apart under the text area, whose bottom is 4 pixels above them.
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+constexpr int kFormLeft = 256, kFormTop = 192, kFormWidth = 512, kFormHeight = 384;
+
+struct ButtonCentres {
+  int accept_x, decline_x, y;
+};
+
+// The default font the program loads (the same lookup on the same machine) gives the line height.
+ButtonCentres AgreementButtons() {
+  Font font;
+  for (const char* family : {"Arial", "Helvetica", "Arial Bold"})
+    if (font.Load(10, family, 8, 2)) break;
+  const int f = font.LineHeight();
+  const int right = kFormLeft + kFormWidth - 10;
+  const int bottom = kFormTop + kFormHeight - 10;
+  return {right - 4 * f - 4 - 2 * f, right - 2 * f, bottom - 3 * f / 2};
+}
+
+// Polls the window until `ready` holds for its pixels (or the patience ends); the last pixels read.
+template <typename Ready>
+WindowPixels WaitForPixels(unsigned long window, Ready ready) {
+  const auto deadline = Clock::now() + kPatience;
+  WindowPixels pixels = ReadWindowPixels(window);
+  while (!ready(pixels) && Clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    pixels = ReadWindowPixels(window);
+  }
+  return pixels;
+}
+
+int AgreementPixels(const WindowPixels& pixels) {
+  return CountLitPixels(pixels, kFormLeft, kFormTop, kFormLeft + kFormWidth, kFormTop + kFormHeight);
+}
+
+void Click(unsigned long window, int x, int y) {
+  platform::RunChild({"xdotool", "mousemove", "--window", std::to_string(window), std::to_string(x),
+                      std::to_string(y), "click", "1"});
+}
+
+// The messages of the lines that begin with one of the prefixes, in order.
+std::vector<std::string> MessagesStartingWith(const std::string& log, const std::vector<std::string>& prefixes) {
+  std::vector<std::string> found;
+  for (const std::string& line : Lines(log)) {
+    const std::string message = Message(line);
+    for (const std::string& prefix : prefixes)
+      if (message.rfind(prefix, 0) == 0) found.push_back(message);
+  }
+  return found;
+}
+
+TEST(Program, StartsLogsInOrderShowsTheAgreementAndEndsOnShiftEscape) {
   RunningProgram program("1024\n768\n");
   const unsigned long window = program.FindWindow();
   ASSERT_NE(window, 0u) << program.Log();
@@ -109,20 +164,22 @@ TEST(Program, StartsLogsInOrderShowsTheBackgroundAndEndsOnShiftEscape) {
   std::size_t at = 0;
   for (const char* piece : {"Version: ", "Current Working Directory: ", "Endianness: Little", "Executable: ",
                             "Current User: ", "Program Start (Width=1024, Height=768)", "OpenGL Version 1.2: ",
-                            "OpenGL Version 4.3: ", "MAIN LOOP"}) {
+                            "OpenGL Version 4.3: ", "Make Document", "GLDocument Created",
+                            "Create Form: ProgressBarForm", "Create Form: EULAForm", "MAIN LOOP"}) {
     const std::size_t found = log.find(piece, at);
     ASSERT_NE(found, std::string::npos) << piece << " after " << at << "\n" << log;
     at = found;
   }
 
-  // The window's client area has the configured size and shows the background colour (black).
-  const WindowPixels pixels = ReadWindowPixels(window);
-  EXPECT_EQ(pixels.width, 1024);
-  EXPECT_EQ(pixels.height, 768);
-  ASSERT_FALSE(pixels.rgb.empty());
-  int other = 0;
-  for (const uint32_t rgb : pixels.rgb) other += rgb != 0;
-  EXPECT_EQ(other, 0) << "pixels that are not the black background";
+  // The first frame shows the agreement over the black background (and the notice at the bottom left).
+  const WindowPixels pixels = WaitForPixels(window, [](const WindowPixels& p) { return AgreementPixels(p) > 1000; });
+  EXPECT_EQ(pixels.width, kWidth);
+  EXPECT_EQ(pixels.height, kHeight);
+  const std::string screenshot = "Program.AgreementOnFirstFrame.png";
+  if (SaveWindowPixels(pixels, screenshot)) std::printf("First frame kept as %s\n", screenshot.c_str());
+  EXPECT_GT(AgreementPixels(pixels), 1000) << "the agreement form is drawn";
+  EXPECT_EQ(CountLitPixels(pixels, 0, 0, kWidth, kFormTop), 0) << "nothing above it";
+  EXPECT_GT(CountLitPixels(pixels, 0, kHeight - 30, 200, kHeight), 0) << "the notice";
 
   // Shift and Escape held with the window in front end the run.
   platform::RunChild({"xdotool", "windowfocus", "--sync", std::to_string(window)});
@@ -131,6 +188,64 @@ TEST(Program, StartsLogsInOrderShowsTheBackgroundAndEndsOnShiftEscape) {
   platform::RunChild({"xdotool", "keyup", "Escape", "shift"});
   EXPECT_EQ(status, 0) << program.Log();
   ExpectEndsWithMainLoopAndGoodbye(program.Log());
+}
+
+TEST(Program, AcceptOpensTheFirstCaseAndTheProgramKeepsDrawing) {
+  RunningProgram program("1024\n768\n");
+  const unsigned long window = program.FindWindow();
+  ASSERT_NE(window, 0u) << program.Log();
+  ASSERT_TRUE(program.WaitForLog("MAIN LOOP")) << program.Log();
+  WaitForPixels(window, [](const WindowPixels& p) { return AgreementPixels(p) > 1000; });
+
+  const ButtonCentres buttons = AgreementButtons();
+  Click(window, buttons.accept_x, buttons.y);
+  ASSERT_TRUE(program.WaitForLog("Go Button (Only Body Area) (BodyArea=5)")) << program.Log();
+
+  const std::vector<std::string> steps = MessagesStartingWith(
+      program.Log(), {"User accepted", "User declined", "Make Dazo", "Create Form: ", "Go Button (Only Body Area)"});
+  const std::vector<std::string> expected = {
+      "Create Form: ProgressBarForm", "Create Form: ColorForm", "Create Form: MessageBox",
+      "Create Form: ConfigForm", "Create Form: EULAForm", "User accepted the terms of the agreement", "Make Dazo",
+      "Create Form: LightingForm", "Create Form: OverlayImportForm", "Create Form: WindowForm",
+      "Create Form: SearchForm", "Create Form: LogicForm", "Create Form: KeyForm", "Create Form: KeyAlignForm",
+      "Create Form: TextureViewerForm", "Create Form: BodyAreaSelectionForm", "Create Form: ZorvaneForm",
+      "Create Form: LoadFileForm", "Create Form: DrawToolsForm", "Create Form: MatrixForm",
+      "Create Form: ScreenShotForm", "Create Form: ClipPlaneForm", "Create Form: AreaOfInterestForm",
+      "Create Form: DiagnosticForm", "Create Form: HTMLForm", "Create Form: InfoForm",
+      "Create Form: AreaOfInterestPreviewForm", "Create Form: OpacityForm", "Create Form: DisplacementForm",
+      "Create Form: SegmentForm", "Create Form: BodyAreaTextureForm", "Go Button (Only Body Area)",
+      "Go Button (Only Body Area) (BodyArea=5)"};
+  EXPECT_EQ(steps, expected) << program.Log();
+
+  // The next frames show the case's forms: the master form across the top of the window.
+  const WindowPixels after =
+      WaitForPixels(window, [](const WindowPixels& p) { return CountLitPixels(p, 0, 0, kWidth, 20) > 1000; });
+  EXPECT_GT(CountLitPixels(after, 0, 0, kWidth, 20), 1000) << "the master form is drawn";
+  SaveWindowPixels(after, "Program.AfterAccept.png");
+  EXPECT_EQ(program.Log().find("Goodbye"), std::string::npos) << "still running";
+
+  platform::RunChild({"xdotool", "windowfocus", "--sync", std::to_string(window)});
+  platform::RunChild({"xdotool", "keydown", "--window", std::to_string(window), "shift", "Escape"});
+  const int status = program.WaitForExit();
+  platform::RunChild({"xdotool", "keyup", "Escape", "shift"});
+  EXPECT_EQ(status, 0) << program.Log();
+}
+
+TEST(Program, DeclineEndsTheRun) {
+  RunningProgram program("1024\n768\n");
+  const unsigned long window = program.FindWindow();
+  ASSERT_NE(window, 0u) << program.Log();
+  ASSERT_TRUE(program.WaitForLog("MAIN LOOP")) << program.Log();
+  WaitForPixels(window, [](const WindowPixels& p) { return AgreementPixels(p) > 1000; });
+
+  Click(window, AgreementButtons().decline_x, AgreementButtons().y);
+  EXPECT_EQ(program.WaitForExit(), 0) << program.Log();
+  const std::string log = program.Log();
+  const std::size_t declined = log.find("User declined the terms of the agreement");
+  ASSERT_NE(declined, std::string::npos) << log;
+  EXPECT_EQ(log.find("Make Dazo"), std::string::npos);
+  EXPECT_LT(declined, log.find("Goodbye. LogOffQuit=0"));
+  ExpectEndsWithMainLoopAndGoodbye(log);
 }
 
 TEST(Program, EndsCleanlyOnSigtermAndSighup) {

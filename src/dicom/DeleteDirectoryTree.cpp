@@ -1,0 +1,57 @@
+#include "dicom/DeleteDirectoryTree.h"
+
+#include <vector>
+
+#include "platform/FileSystem.h"
+#include "viewer/core/FileHelpers.h"
+#include "viewer/core/Paths.h"
+#include "viewer/core/StringHelpers.h"
+
+namespace {
+constexpr std::size_t kMaximumPathLength = 519;
+
+std::string CutTrailingSeparators(std::string path) {
+  while (!path.empty() && (path.back() == '/' || path.back() == '\\')) path.pop_back();
+  return path;
+}
+
+// The absolute path with ".", ".." and empty components resolved by text alone; "" when ".."
+// climbs above the root.
+std::string Normalised(const std::string& path) {
+  std::vector<std::string> parts;
+  for (const std::string& part : Split(path, '/')) {
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (parts.empty()) return "";
+      parts.pop_back();
+    } else {
+      parts.push_back(part);
+    }
+  }
+  std::string joined;
+  for (const std::string& part : parts) joined += "/" + part;
+  return joined.empty() ? "/" : joined;
+}
+
+std::string Absolute(const std::string& path, const std::string& base_folder) {
+  return Normalised(path.front() == '/' ? path : base_folder + "/" + path);
+}
+}  // namespace
+
+bool IsDeletableStorageFolder(const std::string& path, const std::string& base_folder) {
+  const std::string cut = CutTrailingSeparators(CleanPath(path));
+  if (cut.empty() || cut == "." || base_folder.empty() || base_folder.front() != '/') return false;
+  const std::string base = Normalised(base_folder);
+  const std::string target = Absolute(cut, base);
+  if (target.empty() || base == "/") return false;
+  return target.size() > base.size() + 1 && target.compare(0, base.size(), base) == 0 && target[base.size()] == '/';
+}
+
+int DeleteDirectoryTree(const std::string& path, const std::string& base_folder) {
+  const std::string cut = CutTrailingSeparators(path);
+  if (cut.size() > kMaximumPathLength) return kDeleteTooLong;
+  if (!IsDeletableStorageFolder(cut, base_folder)) return kDeleteRefused;
+  return platform::RemoveFolderTree(Absolute(CleanPath(cut), Normalised(base_folder))) ? kDeleteDone : kDeleteFailed;
+}
+
+int DeleteDirectoryTree(const std::string& path) { return DeleteDirectoryTree(path, BaseFolder()); }

@@ -1,0 +1,104 @@
+#include "viewer/shell/ConfigForm.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "gui/AlignLayout.h"
+#include "gui/Button.h"
+#include "gui/HorizontalLayout.h"
+#include "gui/Label.h"
+#include "gui/SharedFonts.h"
+#include "gui/Spacer.h"
+#include "gui/TextBox.h"
+#include "gui/VerticalLayout.h"
+#include "viewer/core/FileHelpers.h"
+#include "viewer/core/StringHelpers.h"
+#include "viewer/core/WindowState.h"
+#include "viewer/shell/ConfigFile.h"
+#include "viewer/shell/MainWindow.h"
+#include "viewer/shell/standins/DataDazo.h"
+
+namespace {
+constexpr int32_t kMargin = 7;
+constexpr int32_t kLabelWidth = 100;
+constexpr int32_t kBoxWidth = 200;
+
+int DigitsOnly(int character) { return std::isdigit(static_cast<unsigned char>(character)); }
+
+std::unique_ptr<TextBox> MakeSizeBox(ConfigForm* form, const std::string& name, int32_t value) {
+  auto box = std::make_unique<TextBox>(form, name, 0, 0, kBoxWidth, false, false, CaseMode::AsTyped);
+  box->charFilter = DigitsOnly;
+  box->SetText(IntToString(value));
+  return box;
+}
+
+std::unique_ptr<HorizontalLayout> MakeRow(Control* first, Control* second) {
+  auto row = std::make_unique<HorizontalLayout>();
+  row->Add(first);
+  row->Add(DefaultSpacer);
+  row->Add(second);
+  return row;
+}
+}  // namespace
+
+ConfigForm::ConfigForm(Control* parent, const std::string& name, int32_t top, int32_t left, int32_t width,
+                       int32_t height)
+    : Form(parent, name, top, left, width, height, true), resize(ResizeClientArea) {
+  const WindowState& window = TheWindowState();
+  widthLabel = std::make_unique<Label>(this, "LabelWidth", 0, 0, kLabelWidth, "Width: ", kLabelRight);
+  widthBox = MakeSizeBox(this, "TextWidth", window.Width);
+  heightLabel = std::make_unique<Label>(this, "LabelHeight", 0, 0, kLabelWidth, "Height: ", kLabelRight);
+  heightBox = MakeSizeBox(this, "TextHeight", window.Height);
+  saveButton = std::make_unique<Button>(this, "ButtonOK", 0, 0, "Save");
+  applyButton = std::make_unique<Button>(this, "ButtonApply", 0, 0, "Apply");
+
+  widthRow = MakeRow(widthLabel.get(), widthBox.get());
+  heightRow = MakeRow(heightLabel.get(), heightBox.get());
+  buttonRow = MakeRow(saveButton.get(), applyButton.get());
+  buttonCell = std::make_unique<AlignLayout>(kAlignRight, buttonRow.get());
+  VerticalLayout* column = Content();
+  column->AddStretched(widthRow.get());
+  column->Add(DefaultSpacer);
+  column->AddStretched(heightRow.get());
+  column->Add(DefaultSpacer);
+  column->AddStretched(buttonCell.get());
+  column->AttachChildren();
+  SetResizable(false, false, false, false);
+  Layout(kMargin, kMargin);
+}
+
+ConfigForm::~ConfigForm() {
+  for (Control* child : {static_cast<Control*>(widthLabel.get()), static_cast<Control*>(widthBox.get()),
+                         static_cast<Control*>(heightLabel.get()), static_cast<Control*>(heightBox.get()),
+                         static_cast<Control*>(saveButton.get()), static_cast<Control*>(applyButton.get())})
+    RemoveChild(child);
+  if (content) content->RemoveAll();
+}
+
+std::optional<std::pair<int32_t, int32_t>> ConfigForm::RequestedSize(const std::string& width_text,
+                                                                     const std::string& height_text) {
+  if (!IsInteger(width_text) || !IsInteger(height_text)) return std::nullopt;
+  return std::make_pair(std::max(ToInt(width_text), kMinimumSide), std::max(ToInt(height_text), kMinimumSide));
+}
+
+void ConfigForm::OnChildActivated(Control* child) {
+  if (child == nullptr) return;
+  if (child == saveButton.get() || child == applyButton.get()) {
+    ApplySize(child == saveButton.get());
+    return;
+  }
+  Form::OnChildActivated(child);  // the close box hides the form
+}
+
+void ConfigForm::ApplySize(bool save) {
+  const DataDazo* dazo = TheDataDazo();
+  if (!DefaultFont || dazo == nullptr || !dazo->DrawSettings() || TheWindowState().MainDocument == nullptr)
+    return;
+  const auto size = RequestedSize(widthBox->GetText(), heightBox->GetText());
+  if (!size) return;
+  if (resize) resize(size->first, size->second);
+  if (save) {
+    Control::Hide();
+    WriteConfigFile(BaseFolder(), size->first, size->second);
+  }
+}

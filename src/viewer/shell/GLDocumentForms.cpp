@@ -1,0 +1,116 @@
+// The forms of the document in their fixed order and places, and the agreement step.
+#include <memory>
+
+#include "gui/ColorForm.h"
+#include "gui/MessageBoxForm.h"
+#include "gui/ProgressBarForm.h"
+#include "gui/SharedFonts.h"
+#include "viewer/core/Log.h"
+#include "viewer/core/StringHelpers.h"
+#include "viewer/core/WindowState.h"
+#include "viewer/shell/ConfigForm.h"
+#include "viewer/shell/DocumentForms.h"
+#include "viewer/shell/EULAForm.h"
+#include "viewer/shell/GLDocument.h"
+#include "viewer/shell/placeholders/PlaceholderForms.h"
+#include "viewer/shell/standins/DataDazo.h"
+
+namespace {
+constexpr int kAgreementTextResource = 135;
+
+// Makes the form once: the pointer is set right after construction and never changed.
+template <typename FormClass, typename... Arguments>
+void Create(FormClass*& slot, Arguments&&... arguments) {
+  if (slot != nullptr) return;
+  slot = new FormClass(std::forward<Arguments>(arguments)...);  // lives for the whole run
+  Log("Create Form: " + slot->Name());
+}
+
+// Forms 6 to 29, after the agreement was accepted. W, H: the window; F: the default line height.
+void CreateCaseForms(GLDocument* document) {
+  DocumentForms& forms = TheDocumentForms();
+  const int32_t w = TheWindowState().Width;
+  const int32_t h = TheWindowState().Height;
+  Create(forms.lighting, document, "LightingForm", 350, 350, 400, 100, true);
+  Create(forms.overlayImport, document, "OverlayImportForm", 200, 200, 300, 300, true);
+  Create(forms.windowing, document, "WindowForm", 150, 150, 600, 200, true);
+  Create(forms.search, document, "SearchForm", 0, 0, w, 20);
+  forms.search->Control::Hide();
+  const int32_t master_height = forms.search->GetHeight();
+  const int32_t master_bottom = forms.search->Bottom();
+  Create(forms.logic, document, "LogicForm", 75, 75, 600, 600, true);
+  Create(forms.key, document, "KeyForm", h - 200, 0, 640, 350);
+  const int32_t side = h - master_height - 50;
+  Create(forms.keyAlign, document, "KeyAlignForm", master_height + 10, (w - side) / 2, side, side, true);
+  Create(forms.textureViewer, document, "TextureViewerForm", 120, 120, 240, 240, true);
+  Create(forms.bodyAreaSelection, document, "BodyAreaSelectionForm", (h - 200) / 2, (w - 500) / 2, 500, 200, false);
+  forms.bodyAreaSelection->SetTop((h - forms.bodyAreaSelection->GetHeight()) / 2);
+  forms.bodyAreaSelection->SetLeft((w - forms.bodyAreaSelection->GetWidth()) / 2);
+  Create(forms.zorvane, document, "ZorvaneForm", master_bottom, 445, 480, 90, false);
+  Create(forms.loadFile, document, "LoadFileForm", master_bottom, w / 3, w / 2, h - 60, false);
+  Create(forms.drawTools, document, "DrawToolsForm", 100, 10, 350, 0, true);
+  Create(forms.matrix, document, "MatrixForm", h / 2, w / 2, 0, 0, false);
+  Create(forms.screenshot, document, "ScreenShotForm", 400, 400, 50, 50, false);
+  Create(forms.clipPlane, document, "ClipPlaneForm", forms.windowing->Bottom() + 10, 10, 500, 100, true);
+  Create(forms.areaOfInterest, document, "AreaOfInterestForm", master_height, 0, w, 25);
+  const int32_t below_area = forms.areaOfInterest->Bottom();
+  Create(forms.diagnostic, document, "DiagnosticForm", below_area, 0, 350, h - below_area, true);
+  Create(forms.html, document, "HTMLForm", below_area, forms.diagnostic->GetWidth() / 2, 350, h - below_area, true);
+  Create(forms.info, document, "InfoForm", below_area, w - 350, 350, h - below_area);
+  Create(forms.areaOfInterestPreview, document, "AreaOfInterestPreviewForm", below_area, 0, 128, h - below_area);
+  forms.areaOfInterestPreview->Control::Show();
+  Create(forms.opacity, document, "OpacityForm", h - 215, w - forms.info->GetWidth() - 400, 400, 200);
+  forms.opacity->SetTop(h - forms.opacity->GetHeight());
+  Create(forms.displacement, document, "DisplacementForm", master_bottom + h / 2, 0, 400, 100, true);
+  Create(forms.segment, document, "SegmentForm", master_bottom + 20, 0, 400, h - master_bottom - 50);
+  forms.segment->Control::Hide();
+  Create(forms.bodyAreaTexture, document, "BodyAreaTextureForm", below_area + 10, 0, 512, 512, true);
+
+  forms.drawTools->SetTop(forms.search->Bottom() + 10);
+  forms.bodyAreaSelection->Control::Hide();
+  forms.search->Control::Show();
+}
+}  // namespace
+
+void GLDocument::CreateForms() {
+  DocumentForms& forms = TheDocumentForms();
+  const int32_t w = TheWindowState().Width;
+  const int32_t h = TheWindowState().Height;
+  const int32_t line = DefaultFont ? DefaultFont->LineHeight() : 0;
+  if (!forms.progressBar) {
+    forms.progressBar = std::make_shared<ProgressBarForm>(this, "ProgressBarForm", h / 2 - line / 2, w / 2 - (w / 4) / 2);
+    Log("Create Form: ProgressBarForm");
+  }
+  Create(TheColorForm(), this, "ColorForm", 250, 250, 350, 250);
+  Create(TheMessageBox(), this, "MessageBox", h / 4, w / 4, w / 2, h / 2);
+  Create(forms.config, this, "ConfigForm", 150, 150, 100, 100);
+  ShowAgreement();
+}
+
+void GLDocument::ShowAgreement() {
+  if (TheWindowState().MainDocument == nullptr) return;
+  DocumentForms& forms = TheDocumentForms();
+  const int32_t w = TheWindowState().Width;
+  const int32_t h = TheWindowState().Height;
+  Create(forms.eula, this, "EULAForm", h / 4, w / 4, w / 2, h / 2);
+  const std::string text = RemoveAll(LoadTextResource(kAgreementTextResource), "\r");
+  forms.eula->ShowAgreement([this](MessageBoxResult result) { OnAgreementAnswer(static_cast<int>(result)); }, text);
+}
+
+void GLDocument::OnAgreementAnswer(int result) {
+  if (result == static_cast<int>(MessageBoxResult::Decline)) {
+    Log("User declined the terms of the agreement");
+    TheWindowState().Running = false;
+    return;
+  }
+  // Only Accept accepts: any other answer leaves the run where it is.
+  if (result != static_cast<int>(MessageBoxResult::Accept)) return;
+  Log("User accepted the terms of the agreement");
+  if (TheWindowState().MainDocument == nullptr) return;
+  if (TheDataDazo() == nullptr) {
+    Log("Make Dazo");
+    TheDataDazo() = new DataDazo;  // lives for the whole run; not a child of the document
+    CreateCaseForms(this);
+  }
+  GoBodyAreaOnly("Male", "5");
+}

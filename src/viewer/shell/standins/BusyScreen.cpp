@@ -1,3 +1,0 @@
-#include "viewer/shell/standins/BusyScreen.h"
-
-bool IsBusyScreenUp() { return false; }

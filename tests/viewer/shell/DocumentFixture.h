@@ -1,0 +1,184 @@
+// A document root for one test, as start-up makes it: a temporary base folder (the receiver's
+// Scratch folder goes there), a known default font, a fake voice for the labels, a window of the
+// given size with the document as MainDocument and DocumentRoot, and a log to read. On the way out
+// every form, the scene and the program-wide case state go back to their start.
+// Also the fakes that stand in the scene: FakeScene opens a FakeBodyArea when asked to load one.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "gui/ColorForm.h"
+#include "gui/MessageBoxForm.h"
+#include "gui/PictureButton.h"
+#include "gui/ProgressBarForm.h"
+#include "gui/ScopedMonoFonts.h"
+#include "gui/ScopedFakeSpeech.h"
+#include "gui/log_tail.h"
+#include "support/ScopedBaseFolder.h"
+#include "support/ScopedGuiState.h"
+#include "support/TempFolder.h"
+#include "viewer/core/WindowState.h"
+#include "viewer/shell/ConfigForm.h"
+#include "viewer/shell/DocumentForms.h"
+#include "viewer/shell/EULAForm.h"
+#include "viewer/shell/GLDocument.h"
+#include "viewer/shell/placeholders/PlaceholderForms.h"
+#include "viewer/shell/standins/DataDazo.h"
+#include "viewer/shell/standins/ObjectStateRegistry.h"
+#include "viewer/shell/standins/TumorList.h"
+
+// Every form of the record, in the order the document makes them (the progress form aside).
+inline std::vector<Control*> RecordedForms(const DocumentForms& f) {
+  return {TheColorForm(), TheMessageBox(), f.config, f.eula, f.lighting, f.overlayImport, f.windowing, f.search,
+          f.logic, f.key, f.keyAlign, f.textureViewer, f.bodyAreaSelection, f.zorvane, f.loadFile, f.drawTools,
+          f.matrix, f.screenshot, f.clipPlane, f.areaOfInterest, f.diagnostic, f.html, f.info,
+          f.areaOfInterestPreview, f.opacity, f.displacement, f.segment, f.bodyAreaTexture};
+}
+
+// A body area with slices first..last that records where the case flows moved it.
+class FakeBodyArea : public BodyArea {
+ public:
+  FakeBodyArea(int32_t number, int32_t first, int32_t last) : first_(first), last_(last) {
+    Number = number;
+    SliceWidth = 400;
+    SliceHeight = 300;
+  }
+  int32_t FirstSliceNumber() override { return first_; }
+  int32_t LastSliceNumber() override { return last_; }
+  void GoToSlice(int32_t slice) override { moves.push_back("slice " + std::to_string(slice)); }
+  void FindSlice(int32_t uid) override { moves.push_back("find " + std::to_string(uid)); }
+  void SliceUp() override { moves.push_back("up"); }
+  void SliceDown() override { moves.push_back("down"); }
+  SliceRecord* CurrentSliceRecord() override { return &slice; }
+
+  struct CountingSlice : SliceRecord {
+    void NewDrawMode() override { ++newDrawModes; }
+    int newDrawModes = 0;
+  } slice;
+  std::vector<std::string> moves;
+
+ private:
+  int32_t first_, last_;
+};
+
+// The scene: loading area n opens a FakeBodyArea n with view settings; it writes down what it was
+// asked to draw, update and handle.
+class FakeScene : public DataDazo {
+ public:
+  void LoadBodyArea(int32_t number) override {
+    calls.push_back("load " + std::to_string(number));
+    if (area && area->Number == number) return;
+    area = std::make_unique<FakeBodyArea>(number, 10, 30);
+    bodyArea = area.get();
+    drawSettings = std::make_shared<CurrentDrawSettings>();
+  }
+  void ChangeBodyArea(int32_t number) override {
+    calls.push_back("change " + std::to_string(number));
+    if (number <= 0) {
+      bodyArea = nullptr;
+      area.reset();
+    }
+  }
+  // Opens an area without the flows (for the passes and the mouse).
+  void Open(int32_t number) { LoadBodyArea(number); calls.clear(); }
+
+  void OnUpdate() override { trace->push_back("scene update"); }
+  void OnDraw() override { trace->push_back("scene"); }
+  void OnMouseMove(MouseEventArgs& e) override { Handle("move", e); }
+  void OnLeftClick(MouseEventArgs& e) override { Handle("left-click", e); }
+  void OnRightClick(MouseEventArgs& e) override { Handle("right-click", e); }
+  void OnLeftDrag(MouseEventArgs& e) override { Handle("left-drag", e); }
+  void OnRightDrag(MouseEventArgs& e) override { Handle("right-drag", e); }
+  void OnMouseWheel(MouseEventArgs& e) override { Handle("wheel", e); }
+
+  FakeBodyArea* Area() const { return area.get(); }
+  std::shared_ptr<CurrentDrawSettings> Settings() const { return drawSettings; }
+
+  std::vector<std::string> calls;
+  std::vector<std::string> ownTrace;
+  std::vector<std::string>* trace = &ownTrace;
+  std::vector<std::string> mouse;
+  bool handles = false;  // marks the events it gets handled
+
+ private:
+  void Handle(const char* what, MouseEventArgs& e) {
+    mouse.push_back(what);
+    if (handles) e.handled = true;
+  }
+  std::unique_ptr<FakeBodyArea> area;
+};
+
+class DocumentFixture : public testing::Test {
+ protected:
+  static constexpr int kWidth = 1280;
+  static constexpr int kHeight = 1024;
+
+  explicit DocumentFixture(int width = kWidth, int height = kHeight) : gui_(nullptr, width, height) {
+    document = std::make_unique<GLDocument>();
+    saved_main_ = TheWindowState().MainDocument;
+    TheWindowState().MainDocument = document.get();
+    TheWindowState().DocumentRoot = document.get();
+    TheWindowState().Running = true;
+  }
+  ~DocumentFixture() override {
+    DocumentForms& forms = TheDocumentForms();
+    for (Control* form : RecordedForms(forms)) delete form;
+    forms = DocumentForms{};
+    TheMessageBox() = nullptr;
+    TheColorForm() = nullptr;
+    delete TheDataDazo();
+    TheDataDazo() = nullptr;
+    document.reset();
+    TheWindowState().MainDocument = saved_main_;
+    TheWindowState().Running = true;
+    ObjectStateRegistry::Reset();
+    TheTumorList().clear();
+    TumorListIndex() = 0;
+  }
+
+  // The forms of start-up, then Accept pressed on the agreement.
+  void StartAndAccept() {
+    document->CreateForms();
+    TheDocumentForms().eula->AcceptButton()->Click();
+  }
+  // Puts a fake scene in place of the one the document made (or as the first one).
+  FakeScene& InstallScene() {
+    delete TheDataDazo();
+    auto* scene = new FakeScene;
+    TheDataDazo() = scene;
+    return *scene;
+  }
+  // The lines the test's thread logged since the fixture began, without time and indentation.
+  std::vector<std::string> LoggedMessages() const {
+    std::vector<std::string> messages;
+    std::istringstream in(log_.Text());
+    for (std::string line; std::getline(in, line);) {
+      const std::size_t start = line.find_first_not_of(' ', 19);
+      messages.push_back(start == std::string::npos ? "" : line.substr(start));
+    }
+    return messages;
+  }
+  bool Logged(const std::string& message) const {
+    for (const std::string& line : LoggedMessages())
+      if (line == message) return true;
+    return false;
+  }
+
+  TempFolder base;
+
+ private:
+  ScopedBaseFolder in_base_{base.Path()};
+  ScopedMonoFonts fonts_;
+  ScopedFakeSpeech speech_;
+  LogTail log_;
+  ScopedGuiState gui_;
+  GLDocument* saved_main_ = nullptr;
+
+ protected:
+  std::unique_ptr<GLDocument> document;
+};

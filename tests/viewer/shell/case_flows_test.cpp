@@ -1,0 +1,239 @@
+// Opening and closing a case: GoBodyAreaOnly and GoTumorSelected with a fake scene, the Home and
+// Quit answers, the info panel's title and IsBodyAreaAvailable.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "DocumentFixture.h"
+#include "gui/Button.h"
+#include "gui/DropDownBox.h"
+#include "viewer/core/Log.h"
+
+namespace {
+
+class CaseFlowsTest : public DocumentFixture {
+ protected:
+  // The position of the first logged message equal to `message` at or after `from`; -1 when none.
+  int IndexOf(const std::string& message, int from = 0) const {
+    const std::vector<std::string> lines = LoggedMessages();
+    for (int i = from; i < static_cast<int>(lines.size()); ++i)
+      if (lines[i] == message) return i;
+    return -1;
+  }
+  // Gives the placeholder master form a Home button that does what the real one does.
+  void AddHomeButton() {
+    SearchForm* master = TheDocumentForms().search;
+    home_ = std::make_unique<Button>(master, "Home", 0, 0, "Home");
+    master->AddChild(home_.get());
+    home_->clicked.connect([this](Control*) {
+      Log("Home Button Hit");
+      if (!document->caseOpen) return;
+      TheMessageBox()->Show(kMessageBoxYes | kMessageBoxNo,
+                            "Are you sure you want to return to the home screen?  (Any unsaved progress will be "
+                            "permanently lost.)",
+                            "Home?", [this](MessageBoxResult answer) { document->OnHomeAnswer(static_cast<int>(answer)); });
+    });
+  }
+ private:
+  std::unique_ptr<Button> home_;
+};
+
+std::vector<std::string> Shown(const DocumentForms& forms) {
+  std::vector<std::string> names;
+  for (Control* form : RecordedForms(forms))
+    if (!form->IsHidden()) names.push_back(form->Name());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace
+
+TEST_F(CaseFlowsTest, AtStartUpBodyArea5OpensWithoutAHomeAnswer) {
+  StartAndAccept();
+  const int begin = IndexOf("Go Button (Only Body Area)");
+  ASSERT_GE(begin, 0);
+  const std::vector<std::string> lines = LoggedMessages();
+  const std::vector<std::string> expected = {
+      "Go Button (Only Body Area)", "GlobalRiskUID=-1", "TumorModeTargetUID=-1", "TumorListIndex=0",
+      "TumorModeDataOrientation=-1", "TumorModeTargetSex=0", "BodyAreaNumber=-1",
+      "Go Button (Tumor Selected): Form Resetup", "InfoFormTitle=''", "Go Button (Tumor Selected): Form Resetup",
+      "Go Button (Only Body Area) (BodyArea=5)"};
+  ASSERT_GE(lines.size(), begin + expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(lines[begin + i], expected[i]) << i;
+  EXPECT_EQ(IndexOf("User Selected To Go Home"), -1);
+}
+
+TEST_F(CaseFlowsTest, OpeningAnAreaArrangesTheFormsAndFitsTheView) {
+  StartAndAccept();
+  FakeScene& scene = InstallScene();
+  // The area-of-interest form's body-area list and its button, as the real form will have them.
+  AreaOfInterestForm* area_form = TheDocumentForms().areaOfInterest;
+  DropDownBox list(area_form, "BodyAreaSelection", 0, 0, 100);
+  for (const char* number : {"3", "5", "7"}) list.AddItem(DropDownItem("B" + std::string(number), number));
+  Button clear(area_form, "ClearArea", 0, 120, "Clear");
+  int cleared = 0;
+  clear.clicked.connect([&](Control*) { ++cleared; });
+  area_form->AddChild(&list);
+  area_form->AddChild(&clear);
+
+  document->GoBodyAreaOnly("Female", "7");
+  EXPECT_EQ(list.GetSelectedValue(), "7");
+  EXPECT_EQ(cleared, 1);
+
+  EXPECT_EQ(scene.calls, (std::vector<std::string>{"load 7", "change 7"}));
+  ASSERT_NE(scene.Area(), nullptr);
+  EXPECT_EQ(scene.Area()->moves, (std::vector<std::string>{"slice 20", "find -1"})) << "middle slice, then target";
+  EXPECT_GE(IndexOf("BodyAreaNumber=7"), 0);
+  EXPECT_GE(IndexOf("Go Button (Only Body Area) (BodyArea=7)"), 0);
+  EXPECT_EQ(document->TumorModeTargetSex, 0) << "the sex text takes no part";
+  EXPECT_TRUE(document->caseOpen);
+
+  const DocumentForms& forms = TheDocumentForms();
+  EXPECT_EQ(Shown(forms), (std::vector<std::string>{"AreaOfInterestForm", "AreaOfInterestPreviewForm", "SearchForm"}));
+  EXPECT_EQ(document->Children().front(), forms.areaOfInterest) << "shown again in front";
+
+  // The 2D view fits right of the area preview and below the area-of-interest form.
+  const int32_t f = DefaultFont->LineHeight();
+  const float zoom = std::min(static_cast<float>(kWidth - 128) / 400.0f, static_cast<float>(kHeight - (45 + f)) / 300.0f);
+  EXPECT_FLOAT_EQ(scene.Settings()->Zoom2D, zoom);
+  EXPECT_DOUBLE_EQ(scene.Settings()->TranslateX2D, static_cast<double>(zoom) * 128);
+  EXPECT_DOUBLE_EQ(scene.Settings()->TranslateY2D, static_cast<double>(zoom) * (45 + f));
+  EXPECT_EQ(scene.Area()->slice.newDrawModes, 1) << "unfinished strokes of the slice are dropped";
+}
+
+TEST_F(CaseFlowsTest, OpeningAnotherAreaClosesTheOpenCaseThroughTheHomeQuestion) {
+  StartAndAccept();
+  InstallScene();
+  AddHomeButton();
+  document->caseOpen = false;
+  document->GoBodyAreaOnly("Male", "7");
+  EXPECT_GE(IndexOf("Home Button Hit"), 0);
+  EXPECT_EQ(IndexOf("User Selected To Go Home"), -1) << "no case was open: no question";
+  EXPECT_TRUE(TheMessageBox()->IsHidden());
+  ASSERT_TRUE(document->caseOpen);
+
+  const int before = static_cast<int>(LoggedMessages().size());
+  document->GoBodyAreaOnly("Male", "3");
+  const int hit = IndexOf("Home Button Hit", before);
+  const int home = IndexOf("User Selected To Go Home", before);
+  const int go = IndexOf("Go Button (Only Body Area)", before);
+  ASSERT_GE(hit, 0);
+  EXPECT_LT(hit, home);
+  EXPECT_LT(home, go);
+  EXPECT_TRUE(TheMessageBox()->IsHidden()) << "the question was answered";
+  EXPECT_GE(IndexOf("Go Button (Only Body Area) (BodyArea=3)", before), 0);
+  EXPECT_TRUE(document->caseOpen);
+}
+
+TEST_F(CaseFlowsTest, NotANumberOpensNothingAndLogsNothing) {
+  StartAndAccept();
+  FakeScene& scene = InstallScene();
+  const size_t lines = LoggedMessages().size();
+  document->caseOpen = true;
+  for (const char* text : {"", "five", " "}) document->GoBodyAreaOnly("Male", text);
+  EXPECT_EQ(LoggedMessages().size(), lines);
+  EXPECT_TRUE(scene.calls.empty());
+  EXPECT_TRUE(document->caseOpen);
+}
+
+// orientation D -> target shown (left, right)
+TEST_F(CaseFlowsTest, TheTargetIsShownOnTheSidesItsOrientationNames) {
+  StartAndAccept();
+  InstallScene();
+  const struct {
+    int32_t orientation;
+    bool left, right;
+  } cases[] = {{-1, false, false}, {0, false, true}, {1, true, false}, {2, true, true}, {3, false, false}};
+  for (const auto& c : cases) {
+    ObjectState* target = ObjectStateRegistry::GetOrCreate(42);
+    target->showLeft = target->showRight = true;
+    document->GoTumorSelected(7, 9, 1, 42, c.orientation);
+    EXPECT_EQ(target->showLeft, c.left) << c.orientation;
+    EXPECT_EQ(target->showRight, c.right) << c.orientation;
+    EXPECT_EQ(document->TumorModeDataOrientation, c.orientation);
+  }
+  EXPECT_EQ(document->GlobalRiskUID, 7);
+  EXPECT_EQ(document->TumorModeTargetUID, 42);
+  EXPECT_EQ(document->TumorModeTargetSex, 1);
+}
+
+TEST_F(CaseFlowsTest, TheInfoPanelTitleNamesTheChosenTumour) {
+  StartAndAccept();
+  InstallScene();
+  TheTumorList() = {nullptr, std::make_shared<TumorListEntry>(TumorListEntry{"Lung", "Adenocarcinoma", "2", "0"})};
+  const struct {
+    int32_t index;
+    int32_t sex;
+    std::string title;
+  } cases[] = {{1, 1, "Female Lung Adenocarcinoma T2 N0"}, {1, 0, "Male Lung Adenocarcinoma T2 N0"},
+               {0, 0, ""},  // an empty entry
+               {2, 0, ""},  // past the end
+               {-1, 1, ""}};
+  for (const auto& c : cases) {
+    TumorListIndex() = c.index;
+    document->GoTumorSelected(-1, 9, c.sex, 5, 2);
+    EXPECT_EQ(TheDocumentForms().info->title, c.title) << c.index;
+    EXPECT_GE(IndexOf("InfoFormTitle='" + c.title + "'"), 0);
+  }
+}
+
+TEST_F(CaseFlowsTest, WithoutASceneNothingChanges) {
+  document->GoTumorSelected(3, 5, 1, 8, 2);
+  EXPECT_TRUE(Logged("Missing Dazo!"));
+  EXPECT_EQ(document->GlobalRiskUID, -1);
+  EXPECT_EQ(document->TumorModeTargetUID, -1);
+  EXPECT_EQ(document->TumorModeDataOrientation, 0);
+  EXPECT_FALSE(document->caseOpen);
+}
+
+// Home YES: every form hidden but the master, area-of-interest and body-area selection forms; the
+// area freed; tumour state back to none.
+TEST_F(CaseFlowsTest, HomeClosesTheCaseAndQuitEndsTheRun) {
+  StartAndAccept();
+  FakeScene& scene = InstallScene();
+  document->GoBodyAreaOnly("Male", "7");
+  TumorListIndex() = 3;
+  TheDocumentForms().info->title = "Male Lung";
+  TheDocumentForms().info->firstTumorStartUID = 12;
+
+  document->OnHomeAnswer(2);
+  EXPECT_TRUE(Logged("User Canceled Going Home"));
+  EXPECT_TRUE(document->caseOpen);
+  document->OnHomeAnswer(0);
+  EXPECT_TRUE(document->caseOpen);
+
+  document->OnHomeAnswer(1);
+  EXPECT_TRUE(Logged("User Selected To Go Home"));
+  const DocumentForms& forms = TheDocumentForms();
+  EXPECT_EQ(Shown(forms), (std::vector<std::string>{"AreaOfInterestForm", "BodyAreaSelectionForm", "SearchForm"}));
+  EXPECT_EQ(scene.calls.back(), "change -1");
+  EXPECT_EQ(scene.CurrentBodyArea(), nullptr);
+  EXPECT_EQ(forms.info->title, "");
+  EXPECT_EQ(forms.info->firstTumorStartUID, -1);
+  EXPECT_EQ(TumorListIndex(), 0);
+  EXPECT_EQ(document->TumorModeDataOrientation, -1);
+  EXPECT_FALSE(document->caseOpen);
+
+  document->OnQuitAnswer(2);
+  EXPECT_TRUE(Logged("User Canceled Quitting"));
+  EXPECT_TRUE(TheWindowState().Running);
+  document->OnQuitAnswer(0);
+  EXPECT_TRUE(TheWindowState().Running);
+  document->OnQuitAnswer(1);
+  EXPECT_TRUE(Logged("User Selected To Quit"));
+  EXPECT_FALSE(TheWindowState().Running);
+}
+
+TEST_F(CaseFlowsTest, ABodyAreaIsAvailableWhenItsOutlineFileIsInstalled) {
+  base.WriteFile("Viewer/Zodu/B5.zip.tiny", "x");
+  base.WriteFile("Viewer/Zodu/B6.zip", "x");
+  base.WriteFile("Viewer/Zodu/B7.zip", "x");
+  base.WriteFile("Viewer/Zodu/B7.zip.tiny", "x");
+  base.MakeFolder("Viewer/Zodu/B8.zip");  // a folder is no file
+  EXPECT_TRUE(IsBodyAreaAvailable(5));
+  EXPECT_TRUE(IsBodyAreaAvailable(6));
+  EXPECT_TRUE(IsBodyAreaAvailable(7));
+  EXPECT_FALSE(IsBodyAreaAvailable(8));
+  EXPECT_FALSE(IsBodyAreaAvailable(9));
+  EXPECT_FALSE(IsBodyAreaAvailable(-5));
+}

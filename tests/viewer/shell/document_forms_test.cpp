@@ -1,0 +1,196 @@
+// The document's forms: their order, places and sizes for a window size, what is visible after
+// start-up, and the agreement's answers.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "DocumentFixture.h"
+#include "gui/PictureButton.h"
+#include "viewer/core/StringHelpers.h"
+#include "viewer/shell/EULAControl.h"
+
+namespace {
+
+int32_t RoundUp4(int32_t value) { return (value + 3) / 4 * 4; }
+
+constexpr int32_t kOwnSize = -1;  // a form that sizes itself from the asked size
+
+struct Place {
+  std::string name;
+  int32_t top, left, width, height;
+};
+
+// The form table for a window W x H with default line height F, as the forms stand after Accept:
+// widths rounded up to a multiple of 4 as every form rounds them, the key views form moved to the
+// bottom by the case opening and the draw tools form moved under the master form.
+std::vector<Place> ExpectedPlaces(int32_t w, int32_t h, int32_t f) {
+  const int32_t master_height = 20, master_bottom = 20;
+  const int32_t side = h - master_height - 50;
+  const int32_t a = master_height + 25;  // bottom of the area-of-interest form
+  const int32_t info_width = RoundUp4(350);
+  return {
+      {"ColorForm", 250, 250, kOwnSize, kOwnSize},  // grows to its wheel and sliders
+      {"MessageBox", h / 4, w / 4, RoundUp4(w / 2), h / 2},
+      {"EULAForm", h / 4, w / 4, RoundUp4(w / 2), h / 2},
+      {"LightingForm", 350, 350, 400, 100},
+      {"OverlayImportForm", 200, 200, 300, 300},
+      {"WindowForm", 150, 150, 600, 200},
+      {"SearchForm", 0, 0, RoundUp4(w), 20},
+      {"LogicForm", 75, 75, 600, 600},
+      {"KeyForm", h - 350, 0, 640, 350},
+      {"KeyAlignForm", master_height + 10, (w - side) / 2, RoundUp4(side), side},
+      {"TextureViewerForm", 120, 120, 240, 240},
+      {"BodyAreaSelectionForm", (h - 200) / 2, (w - 500) / 2, 500, 200},
+      {"ZorvaneForm", master_bottom, 445, 480, 90},
+      {"LoadFileForm", master_bottom, w / 3, RoundUp4(w / 2), h - 60},
+      {"DrawToolsForm", master_bottom + 10, 10, RoundUp4(350), 0},
+      {"MatrixForm", h / 2, w / 2, 0, 0},
+      {"ScreenShotForm", 400, 400, 52, 50},
+      {"ClipPlaneForm", 150 + 200 + 10, 10, 500, 100},
+      {"AreaOfInterestForm", master_height, 0, RoundUp4(w), 25},
+      {"DiagnosticForm", a, 0, RoundUp4(350), h - a},
+      {"HTMLForm", a, RoundUp4(350) / 2, RoundUp4(350), h - a},
+      {"InfoForm", a, w - 350, info_width, h - a},
+      {"AreaOfInterestPreviewForm", a, 0, 128, h - a},
+      {"OpacityForm", h - 200, w - info_width - 400, 400, 200},
+      {"DisplacementForm", master_bottom + h / 2, 0, 400, 100},
+      {"SegmentForm", master_bottom + 20, 0, 400, h - master_bottom - 50},
+      {"BodyAreaTextureForm", a + 10, 0, 512, 512},
+  };
+}
+
+class DocumentFormsTest : public DocumentFixture {};
+
+class SmallWindowFormsTest : public DocumentFixture {
+ protected:
+  SmallWindowFormsTest() : DocumentFixture(1024, 768) {}
+};
+
+void ExpectFormTable(const DocumentForms& forms, int32_t w, int32_t h) {
+  const int32_t f = DefaultFont->LineHeight();
+  ASSERT_TRUE(forms.progressBar);
+  EXPECT_EQ(forms.progressBar->GetTop(), h / 2 - f / 2);
+  EXPECT_EQ(forms.progressBar->GetLeft(), w / 2 - (w / 4) / 2);
+  EXPECT_EQ(forms.config->GetTop(), 150);
+  EXPECT_EQ(forms.config->GetLeft(), 150);
+  for (const Place& expected : ExpectedPlaces(w, h, f)) {
+    const std::vector<Control*> all = RecordedForms(forms);
+    const auto found = std::find_if(all.begin(), all.end(), [&](Control* c) { return c->Name() == expected.name; });
+    ASSERT_NE(found, all.end()) << expected.name;
+    Control* form = *found;
+    EXPECT_EQ(form->GetTop(), expected.top) << expected.name;
+    EXPECT_EQ(form->GetLeft(), expected.left) << expected.name;
+    if (expected.width == kOwnSize) {
+      EXPECT_GE(form->GetWidth(), 350) << expected.name;
+      EXPECT_GE(form->GetHeight(), 250) << expected.name;
+      continue;
+    }
+    EXPECT_EQ(form->GetWidth(), expected.width) << expected.name;
+    EXPECT_EQ(form->GetHeight(), expected.height) << expected.name;
+  }
+}
+
+}  // namespace
+
+TEST_F(DocumentFormsTest, FormsStandInTheirOrderAndPlaces) {
+  StartAndAccept();
+  const DocumentForms& forms = TheDocumentForms();
+  for (Control* form : RecordedForms(forms)) {
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->GetParent(), document.get()) << form->Name();
+  }
+  ExpectFormTable(forms, kWidth, kHeight);
+
+  // Created in the fixed order, the scene owner between the agreement and the lighting form.
+  std::vector<std::string> created;
+  for (const std::string& line : LoggedMessages())
+    if (line.rfind("Create Form: ", 0) == 0 || line == "Make Dazo") created.push_back(line);
+  const std::vector<std::string> order = {
+      "ProgressBarForm", "ColorForm", "MessageBox", "ConfigForm", "EULAForm", "Make Dazo", "LightingForm",
+      "OverlayImportForm", "WindowForm", "SearchForm", "LogicForm", "KeyForm", "KeyAlignForm",
+      "TextureViewerForm", "BodyAreaSelectionForm", "ZorvaneForm", "LoadFileForm", "DrawToolsForm",
+      "MatrixForm", "ScreenShotForm", "ClipPlaneForm", "AreaOfInterestForm", "DiagnosticForm", "HTMLForm",
+      "InfoForm", "AreaOfInterestPreviewForm", "OpacityForm", "DisplacementForm", "SegmentForm",
+      "BodyAreaTextureForm"};
+  ASSERT_EQ(created.size(), order.size());
+  for (size_t i = 0; i < order.size(); ++i)
+    EXPECT_EQ(created[i], order[i] == "Make Dazo" ? order[i] : "Create Form: " + order[i]);
+}
+
+TEST_F(SmallWindowFormsTest, TheTableFollowsTheWindowSize) {
+  StartAndAccept();
+  ExpectFormTable(TheDocumentForms(), 1024, 768);
+}
+
+// After Accept at start-up, with the placeholder scene (no body area opens):
+//   shown: master, key views, info panel, area preview, main control panel; everything else hidden
+//   (the agreement too); the case counts as open.
+TEST_F(DocumentFormsTest, AfterAcceptOnlyTheCaseFormsAreShown) {
+  StartAndAccept();
+  const DocumentForms& forms = TheDocumentForms();
+  const std::vector<Control*> shown = {forms.search, forms.key, forms.info, forms.areaOfInterestPreview,
+                                       forms.opacity};
+  for (Control* form : RecordedForms(forms)) {
+    const bool expected_shown = std::find(shown.begin(), shown.end(), form) != shown.end();
+    EXPECT_EQ(!form->IsHidden(), expected_shown) << form->Name();
+  }
+  EXPECT_TRUE(forms.progressBar->IsHidden());
+  EXPECT_TRUE(document->caseOpen);
+  EXPECT_EQ(TheWindowState().GuiAlpha, 255);
+
+  document->Update();  // the update pass keeps the selection, windowing and clip-plane forms hidden
+  forms.bodyAreaSelection->Control::Show();
+  forms.windowing->Control::Show();
+  forms.clipPlane->Control::Show();
+  document->Update();
+  EXPECT_TRUE(forms.bodyAreaSelection->IsHidden());
+  EXPECT_TRUE(forms.windowing->IsHidden());
+  EXPECT_TRUE(forms.clipPlane->IsHidden());
+}
+
+TEST_F(DocumentFormsTest, TheAgreementShowsResource135WithoutCarriageReturns) {
+  document->CreateForms();
+  EULAForm* agreement = TheDocumentForms().eula;
+  ASSERT_NE(agreement, nullptr);
+  EXPECT_FALSE(agreement->IsHidden());
+  const std::string text = RemoveAll(LoadTextResource(135), "\r");
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(agreement->TextArea()->LineCount(), CountOccurrences(text, "\n") + 1);
+
+  agreement->Control::Hide();
+  document->ShowAgreement();
+  EXPECT_EQ(TheDocumentForms().eula, agreement) << "a second agreement step reuses the form";
+  EXPECT_FALSE(agreement->IsHidden());
+}
+
+TEST_F(DocumentFormsTest, DeclineEndsTheRunAndOnlyAcceptAccepts) {
+  document->CreateForms();
+  for (const int other : {0, 1, 2, 3, 6, -1}) {
+    document->OnAgreementAnswer(other);
+    EXPECT_EQ(TheDataDazo(), nullptr) << other;
+    EXPECT_TRUE(TheWindowState().Running) << other;
+  }
+  EXPECT_FALSE(Logged("User accepted the terms of the agreement"));
+
+  TheDocumentForms().eula->DeclineButton()->Click();
+  EXPECT_TRUE(Logged("User declined the terms of the agreement"));
+  EXPECT_FALSE(TheWindowState().Running);
+  EXPECT_EQ(TheDataDazo(), nullptr);
+  EXPECT_TRUE(TheDocumentForms().eula->IsHidden());
+}
+
+TEST_F(DocumentFormsTest, ASecondAcceptMakesNoFormsAndOnlyOpensBodyArea5) {
+  StartAndAccept();
+  const size_t forms_made = document->Children().size();
+  DataDazo* scene = TheDataDazo();
+  document->OnAgreementAnswer(4);
+  EXPECT_EQ(document->Children().size(), forms_made);
+  EXPECT_EQ(TheDataDazo(), scene);
+  int made = 0, opened = 0;
+  for (const std::string& line : LoggedMessages()) {
+    made += line == "Make Dazo";
+    opened += line == "Go Button (Only Body Area) (BodyArea=5)";
+  }
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(opened, 2);
+}
