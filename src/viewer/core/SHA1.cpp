@@ -2,23 +2,13 @@
 
 #include <cstring>
 
+#include "viewer/core/HashBlocks.h"
 #include "viewer/core/StringHelpers.h"
 
 namespace {
 constexpr uint32_t kInitialState[5] = {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476, 0xC3D2E1F0};
 
 inline uint32_t Rotl(uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
-
-inline uint32_t ReadBigEndian32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 | p[3];
-}
-
-inline void WriteBigEndian32(uint32_t value, uint8_t* p) {
-  p[0] = static_cast<uint8_t>(value >> 24);
-  p[1] = static_cast<uint8_t>(value >> 16);
-  p[2] = static_cast<uint8_t>(value >> 8);
-  p[3] = static_cast<uint8_t>(value);
-}
 
 // The function and constant of each group of 20 steps.
 template <int kGroup>
@@ -45,7 +35,7 @@ inline uint32_t Expand(uint32_t* w, int t) {
   return word;
 }
 
-void Compress(uint32_t state[5], const uint8_t block[64]) {
+void Compress(uint32_t* state, const uint8_t* block) {
   uint32_t w[16];
   for (int i = 0; i < 16; ++i) w[i] = ReadBigEndian32(block + 4 * i);
   uint32_t a = state[0], b = state[1], c = state[2], d = state[3], e = state[4];
@@ -141,51 +131,22 @@ void Compress(uint32_t state[5], const uint8_t block[64]) {
 }
 }  // namespace
 
-SHA1::SHA1() { Reset(); }
+SHA1::SHA1() : blocks_(&Compress, state_) { Reset(); }
 
 SHA1::~SHA1() { Reset(); }
 
 void SHA1::Reset() {
   std::memcpy(state_, kInitialState, sizeof state_);
-  bit_length_ = 0;
-  std::memset(block_, 0, sizeof block_);
+  blocks_.Clear();
 }
 
-void SHA1::Update(const void* bytes, std::size_t count) {
-  const auto* input = static_cast<const uint8_t*>(bytes);
-  std::size_t used = static_cast<std::size_t>(bit_length_ / 8 % 64);
-  bit_length_ += static_cast<uint64_t>(count) * 8;
-  if (used > 0) {
-    const std::size_t take = count < 64 - used ? count : 64 - used;
-    std::memcpy(block_ + used, input, take);
-    used += take;
-    input += take;
-    count -= take;
-    if (used < 64) return;
-    Compress(state_, block_);
-  }
-  for (; count >= 64; input += 64, count -= 64) Compress(state_, input);
-  if (count > 0) std::memcpy(block_, input, count);
-}
+void SHA1::Update(const void* bytes, std::size_t count) { blocks_.Add(bytes, count); }
 
 void SHA1::Final() {
-  const uint64_t bits = bit_length_;
-  std::size_t used = static_cast<std::size_t>(bits / 8 % 64);
-  block_[used++] = 0x80;
-  if (used > 56) {
-    std::memset(block_ + used, 0, 64 - used);
-    Compress(state_, block_);
-    used = 0;
-  }
-  std::memset(block_ + used, 0, 56 - used);
-  WriteBigEndian32(static_cast<uint32_t>(bits >> 32), block_ + 56);
-  WriteBigEndian32(static_cast<uint32_t>(bits), block_ + 60);
-  Compress(state_, block_);
+  blocks_.Finish();
   for (int i = 0; i < 5; ++i) WriteBigEndian32(state_[i], digest_ + 4 * i);
   // Nothing of the message stays behind; a new digest needs Reset.
-  std::memset(block_, 0, sizeof block_);
   std::memset(state_, 0, sizeof state_);
-  bit_length_ = 0;
 }
 
 std::string SHA1::HexDigest() const { return BytesToHex(std::vector<uint8_t>(digest_, digest_ + kDigestSize)); }

@@ -3,6 +3,7 @@
 // alignment files. A plain local of its user; one thread at a time.
 #pragma once
 
+#include "viewer/core/HashBlocks.h"
 #include "viewer/core/Hash_t.h"
 
 class SHA1 final : public Hash_t {
@@ -23,9 +24,8 @@ class SHA1 final : public Hash_t {
   std::size_t DigestSize() const override { return kDigestSize; }
 
  private:
-  uint32_t state_[5];
-  uint64_t bit_length_;
-  uint8_t block_[64];
+  uint32_t state_[5] = {};
+  HashBlocks blocks_;  // compresses into state_
   uint8_t digest_[kDigestSize] = {};
 };
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "viewer/core/HashBlocks.h"
 #include "viewer/core/StringHelpers.h"
 
 namespace {
@@ -21,17 +22,6 @@ constexpr uint32_t kRoundConstants[64] = {
     0x748F82EE, 0x78A5636F, 0x84C87814, 0x8CC70208, 0x90BEFFFA, 0xA4506CEB, 0xBEF9A3F7, 0xC67178F2};
 
 inline uint32_t Rotr(uint32_t x, int n) { return (x >> n) | (x << (32 - n)); }
-
-inline uint32_t ReadBigEndian32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 | p[3];
-}
-
-inline void WriteBigEndian32(uint32_t value, uint8_t* p) {
-  p[0] = static_cast<uint8_t>(value >> 24);
-  p[1] = static_cast<uint8_t>(value >> 16);
-  p[2] = static_cast<uint8_t>(value >> 8);
-  p[3] = static_cast<uint8_t>(value);
-}
 
 // One round with the eight working values in their current roles: d and h change, and the caller
 // rotates the roles for the next round.
@@ -53,84 +43,56 @@ inline uint32_t Expand(uint32_t* w, int t) {
   return word;
 }
 
-// The SHA-256 compression over count whole blocks.
-void CompressBlocks(uint32_t state[8], const uint8_t* blocks, std::size_t count) {
-  for (; count > 0; --count, blocks += SHA2::kBlockSize) {
-    uint32_t w[16];
-    for (int i = 0; i < 16; ++i) w[i] = ReadBigEndian32(blocks + 4 * i);
-    uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
-    uint32_t e = state[4], f = state[5], g = state[6], h = state[7];
-    for (int t = 0; t < 16; t += 8) {
-      Round(a, b, c, d, e, f, g, h, kRoundConstants[t] + w[t]);
-      Round(h, a, b, c, d, e, f, g, kRoundConstants[t + 1] + w[t + 1]);
-      Round(g, h, a, b, c, d, e, f, kRoundConstants[t + 2] + w[t + 2]);
-      Round(f, g, h, a, b, c, d, e, kRoundConstants[t + 3] + w[t + 3]);
-      Round(e, f, g, h, a, b, c, d, kRoundConstants[t + 4] + w[t + 4]);
-      Round(d, e, f, g, h, a, b, c, kRoundConstants[t + 5] + w[t + 5]);
-      Round(c, d, e, f, g, h, a, b, kRoundConstants[t + 6] + w[t + 6]);
-      Round(b, c, d, e, f, g, h, a, kRoundConstants[t + 7] + w[t + 7]);
-    }
-    for (int t = 16; t < 64; t += 8) {
-      Round(a, b, c, d, e, f, g, h, kRoundConstants[t] + Expand(w, t));
-      Round(h, a, b, c, d, e, f, g, kRoundConstants[t + 1] + Expand(w, t + 1));
-      Round(g, h, a, b, c, d, e, f, kRoundConstants[t + 2] + Expand(w, t + 2));
-      Round(f, g, h, a, b, c, d, e, kRoundConstants[t + 3] + Expand(w, t + 3));
-      Round(e, f, g, h, a, b, c, d, kRoundConstants[t + 4] + Expand(w, t + 4));
-      Round(d, e, f, g, h, a, b, c, kRoundConstants[t + 5] + Expand(w, t + 5));
-      Round(c, d, e, f, g, h, a, b, kRoundConstants[t + 6] + Expand(w, t + 6));
-      Round(b, c, d, e, f, g, h, a, kRoundConstants[t + 7] + Expand(w, t + 7));
-    }
-    state[0] += a;
-    state[1] += b;
-    state[2] += c;
-    state[3] += d;
-    state[4] += e;
-    state[5] += f;
-    state[6] += g;
-    state[7] += h;
+// The SHA-256 compression of one block.
+void Compress(uint32_t* state, const uint8_t* block) {
+  uint32_t w[16];
+  for (int i = 0; i < 16; ++i) w[i] = ReadBigEndian32(block + 4 * i);
+  uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
+  uint32_t e = state[4], f = state[5], g = state[6], h = state[7];
+  for (int t = 0; t < 16; t += 8) {
+    Round(a, b, c, d, e, f, g, h, kRoundConstants[t] + w[t]);
+    Round(h, a, b, c, d, e, f, g, kRoundConstants[t + 1] + w[t + 1]);
+    Round(g, h, a, b, c, d, e, f, kRoundConstants[t + 2] + w[t + 2]);
+    Round(f, g, h, a, b, c, d, e, kRoundConstants[t + 3] + w[t + 3]);
+    Round(e, f, g, h, a, b, c, d, kRoundConstants[t + 4] + w[t + 4]);
+    Round(d, e, f, g, h, a, b, c, kRoundConstants[t + 5] + w[t + 5]);
+    Round(c, d, e, f, g, h, a, b, kRoundConstants[t + 6] + w[t + 6]);
+    Round(b, c, d, e, f, g, h, a, kRoundConstants[t + 7] + w[t + 7]);
   }
+  for (int t = 16; t < 64; t += 8) {
+    Round(a, b, c, d, e, f, g, h, kRoundConstants[t] + Expand(w, t));
+    Round(h, a, b, c, d, e, f, g, kRoundConstants[t + 1] + Expand(w, t + 1));
+    Round(g, h, a, b, c, d, e, f, kRoundConstants[t + 2] + Expand(w, t + 2));
+    Round(f, g, h, a, b, c, d, e, kRoundConstants[t + 3] + Expand(w, t + 3));
+    Round(e, f, g, h, a, b, c, d, kRoundConstants[t + 4] + Expand(w, t + 4));
+    Round(d, e, f, g, h, a, b, c, kRoundConstants[t + 5] + Expand(w, t + 5));
+    Round(c, d, e, f, g, h, a, b, kRoundConstants[t + 6] + Expand(w, t + 6));
+    Round(b, c, d, e, f, g, h, a, kRoundConstants[t + 7] + Expand(w, t + 7));
+  }
+  state[0] += a;
+  state[1] += b;
+  state[2] += c;
+  state[3] += d;
+  state[4] += e;
+  state[5] += f;
+  state[6] += g;
+  state[7] += h;
 }
 }  // namespace
 
-SHA2::SHA2(Sha2Variant variant) : variant_(variant) { Reset(); }
+SHA2::SHA2(Sha2Variant variant) : variant_(variant), blocks_(&Compress, state_) { Reset(); }
 
 SHA2::~SHA2() { Reset(); }
 
 void SHA2::Reset() {
   std::memcpy(state_, variant_ == Sha2Variant::Sha224 ? kInitial224 : kInitial256, sizeof state_);
-  buffered_ = 0;
-  processed_ = 0;
-  std::memset(block_, 0, sizeof block_);
+  blocks_.Clear();
 }
 
-void SHA2::Update(const void* bytes, std::size_t count) {
-  const auto* input = static_cast<const uint8_t*>(bytes);
-  const std::size_t room = kBlockSize - buffered_;
-  const std::size_t take = count < room ? count : room;
-  if (take > 0) std::memcpy(block_ + buffered_, input, take);
-  if (buffered_ + count < kBlockSize) {
-    buffered_ += count;
-    return;
-  }
-  const std::size_t rest = count - take;
-  const std::size_t whole = rest / kBlockSize;
-  CompressBlocks(state_, block_, 1);
-  CompressBlocks(state_, input + take, whole);
-  buffered_ = rest % kBlockSize;
-  if (buffered_ > 0) std::memcpy(block_, input + take + whole * kBlockSize, buffered_);
-  processed_ += (whole + 1) * kBlockSize;
-}
+void SHA2::Update(const void* bytes, std::size_t count) { blocks_.Add(bytes, count); }
 
 void SHA2::Final() {
-  // The length needs 8 bytes after the 0x80: with fewer than 9 left in this block, two blocks.
-  const std::size_t blocks = kBlockSize - buffered_ < 9 ? 2 : 1;
-  const uint64_t bits = (processed_ + buffered_) * 8;
-  const std::size_t end = blocks * kBlockSize;
-  std::memset(block_ + buffered_, 0, end - buffered_);
-  block_[buffered_] = 0x80;
-  WriteBigEndian32(static_cast<uint32_t>(bits >> 32), block_ + end - 8);
-  WriteBigEndian32(static_cast<uint32_t>(bits), block_ + end - 4);
-  CompressBlocks(state_, block_, blocks);
+  blocks_.Finish();
   for (int i = 0; i < 8; ++i) WriteBigEndian32(state_[i], digest_ + 4 * i);
 }
 

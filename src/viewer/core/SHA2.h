@@ -4,14 +4,13 @@
 // The 384- and 512-bit variants are not provided: nothing in the program uses them.
 #pragma once
 
+#include "viewer/core/HashBlocks.h"
 #include "viewer/core/Hash_t.h"
 
 enum class Sha2Variant { Sha224, Sha256 };
 
 class SHA2 final : public Hash_t {
  public:
-  static constexpr std::size_t kBlockSize = 64;
-
   explicit SHA2(Sha2Variant variant = Sha2Variant::Sha256);
   ~SHA2();  // holds nothing of the hashed data afterwards
   SHA2(const SHA2&) = delete;
@@ -27,10 +26,8 @@ class SHA2 final : public Hash_t {
 
  private:
   Sha2Variant variant_;
-  std::size_t buffered_ = 0;   // bytes waiting in block_
-  uint64_t processed_ = 0;     // bytes of the whole blocks compressed so far
-  uint8_t block_[2 * kBlockSize] = {};
   uint32_t state_[8] = {};
+  HashBlocks blocks_;  // compresses into state_
   uint8_t digest_[32] = {};
 };
 
