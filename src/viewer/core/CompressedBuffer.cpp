@@ -43,6 +43,57 @@ bool ReadBytes(std::istream& in, uint32_t count, std::vector<uint8_t>& bytes) {
 }
 
 void LogReadFailure(const std::string& message) { LOG_FAILURE("CompressedBuffer::Read", message); }
+
+enum class ZlibPass { Deflate, Inflate };
+
+// One pass of zlib over whole buffers: deflate at level 9, or inflate.
+bool RunZlib(ZlibPass pass, const uint8_t* source, uint32_t source_length, uint8_t* destination,
+             uint32_t& destination_length) {
+  if (source == nullptr || destination == nullptr || source_length == 0 || destination_length == 0) return false;
+  const bool packing = pass == ZlibPass::Deflate;
+  z_stream stream{};
+  int result = packing ? deflateInit(&stream, Z_BEST_COMPRESSION) : inflateInit(&stream);
+  if (result != Z_OK) {
+    LogZlibError(result);
+    return false;
+  }
+  stream.next_in = const_cast<Bytef*>(source);
+  stream.avail_in = source_length;
+  stream.next_out = destination;
+  stream.avail_out = destination_length;
+  result = packing ? deflate(&stream, Z_FINISH) : inflate(&stream, Z_FINISH);
+  const uint32_t produced = static_cast<uint32_t>(stream.total_out);
+  if (packing) {
+    deflateEnd(&stream);
+  } else {
+    inflateEnd(&stream);
+  }
+  if (result != Z_STREAM_END) {
+    LogZlibError(result);
+    return false;
+  }
+  destination_length = produced;
+  return true;
+}
+
+// Sizes the record's bytes for zlib to write into; false, with zlib's out-of-memory line, when
+// the space cannot be had.
+bool MakeRoom(std::vector<uint8_t>& bytes, std::size_t count) {
+  try {
+    bytes.resize(count);
+  } catch (const std::bad_alloc&) {
+    LogZlibError(Z_MEM_ERROR);
+    return false;
+  }
+  return true;
+}
+
+// Keeps only the bytes zlib produced.
+void KeepProduced(std::vector<uint8_t>& bytes, uint32_t produced) {
+  bytes.resize(produced);
+  bytes.shrink_to_fit();
+}
+
 }  // namespace
 
 void LogZlibError(int code) {
@@ -59,50 +110,12 @@ void LogZlibError(int code) {
 
 bool DeflateBuffer(const uint8_t* source, uint32_t source_length, uint8_t* destination,
                    uint32_t& destination_length) {
-  if (source == nullptr || destination == nullptr || source_length == 0 || destination_length == 0) return false;
-  z_stream stream{};
-  int result = deflateInit(&stream, Z_BEST_COMPRESSION);
-  if (result != Z_OK) {
-    LogZlibError(result);
-    return false;
-  }
-  stream.next_in = const_cast<Bytef*>(source);
-  stream.avail_in = source_length;
-  stream.next_out = destination;
-  stream.avail_out = destination_length;
-  result = deflate(&stream, Z_FINISH);
-  const uint32_t produced = static_cast<uint32_t>(stream.total_out);
-  deflateEnd(&stream);
-  if (result != Z_STREAM_END) {
-    LogZlibError(result);
-    return false;
-  }
-  destination_length = produced;
-  return true;
+  return RunZlib(ZlibPass::Deflate, source, source_length, destination, destination_length);
 }
 
 bool InflateBuffer(const uint8_t* source, uint32_t source_length, uint8_t* destination,
                    uint32_t& destination_length) {
-  if (source == nullptr || destination == nullptr || source_length == 0 || destination_length == 0) return false;
-  z_stream stream{};
-  int result = inflateInit(&stream);
-  if (result != Z_OK) {
-    LogZlibError(result);
-    return false;
-  }
-  stream.next_in = const_cast<Bytef*>(source);
-  stream.avail_in = source_length;
-  stream.next_out = destination;
-  stream.avail_out = destination_length;
-  result = inflate(&stream, Z_FINISH);
-  const uint32_t produced = static_cast<uint32_t>(stream.total_out);
-  inflateEnd(&stream);
-  if (result != Z_STREAM_END) {
-    LogZlibError(result);
-    return false;
-  }
-  destination_length = produced;
-  return true;
+  return RunZlib(ZlibPass::Inflate, source, source_length, destination, destination_length);
 }
 
 CompressedBuffer CompressedBuffer::Compress(const void* source, std::size_t count) {
@@ -114,18 +127,12 @@ CompressedBuffer CompressedBuffer::Compress(const void* source, std::size_t coun
   }
   record.uncompressed_length = static_cast<int32_t>(count);
   uint32_t produced = static_cast<uint32_t>(compressBound(static_cast<uLong>(count)));
-  try {
-    record.data.resize(produced);
-  } catch (const std::bad_alloc&) {
-    LogZlibError(Z_MEM_ERROR);
-    return record;
-  }
+  if (!MakeRoom(record.data, produced)) return record;
   if (!DeflateBuffer(static_cast<const uint8_t*>(source), static_cast<uint32_t>(count), record.data.data(), produced)) {
     record.data = std::vector<uint8_t>();
     return record;
   }
-  record.data.resize(produced);
-  record.data.shrink_to_fit();
+  KeepProduced(record.data, produced);
   record.compressed_length = static_cast<int32_t>(produced);
   return record;
 }
@@ -165,16 +172,10 @@ CompressedBuffer CompressedBuffer::Read(std::istream& in) {
     return {};
   }
   CompressedBuffer record;
-  try {
-    record.data.resize(static_cast<std::size_t>(uncompressed));
-  } catch (const std::bad_alloc&) {
-    LogZlibError(Z_MEM_ERROR);
-    return {};
-  }
+  if (!MakeRoom(record.data, static_cast<std::size_t>(uncompressed))) return {};
   uint32_t unpacked = static_cast<uint32_t>(uncompressed);
   if (!InflateBuffer(packed.data(), static_cast<uint32_t>(compressed), record.data.data(), unpacked)) return {};
-  record.data.resize(unpacked);
-  record.data.shrink_to_fit();
+  KeepProduced(record.data, unpacked);
   record.compressed_length = compressed;
   record.uncompressed_length = static_cast<int32_t>(unpacked);
   return record;
