@@ -119,3 +119,36 @@ void AutoLayout::Keep(Control* item, int32_t itemTop, int32_t itemLeft) {
   item->SetLeft(itemLeft);
   item->Relayout();
 }
+
+void AutoLayout::StackItems(Axis axis) {
+  const bool horizontal = axis == Axis::Horizontal;
+  const auto length = [horizontal](Control* item) { return horizontal ? item->GetWidth() : item->GetHeight(); };
+  // Puts item i at `at` along the axis; a stretched one gets `room` of length.
+  const auto place = [&](size_t i, int32_t at, int32_t room) {
+    Control* item = items[i].first;
+    const int32_t itemTop = horizontal ? top : at;
+    const int32_t itemLeft = horizontal ? at : left;
+    if (items[i].second == LayoutPlacement::Stretch) {
+      item->SetBounds(itemTop, itemLeft, horizontal ? room : width, horizontal ? height : room);
+    } else {
+      Keep(item, itemTop, itemLeft);
+    }
+  };
+  const int32_t start = horizontal ? left : top;
+  int32_t free = horizontal ? width : height;
+  if (!reverse) {
+    int32_t at = start;
+    for (size_t i = 0; i < items.size(); ++i) {
+      place(i, at, free);
+      at += length(items[i].first);
+      free -= length(items[i].first);
+    }
+  } else {
+    for (size_t i = items.size(); i-- > 0;) {
+      Control* item = items[i].first;
+      const int32_t wanted = horizontal ? item->WidthAtLeast(free) : item->HeightAtLeast(free);
+      place(i, start + free - wanted, free);
+      free -= length(item);
+    }
+  }
+}

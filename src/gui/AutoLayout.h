@@ -69,8 +69,13 @@ class AutoLayout : public Control {
   bool IsReversed() const { return reverse; }
 
  protected:
+  enum class Axis { Horizontal, Vertical };
   // Sets the item's position, then its Relayout.
   static void Keep(Control* item, int32_t top, int32_t left);
+  // Places the items one after another along the axis inside the layout's bounds, from the start
+  // or, reversed, from the far end backwards. A stretched item gets the whole length still free
+  // and the layout's full breadth; a keep-size item only its position.
+  void StackItems(Axis axis);
 
   std::vector<Item> items;
   bool reverse = false;

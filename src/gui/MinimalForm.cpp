@@ -168,61 +168,35 @@ void MinimalForm::StartShow() {
   BringToFront();
 }
 
-void MinimalForm::SnapShown() {
-  const WindowState& window = TheWindowState();
-  switch (dockSide) {
-    case kDockTop:
-      SetTop(0);
-      break;
-    case kDockLeft:
-      SetLeft(0);
-      break;
-    case kDockBottom:
-      SetTop(window.Height - height);
-      break;
-    case kDockRight:
-      SetLeft(window.Width - width);
-      break;
-    default:
-      break;
+int32_t MinimalForm::PlaceAlongDock() { return IsHorizontalSide(dockSide) ? top : left; }
+
+void MinimalForm::SetPlaceAlongDock(int32_t place) {
+  if (IsHorizontalSide(dockSide)) {
+    SetTop(place);
+  } else {
+    SetLeft(place);
   }
 }
 
-void MinimalForm::SnapHidden() {
+int32_t MinimalForm::DockedPlace(bool shown) {
   const WindowState& window = TheWindowState();
   switch (dockSide) {
     case kDockTop:
-      SetTop(kHiddenStrip - height);
-      break;
+      return shown ? 0 : kHiddenStrip - height;
     case kDockLeft:
-      SetLeft(kHiddenStrip - width);
-      break;
+      return shown ? 0 : kHiddenStrip - width;
     case kDockBottom:
-      SetTop(window.Height - kHiddenStrip);
-      break;
+      return shown ? window.Height - height : window.Height - kHiddenStrip;
     case kDockRight:
-      SetLeft(window.Width - kHiddenStrip);
-      break;
-    default:
-      break;
+      return shown ? window.Width - width : window.Width - kHiddenStrip;
+    default:  // not docked: stays where it is
+      return PlaceAlongDock();
   }
 }
 
-int32_t MinimalForm::DistanceToShownPlace() {
-  const WindowState& window = TheWindowState();
-  switch (dockSide) {
-    case kDockTop:
-      return -top;
-    case kDockLeft:
-      return -left;
-    case kDockBottom:
-      return window.Height - height - top;
-    case kDockRight:
-      return window.Width - width - left;
-    default:
-      return 0;
-  }
-}
+void MinimalForm::SnapShown() { SetPlaceAlongDock(DockedPlace(true)); }
+void MinimalForm::SnapHidden() { SetPlaceAlongDock(DockedPlace(false)); }
+int32_t MinimalForm::DistanceToShownPlace() { return DockedPlace(true) - PlaceAlongDock(); }
 
 bool MinimalForm::IsIdle() {
   ScopedLock hover(HoverLock());
@@ -239,11 +213,7 @@ void MinimalForm::Slide(int64_t now) {
   if (step <= 0) return;
   if (step > 2) step = step / 2 + 1;
   const int32_t move = static_cast<int32_t>(slideRemaining < 0 ? -step : step);
-  if (IsHorizontalSide(dockSide)) {
-    SetTop(top + move);
-  } else {
-    SetLeft(left + move);
-  }
+  SetPlaceAlongDock(PlaceAlongDock() + move);
   slideRemaining -= move;
   if (slideRemaining == 0) dockState = dockState == kDockHiding ? kDockHidden : kDockShown;
 }

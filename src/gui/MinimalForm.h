@@ -129,6 +129,12 @@ class MinimalForm : public Form {
   std::unique_ptr<PictureButton> minimizeBox;
 
  private:
+  // The form's top while docked at the top or bottom, its left while docked at a side: now, and
+  // where the shown (or hidden) form stands against its edge.
+  int32_t PlaceAlongDock();
+  void SetPlaceAlongDock(int32_t place);
+  int32_t DockedPlace(bool shown);
+
   struct DockedLook {
     int32_t left = 0, top = 0, width = 0, height = 0;
     bool movableX = false, movableY = false;

@@ -19,31 +19,7 @@ int32_t VerticalLayout::MinimumHeight() {
 
 void VerticalLayout::SetBounds(int32_t newTop, int32_t newLeft, int32_t newWidth, int32_t newHeight) {
   Control::SetBounds(newTop, newLeft, newWidth, newHeight);
-  int32_t free = height;
-  if (!reverse) {
-    int32_t y = top;
-    for (size_t i = 0; i < items.size(); ++i) {
-      Control* item = items[i].first;
-      if (items[i].second == LayoutPlacement::Stretch) {
-        item->SetBounds(y, left, width, free);
-      } else {
-        Keep(item, y, left);
-      }
-      y += item->GetHeight();
-      free -= item->GetHeight();
-    }
-  } else {
-    for (size_t i = items.size(); i-- > 0;) {
-      Control* item = items[i].first;
-      const int32_t y = top + free - item->HeightAtLeast(free);
-      if (items[i].second == LayoutPlacement::Stretch) {
-        item->SetBounds(y, left, width, free);
-      } else {
-        Keep(item, y, left);
-      }
-      free -= item->GetHeight();
-    }
-  }
+  StackItems(Axis::Vertical);
   SetWidth(WidthAtLeast(0));
   SetHeight(SumHeights());
 }
