@@ -8,6 +8,7 @@
 #include <random>
 
 #include "log_capture.h"
+#include "random_bytes.h"
 #include "viewer/core/StringHelpers.h"
 
 using testing::ElementsAre;
@@ -17,12 +18,6 @@ using testing::MatchesRegex;
 namespace {
 constexpr const char* kKey128 = "000102030405060708090a0b0c0d0e0f";
 constexpr const char* kChaining = "F0E1D2C3B4A5968778695A4B3C2D1E0F";
-
-std::vector<uint8_t> RandomBytes(std::size_t count, std::mt19937& generator) {
-  std::vector<uint8_t> bytes(count);
-  for (uint8_t& b : bytes) b = static_cast<uint8_t>(generator());
-  return bytes;
-}
 
 std::string RandomHex(std::size_t digits, std::mt19937& generator) {
   return BytesToHex(RandomBytes(digits / 2, generator));

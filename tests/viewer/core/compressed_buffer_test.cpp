@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "log_capture.h"
+#include "random_bytes.h"
 
 using testing::ElementsAre;
 using testing::IsEmpty;
@@ -14,12 +15,6 @@ using testing::MatchesRegex;
 using testing::SizeIs;
 
 namespace {
-std::vector<uint8_t> RandomBytes(std::size_t count, uint32_t seed) {
-  std::mt19937 generator(seed);
-  std::vector<uint8_t> bytes(count);
-  for (uint8_t& b : bytes) b = static_cast<uint8_t>(generator());
-  return bytes;
-}
 
 std::string StreamForm(const CompressedBuffer& record) {
   std::ostringstream out;

@@ -6,19 +6,14 @@
 #include <random>
 #include <sstream>
 
-#include "log_capture.h"
 #include "byte_files.h"
+#include "log_capture.h"
+#include "random_bytes.h"
 #include "viewer/core/StringHelpers.h"
 
 using testing::ElementsAre;
 
 namespace {
-std::vector<uint8_t> RandomBytes(std::size_t count, uint32_t seed) {
-  std::mt19937 generator(seed);
-  std::vector<uint8_t> bytes(count);
-  for (uint8_t& b : bytes) b = static_cast<uint8_t>(generator());
-  return bytes;
-}
 
 std::vector<uint8_t> Keystream(std::size_t count) {
   std::vector<uint8_t> bytes(count, 0);

@@ -5,18 +5,13 @@
 #include <random>
 
 #include "byte_files.h"
+#include "random_bytes.h"
 #include "viewer/core/SHA1.h"
 #include "viewer/core/SHA2.h"
 #include "viewer/core/StringHelpers.h"
 
 namespace {
 const std::string kNist56 = "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq";
-
-std::vector<uint8_t> RandomBytes(std::size_t count, std::mt19937& generator) {
-  std::vector<uint8_t> bytes(count);
-  for (uint8_t& b : bytes) b = static_cast<uint8_t>(generator());
-  return bytes;
-}
 
 // OpenSSL's digest in upper-case hexadecimal: the oracle.
 std::string OpenSslHex(const EVP_MD* kind, const std::vector<uint8_t>& bytes) {
