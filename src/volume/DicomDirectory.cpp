@@ -18,11 +18,6 @@ std::vector<std::shared_ptr<DcmDataset>> DicomDirectory::FiledDatasets() {
   return datasets_;
 }
 
-std::size_t DicomDirectory::FiledCount() {
-  ScopedLock hold(lock_);
-  return datasets_.size();
-}
-
 void DicomDirectory::Clear() {
   ScopedLock hold(lock_);
   datasets_.clear();

@@ -9,7 +9,6 @@
 // the same time.
 #pragma once
 
-#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -29,7 +28,6 @@ class DicomDirectory {
   void AddFile(std::shared_ptr<DcmDataset> dataset);
   // The datasets filed so far, oldest first (a copy of the list).
   std::vector<std::shared_ptr<DcmDataset>> FiledDatasets();
-  std::size_t FiledCount();
   // Empties the directory; the destructor calls it.
   void Clear();
 

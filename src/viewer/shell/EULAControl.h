@@ -43,7 +43,6 @@ class EULAControl : public Control {
 
   void SetScrollBar(Slider* bar) { scrollBar = bar; }  // not owned
   int32_t ContentHeight() const { return contentHeight; }
-  int32_t ContentWidth() const { return contentWidth; }
   // The lines' vertical offset for the current scroll position.
   int32_t ScrollOffset();
   int32_t LineCount() const;

@@ -14,7 +14,6 @@ struct Registry {
   LazyLock lock;
   std::map<int32_t, std::unique_ptr<ObjectState>> states;
   std::set<int32_t> highlighted;
-  int64_t changes = 0;
 };
 
 Registry& TheRegistry() {
@@ -33,7 +32,6 @@ void ObjectStateRegistry::ClearHighlight(bool count_change) {
   SetDocumentHighlightedName("");
   for (const int32_t uid : registry.highlighted) registry.states[uid]->highlighted = false;
   registry.highlighted.clear();
-  if (count_change) ++registry.changes;
 }
 
 ObjectState* ObjectStateRegistry::GetOrCreate(int32_t uid) {
@@ -43,7 +41,6 @@ ObjectState* ObjectStateRegistry::GetOrCreate(int32_t uid) {
   if (!state) {
     state = std::make_unique<ObjectState>();
     state->uid = uid;
-    ++registry.changes;
   }
   return state.get();
 }
@@ -55,7 +52,6 @@ void ObjectStateRegistry::HideAll() {
     entry.second->showLeft = false;
     entry.second->showRight = false;
   }
-  ++registry.changes;
 }
 
 // The stand-in keeps no list of shown structures (no scene draws them), so there is nothing to rebuild.
@@ -69,12 +65,6 @@ void ObjectStateRegistry::Highlight(int32_t uid, const std::string& name) {
   SetDocumentHighlightedName(name);
 }
 
-int64_t ObjectStateRegistry::ChangeCounter() {
-  Registry& registry = TheRegistry();
-  ScopedLock hold(registry.lock);
-  return registry.changes;
-}
-
 int64_t ObjectStateRegistry::HighlightedCount() {
   Registry& registry = TheRegistry();
   ScopedLock hold(registry.lock);
@@ -86,7 +76,6 @@ void ObjectStateRegistry::Reset() {
   ScopedLock hold(registry.lock);
   registry.states.clear();
   registry.highlighted.clear();
-  registry.changes = 0;
 }
 
 void SetObjectVisibility(ObjectState* state, bool change_left, bool change_right, bool left_shown, bool right_shown) {

@@ -1,8 +1,9 @@
 // viewer/shell/standins/ObjectStateRegistry.h
 // Stand-in for the atlas scene's structure-state registry until the atlas scene lands: the state
-// of each structure by UID (shown on the left, shown on the right, highlighted), the set of
-// highlighted structures and a change counter. The list of shown structures that the scene draws
-// comes with the real registry; RefreshVisibleList here has nothing to rebuild. Replaced
+// of each structure by UID (shown on the left, shown on the right, highlighted) and the set of
+// highlighted structures. The list of shown structures that the scene draws, and the change
+// counter that tells when to rebuild it, come with the real registry; RefreshVisibleList here has
+// nothing to rebuild. Replaced
 // (and this file removed) when the atlas scene lands.
 //
 // Program-wide storage, created empty on first use and never released. Any thread: every
@@ -22,7 +23,7 @@ struct ObjectState {
 class ObjectStateRegistry {
  public:
   // Empties the document's highlighted name, clears the flag of every highlighted state and
-  // empties the highlighted set; with count_change the change counter moves.
+  // empties the highlighted set (count_change: no counter here to move).
   static void ClearHighlight(bool count_change);
   // The structure's state, created and registered when absent. Never null.
   static ObjectState* GetOrCreate(int32_t uid);
@@ -32,7 +33,6 @@ class ObjectStateRegistry {
   static void RefreshVisibleList();
   // Highlights the structure and makes `name` the document's highlighted name.
   static void Highlight(int32_t uid, const std::string& name);
-  static int64_t ChangeCounter();
   static int64_t HighlightedCount();
   // Forgets every state (tests).
   static void Reset();

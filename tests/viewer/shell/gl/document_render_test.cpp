@@ -1,0 +1,82 @@
+// The document's draw pass read back from the frame: the highlighted structure's name beside the
+// pointer (only with the scene's "DrawName" switch), and the notice in the lower-left corner.
+#include <gtest/gtest.h>
+
+#include "gui/InputDispatch.h"
+#include "gui/ScopedMonoFonts.h"
+#include "support/GLTestFixture.h"
+#include "support/ScopedBaseFolder.h"
+#include "support/ScopedGuiState.h"
+#include "support/TempFolder.h"
+#include "viewer/core/WindowState.h"
+#include "viewer/shell/GLDocument.h"
+#include "viewer/shell/standins/DataDazo.h"
+
+namespace {
+
+constexpr ColorRGBA kBlack{0, 0, 0, 255};
+
+class SceneWithSettings : public DataDazo {
+ public:
+  SceneWithSettings() { drawSettings = std::make_shared<CurrentDrawSettings>(); }
+  CurrentDrawSettings& Settings() { return *drawSettings; }
+};
+
+class DocumentRenderTest : public GLTestFixture {
+ protected:
+  DocumentRenderTest() : gui_(nullptr, kWidth, kHeight) {
+    document_ = std::make_unique<GLDocument>();
+    TheWindowState().DocumentRoot = document_.get();
+    TheDataDazo() = &scene;
+  }
+  ~DocumentRenderTest() override {
+    TheDataDazo() = nullptr;
+    document_.reset();
+  }
+  // Lit pixels of the rectangle [x0, x1) x [y0, y1).
+  int Lit(int x0, int y0, int x1, int y1) const {
+    int lit = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) lit += !PixelIs(x, y, kBlack, 10);
+    return lit;
+  }
+
+  TempFolder base_;
+  ScopedBaseFolder in_base_{base_.Path()};
+  ScopedMonoFonts fonts_;
+  ScopedGuiState gui_;
+  SceneWithSettings scene;
+  std::unique_ptr<GLDocument> document_;
+};
+
+}  // namespace
+
+TEST_F(DocumentRenderTest, TheHighlightedNameFollowsThePointerWithDrawNameOn) {
+  CurrentMouseEvent().x = 100;
+  CurrentMouseEvent().y = 100;
+  document_->highlightedName = "Liver";
+  const int line = ScopedMonoFonts::kLine;
+  // The name's box starts one line right of and one line above the pointer.
+  const auto name_pixels = [&] { return Lit(100 + line, 100 - line, 100 + line + 5 * 8, 100); };
+
+  RenderFrame([&] { document_->Render(); });
+  EXPECT_GT(name_pixels(), 20);
+  EXPECT_EQ(Lit(0, 0, 100, 60), 0) << "nothing elsewhere up there";
+
+  scene.Settings().DrawName = false;
+  RenderFrame([&] { document_->Render(); });
+  EXPECT_EQ(name_pixels(), 0);
+
+  scene.Settings().DrawName = true;
+  document_->highlightedName.clear();
+  RenderFrame([&] { document_->Render(); });
+  EXPECT_EQ(name_pixels(), 0);
+}
+
+TEST_F(DocumentRenderTest, TheNoticeStandsInTheLowerLeftCornerInGrey) {
+  RenderFrame([&] { document_->Render(); });
+  // "(c) Tarvello" at x 5, y height - 25: grey 128 at alpha 128 over black.
+  EXPECT_GT(Lit(5, kHeight - 25, 5 + 10 * 8, kHeight - 25 + ScopedMonoFonts::kLine), 20);
+  EXPECT_TRUE(AnyPixelIs(5, kHeight - 25, 5 + 10 * 8, kHeight - 7, {64, 64, 64, 255}, 12));
+  EXPECT_EQ(Lit(100, 0, kWidth, kHeight - 30), 0);
+}
