@@ -115,12 +115,8 @@ void ColorKey::OnDraw() {
   GL::PushMatrix();
   GL::PushAttrib(GL_COLOR_BUFFER_BIT | GL_LIGHTING_BIT | GL_CURRENT_BIT);
 
-  glColor4ub(255, 255, 255, 255);
-  glBegin(GL_TRIANGLE_FAN);
-  glVertex2d(r, r);
-  for (int degree = 0; degree <= 360; ++degree) RimVertex(r, degree);
-  glEnd();
-
+  // The fans are opaque and cover the whole disc, so nothing is drawn under them (a disc there
+  // would be hidden pixel for pixel and cost as much as the fans).
   glEnable(GL_BLEND);
   glShadeModel(GL_SMOOTH);
   const uint8_t centre = Channel(brightness);

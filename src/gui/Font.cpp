@@ -102,29 +102,40 @@ void Font::BuildTextureAndLists(const GlyphAtlas& atlas) {
   const int32_t side = atlas.Side();
   texture_.Upload(atlas.Pixels().data(), side, side, GL_UNSIGNED_BYTE, GL_ALPHA, GL_ALPHA, GL_CLAMP_TO_EDGE);
 
-  list_base_ = glGenLists(kCodes);
-  if (list_base_ == 0) return;
+  quads_.Clear();
   const double unit = 1.0 / side;
   for (int c = 0; c < kCodes; ++c) {
     const GlyphCell& cell = atlas.Cell(static_cast<unsigned char>(c));
-    if (!cell.present || c == '\t') continue;
+    if (!cell.present || cell.width <= 0 || cell.height <= 0) continue;
+    // Rendered at twice the drawn size: every offset is halved, kept fractional so the glyph is
+    // drawn at exactly half size.
+    GlyphQuad quad;
+    quad.s0 = static_cast<float>(cell.x * unit);
+    quad.t0 = static_cast<float>(cell.y * unit);
+    quad.s1 = static_cast<float>(cell.x * unit + cell.width * unit);
+    quad.t1 = static_cast<float>(cell.y * unit + cell.height * unit);
+    quad.x0 = static_cast<float>(cell.left / 2.0);
+    quad.x1 = static_cast<float>((cell.left + cell.width) / 2.0);
+    quad.y0 = static_cast<float>(-cell.top / 2.0);
+    quad.y1 = static_cast<float>((cell.height - cell.top) / 2.0);
+    quads_.Set(static_cast<unsigned char>(c), quad);
+  }
+
+  list_base_ = glGenLists(kCodes);
+  if (list_base_ == 0) return;
+  for (int c = 0; c < kCodes; ++c) {
+    if (!atlas.Cell(static_cast<unsigned char>(c)).present || c == '\t') continue;
     glNewList(list_base_ + c, GL_COMPILE);
-    if (cell.width > 0 && cell.height > 0) {
-      // Rendered at twice the drawn size: every offset is halved, kept fractional so the glyph is
-      // drawn at exactly half size.
-      const double s0 = cell.x * unit, t0 = cell.y * unit;
-      const double s1 = s0 + cell.width * unit, t1 = t0 + cell.height * unit;
-      const double x0 = cell.left / 2.0, x1 = (cell.left + cell.width) / 2.0;
-      const double y0 = -cell.top / 2.0, y1 = (cell.height - cell.top) / 2.0;
+    if (const GlyphQuad* quad = quads_.Find(static_cast<unsigned char>(c))) {
       glBegin(GL_QUADS);
-      glTexCoord2d(s0, t0);
-      glVertex2d(x0, y0);
-      glTexCoord2d(s0, t1);
-      glVertex2d(x0, y1);
-      glTexCoord2d(s1, t1);
-      glVertex2d(x1, y1);
-      glTexCoord2d(s1, t0);
-      glVertex2d(x1, y0);
+      glTexCoord2f(quad->s0, quad->t0);
+      glVertex2f(quad->x0, quad->y0);
+      glTexCoord2f(quad->s0, quad->t1);
+      glVertex2f(quad->x0, quad->y1);
+      glTexCoord2f(quad->s1, quad->t1);
+      glVertex2f(quad->x1, quad->y1);
+      glTexCoord2f(quad->s1, quad->t0);
+      glVertex2f(quad->x1, quad->y0);
       glEnd();
     }
     glTranslated(widths_[c], 0, 0);
@@ -231,15 +242,15 @@ int32_t Font::IndexAtPoint(const std::vector<std::string>& lines, double x, doub
 
 int32_t Font::DrawRun(const char* run, std::size_t length, int32_t caret, double x, double y) {
   const int32_t baseline = line_height_ - size_ / 2;
+  int32_t width = 0;
   if (length > 0) {
     GL::PushMatrix();
     glTranslated(x, y + baseline, 0);
-    glCallLists(static_cast<GLsizei>(length), GL_UNSIGNED_BYTE, run);
+    width = quads_.DrawRun(run, length, widths_);
     GL::PopMatrix();
   }
-  const std::string text(run, length);
   if (caret >= 0 && TheWindowState().CaretVisible) {
-    const double d = x + PrefixWidth(text, std::min(caret, Length(text)));
+    const double d = x + PrefixWidth(std::string(run, length), std::min(caret, static_cast<int32_t>(length)));
     GL::PushAttrib(GL_ENABLE_BIT | GL_LINE_BIT | GL_CURRENT_BIT);
     glDisable(GL_BLEND);
     glDisable(GL_TEXTURE_2D);
@@ -251,12 +262,11 @@ int32_t Font::DrawRun(const char* run, std::size_t length, int32_t caret, double
     glEnd();
     GL::PopAttrib();
   }
-  return PrefixWidth(text, Length(text));
+  return width;
 }
 
 int32_t Font::DrawPieces(const std::string& text, int32_t caret, double x, double y) {
   GL::EnableTexture2D();
-  glListBase(list_base_);
   glBindTexture(GL_TEXTURE_2D, texture_.Id());
   int32_t pen = 0;
   std::size_t start = 0;

@@ -1,7 +1,8 @@
 // gui/Font.h
 // The program's one text renderer. A Font turns a system font file into one alpha texture holding
 // the glyphs of the byte codes 0-255 (rendered at 192 dpi, drawn at half size), one display list
-// per character that draws its glyph and moves the pen, and a table of advance widths. All text of
+// per character that draws its glyph and moves the pen, and a table of advance widths. Text is
+// drawn a run at a time from the same quads the lists hold, in one draw per run. All text of
 // the user interface is measured, wrapped, hit-tested and drawn through it.
 //
 // Text is bytes: one byte one character, codes 128-255 drawn as the Latin-1 characters of the
@@ -23,6 +24,7 @@
 
 #include "gui/ColorRGBA.h"
 #include "gui/GLTexture.h"
+#include "gui/GlyphQuads.h"
 #include "viewer/core/LazyLock.h"
 
 class Font {
@@ -107,4 +109,5 @@ class Font {
   int32_t line_height_ = 0;
   GLTexture texture_;
   std::string name_;
+  GlyphQuads quads_;  // what the display lists draw, drawn a run at a time
 };

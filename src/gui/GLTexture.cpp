@@ -19,6 +19,13 @@ int32_t g_max_texture_size = 0;
 bool NonPowerOfTwoSupported() { return GLEW_ARB_texture_non_power_of_two != 0; }
 bool DirectStateAccess() { return GLEW_EXT_direct_state_access != 0; }
 
+bool IsOneColour(const RgbaImage& image) {
+  const std::vector<uint8_t>& p = image.pixels;
+  for (std::size_t i = 4; i + 4 <= p.size(); i += 4)
+    if (std::memcmp(&p[i], &p[0], 4) != 0) return false;
+  return true;
+}
+
 int32_t ComponentsOf(uint32_t format) {
   switch (format) {
     case GL_RED:
@@ -167,8 +174,11 @@ bool GLTexture::LoadImage(const RgbaImage& image) {
   GLint width = 0, height = 0;
   glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
   glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  // Every filter gives a picture of one colour that colour; nearest is the cheapest to draw, and
+  // such pictures (form bodies and edges) are stretched over the largest areas of the interface.
+  const GLint filter = IsOneColour(image) ? GL_NEAREST : GL_LINEAR;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glBindTexture(GL_TEXTURE_2D, 0);

@@ -93,6 +93,43 @@ TEST_F(FontDrawing, InkStaysInsideTheMeasuredBox) {
   }
 }
 
+// Text is drawn a run at a time from the glyph quads, the per-character display lists stay for
+// whoever calls them: both must put the very same pixels on the screen.
+TEST_F(FontDrawing, ARunDrawsExactlyWhatItsCharactersDisplayListsDraw) {
+  const std::string text = "Hello, Gr\xFC\xDF" "e \x01" "42 (x) \xA0W";  // \x01 has no glyph
+  const double x = 20.5, y = 30.25;
+  for (const auto& font : {DefaultFont, SmallFont, FixedFont}) {
+    SCOPED_TRACE(font->Name());
+    std::vector<ColorRGBA> frames[2];
+    for (int pass = 0; pass < 2; ++pass) {
+      RenderFrame([&] {
+        glColor4ub(255, 255, 255, 255);
+        if (pass == 0) {
+          font->DrawText(text, x, y);
+          return;
+        }
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, font->Texture().Id());
+        glListBase(font->ListBase());
+        glPushMatrix();
+        glTranslated(x, y + font->LineHeight() - font->Size() / 2, 0);
+        glCallLists(static_cast<GLsizei>(text.size()), GL_UNSIGNED_BYTE, text.data());
+        glPopMatrix();
+        glDisable(GL_TEXTURE_2D);
+      });
+      for (int py = 0; py < kHeight; ++py)
+        for (int px = 0; px < kWidth; ++px) frames[pass].push_back(PixelAt(px, py));
+    }
+    ASSERT_FALSE(FindInk().Empty());
+    int differing = 0;
+    for (std::size_t i = 0; i < frames[0].size(); ++i) {
+      const ColorRGBA a = frames[0][i], b = frames[1][i];
+      differing += a.r != b.r || a.g != b.g || a.b != b.b ? 1 : 0;
+    }
+    EXPECT_EQ(differing, 0);
+  }
+}
+
 TEST_F(FontDrawing, CaretShowsOnlyWhileTheCaretFlagIsOn) {
   const Font& font = *DefaultFont;
   const int x = 40, y = 50;
