@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "gui/CursorShape.h"
+#include "gui/FlatPicture.h"
 #include "gui/GLNesting.h"
 #include "gui/GLTexture.h"
 #include "gui/InputDispatch.h"
@@ -258,6 +259,12 @@ void Control::DrawBorder(const ColorRGBA& color) {
 }
 
 void Control::DrawTexture(const GLTexture& texture) {
+  // A picture of one colour is filled instead: the same pixels, no texture lookup per pixel.
+  if (texture.OneColour() && GL::TextureNesting() == 0) {
+    FillFlatPicture(*texture.OneColour(), TheWindowState().GuiAlpha, 0.0f, 0.0f, static_cast<float>(width),
+                    static_cast<float>(height));
+    return;
+  }
   GL::EnableTexture2D();
   SetGuiColor(TintColor);
   glBindTexture(GL_TEXTURE_2D, texture.Id());

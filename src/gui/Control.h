@@ -113,7 +113,8 @@ class Control : public EnableBackgroundTasks, public std::enable_shared_from_thi
   // One-pixel outline in `color` (hoverColor while this is the hover control), GUI alpha.
   virtual void DrawBorder(const ColorRGBA& color);
   // The texture stretched over (0, 0)-(width, height), upright, in the tint colour with the GUI
-  // alpha; 2D texturing through the nesting counter (gui/GLNesting.h).
+  // alpha; 2D texturing through the nesting counter (gui/GLNesting.h). A picture of one colour
+  // outside any textured drawing is filled with the same pixels (gui/FlatPicture.h).
   virtual void DrawTexture(const GLTexture& texture);
   // Fills (0, 0)-(width, height) with `color` and the GUI alpha.
   virtual void FillRect(const ColorRGBA& color);

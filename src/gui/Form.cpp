@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "gui/CursorShape.h"
+#include "gui/FlatPicture.h"
 #include "gui/GLNesting.h"
 #include "gui/InputDispatch.h"
 #include "gui/PictureButton.h"
@@ -37,7 +38,16 @@ int32_t RoundUpToMultipleOf4(int32_t width) {
 }
 
 // One picture over (x0, y0)-(x1, y1), t = 1 along the top edge; `mirrored` runs s from 1 to 0.
-void TexturedQuad(int picture, float x0, float y0, float x1, float y1, bool mirrored = false) {
+// Drawn inside the frame's list, which runs with texturing on in the tint colour with `alpha`; a
+// picture of one colour is filled instead, with the same pixels.
+void TexturedQuad(int picture, uint8_t alpha, float x0, float y0, float x1, float y1, bool mirrored = false) {
+  if (const std::optional<ColorRGBA>& colour = ToolkitPicture(picture).OneColour()) {
+    glDisable(GL_TEXTURE_2D);
+    FillFlatPicture(*colour, alpha, x0, y0, x1, y1);
+    glEnable(GL_TEXTURE_2D);
+    glColor4ub(TintColor.r, TintColor.g, TintColor.b, alpha);
+    return;
+  }
   const float sLeft = mirrored ? 1.0f : 0.0f;
   const float sRight = mirrored ? 0.0f : 1.0f;
   glBindTexture(GL_TEXTURE_2D, ToolkitPicture(picture).Id());
@@ -74,6 +84,7 @@ Form::Form(Control* parent, const std::string& name, int32_t top, int32_t left, 
   for (int picture : {kTitleCorner, kTitleMiddle, kBottomCorner, kBody, kEdge}) ToolkitPicture(picture);
   frameList.Watch(&this->width);
   frameList.Watch(&this->height);
+  frameList.Watch(&frameAlpha);
   if (hasCloseBox) {
     closeBox = new PictureButton(this, "CloseBox", 0, width - 40, 0, 0, kCloseBoxNormal, kCloseBoxHover, "");
     closeBox->SetTooltip("Close the report window.");
@@ -116,6 +127,7 @@ void Form::Layout(int32_t mx, int32_t my) {
 void Form::OnDraw() {
   const uint8_t alpha = TheWindowState().GuiAlpha;
   glColor4ub(TintColor.r, TintColor.g, TintColor.b, alpha);
+  frameAlpha = alpha;
   if (frameList.Changed()) CompileFrame();
   GL::EnableTexture2D();
   frameList.Call();
@@ -127,6 +139,7 @@ void Form::OnDraw() {
 }
 
 void Form::CompileFrame() {
+  const auto alpha = static_cast<uint8_t>(frameAlpha);
   const float W = static_cast<float>(width);
   const float H = static_cast<float>(height);
   const GLTexture& corner = ToolkitPicture(kTitleCorner);
@@ -137,16 +150,16 @@ void Form::CompileFrame() {
   const float w134 = static_cast<float>(bottom.ImageWidth());
   const float h134 = static_cast<float>(bottom.ImageHeight());
   frameList.Compile([&] {
-    TexturedQuad(kTitleCorner, 0, 0, w117, h117);
-    TexturedQuad(kTitleCorner, W - w117, 0, W, h117, true);
-    TexturedQuad(kTitleMiddle, w117, 0, W - w117, h116);
-    TexturedQuad(kBottomCorner, 0, H - h134, w134, H);
-    TexturedQuad(kBottomCorner, W - w117, H - h134, W, H, true);
-    TexturedQuad(kBody, 2, h117, W - 2, H - h134);
-    TexturedQuad(kBody, w117, H - h117, W - w117, H);
-    TexturedQuad(kEdge, 0, h117, 3, H - h134);
-    TexturedQuad(kEdge, w134, H - 3, W - w134, H);
-    TexturedQuad(kEdge, W - 3, h117, W, H - h134);
+    TexturedQuad(kTitleCorner, alpha, 0, 0, w117, h117);
+    TexturedQuad(kTitleCorner, alpha, W - w117, 0, W, h117, true);
+    TexturedQuad(kTitleMiddle, alpha, w117, 0, W - w117, h116);
+    TexturedQuad(kBottomCorner, alpha, 0, H - h134, w134, H);
+    TexturedQuad(kBottomCorner, alpha, W - w117, H - h134, W, H, true);
+    TexturedQuad(kBody, alpha, 2, h117, W - 2, H - h134);
+    TexturedQuad(kBody, alpha, w117, H - h117, W - w117, H);
+    TexturedQuad(kEdge, alpha, 0, h117, 3, H - h134);
+    TexturedQuad(kEdge, alpha, w134, H - 3, W - w134, H);
+    TexturedQuad(kEdge, alpha, W - 3, h117, W, H - h134);
     glBindTexture(GL_TEXTURE_2D, 0);
   });
 }

@@ -117,6 +117,7 @@ class Form : public Control {
   bool modal = false;  // saved in the XML state; no behaviour of the form depends on it
   PictureButton* closeBox = nullptr;
   GLDisplayList frameList;
+  int32_t frameAlpha = 255;  // the GUI opacity the frame list was compiled with (one-colour pictures hold it)
 
  private:
   void CompileFrame();

@@ -19,11 +19,12 @@ int32_t g_max_texture_size = 0;
 bool NonPowerOfTwoSupported() { return GLEW_ARB_texture_non_power_of_two != 0; }
 bool DirectStateAccess() { return GLEW_EXT_direct_state_access != 0; }
 
-bool IsOneColour(const RgbaImage& image) {
+std::optional<ColorRGBA> OneColourOf(const RgbaImage& image) {
   const std::vector<uint8_t>& p = image.pixels;
+  if (p.size() < 4) return std::nullopt;
   for (std::size_t i = 4; i + 4 <= p.size(); i += 4)
-    if (std::memcmp(&p[i], &p[0], 4) != 0) return false;
-  return true;
+    if (std::memcmp(&p[i], &p[0], 4) != 0) return std::nullopt;
+  return ColorRGBA{p[0], p[1], p[2], p[3]};
 }
 
 int32_t ComponentsOf(uint32_t format) {
@@ -113,7 +114,8 @@ GLTexture::GLTexture(GLTexture&& other) noexcept
       image_height_(other.image_height_),
       depth_(other.depth_),
       flip_(other.flip_),
-      name_(std::move(other.name_)) {}
+      name_(std::move(other.name_)),
+      one_colour_(other.one_colour_) {}
 
 GLTexture& GLTexture::operator=(GLTexture&& other) noexcept {
   if (this != &other) {
@@ -126,6 +128,7 @@ GLTexture& GLTexture::operator=(GLTexture&& other) noexcept {
     depth_ = other.depth_;
     flip_ = other.flip_;
     name_ = std::move(other.name_);
+    one_colour_ = other.one_colour_;
   }
   return *this;
 }
@@ -145,6 +148,7 @@ void GLTexture::Release() {
   image_height_ = 0;
   flip_ = false;
   name_.clear();
+  one_colour_.reset();
 }
 
 bool GLTexture::LoadFile(const std::string& path, bool keep_orientation) {
@@ -160,6 +164,7 @@ bool GLTexture::LoadImage(const RgbaImage& image) {
   image_width_ = texture_width_ = image.width;
   image_height_ = texture_height_ = image.height;
   depth_ = 1;
+  one_colour_ = OneColourOf(image);
   if (!platform::IsGLContextCurrent()) return false;
 
   GL::PushAttrib(GL_TEXTURE_BIT);
@@ -174,9 +179,8 @@ bool GLTexture::LoadImage(const RgbaImage& image) {
   GLint width = 0, height = 0;
   glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
   glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
-  // Every filter gives a picture of one colour that colour; nearest is the cheapest to draw, and
-  // such pictures (form bodies and edges) are stretched over the largest areas of the interface.
-  const GLint filter = IsOneColour(image) ? GL_NEAREST : GL_LINEAR;
+  // Every filter gives a picture of one colour that colour, and nearest is the cheapest.
+  const GLint filter = one_colour_ ? GL_NEAREST : GL_LINEAR;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -186,6 +190,7 @@ bool GLTexture::LoadImage(const RgbaImage& image) {
   if (width != image.width || height != image.height) {
     DeleteTexture();
     image_width_ = image_height_ = 0;
+    one_colour_.reset();
     return false;
   }
   return true;
@@ -208,6 +213,7 @@ bool GLTexture::Upload(const void* pixels, int32_t width, int32_t height, uint32
 
   const bool was_2d = depth_ == 1;  // a volume texture is never updated as a picture
   depth_ = 1;
+  one_colour_.reset();  // raw pixels are not examined
   GL::PushAttrib(GL_TEXTURE_BIT);
   if (id_ != 0 && was_2d) {
     int32_t old_width = 0, old_height = 0;
@@ -286,6 +292,7 @@ bool GLTexture::UploadVolumeImage(const void* voxels, int32_t width, int32_t hei
     LOG_FAILURE("GLTexture::UploadVolumeImage", "glTexImage3D is not available");
     return false;
   }
+  one_colour_.reset();
   if (id_ == 0) {
     GLuint name = 0;
     glGenTextures(1, &name);

@@ -11,8 +11,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "gui/ColorRGBA.h"
 #include "gui/RgbaImage.h"
 
 // GL_MAX_TEXTURE_SIZE, asked once with a context current and cached; 0 while never answered.
@@ -68,6 +70,9 @@ class GLTexture {
   void SetFlip(bool flip) { flip_ = flip; }
   const std::string& Name() const { return name_; }
   void SetName(const std::string& name) { name_ = name; }
+  // The colour (premultiplied) of every pixel of a loaded picture all of one colour; none for other
+  // pictures and for raw uploads. Such a picture is sampled nearest: every filter gives that colour.
+  const std::optional<ColorRGBA>& OneColour() const { return one_colour_; }
 
  private:
   bool LoadImage(const RgbaImage& image);
@@ -81,4 +86,5 @@ class GLTexture {
   int32_t depth_ = 1;
   bool flip_ = false;
   std::string name_;
+  std::optional<ColorRGBA> one_colour_;
 };

@@ -15,6 +15,7 @@
 #include "support/GLTestFixture.h"
 #include "support/ScopedGuiState.h"
 #include "support/ScriptedInput.h"
+#include "viewer/core/WindowState.h"
 
 namespace {
 
@@ -94,6 +95,30 @@ TEST_F(FormRender, AResizedFormRebuildsItsFrame) {
   // The close box sits at the right, inside the margin.
   PictureButton* close = form.CloseBox();
   EXPECT_EQ(close->GetLeft(), kW - 60 - 10 - 36);
+}
+
+// The frame is kept in a display list: a change of the GUI opacity must reach its filled body and
+// edges as well as its textured pictures.
+TEST_F(FormRender, TheFrameFollowsTheGuiOpacity) {
+  Form form(&root_, "F", kTop, kLeft, kW, kH, false);
+  form.Show();
+  struct Case {
+    uint8_t gui_alpha;
+    ColorRGBA body, edge;
+  };
+  const Case cases[] = {
+      {255, kBodyOverBlack, kEdge},
+      {128, {11, 14, 21, 255}, {48, 59, 88, 255}},  // half the opacity: about half the light
+      {255, kBodyOverBlack, kEdge},
+  };
+  for (const Case& c : cases) {
+    TheWindowState().GuiAlpha = c.gui_alpha;
+    RenderFrame([&] { root_.Render(); }, kBackground);
+    EXPECT_TRUE(PixelIs(kLeft + kW / 2, kTop + 75, c.body, 2)) << "body, GUI alpha " << int(c.gui_alpha);
+    EXPECT_TRUE(PixelIs(kLeft + 1, kTop + 75, c.edge, 2)) << "edge, GUI alpha " << int(c.gui_alpha);
+    EXPECT_TRUE(PixelIs(kLeft + 14, kTop + 10, c.gui_alpha == 255 ? kBadgeDark : ColorRGBA{27, 33, 55, 255}, 3))
+        << "title corner, GUI alpha " << int(c.gui_alpha);
+  }
 }
 
 TEST_F(FormRender, AnOpenMenuIsDrawnAboveTheFormWithItsRowHighlighted) {
