@@ -39,7 +39,7 @@ CaptionPlace PlaceCaption(int32_t alignment, int32_t width, int32_t height, int3
 }
 
 Button::Button(Control* parent, const std::string& name, int32_t top, int32_t left, const std::string& caption)
-    : Control(parent, name, top, left, 4 * LineHeight(), LineHeight()) {
+    : FixedSizeControl(parent, name, top, left, 4 * LineHeight(), LineHeight()) {
   Button::SetText(caption);
 }
 
@@ -91,11 +91,6 @@ void Button::OnLeftDrag(MouseEventArgs& event) {
 void Button::OnRightDrag(MouseEventArgs& event) {
   if (!event.handled && !event.rightDown && Contains(event)) OnRightClick(event);
 }
-
-int32_t Button::WidthAtLeast(int32_t) { return width; }
-int32_t Button::MinimumWidth() { return width; }
-int32_t Button::HeightAtLeast(int32_t) { return height; }
-int32_t Button::MinimumHeight() { return height; }
 
 void Button::DrawRaisedFace() { DrawButtonFace(ButtonFace::Raised, width, height, disabled); }
 

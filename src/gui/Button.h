@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <string>
 
-#include "gui/Control.h"
+#include "gui/FixedSizeControl.h"
 
 // Caption placement bits. Horizontal bits are tested in the order left, right, centre, vertical
 // ones in the order top, bottom, centre; the first set bit of each axis wins, none gives 0.
@@ -46,7 +46,7 @@ inline constexpr ColorRGBA kFaceLightColor{153, 153, 153, 255};
 inline constexpr ColorRGBA kFaceDarkColor{10, 10, 10, 255};
 inline constexpr ColorRGBA kDisabledCaptionColor{128, 128, 128, 255};
 
-class Button : public Control {
+class Button : public FixedSizeControl {
  public:
   // Width 4 line heights and height one line height of DefaultFont (0 without it), then SetText.
   Button(Control* parent, const std::string& name, int32_t top, int32_t left, const std::string& text);
@@ -64,10 +64,6 @@ class Button : public Control {
   // The release that ends a drag counts as a click only when it is over the button.
   void OnLeftDrag(MouseEventArgs& event) override;
   void OnRightDrag(MouseEventArgs& event) override;
-  int32_t WidthAtLeast(int32_t offered) override;  // own width
-  int32_t MinimumWidth() override;                 // own width
-  int32_t HeightAtLeast(int32_t offered) override;  // own height
-  int32_t MinimumHeight() override;                 // own height
 
   // ---- New virtual operations ------------------------------------------------------------------
   // Fill (51, 51, 51) (disabled (24, 24, 24)), light lines top and left, dark lines bottom and right.

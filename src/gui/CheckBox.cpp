@@ -20,7 +20,7 @@ constexpr int32_t kLineStyleSize = 12;
 
 CheckBox::CheckBox(Control* parent, const std::string& name, int32_t top, int32_t left, bool* flag, bool invert,
                    bool pictureStyle)
-    : Control(parent, name, top, left, kLineStyleSize, kLineStyleSize),
+    : FixedSizeControl(parent, name, top, left, kLineStyleSize, kLineStyleSize),
       flag_(flag != nullptr ? flag : &ownFlag_),
       invert_(flag != nullptr && invert),
       pictureStyle_(pictureStyle) {
@@ -89,11 +89,6 @@ bool CheckBox::SaveOrLoadState(bool save, int32_t, TiXmlNode* parent) {
   }
   return true;
 }
-
-int32_t CheckBox::WidthAtLeast(int32_t) { return width; }
-int32_t CheckBox::MinimumWidth() { return width; }
-int32_t CheckBox::HeightAtLeast(int32_t) { return height; }
-int32_t CheckBox::MinimumHeight() { return height; }
 
 void CheckBox::OnDraw() {
   const uint8_t alpha = TheWindowState().GuiAlpha;

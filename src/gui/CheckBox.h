@@ -17,9 +17,9 @@
 #include <cstdint>
 #include <string>
 
-#include "gui/Control.h"
+#include "gui/FixedSizeControl.h"
 
-class CheckBox : public Control {
+class CheckBox : public FixedSizeControl {
  public:
   // Bounds top, left, 12 x 12; with picture style both sides become the default font's line
   // height + 4. A null flag binds the box to its own flag (and then invert is not used).
@@ -41,10 +41,6 @@ class CheckBox : public Control {
   // attribute exist, else leaves the flag. False without a node.
   bool SaveOrLoadState(bool save, int32_t unused, TiXmlNode* parent) override;
   // The box's own size, whatever is offered.
-  int32_t WidthAtLeast(int32_t offered) override;
-  int32_t MinimumWidth() override;
-  int32_t HeightAtLeast(int32_t offered) override;
-  int32_t MinimumHeight() override;
 
   // ---- New virtual operations -----------------------------------------------------------------
   // Stores the caption (a plain check box does not draw it; ToggleButton does).

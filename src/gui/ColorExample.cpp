@@ -4,7 +4,7 @@
 
 ColorExample::ColorExample(Control* parent, const std::string& name, int32_t top, int32_t left, int32_t width,
                            int32_t height, const ColorRGBA& color, const std::string& tooltip)
-    : Control(parent, name, top, left, width, height), color(color) {
+    : FixedSizeControl(parent, name, top, left, width, height), color(color) {
   SetTooltip(tooltip);
 }
 
@@ -18,8 +18,3 @@ void ColorExample::OnLeftClick(MouseEventArgs&) { NotifyParent(); }
 void ColorExample::OnLeftDrag(MouseEventArgs& event) {
   if (!event.leftDown) OnLeftClick(event);
 }
-
-int32_t ColorExample::WidthAtLeast(int32_t) { return width; }
-int32_t ColorExample::MinimumWidth() { return width; }
-int32_t ColorExample::HeightAtLeast(int32_t) { return height; }
-int32_t ColorExample::MinimumHeight() { return height; }

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "gui/Control.h"
+#include "gui/FixedSizeControl.h"
 
-class ColorExample : public Control {
+class ColorExample : public FixedSizeControl {
  public:
   ColorExample(Control* parent, const std::string& name, int32_t top, int32_t left, int32_t width, int32_t height,
                const ColorRGBA& color, const std::string& tooltip);
@@ -17,11 +17,6 @@ class ColorExample : public Control {
   void OnLeftClick(MouseEventArgs& event) override;
   // The release that ends a drag counts as a click.
   void OnLeftDrag(MouseEventArgs& event) override;
-  // Fixed size: layouts neither stretch nor squeeze a swatch.
-  int32_t WidthAtLeast(int32_t offered) override;
-  int32_t MinimumWidth() override;
-  int32_t HeightAtLeast(int32_t offered) override;
-  int32_t MinimumHeight() override;
 
   const ColorRGBA& Color() const { return color; }
   void SetColor(const ColorRGBA& value) { color = value; }

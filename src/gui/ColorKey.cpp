@@ -51,7 +51,7 @@ HsvColor RgbToHsv(double r, double g, double b) {
 
 ColorKey::ColorKey(Control* parent, const std::string& name, int32_t top, int32_t left, int32_t width,
                    int32_t height)
-    : Control(parent, name, top, left, width, height), radius(std::min(width / 2, height / 2)) {}
+    : FixedSizeControl(parent, name, top, left, width, height), radius(std::min(width / 2, height / 2)) {}
 
 void ColorKey::SetColor(const ColorRGBA& color) {
   const HsvColor hsv = RgbToHsv(color.r / 255.0, color.g / 255.0, color.b / 255.0);
@@ -152,8 +152,3 @@ void ColorKey::OnDraw() {
   GL::PopAttrib();
   GL::PopMatrix();
 }
-
-int32_t ColorKey::WidthAtLeast(int32_t) { return width; }
-int32_t ColorKey::MinimumWidth() { return width; }
-int32_t ColorKey::HeightAtLeast(int32_t) { return height; }
-int32_t ColorKey::MinimumHeight() { return height; }

@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <string>
 
-#include "gui/Control.h"
+#include "gui/FixedSizeControl.h"
 
 struct HsvColor {
   double h = 0;  // degrees, 0 <= h < 360
@@ -27,7 +27,7 @@ struct HsvColor {
 // Red, green and blue from 0 to 1 into hue (degrees), saturation and value.
 HsvColor RgbToHsv(double r, double g, double b);
 
-class ColorKey : public Control {
+class ColorKey : public FixedSizeControl {
  public:
   // Radius: the smaller of width / 2 and height / 2; centre (radius, radius).
   ColorKey(Control* parent, const std::string& name, int32_t top, int32_t left, int32_t width, int32_t height);
@@ -37,11 +37,6 @@ class ColorKey : public Control {
   // When not yet handled: picks the point under the pointer and reports to the parent.
   void OnLeftClick(MouseEventArgs& event) override;
   void OnLeftDrag(MouseEventArgs& event) override;
-  // Fixed size: layouts neither stretch nor squeeze the wheel, so the picker grows to hold it.
-  int32_t WidthAtLeast(int32_t offered) override;
-  int32_t MinimumWidth() override;
-  int32_t HeightAtLeast(int32_t offered) override;
-  int32_t MinimumHeight() override;
 
   // angle = (360 - hue) degrees, saturation and brightness from the colour, opacity = alpha / 255.
   void SetColor(const ColorRGBA& color);
