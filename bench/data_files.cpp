@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "viewer/core/AesCipher.h"
-#include "viewer/core/CompressedBuffer.h"
-#include "viewer/core/Encryptor.h"
-#include "viewer/core/SHA2.h"
+#include "core/AesCipher.h"
+#include "core/CompressedBuffer.h"
+#include "core/Encryptor.h"
+#include "core/SHA2.h"
 
 namespace {
 constexpr std::size_t kBufferSize = 1 << 20;

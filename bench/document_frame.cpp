@@ -16,13 +16,13 @@
 #include <filesystem>
 #include <string>
 
+#include "core/FileHelpers.h"
 #include "gui/BusyScreen.h"
 #include "gui/ColorForm.h"
 #include "gui/MessageBoxForm.h"
 #include "gui/ProgressBarForm.h"
 #include "gui/SharedFonts.h"
-#include "viewer/core/FileHelpers.h"
-#include "viewer/core/WindowState.h"
+#include "gui/WindowState.h"
 #include "viewer/shell/ConfigForm.h"
 #include "viewer/shell/DocumentForms.h"
 #include "viewer/shell/EULAForm.h"
@@ -30,7 +30,7 @@
 #include "viewer/shell/MainWindow.h"
 #include "viewer/shell/MainWindowProc.h"
 #include "viewer/shell/RenderFrame.h"
-#include "viewer/shell/placeholders/PlaceholderForms.h"
+#include "viewer/shell/standins/PlaceholderForms.h"
 
 namespace {
 constexpr int kWidth = 1280;

@@ -1,5 +1,5 @@
 # Embeds the program's resources (texts, pictures) into the program as byte arrays, looked up by
-# type and integer id through FindProgramResource (viewer/core/ProgramResources.h).
+# type and integer id through FindProgramResource (core/ProgramResources.h).
 #
 # vexa_embed_resources(<target> <output.cpp> <type> <id> <file> [<type> <id> <file>]...)
 function(vexa_embed_resources target output)

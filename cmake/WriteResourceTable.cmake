@@ -1,6 +1,6 @@
 # Script mode: writes the resource table source. ENTRIES is "type|id|file" joined by "^".
 string(REPLACE "^" ";" entries "${ENTRIES}")
-set(body "// Generated at build time from resources/; do not edit.\n#include \"viewer/core/ProgramResources.h\"\n\nnamespace {\n")
+set(body "// Generated at build time from resources/; do not edit.\n#include \"core/ProgramResources.h\"\n\nnamespace {\n")
 set(table "")
 set(index 0)
 foreach(entry ${entries})

@@ -2,10 +2,10 @@
 
 #include <vector>
 
+#include "core/FileHelpers.h"
+#include "core/Paths.h"
+#include "core/StringHelpers.h"
 #include "platform/FileSystem.h"
-#include "viewer/core/FileHelpers.h"
-#include "viewer/core/Paths.h"
-#include "viewer/core/StringHelpers.h"
 
 namespace {
 constexpr std::size_t kMaximumPathLength = 519;

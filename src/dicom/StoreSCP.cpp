@@ -2,9 +2,9 @@
 
 #include <dcmtk/dcmdata/dcdict.h>
 
+#include "core/Log.h"
+#include "core/Paths.h"
 #include "dicom/DeleteDirectoryTree.h"
-#include "viewer/core/Log.h"
-#include "viewer/core/Paths.h"
 
 StoreSCP::StoreSCP() = default;
 

@@ -16,7 +16,7 @@
 #include <memory>
 #include <string>
 
-#include "viewer/core/LazyLock.h"
+#include "core/LazyLock.h"
 
 class StoreSCP : public std::enable_shared_from_this<StoreSCP> {
  public:

@@ -3,10 +3,10 @@
 #include <GL/glew.h>
 
 #include "gui/GLNesting.h"
-#include "gui/ToolkitPictures.h"
 #include "gui/TexturedQuad.h"
+#include "gui/ToolkitPictures.h"
 #include "gui/ToolkitState.h"
-#include "viewer/core/WindowState.h"
+#include "gui/WindowState.h"
 
 ArrowButton::ArrowButton(Control* parent, const std::string& name, int32_t top, int32_t left,
                          int32_t givenWidth, int32_t givenHeight, int pictureId)

@@ -5,12 +5,12 @@
 #include "gui/Control.h"
 #include "gui/CursorShape.h"
 #include "gui/GLNesting.h"
+#include "gui/Projection.h"
 #include "gui/SharedFonts.h"
 #include "gui/ToolkitState.h"
+#include "gui/WindowState.h"
 #include "platform/CurrentGLContext.h"
 #include "platform/GLWindow.h"
-#include "viewer/core/Projection.h"
-#include "viewer/core/WindowState.h"
 
 namespace {
 int32_t LineHeight() { return DefaultFont ? DefaultFont->LineHeight() : 0; }

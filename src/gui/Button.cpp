@@ -8,7 +8,7 @@
 #include "gui/Menu.h"
 #include "gui/SharedFonts.h"
 #include "gui/ToolkitState.h"
-#include "viewer/core/WindowState.h"
+#include "gui/WindowState.h"
 
 namespace {
 

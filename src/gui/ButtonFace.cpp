@@ -5,7 +5,7 @@
 #include <initializer_list>
 
 #include "gui/Button.h"
-#include "viewer/core/WindowState.h"
+#include "gui/WindowState.h"
 
 namespace {
 

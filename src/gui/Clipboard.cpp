@@ -1,10 +1,10 @@
 // gui/Clipboard.cpp
 #include "gui/Clipboard.h"
 
-#include "platform/Windows1252.h"
+#include "core/Log.h"
+#include "core/StringHelpers.h"
 #include "platform/Clipboard.h"
-#include "viewer/core/Log.h"
-#include "viewer/core/StringHelpers.h"
+#include "platform/Windows1252.h"
 
 void CopyTextToClipboard(const std::string& text) {
   const std::string windows_lines = ReplaceAll(RemoveAll(text, "\r"), "\n", "\r\n");

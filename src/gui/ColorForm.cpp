@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/StringHelpers.h"
 #include "gui/AlignLayout.h"
 #include "gui/Button.h"
 #include "gui/ColorExample.h"
@@ -13,8 +14,7 @@
 #include "gui/Slider.h"
 #include "gui/Spacer.h"
 #include "gui/VerticalLayout.h"
-#include "viewer/core/StringHelpers.h"
-#include "viewer/core/WindowState.h"
+#include "gui/WindowState.h"
 
 const NamedColor kPaletteColors[18] = {
     {"Red", {255, 0, 0, 255}},           {"Medium Red", {128, 0, 0, 255}},  {"Pink", {255, 85, 85, 255}},

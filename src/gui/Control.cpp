@@ -12,7 +12,7 @@
 #include "gui/Scissor.h"
 #include "gui/ToolkitState.h"
 #include "gui/Tooltip.h"
-#include "viewer/core/WindowState.h"
+#include "gui/WindowState.h"
 
 namespace {
 

@@ -34,10 +34,10 @@
 #include <string>
 #include <vector>
 
+#include "core/LazyLock.h"
 #include "gui/ColorRGBA.h"
 #include "gui/EnableBackgroundTasks.h"
 #include "gui/MouseEventArgs.h"
-#include "viewer/core/LazyLock.h"
 
 class GLTexture;
 class Menu;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/StringHelpers.h"
 #include "gui/CursorShape.h"
 #include "gui/Font.h"
 #include "gui/GLNesting.h"
@@ -15,8 +16,7 @@
 #include "gui/SharedFonts.h"
 #include "gui/ToolkitPictures.h"
 #include "gui/ToolkitState.h"
-#include "viewer/core/StringHelpers.h"
-#include "viewer/core/WindowState.h"
+#include "gui/WindowState.h"
 
 namespace {
 

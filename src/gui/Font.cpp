@@ -8,13 +8,13 @@
 #include <algorithm>
 #include <optional>
 
+#include "core/Log.h"
+#include "core/StringHelpers.h"
 #include "gui/FontLookup.h"
 #include "gui/GLNesting.h"
 #include "gui/GlyphAtlas.h"
+#include "gui/WindowState.h"
 #include "platform/CurrentGLContext.h"
-#include "viewer/core/Log.h"
-#include "viewer/core/StringHelpers.h"
-#include "viewer/core/WindowState.h"
 
 namespace {
 

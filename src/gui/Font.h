@@ -22,10 +22,10 @@
 #include <string>
 #include <vector>
 
+#include "core/LazyLock.h"
 #include "gui/ColorRGBA.h"
 #include "gui/GLTexture.h"
 #include "gui/GlyphQuads.h"
-#include "viewer/core/LazyLock.h"
 
 class Font {
  public:

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <vector>
 
-#include "viewer/core/Log.h"
+#include "core/Log.h"
 
 namespace {
 

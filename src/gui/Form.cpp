@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "core/StringHelpers.h"
 #include "gui/CursorShape.h"
 #include "gui/FlatPicture.h"
 #include "gui/GLNesting.h"
@@ -15,8 +16,7 @@
 #include "gui/ToolkitPictures.h"
 #include "gui/ToolkitState.h"
 #include "gui/VerticalLayout.h"
-#include "viewer/core/StringHelpers.h"
-#include "viewer/core/WindowState.h"
+#include "gui/WindowState.h"
 
 namespace {
 

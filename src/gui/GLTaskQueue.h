@@ -8,7 +8,7 @@
 #include <deque>
 #include <functional>
 
-#include "viewer/core/LazyLock.h"
+#include "core/LazyLock.h"
 
 class GLTaskQueue {
  public:

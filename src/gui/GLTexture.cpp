@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
+#include "core/Log.h"
+#include "core/StringHelpers.h"
 #include "gui/GLNesting.h"
 #include "platform/CurrentGLContext.h"
-#include "viewer/core/Log.h"
-#include "viewer/core/StringHelpers.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <GL/glew.h>
 
 #include "gui/ToolkitState.h"
-#include "viewer/core/WindowState.h"
+#include "gui/WindowState.h"
 
 namespace {
 constexpr ColorRGBA kDisabledFill{24, 24, 24, 255};

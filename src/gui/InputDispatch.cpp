@@ -4,7 +4,7 @@
 
 #include "gui/Control.h"
 #include "gui/ToolkitState.h"
-#include "viewer/core/WindowState.h"
+#include "gui/WindowState.h"
 
 namespace {
 

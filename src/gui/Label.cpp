@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/TextToSpeech.h"
 #include "gui/ContextMenuClick.h"
 #include "gui/CursorShape.h"
 #include "gui/Font.h"
@@ -11,8 +12,7 @@
 #include "gui/Menu.h"
 #include "gui/SharedFonts.h"
 #include "gui/ToolkitState.h"
-#include "viewer/core/TextToSpeech.h"
-#include "viewer/core/WindowState.h"
+#include "gui/WindowState.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 // what it is offered.
 //
 // Every label carries the shared context menu "LabelContextMenu" whose one item "Read This"
-// reads the label's text aloud (viewer/core/TextToSpeech.h); the first label makes the menu and,
+// reads the label's text aloud (core/TextToSpeech.h); the first label makes the menu and,
 // when there is none yet, the program's TextToSpeech. Both live for the whole run.
 //
 // Ownership: does not add itself to its parent's children. Threads: SetText and DrawText hold the

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/StringHelpers.h"
 #include "gui/Font.h"
 #include "gui/GLNesting.h"
 #include "gui/HeldKeys.h"
@@ -14,8 +15,7 @@
 #include "gui/Slider.h"
 #include "gui/ToolkitPictures.h"
 #include "gui/ToolkitState.h"
-#include "viewer/core/StringHelpers.h"
-#include "viewer/core/WindowState.h"
+#include "gui/WindowState.h"
 
 namespace {
 

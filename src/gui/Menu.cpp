@@ -2,13 +2,13 @@
 
 #include <GL/glew.h>
 
+#include "core/StringHelpers.h"
 #include "gui/GLNesting.h"
 #include "gui/InputDispatch.h"
 #include "gui/SharedFonts.h"
 #include "gui/ToolkitPictures.h"
 #include "gui/ToolkitState.h"
-#include "viewer/core/StringHelpers.h"
-#include "viewer/core/WindowState.h"
+#include "gui/WindowState.h"
 
 namespace {
 

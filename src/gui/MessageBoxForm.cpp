@@ -1,5 +1,7 @@
 #include "gui/MessageBoxForm.h"
 
+#include "core/Log.h"
+#include "core/StringHelpers.h"
 #include "gui/AlignLayout.h"
 #include "gui/HorizontalLayout.h"
 #include "gui/Label.h"
@@ -9,9 +11,7 @@
 #include "gui/Spacer.h"
 #include "gui/StretchLayout.h"
 #include "gui/VerticalLayout.h"
-#include "viewer/core/Log.h"
-#include "viewer/core/StringHelpers.h"
-#include "viewer/core/WindowState.h"
+#include "gui/WindowState.h"
 
 namespace {
 

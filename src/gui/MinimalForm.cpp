@@ -15,8 +15,8 @@
 #include "gui/ToolkitPictures.h"
 #include "gui/ToolkitState.h"
 #include "gui/VerticalLayout.h"
+#include "gui/WindowState.h"
 #include "platform/Clock.h"
-#include "viewer/core/WindowState.h"
 
 namespace {
 

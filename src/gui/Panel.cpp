@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "gui/ContextMenuClick.h"
-#include "viewer/core/WindowState.h"
+#include "gui/WindowState.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "gui/Scissor.h"
 #include "gui/SharedFonts.h"
 #include "gui/ToolkitState.h"
-#include "viewer/core/WindowState.h"
+#include "gui/WindowState.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "gui/SharedFonts.h"
-#include "viewer/core/WindowState.h"
+#include "gui/WindowState.h"
 
 PictureButton::PictureButton(Control* parent, const std::string& name, int32_t top, int32_t left,
                              int32_t givenWidth, int32_t givenHeight, int normalPictureId,

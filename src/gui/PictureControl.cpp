@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "gui/CursorShape.h"
-#include "viewer/core/WindowState.h"
+#include "gui/WindowState.h"
 
 PictureFit FitPicture(int32_t width, int32_t height, int32_t pictureWidth, int32_t pictureHeight) {
   double drawnWidth = width;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "gui/SharedFonts.h"
-#include "viewer/core/WindowState.h"
+#include "gui/WindowState.h"
 
 PictureToggleButton::PictureToggleButton(Control* parent, const std::string& name, int32_t top, int32_t left,
                                          int32_t width, int32_t height, int normalPictureId,

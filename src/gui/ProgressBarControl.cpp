@@ -4,8 +4,8 @@
 
 #include "gui/SharedFonts.h"
 #include "gui/ToolkitState.h"
+#include "gui/WindowState.h"
 #include "platform/Clock.h"
-#include "viewer/core/WindowState.h"
 
 namespace {
 

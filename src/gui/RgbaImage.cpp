@@ -8,7 +8,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "viewer/core/ProgramResources.h"
+#include "core/ProgramResources.h"
 
 RgbaImage RgbaImage::Decode(const unsigned char* bytes, std::size_t size, bool flip_rows) {
   RgbaImage image;

@@ -21,6 +21,6 @@ struct RgbaImage {
   // when the bytes cannot be decoded (or the file cannot be read, or no resource has the id).
   static RgbaImage Decode(const unsigned char* bytes, std::size_t size, bool flip_rows);
   static RgbaImage DecodeFile(const std::string& path, bool flip_rows);
-  // The program's RCDATA resource with that id (viewer/core/ProgramResources.h).
+  // The program's RCDATA resource with that id (core/ProgramResources.h).
   static RgbaImage DecodeResource(int id, bool flip_rows);
 };

@@ -1,7 +1,7 @@
 // gui/SharedFonts.cpp
 #include "gui/SharedFonts.h"
 
-#include "viewer/core/Log.h"
+#include "core/Log.h"
 
 std::shared_ptr<Font> DefaultFont;
 std::shared_ptr<Font> SmallFont;

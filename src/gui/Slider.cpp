@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/StringHelpers.h"
 #include "gui/GLNesting.h"
 #include "gui/InputDispatch.h"
 #include "gui/Menu.h"
@@ -13,8 +14,7 @@
 #include "gui/TexturedQuad.h"
 #include "gui/ToolkitPictures.h"
 #include "gui/ToolkitState.h"
-#include "viewer/core/StringHelpers.h"
-#include "viewer/core/WindowState.h"
+#include "gui/WindowState.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "gui/ToolkitState.h"
 #include "gui/Tooltip.h"
 #include "gui/VerticalLayout.h"
-#include "viewer/core/WindowState.h"
+#include "gui/WindowState.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/StringHelpers.h"
 #include "gui/Clipboard.h"
 #include "gui/CursorShape.h"
 #include "gui/Font.h"
@@ -16,8 +17,7 @@
 #include "gui/SharedFonts.h"
 #include "gui/ToolkitPictures.h"
 #include "gui/ToolkitState.h"
-#include "viewer/core/StringHelpers.h"
-#include "viewer/core/WindowState.h"
+#include "gui/WindowState.h"
 
 namespace {
 

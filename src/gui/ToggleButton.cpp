@@ -6,7 +6,7 @@
 #include "gui/GLNesting.h"
 #include "gui/SharedFonts.h"
 #include "gui/ToolkitState.h"
-#include "viewer/core/WindowState.h"
+#include "gui/WindowState.h"
 
 namespace {
 int32_t LineHeight() { return DefaultFont ? DefaultFont->LineHeight() : 0; }

@@ -17,8 +17,8 @@
 
 #include <cstdint>
 
+#include "core/LazyLock.h"
 #include "gui/ColorRGBA.h"
-#include "viewer/core/LazyLock.h"
 
 class Control;
 

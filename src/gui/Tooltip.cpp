@@ -10,7 +10,7 @@
 #include "gui/InputDispatch.h"
 #include "gui/SharedFonts.h"
 #include "gui/ToolkitState.h"
-#include "viewer/core/WindowState.h"
+#include "gui/WindowState.h"
 
 bool TooltipIsDue(const Control& control) {
   if (!IsHoverControl(&control) || control.Tooltip().empty()) return false;

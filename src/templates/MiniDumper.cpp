@@ -4,9 +4,9 @@
 #include <cstring>
 #include <ctime>
 
+#include "core/Log.h"
 #include "platform/Calendar.h"
 #include "platform/CrashSignals.h"
-#include "viewer/core/Log.h"
 
 MiniDumper* MiniDumper::s_pMiniDumper = nullptr;
 

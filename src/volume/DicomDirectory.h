@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "viewer/core/LazyLock.h"
+#include "core/LazyLock.h"
 
 class DcmDataset;
 

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "viewer/core/CompressedBuffer.h"
+#include "core/CompressedBuffer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "viewer/core/File.h"
+#include "core/File.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   File file;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "viewer/core/TextToSpeech.h"
+#include "core/TextToSpeech.h"
 
 class ScopedFakeSpeech {
  public:

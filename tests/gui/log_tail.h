@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "viewer/core/Log.h"
+#include "core/Log.h"
 
 class LogTail {
  public:

@@ -4,13 +4,13 @@
 
 #include <string>
 
+#include "core/ProgramResources.h"
 #include "gui/CursorShape.h"
 #include "gui/PictureControl.h"
 #include "support/FakeCursorSink.h"
 #include "support/ScopedGuiState.h"
 #include "support/ScriptedInput.h"
 #include "support/TempFolder.h"
-#include "viewer/core/ProgramResources.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "gui/IncrementalSlider.h"
 #include "gui/Menu.h"
 #include "gui/Slider.h"
+#include "gui/WindowState.h"
 #include "support/ScopedGuiState.h"
 #include "support/ScriptedInput.h"
-#include "viewer/core/WindowState.h"
 
 namespace {
 

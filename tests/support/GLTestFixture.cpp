@@ -9,8 +9,8 @@
 #include <cstdlib>
 
 #include "gui/GLNesting.h"
-#include "viewer/core/Projection.h"
-#include "viewer/core/WindowState.h"
+#include "gui/Projection.h"
+#include "gui/WindowState.h"
 
 namespace {
 

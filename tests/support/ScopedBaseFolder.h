@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "viewer/core/FileHelpers.h"
+#include "core/FileHelpers.h"
 
 class ScopedBaseFolder {
  public:

@@ -5,7 +5,7 @@
 // leak state into each other.
 #pragma once
 
-#include "viewer/core/WindowState.h"
+#include "gui/WindowState.h"
 
 class Control;
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "gui/InputDispatch.h"
-#include "viewer/core/WindowState.h"
+#include "gui/WindowState.h"
 
 using platform::WindowMessage;
 namespace msg = platform::msg;

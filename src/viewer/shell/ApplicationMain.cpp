@@ -2,16 +2,16 @@
 
 #include <GL/glew.h>
 
+#include "core/Encryptor.h"
+#include "core/FileHelpers.h"
+#include "core/HostInfo.h"
+#include "core/Log.h"
+#include "core/ProgramGlobals.h"
+#include "core/StringHelpers.h"
+#include "gui/WindowState.h"
 #include "platform/FileSystem.h"
 #include "platform/GLWindow.h"
 #include "platform/Timers.h"
-#include "viewer/core/Encryptor.h"
-#include "viewer/core/FileHelpers.h"
-#include "viewer/core/HostInfo.h"
-#include "viewer/core/Log.h"
-#include "viewer/core/ProgramGlobals.h"
-#include "viewer/core/StringHelpers.h"
-#include "viewer/core/WindowState.h"
 #include "viewer/shell/ConfigFile.h"
 #include "viewer/shell/GLDocument.h"
 #include "viewer/shell/InitializeApplication.h"

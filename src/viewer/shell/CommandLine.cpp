@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/Log.h"
+#include "core/Paths.h"
+#include "core/ProgramGlobals.h"
+#include "core/ProgramOptions.h"
+#include "gui/WindowState.h"
 #include "platform/Console.h"
-#include "viewer/core/Log.h"
-#include "viewer/core/Paths.h"
-#include "viewer/core/ProgramGlobals.h"
-#include "viewer/core/ProgramOptions.h"
-#include "viewer/core/WindowState.h"
 
 int SplitCommandLine(std::string& text, std::vector<char*>& arguments) {
   std::vector<std::size_t> starts;

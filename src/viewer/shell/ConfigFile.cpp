@@ -6,9 +6,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "viewer/core/Log.h"
-#include "viewer/core/StringHelpers.h"
-#include "viewer/core/WindowState.h"
+#include "core/Log.h"
+#include "core/StringHelpers.h"
+#include "gui/WindowState.h"
 
 namespace {
 constexpr long kMinimumSide = 50;

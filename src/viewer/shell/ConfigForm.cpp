@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/FileHelpers.h"
+#include "core/StringHelpers.h"
 #include "gui/AlignLayout.h"
 #include "gui/Button.h"
 #include "gui/HorizontalLayout.h"
@@ -11,9 +13,7 @@
 #include "gui/Spacer.h"
 #include "gui/TextBox.h"
 #include "gui/VerticalLayout.h"
-#include "viewer/core/FileHelpers.h"
-#include "viewer/core/StringHelpers.h"
-#include "viewer/core/WindowState.h"
+#include "gui/WindowState.h"
 #include "viewer/shell/ConfigFile.h"
 #include "viewer/shell/MainWindow.h"
 #include "viewer/shell/standins/DataDazo.h"

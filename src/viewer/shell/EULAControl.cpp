@@ -14,8 +14,8 @@
 #include "gui/StretchLayout.h"
 #include "gui/ToolkitState.h"
 #include "gui/VerticalLayout.h"
+#include "gui/WindowState.h"
 #include "platform/VirtualKeys.h"
-#include "viewer/core/WindowState.h"
 
 namespace {
 // One piece per line feed-separated part, each keeping its line feed: n line feeds give n + 1

@@ -9,6 +9,8 @@
 #include <chrono>
 #include <thread>
 
+#include "core/FileHelpers.h"
+#include "core/ShellOpenLink.h"
 #include "dicom/DeleteDirectoryTree.h"
 #include "dicom/StoreSCP.h"
 #include "gui/CursorShape.h"
@@ -18,17 +20,15 @@
 #include "gui/InputDispatch.h"
 #include "gui/SharedFonts.h"
 #include "gui/ToolkitState.h"
+#include "gui/WindowState.h"
 #include "platform/Clock.h"
 #include "platform/CurrentGLContext.h"
 #include "platform/GLWindow.h"
-#include "viewer/core/FileHelpers.h"
-#include "viewer/core/ShellOpenLink.h"
-#include "viewer/core/WindowState.h"
 #include "viewer/shell/DocumentForms.h"
-#include "viewer/shell/placeholders/PlaceholderForms.h"
 #include "viewer/shell/standins/CaptureScreenshot.h"
 #include "viewer/shell/standins/DataDazo.h"
 #include "viewer/shell/standins/ObjectStateRegistry.h"
+#include "viewer/shell/standins/PlaceholderForms.h"
 #include "volume/DicomDirectory.h"
 
 namespace {

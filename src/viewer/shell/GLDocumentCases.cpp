@@ -1,18 +1,18 @@
 // Opening and closing a case: a body area with or without a tumour, and the answers to the master
 // form's Home and Quit questions.
+#include "core/FileHelpers.h"
+#include "core/Log.h"
+#include "core/Paths.h"
+#include "core/StringHelpers.h"
 #include "gui/CursorShape.h"
 #include "gui/DropDownBox.h"
 #include "gui/MessageBoxForm.h"
-#include "viewer/core/FileHelpers.h"
-#include "viewer/core/Log.h"
-#include "viewer/core/Paths.h"
-#include "viewer/core/StringHelpers.h"
-#include "viewer/core/WindowState.h"
+#include "gui/WindowState.h"
 #include "viewer/shell/DocumentForms.h"
 #include "viewer/shell/GLDocument.h"
-#include "viewer/shell/placeholders/PlaceholderForms.h"
 #include "viewer/shell/standins/DataDazo.h"
 #include "viewer/shell/standins/ObjectStateRegistry.h"
+#include "viewer/shell/standins/PlaceholderForms.h"
 #include "viewer/shell/standins/TumorList.h"
 
 namespace {

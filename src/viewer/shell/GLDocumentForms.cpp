@@ -1,19 +1,19 @@
 // The forms of the document in their fixed order and places, and the agreement step.
 #include <memory>
 
+#include "core/Log.h"
+#include "core/StringHelpers.h"
 #include "gui/ColorForm.h"
 #include "gui/MessageBoxForm.h"
 #include "gui/ProgressBarForm.h"
 #include "gui/SharedFonts.h"
-#include "viewer/core/Log.h"
-#include "viewer/core/StringHelpers.h"
-#include "viewer/core/WindowState.h"
+#include "gui/WindowState.h"
 #include "viewer/shell/ConfigForm.h"
 #include "viewer/shell/DocumentForms.h"
 #include "viewer/shell/EULAForm.h"
 #include "viewer/shell/GLDocument.h"
-#include "viewer/shell/placeholders/PlaceholderForms.h"
 #include "viewer/shell/standins/DataDazo.h"
+#include "viewer/shell/standins/PlaceholderForms.h"
 
 namespace {
 constexpr int kAgreementTextResource = 135;

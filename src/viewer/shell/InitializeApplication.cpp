@@ -3,12 +3,12 @@
 #include <memory>
 #include <new>
 
+#include "core/HostInfo.h"
+#include "core/Log.h"
 #include "gui/BusyScreen.h"
 #include "gui/SharedFonts.h"
+#include "gui/WindowState.h"
 #include "platform/MessageQueue.h"
-#include "viewer/core/HostInfo.h"
-#include "viewer/core/Log.h"
-#include "viewer/core/WindowState.h"
 #include "viewer/shell/GLDocument.h"
 #include "viewer/shell/MainWindow.h"
 #include "viewer/shell/StartupMessage.h"

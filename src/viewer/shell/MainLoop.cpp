@@ -1,9 +1,9 @@
 #include "viewer/shell/MainLoop.h"
 
+#include "gui/WindowState.h"
 #include "platform/GLWindow.h"
 #include "platform/MessageQueue.h"
 #include "platform/VirtualKeys.h"
-#include "viewer/core/WindowState.h"
 #include "viewer/shell/GLDocument.h"
 #include "viewer/shell/MainWindow.h"
 #include "viewer/shell/MainWindowProc.h"

@@ -5,13 +5,13 @@
 #include <memory>
 #include <vector>
 
+#include "core/BackgroundColor.h"
+#include "core/Log.h"
+#include "core/StringHelpers.h"
 #include "gui/RgbaImage.h"
+#include "gui/WindowState.h"
 #include "platform/GLWindow.h"
 #include "platform/ProcessEnvironment.h"
-#include "viewer/core/BackgroundColor.h"
-#include "viewer/core/Log.h"
-#include "viewer/core/StringHelpers.h"
-#include "viewer/core/WindowState.h"
 #include "viewer/shell/ResizeWindowState.h"
 
 namespace {

@@ -2,14 +2,14 @@
 
 #include <string>
 
+#include "core/DataKeys.h"
+#include "core/FileHelpers.h"
+#include "core/Log.h"
+#include "core/Paths.h"
+#include "core/ProgramGlobals.h"
 #include "platform/Process.h"
 #include "platform/ProcessEnvironment.h"
 #include "templates/MiniDumper.h"
-#include "viewer/core/DataKeys.h"
-#include "viewer/core/FileHelpers.h"
-#include "viewer/core/Log.h"
-#include "viewer/core/Paths.h"
-#include "viewer/core/ProgramGlobals.h"
 #include "viewer/shell/ApplicationMain.h"
 #include "viewer/shell/CommandLine.h"
 

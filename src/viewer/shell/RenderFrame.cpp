@@ -4,11 +4,11 @@
 
 #include <memory>
 
+#include "core/BackgroundColor.h"
+#include "gui/Projection.h"
+#include "gui/WindowState.h"
 #include "platform/GLWindow.h"
 #include "platform/VirtualKeys.h"
-#include "viewer/core/BackgroundColor.h"
-#include "viewer/core/Projection.h"
-#include "viewer/core/WindowState.h"
 #include "viewer/shell/GLDocument.h"
 #include "viewer/shell/StereoEyes.h"
 #include "viewer/shell/standins/CaptureScreenshot.h"

@@ -1,6 +1,6 @@
 #include "viewer/shell/ResizeWindowState.h"
 
-#include "viewer/core/WindowState.h"
+#include "gui/WindowState.h"
 
 void ResizeWindowState(WindowState& state, int width, int height) {
   if (width == 0 && height == 0) return;

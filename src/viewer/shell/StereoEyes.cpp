@@ -1,6 +1,6 @@
 #include "viewer/shell/StereoEyes.h"
 
-#include "viewer/core/WindowState.h"
+#include "gui/WindowState.h"
 #include "viewer/shell/standins/DataDazo.h"
 
 EyeOffsets ComputeEyeOffsets(float eye_separation, int width, double volume_extent, bool reverse_eyes) {

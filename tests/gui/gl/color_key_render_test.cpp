@@ -6,9 +6,9 @@
 
 #include "gui/ColorKey.h"
 #include "gui/Control.h"
+#include "gui/WindowState.h"
 #include "support/GLTestFixture.h"
 #include "support/ScopedGuiState.h"
-#include "viewer/core/WindowState.h"
 
 namespace {
 

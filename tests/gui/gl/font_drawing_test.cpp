@@ -11,10 +11,10 @@
 #include "gui/InputDispatch.h"
 #include "gui/SharedFonts.h"
 #include "gui/ToolkitState.h"
+#include "gui/WindowState.h"
 #include "platform/Clock.h"
 #include "support/GLTestFixture.h"
 #include "support/ScopedGuiState.h"
-#include "viewer/core/WindowState.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include "gui/ScopedFakeSpeech.h"
 #include "gui/ScopedMonoFonts.h"
 #include "gui/ToolkitState.h"
+#include "gui/WindowState.h"
 #include "support/GLTestFixture.h"
 #include "support/ScopedGuiState.h"
 #include "support/ScriptedInput.h"
-#include "viewer/core/WindowState.h"
 
 namespace {
 

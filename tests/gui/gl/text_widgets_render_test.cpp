@@ -11,9 +11,9 @@
 #include "gui/Slider.h"
 #include "gui/TextBox.h"
 #include "gui/ToolkitState.h"
+#include "gui/WindowState.h"
 #include "support/GLTestFixture.h"
 #include "support/ScopedGuiState.h"
-#include "viewer/core/WindowState.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <string>
 
 #include "gui/Control.h"
+#include "gui/Projection.h"
 #include "gui/SharedFonts.h"
 #include "gui/TextBox.h"
+#include "gui/WindowState.h"
 #include "platform/GLWindow.h"
-#include "viewer/core/Projection.h"
-#include "viewer/core/WindowState.h"
 #include "viewer/shell/MainLoop.h"
 #include "viewer/shell/MainWindow.h"
 #include "viewer/shell/MainWindowProc.h"

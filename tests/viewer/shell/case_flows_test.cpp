@@ -5,9 +5,9 @@
 #include <algorithm>
 
 #include "DocumentFixture.h"
+#include "core/Log.h"
 #include "gui/Button.h"
 #include "gui/DropDownBox.h"
-#include "viewer/core/Log.h"
 
 namespace {
 

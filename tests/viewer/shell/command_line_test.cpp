@@ -4,10 +4,10 @@
 
 #include <filesystem>
 
+#include "core/ProgramOptions.h"
+#include "gui/WindowState.h"
 #include "platform/ChildProcess.h"
 #include "support/TempFolder.h"
-#include "viewer/core/ProgramOptions.h"
-#include "viewer/core/WindowState.h"
 
 namespace {
 

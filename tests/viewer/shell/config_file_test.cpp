@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <optional>
 
+#include "gui/WindowState.h"
 #include "gui/log_tail.h"
 #include "support/TempFolder.h"
-#include "viewer/core/WindowState.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "DocumentFixture.h"
+#include "core/StringHelpers.h"
 #include "gui/PictureButton.h"
-#include "viewer/core/StringHelpers.h"
 #include "viewer/shell/EULAControl.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <regex>
 #include <string>
 
+#include "core/Log.h"
 #include "support/DeathTestFolder.h"
-#include "viewer/core/Log.h"
 
 namespace {
 

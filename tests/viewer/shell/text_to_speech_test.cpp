@@ -1,9 +1,9 @@
-#include "viewer/core/TextToSpeech.h"
+#include "core/TextToSpeech.h"
 
 #include <gtest/gtest.h>
 
+#include "core/ShellOpenLink.h"
 #include "gui/log_tail.h"
-#include "viewer/core/ShellOpenLink.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "gui/WindowState.h"
 #include "platform/MessageQueue.h"
 #include "platform/VirtualKeys.h"
 #include "platform/WindowMessage.h"
-#include "viewer/core/WindowState.h"
 #include "viewer/shell/MainWindowProc.h"
 #include "viewer/shell/RenderFrame.h"
 #include "viewer/shell/ResizeWindowState.h"

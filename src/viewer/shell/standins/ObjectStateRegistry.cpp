@@ -4,9 +4,9 @@
 #include <memory>
 #include <set>
 
-#include "viewer/core/LazyLock.h"
-#include "viewer/core/Log.h"
-#include "viewer/core/WindowState.h"
+#include "core/LazyLock.h"
+#include "core/Log.h"
+#include "gui/WindowState.h"
 #include "viewer/shell/GLDocument.h"
 
 namespace {

@@ -4,11 +4,11 @@
 
 #include "gui/InputDispatch.h"
 #include "gui/ScopedMonoFonts.h"
+#include "gui/WindowState.h"
 #include "support/GLTestFixture.h"
 #include "support/ScopedBaseFolder.h"
 #include "support/ScopedGuiState.h"
 #include "support/TempFolder.h"
-#include "viewer/core/WindowState.h"
 #include "viewer/shell/GLDocument.h"
 #include "viewer/shell/standins/DataDazo.h"
 

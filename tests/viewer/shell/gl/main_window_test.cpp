@@ -9,14 +9,14 @@
 #include <mutex>
 #include <thread>
 
+#include "gui/FileDialogRequest.h"
+#include "gui/Projection.h"
+#include "gui/WindowState.h"
 #include "gui/log_tail.h"
 #include "platform/CurrentGLContext.h"
 #include "platform/FileChooser.h"
-#include "viewer/core/FileDialogRequest.h"
 #include "platform/GLWindow.h"
 #include "platform/MessageQueue.h"
-#include "viewer/core/Projection.h"
-#include "viewer/core/WindowState.h"
 #include "viewer/shell/MainWindowProc.h"
 
 namespace {

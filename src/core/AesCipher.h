@@ -1,0 +1,52 @@
+// core/AesCipher.h
+// AES (FIPS-197) with 128-, 192- and 256-bit keys, run over byte vectors either block by block or
+// chained (cipher-block chaining from a chaining block). Byte-oriented: every byte goes through
+// the S-box on its own and columns are mixed by doubling each byte in GF(2^8) (the four bytes of
+// a column side by side in one word); no combined round tables. The key and the chaining block are
+// given as hexadecimal text. Enciphering pads the data with zeros to a multiple of 16;
+// deciphering keeps the padding. An object never changes after construction, so it may be
+// shared by threads; callers usually make one on the stack per file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class AesCipher {
+ public:
+  static constexpr int32_t kChained = 1;  // any other mode enciphers each block on its own
+
+  // key_text: 32, 48 or 64 hexadecimal digits (AES-128, -192, -256). chaining_text: in the
+  // chained mode, 32 or more hexadecimal digits, of which the first 32 are the chaining block;
+  // ignored otherwise. Anything else is refused: the object is not Ready and its buffer
+  // operations do nothing but return false. The refusal is logged without the key.
+  AesCipher(const std::string& key_text, const std::string& chaining_text, int32_t mode);
+  ~AesCipher();
+  AesCipher(const AesCipher&) = delete;
+  AesCipher& operator=(const AesCipher&) = delete;
+
+  // Pads data in place with zeros to a multiple of 16 and enciphers it into result (which may be
+  // data itself). The chaining starts from the chaining block on every call.
+  bool EncryptBuffer(std::vector<uint8_t>& data, std::vector<uint8_t>& result) const;
+  // Deciphers data into result (which may be data itself), as long as data: whole blocks are
+  // deciphered; a trailing part of fewer than 16 bytes is copied unchanged.
+  bool DecryptBuffer(const std::vector<uint8_t>& data, std::vector<uint8_t>& result) const;
+
+  bool Ready() const { return rounds_ != 0; }
+
+ private:
+  static constexpr int kInterleave = 4;  // blocks deciphered side by side
+
+  void ExpandKey();
+  // The FIPS-197 cipher on one block, and the inverse cipher on N blocks; in and out may be the same.
+  void EncipherBlock(const uint8_t in[16], uint8_t out[16]) const;
+  template <int N>
+  void DecipherBlocks(const uint8_t* in, uint8_t* out) const;
+
+  uint8_t round_keys_[240] = {};  // up to 15 round keys of 16 bytes
+  uint8_t key_[32] = {};
+  uint8_t chaining_block_[16] = {};
+  uint8_t rounds_ = 0;     // key words + 6; 0 while the key is refused
+  uint8_t key_words_ = 0;  // 4, 6 or 8
+  int32_t mode_ = 0;
+};

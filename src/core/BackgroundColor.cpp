@@ -1,0 +1,6 @@
+#include "core/BackgroundColor.h"
+
+BackgroundColor& TheBackgroundColor() {
+  static BackgroundColor color;
+  return color;
+}

@@ -1,0 +1,121 @@
+#include "core/CThread.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <system_error>
+
+#include "platform/Process.h"
+
+struct CThread::RunState {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool started = false;
+  bool finished = false;
+  uint32_t exit_code = kStillActive;
+  std::atomic<bool> running{false};
+
+  bool WaitFinished(uint32_t milliseconds) {
+    std::unique_lock<std::mutex> lock(mutex);
+    return changed.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return finished; });
+  }
+  // The exit code as the system would report it.
+  uint32_t CurrentExitCode() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return finished ? exit_code : kStillActive;
+  }
+};
+
+CThread::~CThread() { Stop(true); }
+
+// After Run returns, only the shared state is touched: the object may be gone by then.
+void CThread::ThreadStart(CThread* self, std::shared_ptr<RunState> state, int32_t parameter) {
+  self->thread_id_.store(platform::CurrentThreadId());
+  {
+    std::lock_guard<std::mutex> lock(state->mutex);
+    state->running.store(true);
+    state->started = true;
+  }
+  state->changed.notify_all();
+  const uint32_t code = self->Run(parameter);
+  {
+    std::lock_guard<std::mutex> lock(state->mutex);
+    state->running.store(false);
+    state->exit_code = code;
+    state->finished = true;
+  }
+  state->changed.notify_all();
+}
+
+uint32_t CThread::Start(int32_t parameter) {
+  std::shared_ptr<RunState> old_state;
+  std::thread old_thread;
+  TakeThread(old_state, old_thread);
+  if (old_thread.joinable()) old_thread.detach();
+
+  stop_requested_.store(false);
+  exit_code_.store(kNoExitCode);
+  auto state = std::make_shared<RunState>();
+  std::thread thread;
+  try {
+    thread = std::thread(&CThread::ThreadStart, this, state, parameter);
+  } catch (const std::system_error& failure) {
+    return static_cast<uint32_t>(failure.code().value());
+  }
+  {
+    // Once Start returns, the thread has its id and counts as running.
+    std::unique_lock<std::mutex> lock(state->mutex);
+    state->changed.wait(lock, [&] { return state->started; });
+  }
+  std::lock_guard<std::mutex> lock(guard_);
+  state_ = std::move(state);
+  thread_ = std::move(thread);
+  return 0;
+}
+
+void CThread::TakeThread(std::shared_ptr<RunState>& state, std::thread& thread) {
+  std::lock_guard<std::mutex> lock(guard_);
+  state = std::move(state_);
+  thread = std::move(thread_);
+}
+
+uint32_t CThread::Stop(bool terminate) {
+  std::shared_ptr<RunState> state;
+  std::thread thread;
+  TakeThread(state, thread);
+  if (state == nullptr) return exit_code_.load();
+
+  const uint32_t code = state->CurrentExitCode();
+  exit_code_.store(code);
+  bool ended = code != kStillActive;
+  if (!ended && terminate) {
+    stop_requested_.store(true);
+    WakeForStop();
+    ended = state->WaitFinished(stop_timeout_ms_);
+  }
+  if (ended)
+    thread.join();
+  else
+    thread.detach();
+  return code;
+}
+
+uint32_t CThread::Wait(uint32_t milliseconds) {
+  std::shared_ptr<RunState> state;
+  {
+    std::lock_guard<std::mutex> lock(guard_);
+    state = state_;
+  }
+  if (state == nullptr) return kWaitFailed;
+  return state->WaitFinished(milliseconds) ? 0 : kWaitTimeout;
+}
+
+uint32_t CThread::ExitCode() {
+  std::lock_guard<std::mutex> lock(guard_);
+  if (state_ != nullptr) exit_code_.store(state_->CurrentExitCode());
+  return exit_code_.load();
+}
+
+bool CThread::IsRunning() const {
+  std::lock_guard<std::mutex> lock(guard_);
+  return state_ != nullptr && state_->running.load();
+}

@@ -1,0 +1,131 @@
+#include "core/Encryptor.h"
+
+#include <utility>
+
+namespace {
+struct Keystream {
+  DescramblerKeys keys;
+  int32_t value = 0;
+  uint32_t phase = 0;
+  int32_t saved_value = 0;
+  uint32_t saved_phase = 0;
+};
+
+// Signed 32-bit arithmetic that wraps instead of overflowing.
+int32_t WrappingMultiply(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
+}
+int32_t WrappingAdd(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
+Keystream& State() {
+  static Keystream state = [] {
+    Keystream initial;
+    initial.keys = Encryptor::BuiltInKeys();
+    initial.value = initial.keys.seed % initial.keys.modulus;
+    return initial;
+  }();
+  return state;
+}
+
+void ReadScrambled(std::istream& in, char* bytes, std::streamsize count) {
+  in.read(bytes, count);
+  Encryptor::Decrypt(bytes, static_cast<int32_t>(count));
+}
+
+uint32_t LittleEndian32(const unsigned char* bytes) {
+  return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+         static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+}
+}  // namespace
+
+bool AreValidDescramblerKeys(const DescramblerKeys& keys) {
+  if (keys.modulus < 1 || keys.header.size() != kStreamHeaderSize) return false;
+  if (keys.shifts.empty() || keys.shifts.size() > kMaxShiftCycle) return false;
+  for (uint8_t shift : keys.shifts)
+    if (shift > 31) return false;
+  return true;
+}
+
+namespace Encryptor {
+
+const DescramblerKeys& BuiltInKeys() {
+  static const DescramblerKeys keys{1511506142, 1103515245, 2147483647, 12345, {16, 9, 21, 5, 13}, "VEXA-DATA1"};
+  return keys;
+}
+
+bool Configure(const DescramblerKeys& keys) {
+  if (!AreValidDescramblerKeys(keys)) return false;
+  State().keys = keys;
+  ResetKeystream();
+  return true;
+}
+
+const DescramblerKeys& CurrentKeys() { return State().keys; }
+
+void ResetKeystream() {
+  Keystream& state = State();
+  state.value = state.keys.seed % state.keys.modulus;
+  state.phase = 0;
+}
+
+void Decrypt(void* buffer, int32_t length) {
+  if (length <= 0) return;
+  Keystream& state = State();
+  const DescramblerKeys& keys = state.keys;
+  const uint32_t cycle = static_cast<uint32_t>(keys.shifts.size());
+  int32_t value = state.value;
+  uint32_t phase = state.phase;
+  auto* bytes = static_cast<uint8_t*>(buffer);
+  for (int32_t i = 0; i < length; ++i) {
+    value = WrappingAdd(WrappingMultiply(value, keys.multiplier) % keys.modulus, keys.increment);
+    bytes[i] ^= static_cast<uint8_t>(value >> keys.shifts[phase]);
+    if (++phase == cycle) phase = 0;
+  }
+  state.value = value;
+  state.phase = phase;
+}
+
+void BeginStream(std::istream& in) {
+  ResetKeystream();
+  char header[kStreamHeaderSize];
+  in.read(header, kStreamHeaderSize);
+}
+
+BufferResult Reset(File& file) {
+  ResetKeystream();
+  return file.Put(State().keys.header.data(), kStreamHeaderSize);
+}
+
+void SavePosition() {
+  Keystream& state = State();
+  state.saved_value = state.value;
+  state.saved_phase = state.phase;
+}
+
+void RestorePosition() {
+  Keystream& state = State();
+  state.value = state.saved_value;
+  state.phase = state.saved_phase;
+}
+
+int32_t GeneratorValue() { return State().value; }
+
+}  // namespace Encryptor
+
+void ReadEncryptedString(std::istream& in, std::string& text) {
+  unsigned char field[4] = {};
+  if (!in.good()) return;
+  ReadScrambled(in, reinterpret_cast<char*>(field), 4);
+  const uint32_t block_size = LittleEndian32(field);
+  if (!in.good()) return;
+  ReadScrambled(in, reinterpret_cast<char*>(field), 4);
+  const uint32_t text_length = LittleEndian32(field);
+  if (!in.good() || block_size > kMaxLengthPrefixedBlock) return;
+  std::string block(block_size, '\0');
+  ReadScrambled(in, &block[0], block_size);
+  if (static_cast<uint32_t>(in.gcount()) != block_size) return;
+  block.resize(text_length < block_size ? text_length : block_size);
+  text = std::move(block);
+}

@@ -1,0 +1,37 @@
+// core/Log.h
+// Per-thread log files. Each long-lived thread opens its own file ("View", "WsCT", "Rnnr") in
+// <folder>Logs/ named "<log name> YYYYMMDD HHMMSS.log"; a thread without a file writes into the
+// file of the lowest registered thread id. A line: UTC time, a blank, the tag, 2 x depth + 1
+// blanks, the message with line feeds turned into blanks. Each line opens, appends and closes its
+// file under the logger lock, which is always the innermost lock. Any thread, any time.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct LoggerFile {
+  int32_t thread_id;
+  int32_t depth;     // never below 0
+  std::string path;  // relative to the working directory
+};
+
+// Registers the calling thread's file and creates its folder; a second call keeps the first file.
+void OpenThreadLog(const std::string& log_name, const std::string& folder);
+
+void Log(const std::string& message);
+void LogTagged(const std::string& tag, const std::string& message);
+void LogTaggedText(const std::string& tag, const char* message);  // nullptr counts as ""
+void LogBegin(const std::string& message);  // writes, then indents later lines
+void LogEnd(const std::string& message);    // unindents (not below 0), then writes
+void WriteLogEntry(const std::string& tag, const std::string& message);
+
+// A failure line: "* <source line>|<tag> <message>", written with Log.
+void LogFailure(int source_line, const std::string& tag, const std::string& message);
+#define LOG_FAILURE(tag, message) LogFailure(__LINE__, (tag), (message))
+
+// The file the calling thread writes into; nullptr while no thread has opened one. Valid for the run.
+LoggerFile* CurrentLoggerFile();
+std::string CurrentLogFilePath();               // "" when there is none
+bool IsCurrentLogFile(const std::string& path);  // byte-for-byte equal to CurrentLogFilePath
+// The local date and time as "YYYYMMDD HHMMSS".
+std::string LogTimeStamp();

@@ -1,0 +1,6 @@
+#include "core/ProgramOptions.h"
+
+ProgramOptions& TheProgramOptions() {
+  static ProgramOptions options;
+  return options;
+}

@@ -1,0 +1,6 @@
+#include "gui/WindowState.h"
+
+WindowState& TheWindowState() {
+  static WindowState state;
+  return state;
+}

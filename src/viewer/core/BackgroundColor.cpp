@@ -1,6 +1,0 @@
-#include "viewer/core/BackgroundColor.h"
-
-BackgroundColor& TheBackgroundColor() {
-  static BackgroundColor color;
-  return color;
-}

@@ -1,6 +1,0 @@
-#include "viewer/core/ProgramOptions.h"
-
-ProgramOptions& TheProgramOptions() {
-  static ProgramOptions options;
-  return options;
-}

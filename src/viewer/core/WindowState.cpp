@@ -1,6 +1,0 @@
-#include "viewer/core/WindowState.h"
-
-WindowState& TheWindowState() {
-  static WindowState state;
-  return state;
-}

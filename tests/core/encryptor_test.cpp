@@ -1,0 +1,219 @@
+#include "core/Encryptor.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <random>
+#include <sstream>
+
+#include "byte_files.h"
+#include "core/StringHelpers.h"
+#include "log_capture.h"
+#include "random_bytes.h"
+
+using testing::ElementsAre;
+
+namespace {
+
+std::vector<uint8_t> Keystream(std::size_t count) {
+  std::vector<uint8_t> bytes(count, 0);
+  Encryptor::Decrypt(bytes.data(), static_cast<int32_t>(bytes.size()));
+  return bytes;
+}
+
+// Every test starts from the built-in keys at the start state and leaves them so.
+class EncryptorTest : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(Encryptor::Configure(Encryptor::BuiltInKeys())); }
+  void TearDown() override { Encryptor::Configure(Encryptor::BuiltInKeys()); }
+};
+
+void AppendUInt32(std::string& stream, uint32_t value) {
+  for (int i = 0; i < 4; ++i) stream.push_back(static_cast<char>(value >> (8 * i)));
+}
+
+// A scrambled stream holding string records, made the way the data tool makes one: the header,
+// then the body scrambled from the start state.
+std::string ScrambledStream(const std::string& body) {
+  Encryptor::ResetKeystream();
+  std::string scrambled = body;
+  Encryptor::Decrypt(&scrambled[0], static_cast<int32_t>(scrambled.size()));
+  return Encryptor::CurrentKeys().header + scrambled;
+}
+
+std::string Record(uint32_t block_size, uint32_t text_length, const std::string& block) {
+  std::string record;
+  AppendUInt32(record, block_size);
+  AppendUInt32(record, text_length);
+  return record + block;
+}
+}  // namespace
+
+TEST_F(EncryptorTest, BuiltInKeystreamIsTheDataFormat) {
+  // The shipped data are scrambled with exactly these bytes; a change here breaks every file.
+  EXPECT_EQ(BytesToHex(Keystream(16)), "94DEBE677F8D10E6D55196274E64B5A4");
+  Encryptor::ResetKeystream();
+  EXPECT_EQ(Encryptor::GeneratorValue(), 1511506142);
+}
+
+TEST_F(EncryptorTest, AnyPartitionGivesTheSameBytes) {
+  const std::vector<uint8_t> body = RandomBytes(3000, 1);
+  std::vector<uint8_t> whole = body;
+  Encryptor::ResetKeystream();
+  Encryptor::Decrypt(whole.data(), static_cast<int32_t>(whole.size()));
+  EXPECT_NE(whole, body);
+
+  std::mt19937 generator(2);
+  for (int trial = 0; trial < 20; ++trial) {
+    std::vector<uint8_t> pieces = body;
+    Encryptor::ResetKeystream();
+    for (std::size_t at = 0; at < pieces.size();) {
+      const std::size_t length = std::min<std::size_t>(generator() % 97, pieces.size() - at);
+      Encryptor::Decrypt(pieces.data() + at, static_cast<int32_t>(length));
+      at += length;
+    }
+    ASSERT_EQ(pieces, whole) << "trial " << trial;
+  }
+}
+
+TEST_F(EncryptorTest, AppliedTwiceFromTheSameStartRestoresTheBytes) {
+  const std::vector<uint8_t> body = RandomBytes(500, 3);
+  std::vector<uint8_t> bytes = body;
+  Encryptor::ResetKeystream();
+  Encryptor::Decrypt(bytes.data(), 500);
+  Encryptor::ResetKeystream();
+  Encryptor::Decrypt(bytes.data(), 500);
+  EXPECT_EQ(bytes, body);
+}
+
+TEST_F(EncryptorTest, ZeroOrNegativeLengthTouchesNothing) {
+  Encryptor::ResetKeystream();
+  const std::vector<uint8_t> expected = Keystream(8);
+  Encryptor::ResetKeystream();
+  uint8_t byte = 0x5A;
+  Encryptor::Decrypt(&byte, 0);
+  Encryptor::Decrypt(&byte, -1);
+  EXPECT_EQ(byte, 0x5A);
+  EXPECT_EQ(Keystream(8), expected);
+}
+
+TEST_F(EncryptorTest, SavedPositionSurvivesAnotherStream) {
+  Encryptor::ResetKeystream();
+  const std::vector<uint8_t> uninterrupted = Keystream(64);
+
+  Encryptor::ResetKeystream();
+  std::vector<uint8_t> first = Keystream(20);
+  Encryptor::SavePosition();
+  Encryptor::ResetKeystream();  // a nested reader's own stream
+  Keystream(33);
+  Encryptor::RestorePosition();
+  const std::vector<uint8_t> rest = Keystream(44);
+  first.insert(first.end(), rest.begin(), rest.end());
+  EXPECT_EQ(first, uninterrupted);
+}
+
+TEST_F(EncryptorTest, ConfigureRefusesKeysItCannotRun) {
+  struct Case {
+    const char* what;
+    void (*spoil)(DescramblerKeys&);
+  };
+  const Case cases[] = {
+      {"modulus 0", [](DescramblerKeys& k) { k.modulus = 0; }},
+      {"negative modulus", [](DescramblerKeys& k) { k.modulus = -7; }},
+      {"shift 32", [](DescramblerKeys& k) { k.shifts = {3, 32}; }},
+      {"no shifts", [](DescramblerKeys& k) { k.shifts.clear(); }},
+      {"17 shifts", [](DescramblerKeys& k) { k.shifts.assign(17, 1); }},
+      {"9-byte header", [](DescramblerKeys& k) { k.header = "123456789"; }},
+  };
+  for (const Case& c : cases) {
+    DescramblerKeys keys = Encryptor::BuiltInKeys();
+    c.spoil(keys);
+    EXPECT_FALSE(Encryptor::Configure(keys)) << c.what;
+    EXPECT_EQ(Encryptor::CurrentKeys().modulus, Encryptor::BuiltInKeys().modulus);
+  }
+  DescramblerKeys other{-5, 69069, 1000003, -1, {0, 31}, "0123456789"};
+  ASSERT_TRUE(Encryptor::Configure(other));
+  EXPECT_EQ(Encryptor::GeneratorValue(), -5);  // C remainder keeps the sign
+  Encryptor::ResetKeystream();
+  EXPECT_NE(BytesToHex(Keystream(16)), "94DEBE677F8D10E6D55196274E64B5A4");
+}
+
+TEST_F(EncryptorTest, WholeFilePatternDescramblesTheBody) {
+  TempFolder folder;
+  const std::string body = "outline records follow";
+  const std::string stream = ScrambledStream(body);
+  File file;
+  ASSERT_EQ(file.Load(WriteBytes(folder, "B5.zip.tiny", std::vector<uint8_t>(stream.begin(), stream.end()))),
+            BufferResult::Success);
+  ASSERT_EQ(Encryptor::Reset(file), BufferResult::Success);
+  EXPECT_EQ(file.Position(), kStreamHeaderSize);
+  file.DecryptRemaining();
+  EXPECT_EQ(file.Position(), kStreamHeaderSize);
+  EXPECT_EQ(std::string(file.Data() + kStreamHeaderSize, file.Data() + file.Size()), body);
+}
+
+TEST_F(EncryptorTest, FileShorterThanItsHeaderHasNoBody) {
+  TempFolder folder;
+  File file;
+  ASSERT_EQ(file.Load(WriteBytes(folder, "short.bin", {1, 2, 3, 4, 5})), BufferResult::Success);
+  ASSERT_EQ(Encryptor::Reset(file), BufferResult::Success);
+  EXPECT_EQ(file.Size(), kStreamHeaderSize);  // the header grew it
+  EXPECT_EQ(std::string(file.Data(), file.Data() + file.Size()), Encryptor::CurrentKeys().header);
+  LogCapture log;
+  file.DecryptRemaining();
+  EXPECT_EQ(std::string(file.Data(), file.Data() + file.Size()), Encryptor::CurrentKeys().header);
+  EXPECT_THAT(log.Messages(), ElementsAre("Decrypt: Position beyond stream"));
+}
+
+TEST_F(EncryptorTest, StreamPatternReadsStringRecords) {
+  std::string body = Record(4, 3, std::string("abc\0", 4));
+  body += Record(2, 9, "xy");  // text length above the block: cut to the block
+  AppendUInt32(body, 0x01020304);
+  body += Record(0, 0, "");
+  std::istringstream in(ScrambledStream(body));
+
+  Encryptor::BeginStream(in);
+  std::string first, second, empty = "old";
+  ReadEncryptedString(in, first);
+  ReadEncryptedString(in, second);
+  unsigned char count[4];
+  in.read(reinterpret_cast<char*>(count), 4);
+  Encryptor::Decrypt(count, 4);
+  ReadEncryptedString(in, empty);
+  EXPECT_EQ(first, "abc");
+  EXPECT_EQ(second, "xy");
+  EXPECT_EQ(count[0] | count[1] << 8 | count[2] << 16 | count[3] << 24, 0x01020304);
+  EXPECT_EQ(empty, "");
+  EXPECT_TRUE(in.good());
+}
+
+TEST_F(EncryptorTest, EncryptedStringLeavesTheTextOnBadRecords) {
+  {
+    // A block above 1 MiB: the text stays, the stream is 8 bytes further on.
+    std::istringstream in(ScrambledStream(Record(kMaxLengthPrefixedBlock + 1, 3, "abc")));
+    Encryptor::BeginStream(in);
+    std::string text = "kept";
+    ReadEncryptedString(in, text);
+    EXPECT_EQ(text, "kept");
+    EXPECT_EQ(in.tellg(), static_cast<std::streamoff>(kStreamHeaderSize + 8));
+  }
+  {
+    // A block cut short by the end of the stream.
+    std::istringstream in(ScrambledStream(Record(10, 10, "abc")));
+    Encryptor::BeginStream(in);
+    std::string text = "kept";
+    ReadEncryptedString(in, text);
+    EXPECT_EQ(text, "kept");
+    EXPECT_FALSE(in.good());
+  }
+  {
+    // A failed stream reads nothing and leaves the keystream where it was.
+    std::istringstream in("");
+    in.setstate(std::ios::failbit);
+    Encryptor::ResetKeystream();
+    std::string text = "kept";
+    ReadEncryptedString(in, text);
+    EXPECT_EQ(text, "kept");
+    EXPECT_EQ(BytesToHex(Keystream(16)), "94DEBE677F8D10E6D55196274E64B5A4");
+  }
+}

@@ -1,0 +1,175 @@
+#include "core/CThread.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "core/LazyLock.h"
+#include "core/Log.h"
+#include "core/StringHelpers.h"
+#include "support/TempFolder.h"
+
+namespace {
+constexpr uint32_t kLongWaitMs = 30000;  // a generous bound: reached only when something hangs
+
+// A worker whose Run is given by the test.
+class TestThread : public CThread {
+ public:
+  using RunFunction = std::function<uint32_t(TestThread& self, int32_t parameter)>;
+  explicit TestThread(RunFunction run) : run_(std::move(run)) {}
+  ~TestThread() override { Stop(true); }
+  using CThread::StopRequested;
+
+ protected:
+  uint32_t Run(int32_t parameter) override { return run_(*this, parameter); }
+
+ private:
+  RunFunction run_;
+};
+
+// A worker that sleeps on a semaphore until work comes, like a server client thread; its wake
+// hook closes the semaphore so that a stop never waits out the time-out.
+class BlockedWorker : public CThread {
+ public:
+  ~BlockedWorker() override { Stop(true); }
+  std::atomic<bool> ended_by_stop{false};
+  CountedSemaphore entered{0};
+  std::string log_path;
+  std::string folder;
+
+ protected:
+  uint32_t Run(int32_t) override {
+    OpenThreadLog("WsCT", folder);
+    log_path = CurrentLogFilePath();
+    LogBegin("waiting for work");
+    entered.Signal();
+    work_.Wait();
+    LogEnd("woken");
+    ended_by_stop = StopRequested();
+    return 0;
+  }
+  void WakeForStop() override { work_.Close(); }
+
+ private:
+  CountedSemaphore work_{0};
+};
+}  // namespace
+
+TEST(CThread, ExitCodeOfAnEndedRun) {
+  TestThread thread([](TestThread&, int32_t parameter) { return static_cast<uint32_t>(parameter) + 4; });
+  EXPECT_EQ(thread.ExitCode(), CThread::kNoExitCode);  // nothing started yet
+  EXPECT_EQ(thread.Wait(0), CThread::kWaitFailed);
+  EXPECT_EQ(thread.Start(3), 0u);
+  EXPECT_EQ(thread.Wait(kLongWaitMs), 0u);
+  EXPECT_EQ(thread.ExitCode(), 7u);
+  EXPECT_EQ(thread.Wait(0), 0u);
+  EXPECT_FALSE(thread.IsRunning());
+  EXPECT_NE(thread.ThreadId(), 0);
+  EXPECT_EQ(thread.Stop(false), 7u);  // an ended thread reports its result
+  EXPECT_EQ(thread.ExitCode(), 7u);   // kept once the thread is let go
+  EXPECT_EQ(thread.Wait(0), CThread::kWaitFailed);
+}
+
+TEST(CThread, StillActiveWhileRunningAndWaitTimesOut) {
+  CountedSemaphore release(0);
+  TestThread thread([&](TestThread&, int32_t) {
+    release.Wait();
+    return 11u;
+  });
+  thread.Start(0);
+  EXPECT_TRUE(thread.IsRunning());
+  EXPECT_EQ(thread.ExitCode(), CThread::kStillActive);
+  EXPECT_EQ(thread.Wait(0), CThread::kWaitTimeout);
+  EXPECT_EQ(thread.Wait(5), CThread::kWaitTimeout);
+  release.Signal();
+  EXPECT_EQ(thread.Wait(kLongWaitMs), 0u);
+  EXPECT_EQ(thread.ExitCode(), 11u);
+  EXPECT_FALSE(thread.IsRunning());
+
+  // Started again, the object reports the new run.
+  thread.Start(0);
+  EXPECT_EQ(thread.ExitCode(), CThread::kStillActive);
+  release.Signal();
+  EXPECT_EQ(thread.Wait(kLongWaitMs), 0u);
+  EXPECT_EQ(thread.ExitCode(), 11u);
+}
+
+// Stop(false) forgets a running thread without touching it: it runs on to its own end.
+TEST(CThread, StopWithoutTerminateLeavesTheThreadRunning) {
+  CountedSemaphore release(0), done(0);
+  TestThread thread([&](TestThread&, int32_t) {
+    release.Wait();
+    done.Signal();
+    return 1u;
+  });
+  thread.Start(0);
+  EXPECT_EQ(thread.Stop(false), CThread::kStillActive);
+  EXPECT_FALSE(thread.IsRunning());
+  EXPECT_FALSE(thread.StopRequested());
+  EXPECT_EQ(thread.Wait(0), CThread::kWaitFailed);
+  release.Signal();
+  EXPECT_TRUE(done.WaitFor(kLongWaitMs));
+}
+
+// A thread blocked on its semaphore is woken by the stop, ends within the stop time-out, and
+// leaves logging usable: it held nothing when it was stopped.
+TEST(CThread, StopWakesABlockedThreadAndLoggingGoesOn) {
+  TempFolder folder;
+  BlockedWorker worker;
+  worker.folder = folder / "Viewer/";
+  worker.SetStopTimeout(kLongWaitMs);
+  worker.Start(0);
+  ASSERT_TRUE(worker.entered.WaitFor(kLongWaitMs));
+  EXPECT_EQ(worker.Stop(true), CThread::kStillActive);  // it still ran as the stop began
+  EXPECT_TRUE(worker.ended_by_stop.load());             // and was joined: its Run has returned
+  EXPECT_FALSE(worker.IsRunning());
+  EXPECT_EQ(worker.ExitCode(), CThread::kStillActive);
+
+  std::thread later([&] {
+    OpenThreadLog("Rnnr", folder / "Viewer/");
+    Log("after the stop");
+  });
+  later.join();
+  const std::vector<std::string> lines = Split(ReadWholeFile(worker.log_path), '\n');
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].substr(19), "  waiting for work");
+  EXPECT_EQ(lines[1].substr(19), "  woken");
+}
+
+// A Run that ignores the stop is waited for only up to the time-out, then left to itself.
+TEST(CThread, StopOfAThreadThatIgnoresItTimesOutAndDetaches) {
+  CountedSemaphore release(0), done(0);
+  TestThread thread([&](TestThread&, int32_t) {
+    release.Wait();  // nothing wakes this but the test
+    Log("ran on after being let go");
+    done.Signal();
+    return 2u;
+  });
+  thread.SetStopTimeout(20);
+  thread.Start(0);
+  EXPECT_EQ(thread.Stop(true), CThread::kStillActive);
+  EXPECT_TRUE(thread.StopRequested());
+  EXPECT_FALSE(thread.IsRunning());
+  Log("logging works while the thread is still blocked");
+  release.Signal();
+  EXPECT_TRUE(done.WaitFor(kLongWaitMs));
+}
+
+// Deleting the object ends a thread that still runs; its Run watches the stop flag.
+TEST(CThread, DeletingTheObjectStopsItsThread) {
+  std::atomic<bool> saw_stop{false};
+  CountedSemaphore entered(0);
+  auto thread = std::make_unique<TestThread>([&](TestThread& self, int32_t) {
+    entered.Signal();
+    while (!self.StopRequested()) std::this_thread::yield();
+    saw_stop = true;
+    return 0u;
+  });
+  thread->Start(0);
+  ASSERT_TRUE(entered.WaitFor(kLongWaitMs));
+  thread.reset();
+  EXPECT_TRUE(saw_stop.load());
+}
