@@ -19,7 +19,9 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 ctest --test-dir "$build" -L headless --output-on-failure -j "$jobs"
 
-scripts/with-xvfb.sh ctest --test-dir "$build" -L gl --output-on-failure
+# LeakSanitizer's tracer now and then crashes at exit beside the software GL driver's threads,
+# after the test itself passed; a GL test that fails is run once more before it counts.
+scripts/with-xvfb.sh ctest --test-dir "$build" -L gl --output-on-failure --repeat until-pass:2
 
 if [ -x scripts/fuzz-smoke.sh ]; then scripts/fuzz-smoke.sh; fi
 

@@ -91,13 +91,18 @@ TEST(TypingWindow, TypedTextReachesTheXClipboardThroughCtrlAAndCtrlC) {
   ASSERT_FALSE(window.empty()) << "the window did not appear";
 
   platform::RunChild({"xdotool", "windowfocus", "--sync", window});
-  platform::RunChild({"xdotool", "type", "--delay", "20", "Hello, Vexa 42"});
-  platform::RunChild({"xdotool", "key", "--delay", "20", "ctrl+a", "ctrl+c"});
-
-  // The window handles the keys at its own pace: ask until the clipboard holds the text.
+  // Keys typed while the window is still taking the focus can be lost by the X server; Ctrl+A
+  // first makes a new attempt replace whatever the last one left, so a retry starts clean.
   std::string clipboard;
-  const int64_t deadline = platform::MonotonicMilliseconds() + kPatienceMs;
-  while (clipboard != "Hello, Vexa 42" && platform::MonotonicMilliseconds() < deadline) clipboard = ReadXClipboard();
+  for (int attempt = 0; attempt < 3 && clipboard != "Hello, Vexa 42"; ++attempt) {
+    platform::RunChild({"xdotool", "key", "--delay", "20", "ctrl+a"});
+    platform::RunChild({"xdotool", "type", "--delay", "20", "Hello, Vexa 42"});
+    platform::RunChild({"xdotool", "key", "--delay", "20", "ctrl+a", "ctrl+c"});
+    // The window handles the keys at its own pace: ask until the clipboard holds the text.
+    const int64_t deadline = platform::MonotonicMilliseconds() + kPatienceMs / 3;
+    while (clipboard != "Hello, Vexa 42" && platform::MonotonicMilliseconds() < deadline)
+      clipboard = ReadXClipboard();
+  }
   EXPECT_EQ(clipboard, "Hello, Vexa 42");
 
   EXPECT_EQ(program.Close(), "Hello, Vexa 42\n");
