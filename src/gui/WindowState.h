@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+#include "core/ProgramSettings.h"
+
 class Control;
 class GLDocument;
 namespace platform {
@@ -13,15 +15,16 @@ class GLWindow;
 }
 
 struct WindowState {
-  int Width = 908;          // client width of the control tree, a multiple of 4
-  int Height = 512;         // at least 1 after a resize
+  // Client width of the control tree, a multiple of 4, and height, at least 1 after a resize.
+  int Width = static_cast<int>(settings::kWidth.defaultInteger);
+  int Height = static_cast<int>(settings::kHeight.defaultInteger);
   float Aspect = 1.0f;      // Width / Height
   int StereoMode = 0;       // 0 none, 1 side by side, 2 quad-buffered
   bool TwoView = false;     // side by side, the control tree squeezed to half its width
   int CurrentEye = 0;       // 0 left, 1 right, during a stereo frame
   float EyeSeparation = 0;  // -0.5 .. 0.5
   bool PopupWindow = false;
-  uint8_t GuiAlpha = 255;
+  uint8_t GuiAlpha = static_cast<uint8_t>(settings::kGuiAlpha.defaultInteger);
   unsigned DrawBuffer = 0x0405;  // GL_BACK
   static constexpr float FieldOfView = 60.0f;
   static constexpr float NearPlane = 0.25f;

@@ -7,33 +7,39 @@
 #include "core/Paths.h"
 #include "core/ProgramGlobals.h"
 #include "core/ProgramOptions.h"
+#include "core/ProgramSettings.h"
 #include "gui/WindowState.h"
 #include "platform/Console.h"
 
-int SplitCommandLine(std::string& text, std::vector<char*>& arguments) {
-  std::vector<std::size_t> starts;
-  for (std::size_t i = 0; i < text.size(); ++i)
-    if (text[i] != ' ' && (i == 0 || text[i - 1] == ' ')) starts.push_back(i);
-  for (std::size_t i = 0; i < text.size(); ++i)
-    if (text[i] == ' ') text[i] = '\0';
-  arguments.assign(starts.size() + 1, nullptr);
-  for (std::size_t i = 0; i < starts.size(); ++i) arguments[i + 1] = &text[starts[i]];
-  return static_cast<int>(arguments.size());
+namespace {
+// The value text of an option that takes a size: "[s]ize : integer (low..high)".
+std::string SizeValue(const SettingRow& row) { return "[s]ize : integer (" + RangeText(row) + ")"; }
+
+// The option's value, when it was given and its setting accepts it.
+bool AcceptedValue(const CommandLineParser& parser, const std::string& long_form,
+                   const SettingRow& row, int64_t* value) {
+  std::string text;
+  if (!parser.GetValue(long_form, &text)) return false;
+  const SettingValue checked = CheckSetting(row, text);
+  if (checked.accepted) *value = checked.integer;
+  return checked.accepted;
 }
+}  // namespace
 
 CommandLineParser MakeProgramCommandLine() {
   CommandLineParser parser(25, 5);
   parser.AddGroup("General Options");
   parser.AddOption("--help", "-h", 0, "", "print this help text and exit");
   parser.AddOption("--windowed", "-w", 0, "", "");
-  parser.AddOption("--width", "-W", 1, "[s]ize : integer (50..3840)", "width of the window");
-  parser.AddOption("--height", "-H", 1, "[s]ize : integer (50..2400)", "height of the window");
+  parser.AddOption("--width", "-W", 1, SizeValue(settings::kWidth), "width of the window");
+  parser.AddOption("--height", "-H", 1, SizeValue(settings::kHeight), "height of the window");
   parser.AddGroup("Stereo Options");
   parser.AddOption("--stereo-twoview", "-t", 0, "", "");
   parser.AddOption("--stereo-passive", "-p", 0, "", "");
   parser.AddOption("--stereo-active", "-a", 0, "", "");
   parser.AddGroup("Display Options");
-  parser.AddOption("--initial-opacity", "-i", 1, "[s]ize : integer (75..255)", "Intial opacity of the GUI elements");
+  parser.AddOption("--initial-opacity", "-i", 1, SizeValue(settings::kGuiAlpha),
+                   "Intial opacity of the GUI elements");
   parser.AddOption("--lines", "", 0, "", "Enables lines");
   parser.AddOption("--no-lines", "", 0, "", "Disables lines");
   parser.AddOption("--force-lines", "", 0, "", "Force lines to be shown");
@@ -53,8 +59,8 @@ CommandLineParser MakeProgramCommandLine() {
 
 CommandLineOutcome EvaluateCommandLine(CommandLineParser& parser, const std::vector<std::string>& words,
                                        WindowState& window, ProgramOptions& options) {
-  window.Width = 908;
-  window.Height = 512;
+  window.Width = static_cast<int>(settings::kWidth.defaultInteger);
+  window.Height = static_cast<int>(settings::kHeight.defaultInteger);
   CommandLineOutcome outcome;
   outcome.clean = parser.Parse(words) == CommandLineParser::Status::kNormal;
   outcome.help = parser.FindOption("--help");
@@ -73,10 +79,13 @@ CommandLineOutcome EvaluateCommandLine(CommandLineParser& parser, const std::vec
     window.StereoMode = 2;
   }
 
-  long value = 0;
-  if (parser.GetValueInRange("--width", 50, 3840, &value)) window.Width = static_cast<int>(value - value % 4);
-  if (parser.GetValueInRange("--height", 50, 2400, &value)) window.Height = static_cast<int>(value);
-  if (parser.GetValueInRange("--initial-opacity", 75, 255, &value)) window.GuiAlpha = static_cast<uint8_t>(value);
+  int64_t value = 0;
+  if (AcceptedValue(parser, "--width", settings::kWidth, &value))
+    window.Width = static_cast<int>(value - value % 4);
+  if (AcceptedValue(parser, "--height", settings::kHeight, &value))
+    window.Height = static_cast<int>(value);
+  if (AcceptedValue(parser, "--initial-opacity", settings::kGuiAlpha, &value))
+    window.GuiAlpha = static_cast<uint8_t>(value);
 
   options.NoBodyArea = parser.FindOption("--no-bodyarea");
   options.NoInfoForm = parser.FindOption("--no-infoform");
@@ -94,12 +103,7 @@ std::string UsageText(const CommandLineParser& parser, const std::string& progra
   return text + "\n";
 }
 
-void ParseCommandLine(std::string text, const std::string& executable_path) {
-  std::vector<char*> arguments;
-  SplitCommandLine(text, arguments);
-  std::vector<std::string> words;
-  for (std::size_t i = 1; i < arguments.size(); ++i) words.emplace_back(arguments[i]);
-
+void ParseCommandLine(const std::vector<std::string>& words, const std::string& executable_path) {
   CommandLineParser parser = MakeProgramCommandLine();
   TheProgramGlobals().ExecutableName = executable_path;
   Log("Executable: " + executable_path);

@@ -1,23 +1,12 @@
 #include "viewer/shell/CommandLineParser.h"
 
-#include <cerrno>
-#include <cstdlib>
+#include "core/SettingsTable.h"
 
 namespace {
-bool IsInteger(const std::string& word, long* value) {
-  if (word.empty()) return false;
-  char* end = nullptr;
-  errno = 0;
-  const long parsed = std::strtol(word.c_str(), &end, 10);
-  if (errno == ERANGE || end == word.c_str() || *end != '\0') return false;
-  *value = parsed;
-  return true;
-}
-
 // Words beginning with "-" or "+" are options, unless they are numbers ("-5") or the word is "-".
 bool LooksLikeOption(const std::string& word) {
-  long ignored = 0;
-  return word.size() > 1 && (word[0] == '-' || word[0] == '+') && !IsInteger(word, &ignored);
+  int64_t ignored = 0;
+  return word.size() > 1 && (word[0] == '-' || word[0] == '+') && !ParseWholeNumber(word, &ignored);
 }
 
 std::string PadTo(std::string text, std::size_t width) {
@@ -71,12 +60,10 @@ bool CommandLineParser::FindOption(const std::string& long_form) const {
   return false;
 }
 
-bool CommandLineParser::GetValueInRange(const std::string& long_form, long low, long high, long* value) const {
+bool CommandLineParser::GetValue(const std::string& long_form, std::string* value) const {
   for (auto it = recognised_.rbegin(); it != recognised_.rend(); ++it) {
     if (it->long_form != long_form) continue;
-    long parsed = 0;
-    if (!IsInteger(it->value, &parsed) || parsed < low || parsed > high) return false;
-    *value = parsed;
+    *value = it->value;
     return true;
   }
   return false;

@@ -2,8 +2,9 @@
 // A small command-line parser in the manner of the DICOM toolkit's: options in named groups, each
 // with a long form, an optional short form and at most one value; no parameters. Parsing runs left
 // to right and stops at the first unknown option or missing value, so the options before it count
-// as recognised; a word that is no option counts as a surplus parameter. Values are read on demand
-// with a range check. Also builds the usage text. Used once by start-up; main thread.
+// as recognised; a word that is no option counts as a surplus parameter. Each argument is one word
+// as given, blanks and all. Values are read on demand. Also builds the usage text. Used once by
+// start-up; main thread.
 #pragma once
 
 #include <string>
@@ -26,8 +27,8 @@ class CommandLineParser {
 
   // True when the option (by its long form) was recognised by the last Parse.
   bool FindOption(const std::string& long_form) const;
-  // The value of the option's last occurrence when it is a decimal integer within [low, high].
-  bool GetValueInRange(const std::string& long_form, long low, long high, long* value) const;
+  // The value of the option's last occurrence; false when the option was not recognised.
+  bool GetValue(const std::string& long_form, std::string* value) const;
 
   std::string SyntaxText() const;     // "[options]"
   std::string ParameterText() const;  // "" (no parameters are registered)

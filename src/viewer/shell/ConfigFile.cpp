@@ -1,20 +1,16 @@
 #include "viewer/shell/ConfigFile.h"
 
-#include <cerrno>
+#include <cctype>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "core/Log.h"
+#include "core/ProgramSettings.h"
 #include "core/StringHelpers.h"
 #include "gui/WindowState.h"
 
 namespace {
-constexpr long kMinimumSide = 50;
-constexpr long kMaximumWidth = 3840;
-constexpr long kMaximumHeight = 2400;
-
 bool ReadWholeText(const std::string& path, std::string* text) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
@@ -24,30 +20,53 @@ bool ReadWholeText(const std::string& path, std::string* text) {
   return true;
 }
 
-// The next decimal integer after white space; false when the text holds none there.
-bool NextInteger(const char*& cursor, long* value) {
-  char* end = nullptr;
-  errno = 0;
-  const long parsed = std::strtol(cursor, &end, 10);
-  if (end == cursor || errno == ERANGE) return false;
-  cursor = end;
-  *value = parsed;
-  return true;
-}
+// Cuts the text into white-space separated words, remembering the line each one is on.
+class WordReader {
+ public:
+  explicit WordReader(const std::string& text) : text_(text) {}
+
+  // The next word, "" at the end of the text; line() is then the line it is on (the last line at
+  // the end).
+  std::string Next() {
+    while (at_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[at_]))) {
+      if (text_[at_] == '\n') ++line_;
+      ++at_;
+    }
+    const std::size_t start = at_;
+    while (at_ < text_.size() && !std::isspace(static_cast<unsigned char>(text_[at_]))) ++at_;
+    return text_.substr(start, at_ - start);
+  }
+  int line() const { return line_; }
+
+ private:
+  const std::string& text_;
+  std::size_t at_ = 0;
+  int line_ = 1;
+};
 
 ConfigSize ReadUsableSize(const std::string& path) {
   std::string text;
-  return ReadWholeText(path, &text) ? ParseConfigText(text) : ConfigSize{};
+  if (!ReadWholeText(path, &text) || text.empty()) return {};  // missing or empty: nothing to say
+  std::string problem;
+  const ConfigSize size = ParseConfigText(text, &problem);
+  if (size.width == 0) LOG_FAILURE("ReadConfigFile", path + " " + problem);
+  return size;
 }
 }  // namespace
 
-ConfigSize ParseConfigText(const std::string& text) {
-  const char* cursor = text.c_str();
-  long width = 0;
-  long height = 0;
-  if (!NextInteger(cursor, &width) || !NextInteger(cursor, &height)) return {};
-  if (width < kMinimumSide || width > kMaximumWidth || height < kMinimumSide || height > kMaximumHeight) return {};
-  return {static_cast<int>(width), static_cast<int>(height)};
+ConfigSize ParseConfigText(const std::string& text, std::string* problem) {
+  WordReader words(text);
+  int64_t sides[2] = {0, 0};
+  const SettingRow* rows[2] = {&settings::kWidth, &settings::kHeight};
+  for (int i = 0; i < 2; ++i) {
+    const SettingValue side = CheckSetting(*rows[i], words.Next());
+    if (!side.accepted) {
+      *problem = "line " + std::to_string(words.line()) + ": " + side.refusal;
+      return {};
+    }
+    sides[i] = side.integer;
+  }
+  return {static_cast<int>(sides[0]), static_cast<int>(sides[1])};
 }
 
 ConfigSize ReadConfigSize(const std::string& base_folder) {
@@ -69,6 +88,12 @@ void ReadConfigFile(const std::string& base_folder) {
 
 bool WriteConfigFile(const std::string& base_folder, int width, int height) {
   const std::string path = base_folder + "/config.cfg";
+  for (const SettingValue& side :
+       {CheckInteger(settings::kWidth, width), CheckInteger(settings::kHeight, height)}) {
+    if (side.accepted) continue;
+    LOG_FAILURE("WriteConfigFile", "Not writing " + path + ": " + side.refusal);
+    return false;
+  }
   const std::string text = FormatString("%d\n%d\n", width, height);
   std::FILE* out = std::fopen(path.c_str(), "wb");
   bool written = out != nullptr && std::fwrite(text.data(), 1, text.size(), out) == text.size();

@@ -4,11 +4,13 @@
 #include <cctype>
 
 #include "core/FileHelpers.h"
+#include "core/ProgramSettings.h"
 #include "core/StringHelpers.h"
 #include "gui/AlignLayout.h"
 #include "gui/Button.h"
 #include "gui/HorizontalLayout.h"
 #include "gui/Label.h"
+#include "gui/MessageBoxForm.h"
 #include "gui/SharedFonts.h"
 #include "gui/Spacer.h"
 #include "gui/TextBox.h"
@@ -75,10 +77,22 @@ ConfigForm::~ConfigForm() {
   if (content) content->RemoveAll();
 }
 
-std::optional<std::pair<int32_t, int32_t>> ConfigForm::RequestedSize(const std::string& width_text,
-                                                                     const std::string& height_text) {
-  if (!IsInteger(width_text) || !IsInteger(height_text)) return std::nullopt;
-  return std::make_pair(std::max(ToInt(width_text), kMinimumSide), std::max(ToInt(height_text), kMinimumSide));
+ConfigForm::SizeRequest ConfigForm::RequestedSize(const std::string& width_text,
+                                                  const std::string& height_text) {
+  SizeRequest request;
+  int32_t* sides[2] = {&request.width, &request.height};
+  const std::string* texts[2] = {&width_text, &height_text};
+  const SettingRow* rows[2] = {&settings::kWidth, &settings::kHeight};
+  for (int i = 0; i < 2; ++i) {
+    int64_t typed = 0;
+    const SettingValue side =
+        ParseWholeNumber(*texts[i], &typed)
+            ? CheckInteger(*rows[i], std::max<int64_t>(typed, kMinimumSide))
+            : CheckSetting(*rows[i], *texts[i]);  // says why the text is no number
+    if (!side.accepted) return {0, 0, side.refusal};
+    *sides[i] = static_cast<int32_t>(side.integer);
+  }
+  return request;
 }
 
 void ConfigForm::OnChildActivated(Control* child) {
@@ -94,11 +108,14 @@ void ConfigForm::ApplySize(bool save) {
   const DataDazo* dazo = TheDataDazo();
   if (!DefaultFont || dazo == nullptr || !dazo->DrawSettings() || TheWindowState().MainDocument == nullptr)
     return;
-  const auto size = RequestedSize(widthBox->GetText(), heightBox->GetText());
-  if (!size) return;
-  if (resize) resize(size->first, size->second);
+  const SizeRequest size = RequestedSize(widthBox->GetText(), heightBox->GetText());
+  if (!size.refusal.empty()) {
+    ShowMessageBox(size.refusal, "Window Size");
+    return;
+  }
+  if (resize) resize(size.width, size.height);
   if (save) {
     Control::Hide();
-    WriteConfigFile(BaseFolder(), size->first, size->second);
+    WriteConfigFile(BaseFolder(), size.width, size.height);
   }
 }

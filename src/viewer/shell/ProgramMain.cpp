@@ -1,6 +1,7 @@
 #include "viewer/shell/ProgramMain.h"
 
 #include <string>
+#include <vector>
 
 #include "core/DataKeys.h"
 #include "core/FileHelpers.h"
@@ -26,12 +27,9 @@ int ProgramMain(int argc, char** argv) {
   if (!platform::IsDebuggerAttached()) new MiniDumper(folder + "/");  // lives until the process ends
   LoadDataKeys();  // before any data file is read
 
-  std::string text;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) text += ' ';
-    text += argv[i];
-  }
-  ParseCommandLine(text, executable);
+  std::vector<std::string> words;  // as given: an argument that holds blanks stays one word
+  for (int i = 1; i < argc; ++i) words.emplace_back(argv[i]);
+  ParseCommandLine(words, executable);
   ApplicationMain();
   return 0;
 }

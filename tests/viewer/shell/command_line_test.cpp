@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 
+#include "ProgramRun.h"
 #include "core/ProgramOptions.h"
 #include "gui/WindowState.h"
 #include "platform/ChildProcess.h"
@@ -11,26 +13,12 @@
 
 namespace {
 
-TEST(SplitCommandLine, OnlyTheBlankSeparatesWords) {
-  struct Case {
-    std::string text;
-    std::vector<std::string> words;
-  };
-  const Case cases[] = {
-      {"", {}},
-      {"     ", {}},
-      {"-w", {"-w"}},
-      {"  --width   1023 ", {"--width", "1023"}},
-      {"a\tb \"c d\"", {"a\tb", "\"c", "d\""}},
-  };
-  for (const Case& c : cases) {
-    std::string text = c.text;
-    std::vector<char*> arguments;
-    const int count = SplitCommandLine(text, arguments);
-    ASSERT_EQ(count, static_cast<int>(c.words.size()) + 1) << "'" << c.text << "'";
-    EXPECT_EQ(arguments[0], nullptr) << "entry 0 is the caller's";
-    for (std::size_t i = 0; i < c.words.size(); ++i) EXPECT_EQ(arguments[i + 1], c.words[i]);
-  }
+// The words of a line written with blanks between them (the tables below are easier to read so).
+std::vector<std::string> Words(const std::string& line) {
+  std::vector<std::string> words;
+  std::istringstream in(line);
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
 }
 
 // One command line and the values it leaves (defaults: 908 x 512, mono, alpha 255, no switches).
@@ -91,11 +79,7 @@ TEST(CommandLine, OptionsTakeEffectOnlyWhenTheWholeLineParses) {
       {"\"-w\"", false, 0, false, 908, 512, 255, ""},
   };
   for (const Row& row : rows) {
-    std::string text = row.line;
-    std::vector<char*> arguments;
-    SplitCommandLine(text, arguments);
-    std::vector<std::string> words;
-    for (std::size_t i = 1; i < arguments.size(); ++i) words.emplace_back(arguments[i]);
+    const std::vector<std::string> words = Words(row.line);
     WindowState window;
     window.Width = 1;  // the parse starts from 908 x 512 whatever was there
     ProgramOptions options;
@@ -109,6 +93,33 @@ TEST(CommandLine, OptionsTakeEffectOnlyWhenTheWholeLineParses) {
     EXPECT_EQ(window.GuiAlpha, row.alpha) << row.line;
     EXPECT_FALSE(window.PopupWindow) << row.line;
     EXPECT_EQ(Switches(options), row.switches) << row.line;
+  }
+}
+
+// Each argument is one word as the process got it; blanks inside it separate nothing. (The
+// arguments were once joined with blanks and cut again, so "1024 768" became two words.)
+TEST(CommandLine, AnArgumentThatHoldsBlanksStaysOneWord) {
+  const struct {
+    std::vector<std::string> words;
+    bool clean;
+    int stereo;
+    int width;
+  } cases[] = {
+      {{"--width", "1024 768"}, true, 0, 908},  // one value, not a number: the width stays
+      {{"-W", " 640"}, true, 0, 908},
+      {{"-W", "640"}, true, 0, 640},
+      {{"-a", "-W", "640 "}, true, 2, 908},
+      {{"-a -W"}, false, 0, 908},                        // one word that is no option
+      {{"-a", "C:/Program Files/scan"}, false, 0, 908},  // one stray word, not two
+  };
+  for (const auto& c : cases) {
+    WindowState window;
+    ProgramOptions options;
+    CommandLineParser parser = MakeProgramCommandLine();
+    const CommandLineOutcome outcome = EvaluateCommandLine(parser, c.words, window, options);
+    EXPECT_EQ(outcome.clean, c.clean) << c.words[0];
+    EXPECT_EQ(window.StereoMode, c.stereo) << c.words[0];
+    EXPECT_EQ(window.Width, c.width) << c.words[0];
   }
 }
 
@@ -164,6 +175,17 @@ TEST(CommandLine, HelpPrintsTheUsageAndEndsWithoutWaitingOrMakingAWindow) {
   for (const auto& entry : std::filesystem::directory_iterator(base / "Viewer/Logs")) log = ReadWholeFile(entry.path());
   EXPECT_NE(log.find("Executable: " + program), std::string::npos) << log;
   EXPECT_EQ(log.find("Current User: "), std::string::npos) << log;
+}
+
+// The real program gets its arguments whole: "--help me" is one unknown option, not "--help" and a
+// stray word, so no usage is written and start-up goes on past the command line.
+TEST(CommandLine, TheProgramParsesItsArgumentsAsGiven) {
+  TempFolder base;
+  const ProgramRun program = RunProgramWithoutDisplay(base, {"--help me"});
+  ASSERT_TRUE(program.result.started);
+  EXPECT_EQ(program.result.exit_status, 0);
+  EXPECT_EQ(program.result.output, "");
+  EXPECT_NE(program.log.find("Current User: "), std::string::npos) << program.log;
 }
 
 }  // namespace

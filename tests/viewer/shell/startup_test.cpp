@@ -1,47 +1,29 @@
 // Start-up of the real program up to the point where it needs a display.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 
-#include "platform/ChildProcess.h"
-#include "support/TempFolder.h"
+#include "ProgramRun.h"
 
 namespace {
 
-// The log of a program run in that base folder.
-std::string ProgramLog(const TempFolder& base) {
-  for (const auto& entry : std::filesystem::directory_iterator(base / "Viewer/Logs"))
-    if (entry.path().extension() == ".log") return ReadWholeFile(entry.path());
-  return "";
-}
-
-// Without a display the message box is a line on standard error (and in the log).
-class WithoutDisplay {
- public:
-  WithoutDisplay() {
-    if (const char* display = std::getenv("DISPLAY")) saved_ = display;
-    unsetenv("DISPLAY");
-  }
-  ~WithoutDisplay() {
-    if (!saved_.empty()) setenv("DISPLAY", saved_.c_str(), 1);
-  }
-
- private:
-  std::string saved_;
-};
-
 TEST(Startup, WithoutAnyWindowSizeItShowsTheMessageAndEndsBeforeTheWindow) {
   TempFolder base;
-  std::filesystem::copy_file(VEXA_PROGRAM, base / "vexa");
-  base.WriteFile("config.cfg", "not a size\n");
-  WithoutDisplay no_display;
-  const platform::ChildResult run = platform::RunChild({base / "vexa", "--width", "1024"});
-  EXPECT_EQ(run.exit_status, 0);
-  const std::string log = ProgramLog(base);
-  for (const char* piece : {"Endianness: Little", "Current User: ", "Save Directory: SaveFiles",
-                            "Creating User Directory", "Created User Directory",
-                            "Error: Unable to load configuration information"})
+  base.WriteFile("config.cfg", "\nnot a size\n");
+  base.WriteFile("Viewer/config.cfg", "1024\n9000\n");
+  const ProgramRun program = RunProgramWithoutDisplay(base, {"--width", "1024"});
+  EXPECT_EQ(program.result.exit_status, 0);
+  const std::string& log = program.log;
+  for (const std::string piece :
+       {"Endianness: Little", "Current User: ", "Save Directory: SaveFiles",
+        "Creating User Directory", "Created User Directory",
+        "Error: Unable to load configuration information"})
+    EXPECT_NE(log.find(piece), std::string::npos) << piece << "\n" << log;
+  // Each file that held no usable size is named with the line and the value.
+  for (const std::string piece : {"|ReadConfigFile " + base / "config.cfg" +
+                                      " line 2: Width \"not\" is not a whole number in 50..3840",
+                                  "|ReadConfigFile " + base / "Viewer/config.cfg" +
+                                      " line 2: Height 9000 is outside 50..2400"})
     EXPECT_NE(log.find(piece), std::string::npos) << piece << "\n" << log;
   EXPECT_EQ(log.find("Program Start"), std::string::npos) << log;
   EXPECT_EQ(log.find("CreateGLWindow"), std::string::npos) << log;
@@ -50,13 +32,11 @@ TEST(Startup, WithoutAnyWindowSizeItShowsTheMessageAndEndsBeforeTheWindow) {
 
 TEST(Startup, AMissingDisplayEndsStartUpWithTheWindowFailure) {
   TempFolder base;
-  std::filesystem::copy_file(VEXA_PROGRAM, base / "vexa");
   base.WriteFile("Viewer/config.cfg", "1024\n768\n");
   base.MakeFolder("Viewer/Zodu");
-  WithoutDisplay no_display;
-  const platform::ChildResult run = platform::RunChild({base / "vexa"});
-  EXPECT_EQ(run.exit_status, 0);
-  const std::string log = ProgramLog(base);
+  const ProgramRun program = RunProgramWithoutDisplay(base, {});
+  EXPECT_EQ(program.result.exit_status, 0);
+  const std::string& log = program.log;
   for (const char* piece : {"Program Start (Width=1024, Height=768)", "CreateGLWindow", "Window Initialization",
                             "|GL::CreateGLWindow Unable to register window class", "|Application CreateGLWindow Failed"})
     EXPECT_NE(log.find(piece), std::string::npos) << piece << "\n" << log;
