@@ -40,8 +40,9 @@ void PublishSignalSafeName(const LoggerFile& file) {
   const char* path = file.path.c_str();
   const char* slash = std::strrchr(path, '/');
   const SignalSafeName* head = g_signal_safe_names.load(std::memory_order_relaxed);
-  g_signal_safe_names.store(new SignalSafeName{file.thread_id, slash != nullptr ? slash + 1 : path, head},
-                            std::memory_order_release);
+  g_signal_safe_names.store(
+      new SignalSafeName{file.thread_id, slash != nullptr ? slash + 1 : path, head},
+      std::memory_order_release);
 }
 
 void RefreshLocalOffset(int64_t now) {
@@ -88,15 +89,16 @@ std::string LogTimeStamp() {
 
 void SignalSafeLogTimeStamp(char (&stamp)[16]) {
   std::tm fields{};
-  platform::SignalSafeUtcFields(static_cast<int64_t>(std::time(nullptr)) + g_local_offset_seconds.load(), fields);
+  platform::SignalSafeUtcFields(
+      static_cast<int64_t>(std::time(nullptr)) + g_local_offset_seconds.load(), fields);
   FormatTimeStamp(fields, stamp);
 }
 
 const char* SignalSafeLogFileName() {
   const int32_t self = platform::CurrentThreadId();
   const SignalSafeName* lowest = nullptr;
-  for (const SignalSafeName* name = g_signal_safe_names.load(std::memory_order_acquire); name != nullptr;
-       name = name->next) {
+  for (const SignalSafeName* name = g_signal_safe_names.load(std::memory_order_acquire);
+       name != nullptr; name = name->next) {
     if (name->thread_id == self) return name->file_name;
     if (lowest == nullptr || name->thread_id < lowest->thread_id) lowest = name;
   }

@@ -39,7 +39,7 @@ std::string LogTimeStamp();
 // For a crash handler, which may stop any thread anywhere (also inside the logger lock or the C
 // library's time conversion): these take no lock, allocate nothing and make only
 // async-signal-safe calls.
-// The file name (without folder) of the file CurrentLoggerFile gives the calling thread; "" when none.
+// The file name (no folder) of the file CurrentLoggerFile gives the calling thread, or "".
 const char* SignalSafeLogFileName();
 // LogTimeStamp of the present moment, zero-ended: the clock plus the local time's offset from UTC
 // as the last log call or time stamp saw it.

@@ -39,6 +39,7 @@ bool MiniDumper::SetDumpFileName(char* buffer, std::size_t size) const {
   char stamp[16];
   SignalSafeLogTimeStamp(stamp);
   std::size_t at = 0;
-  return Append(buffer, size, &at, logs_folder_) && Append(buffer, size, &at, SignalSafeLogFileName()) &&
-         Append(buffer, size, &at, ".") && Append(buffer, size, &at, stamp) && Append(buffer, size, &at, ".dmp");
+  return Append(buffer, size, &at, logs_folder_) &&
+         Append(buffer, size, &at, SignalSafeLogFileName()) && Append(buffer, size, &at, ".") &&
+         Append(buffer, size, &at, stamp) && Append(buffer, size, &at, ".dmp");
 }

@@ -178,14 +178,16 @@ TEST(LogFreshProcess, NothingIsWrittenBeforeTheFirstOpen) {
     if (CurrentLoggerFile() != nullptr) failure += "a file before any open\n";
     if (CurrentLogFilePath() != "") failure += Mismatch("path", CurrentLogFilePath(), "");
     if (IsCurrentLogFile("")) failure += "IsCurrentLogFile(\"\") is true\n";
-    if (std::string(SignalSafeLogFileName()) != "") failure += Mismatch("signal-safe name", SignalSafeLogFileName(), "");
+    if (std::string(SignalSafeLogFileName()) != "")
+      failure += Mismatch("signal-safe name", SignalSafeLogFileName(), "");
     LogBegin("before");  // writes nowhere and moves no depth
     Log("before");
     TempFolder folder;
     OpenThreadLog("View", folder / "Viewer/");
     if (std::filesystem::exists(CurrentLogFilePath())) failure += "earlier lines reached the new file\n";
     if (SignalSafeLogFileName() != FileNameOf(CurrentLogFilePath()))
-      failure += Mismatch("signal-safe name", SignalSafeLogFileName(), FileNameOf(CurrentLogFilePath()));
+      failure +=
+          Mismatch("signal-safe name", SignalSafeLogFileName(), FileNameOf(CurrentLogFilePath()));
     Log("after");
     const std::vector<std::string> lines = LinesOf(CurrentLogFilePath());
     if (lines.size() != 1 || AfterTime(lines[0]) != "  after")
@@ -224,9 +226,11 @@ TEST(LogFreshProcess, ThreadWithoutFileBorrowsTheLowestId) {
     RunOnNewThread([] { Log("next inside"); });
     std::string failure;
     if (worker_signal_safe_name != FileNameOf(worker_file->path))
-      failure += Mismatch("worker's signal-safe name", worker_signal_safe_name, FileNameOf(worker_file->path));
+      failure += Mismatch("worker's signal-safe name", worker_signal_safe_name,
+                          FileNameOf(worker_file->path));
     if (borrowed_signal_safe_name != FileNameOf(lowest->path))
-      failure += Mismatch("borrowed signal-safe name", borrowed_signal_safe_name, FileNameOf(lowest->path));
+      failure += Mismatch("borrowed signal-safe name", borrowed_signal_safe_name,
+                          FileNameOf(lowest->path));
     const std::vector<std::string> lines = LinesOf(lowest->path);
     const std::vector<std::string> expected = {
         "  borrowed begin", "    borrowed inside", "    next inside"};

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/CThread.h"
 #include "core/Log.h"
 #include "core/StringHelpers.h"
 #include "platform/Process.h"
@@ -51,9 +52,22 @@ ChildEnd RunChild(const std::function<void()>& body) {
 
 std::vector<std::string> FilesIn(const std::string& folder) {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
   return names;
 }
+
+// Recurses until the stack runs out; the frame's use after the call keeps it from being a loop.
+int Recurse(int depth) {
+  volatile char frame[1024];
+  frame[0] = static_cast<char>(depth);
+  return depth == -1 ? 0 : Recurse(depth + 1) + frame[0];
+}
+
+class OverflowingWork : public CThread {
+ protected:
+  uint32_t Run(int32_t) override { return static_cast<uint32_t>(Recurse(0)); }
+};
 
 // Eight threads log into files of their own in a loop, then all of them get a fault at once: the
 // first handler writes the report while the others stop where they were, which may be inside the
@@ -148,11 +162,37 @@ TEST(MiniDumper, ACrashWhileThreadsLogEndsWithAReportAndNeverHangs) {
     // The report's thread is the one whose log names the dump.
     const std::size_t thread_at = report.find("Thread: ");
     ASSERT_NE(thread_at, std::string::npos);
-    const std::string thread_id = report.substr(thread_at + 8, report.find('\n', thread_at) - thread_at - 8);
-    EXPECT_NE(ReadWholeFile(base / ("Viewer/Logs/" + parts[1].str())).find("  thread " + thread_id + "\n"),
+    const std::string thread_id =
+        report.substr(thread_at + 8, report.find('\n', thread_at) - thread_at - 8);
+    EXPECT_NE(ReadWholeFile(base / ("Viewer/Logs/" + parts[1].str()))
+                  .find("  thread " + thread_id + "\n"),
               std::string::npos)
         << parts[1].str() << " is not the log of thread " << thread_id;
   }
+}
+
+// The overflow leaves no stack to handle the fault on: the worker's own alternate stack does it.
+// (AddressSanitizer gives threads alternate stacks of its own; ASAN_OPTIONS=use_sigaltstack=0
+// shows ours alone.)
+TEST(MiniDumper, AStackOverflowOnAWorkerThreadIsReported) {
+  TempFolder base;
+  const ChildEnd end = RunChild([&] {
+    OpenThreadLog("View", base / "Viewer/");
+    new MiniDumper(base.Path() + "/");
+    CThread::StopOnDestroy<OverflowingWork> worker;
+    worker.Start(0);
+    for (;;) ::pause();
+  });
+  ASSERT_TRUE(end.exited);
+  ASSERT_TRUE(WIFEXITED(end.status))
+      << "ended by signal " << (WIFSIGNALED(end.status) ? WTERMSIG(end.status) : 0);
+  EXPECT_EQ(WEXITSTATUS(end.status), 128 + SIGSEGV);
+  std::vector<std::string> dumps;
+  for (const std::string& name : FilesIn(base / "Viewer/Logs"))
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".dmp") == 0) dumps.push_back(name);
+  ASSERT_EQ(dumps.size(), 1u);
+  EXPECT_NE(ReadWholeFile(base / ("Viewer/Logs/" + dumps[0])).find("Signal: 11 (SIGSEGV)"),
+            std::string::npos);
 }
 
 }  // namespace
