@@ -1,9 +1,11 @@
 #include "core/CThread.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <system_error>
 
+#include "platform/CrashSignals.h"
 #include "platform/Process.h"
 
 struct CThread::RunState {
@@ -18,6 +20,14 @@ struct CThread::RunState {
     std::unique_lock<std::mutex> lock(mutex);
     return changed.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return finished; });
   }
+  void WaitFinished() {
+    std::unique_lock<std::mutex> lock(mutex);
+    changed.wait(lock, [this] { return finished; });
+  }
+  bool Finished() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return finished;
+  }
   // The exit code as the system would report it.
   uint32_t CurrentExitCode() {
     std::lock_guard<std::mutex> lock(mutex);
@@ -25,10 +35,9 @@ struct CThread::RunState {
   }
 };
 
-CThread::~CThread() { Stop(true); }
-
 // After Run returns, only the shared state is touched: the object may be gone by then.
 void CThread::ThreadStart(CThread* self, std::shared_ptr<RunState> state, int32_t parameter) {
+  platform::PrepareThreadForCrashReports();
   self->thread_id_.store(platform::CurrentThreadId());
   {
     std::lock_guard<std::mutex> lock(state->mutex);
@@ -50,7 +59,7 @@ uint32_t CThread::Start(int32_t parameter) {
   std::shared_ptr<RunState> old_state;
   std::thread old_thread;
   TakeThread(old_state, old_thread);
-  if (old_thread.joinable()) old_thread.detach();
+  if (old_state != nullptr) LetGo(std::move(old_state), old_thread);
 
   stop_requested_.store(false);
   exit_code_.store(kNoExitCode);
@@ -95,8 +104,37 @@ uint32_t CThread::Stop(bool terminate) {
   if (ended)
     thread.join();
   else
-    thread.detach();
+    LetGo(std::move(state), thread);
   return code;
+}
+
+void CThread::LetGo(std::shared_ptr<RunState> state, std::thread& thread) {
+  thread.detach();
+  std::lock_guard<std::mutex> lock(guard_);
+  let_go_.erase(std::remove_if(let_go_.begin(), let_go_.end(),
+                               [](const auto& run) { return run->Finished(); }),
+                let_go_.end());
+  let_go_.push_back(std::move(state));
+}
+
+void CThread::StopForDestruction() {
+  std::shared_ptr<RunState> state;
+  std::thread thread;
+  TakeThread(state, thread);
+  std::vector<std::shared_ptr<RunState>> runs;
+  {
+    std::lock_guard<std::mutex> lock(guard_);
+    runs.swap(let_go_);
+  }
+  if (state != nullptr) runs.push_back(state);
+  const bool any_running =
+      std::any_of(runs.begin(), runs.end(), [](const auto& run) { return !run->Finished(); });
+  if (any_running) {
+    stop_requested_.store(true);
+    WakeForStop();
+  }
+  for (const auto& run : runs) run->WaitFinished();
+  if (thread.joinable()) thread.join();
 }
 
 uint32_t CThread::Wait(uint32_t milliseconds) {

@@ -1,11 +1,14 @@
 // core/CThread.h
 // One long-lived worker thread (the server client threads, the update thread derive from it and
-// supply Run): start it, ask whether it runs and how it ended, wait for it with a time-out, stop it.
-// A thread cannot be ended by force safely, so stopping is cooperative: Stop(true) raises the stop
-// flag, calls WakeForStop so that a Run blocked on a socket or semaphore can return, waits up to
-// the stop time-out and then lets a thread that still runs go on alone (detached). So Run must
-// return soon after StopRequested() turns true, and a derived class whose Run uses its own members
-// calls Stop(true) in its own destructor, while those members and its WakeForStop still exist.
+// supply Run): start it, ask whether it runs and how it ended, wait for it with a time-out, stop
+// it. A thread cannot be ended by force safely, so stopping is cooperative: Stop(true) raises the
+// stop flag, calls WakeForStop so that a Run blocked on a socket or semaphore can return, waits up
+// to the stop time-out and then lets a thread that still runs go on alone (detached). So Run must
+// return soon after StopRequested() turns true.
+// Destruction is safe by construction: a class derived from CThread stays abstract, and the only
+// objects made are StopOnDestroy<Derived>, whose destructor runs before Derived's members go. It
+// raises the stop flag, wakes Run and waits until every Run started on the object has returned,
+// also runs let go by Stop or by a new Start, so no thread ever runs on a destroyed object.
 // Start, Stop, Wait and ExitCode belong to the owner's thread; IsRunning may be read by any thread.
 #pragma once
 
@@ -14,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 class CThread {
  public:
@@ -23,14 +27,17 @@ class CThread {
   static constexpr uint32_t kNoExitCode = 0xFFFFFFFF;  // exit code before any is known
   static constexpr uint32_t kDefaultStopTimeoutMs = 5000;
 
+  template <class Derived>
+  class StopOnDestroy;
+
   CThread() = default;
-  // Stops a thread that still runs, as Stop(true) does, but without a derived WakeForStop.
-  virtual ~CThread();
+  virtual ~CThread() = default;  // StopOnDestroy has ended every run by now
   CThread(const CThread&) = delete;
   CThread& operator=(const CThread&) = delete;
 
   // Starts a new thread running Run(parameter); 0, or the system's error code when no thread could
-  // be made. A thread still held from an earlier start is let go on alone.
+  // be made. A thread still held from an earlier start is let go on alone (and still waited for
+  // when the object is destroyed).
   virtual uint32_t Start(int32_t parameter);
   // Lets the thread go: with terminate, a running thread is asked to stop, woken, and waited for
   // up to the stop time-out; without, it is left running. Returns kStillActive when the thread
@@ -61,12 +68,31 @@ class CThread {
   static void ThreadStart(CThread* self, std::shared_ptr<RunState> state, int32_t parameter);
   // Takes the held thread out of the object: the object holds none afterwards.
   void TakeThread(std::shared_ptr<RunState>& state, std::thread& thread);
+  // Detaches a thread that may still run; its run is remembered until it has ended.
+  void LetGo(std::shared_ptr<RunState> state, std::thread& thread);
+  // For StopOnDestroy: stops, wakes and waits, without a time-out, for every run on the object.
+  void StopForDestruction();
+  // Pure, so that every class derived from CThread is abstract; only StopOnDestroy overrides it.
+  virtual void MadeAsStopOnDestroy() = 0;
 
-  mutable std::mutex guard_;         // guards state_ and thread_
+  mutable std::mutex guard_;         // guards state_, thread_ and let_go_
   std::shared_ptr<RunState> state_;  // of the held thread; empty when none is held
   std::thread thread_;
+  std::vector<std::shared_ptr<RunState>> let_go_;  // detached runs that had not ended
   std::atomic<bool> stop_requested_{false};
   std::atomic<int32_t> thread_id_{0};
   std::atomic<uint32_t> exit_code_{kNoExitCode};
   uint32_t stop_timeout_ms_ = kDefaultStopTimeoutMs;
+};
+
+// The object of a worker class: CThread-derived Derived, final, stopping its thread before
+// Derived's members and WakeForStop go. Constructed with Derived's constructor arguments.
+template <class Derived>
+class CThread::StopOnDestroy final : public Derived {
+ public:
+  using Derived::Derived;
+  ~StopOnDestroy() override { this->CThread::StopForDestruction(); }
+
+ private:
+  void MadeAsStopOnDestroy() override {}
 };

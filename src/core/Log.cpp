@@ -1,6 +1,8 @@
 #include "core/Log.h"
 
+#include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <map>
 
@@ -20,6 +22,52 @@ std::map<int32_t, LoggerFile*>& Registry() {
   return *registry;
 }
 
+// What a crash handler reads instead of the registry, whose lock a stopped thread may hold: a
+// list of (thread id, file name) pushed under the logger lock as files register, never shrunk and
+// never freed (like the LoggerFiles whose paths it points into), read without a lock through its
+// atomic head. And the local time's offset from UTC, refreshed by every log line and time stamp,
+// so that the handler turns the clock into local time by arithmetic, without the C library's
+// time-zone lock or files.
+struct SignalSafeName {
+  int32_t thread_id;
+  const char* file_name;  // into a LoggerFile's path, which never changes
+  const SignalSafeName* next;
+};
+std::atomic<const SignalSafeName*> g_signal_safe_names{nullptr};
+std::atomic<int64_t> g_local_offset_seconds{0};
+
+void PublishSignalSafeName(const LoggerFile& file) {
+  const char* path = file.path.c_str();
+  const char* slash = std::strrchr(path, '/');
+  const SignalSafeName* head = g_signal_safe_names.load(std::memory_order_relaxed);
+  g_signal_safe_names.store(
+      new SignalSafeName{file.thread_id, slash != nullptr ? slash + 1 : path, head},
+      std::memory_order_release);
+}
+
+void RefreshLocalOffset(int64_t now) {
+  g_local_offset_seconds.store(platform::LocalOffsetSeconds(now), std::memory_order_relaxed);
+}
+
+void PutDigits(char* out, int value, int count) {
+  for (int i = count - 1; i >= 0; --i) {
+    out[i] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  }
+}
+
+// "YYYYMMDD HHMMSS" with its zero (the year as four digits: years 1000 to 9999).
+void FormatTimeStamp(const std::tm& fields, char (&stamp)[16]) {
+  PutDigits(stamp, fields.tm_year + 1900, 4);
+  PutDigits(stamp + 4, fields.tm_mon + 1, 2);
+  PutDigits(stamp + 6, fields.tm_mday, 2);
+  stamp[8] = ' ';
+  PutDigits(stamp + 9, fields.tm_hour, 2);
+  PutDigits(stamp + 11, fields.tm_min, 2);
+  PutDigits(stamp + 13, fields.tm_sec, 2);
+  stamp[15] = '\0';
+}
+
 void ChangeDepth(int32_t delta) {
   ScopedLock guard(g_logger_lock);
   if (LoggerFile* file = CurrentLoggerFile()) {
@@ -30,10 +78,31 @@ void ChangeDepth(int32_t delta) {
 }  // namespace
 
 std::string LogTimeStamp() {
+  const int64_t now = Now64();
   std::tm fields{};
-  platform::LocalFields(Now64(), fields);
-  return FormatString("%d%02d%02d %02d%02d%02d", fields.tm_year + 1900, fields.tm_mon + 1, fields.tm_mday,
-                      fields.tm_hour, fields.tm_min, fields.tm_sec);
+  platform::LocalFields(now, fields);
+  RefreshLocalOffset(now);
+  char stamp[16];
+  FormatTimeStamp(fields, stamp);
+  return stamp;
+}
+
+void SignalSafeLogTimeStamp(char (&stamp)[16]) {
+  std::tm fields{};
+  platform::SignalSafeUtcFields(
+      static_cast<int64_t>(std::time(nullptr)) + g_local_offset_seconds.load(), fields);
+  FormatTimeStamp(fields, stamp);
+}
+
+const char* SignalSafeLogFileName() {
+  const int32_t self = platform::CurrentThreadId();
+  const SignalSafeName* lowest = nullptr;
+  for (const SignalSafeName* name = g_signal_safe_names.load(std::memory_order_acquire);
+       name != nullptr; name = name->next) {
+    if (name->thread_id == self) return name->file_name;
+    if (lowest == nullptr || name->thread_id < lowest->thread_id) lowest = name;
+  }
+  return lowest != nullptr ? lowest->file_name : "";
 }
 
 void OpenThreadLog(const std::string& log_name, const std::string& folder) {
@@ -41,7 +110,11 @@ void OpenThreadLog(const std::string& log_name, const std::string& folder) {
   {
     ScopedLock guard(g_logger_lock);
     const int32_t id = platform::CurrentThreadId();
-    if (Registry().find(id) == Registry().end()) Registry()[id] = new LoggerFile{id, 0, path};
+    if (Registry().find(id) == Registry().end()) {
+      auto* file = new LoggerFile{id, 0, path};
+      Registry()[id] = file;
+      PublishSignalSafeName(*file);
+    }
   }
   CreateDirectoryPath(path);
 }
@@ -71,7 +144,9 @@ void WriteLogEntry(const std::string& tag, const std::string& message) {
   ScopedLock guard(g_logger_lock);
   const LoggerFile* file = CurrentLoggerFile();
   if (file == nullptr) return;
-  std::string line = FormatTime("%Y-%m-%d %H:%M:%S", Now64());
+  const int64_t now = Now64();
+  RefreshLocalOffset(now);
+  std::string line = FormatTime("%Y-%m-%d %H:%M:%S", now);
   line += " ";
   line += tag;
   line += std::string(static_cast<std::size_t>(2 * file->depth + 1), ' ');

@@ -35,3 +35,12 @@ std::string CurrentLogFilePath();               // "" when there is none
 bool IsCurrentLogFile(const std::string& path);  // byte-for-byte equal to CurrentLogFilePath
 // The local date and time as "YYYYMMDD HHMMSS".
 std::string LogTimeStamp();
+
+// For a crash handler, which may stop any thread anywhere (also inside the logger lock or the C
+// library's time conversion): these take no lock, allocate nothing and make only
+// async-signal-safe calls.
+// The file name (no folder) of the file CurrentLoggerFile gives the calling thread, or "".
+const char* SignalSafeLogFileName();
+// LogTimeStamp of the present moment, zero-ended: the clock plus the local time's offset from UTC
+// as the last log call or time stamp saw it.
+void SignalSafeLogTimeStamp(char (&stamp)[16]);

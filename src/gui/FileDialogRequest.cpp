@@ -7,6 +7,7 @@
 
 #include "core/Log.h"
 #include "gui/WindowState.h"
+#include "platform/CrashSignals.h"
 #include "platform/CurrentGLContext.h"
 #include "platform/GLWindow.h"
 
@@ -19,10 +20,14 @@ void RunDetached(std::function<void()> body) {
   platform::GLContext context = nullptr;
   if (window != nullptr && platform::IsGLContextCurrent()) context = window->CreateContext(true, nullptr);
   if (context == nullptr) {
-    std::thread(std::move(body)).detach();
+    std::thread([body = std::move(body)] {
+      platform::PrepareThreadForCrashReports();
+      body();
+    }).detach();
     return;
   }
   std::thread([window, context, body = std::move(body)] {
+    platform::PrepareThreadForCrashReports();
     window->MakeCurrent(context, nullptr);
     body();
     glFlush();

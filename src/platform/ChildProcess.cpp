@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <thread>
 
+#include "platform/CrashSignals.h"
+
 extern char** environ;
 
 namespace platform {
@@ -96,7 +98,10 @@ bool StartDetachedChild(const std::vector<std::string>& argv) {
   const int failed = ::posix_spawnp(&pid, arguments[0], &actions, attributes.get(), arguments.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (failed != 0) return false;
-  std::thread([pid] { WaitForExit(pid); }).detach();
+  std::thread([pid] {
+    PrepareThreadForCrashReports();
+    WaitForExit(pid);
+  }).detach();
   return true;
 }
 

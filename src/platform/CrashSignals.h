@@ -13,7 +13,9 @@
 namespace platform {
 
 // Runs inside the signal handler on the crashing thread: writes the report's path, zero-ended,
-// into buffer and answers true, or answers false (no report). It must not allocate.
+// into buffer and answers true, or answers false (no report). Another thread may have stopped
+// anywhere, holding any lock: it must take no lock, allocate nothing and make only
+// async-signal-safe calls.
 using CrashPathFunction = bool (*)(char* buffer, std::size_t size);
 
 void InstallCrashHandler(CrashPathFunction path_function);

@@ -5,6 +5,8 @@
 
 #include <thread>
 
+#include "platform/CrashSignals.h"
+
 namespace platform {
 
 void RouteTerminationSignalsToCloseRequests() {
@@ -17,6 +19,7 @@ void RouteTerminationSignalsToCloseRequests() {
   sigaddset(&set, SIGHUP);
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
   std::thread([set] {
+    PrepareThreadForCrashReports();
     for (;;) {
       int signal_number = 0;
       if (sigwait(&set, &signal_number) != 0) continue;

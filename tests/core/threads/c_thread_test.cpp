@@ -1,6 +1,7 @@
 #include "core/CThread.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <atomic>
 #include <functional>
@@ -15,26 +16,31 @@
 namespace {
 constexpr uint32_t kLongWaitMs = 30000;  // a generous bound: reached only when something hangs
 
-// A worker whose Run is given by the test.
-class TestThread : public CThread {
+// A worker class whose Run (and wake hook) the test gives; made as TestThread.
+class TestWork : public CThread {
  public:
-  using RunFunction = std::function<uint32_t(TestThread& self, int32_t parameter)>;
-  explicit TestThread(RunFunction run) : run_(std::move(run)) {}
-  ~TestThread() override { Stop(true); }
+  using RunFunction = std::function<uint32_t(TestWork& self, int32_t parameter)>;
+  explicit TestWork(RunFunction run, std::function<void()> wake = {})
+      : run_(std::move(run)), wake_(std::move(wake)) {}
   using CThread::StopRequested;
 
  protected:
   uint32_t Run(int32_t parameter) override { return run_(*this, parameter); }
+  void WakeForStop() override {
+    if (wake_) wake_();
+  }
 
  private:
   RunFunction run_;
+  std::function<void()> wake_;
 };
+using TestThread = CThread::StopOnDestroy<TestWork>;
 
-// A worker that sleeps on a semaphore until work comes, like a server client thread; its wake
-// hook closes the semaphore so that a stop never waits out the time-out.
-class BlockedWorker : public CThread {
+// A worker class that sleeps on a semaphore until work comes, like a server client thread; its
+// wake hook closes the semaphore so that a stop never waits out the time-out. It does not stop
+// itself: StopOnDestroy does.
+class BlockedWork : public CThread {
  public:
-  ~BlockedWorker() override { Stop(true); }
   std::atomic<bool> ended_by_stop{false};
   CountedSemaphore entered{0};
   std::string log_path;
@@ -56,10 +62,12 @@ class BlockedWorker : public CThread {
  private:
   CountedSemaphore work_{0};
 };
+using BlockedWorker = CThread::StopOnDestroy<BlockedWork>;
 }  // namespace
 
 TEST(CThread, ExitCodeOfAnEndedRun) {
-  TestThread thread([](TestThread&, int32_t parameter) { return static_cast<uint32_t>(parameter) + 4; });
+  TestThread thread(
+      [](TestWork&, int32_t parameter) { return static_cast<uint32_t>(parameter) + 4; });
   EXPECT_EQ(thread.ExitCode(), CThread::kNoExitCode);  // nothing started yet
   EXPECT_EQ(thread.Wait(0), CThread::kWaitFailed);
   EXPECT_EQ(thread.Start(3), 0u);
@@ -75,7 +83,7 @@ TEST(CThread, ExitCodeOfAnEndedRun) {
 
 TEST(CThread, StillActiveWhileRunningAndWaitTimesOut) {
   CountedSemaphore release(0);
-  TestThread thread([&](TestThread&, int32_t) {
+  TestThread thread([&](TestWork&, int32_t) {
     release.Wait();
     return 11u;
   });
@@ -100,7 +108,7 @@ TEST(CThread, StillActiveWhileRunningAndWaitTimesOut) {
 // Stop(false) forgets a running thread without touching it: it runs on to its own end.
 TEST(CThread, StopWithoutTerminateLeavesTheThreadRunning) {
   CountedSemaphore release(0), done(0);
-  TestThread thread([&](TestThread&, int32_t) {
+  TestThread thread([&](TestWork&, int32_t) {
     release.Wait();
     done.Signal();
     return 1u;
@@ -142,7 +150,7 @@ TEST(CThread, StopWakesABlockedThreadAndLoggingGoesOn) {
 // A Run that ignores the stop is waited for only up to the time-out, then left to itself.
 TEST(CThread, StopOfAThreadThatIgnoresItTimesOutAndDetaches) {
   CountedSemaphore release(0), done(0);
-  TestThread thread([&](TestThread&, int32_t) {
+  TestThread thread([&](TestWork&, int32_t) {
     release.Wait();  // nothing wakes this but the test
     Log("ran on after being let go");
     done.Signal();
@@ -162,7 +170,7 @@ TEST(CThread, StopOfAThreadThatIgnoresItTimesOutAndDetaches) {
 TEST(CThread, DeletingTheObjectStopsItsThread) {
   std::atomic<bool> saw_stop{false};
   CountedSemaphore entered(0);
-  auto thread = std::make_unique<TestThread>([&](TestThread& self, int32_t) {
+  auto thread = std::make_unique<TestThread>([&](TestWork& self, int32_t) {
     entered.Signal();
     while (!self.StopRequested()) std::this_thread::yield();
     saw_stop = true;
@@ -172,4 +180,81 @@ TEST(CThread, DeletingTheObjectStopsItsThread) {
   ASSERT_TRUE(entered.WaitFor(kLongWaitMs));
   thread.reset();
   EXPECT_TRUE(saw_stop.load());
+}
+
+// A worker class that does not stop its thread itself is still woken and joined on destruction,
+// before its members (the semaphore Run sleeps on) go.
+TEST(CThread, AWorkerThatDoesNotStopItselfIsWokenAndJoinedBeforeItsMembersGo) {
+  TempFolder folder;
+  auto worker = std::make_unique<BlockedWorker>();
+  worker->folder = folder / "Viewer/";
+  worker->Start(0);
+  ASSERT_TRUE(worker->entered.WaitFor(kLongWaitMs));
+  const std::string log_path = worker->log_path;
+  worker.reset();
+  const std::vector<std::string> lines = Split(ReadWholeFile(log_path), '\n');
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1].substr(19), "  woken");
+}
+
+// A run the object let go of (Stop without terminate, a stop that timed out, a new start) still
+// runs on the object: destroying the object asks it to stop, wakes it and waits until it returned.
+TEST(CThread, DestroyingTheObjectWaitsForEveryRunItLetGo) {
+  struct Case {
+    const char* name;
+    int runs;  // started on the object
+    std::function<void(TestThread& thread, CountedSemaphore& entered, CountedSemaphore& woken)>
+        let_go;
+  } cases[] = {
+      {"stop without terminate", 1,
+       [](TestThread& thread, CountedSemaphore&, CountedSemaphore&) {
+         EXPECT_EQ(thread.Stop(false), CThread::kStillActive);
+       }},
+      {"stop that timed out", 1,
+       [](TestThread& thread, CountedSemaphore&, CountedSemaphore& woken) {
+         thread.SetStopTimeout(0);
+         EXPECT_EQ(thread.Stop(true), CThread::kStillActive);
+         EXPECT_TRUE(woken.WaitFor(kLongWaitMs));  // the stop's own wake
+       }},
+      {"second start", 2,
+       [](TestThread& thread, CountedSemaphore& entered, CountedSemaphore&) {
+         EXPECT_EQ(thread.Start(1), 0u);
+         EXPECT_TRUE(entered.WaitFor(kLongWaitMs));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CountedSemaphore entered(0), release(0), woken(0);
+    std::atomic<int> saw_stop{0};
+    auto thread = std::make_unique<TestThread>(
+        [&](TestWork& self, int32_t) {
+          entered.Signal();
+          release.Wait();  // only the test releases it: the wake does not
+          if (self.StopRequested()) ++saw_stop;
+          return 0u;
+        },
+        [&] { woken.Signal(); });
+    thread->Start(0);
+    ASSERT_TRUE(entered.WaitFor(kLongWaitMs));
+    c.let_go(*thread, entered, woken);
+    std::thread destroyer([&] { thread.reset(); });
+    EXPECT_TRUE(woken.WaitFor(kLongWaitMs)) << "the destruction did not wake the run";
+    for (int i = 0; i < c.runs; ++i) release.Signal();
+    destroyer.join();
+    EXPECT_EQ(saw_stop.load(), c.runs) << "a run ended before the destruction asked it to stop";
+  }
+}
+
+// A worker's stack overflow can only be reported on a stack of its own for signals.
+TEST(CThread, ARunHasAnAlternateSignalStack) {
+  TestThread thread([](TestWork&, int32_t) {
+    stack_t current{};
+    return ::sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE) == 0 &&
+                   current.ss_size >= 16384
+               ? 1u
+               : 0u;
+  });
+  thread.Start(0);
+  ASSERT_EQ(thread.Wait(kLongWaitMs), 0u);
+  EXPECT_EQ(thread.ExitCode(), 1u);
 }

@@ -58,12 +58,17 @@ TEST(Log, FileNameAndLineFormat) {
     const std::string time_before = FormatTime("%Y-%m-%d %H:%M:%S", Now64());
     OpenThreadLog("Test", folder / "Viewer/");
     const std::string path = CurrentLogFilePath();
+    char signal_safe_stamp[16];
+    SignalSafeLogTimeStamp(signal_safe_stamp);
     const std::string stamp_after = LogTimeStamp();
 
     ASSERT_TRUE(std::regex_match(path, std::regex(folder / "Viewer/Logs/Test \\d{8} \\d{6}\\.log"))) << path;
     const std::string stamp = path.substr(path.size() - 19, 15);
     EXPECT_LE(stamp_before, stamp);
     EXPECT_GE(stamp_after, stamp);
+    EXPECT_LE(stamp_before, signal_safe_stamp);
+    EXPECT_GE(stamp_after, signal_safe_stamp);
+    EXPECT_EQ(SignalSafeLogFileName(), FileNameOf(path));
     EXPECT_TRUE(IsCurrentLogFile(path));
     EXPECT_FALSE(IsCurrentLogFile(path + " "));
     EXPECT_TRUE(std::filesystem::is_directory(folder / "Viewer/Logs"));
@@ -173,11 +178,16 @@ TEST(LogFreshProcess, NothingIsWrittenBeforeTheFirstOpen) {
     if (CurrentLoggerFile() != nullptr) failure += "a file before any open\n";
     if (CurrentLogFilePath() != "") failure += Mismatch("path", CurrentLogFilePath(), "");
     if (IsCurrentLogFile("")) failure += "IsCurrentLogFile(\"\") is true\n";
+    if (std::string(SignalSafeLogFileName()) != "")
+      failure += Mismatch("signal-safe name", SignalSafeLogFileName(), "");
     LogBegin("before");  // writes nowhere and moves no depth
     Log("before");
     TempFolder folder;
     OpenThreadLog("View", folder / "Viewer/");
     if (std::filesystem::exists(CurrentLogFilePath())) failure += "earlier lines reached the new file\n";
+    if (SignalSafeLogFileName() != FileNameOf(CurrentLogFilePath()))
+      failure +=
+          Mismatch("signal-safe name", SignalSafeLogFileName(), FileNameOf(CurrentLogFilePath()));
     Log("after");
     const std::vector<std::string> lines = LinesOf(CurrentLogFilePath());
     if (lines.size() != 1 || AfterTime(lines[0]) != "  after")
@@ -194,16 +204,20 @@ TEST(LogFreshProcess, ThreadWithoutFileBorrowsTheLowestId) {
     OpenThreadLog("View", folder / "main/");
     const LoggerFile* main_file = CurrentLoggerFile();
     const LoggerFile* worker_file = nullptr;
+    std::string worker_signal_safe_name;
     RunOnNewThread([&] {
       OpenThreadLog("WsCT", folder / "worker/");
       worker_file = CurrentLoggerFile();
+      worker_signal_safe_name = SignalSafeLogFileName();
     });
     const LoggerFile* lowest = main_file->thread_id < worker_file->thread_id ? main_file : worker_file;
     const LoggerFile* other = lowest == main_file ? worker_file : main_file;
 
     const LoggerFile* borrowed = nullptr;
+    std::string borrowed_signal_safe_name;
     RunOnNewThread([&] {
       borrowed = CurrentLoggerFile();
+      borrowed_signal_safe_name = SignalSafeLogFileName();
       LogBegin("borrowed begin");
       Log("borrowed inside");
     });
@@ -211,6 +225,12 @@ TEST(LogFreshProcess, ThreadWithoutFileBorrowsTheLowestId) {
     // The indentation belongs to the file, whoever writes into it next.
     RunOnNewThread([] { Log("next inside"); });
     std::string failure;
+    if (worker_signal_safe_name != FileNameOf(worker_file->path))
+      failure += Mismatch("worker's signal-safe name", worker_signal_safe_name,
+                          FileNameOf(worker_file->path));
+    if (borrowed_signal_safe_name != FileNameOf(lowest->path))
+      failure += Mismatch("borrowed signal-safe name", borrowed_signal_safe_name,
+                          FileNameOf(lowest->path));
     const std::vector<std::string> lines = LinesOf(lowest->path);
     const std::vector<std::string> expected = {
         "  borrowed begin", "    borrowed inside", "    next inside"};
