@@ -75,6 +75,7 @@ struct LinkServer::Connection {
   DemoScrambler scrambler;
   bool scrambled = false;
   bool reseedAfterAnswer = false;  // the answer being sent hands out the seed
+  bool answerWithheld = false;     // the answer being sent was not sent (a stall)
   std::atomic<bool> done{false};
   std::thread thread;
 };
@@ -176,12 +177,14 @@ void LinkServer::Serve(Connection& connection) {
     const std::string answer = Answer(connection, request, kind, answered);
     if (!answered) continue;
     const std::string payload = connection.scrambled && kind != AnswerKind::kSeed ? connection.scrambler.Run(answer) : answer;
-    if (connection.reseedAfterAnswer) {
-      connection.reseedAfterAnswer = false;
+    connection.answerWithheld = false;
+    if (!SendAnswer(connection, payload, kind)) break;
+    // Scrambling starts once the seed has gone out.
+    if (connection.reseedAfterAnswer && !connection.answerWithheld) {
       connection.scrambler.Restart(options_.seed);
       connection.scrambled = true;
     }
-    if (!SendAnswer(connection, payload, kind)) break;
+    connection.reseedAfterAnswer = false;
   }
   shutdown(connection.socket, SHUT_RDWR);
   connection.done = true;
@@ -287,7 +290,8 @@ bool LinkServer::SendAnswer(Connection& connection, const std::string& payload, 
       }
       return true;
     case Kind::kStall:
-      return true;  // says nothing and reads the next request
+      connection.answerWithheld = true;  // says nothing and reads the next request
+      return true;
     default:
       return SendAll(socket, framed.data(), framed.size());
   }
