@@ -39,7 +39,8 @@ Latency Measure(RoundTrip roundTrip) {
   for (double& sample : us) {
     const auto start = std::chrono::steady_clock::now();
     roundTrip();
-    sample = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+    sample =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
   }
   std::sort(us.begin(), us.end());
   return {us[us.size() / 2], us[us.size() * 99 / 100]};
@@ -70,7 +71,8 @@ void KeepAlive(benchmark::State& state) {
 BENCHMARK(KeepAlive)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 bool WriteAll(int socket, const std::string& bytes) {
-  return send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+  return send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL) ==
+         static_cast<ssize_t>(bytes.size());
 }
 bool ReadExactly(int socket, std::string& bytes, std::size_t count) {
   bytes.resize(count);
@@ -82,10 +84,12 @@ bool ReadExactly(int socket, std::string& bytes, std::size_t count) {
   return true;
 }
 
-// The anchor: a request and an answer of the keep-alive's sizes, framed the same, over plain sockets.
+// The anchor: a request and an answer of the keep-alive's sizes, framed the same, over plain
+// sockets.
 void RawRoundTrip(benchmark::State& state) {
   const std::string request = std::string(4, 'n') + conversation::kKeepAliveRequest + "127.0.0.1";
-  const std::string answer = std::string(4, 'n') + conversation::kKeepAliveAnswerPrefix + "Vexa demo link server";
+  const std::string answer =
+      std::string(4, 'n') + conversation::kKeepAliveAnswerPrefix + "Vexa demo link server";
   const int listener = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in local{};
   local.sin_family = AF_INET;
@@ -125,11 +129,13 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   if (g_keepAlive.medianUs > 0 && g_raw.medianUs > 0) {
     std::printf("\nRatios (%d round trips):\n", kRoundTrips);
-    std::printf("  keep-alive / raw socket round trip, median  %8.1f / %8.1f us = %6.2f  (target: median under 1000 us: %s)\n",
-                g_keepAlive.medianUs, g_raw.medianUs, g_keepAlive.medianUs / g_raw.medianUs,
-                g_keepAlive.medianUs < 1000 ? "met" : "NOT MET");
-    std::printf("  keep-alive / raw socket round trip, p99     %8.1f / %8.1f us = %6.2f\n", g_keepAlive.p99Us,
-                g_raw.p99Us, g_keepAlive.p99Us / g_raw.p99Us);
+    std::printf(
+        "  keep-alive / raw socket round trip, median  %8.1f / %8.1f us = %6.2f  (target: median "
+        "under 1000 us: %s)\n",
+        g_keepAlive.medianUs, g_raw.medianUs, g_keepAlive.medianUs / g_raw.medianUs,
+        g_keepAlive.medianUs < 1000 ? "met" : "NOT MET");
+    std::printf("  keep-alive / raw socket round trip, p99     %8.1f / %8.1f us = %6.2f\n",
+                g_keepAlive.p99Us, g_raw.p99Us, g_keepAlive.p99Us / g_raw.p99Us);
   }
   return 0;
 }

@@ -47,8 +47,8 @@ bool ReceiveAll(int socket, char* data, std::size_t length) {
 }
 
 std::string LengthField(uint32_t n) {
-  return {static_cast<char>(n & 0xFF), static_cast<char>((n >> 8) & 0xFF), static_cast<char>((n >> 16) & 0xFF),
-          static_cast<char>((n >> 24) & 0xFF)};
+  return {static_cast<char>(n & 0xFF), static_cast<char>((n >> 8) & 0xFF),
+          static_cast<char>((n >> 16) & 0xFF), static_cast<char>((n >> 24) & 0xFF)};
 }
 
 bool ReadRequest(int socket, std::string& payload) {
@@ -95,7 +95,8 @@ bool LinkServer::Start() {
   local.sin_port = htons(options_.port);
   local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   socklen_t size = sizeof local;
-  if (bind(listener_, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 || listen(listener_, 64) != 0 ||
+  if (bind(listener_, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
+      listen(listener_, 64) != 0 ||
       getsockname(listener_, reinterpret_cast<sockaddr*>(&local), &size) != 0) {
     close(listener_);
     listener_ = -1;
@@ -164,7 +165,8 @@ void LinkServer::Serve(Connection& connection) {
   while (ReadRequest(connection.socket, raw)) {
     // The seed request is never scrambled, whatever state the connection is in.
     const bool seedRequest = StartsWith(raw, conversation::kSeedRequest);
-    const std::string request = connection.scrambled && !seedRequest ? connection.scrambler.Run(raw) : raw;
+    const std::string request =
+        connection.scrambled && !seedRequest ? connection.scrambler.Run(raw) : raw;
     {
       std::lock_guard<std::mutex> guard(mutex_);
       received_.push_back(request);
@@ -176,7 +178,9 @@ void LinkServer::Serve(Connection& connection) {
     bool answered = false;
     const std::string answer = Answer(connection, request, kind, answered);
     if (!answered) continue;
-    const std::string payload = connection.scrambled && kind != AnswerKind::kSeed ? connection.scrambler.Run(answer) : answer;
+    const std::string payload = connection.scrambled && kind != AnswerKind::kSeed
+                                    ? connection.scrambler.Run(answer)
+                                    : answer;
     connection.answerWithheld = false;
     if (!SendAnswer(connection, payload, kind)) break;
     // Scrambling starts once the seed has gone out.
@@ -197,23 +201,28 @@ std::string LinkServer::Answer(Connection& connection, const std::string& reques
   if (StartsWith(request, conversation::kKeepAliveRequest)) {
     kind = AnswerKind::kKeepAlive;
     const bool wrong = options_.misbehaviour.kind == Kind::kWrongPrefix && ShouldMisbehave(kind);
-    return (wrong ? "Vexa server is down " : conversation::kKeepAliveAnswerPrefix) + options_.serverText;
+    return (wrong ? "Vexa server is down " : conversation::kKeepAliveAnswerPrefix) +
+           options_.serverText;
   }
   if (StartsWith(request, conversation::kSeedRequest)) {
     kind = AnswerKind::kSeed;
     const std::string head = conversation::kSeedAnswerHead;
-    if (options_.misbehaviour.kind == Kind::kSeedTooShort && ShouldMisbehave(kind)) return head.substr(0, 30);
-    if (options_.misbehaviour.kind == Kind::kSeedNoNumber && ShouldMisbehave(kind)) return head + "none";
+    if (options_.misbehaviour.kind == Kind::kSeedTooShort && ShouldMisbehave(kind))
+      return head.substr(0, 30);
+    if (options_.misbehaviour.kind == Kind::kSeedNoNumber && ShouldMisbehave(kind))
+      return head + "none";
     connection.reseedAfterAnswer = true;
     return head + std::to_string(options_.seed);
   }
   const std::filesystem::path folder = options_.folder;
   if (StartsWith(request, conversation::kTextRequest)) {
     kind = AnswerKind::kText;
-    const std::string uid = request.substr(std::char_traits<char>::length(conversation::kTextRequest));
+    const std::string uid =
+        request.substr(std::char_traits<char>::length(conversation::kTextRequest));
     const bool safe = !uid.empty() && uid.find_first_not_of("0123456789") == std::string::npos;
     const std::filesystem::path page = folder / "Texts" / (uid + ".txt");
-    if (safe && !options_.folder.empty() && std::filesystem::is_regular_file(page)) return ReadFileText(page);
+    if (safe && !options_.folder.empty() && std::filesystem::is_regular_file(page))
+      return ReadFileText(page);
     return "<p>No text on record for " + uid + ".</p>";
   }
   if (StartsWith(request, conversation::kDrawFileListRequest)) {
@@ -232,9 +241,11 @@ std::string LinkServer::Answer(Connection& connection, const std::string& reques
   }
   if (StartsWith(request, conversation::kGetFileRequest)) {
     kind = AnswerKind::kFile;
-    std::string name = request.substr(std::char_traits<char>::length(conversation::kGetFileRequest));
+    std::string name =
+        request.substr(std::char_traits<char>::length(conversation::kGetFileRequest));
     if (options_.misbehaviour.kind == Kind::kWrongName && ShouldMisbehave(kind)) {
-      std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
+      std::transform(name.begin(), name.end(), name.begin(),
+                     [](unsigned char c) { return std::toupper(c); });
       return conversation::kSendingAnswer + name;
     }
     // Files are not moved by this server: every name is unknown to it.
@@ -252,7 +263,8 @@ std::string LinkServer::Answer(Connection& connection, const std::string& reques
 
 bool LinkServer::ShouldMisbehave(AnswerKind kind) {
   const Misbehaviour& rule = options_.misbehaviour;
-  if (rule.kind == Misbehaviour::Kind::kNone || (rule.on != AnswerKind::kAny && rule.on != kind)) return false;
+  if (rule.kind == Misbehaviour::Kind::kNone || (rule.on != AnswerKind::kAny && rule.on != kind))
+    return false;
   std::lock_guard<std::mutex> guard(mutex_);
   if (misbehavioursLeft_ == 0) return false;
   if (misbehavioursLeft_ > 0) --misbehavioursLeft_;
@@ -264,8 +276,9 @@ bool LinkServer::SendAnswer(Connection& connection, const std::string& payload, 
   const int socket = connection.socket;
   const std::string framed = LengthField(static_cast<uint32_t>(payload.size())) + payload;
   const Kind rule = options_.misbehaviour.kind;
-  const bool wireRule = rule == Kind::kDropAfterBytes || rule == Kind::kShortPacket || rule == Kind::kOversizeLength ||
-                        rule == Kind::kSplitLength || rule == Kind::kDrip || rule == Kind::kStall;
+  const bool wireRule = rule == Kind::kDropAfterBytes || rule == Kind::kShortPacket ||
+                        rule == Kind::kOversizeLength || rule == Kind::kSplitLength ||
+                        rule == Kind::kDrip || rule == Kind::kStall;
   if (!wireRule || !ShouldMisbehave(kind)) return SendAll(socket, framed.data(), framed.size());
   const uint32_t bytes = options_.misbehaviour.bytes;
   switch (rule) {
@@ -292,8 +305,7 @@ bool LinkServer::SendAnswer(Connection& connection, const std::string& payload, 
     case Kind::kStall:
       connection.answerWithheld = true;  // says nothing and reads the next request
       return true;
-    default:
-      return SendAll(socket, framed.data(), framed.size());
+    default: return SendAll(socket, framed.data(), framed.size());
   }
 }
 

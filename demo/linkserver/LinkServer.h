@@ -75,7 +75,6 @@ class LinkServer {
   // Connections accepted so far.
   int32_t Connections() const;
 
-
  private:
   struct Connection;
   void AcceptLoop();
@@ -83,7 +82,8 @@ class LinkServer {
   void ReapFinishedConnections();
   void Serve(Connection& connection);
   // The answer to one request, "" with answered false for none; kind says what it answers.
-  std::string Answer(Connection& connection, const std::string& request, AnswerKind& kind, bool& answered);
+  std::string Answer(Connection& connection, const std::string& request, AnswerKind& kind,
+                     bool& answered);
   // Sends the framed, already scrambled answer, misbehaving when asked; false ends the connection.
   bool SendAnswer(Connection& connection, const std::string& payload, AnswerKind kind);
   bool ShouldMisbehave(AnswerKind kind);

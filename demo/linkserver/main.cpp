@@ -68,7 +68,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (!configFolder.empty() && !WriteViewerConfig(configFolder, server.Port())) {
-    std::fprintf(stderr, "cannot write Port.cfg and Viewer/Viewer.ini into %s\n", configFolder.c_str());
+    std::fprintf(stderr, "cannot write Port.cfg and Viewer/Viewer.ini into %s\n",
+                 configFolder.c_str());
     return 1;
   }
   std::printf("Listening on 127.0.0.1:%u\n", server.Port());

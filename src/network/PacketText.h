@@ -15,6 +15,7 @@ constexpr std::size_t kMaxSentTextBytes = 134217728;  // 128 MiB
 // bytes := the text's bytes; false (bytes emptied and released) when the text is over the limit.
 bool StringToBytes(const std::string& text, std::vector<uint8_t>& bytes);
 // Copies the text into scratch (its content is replaced) and sends it as one packet.
-bool SendPacketText(platform::SocketHandle socket, const std::string& text, std::vector<uint8_t>& scratch);
+bool SendPacketText(platform::SocketHandle socket, const std::string& text,
+                    std::vector<uint8_t>& scratch);
 // Sends the text and a zero byte as one packet of length + 1 (the updater's form).
 bool SendPacketTextWithNul(platform::SocketHandle socket, const std::string& text);

@@ -7,7 +7,8 @@
 
 namespace conversation {
 
-static_assert(std::char_traits<char>::length(kKeepAliveAnswerPrefix) == kKeepAliveAnswerPrefixLength);
+static_assert(std::char_traits<char>::length(kKeepAliveAnswerPrefix) ==
+              kKeepAliveAnswerPrefixLength);
 static_assert(std::char_traits<char>::length(kSeedAnswerHead) == kSeedAnswerHeadLength);
 static_assert(std::char_traits<char>::length(kWelcomeAnswer) == 13);
 static_assert(std::char_traits<char>::length(kCountAnswerHead) == 9);

@@ -12,18 +12,18 @@
 namespace conversation {
 
 // Server link.
-constexpr const char* kKeepAliveRequest = "Fall in: ";  // + the local address
+constexpr const char* kKeepAliveRequest = "Fall in: ";                  // + the local address
 constexpr const char* kKeepAliveAnswerPrefix = "Vexa server is up - ";  // then the server's text
 constexpr std::size_t kKeepAliveAnswerPrefixLength = 20;
-constexpr const char* kSeedRequest = "Do it better, faster, stronger: ";  // + a decimal number
+constexpr const char* kSeedRequest = "Do it better, faster, stronger: ";    // + a decimal number
 constexpr const char* kSeedAnswerHead = "Work it harder, make it better:";  // then the seed
 constexpr std::size_t kSeedAnswerHeadLength = 31;
-constexpr const char* kTextRequest = "Sending UID: ";  // + a structure UID
+constexpr const char* kTextRequest = "Sending UID: ";                 // + a structure UID
 constexpr const char* kDrawFileListRequest = "Get Draw File List: ";  // + the user name
-constexpr const char* kSendFileRequest = "Sending File: ";  // + a file name
+constexpr const char* kSendFileRequest = "Sending File: ";            // + a file name
 constexpr const char* kSendAwayAnswer = "Send Away";
 constexpr const char* kGetFileRequest = "Getting File: ";  // + a file name
-constexpr const char* kSendingAnswer = "Sending: ";  // + the file name asked for
+constexpr const char* kSendingAnswer = "Sending: ";        // + the file name asked for
 constexpr const char* kNoFileAnswer = "No File On Record.";
 constexpr const char* kGoodbye = "Goodbye.";
 

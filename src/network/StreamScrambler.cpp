@@ -12,8 +12,10 @@ int32_t WrapAdd(int32_t a, int32_t b) {
 }  // namespace
 
 StreamScramblerConstants ScramblerConstantsOf(const NetworkSettings& settings) {
-  return {static_cast<int32_t>(settings.scramblerIncrement), static_cast<int32_t>(settings.scramblerModulus),
-          static_cast<int32_t>(settings.scramblerMultiplier), static_cast<int32_t>(settings.scramblerStartValue)};
+  return {static_cast<int32_t>(settings.scramblerIncrement),
+          static_cast<int32_t>(settings.scramblerModulus),
+          static_cast<int32_t>(settings.scramblerMultiplier),
+          static_cast<int32_t>(settings.scramblerStartValue)};
 }
 
 StreamScrambler::StreamScrambler(const StreamScramblerConstants& constants)
@@ -21,7 +23,8 @@ StreamScrambler::StreamScrambler(const StreamScramblerConstants& constants)
 
 void StreamScrambler::Apply(uint8_t* bytes, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) {
-    value_ = WrapAdd(WrapMultiply(value_, constants_.multiplier) % constants_.modulus, constants_.increment);
+    value_ = WrapAdd(WrapMultiply(value_, constants_.multiplier) % constants_.modulus,
+                     constants_.increment);
     const uint32_t shift = phase_ % 3;
     bytes[i] ^= static_cast<uint8_t>(value_ >> shift);
     phase_ = shift + 1;

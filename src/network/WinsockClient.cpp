@@ -17,14 +17,20 @@ constexpr std::size_t kReceiveBufferReserve = 65536;
 
 bool MeansConnectionLost(int32_t code) {
   switch (code) {
-    case 10038: case 10053: case 10054: case 10056: case 10060: case 10065: return true;
+    case 10038:
+    case 10053:
+    case 10054:
+    case 10056:
+    case 10060:
+    case 10065: return true;
     default: return false;
   }
 }
 
 WinsockClient::Seams WithDefaults(WinsockClient::Seams seams) {
   if (!seams.resolver) seams.resolver = platform::ResolveHostIPv4;
-  if (!seams.connectionPort) seams.connectionPort = [] { return ThePortConfig().GetConnectionPort(); };
+  if (!seams.connectionPort)
+    seams.connectionPort = [] { return ThePortConfig().GetConnectionPort(); };
   return seams;
 }
 
@@ -74,7 +80,8 @@ bool WinsockClient::Connect(bool skipKeepAlive, bool negotiate) {
   socket_ = platform::OpenTcpSocket();
   if (socket_ == platform::kNoSocket) return ConnectFailed(platform::LastSocketError());
   platform::SetSocketTimeouts(socket_, static_cast<uint32_t>(settings_.socketTimeoutMs));
-  const int32_t connect = platform::ConnectTcp(socket_, address, static_cast<uint16_t>(port_ & 0xFFFF));
+  const int32_t connect =
+      platform::ConnectTcp(socket_, address, static_cast<uint16_t>(port_ & 0xFFFF));
   if (connect != 0) return ConnectFailed(connect);
 
   LogTagged(logPrefix_, "Successfully Connected.");
@@ -90,7 +97,8 @@ bool WinsockClient::Connect(bool skipKeepAlive, bool negotiate) {
 bool WinsockClient::ConnectFailed(int32_t error) {
   if (error != lastError_) {
     lastError_ = error;
-    LOG_FAILURE("WinsockClient::Connect", "Connect Failed with: " + IntToString(error) + " " + ErrorCode(error));
+    LOG_FAILURE("WinsockClient::Connect",
+                "Connect Failed with: " + IntToString(error) + " " + ErrorCode(error));
   }
   platform::CloseSocket(socket_);
   return connected_;
@@ -98,8 +106,9 @@ bool WinsockClient::ConnectFailed(int32_t error) {
 
 void WinsockClient::Reconnect(bool skipKeepAlive, bool negotiate) {
   if (reconnectDepth_ >= settings_.maxNestedReconnects) {
-    LOG_FAILURE("WinsockClient::Reconnect", "Gave up after " + IntToString(reconnectDepth_) +
-                                                " nested reconnects; the link stays down until the next request");
+    LOG_FAILURE("WinsockClient::Reconnect",
+                "Gave up after " + IntToString(reconnectDepth_) +
+                    " nested reconnects; the link stays down until the next request");
     platform::CloseSocket(socket_);
     connected_ = false;
     encrypted_ = false;
@@ -133,7 +142,8 @@ void WinsockClient::KeepAlive() {
       return;
     }
   }
-  LOG_FAILURE("WinsockClient::KeepAlive", failure != nullptr ? failure : "Improper KeepAlive response: " + reply);
+  LOG_FAILURE("WinsockClient::KeepAlive",
+              failure != nullptr ? failure : "Improper KeepAlive response: " + reply);
   Disconnect();
   Reconnect(true, true);
 }
@@ -143,7 +153,8 @@ void WinsockClient::Disconnect() {
   int32_t error = platform::ShutdownSend(socket_);
   if (error == 0) error = platform::CloseSocket(socket_);
   if (error != 0) {
-    LOG_FAILURE("WinsockClient::Disconnect", "Shutdown Failed with: " + IntToString(error) + " " + ErrorCode(error));
+    LOG_FAILURE("WinsockClient::Disconnect",
+                "Shutdown Failed with: " + IntToString(error) + " " + ErrorCode(error));
     return;
   }
   LogTagged(logPrefix_, "Successfully Disconnected.");
@@ -173,11 +184,13 @@ std::string WinsockClient::ErrorCode(int32_t code) {
 }
 
 bool WinsockClient::SendText(const std::string& text) {
-  return SendPacketText(socket_, encrypted_ ? scrambler_.ApplyToString(text) : text, receiveBuffer_);
+  return SendPacketText(socket_, encrypted_ ? scrambler_.ApplyToString(text) : text,
+                        receiveBuffer_);
 }
 
 bool WinsockClient::ReceiveText(std::string& out) {
-  if (!WinsockFile::Read(socket_, receiveBuffer_, static_cast<uint32_t>(settings_.maxTextPacketBytes))) {
+  if (!WinsockFile::Read(socket_, receiveBuffer_,
+                         static_cast<uint32_t>(settings_.maxTextPacketBytes))) {
     out = "";
     return false;
   }
@@ -189,18 +202,19 @@ bool WinsockClient::ReceiveText(std::string& out) {
 void WinsockClient::NegotiateSeed() {
   encrypted_ = false;
   RebuildLogPrefix();
-  const std::string request = conversation::kSeedRequest + IntToString(conversation::MakeSeedRequestNumber());
+  const std::string request =
+      conversation::kSeedRequest + IntToString(conversation::MakeSeedRequestNumber());
   LogTagged(logPrefix_, request);
   if (!SendPacketText(socket_, request, receiveBuffer_)) return;
-  if (!WinsockFile::Read(socket_, receiveBuffer_, static_cast<uint32_t>(settings_.maxTextPacketBytes))) return;
+  if (!WinsockFile::Read(socket_, receiveBuffer_,
+                         static_cast<uint32_t>(settings_.maxTextPacketBytes)))
+    return;
 
   const std::string reply = BytesToString(receiveBuffer_);
   std::string tail;
   int32_t seed = 0;
   switch (conversation::ReadSeedAnswer(reply, tail, seed)) {
-    case conversation::SeedAnswer::kShort:
-      LogTagged(logPrefix_, "Major Issue A: " + reply);
-      break;
+    case conversation::SeedAnswer::kShort: LogTagged(logPrefix_, "Major Issue A: " + reply); break;
     case conversation::SeedAnswer::kNoNumber:
       LogTagged(logPrefix_, "Major Issue B: " + tail);
       break;

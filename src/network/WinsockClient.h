@@ -31,8 +31,8 @@ class WinsockClient {
  public:
   using Seams = WinsockClientSeams;
 
-  explicit WinsockClient(const std::string& host, const NetworkSettings& settings = TheNetworkSettings(),
-                         Seams seams = {});
+  explicit WinsockClient(const std::string& host,
+                         const NetworkSettings& settings = TheNetworkSettings(), Seams seams = {});
   // Says goodbye on whatever state the link is in and closes a socket still held.
   virtual ~WinsockClient();
   WinsockClient(const WinsockClient&) = delete;

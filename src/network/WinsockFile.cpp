@@ -12,7 +12,9 @@ namespace {
 
 constexpr int32_t kNoBuffers = 10055;  // WSAENOBUFS: the same call is made again at once
 
-void LogReadError(const std::string& detail) { LOG_FAILURE("WinsockFile::Read", "READ ERROR " + detail); }
+void LogReadError(const std::string& detail) {
+  LOG_FAILURE("WinsockFile::Read", "READ ERROR " + detail);
+}
 void LogLastReadError() { LogReadError(SocketErrorName(platform::LastSocketError())); }
 
 // Receives exactly length bytes; false when the peer closed first or a call failed.
@@ -54,15 +56,18 @@ bool WinsockFile::Write(const void* data, uint32_t length, const SendPiece& send
   } catch (const std::bad_alloc&) {
     return false;
   }
-  for (std::size_t i = 0; i < kLengthFieldBytes; ++i) block[i] = static_cast<uint8_t>(length >> (8 * i));
-  if (length > 0) std::copy_n(static_cast<const uint8_t*>(data), length, block.begin() + kLengthFieldBytes);
+  for (std::size_t i = 0; i < kLengthFieldBytes; ++i)
+    block[i] = static_cast<uint8_t>(length >> (8 * i));
+  if (length > 0)
+    std::copy_n(static_cast<const uint8_t*>(data), length, block.begin() + kLengthFieldBytes);
 
   std::size_t sent = 0;
   while (sent < total) {
     const long taken = send(block.data() + sent, std::min(total - sent, kPieceBytes));
     if (taken < 0) {
       if (platform::LastSocketError() == kNoBuffers) continue;
-      LOG_FAILURE("WinsockFile::Write", "WRITE ERROR 1 " + SocketErrorName(platform::LastSocketError()));
+      LOG_FAILURE("WinsockFile::Write",
+                  "WRITE ERROR 1 " + SocketErrorName(platform::LastSocketError()));
       return false;
     }
     sent += static_cast<std::size_t>(taken);
@@ -71,12 +76,15 @@ bool WinsockFile::Write(const void* data, uint32_t length, const SendPiece& send
   return true;
 }
 
-bool WinsockFile::Read(platform::SocketHandle socket, std::vector<uint8_t>& buffer, uint32_t max_length) {
-  return Read([socket](uint8_t* piece, std::size_t size) { return platform::ReceiveSome(socket, piece, size); },
+bool WinsockFile::Read(platform::SocketHandle socket, std::vector<uint8_t>& buffer,
+                       uint32_t max_length) {
+  return Read([socket](uint8_t* piece,
+                       std::size_t size) { return platform::ReceiveSome(socket, piece, size); },
               buffer, max_length);
 }
 
-bool WinsockFile::Read(const ReceivePiece& receive, std::vector<uint8_t>& buffer, uint32_t max_length) {
+bool WinsockFile::Read(const ReceivePiece& receive, std::vector<uint8_t>& buffer,
+                       uint32_t max_length) {
   uint8_t field[kLengthFieldBytes] = {};
   bool closed = false;
   if (!ReceiveExactly(receive, field, kLengthFieldBytes, closed)) {
@@ -86,7 +94,8 @@ bool WinsockFile::Read(const ReceivePiece& receive, std::vector<uint8_t>& buffer
   uint32_t length = 0;
   for (std::size_t i = 0; i < kLengthFieldBytes; ++i) length |= uint32_t{field[i]} << (8 * i);
   if (length > max_length) {
-    LogReadError("length " + UIntToString(length) + " above the limit of " + UIntToString(max_length));
+    LogReadError("length " + UIntToString(length) + " above the limit of " +
+                 UIntToString(max_length));
     return false;
   }
   try {

@@ -30,6 +30,7 @@ class WinsockFile {
   static bool Write(const void* data, uint32_t length, const SendPiece& send);
   // True when a whole packet arrived; the buffer then holds exactly its payload. A packet longer
   // than max_length is refused (false) without growing the buffer.
-  static bool Read(platform::SocketHandle socket, std::vector<uint8_t>& buffer, uint32_t max_length);
+  static bool Read(platform::SocketHandle socket, std::vector<uint8_t>& buffer,
+                   uint32_t max_length);
   static bool Read(const ReceivePiece& receive, std::vector<uint8_t>& buffer, uint32_t max_length);
 };

@@ -167,8 +167,12 @@ long ReceiveSome(SocketHandle socket, void* data, std::size_t length) {
   return static_cast<long>(received);
 }
 
-int32_t ShutdownSend(SocketHandle socket) { return shutdown(socket, SHUT_WR) == 0 ? 0 : Fail(errno); }
-int32_t ShutdownReceive(SocketHandle socket) { return shutdown(socket, SHUT_RD) == 0 ? 0 : Fail(errno); }
+int32_t ShutdownSend(SocketHandle socket) {
+  return shutdown(socket, SHUT_WR) == 0 ? 0 : Fail(errno);
+}
+int32_t ShutdownReceive(SocketHandle socket) {
+  return shutdown(socket, SHUT_RD) == 0 ? 0 : Fail(errno);
+}
 
 int32_t CloseSocket(SocketHandle& socket) {
   if (socket == kNoSocket) return 0;

@@ -32,7 +32,8 @@ int32_t ResolveHostIPv4(const std::string& host, uint32_t& address);
 
 // A new TCP socket with Nagle's algorithm off; kNoSocket (and the last error) on failure.
 SocketHandle OpenTcpSocket();
-// Send and receive time-outs of the socket (0 waits for ever); also bounds Connect. False on failure.
+// Send and receive time-outs of the socket (0 waits for ever); also bounds Connect. False on
+// failure.
 bool SetSocketTimeouts(SocketHandle socket, uint32_t milliseconds);
 // Connects to the address (network order in memory) and port; 0 or the Windows error.
 int32_t ConnectTcp(SocketHandle socket, uint32_t address, uint16_t port);

@@ -10,8 +10,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::string tail;
   int32_t seed = 0;
   const conversation::SeedAnswer result = conversation::ReadSeedAnswer(answer, tail, seed);
-  if ((result == conversation::SeedAnswer::kShort) != (size < conversation::kSeedAnswerHeadLength)) __builtin_trap();
-  if (result != conversation::SeedAnswer::kShort && tail != answer.substr(conversation::kSeedAnswerHeadLength)) {
+  if ((result == conversation::SeedAnswer::kShort) != (size < conversation::kSeedAnswerHeadLength))
+    __builtin_trap();
+  if (result != conversation::SeedAnswer::kShort &&
+      tail != answer.substr(conversation::kSeedAnswerHeadLength)) {
     __builtin_trap();
   }
   std::string serverText;

@@ -17,8 +17,8 @@ using Bytes = std::vector<uint8_t>;
 
 Bytes Framed(const std::string& payload) {
   const uint32_t n = static_cast<uint32_t>(payload.size());
-  Bytes bytes = {static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(n >> 16),
-                 static_cast<uint8_t>(n >> 24)};
+  Bytes bytes = {static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8),
+                 static_cast<uint8_t>(n >> 16), static_cast<uint8_t>(n >> 24)};
   bytes.insert(bytes.end(), payload.begin(), payload.end());
   return bytes;
 }
@@ -39,7 +39,8 @@ struct RecordingSender {
 
   long operator()(const uint8_t* data, std::size_t length) {
     offered.emplace_back(data, data + length);
-    long limit = offered.size() <= limits.size() ? limits[offered.size() - 1] : static_cast<long>(length);
+    long limit =
+        offered.size() <= limits.size() ? limits[offered.size() - 1] : static_cast<long>(length);
     if (limit < 0) {
       platform::SetLastSocketError(error);
       if (error == 10055) limits[offered.size() - 1] = static_cast<long>(length);  // fails once
@@ -71,13 +72,15 @@ struct ScriptedReceiver {
 };
 
 bool WriteWith(RecordingSender& sender, const std::string& payload) {
-  return WinsockFile::Write(payload.data(), static_cast<uint32_t>(payload.size()),
-                            [&sender](const uint8_t* data, std::size_t length) { return sender(data, length); });
+  return WinsockFile::Write(
+      payload.data(), static_cast<uint32_t>(payload.size()),
+      [&sender](const uint8_t* data, std::size_t length) { return sender(data, length); });
 }
 
 bool ReadWith(ScriptedReceiver& receiver, Bytes& buffer, uint32_t limit = 1u << 20) {
-  return WinsockFile::Read([&receiver](uint8_t* data, std::size_t length) { return receiver(data, length); },
-                           buffer, limit);
+  return WinsockFile::Read(
+      [&receiver](uint8_t* data, std::size_t length) { return receiver(data, length); }, buffer,
+      limit);
 }
 
 }  // namespace
@@ -137,7 +140,8 @@ TEST(LinkPacketWrite, NoBuffersRetriesTheSamePieceAndOtherErrorsFailWithALogLine
   ASSERT_EQ(log.Messages().size(), 1u);
   const std::string line = log.Messages()[0];
   EXPECT_EQ(line.rfind("* ", 0), 0u) << line;
-  EXPECT_NE(line.find("|WinsockFile::Write WRITE ERROR 1 WSAECONNRESET"), std::string::npos) << line;
+  EXPECT_NE(line.find("|WinsockFile::Write WRITE ERROR 1 WSAECONNRESET"), std::string::npos)
+      << line;
 }
 
 TEST(LinkPacketRead, ReadsTheLengthExactlyHoweverTheBytesArrive) {
@@ -182,7 +186,8 @@ TEST(LinkPacketRead, FailsWhenThePeerClosesEarlyOrTheLengthIsOverTheLimit) {
       {"closed inside the length", {5, 0}, 1000, "|WinsockFile::Read READ ERROR "},
       {"closed inside the payload", cut, 1000, nullptr},
       {"0xFFFFFFFF", huge, 1000, "READ ERROR length 4294967295 above the limit of 1000"},
-      {"one over the limit", Framed(Pattern(1001)), 1000, "READ ERROR length 1001 above the limit of 1000"},
+      {"one over the limit", Framed(Pattern(1001)), 1000,
+       "READ ERROR length 1001 above the limit of 1000"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -217,7 +222,8 @@ TEST(LinkPacketText, TextsOverTheLimitAreRefusedNotSentEmpty) {
   EXPECT_TRUE(bytes.empty());
   EXPECT_EQ(bytes.capacity(), 0u);
   ASSERT_EQ(log.Messages().size(), 1u);
-  EXPECT_NE(log.Messages()[0].find("Text of 134217729 bytes is over the limit of 134217728"), std::string::npos);
+  EXPECT_NE(log.Messages()[0].find("Text of 134217729 bytes is over the limit of 134217728"),
+            std::string::npos);
 }
 
 TEST(LinkPacketText, TextsTravelOverLoopbackWithAndWithoutTheirZero) {

@@ -42,10 +42,11 @@ class RawClient {
 
   void SendPacket(const std::string& payload) {
     const uint32_t n = static_cast<uint32_t>(payload.size());
-    std::string framed = {static_cast<char>(n), static_cast<char>(n >> 8), static_cast<char>(n >> 16),
-                          static_cast<char>(n >> 24)};
+    std::string framed = {static_cast<char>(n), static_cast<char>(n >> 8),
+                          static_cast<char>(n >> 16), static_cast<char>(n >> 24)};
     framed += payload;
-    ASSERT_EQ(send(socket_, framed.data(), framed.size(), MSG_NOSIGNAL), static_cast<ssize_t>(framed.size()));
+    ASSERT_EQ(send(socket_, framed.data(), framed.size(), MSG_NOSIGNAL),
+              static_cast<ssize_t>(framed.size()));
   }
   // Everything up to the server's close (or `limit` bytes).
   std::string ReceiveUntilClosed(std::size_t limit = 1 << 20) {
@@ -63,7 +64,8 @@ class RawClient {
     const std::string field = ReceiveUntilClosed(4);
     if (field.size() < 4) return "<none>";
     const uint32_t n = static_cast<uint8_t>(field[0]) | static_cast<uint8_t>(field[1]) << 8 |
-                       static_cast<uint8_t>(field[2]) << 16 | uint32_t{static_cast<uint8_t>(field[3])} << 24;
+                       static_cast<uint8_t>(field[2]) << 16 |
+                       uint32_t{static_cast<uint8_t>(field[3])} << 24;
     const std::string payload = ReceiveUntilClosed(n);
     return payload.size() == n ? payload : "<none>";
   }
@@ -107,7 +109,8 @@ TEST(LinkServer, UnscramblesWithItsOwnKeystreamMatchingTheWorkedVectors) {
     RawClient client(server.Port());
     ASSERT_TRUE(client.Connected());
     client.SendPacket(std::string(conversation::kSeedRequest) + "1");
-    EXPECT_EQ(client.ReceivePacket(), std::string(conversation::kSeedAnswerHead) + std::to_string(c.seed));
+    EXPECT_EQ(client.ReceivePacket(),
+              std::string(conversation::kSeedAnswerHead) + std::to_string(c.seed));
     const std::vector<uint8_t> sent = HexToBytes(c.sentHex);
     client.SendPacket(std::string(sent.begin(), sent.end()));
     ASSERT_TRUE(server.WaitForRequests(2, kPatience));
@@ -188,7 +191,8 @@ TEST(LinkServer, MisbehavesOnTheWireAsItIsTold) {
     RawClient client(server.Port());
     ASSERT_TRUE(client.Connected());
     client.SendPacket("Fall in: 10.0.0.1");
-    if (c.kind != Kind::kDropAfterBytes && c.kind != Kind::kShortPacket) client.SendPacket("Goodbye.");
+    if (c.kind != Kind::kDropAfterBytes && c.kind != Kind::kShortPacket)
+      client.SendPacket("Goodbye.");
     EXPECT_EQ(client.ReceiveUntilClosed(), c.expected);
   }
 }
@@ -201,12 +205,15 @@ TEST(LinkServer, GivesBadSeedAnswersAndWrongNamesWhenTold) {
     std::string request;
     std::string answer;
   } cases[] = {
-      {"seed too short", Kind::kSeedTooShort, AnswerKind::kSeed, "Do it better, faster, stronger: 1",
+      {"seed too short", Kind::kSeedTooShort, AnswerKind::kSeed,
+       "Do it better, faster, stronger: 1",
        std::string(conversation::kSeedAnswerHead).substr(0, 30)},
-      {"seed without number", Kind::kSeedNoNumber, AnswerKind::kSeed, "Do it better, faster, stronger: 1",
-       std::string(conversation::kSeedAnswerHead) + "none"},
-      {"file in other case", Kind::kWrongName, AnswerKind::kFile, "Getting File: a.draw", "Sending: A.DRAW"},
-      {"send away with a blank", Kind::kWrongName, AnswerKind::kFile, "Sending File: a.draw", "Send Away "},
+      {"seed without number", Kind::kSeedNoNumber, AnswerKind::kSeed,
+       "Do it better, faster, stronger: 1", std::string(conversation::kSeedAnswerHead) + "none"},
+      {"file in other case", Kind::kWrongName, AnswerKind::kFile, "Getting File: a.draw",
+       "Sending: A.DRAW"},
+      {"send away with a blank", Kind::kWrongName, AnswerKind::kFile, "Sending File: a.draw",
+       "Send Away "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);

@@ -8,8 +8,8 @@
 namespace {
 
 std::string PortFile(const std::string& port, const std::string& update) {
-  return "<?xml version=\"1.0\" ?>\n<ConnectionPort Value=\"" + port + "\" />\n<ShouldUpdate Value=\"" +
-         update + "\" />\n";
+  return "<?xml version=\"1.0\" ?>\n<ConnectionPort Value=\"" + port +
+         "\" />\n<ShouldUpdate Value=\"" + update + "\" />\n";
 }
 
 const char* const kDefaultFile =
@@ -58,7 +58,7 @@ TEST(PortConfig, ShouldUpdateIsSetByAnyNonZeroNumberAndLettersFailTheLoad) {
     const char* value;
     bool update;
     bool loads;
-  } cases[] = {{"5", true, true}, {"-1", true, true}, {"0", false, true}, {"1", true, true},
+  } cases[] = {{"5", true, true},     {"-1", true, true}, {"0", false, true},     {"1", true, true},
                {"yes", false, false}, {"", false, false}, {" 7 days", true, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
@@ -69,7 +69,8 @@ TEST(PortConfig, ShouldUpdateIsSetByAnyNonZeroNumberAndLettersFailTheLoad) {
     EXPECT_EQ(config.connectionPort, 5000);
     EXPECT_EQ(config.shouldUpdate, c.update);
     // A failed load rewrites the file with the port read and the switch off.
-    EXPECT_EQ(ReadWholeFile(folder / "Port.cfg"), c.loads ? PortFile("5000", c.value) : PortFile("5000", "0"));
+    EXPECT_EQ(ReadWholeFile(folder / "Port.cfg"),
+              c.loads ? PortFile("5000", c.value) : PortFile("5000", "0"));
   }
 }
 
@@ -83,17 +84,19 @@ TEST(PortConfig, LogsTheValuesAsWrittenAndAPortOutOfRange) {
   const std::vector<std::string> lines = log.Messages();
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_NE(lines[0].find("|PortConfig::Load "), std::string::npos) << lines[0];
-  EXPECT_NE(lines[0].find("ConnectionPort 70000 is outside 1-65535; using 63026"), std::string::npos);
+  EXPECT_NE(lines[0].find("ConnectionPort 70000 is outside 1-65535; using 63026"),
+            std::string::npos);
   EXPECT_EQ(lines[1], "Connection Port: 70000");
   EXPECT_EQ(lines[2], "Should Update: 2");
 }
 
 TEST(PortConfig, OnlyTopLevelElementsCountAndOtherNodesAreIgnored) {
   TempFolder folder;
-  folder.WriteFile("Port.cfg",
-                   "<?xml version=\"1.0\" ?>\n<!-- note -->\n<Wrapper><ConnectionPort Value=\"1\" /></Wrapper>\n"
-                   "<ConnectionPort Value=\"2000\" Other=\"x\" />\n<ConnectionPort Value=\"3000\" />\n"
-                   "<ShouldUpdate Value=\"1\" />\n");
+  folder.WriteFile(
+      "Port.cfg",
+      "<?xml version=\"1.0\" ?>\n<!-- note -->\n<Wrapper><ConnectionPort Value=\"1\" /></Wrapper>\n"
+      "<ConnectionPort Value=\"2000\" Other=\"x\" />\n<ConnectionPort Value=\"3000\" />\n"
+      "<ShouldUpdate Value=\"1\" />\n");
   PortConfig config;
   EXPECT_TRUE(config.Load(folder / "Port.cfg"));
   EXPECT_EQ(config.connectionPort, 2000);

@@ -32,7 +32,9 @@ TEST(StreamScrambler, KeystreamMatchesWorkedVectors) {
       {"small, zeros", small, std::string(6, '\0'), "FD0101050300"},
       {"defaults, abc", defaults, "abc", "B3338B"},
       {"defaults, zeros", defaults, std::string(12, '\0'), "D251E8598FFFCC0ACA1B5C24"},
-      {"negative value, arithmetic shift", {12345, 2147483647, 1103515245, -7}, std::string(6, '\0'),
+      {"negative value, arithmetic shift",
+       {12345, 2147483647, 1103515245, -7},
+       std::string(6, '\0'),
        "3ECFBBB5A52E"},
   };
   for (const auto& c : cases) {

@@ -132,13 +132,17 @@ TEST(WinsockClient, NamesConnectFailuresOncePerRequest) {
     EXPECT_FALSE(refused.Connect(false, true));
     EXPECT_FALSE(refused.Connect(false, true));  // a nested retry with the same error
   }
-  EXPECT_EQ(Count(log.Messages(), "|WinsockClient::Connect Connect Failed with: 10061 WSAECONNREFUSED"), 2)
+  EXPECT_EQ(
+      Count(log.Messages(), "|WinsockClient::Connect Connect Failed with: 10061 WSAECONNREFUSED"),
+      2)
       << Joined(log.Messages());
 
   WinsockClient unknown("server.invalid", TestSettings(), SeamsFor(closed));
   EXPECT_FALSE(unknown.Connect(false, true));
   EXPECT_FALSE(unknown.IsConnected());
-  EXPECT_EQ(Count(log.Messages(), "|WinsockClient::Connect Connect Failed with: 11001 WSAHOST_NOT_FOUND"), 1);
+  EXPECT_EQ(
+      Count(log.Messages(), "|WinsockClient::Connect Connect Failed with: 11001 WSAHOST_NOT_FOUND"),
+      1);
 }
 
 TEST(WinsockClient, DisconnectAndErrorCodeFollowTheirRules) {
@@ -146,7 +150,9 @@ TEST(WinsockClient, DisconnectAndErrorCodeFollowTheirRules) {
   {
     WinsockClient never("127.0.0.1", TestSettings(), SeamsFor(ClosedPort()));
     never.Disconnect();  // its first socket was never connected
-    EXPECT_EQ(Count(log.Messages(), "|WinsockClient::Disconnect Shutdown Failed with: 10057 WSAENOTCONN"), 1)
+    EXPECT_EQ(
+        Count(log.Messages(), "|WinsockClient::Disconnect Shutdown Failed with: 10057 WSAENOTCONN"),
+        1)
         << Joined(log.Messages());
     EXPECT_EQ(never.ErrorCode(10061), "WSAECONNREFUSED");
   }
@@ -167,7 +173,8 @@ TEST(WinsockClient, DisconnectAndErrorCodeFollowTheirRules) {
 // misbehaviour (on which answers, how often) -> the line logged and whether the link ends connected
 // and scrambled. Every wait is bounded by the socket time-out.
 TEST(WinsockClient, SurvivesEachMisbehaviourOfTheServer) {
-  const std::string improper = "Improper KeepAlive response: Vexa server is down Vexa demo link server";
+  const std::string improper =
+      "Improper KeepAlive response: Vexa server is down Vexa demo link server";
   const struct {
     const char* label;
     linkserver::Misbehaviour misbehaviour;
@@ -175,21 +182,58 @@ TEST(WinsockClient, SurvivesEachMisbehaviourOfTheServer) {
     bool connected;
     bool encrypted;
   } cases[] = {
-      {"wrong prefix once", {Kind::kWrongPrefix, AnswerKind::kKeepAlive, 0, 1}, improper.c_str(), true, true},
-      {"wrong prefix always", {Kind::kWrongPrefix, AnswerKind::kKeepAlive, 0, -1}, improper.c_str(), true, true},
-      {"drop after 6 bytes", {Kind::kDropAfterBytes, AnswerKind::kKeepAlive, 6, 1}, "Failed reading for KeepAlive", true, true},
-      {"short packet", {Kind::kShortPacket, AnswerKind::kKeepAlive, 5, 1}, "Failed reading for KeepAlive", true, true},
-      {"oversize length", {Kind::kOversizeLength, AnswerKind::kKeepAlive, 0, 1},
-       "READ ERROR length 4294967295 above the limit of 268435456", true, true},
+      {"wrong prefix once",
+       {Kind::kWrongPrefix, AnswerKind::kKeepAlive, 0, 1},
+       improper.c_str(),
+       true,
+       true},
+      {"wrong prefix always",
+       {Kind::kWrongPrefix, AnswerKind::kKeepAlive, 0, -1},
+       improper.c_str(),
+       true,
+       true},
+      {"drop after 6 bytes",
+       {Kind::kDropAfterBytes, AnswerKind::kKeepAlive, 6, 1},
+       "Failed reading for KeepAlive",
+       true,
+       true},
+      {"short packet",
+       {Kind::kShortPacket, AnswerKind::kKeepAlive, 5, 1},
+       "Failed reading for KeepAlive",
+       true,
+       true},
+      {"oversize length",
+       {Kind::kOversizeLength, AnswerKind::kKeepAlive, 0, 1},
+       "READ ERROR length 4294967295 above the limit of 268435456",
+       true,
+       true},
       {"split length", {Kind::kSplitLength, AnswerKind::kAny, 0, -1}, nullptr, true, true},
       {"a byte at a time", {Kind::kDrip, AnswerKind::kAny, 0, -1}, nullptr, true, true},
-      {"stalled keep-alive", {Kind::kStall, AnswerKind::kKeepAlive, 0, 1}, "READ ERROR WSAETIMEDOUT", true, true},
-      {"stalled seed answer", {Kind::kStall, AnswerKind::kSeed, 0, 1}, "READ ERROR WSAETIMEDOUT", true, false},
-      {"short seed answer once", {Kind::kSeedTooShort, AnswerKind::kSeed, 0, 1},
-       "Major Issue A: Work it harder, make it better", true, true},
-      {"seed answer without number", {Kind::kSeedNoNumber, AnswerKind::kSeed, 0, 1}, "Major Issue B: none", true, true},
-      {"short seed answer always", {Kind::kSeedTooShort, AnswerKind::kSeed, 0, -1},
-       "|WinsockClient::Reconnect Gave up after 3 nested reconnects", false, false},
+      {"stalled keep-alive",
+       {Kind::kStall, AnswerKind::kKeepAlive, 0, 1},
+       "READ ERROR WSAETIMEDOUT",
+       true,
+       true},
+      {"stalled seed answer",
+       {Kind::kStall, AnswerKind::kSeed, 0, 1},
+       "READ ERROR WSAETIMEDOUT",
+       true,
+       false},
+      {"short seed answer once",
+       {Kind::kSeedTooShort, AnswerKind::kSeed, 0, 1},
+       "Major Issue A: Work it harder, make it better",
+       true,
+       true},
+      {"seed answer without number",
+       {Kind::kSeedNoNumber, AnswerKind::kSeed, 0, 1},
+       "Major Issue B: none",
+       true,
+       true},
+      {"short seed answer always",
+       {Kind::kSeedTooShort, AnswerKind::kSeed, 0, -1},
+       "|WinsockClient::Reconnect Gave up after 3 nested reconnects",
+       false,
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);

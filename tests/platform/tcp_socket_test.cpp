@@ -9,11 +9,24 @@ TEST(TcpSocket, ErrnoValuesBecomeWindowsSocketErrors) {
   const struct {
     int posix;
     int32_t windows;
-  } cases[] = {{0, 0},          {EINTR, 10004},        {EBADF, 10038},       {ENOTSOCK, 10038},
-               {EAGAIN, 10035}, {EINPROGRESS, 10036},  {ECONNABORTED, 10053}, {ECONNRESET, 10054},
-               {EPIPE, 10054},  {ENOBUFS, 10055},      {EISCONN, 10056},     {ENOTCONN, 10057},
-               {ETIMEDOUT, 10060}, {ECONNREFUSED, 10061}, {EHOSTUNREACH, 10065}, {ENOMEM, ENOMEM}};
-  for (const auto& c : cases) EXPECT_EQ(platform::WindowsSocketErrorOf(c.posix), c.windows) << c.posix;
+  } cases[] = {{0, 0},
+               {EINTR, 10004},
+               {EBADF, 10038},
+               {ENOTSOCK, 10038},
+               {EAGAIN, 10035},
+               {EINPROGRESS, 10036},
+               {ECONNABORTED, 10053},
+               {ECONNRESET, 10054},
+               {EPIPE, 10054},
+               {ENOBUFS, 10055},
+               {EISCONN, 10056},
+               {ENOTCONN, 10057},
+               {ETIMEDOUT, 10060},
+               {ECONNREFUSED, 10061},
+               {EHOSTUNREACH, 10065},
+               {ENOMEM, ENOMEM}};
+  for (const auto& c : cases)
+    EXPECT_EQ(platform::WindowsSocketErrorOf(c.posix), c.windows) << c.posix;
 }
 
 TEST(TcpSocket, LoopbackFailuresSetTheThreadsLastError) {
