@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/log_capture.h"
+#include "support/ScopedBaseFolder.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -115,4 +116,15 @@ TEST(PortConfig, SaveWritesBothValuesAndLoadReadsThemBack) {
   EXPECT_EQ(read.connectionPort, 12345);
   EXPECT_TRUE(read.shouldUpdate);
   EXPECT_FALSE(config.Save(folder / "no-such-folder/Port.cfg"));
+}
+
+TEST(PortConfig, GettersReadTheBaseFolderOnceWhenNothingWasLoaded) {
+  TempFolder folder;
+  folder.WriteFile("Port.cfg", PortFile("6000", "1"));
+  ScopedBaseFolder base(folder.Path());
+  PortConfig config;
+  EXPECT_EQ(config.GetConnectionPort(), 6000);
+  folder.WriteFile("Port.cfg", PortFile("7000", "0"));  // a later change waits for the next start
+  EXPECT_TRUE(config.GetShouldUpdate());
+  EXPECT_EQ(config.GetConnectionPort(), 6000);
 }
