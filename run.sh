@@ -1,8 +1,20 @@
 #!/usr/bin/env bash
-# Installs what is missing, makes a release build, and starts the program from build/app.
+# Installs what is missing, makes a release build, starts the demo's link server on a free loopback
+# port (it writes that port into build/app/Port.cfg and names 127.0.0.1 in
+# build/app/Viewer/Viewer.ini) and then the program from build/app; the server ends with it.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVEXA_TESTS=OFF -DVEXA_BENCH=OFF >/dev/null
 cmake --build build -j "$(nproc)"
-exec build/app/vexa "$@"
+
+ready=$(mktemp)
+build/app/vexa-linkserver --config-folder build/app >"$ready" &
+server=$!
+trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; rm -f "$ready"' EXIT
+# The server prints its port once Port.cfg and Viewer.ini are written.
+until grep -q '^Listening on ' "$ready"; do
+  kill -0 "$server" 2>/dev/null || { echo "The demo link server did not start" >&2; exit 1; }
+  sleep 0.1
+done
+build/app/vexa "$@"

@@ -1,0 +1,327 @@
+#include "linkserver/LinkServer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "network/ServerConversation.h"
+
+namespace linkserver {
+namespace {
+
+constexpr uint32_t kLargestRequest = 16u << 20;
+constexpr auto kSplitPause = std::chrono::milliseconds(20);
+constexpr auto kDripPause = std::chrono::milliseconds(1);
+
+bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+bool SendAll(int socket, const char* data, std::size_t length) {
+  while (length > 0) {
+    const ssize_t sent = send(socket, data, length, MSG_NOSIGNAL);
+    if (sent < 0 && errno == EINTR) continue;
+    if (sent <= 0) return false;
+    data += sent;
+    length -= static_cast<std::size_t>(sent);
+  }
+  return true;
+}
+
+bool ReceiveAll(int socket, char* data, std::size_t length) {
+  while (length > 0) {
+    const ssize_t got = recv(socket, data, length, 0);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    data += got;
+    length -= static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
+std::string LengthField(uint32_t n) {
+  return {static_cast<char>(n & 0xFF), static_cast<char>((n >> 8) & 0xFF),
+          static_cast<char>((n >> 16) & 0xFF), static_cast<char>((n >> 24) & 0xFF)};
+}
+
+bool ReadRequest(int socket, std::string& payload) {
+  unsigned char field[4];
+  if (!ReceiveAll(socket, reinterpret_cast<char*>(field), 4)) return false;
+  const uint32_t n = field[0] | (field[1] << 8) | (field[2] << 16) | (uint32_t{field[3]} << 24);
+  if (n > kLargestRequest) return false;
+  payload.assign(n, '\0');
+  return n == 0 || ReceiveAll(socket, payload.data(), n);
+}
+
+std::string ReadFileText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+}  // namespace
+
+struct LinkServer::Connection {
+  explicit Connection(int s, const DemoScramblerKeys& keys) : socket(s), scrambler(keys) {}
+  int socket;
+  DemoScrambler scrambler;
+  bool scrambled = false;
+  bool reseedAfterAnswer = false;  // the answer being sent hands out the seed
+  bool answerWithheld = false;     // the answer being sent was not sent (a stall)
+  std::atomic<bool> done{false};
+  std::thread thread;
+};
+
+LinkServer::LinkServer(LinkServerOptions options)
+    : options_(std::move(options)), misbehavioursLeft_(options_.misbehaviour.times) {}
+
+LinkServer::~LinkServer() { Stop(); }
+
+bool LinkServer::Start() {
+  listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (listener_ < 0) return false;
+  const int on = 1;
+  setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  sockaddr_in local{};
+  local.sin_family = AF_INET;
+  local.sin_port = htons(options_.port);
+  local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof local;
+  if (bind(listener_, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
+      listen(listener_, 64) != 0 ||
+      getsockname(listener_, reinterpret_cast<sockaddr*>(&local), &size) != 0) {
+    close(listener_);
+    listener_ = -1;
+    return false;
+  }
+  port_ = ntohs(local.sin_port);
+  acceptor_ = std::thread(&LinkServer::AcceptLoop, this);
+  return true;
+}
+
+void LinkServer::Stop() {
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    if (stopping_ || listener_ < 0) return;
+    stopping_ = true;
+    shutdown(listener_, SHUT_RDWR);  // wakes the accept
+    for (auto& connection : connections_) shutdown(connection->socket, SHUT_RDWR);
+  }
+  changed_.notify_all();
+  acceptor_.join();
+  close(listener_);
+  // No new connection is added once the acceptor has ended.
+  for (auto& connection : connections_) {
+    connection->thread.join();
+    close(connection->socket);
+  }
+}
+
+void LinkServer::AcceptLoop() {
+  for (;;) {
+    const int accepted = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    std::lock_guard<std::mutex> guard(mutex_);
+    if (stopping_) {
+      if (accepted >= 0) close(accepted);
+      return;
+    }
+    if (accepted < 0) {
+      if (errno == EINTR || errno == ECONNABORTED) continue;
+      return;
+    }
+    const int on = 1;
+    setsockopt(accepted, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    ReapFinishedConnections();
+    ++accepted_;
+    connections_.push_back(std::make_unique<Connection>(accepted, options_.keys));
+    Connection& connection = *connections_.back();
+    connection.thread = std::thread([this, &connection] { Serve(connection); });
+    changed_.notify_all();
+  }
+}
+
+void LinkServer::ReapFinishedConnections() {
+  for (auto it = connections_.begin(); it != connections_.end();) {
+    if (!(*it)->done) {
+      ++it;
+      continue;
+    }
+    (*it)->thread.join();
+    close((*it)->socket);
+    it = connections_.erase(it);
+  }
+}
+
+void LinkServer::Serve(Connection& connection) {
+  std::string raw;
+  while (ReadRequest(connection.socket, raw)) {
+    // The seed request is never scrambled, whatever state the connection is in.
+    const bool seedRequest = StartsWith(raw, conversation::kSeedRequest);
+    const std::string request =
+        connection.scrambled && !seedRequest ? connection.scrambler.Run(raw) : raw;
+    {
+      std::lock_guard<std::mutex> guard(mutex_);
+      received_.push_back(request);
+    }
+    changed_.notify_all();
+    if (request == conversation::kGoodbye) break;
+
+    AnswerKind kind = AnswerKind::kAny;
+    bool answered = false;
+    const std::string answer = Answer(connection, request, kind, answered);
+    if (!answered) continue;
+    const std::string payload = connection.scrambled && kind != AnswerKind::kSeed
+                                    ? connection.scrambler.Run(answer)
+                                    : answer;
+    connection.answerWithheld = false;
+    if (!SendAnswer(connection, payload, kind)) break;
+    // Scrambling starts once the seed has gone out.
+    if (connection.reseedAfterAnswer && !connection.answerWithheld) {
+      connection.scrambler.Restart(options_.seed);
+      connection.scrambled = true;
+    }
+    connection.reseedAfterAnswer = false;
+  }
+  shutdown(connection.socket, SHUT_RDWR);
+  connection.done = true;
+}
+
+std::string LinkServer::Answer(Connection& connection, const std::string& request, AnswerKind& kind,
+                               bool& answered) {
+  using Kind = Misbehaviour::Kind;
+  answered = true;
+  if (StartsWith(request, conversation::kKeepAliveRequest)) {
+    kind = AnswerKind::kKeepAlive;
+    const bool wrong = options_.misbehaviour.kind == Kind::kWrongPrefix && ShouldMisbehave(kind);
+    return (wrong ? "Vexa server is down " : conversation::kKeepAliveAnswerPrefix) +
+           options_.serverText;
+  }
+  if (StartsWith(request, conversation::kSeedRequest)) {
+    kind = AnswerKind::kSeed;
+    const std::string head = conversation::kSeedAnswerHead;
+    if (options_.misbehaviour.kind == Kind::kSeedTooShort && ShouldMisbehave(kind))
+      return head.substr(0, 30);
+    if (options_.misbehaviour.kind == Kind::kSeedNoNumber && ShouldMisbehave(kind))
+      return head + "none";
+    connection.reseedAfterAnswer = true;
+    return head + std::to_string(options_.seed);
+  }
+  const std::filesystem::path folder = options_.folder;
+  if (StartsWith(request, conversation::kTextRequest)) {
+    kind = AnswerKind::kText;
+    const std::string uid =
+        request.substr(std::char_traits<char>::length(conversation::kTextRequest));
+    const bool safe = !uid.empty() && uid.find_first_not_of("0123456789") == std::string::npos;
+    const std::filesystem::path page = folder / "Texts" / (uid + ".txt");
+    if (safe && !options_.folder.empty() && std::filesystem::is_regular_file(page))
+      return ReadFileText(page);
+    return "<p>No text on record for " + uid + ".</p>";
+  }
+  if (StartsWith(request, conversation::kDrawFileListRequest)) {
+    kind = AnswerKind::kText;
+    std::vector<std::string> names;
+    std::error_code ignored;
+    if (!options_.folder.empty()) {
+      for (const auto& entry : std::filesystem::directory_iterator(folder / "DrawFiles", ignored)) {
+        if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
+      }
+    }
+    std::sort(names.begin(), names.end());
+    std::string list;
+    for (const std::string& name : names) list += name + "\n";
+    return list;
+  }
+  if (StartsWith(request, conversation::kGetFileRequest)) {
+    kind = AnswerKind::kFile;
+    std::string name =
+        request.substr(std::char_traits<char>::length(conversation::kGetFileRequest));
+    if (options_.misbehaviour.kind == Kind::kWrongName && ShouldMisbehave(kind)) {
+      std::transform(name.begin(), name.end(), name.begin(),
+                     [](unsigned char c) { return std::toupper(c); });
+      return conversation::kSendingAnswer + name;
+    }
+    // Files are not moved by this server: every name is unknown to it.
+    return conversation::kNoFileAnswer;
+  }
+  if (StartsWith(request, conversation::kSendFileRequest)) {
+    kind = AnswerKind::kFile;
+    if (options_.misbehaviour.kind == Kind::kWrongName && ShouldMisbehave(kind)) {
+      return std::string(conversation::kSendAwayAnswer) + " ";
+    }
+  }
+  answered = false;  // requests it does not serve get no answer
+  return "";
+}
+
+bool LinkServer::ShouldMisbehave(AnswerKind kind) {
+  const Misbehaviour& rule = options_.misbehaviour;
+  if (rule.kind == Misbehaviour::Kind::kNone || (rule.on != AnswerKind::kAny && rule.on != kind))
+    return false;
+  std::lock_guard<std::mutex> guard(mutex_);
+  if (misbehavioursLeft_ == 0) return false;
+  if (misbehavioursLeft_ > 0) --misbehavioursLeft_;
+  return true;
+}
+
+bool LinkServer::SendAnswer(Connection& connection, const std::string& payload, AnswerKind kind) {
+  using Kind = Misbehaviour::Kind;
+  const int socket = connection.socket;
+  const std::string framed = LengthField(static_cast<uint32_t>(payload.size())) + payload;
+  const Kind rule = options_.misbehaviour.kind;
+  const bool wireRule = rule == Kind::kDropAfterBytes || rule == Kind::kShortPacket ||
+                        rule == Kind::kOversizeLength || rule == Kind::kSplitLength ||
+                        rule == Kind::kDrip || rule == Kind::kStall;
+  if (!wireRule || !ShouldMisbehave(kind)) return SendAll(socket, framed.data(), framed.size());
+  const uint32_t bytes = options_.misbehaviour.bytes;
+  switch (rule) {
+    case Kind::kDropAfterBytes:
+      SendAll(socket, framed.data(), std::min<std::size_t>(bytes, framed.size()));
+      return false;
+    case Kind::kShortPacket:
+      SendAll(socket, framed.data(), framed.size() - std::min<std::size_t>(bytes, payload.size()));
+      return false;
+    case Kind::kOversizeLength: {
+      const std::string huge = LengthField(0xFFFFFFFFu) + payload;
+      return SendAll(socket, huge.data(), huge.size());
+    }
+    case Kind::kSplitLength:
+      if (!SendAll(socket, framed.data(), 2)) return false;
+      std::this_thread::sleep_for(kSplitPause);  // lets the first half arrive on its own
+      return SendAll(socket, framed.data() + 2, framed.size() - 2);
+    case Kind::kDrip:
+      for (char byte : framed) {
+        if (!SendAll(socket, &byte, 1)) return false;
+        std::this_thread::sleep_for(kDripPause);
+      }
+      return true;
+    case Kind::kStall:
+      connection.answerWithheld = true;  // says nothing and reads the next request
+      return true;
+    default: return SendAll(socket, framed.data(), framed.size());
+  }
+}
+
+std::vector<std::string> LinkServer::Received() const {
+  std::lock_guard<std::mutex> guard(mutex_);
+  return received_;
+}
+
+bool LinkServer::WaitForRequests(std::size_t count, std::chrono::milliseconds timeout) const {
+  std::unique_lock<std::mutex> guard(mutex_);
+  return changed_.wait_for(guard, timeout, [&] { return received_.size() >= count; });
+}
+
+int32_t LinkServer::Connections() const {
+  std::lock_guard<std::mutex> guard(mutex_);
+  return accepted_;
+}
+
+}  // namespace linkserver

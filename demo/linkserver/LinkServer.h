@@ -1,0 +1,104 @@
+// linkserver/LinkServer.h
+// A server of the project's own that speaks the server link's conversation on 127.0.0.1: the
+// keep-alive, the seed exchange, scrambled text messages, structure texts from a folder
+// (<folder>/Texts/<uid>.txt) and the draw-file list (<folder>/DrawFiles, one name a line). It
+// records every request it receives, unscrambled, and can be told to misbehave so that the
+// client's handling of a broken server can be tried: drop the connection after some bytes, send a
+// packet shorter than its length, an oversize length, a length field split in two, a byte at a
+// time, no answer at all, a wrong keep-alive prefix, a wrong file name, or a bad seed answer.
+// Its packet framing and scrambler are its own, not the program's. One thread accepts; each
+// connection runs on a thread of its own. Start, Stop and the destructor belong to the owner's
+// thread; Received and WaitForRequests may be called from any thread.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "linkserver/DemoScrambler.h"
+
+namespace linkserver {
+
+enum class AnswerKind { kAny, kKeepAlive, kSeed, kText, kFile };
+
+struct Misbehaviour {
+  enum class Kind {
+    kNone,
+    kDropAfterBytes,  // sends the first `bytes` bytes of the framed answer, then closes
+    kShortPacket,     // announces the whole length, sends `bytes` fewer payload bytes, closes
+    kOversizeLength,  // announces 0xFFFFFFFF bytes
+    kSplitLength,     // the length field in two sends of 2 bytes, a pause between
+    kDrip,            // the framed answer one byte a send
+    kStall,           // no answer; reads on
+    kWrongPrefix,     // a keep-alive answer without the proper prefix
+    kWrongName,       // "Sending: " with the name in upper case; "Send Away " with a blank
+    kSeedTooShort,    // a seed answer of 30 characters
+    kSeedNoNumber,    // a seed answer whose tail is not a number
+  };
+  Kind kind = Kind::kNone;
+  AnswerKind on = AnswerKind::kAny;  // which answers misbehave
+  uint32_t bytes = 0;
+  int32_t times = -1;  // how many answers misbehave over the server's life; -1 every one
+};
+
+struct LinkServerOptions {
+  uint16_t port = 0;  // 0: any free port
+  std::string folder;
+  std::string serverText = "Vexa demo link server";
+  int32_t seed = 424242;  // handed out by the seed exchange
+  DemoScramblerKeys keys;
+  Misbehaviour misbehaviour;
+};
+
+class LinkServer {
+ public:
+  explicit LinkServer(LinkServerOptions options);
+  ~LinkServer();  // stops
+  LinkServer(const LinkServer&) = delete;
+  LinkServer& operator=(const LinkServer&) = delete;
+
+  // Listens and starts accepting; false when the port cannot be had.
+  bool Start();
+  // Closes the listener and every connection and joins their threads.
+  void Stop();
+  uint16_t Port() const { return port_; }
+
+  // Every request received so far, unscrambled, in arrival order.
+  std::vector<std::string> Received() const;
+  // Waits until at least count requests arrived; false when the time ran out first.
+  bool WaitForRequests(std::size_t count, std::chrono::milliseconds timeout) const;
+  // Connections accepted so far.
+  int32_t Connections() const;
+
+ private:
+  struct Connection;
+  void AcceptLoop();
+  // Joins and closes the connections whose thread has ended; under mutex_.
+  void ReapFinishedConnections();
+  void Serve(Connection& connection);
+  // The answer to one request, "" with answered false for none; kind says what it answers.
+  std::string Answer(Connection& connection, const std::string& request, AnswerKind& kind,
+                     bool& answered);
+  // Sends the framed, already scrambled answer, misbehaving when asked; false ends the connection.
+  bool SendAnswer(Connection& connection, const std::string& payload, AnswerKind kind);
+  bool ShouldMisbehave(AnswerKind kind);
+
+  LinkServerOptions options_;
+  int listener_ = -1;
+  uint16_t port_ = 0;
+  std::thread acceptor_;
+  mutable std::mutex mutex_;
+  mutable std::condition_variable changed_;
+  bool stopping_ = false;
+  std::vector<std::unique_ptr<Connection>> connections_;
+  std::vector<std::string> received_;
+  int32_t accepted_ = 0;
+  int32_t misbehavioursLeft_;
+};
+
+}  // namespace linkserver

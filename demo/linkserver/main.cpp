@@ -1,0 +1,81 @@
+// vexa-linkserver: serves the link conversation on 127.0.0.1 until it is interrupted.
+//   vexa-linkserver [--port N] [--folder DIR] [--config-folder DIR]
+// --folder holds Texts/<uid>.txt and DrawFiles/; --config-folder is the viewer's base folder, into
+// which the server writes Port.cfg with its port and Viewer/Viewer.ini naming 127.0.0.1.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "core/Paths.h"
+#include "linkserver/LinkServer.h"
+#include "network/PortConfig.h"
+
+namespace {
+
+bool WriteViewerConfig(const std::string& folder, uint16_t port) {
+  PortConfig config;
+  config.connectionPort = port;
+  config.shouldUpdate = false;
+  if (!config.Save(folder + "/" + PortConfig::kFileName)) return false;
+  CreateDirectoryPath(folder + "/Viewer/Viewer.ini");
+  std::ofstream hosts(folder + "/Viewer/Viewer.ini");
+  hosts << "1\n127.0.0.1\n";
+  return hosts.good();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  linkserver::LinkServerOptions options;
+  std::string configFolder;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string name = argv[i];
+    const std::string value = argv[i + 1];
+    if (name == "--port") {
+      char* end = nullptr;
+      const long port = std::strtol(value.c_str(), &end, 10);
+      if (*end != '\0' || port < 0 || port > 65535) {
+        std::fprintf(stderr, "--port %s: expected 0 to 65535\n", value.c_str());
+        return 2;
+      }
+      options.port = static_cast<uint16_t>(port);
+    } else if (name == "--folder") {
+      options.folder = value;
+    } else if (name == "--config-folder") {
+      configFolder = value;
+    } else {
+      std::fprintf(stderr, "unknown option %s\n", name.c_str());
+      return 2;
+    }
+  }
+  if (argc % 2 == 0) {
+    std::fprintf(stderr, "%s: every option takes a value\n", argv[argc - 1]);
+    return 2;
+  }
+
+  // Interrupts are taken by sigwait below, not by a handler.
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGINT);
+  sigaddset(&stop, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+
+  linkserver::LinkServer server(options);
+  if (!server.Start()) {
+    std::fprintf(stderr, "cannot listen on 127.0.0.1:%u\n", options.port);
+    return 1;
+  }
+  if (!configFolder.empty() && !WriteViewerConfig(configFolder, server.Port())) {
+    std::fprintf(stderr, "cannot write Port.cfg and Viewer/Viewer.ini into %s\n",
+                 configFolder.c_str());
+    return 1;
+  }
+  std::printf("Listening on 127.0.0.1:%u\n", server.Port());
+  std::fflush(stdout);
+  int signal = 0;
+  sigwait(&stop, &signal);
+  server.Stop();
+  return 0;
+}

@@ -1,0 +1,99 @@
+// network/WinsockClient.h
+// The TCP client of one company-server host: connects on the port of Port.cfg (with a keep-alive
+// and the seed exchange right after), proves the link alive, says goodbye, and repairs itself from
+// inside a failing keep-alive or seed exchange by disconnecting and connecting again, at most
+// maxNestedReconnects deep. Text messages are single packets, scrambled in both directions once
+// the seed exchange has run. Every socket has the send and receive time-out of the settings, so a
+// stalled server fails a call instead of blocking for ever; a socket that is replaced is closed.
+// Progress lines are tagged with the log prefix ("host|connected|scrambled| "); error lines are
+// untagged. Owned by its request-queue thread, the only thread that calls it; ServerText and the
+// flags may be read by any thread.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/LazyLock.h"
+#include "network/NetworkSettings.h"
+#include "network/StreamScrambler.h"
+#include "platform/TcpSocket.h"
+
+// What a client asks of its surroundings; tests give their own. Empty members take the defaults.
+struct WinsockClientSeams {
+  platform::HostResolver resolver;          // default: platform::ResolveHostIPv4
+  std::function<int32_t()> connectionPort;  // default: the port of the process-wide Port.cfg
+};
+
+class WinsockClient {
+ public:
+  using Seams = WinsockClientSeams;
+
+  explicit WinsockClient(const std::string& host,
+                         const NetworkSettings& settings = TheNetworkSettings(), Seams seams = {});
+  // Says goodbye on whatever state the link is in and closes a socket still held.
+  virtual ~WinsockClient();
+  WinsockClient(const WinsockClient&) = delete;
+  WinsockClient& operator=(const WinsockClient&) = delete;
+
+  // Makes the first socket and reads the local address.
+  void Open();
+  // Connects; unless skipKeepAlive runs the keep-alive, then with negotiate the seed exchange.
+  // Returns whether the link is connected when all that is done.
+  bool Connect(bool skipKeepAlive, bool negotiate);
+  // Proves the link alive, or repairs it; callers read IsConnected afterwards.
+  void KeepAlive();
+  // Sends "Goodbye.", shuts the sending side down and closes the socket.
+  void Disconnect();
+  // Refreshes the peer's address.
+  void GetPeerIP();
+  // The error's name; for a code that means the connection is gone (10038, 10053, 10054, 10056,
+  // 10060, 10065) also closes the socket and marks the link not connected.
+  std::string ErrorCode(int32_t code);
+
+  // One text message, scrambled when the link is.
+  bool SendText(const std::string& text);
+  // One text message, unscrambled when the link is scrambled; out is "" on failure.
+  bool ReceiveText(std::string& out);
+  // The seed exchange that turns scrambling on.
+  void NegotiateSeed();
+
+  const std::string& Host() const { return host_; }
+  int32_t Port() const { return port_; }
+  bool IsConnected() const { return connected_.load(); }
+  bool IsEncrypted() const { return encrypted_.load(); }
+  std::string ServerText();
+  const std::string& LogPrefix() const { return logPrefix_; }
+  const std::string& LocalAddress() const { return localAddress_; }
+  const std::string& PeerAddress() const { return peerAddress_; }
+  int32_t LastError() const { return lastError_; }
+  void ResetLastError() { lastError_ = -1; }
+  const StreamScrambler& Scrambler() const { return scrambler_; }
+
+ private:
+  void RebuildLogPrefix();
+  // The repair's Connect, refused (link left down, logged) once repairs nest too deep.
+  void Reconnect(bool skipKeepAlive, bool negotiate);
+  // Logs a failed look-up or connect when its error differs from the last one logged, closes the
+  // attempt's socket and returns false.
+  bool ConnectFailed(int32_t error);
+
+  const NetworkSettings settings_;
+  const Seams seams_;
+  platform::SocketHandle socket_ = platform::kNoSocket;
+  std::vector<uint8_t> receiveBuffer_;
+  std::string logPrefix_;
+  std::atomic<bool> connected_{false};
+  std::string host_;
+  int32_t port_ = 0;
+  StreamScrambler scrambler_;
+  std::atomic<bool> encrypted_{false};
+  int32_t lastError_ = -1;
+  std::string localAddress_;
+  std::string peerAddress_;
+  std::string serverText_;  // under statusLock_
+  LazyLock statusLock_;
+  int32_t reconnectDepth_ = 0;
+};

@@ -1,0 +1,233 @@
+// The demo server's own conformance: a raw client written here with plain sockets speaks to it
+// and checks the bytes it answers with, including each misbehaviour on the wire.
+#include "linkserver/LinkServer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "core/StringHelpers.h"
+#include "network/NetworkSettings.h"
+#include "network/ServerConversation.h"
+#include "network/StreamScrambler.h"
+#include "support/TempFolder.h"
+
+using linkserver::AnswerKind;
+using linkserver::LinkServer;
+using linkserver::LinkServerOptions;
+using Kind = linkserver::Misbehaviour::Kind;
+
+namespace {
+
+constexpr auto kPatience = std::chrono::seconds(20);
+
+// A blocking TCP client on 127.0.0.1 with a generous receive time-out.
+class RawClient {
+ public:
+  explicit RawClient(uint16_t port) {
+    socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    timeval limit{20, 0};
+    setsockopt(socket_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    sockaddr_in server{};
+    server.sin_family = AF_INET;
+    server.sin_port = htons(port);
+    server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    connected_ = connect(socket_, reinterpret_cast<sockaddr*>(&server), sizeof server) == 0;
+  }
+  ~RawClient() { close(socket_); }
+  bool Connected() const { return connected_; }
+
+  void SendPacket(const std::string& payload) {
+    const uint32_t n = static_cast<uint32_t>(payload.size());
+    std::string framed = {static_cast<char>(n), static_cast<char>(n >> 8),
+                          static_cast<char>(n >> 16), static_cast<char>(n >> 24)};
+    framed += payload;
+    ASSERT_EQ(send(socket_, framed.data(), framed.size(), MSG_NOSIGNAL),
+              static_cast<ssize_t>(framed.size()));
+  }
+  // Everything up to the server's close (or `limit` bytes).
+  std::string ReceiveUntilClosed(std::size_t limit = 1 << 20) {
+    std::string all;
+    char piece[4096];
+    while (all.size() < limit) {
+      const ssize_t got = recv(socket_, piece, std::min(sizeof piece, limit - all.size()), 0);
+      if (got <= 0) break;
+      all.append(piece, static_cast<std::size_t>(got));
+    }
+    return all;
+  }
+  // One framed answer's payload; "<none>" when the connection ended first.
+  std::string ReceivePacket() {
+    const std::string field = ReceiveUntilClosed(4);
+    if (field.size() < 4) return "<none>";
+    const uint32_t n = static_cast<uint8_t>(field[0]) | static_cast<uint8_t>(field[1]) << 8 |
+                       static_cast<uint8_t>(field[2]) << 16 |
+                       uint32_t{static_cast<uint8_t>(field[3])} << 24;
+    const std::string payload = ReceiveUntilClosed(n);
+    return payload.size() == n ? payload : "<none>";
+  }
+
+ private:
+  int socket_ = -1;
+  bool connected_ = false;
+};
+
+std::string Framed(const std::string& payload) {
+  const uint32_t n = static_cast<uint32_t>(payload.size());
+  return std::string{static_cast<char>(n), static_cast<char>(n >> 8), static_cast<char>(n >> 16),
+                     static_cast<char>(n >> 24)} +
+         payload;
+}
+
+}  // namespace
+
+// The worked vectors of the program's scrambler, reached through the server's own keystream: after
+// the seed exchange, a request whose bytes are the keystream is recorded as zero bytes.
+TEST(LinkServer, UnscramblesWithItsOwnKeystreamMatchingTheWorkedVectors) {
+  const struct {
+    const char* label;
+    linkserver::DemoScramblerKeys keys;
+    int32_t seed;
+    const char* sentHex;
+    std::string recorded;
+  } cases[] = {
+      {"small constants", {3, 7, 5, 0}, -4, "FD0101050300", std::string(6, '\0')},
+      {"defaults, abc", {}, 20061, "B3338B", "abc"},
+      {"defaults, zeros", {}, 20061, "D251E8598FFFCC0ACA1B5C24", std::string(12, '\0')},
+      {"negative value", {}, -7, "3ECFBBB5A52E", std::string(6, '\0')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    LinkServerOptions options;
+    options.keys = c.keys;
+    options.seed = c.seed;
+    LinkServer server(options);
+    ASSERT_TRUE(server.Start());
+    RawClient client(server.Port());
+    ASSERT_TRUE(client.Connected());
+    client.SendPacket(std::string(conversation::kSeedRequest) + "1");
+    EXPECT_EQ(client.ReceivePacket(),
+              std::string(conversation::kSeedAnswerHead) + std::to_string(c.seed));
+    const std::vector<uint8_t> sent = HexToBytes(c.sentHex);
+    client.SendPacket(std::string(sent.begin(), sent.end()));
+    ASSERT_TRUE(server.WaitForRequests(2, kPatience));
+    EXPECT_EQ(server.Received()[1], c.recorded);
+  }
+}
+
+TEST(LinkServer, SpeaksTheConversationAndRecordsEachRequest) {
+  TempFolder folder;
+  folder.WriteFile("Texts/7.txt", "<p>Structure seven</p>");
+  folder.WriteFile("DrawFiles/b.draw", "x");
+  folder.WriteFile("DrawFiles/a.draw", "x");
+  LinkServerOptions options;
+  options.folder = folder.Path();
+  LinkServer server(options);
+  ASSERT_TRUE(server.Start());
+  RawClient client(server.Port());
+  ASSERT_TRUE(client.Connected());
+
+  client.SendPacket("Fall in: 10.0.0.1");
+  EXPECT_EQ(client.ReceivePacket(), "Vexa server is up - Vexa demo link server");
+  client.SendPacket("Do it better, faster, stronger: -77");
+  EXPECT_EQ(client.ReceivePacket(), "Work it harder, make it better:424242");
+
+  // From here both directions are scrambled with one state, in the order the bytes pass.
+  StreamScrambler scrambler(ScramblerConstantsOf(DefaultNetworkSettings()));
+  scrambler.Reseed(424242);
+  const struct {
+    std::string request;
+    const char* answer;  // nullptr: none
+  } exchanges[] = {
+      {"0123456789", nullptr},
+      {"Sending UID: 7", "<p>Structure seven</p>"},
+      {"Sending UID: 8", "<p>No text on record for 8.</p>"},
+      {"Sending UID: ../7", "<p>No text on record for ../7.</p>"},
+      {"Get Draw File List: someone", "a.draw\nb.draw\n"},
+      {"Getting File: x.draw", "No File On Record."},
+      {"Fall in: 10.0.0.1", "Vexa server is up - Vexa demo link server"},
+  };
+  for (const auto& e : exchanges) {
+    SCOPED_TRACE(e.request);
+    client.SendPacket(scrambler.ApplyToString(e.request));
+    if (e.answer != nullptr) {
+      EXPECT_EQ(scrambler.ApplyToString(client.ReceivePacket()), e.answer);
+    }
+  }
+  client.SendPacket(scrambler.ApplyToString("Goodbye."));
+  EXPECT_EQ(client.ReceiveUntilClosed(), "");
+  ASSERT_TRUE(server.WaitForRequests(10, kPatience));
+  const std::vector<std::string> received = server.Received();
+  EXPECT_EQ(received.front(), "Fall in: 10.0.0.1");
+  EXPECT_EQ(received[2], "0123456789");
+  EXPECT_EQ(received.back(), "Goodbye.");
+}
+
+TEST(LinkServer, MisbehavesOnTheWireAsItIsTold) {
+  const std::string answer = "Vexa server is up - Vexa demo link server";
+  const struct {
+    const char* label;
+    Kind kind;
+    uint32_t bytes;
+    std::string expected;  // every byte up to the close, after a keep-alive and a goodbye
+  } cases[] = {
+      {"drop after 6 bytes", Kind::kDropAfterBytes, 6, Framed(answer).substr(0, 6)},
+      {"short packet", Kind::kShortPacket, 10, Framed(answer).substr(0, 4 + answer.size() - 10)},
+      {"oversize length", Kind::kOversizeLength, 0, std::string(4, '\xFF') + answer},
+      {"split length", Kind::kSplitLength, 0, Framed(answer)},
+      {"a byte at a time", Kind::kDrip, 0, Framed(answer)},
+      {"no answer", Kind::kStall, 0, ""},
+      {"wrong prefix", Kind::kWrongPrefix, 0, Framed("Vexa server is down Vexa demo link server")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    LinkServerOptions options;
+    options.misbehaviour = {c.kind, AnswerKind::kKeepAlive, c.bytes, -1};
+    LinkServer server(options);
+    ASSERT_TRUE(server.Start());
+    RawClient client(server.Port());
+    ASSERT_TRUE(client.Connected());
+    client.SendPacket("Fall in: 10.0.0.1");
+    if (c.kind != Kind::kDropAfterBytes && c.kind != Kind::kShortPacket)
+      client.SendPacket("Goodbye.");
+    EXPECT_EQ(client.ReceiveUntilClosed(), c.expected);
+  }
+}
+
+TEST(LinkServer, GivesBadSeedAnswersAndWrongNamesWhenTold) {
+  const struct {
+    const char* label;
+    Kind kind;
+    AnswerKind on;
+    std::string request;
+    std::string answer;
+  } cases[] = {
+      {"seed too short", Kind::kSeedTooShort, AnswerKind::kSeed,
+       "Do it better, faster, stronger: 1",
+       std::string(conversation::kSeedAnswerHead).substr(0, 30)},
+      {"seed without number", Kind::kSeedNoNumber, AnswerKind::kSeed,
+       "Do it better, faster, stronger: 1", std::string(conversation::kSeedAnswerHead) + "none"},
+      {"file in other case", Kind::kWrongName, AnswerKind::kFile, "Getting File: a.draw",
+       "Sending: A.DRAW"},
+      {"send away with a blank", Kind::kWrongName, AnswerKind::kFile, "Sending File: a.draw",
+       "Send Away "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    LinkServerOptions options;
+    options.misbehaviour = {c.kind, c.on, 0, 1};
+    LinkServer server(options);
+    ASSERT_TRUE(server.Start());
+    RawClient client(server.Port());
+    client.SendPacket(c.request);
+    EXPECT_EQ(client.ReceivePacket(), c.answer);
+    // Told to misbehave once: the second answer is proper.
+    if (c.on == AnswerKind::kSeed) {
+      client.SendPacket(c.request);
+      EXPECT_EQ(client.ReceivePacket(), std::string(conversation::kSeedAnswerHead) + "424242");
+    }
+  }
+}
