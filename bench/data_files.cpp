@@ -1,8 +1,8 @@
 // Throughput of the data-file code against its anchors, printed as ratios at the end of the run:
-// own SHA-256 and AES-128-CBC against OpenSSL on the same buffers (OpenSSL's figures depend on
-// the processor extensions it may use: OPENSSL_ia32cap, read when the library loads, switches
-// them off; scripts/bench.sh runs both ways), the descrambler against a plain memory copy, and
-// CompressedBuffer::Read against zlib's own uncompress of the same bytes.
+// our SHA-256 and AES-128-CBC classes against OpenSSL called directly on the same buffers, with
+// the processor extensions it picks by default (the classes run OpenSSL's code, so they must keep
+// up), the descrambler against a plain memory copy of the same bytes, and CompressedBuffer::Read
+// against zlib's own uncompress of the same bytes.
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 #include <zlib.h>
@@ -27,6 +27,7 @@ namespace {
 constexpr std::size_t kBufferSize = 1 << 20;
 constexpr const char* kKeyText = "2B7E151628AED2A6ABF7158809CF4F3C";
 constexpr const char* kChainingText = "000102030405060708090A0B0C0D0E0F";
+constexpr double kDescramblerTarget = 0.02;
 
 const std::vector<uint8_t>& RandomBuffer() {
   static const std::vector<uint8_t> buffer = [] {
@@ -216,17 +217,14 @@ int main(int argc, char** argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
 
-  const char* capabilities = std::getenv("OPENSSL_ia32cap");
-  // The targets hold against OpenSSL's generic code, with its processor extensions off.
-  const bool generic = capabilities != nullptr && *capabilities != '\0';
-  std::printf("\nRatios (OpenSSL %s):\n",
-              generic ? (std::string("with OPENSSL_ia32cap=") + capabilities).c_str() : "with its processor extensions");
-  reporter.PrintRatio("SHA-256: own / OpenSSL", "OwnSha256", "OpenSslSha256", generic ? 0.5 : 0);
-  reporter.PrintRatio("AES-128-CBC encipher: own / OpenSSL", "OwnAesCbcEncipher", "OpenSslAesCbcEncipher",
-                      generic ? 1.0 / 3 : 0);
-  reporter.PrintRatio("AES-128-CBC decipher: own / OpenSSL", "OwnAesCbcDecipher", "OpenSslAesCbcDecipher",
-                      generic ? 1.0 / 3 : 0);
-  reporter.PrintRatio("descrambler / memory copy", "Descramble", "MemoryCopy", 0);
+  // The descrambler's bytes each wait for the one before (the keystream is one serial
+  // generator), so it cannot approach a copy; the target holds it to a generator step of a few
+  // cycles.
+  std::printf("\nRatios (OpenSSL with the processor extensions it picks by default):\n");
+  reporter.PrintRatio("SHA-256: own / OpenSSL", "OwnSha256", "OpenSslSha256", 0.9);
+  reporter.PrintRatio("AES-128-CBC encipher: own / OpenSSL", "OwnAesCbcEncipher", "OpenSslAesCbcEncipher", 0.9);
+  reporter.PrintRatio("AES-128-CBC decipher: own / OpenSSL", "OwnAesCbcDecipher", "OpenSslAesCbcDecipher", 0.9);
+  reporter.PrintRatio("descrambler / memory copy", "Descramble", "MemoryCopy", kDescramblerTarget);
   reporter.PrintRatio("CompressedBuffer::Read / zlib uncompress", "ReadCompressedBuffer", "ZlibUncompress", 0);
   benchmark::Shutdown();
   return 0;

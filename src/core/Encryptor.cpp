@@ -1,5 +1,6 @@
 #include "core/Encryptor.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -27,6 +28,26 @@ Keystream& State() {
     return initial;
   }();
   return state;
+}
+
+// XORs the bytes with the keystream from the state's position and moves the position on.
+// remainder(product) is product % modulus; the keys are copied to locals, which the bytes cannot alias.
+template <typename Remainder>
+void Run(Keystream& state, uint8_t* bytes, int32_t length, Remainder remainder) {
+  const int32_t multiplier = state.keys.multiplier;
+  const int32_t increment = state.keys.increment;
+  const auto cycle = static_cast<uint32_t>(state.keys.shifts.size());
+  uint8_t shifts[kMaxShiftCycle];
+  std::copy(state.keys.shifts.begin(), state.keys.shifts.end(), shifts);
+  int32_t value = state.value;
+  uint32_t phase = state.phase;
+  for (int32_t i = 0; i < length; ++i) {
+    value = WrappingAdd(remainder(WrappingMultiply(value, multiplier)), increment);
+    bytes[i] ^= static_cast<uint8_t>(value >> shifts[phase]);
+    if (++phase == cycle) phase = 0;
+  }
+  state.value = value;
+  state.phase = phase;
 }
 
 void ReadScrambled(std::istream& in, char* bytes, std::streamsize count) {
@@ -73,18 +94,16 @@ void ResetKeystream() {
 void Decrypt(void* buffer, int32_t length) {
   if (length <= 0) return;
   Keystream& state = State();
-  const DescramblerKeys& keys = state.keys;
-  const uint32_t cycle = static_cast<uint32_t>(keys.shifts.size());
-  int32_t value = state.value;
-  uint32_t phase = state.phase;
-  auto* bytes = static_cast<uint8_t*>(buffer);
-  for (int32_t i = 0; i < length; ++i) {
-    value = WrappingAdd(WrappingMultiply(value, keys.multiplier) % keys.modulus, keys.increment);
-    bytes[i] ^= static_cast<uint8_t>(value >> keys.shifts[phase]);
-    if (++phase == cycle) phase = 0;
-  }
-  state.value = value;
-  state.phase = phase;
+  const int32_t modulus = state.keys.modulus;
+  // Each byte's value needs the one before, so the remainder's division sets the pace. Above 2^30
+  // the quotient of any 32-bit product is -1, 0 or 1, and a subtraction or addition gives the same
+  // remainder (with the product's sign, as C's % does) without dividing.
+  if (modulus > (1 << 30))
+    Run(state, static_cast<uint8_t*>(buffer), length, [modulus](int32_t product) {
+      return product >= modulus ? product - modulus : product <= -modulus ? product + modulus : product;
+    });
+  else
+    Run(state, static_cast<uint8_t*>(buffer), length, [modulus](int32_t product) { return product % modulus; });
 }
 
 void BeginStream(std::istream& in) {

@@ -56,6 +56,36 @@ TEST_F(EncryptorTest, BuiltInKeystreamIsTheDataFormat) {
   EXPECT_EQ(Encryptor::GeneratorValue(), 1511506142);
 }
 
+TEST_F(EncryptorTest, KeystreamFollowsItsFormulaForEveryModulus) {
+  // Moduli above 2^30 take the remainder without dividing; the bytes must stay those of the
+  // plain formula, at the edge (2^30 divides, 2^30 + 1 does not), for either sign and for products
+  // that hit the modulus exactly.
+  constexpr int32_t kMin = INT32_MIN;
+  const DescramblerKeys cases[] = {
+      Encryptor::BuiltInKeys(),
+      {-1511506142, 1103515245, 2147483647, 2147483647, {0, 7, 31}, "0123456789"},
+      {0, 1, 2147483647, -2147483647, {0}, "0123456789"},  // every product is -modulus
+      {0, 1, 2147483647, kMin, {1}, "0123456789"},         // products alternate INT32_MIN and modulus
+      {123456789, 69069, (1 << 30) + 1, -12345, {16, 9, 21}, "0123456789"},
+      {0, 1, 1 << 30, kMin, {30}, "0123456789"},  // INT32_MIN is twice this modulus: remainder 0
+      {-987654321, 1103515245, 1 << 30, 12345, {16, 9, 21}, "0123456789"},
+      {1511506142, 1103515245, 1000003, 12345, {3}, "0123456789"},
+      {5, 3, 1, 7, {0}, "0123456789"},
+  };
+  for (const DescramblerKeys& keys : cases) {
+    SCOPED_TRACE(testing::Message() << "modulus " << keys.modulus << ", seed " << keys.seed);
+    ASSERT_TRUE(Encryptor::Configure(keys));
+    std::vector<uint8_t> expected(20000);
+    int32_t value = keys.seed % keys.modulus;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      const auto product = static_cast<int32_t>(static_cast<uint32_t>(value) * static_cast<uint32_t>(keys.multiplier));
+      value = static_cast<int32_t>(static_cast<uint32_t>(product % keys.modulus) + static_cast<uint32_t>(keys.increment));
+      expected[i] = static_cast<uint8_t>(value >> keys.shifts[i % keys.shifts.size()]);
+    }
+    EXPECT_EQ(Keystream(expected.size()), expected);
+  }
+}
+
 TEST_F(EncryptorTest, AnyPartitionGivesTheSameBytes) {
   const std::vector<uint8_t> body = RandomBytes(3000, 1);
   std::vector<uint8_t> whole = body;
