@@ -28,17 +28,17 @@ class AesCipher {
 
   // Pads data in place with zeros to a multiple of 16 and enciphers it into result (which may be
   // data itself). The chaining starts from the chaining block on every call.
-  bool EncryptBuffer(std::vector<uint8_t>& data, std::vector<uint8_t>& result) const;
+  [[nodiscard]] bool EncryptBuffer(std::vector<uint8_t>& data, std::vector<uint8_t>& result) const;
   // Deciphers data into result (which may be data itself), as long as data: whole blocks are
   // deciphered; a trailing part of fewer than 16 bytes is copied unchanged.
-  bool DecryptBuffer(const std::vector<uint8_t>& data, std::vector<uint8_t>& result) const;
+  [[nodiscard]] bool DecryptBuffer(const std::vector<uint8_t>& data, std::vector<uint8_t>& result) const;
 
   bool Ready() const { return cipher_ != nullptr; }
 
  private:
   // Runs the cipher over the first `count` bytes of in into out (which may be in itself); count
   // is a multiple of 16. False, logged, when OpenSSL fails.
-  bool Run(bool encipher, const uint8_t* in, uint8_t* out, std::size_t count) const;
+  [[nodiscard]] bool Run(bool encipher, const uint8_t* in, uint8_t* out, std::size_t count) const;
 
   const EVP_CIPHER* cipher_ = nullptr;  // one of OpenSSL's built-in AES ciphers; nullptr while the key is refused
   uint8_t key_[32] = {};

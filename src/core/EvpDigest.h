@@ -20,7 +20,7 @@ class EvpDigest : public Hash_t {
   void Update(const void* bytes, std::size_t count) override;
   void Final() override;
   std::string HexDigest() const override;
-  bool GetDigest(uint8_t* destination) const override;
+  [[nodiscard]] bool GetDigest(uint8_t* destination) const override;
   std::size_t DigestSize() const override { return size_; }
 
  protected:
