@@ -1,8 +1,8 @@
 // Throughput of the data-file code against its anchors, printed as ratios at the end of the run:
-// own SHA-256 and AES-128-CBC against OpenSSL on the same buffers (OpenSSL's figures depend on
-// the processor extensions it may use: OPENSSL_ia32cap, read when the library loads, switches
-// them off; scripts/bench.sh runs both ways), the descrambler against a plain memory copy, and
-// CompressedBuffer::Read against zlib's own uncompress of the same bytes.
+// our SHA-256 and AES-128-CBC classes against OpenSSL called directly on the same buffers, with
+// the processor extensions it picks by default (the classes run OpenSSL's code, so they must keep
+// up), the descrambler (a stream's first pass, and every stream after it) against a plain memory
+// copy of the same bytes, and CompressedBuffer::Read against zlib's own uncompress of the same bytes.
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 #include <zlib.h>
@@ -68,7 +68,7 @@ void OwnSha256(benchmark::State& state) {
     digest.Update(data);
     digest.Final();
     uint8_t out[32];
-    digest.GetDigest(out);
+    if (!digest.GetDigest(out)) state.SkipWithError("no digest");
     benchmark::DoNotOptimize(out);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.size()));
@@ -89,10 +89,10 @@ void OwnAesCbc(benchmark::State& state, bool encipher) {
   const AesCipher aes(kKeyText, kChainingText, AesCipher::kChained);
   std::vector<uint8_t> data = RandomBuffer(), result;
   for (auto _ : state) {
-    if (encipher)
-      aes.EncryptBuffer(data, result);
-    else
-      aes.DecryptBuffer(data, result);
+    if (!(encipher ? aes.EncryptBuffer(data, result) : aes.DecryptBuffer(data, result))) {
+      state.SkipWithError("AesCipher failed");
+      break;
+    }
     benchmark::DoNotOptimize(result.data());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.size()));
@@ -119,10 +119,26 @@ void OwnAesCbcDecipher(benchmark::State& state) { OwnAesCbc(state, false); }
 void OpenSslAesCbcEncipher(benchmark::State& state) { OpenSslAesCbc(state, true); }
 void OpenSslAesCbcDecipher(benchmark::State& state) { OpenSslAesCbc(state, false); }
 
+// Every stream after the first: its keystream comes from the kept bytes.
 void Descramble(benchmark::State& state) {
   std::vector<uint8_t> data = RandomBuffer();
   for (auto _ : state) {
     Encryptor::ResetKeystream();
+    Encryptor::Decrypt(data.data(), static_cast<int32_t>(data.size()));
+    benchmark::DoNotOptimize(data.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.size()));
+}
+
+// A stream's first pass: new keys drop the kept keystream, so the generator makes every byte.
+void DescrambleFirstPass(benchmark::State& state) {
+  std::vector<uint8_t> data = RandomBuffer();
+  const DescramblerKeys keys = Encryptor::CurrentKeys();
+  for (auto _ : state) {
+    if (!Encryptor::Configure(keys)) {
+      state.SkipWithError("keys refused");
+      break;
+    }
     Encryptor::Decrypt(data.data(), static_cast<int32_t>(data.size()));
     benchmark::DoNotOptimize(data.data());
   }
@@ -144,7 +160,10 @@ const std::string& CompressedForm() {
   static const std::string form = [] {
     const std::vector<uint8_t>& data = VolumeLikeBuffer();
     std::ostringstream out;
-    CompressedBuffer::Compress(data.data(), data.size()).Write(out);
+    if (!CompressedBuffer::Compress(data.data(), data.size()).Write(out)) {
+      std::fputs("the compressed form cannot be written\n", stderr);
+      std::exit(1);
+    }
     return out.str();
   }();
   return form;
@@ -179,6 +198,7 @@ BENCHMARK(OpenSslAesCbcEncipher);
 BENCHMARK(OwnAesCbcDecipher);
 BENCHMARK(OpenSslAesCbcDecipher);
 BENCHMARK(Descramble);
+BENCHMARK(DescrambleFirstPass);
 BENCHMARK(MemoryCopy);
 BENCHMARK(ReadCompressedBuffer);
 BENCHMARK(ZlibUncompress);
@@ -216,17 +236,15 @@ int main(int argc, char** argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
 
-  const char* capabilities = std::getenv("OPENSSL_ia32cap");
-  // The targets hold against OpenSSL's generic code, with its processor extensions off.
-  const bool generic = capabilities != nullptr && *capabilities != '\0';
-  std::printf("\nRatios (OpenSSL %s):\n",
-              generic ? (std::string("with OPENSSL_ia32cap=") + capabilities).c_str() : "with its processor extensions");
-  reporter.PrintRatio("SHA-256: own / OpenSSL", "OwnSha256", "OpenSslSha256", generic ? 0.5 : 0);
-  reporter.PrintRatio("AES-128-CBC encipher: own / OpenSSL", "OwnAesCbcEncipher", "OpenSslAesCbcEncipher",
-                      generic ? 1.0 / 3 : 0);
-  reporter.PrintRatio("AES-128-CBC decipher: own / OpenSSL", "OwnAesCbcDecipher", "OpenSslAesCbcDecipher",
-                      generic ? 1.0 / 3 : 0);
-  reporter.PrintRatio("descrambler / memory copy", "Descramble", "MemoryCopy", 0);
+  // Every stream takes its keystream from the same start, kept once made: descrambling is then an
+  // XOR beside a copy. A first pass waits on the generator, each byte on the one before, so it
+  // has no copy-relative target; it is printed to show that cost.
+  std::printf("\nRatios (OpenSSL with the processor extensions it picks by default):\n");
+  reporter.PrintRatio("SHA-256: own / OpenSSL", "OwnSha256", "OpenSslSha256", 0.9);
+  reporter.PrintRatio("AES-128-CBC encipher: own / OpenSSL", "OwnAesCbcEncipher", "OpenSslAesCbcEncipher", 0.9);
+  reporter.PrintRatio("AES-128-CBC decipher: own / OpenSSL", "OwnAesCbcDecipher", "OpenSslAesCbcDecipher", 0.9);
+  reporter.PrintRatio("descrambler / memory copy", "Descramble", "MemoryCopy", 0.5);
+  reporter.PrintRatio("descrambler, first pass / memory copy", "DescrambleFirstPass", "MemoryCopy", 0);
   reporter.PrintRatio("CompressedBuffer::Read / zlib uncompress", "ReadCompressedBuffer", "ZlibUncompress", 0);
   benchmark::Shutdown();
   return 0;

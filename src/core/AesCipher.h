@@ -1,12 +1,13 @@
 // core/AesCipher.h
 // AES (FIPS-197) with 128-, 192- and 256-bit keys, run over byte vectors either block by block or
-// chained (cipher-block chaining from a chaining block). Byte-oriented: every byte goes through
-// the S-box on its own and columns are mixed by doubling each byte in GF(2^8) (the four bytes of
-// a column side by side in one word); no combined round tables. The key and the chaining block are
-// given as hexadecimal text. Enciphering pads the data with zeros to a multiple of 16;
+// chained (cipher-block chaining from a chaining block), by OpenSSL's EVP interface, which uses
+// the processor's AES instructions where it has them. The key and the chaining block are given as
+// hexadecimal text. Enciphering pads the data with zeros to a multiple of 16;
 // deciphering keeps the padding. An object never changes after construction, so it may be
 // shared by threads; callers usually make one on the stack per file.
 #pragma once
+
+#include <openssl/types.h>
 
 #include <cstdint>
 #include <string>
@@ -27,26 +28,19 @@ class AesCipher {
 
   // Pads data in place with zeros to a multiple of 16 and enciphers it into result (which may be
   // data itself). The chaining starts from the chaining block on every call.
-  bool EncryptBuffer(std::vector<uint8_t>& data, std::vector<uint8_t>& result) const;
+  [[nodiscard]] bool EncryptBuffer(std::vector<uint8_t>& data, std::vector<uint8_t>& result) const;
   // Deciphers data into result (which may be data itself), as long as data: whole blocks are
   // deciphered; a trailing part of fewer than 16 bytes is copied unchanged.
-  bool DecryptBuffer(const std::vector<uint8_t>& data, std::vector<uint8_t>& result) const;
+  [[nodiscard]] bool DecryptBuffer(const std::vector<uint8_t>& data, std::vector<uint8_t>& result) const;
 
-  bool Ready() const { return rounds_ != 0; }
+  bool Ready() const { return cipher_ != nullptr; }
 
  private:
-  static constexpr int kInterleave = 4;  // blocks deciphered side by side
+  // Runs the cipher over the first `count` bytes of in into out (which may be in itself); count
+  // is a multiple of 16. False, logged, when OpenSSL fails.
+  [[nodiscard]] bool Run(bool encipher, const uint8_t* in, uint8_t* out, std::size_t count) const;
 
-  void ExpandKey();
-  // The FIPS-197 cipher on one block, and the inverse cipher on N blocks; in and out may be the same.
-  void EncipherBlock(const uint8_t in[16], uint8_t out[16]) const;
-  template <int N>
-  void DecipherBlocks(const uint8_t* in, uint8_t* out) const;
-
-  uint8_t round_keys_[240] = {};  // up to 15 round keys of 16 bytes
+  const EVP_CIPHER* cipher_ = nullptr;  // one of OpenSSL's built-in AES ciphers; nullptr while the key is refused
   uint8_t key_[32] = {};
   uint8_t chaining_block_[16] = {};
-  uint8_t rounds_ = 0;     // key words + 6; 0 while the key is refused
-  uint8_t key_words_ = 0;  // 4, 6 or 8
-  int32_t mode_ = 0;
 };

@@ -22,7 +22,7 @@ struct CompressedBuffer {
   // record: no data, compressed length -1.
   static CompressedBuffer Compress(const void* source, std::size_t count);
   // Writes the stream form; false, writing nothing, when the stream has already failed.
-  bool Write(std::ostream& out) const;
+  [[nodiscard]] bool Write(std::ostream& out) const;
   // Reads one stream form and unpacks it. Both length fields are checked against what the
   // stream really holds and against the largest ratio deflate can reach, so damaged input never
   // causes a large allocation. Any failure gives the empty record; every failure except the
@@ -32,10 +32,10 @@ struct CompressedBuffer {
 
 // One-shot zlib calls over whole buffers. destination_length: space in, bytes produced out.
 // Missing buffers or zero lengths give false without a log line; zlib's failures are logged.
-bool DeflateBuffer(const uint8_t* source, uint32_t source_length, uint8_t* destination,
-                   uint32_t& destination_length);
-bool InflateBuffer(const uint8_t* source, uint32_t source_length, uint8_t* destination,
-                   uint32_t& destination_length);
+[[nodiscard]] bool DeflateBuffer(const uint8_t* source, uint32_t source_length, uint8_t* destination,
+                                 uint32_t& destination_length);
+[[nodiscard]] bool InflateBuffer(const uint8_t* source, uint32_t source_length, uint8_t* destination,
+                                 uint32_t& destination_length);
 
 // Writes one log line naming a zlib result code in words.
 void LogZlibError(int code);

@@ -165,7 +165,8 @@ void LoadDataKeys(const std::string& path, std::vector<std::string>* problems) {
     Current() = ParseDataKeys(BytesToString(bytes), path, problems);
     Log("Data keys: " + path);
   }
-  Encryptor::Configure(Current().descrambler);
+  if (!Encryptor::Configure(Current().descrambler))
+    LOG_FAILURE("LoadDataKeys", "descrambler keys refused; the keys in use stay");
 }
 
 const DataKeys& CurrentDataKeys() { return Current(); }

@@ -8,6 +8,8 @@
 // arithmetic that wraps; key byte = low 8 bits of (value >> shift[phase]); phase steps through
 // the shift cycle. Reset: value = seed % modulus, phase 0. The constants are keys: they come from
 // the data-keys settings (DataKeys.h) and default to the values the program's data are made with.
+// The first kCachedKeystreamBytes of the keystream after a reset, which every stream shares, are
+// kept once made, so descrambling them again costs an XOR with the kept bytes.
 //
 // Unguarded process-wide state: main thread only.
 #pragma once
@@ -30,6 +32,7 @@ struct DescramblerKeys {
 
 constexpr uint32_t kStreamHeaderSize = 10;
 constexpr std::size_t kMaxShiftCycle = 16;
+constexpr std::size_t kCachedKeystreamBytes = 8 << 20;
 
 // True when the keys meet the limits stated at the fields.
 bool AreValidDescramblerKeys(const DescramblerKeys& keys);
@@ -40,7 +43,7 @@ namespace Encryptor {
 const DescramblerKeys& BuiltInKeys();
 // Installs constants that AreValidDescramblerKeys accepts (others are refused: false, nothing
 // changes) and resets the keystream to its start state.
-bool Configure(const DescramblerKeys& keys);
+[[nodiscard]] bool Configure(const DescramblerKeys& keys);
 const DescramblerKeys& CurrentKeys();
 
 // Back to the start state: value = seed % modulus, phase 0.

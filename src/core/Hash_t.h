@@ -20,13 +20,13 @@ class Hash_t {
   void Update(const std::string& text) { Update(text.data(), text.size()); }  // zero bytes included
   // Adds a whole file's bytes, read in 8192-byte pieces; false when there is no path, the file
   // cannot be opened or a read fails (what was read before stays added). Does not finish.
-  bool UpdateFromFile(const std::string& path);
+  [[nodiscard]] bool UpdateFromFile(const std::string& path);
   // Pads, finishes and stores the digest; a new digest needs Reset first.
   virtual void Final() = 0;
   // The stored digest as upper-case hexadecimal text, two characters a byte.
   virtual std::string HexDigest() const = 0;
   // Copies the stored digest (DigestSize bytes); false when the destination is missing.
-  virtual bool GetDigest(uint8_t* destination) const = 0;
+  [[nodiscard]] virtual bool GetDigest(uint8_t* destination) const = 0;
   virtual std::size_t DigestSize() const = 0;
 
  protected:

@@ -53,7 +53,7 @@ class CountedSemaphore {
   // Waits without a time limit until the count is above zero, then takes one.
   void Wait();
   // Waits at most timeout_ms; true when one was taken.
-  bool WaitFor(int64_t timeout_ms);
+  [[nodiscard]] bool WaitFor(int64_t timeout_ms);
   int32_t Count() const { return count_.load(); }
   // Lowers the live-semaphore count and sets the count to 0; later waits return at once.
   void Close();

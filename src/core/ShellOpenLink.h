@@ -6,4 +6,4 @@
 #include <string>
 
 // True when the browser was started.
-bool ShellOpenLink(const std::string& link);
+[[nodiscard]] bool ShellOpenLink(const std::string& link);

@@ -137,7 +137,7 @@ int Pack(const Arguments& args) {
   const CompressedBuffer record = CompressedBuffer::Compress(bytes.data(), bytes.size());
   if (!bytes.empty() && record.compressed_length < 0) return Fail(args[0] + ": compression failed");
   std::ostringstream out;
-  record.Write(out);
+  if (!record.Write(out)) return Fail(args[0] + ": the packed form cannot be written");
   const std::string form = out.str();
   return WriteOutput(args[1], reinterpret_cast<const uint8_t*>(form.data()), form.size());
 }

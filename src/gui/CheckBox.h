@@ -39,7 +39,7 @@ class CheckBox : public FixedSizeControl {
   void OnRightDrag(MouseEventArgs& event) override;
   // Saving appends <Name Checked="0|1"/>; loading takes an integer "Checked" when the element and
   // attribute exist, else leaves the flag. False without a node.
-  bool SaveOrLoadState(bool save, int32_t unused, TiXmlNode* parent) override;
+  [[nodiscard]] bool SaveOrLoadState(bool save, int32_t unused, TiXmlNode* parent) override;
   // The box's own size, whatever is offered.
 
   // ---- New virtual operations -----------------------------------------------------------------

@@ -134,7 +134,7 @@ class Control : public EnableBackgroundTasks, public std::enable_shared_from_thi
   // Default: true. The caller ignores the result.
   virtual bool OnKey(int32_t code);
   // Writes (save) or reads the control's XML state under `parent`. Default: true when a node is given.
-  virtual bool SaveOrLoadState(bool save, int32_t unused, TiXmlNode* parent);
+  [[nodiscard]] virtual bool SaveOrLoadState(bool save, int32_t unused, TiXmlNode* parent);
   virtual int32_t Right();   // left + width
   virtual int32_t Bottom();  // top + height
   // Presses the control from code: OnLeftClick with a fresh event at the control's centre.

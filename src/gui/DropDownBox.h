@@ -38,7 +38,7 @@ class DropDownBox : public Control {
   void OnLeftDrag(MouseEventArgs& event) override;
   // <Name SelectedValue="..."/>; loading selects that value (nothing when no entry has it) and
   // leaves the selection alone when the element is missing. False without a node.
-  bool SaveOrLoadState(bool save, int32_t unused, TiXmlNode* parent) override;
+  [[nodiscard]] bool SaveOrLoadState(bool save, int32_t unused, TiXmlNode* parent) override;
   int32_t GetHeight() override;  // the line, plus the list while open
   int32_t HeightAtLeast(int32_t offered) override;  // the line
   int32_t MinimumHeight() override;                 // the line

@@ -100,7 +100,11 @@ bool Font::Load(int32_t size, const std::string& list, int32_t tab_multiplier, i
 
 void Font::BuildTextureAndLists(const GlyphAtlas& atlas) {
   const int32_t side = atlas.Side();
-  texture_.Upload(atlas.Pixels().data(), side, side, GL_UNSIGNED_BYTE, GL_ALPHA, GL_ALPHA, GL_CLAMP_TO_EDGE);
+  // Without its texture the glyphs would draw nothing: no lists, so the font is not usable.
+  if (!texture_.Upload(atlas.Pixels().data(), side, side, GL_UNSIGNED_BYTE, GL_ALPHA, GL_ALPHA, GL_CLAMP_TO_EDGE)) {
+    LOG_FAILURE("Font::Load", "glyph texture of " + IntToString(side) + " x " + IntToString(side) + " not made");
+    return;
+  }
 
   quads_.Clear();
   const double unit = 1.0 / side;

@@ -38,7 +38,7 @@ class Font {
   // in points and builds widths, texture and lists. Tab stops become tab_multiplier blank widths
   // apart, the minimum tab gap gap_multiplier blank widths. False, with Name() "ERROR", when no
   // family of the list is found or its file cannot be opened; another Load may follow.
-  bool Load(int32_t size, const std::string& list, int32_t tab_multiplier, int32_t gap_multiplier);
+  [[nodiscard]] bool Load(int32_t size, const std::string& list, int32_t tab_multiplier, int32_t gap_multiplier);
 
   // Loaded and drawable: line height and display lists exist (start-up refuses anything else).
   bool IsUsable() const { return line_height_ != 0 && list_base_ != 0; }

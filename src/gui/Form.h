@@ -71,7 +71,7 @@ class Form : public Control {
   void OnLeftClick(MouseEventArgs& event) override;
   // Moves or resizes (see above); always marks handled.
   void OnLeftDrag(MouseEventArgs& event) override;
-  bool SaveOrLoadState(bool save, int32_t unused, TiXmlNode* parent) override;
+  [[nodiscard]] bool SaveOrLoadState(bool save, int32_t unused, TiXmlNode* parent) override;
   // Visible and in front.
   void Show() override;
 

@@ -40,8 +40,8 @@ class GLTexture {
   // RGBA and uploads it, upright when drawn with flip off (LoadFile with keep_orientation leaves
   // the rows as stored). An existing texture name is reused. True when a texture was made; a file
   // or id that does not decode leaves the record as it was, without a log line.
-  bool LoadFile(const std::string& path, bool keep_orientation = false);
-  bool LoadResource(int resource_id);
+  [[nodiscard]] bool LoadFile(const std::string& path, bool keep_orientation = false);
+  [[nodiscard]] bool LoadResource(int resource_id);
 
   // A 2D texture from raw pixels (type, format and internal format are GL enums; wrap is the wrap
   // mode of s and t) with linear filtering. An upload of the size the texture already has replaces
@@ -49,11 +49,11 @@ class GLTexture {
   // support the pixels go into the corner of a zero-padded power-of-two texture. False when width or
   // height is 0, when pixels is null ("Missing Texture Argument"), when a side exceeds MaxTextureSize
   // ("Maximum Texture Dimension Exceeded (<max>): <w>, <h>"), or when OpenGL made another size.
-  bool Upload(const void* pixels, int32_t width, int32_t height, uint32_t type, uint32_t format,
-              int32_t internal_format, int32_t wrap);
+  [[nodiscard]] bool Upload(const void* pixels, int32_t width, int32_t height, uint32_t type, uint32_t format,
+                            int32_t internal_format, int32_t wrap);
   // A 3D texture from raw voxels, linear filtering, transparent border outside the volume.
-  bool UploadVolumeImage(const void* voxels, int32_t width, int32_t height, int32_t depth, uint32_t type,
-                         uint32_t format, int32_t internal_format);
+  [[nodiscard]] bool UploadVolumeImage(const void* voxels, int32_t width, int32_t height, int32_t depth,
+                                       uint32_t type, uint32_t format, int32_t internal_format);
 
   // Draws the texture on the quad (x, y)-(x + width, y + height), y downwards, in white with the
   // given alpha (0-255), showing only the valid image part of a padded texture.
@@ -75,7 +75,7 @@ class GLTexture {
   const std::optional<ColorRGBA>& OneColour() const { return one_colour_; }
 
  private:
-  bool LoadImage(const RgbaImage& image);
+  [[nodiscard]] bool LoadImage(const RgbaImage& image);
   void DeleteTexture();
 
   uint32_t id_ = 0;

@@ -33,7 +33,7 @@ class GlyphAtlas {
  public:
   // Renders the font file at the size in points. False when FreeType cannot start or the file
   // cannot be opened as a face; the atlas is then empty. Glyphs that fail to load are left out.
-  bool Build(const std::string& font_file, int32_t size, const GlyphTextureLimits& limits);
+  [[nodiscard]] bool Build(const std::string& font_file, int32_t size, const GlyphTextureLimits& limits);
 
   // The face's height in font units, shifted right by 7 (the same for every size of a face).
   int32_t LineHeight() const { return line_height_; }

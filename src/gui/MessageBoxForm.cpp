@@ -40,7 +40,7 @@ MessageBoxForm::MessageBoxForm(Control* parent, const std::string& name, int32_t
     : Form(parent, name, top, left, width, height, false) {
   const int32_t lineHeight = DefaultFont ? DefaultFont->LineHeight() : 0;
   icon = std::make_unique<PictureControl>(this, "MessageIcon", 0, 0, 32, 32);
-  icon->Picture().LoadResource(kIconPicture);
+  (void)icon->Picture().LoadResource(kIconPicture);  // the program's own picture; false also without a GL context
   label = std::make_unique<Label>(this, "MessageLabel", 0, 0, GetWidth() - 2 * marginX, "", kLabelLeft);
   for (size_t i = 0; i < buttons.size(); ++i) {
     const ButtonRow& row = kButtonRows[i];

@@ -67,7 +67,7 @@ class MessageBoxForm : public Form {
   void OnChildActivated(Control* sender) override;
   void OnMouseMove(MouseEventArgs& event) override;  // the form's cursors, then to the front
   void OnLeftClick(MouseEventArgs& event) override;  // to the front
-  bool SaveOrLoadState(bool save, int32_t unused, TiXmlNode* parent) override;  // no state: true
+  [[nodiscard]] bool SaveOrLoadState(bool save, int32_t unused, TiXmlNode* parent) override;  // no state: true
 
   using Form::Show;  // plain showing, as every form
 

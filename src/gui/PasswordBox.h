@@ -20,7 +20,7 @@ class PasswordBox : public TextBox {
   // Focus and caret from the masked text; taken whenever the box contains the point.
   void OnLeftClick(MouseEventArgs& event) override;
   // Writes nothing and reads nothing: the text never reaches a state file. True with a node.
-  bool SaveOrLoadState(bool save, int32_t unused, TiXmlNode* parent) override;
+  [[nodiscard]] bool SaveOrLoadState(bool save, int32_t unused, TiXmlNode* parent) override;
   void Cut() override;   // deletes like Delete; the clipboard is left alone
   void Copy() override;  // nothing
 

@@ -9,8 +9,10 @@ PictureButton::PictureButton(Control* parent, const std::string& name, int32_t t
                              int32_t givenWidth, int32_t givenHeight, int normalPictureId,
                              int pressedPictureId, const std::string& caption)
     : Button(parent, name, top, left, caption) {
-  normalPicture.LoadResource(normalPictureId);
-  pressedPicture.LoadResource(pressedPictureId);
+  // The program's own pictures, whose decoding its tests check; false also without a GL context,
+  // where the decoded size still lays the button out.
+  (void)normalPicture.LoadResource(normalPictureId);
+  (void)pressedPicture.LoadResource(pressedPictureId);
   drawsCaption = !caption.empty();
   const int32_t captionWidth = DefaultFont ? DefaultFont->TextWidth(caption) : 0;
   const int32_t lineHeight = DefaultFont ? DefaultFont->LineHeight() : 0;

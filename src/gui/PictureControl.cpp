@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "core/Log.h"
 #include "gui/CursorShape.h"
 #include "gui/WindowState.h"
 
@@ -43,8 +44,9 @@ int32_t PictureControl::MinimumHeight() { return std::min(height, picture.ImageH
 void PictureControl::SetPicture(const std::string& file) {
   path = file;
   picture.Release();
-  // Without a context the picture is decoded and sized but not uploaded; its size still counts.
-  picture.LoadFile(path);
+  // Without a context the picture is decoded and sized but not uploaded (false); its size still counts.
+  if (!picture.LoadFile(path) && picture.ImageWidth() == 0)
+    LOG_FAILURE("PictureControl::SetPicture", path + " is not a picture that can be read");
   if (picture.ImageWidth() > 0 && picture.ImageHeight() > 0) {
     SetWidth(picture.ImageWidth());
     SetHeight(picture.ImageHeight());

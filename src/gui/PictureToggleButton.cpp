@@ -9,8 +9,10 @@ PictureToggleButton::PictureToggleButton(Control* parent, const std::string& nam
                                          int32_t width, int32_t height, int normalPictureId,
                                          int checkedPictureId, const std::string& caption)
     : ToggleButton(parent, name, top, left, caption), drawsCaption(!caption.empty()) {
-  normalPicture.LoadResource(normalPictureId);
-  checkedPicture.LoadResource(checkedPictureId);
+  // The program's own pictures, whose decoding its tests check; false also without a GL context,
+  // where the decoded size still lays the button out.
+  (void)normalPicture.LoadResource(normalPictureId);
+  (void)checkedPicture.LoadResource(checkedPictureId);
   const int32_t captionWidth = DefaultFont ? DefaultFont->TextWidth(caption) : 0;
   const int32_t lineHeight = DefaultFont ? DefaultFont->LineHeight() : 0;
   if (width == 0) {

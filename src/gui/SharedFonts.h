@@ -26,4 +26,4 @@ using FontProblemMessage = std::function<void(const std::string& text, const std
 //   a load that fails                 -> "Unable to create a font for rendering" / "Font Problem"
 //   a loaded font that is not usable  -> "Unable to create font, quitting: <list>" logged, and
 //                                        "Please find and install the font(s) ..." / "Font Loading Problem"
-bool SetUpFonts(const FontProblemMessage& show_message);
+[[nodiscard]] bool SetUpFonts(const FontProblemMessage& show_message);

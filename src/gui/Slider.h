@@ -49,7 +49,7 @@ class Slider : public Control {
   void OnMouseWheel(MouseEventArgs& event) override;
   // Saving writes the refreshed position with five decimals; loading takes a numeric "Position"
   // and then, found or not, writes the bound value from the position. False without a node.
-  bool SaveOrLoadState(bool save, int32_t unused, TiXmlNode* parent) override;
+  [[nodiscard]] bool SaveOrLoadState(bool save, int32_t unused, TiXmlNode* parent) override;
   // A horizontal slider takes any width and is one end cap high; a vertical one the other way
   // round. The minimum along the track is two end caps and the track picture.
   int32_t WidthAtLeast(int32_t offered) override;

@@ -51,7 +51,7 @@ class TextBox : public Control {
   bool OnKey(int32_t code) override;
   // Saves an element named after the box with the attribute "Text"; loading sets the text from it
   // (empty when the element or attribute is missing). False without a parent node.
-  bool SaveOrLoadState(bool save, int32_t unused, TiXmlNode* parent) override;
+  [[nodiscard]] bool SaveOrLoadState(bool save, int32_t unused, TiXmlNode* parent) override;
   int32_t MinimumWidth() override;                 // the current width
   int32_t HeightAtLeast(int32_t offered) override;  // multi-line: the offer; single-line: own height
   int32_t MinimumHeight() override;                // one line of the box's font

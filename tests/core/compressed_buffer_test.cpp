@@ -158,8 +158,8 @@ TEST(CompressedBuffer, LengthFieldsAreCheckedBeforeAnyAllocation) {
 TEST(CompressedBuffer, ConsecutiveRecordsInOneStream) {
   const std::vector<uint8_t> a(300, 1), b = RandomBytes(50, 3);
   std::ostringstream out;
-  CompressedBuffer::Compress(a.data(), a.size()).Write(out);
-  CompressedBuffer::Compress(b.data(), b.size()).Write(out);
+  ASSERT_TRUE(CompressedBuffer::Compress(a.data(), a.size()).Write(out));
+  ASSERT_TRUE(CompressedBuffer::Compress(b.data(), b.size()).Write(out));
   std::istringstream in(out.str());
   EXPECT_TRUE(CompressedBuffer::Read(in).data == a);
   EXPECT_TRUE(CompressedBuffer::Read(in).data == b);

@@ -21,11 +21,28 @@ std::vector<uint8_t> Keystream(std::size_t count) {
   return bytes;
 }
 
+// The keystream computed straight from its formula, and the generator value after each byte.
+struct Reference {
+  Reference(const DescramblerKeys& keys, std::size_t count) : bytes(count), values(count + 1) {
+    int32_t value = keys.seed % keys.modulus;
+    values[0] = value;
+    for (std::size_t i = 0; i < count; ++i) {
+      const auto product = static_cast<int32_t>(static_cast<uint32_t>(value) * static_cast<uint32_t>(keys.multiplier));
+      value = static_cast<int32_t>(static_cast<uint32_t>(product % keys.modulus) +
+                                   static_cast<uint32_t>(keys.increment));
+      bytes[i] = static_cast<uint8_t>(value >> keys.shifts[i % keys.shifts.size()]);
+      values[i + 1] = value;
+    }
+  }
+  std::vector<uint8_t> bytes;
+  std::vector<int32_t> values;
+};
+
 // Every test starts from the built-in keys at the start state and leaves them so.
 class EncryptorTest : public testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(Encryptor::Configure(Encryptor::BuiltInKeys())); }
-  void TearDown() override { Encryptor::Configure(Encryptor::BuiltInKeys()); }
+  void TearDown() override { EXPECT_TRUE(Encryptor::Configure(Encryptor::BuiltInKeys())); }
 };
 
 void AppendUInt32(std::string& stream, uint32_t value) {
@@ -54,6 +71,59 @@ TEST_F(EncryptorTest, BuiltInKeystreamIsTheDataFormat) {
   EXPECT_EQ(BytesToHex(Keystream(16)), "94DEBE677F8D10E6D55196274E64B5A4");
   Encryptor::ResetKeystream();
   EXPECT_EQ(Encryptor::GeneratorValue(), 1511506142);
+}
+
+TEST_F(EncryptorTest, KeystreamFollowsItsFormulaForEveryModulus) {
+  // Moduli above 2^30 take the remainder without dividing; the bytes must stay those of the
+  // plain formula, at the edge (2^30 divides, 2^30 + 1 does not), for either sign and for products
+  // that hit the modulus exactly.
+  constexpr int32_t kMin = INT32_MIN;
+  const DescramblerKeys cases[] = {
+      Encryptor::BuiltInKeys(),
+      {-1511506142, 1103515245, 2147483647, 2147483647, {0, 7, 31}, "0123456789"},
+      {0, 1, 2147483647, -2147483647, {0}, "0123456789"},  // every product is -modulus
+      {0, 1, 2147483647, kMin, {1}, "0123456789"},         // products alternate INT32_MIN and modulus
+      {123456789, 69069, (1 << 30) + 1, -12345, {16, 9, 21}, "0123456789"},
+      {0, 1, 1 << 30, kMin, {30}, "0123456789"},  // INT32_MIN is twice this modulus: remainder 0
+      {-987654321, 1103515245, 1 << 30, 12345, {16, 9, 21}, "0123456789"},
+      {1511506142, 1103515245, 1000003, 12345, {3}, "0123456789"},
+      {5, 3, 1, 7, {0}, "0123456789"},
+  };
+  for (const DescramblerKeys& keys : cases) {
+    SCOPED_TRACE(testing::Message() << "modulus " << keys.modulus << ", seed " << keys.seed);
+    ASSERT_TRUE(Encryptor::Configure(keys));
+    const Reference expected(keys, 20000);
+    EXPECT_EQ(Keystream(expected.bytes.size()), expected.bytes);
+    // Again from the kept bytes, and the generator value at points around their checkpoints.
+    for (std::size_t offset : {0, 1, 4095, 4096, 4097, 12345, 20000}) {
+      Encryptor::ResetKeystream();
+      EXPECT_EQ(Keystream(offset), std::vector<uint8_t>(expected.bytes.begin(), expected.bytes.begin() + offset));
+      EXPECT_EQ(Encryptor::GeneratorValue(), expected.values[offset]) << offset;
+    }
+  }
+}
+
+TEST_F(EncryptorTest, StreamsLongerThanTheKeptKeystreamGoOnFromItsEnd) {
+  // Past the kept bytes the generator runs on from their end; a position saved there and
+  // restored after another stream goes on with the same bytes.
+  const std::size_t length = kCachedKeystreamBytes + 5000;
+  const Reference expected(Encryptor::BuiltInKeys(), length);
+  Encryptor::ResetKeystream();
+  std::vector<uint8_t> stream = Keystream(kCachedKeystreamBytes - 3);
+  const std::vector<uint8_t> across_the_end = Keystream(1000);
+  Encryptor::SavePosition();
+  EXPECT_EQ(Encryptor::GeneratorValue(), expected.values[kCachedKeystreamBytes + 997]);
+  Encryptor::ResetKeystream();
+  Keystream(100);
+  Encryptor::RestorePosition();
+  const std::vector<uint8_t> rest = Keystream(length - stream.size() - across_the_end.size());
+  stream.insert(stream.end(), across_the_end.begin(), across_the_end.end());
+  stream.insert(stream.end(), rest.begin(), rest.end());
+  EXPECT_TRUE(stream == expected.bytes);  // not printed: megabytes
+  EXPECT_EQ(Encryptor::GeneratorValue(), expected.values[length]);
+
+  Encryptor::ResetKeystream();  // the kept bytes are used from the start again
+  EXPECT_TRUE(Keystream(length) == expected.bytes);
 }
 
 TEST_F(EncryptorTest, AnyPartitionGivesTheSameBytes) {

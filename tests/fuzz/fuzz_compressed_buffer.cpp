@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
   const CompressedBuffer packed = CompressedBuffer::Compress(data, size);
   std::stringstream stream;
-  packed.Write(stream);
+  if (!packed.Write(stream)) __builtin_trap();  // a fresh string stream cannot refuse it
   const CompressedBuffer unpacked = CompressedBuffer::Read(stream);
   if (unpacked.data.size() != size || (size > 0 && !std::equal(unpacked.data.begin(), unpacked.data.end(), data)))
     __builtin_trap();

@@ -244,7 +244,7 @@ TEST(Slider, EqualMinimumAndMaximumNeverMakeTheStateNaN) {
   scene.input.LeftClickAt(245, 108);
   EXPECT_FLOAT_EQ(value, 3.0f);
   TiXmlElement saved("Form");
-  scene.slider->SaveOrLoadState(true, 0, &saved);
+  ASSERT_TRUE(scene.slider->SaveOrLoadState(true, 0, &saved));
   EXPECT_STREQ(saved.FirstChildElement("Level")->Attribute("Position"), "1.00000");
 }
 

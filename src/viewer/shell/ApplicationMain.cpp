@@ -50,8 +50,11 @@ void CreateSaveDirectory() {
   TheProgramGlobals().SaveFolderName = "SaveFiles";
   Log("Save Directory: " + TheProgramGlobals().SaveFolderName);
   Log("Creating User Directory");
-  platform::MakeFolder("Viewer/Zodu/" + TheProgramGlobals().SaveFolderName);
-  Log("Created User Directory");
+  const std::string folder = "Viewer/Zodu/" + TheProgramGlobals().SaveFolderName;
+  if (platform::MakeFolder(folder))
+    Log("Created User Directory");
+  else
+    LOG_FAILURE("CreateSaveDirectory", "Unable to create " + folder);  // start-up goes on; saving will fail
 }
 
 bool LoadProgramSettings() {

@@ -38,7 +38,7 @@ class EULAForm : public Form {
   bool Contains(const MouseEventArgs& event) override;  // every point while shown
   void OnChildActivated(Control* child) override;       // Accept and Decline
   void Layout(int32_t marginX, int32_t marginY) override;
-  bool SaveOrLoadState(bool save, int32_t unused, TiXmlNode* parent) override;  // none: true
+  [[nodiscard]] bool SaveOrLoadState(bool save, int32_t unused, TiXmlNode* parent) override;  // none: true
 
   EULAControl* TextArea() const { return textArea.get(); }
   Slider* ScrollBar() const { return scrollBar.get(); }

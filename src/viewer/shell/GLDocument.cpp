@@ -309,7 +309,7 @@ void OpenStructurePage(int32_t uid) {
   if (HTMLForm* viewer = TheDocumentForms().html) viewer->NavigateTo(uid);
 }
 
-void ShellOpen(const std::string& link) { ShellOpenLink(link); }
+void ShellOpen(const std::string& link) { (void)ShellOpenLink(link); }  // a failure is logged with the link there
 
 DocumentForms& TheDocumentForms() {
   static DocumentForms forms;

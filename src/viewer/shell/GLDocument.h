@@ -68,7 +68,7 @@ class GLDocument : public Control {
   void OnRightDrag(MouseEventArgs& event) override;
   void OnMouseWheel(MouseEventArgs& event) override;
   // The document has no XML state of its own.
-  bool SaveOrLoadState(bool save, int32_t unused, TiXmlNode* parent) override;
+  [[nodiscard]] bool SaveOrLoadState(bool save, int32_t unused, TiXmlNode* parent) override;
 
   // ---- Forms and the agreement (GLDocumentForms.cpp) --------------------------------------------
   // The progress, colour, message-box and configuration forms, then the agreement step.

@@ -16,7 +16,8 @@ TEST(Startup, WithoutAnyWindowSizeItShowsTheMessageAndEndsBeforeTheWindow) {
   const std::string& log = program.log;
   for (const std::string piece :
        {"Endianness: Little", "Current User: ", "Save Directory: SaveFiles",
-        "Creating User Directory", "Created User Directory",
+        "Creating User Directory",
+        "|CreateSaveDirectory Unable to create Viewer/Zodu/SaveFiles",
         "Error: Unable to load configuration information"})
     EXPECT_NE(log.find(piece), std::string::npos) << piece << "\n" << log;
   // Each file that held no usable size is named with the line and the value.
@@ -25,6 +26,8 @@ TEST(Startup, WithoutAnyWindowSizeItShowsTheMessageAndEndsBeforeTheWindow) {
                                   "|ReadConfigFile " + base / "Viewer/config.cfg" +
                                       " line 2: Height 9000 is outside 50..2400"})
     EXPECT_NE(log.find(piece), std::string::npos) << piece << "\n" << log;
+  // The folder was not made, so start-up says so instead of claiming it was.
+  EXPECT_EQ(log.find("Created User Directory"), std::string::npos) << log;
   EXPECT_EQ(log.find("Program Start"), std::string::npos) << log;
   EXPECT_EQ(log.find("CreateGLWindow"), std::string::npos) << log;
   EXPECT_FALSE(std::filesystem::exists(base / "Viewer/Zodu/SaveFiles")) << "one level only: Viewer/Zodu is missing";
@@ -40,6 +43,7 @@ TEST(Startup, AMissingDisplayEndsStartUpWithTheWindowFailure) {
   for (const char* piece : {"Program Start (Width=1024, Height=768)", "CreateGLWindow", "Window Initialization",
                             "|GL::CreateGLWindow Unable to register window class", "|Application CreateGLWindow Failed"})
     EXPECT_NE(log.find(piece), std::string::npos) << piece << "\n" << log;
+  EXPECT_NE(log.find("Created User Directory"), std::string::npos) << log;
   EXPECT_EQ(log.find("MAIN LOOP"), std::string::npos) << log;
   EXPECT_EQ(ReadWholeFile(base / "config.cfg"), "1024\n768\n") << "the default copy was written";
   EXPECT_TRUE(std::filesystem::is_directory(base / "Viewer/Zodu/SaveFiles"));
