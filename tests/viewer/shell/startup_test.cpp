@@ -21,7 +21,7 @@ TEST(Startup, WithoutAnyWindowSizeItShowsTheMessageAndEndsBeforeTheWindow) {
         "Error: Unable to load configuration information"})
     EXPECT_NE(log.find(piece), std::string::npos) << piece << "\n" << log;
   // Each file that held no usable size is named with the line and the value.
-  for (const std::string piece : {"|ReadConfigFile " + base / "config.cfg" +
+  for (const std::string& piece : {"|ReadConfigFile " + base / "config.cfg" +
                                       " line 2: Width \"not\" is not a whole number in 50..3840",
                                   "|ReadConfigFile " + base / "Viewer/config.cfg" +
                                       " line 2: Height 9000 is outside 50..2400"})
