@@ -127,6 +127,8 @@ TEST_F(SetFile, RoundTripOfEveryField) {
     ASSERT_TRUE(BasicVolumeTexture::LoadSetFile(path_, loaded));
     EXPECT_EQ(loaded->name, saved->name);
     EXPECT_EQ(loaded->cache_key, saved->cache_key);
+    // The stored key stands: computing it again after a load does not replace it.
+    EXPECT_EQ(loaded->ComputeCacheKey(), saved->cache_key);
     EXPECT_EQ(loaded->dimensions.x, phantom.width);
     EXPECT_EQ(loaded->dimensions.y, phantom.height);
     EXPECT_EQ(loaded->dimensions.z, phantom.depth);
@@ -208,6 +210,12 @@ TEST_F(SetFile, DamagedFieldsAreRefused) {
   huge_block.Int32(0x7FFFFFFF).Int32(32);
   Bytes huge_voxels = HeaderUpToTheVoxels("n", 233, 1103, 2089);
   huge_voxels.Int32(16).Int32(0x7FFFFFFC).Raw("0123456789abcdef", 16);  // 233 x 1103 x 2089 floats
+  // Found by fuzzing: a grid whose voxel count overflows read as an empty block of 0 bytes.
+  Bytes overflowing_grid = HeaderUpToTheVoxels("n", 65536, 65536, 4);
+  overflowing_grid.Int32(0).Int32(0);
+  Bytes vast_grid =
+      HeaderUpToTheVoxels("n", 46340, 46340, 0x7FFFFFFF);  // 4 bytes a voxel overflow 64 bits
+  vast_grid.Int32(16).Int32(32).Raw("0123456789abcdef", 16);
   Bytes garbage_block = HeaderUpToTheVoxels("n", 2, 2, 2);
   garbage_block.Int32(16).Int32(32).Raw("not a zlib strea", 16);
   const DamageCase cases[] = {
@@ -219,6 +227,8 @@ TEST_F(SetFile, DamagedFieldsAreRefused) {
       {"a block that does not inflate", garbage_block.data + Tail()},
       {"voxels for other dimensions",
        HeaderUpToTheVoxels("n", 3, 2, 2).data + PackedVoxels(eight) + Tail()},
+      {"a grid too large to count, with an empty block", overflowing_grid.data + Tail()},
+      {"a grid whose byte count overflows", vast_grid.data + Tail()},
       {"negative dimensions",
        HeaderUpToTheVoxels("n", -2, -2, 2).data + PackedVoxels(eight) + Tail()},
       {"an empty file", ""},
