@@ -1,8 +1,10 @@
 // The volume data code on a 512 x 512 x 200 smooth phantom against its anchors, printed as time
 // ratios at the end of the run: the histogram build and the block-tree build against ITK's
 // minimum/maximum calculator over the same voxels (one plain pass, the least any of them can do),
-// and the cache file's read against zlib's own inflate of the same compressed bytes (target: the
-// read within 1.5 times the inflate). The write is timed once and the file size printed.
+// and the cache file's read against zlib's own inflate of the same compressed bytes into a buffer
+// made for it (target: the read within 1.5 times the inflate; the inflate into a buffer used
+// again, whose pages are already mapped, is printed for reference). The write is timed once and
+// the file size printed.
 #include <benchmark/benchmark.h>
 #include <itkImportImageFilter.h>
 #include <itkMinimumMaximumImageCalculator.h>
@@ -62,8 +64,9 @@ void BlockTreeBuild(benchmark::State& state) {
   const phantoms::PhantomVolume& volume = Phantom();
   for (auto _ : state) {
     VolumeBlockNode root;
-    root.BuildRoot(VoxelGrid{volume.voxels.data(), kWidth, kHeight, kDepth}, BlockTreeDepth(kWidth, 8),
-                   BlockTreeDepth(kHeight, 8), BlockTreeDepth(kDepth, 4));
+    root.BuildRoot(VoxelGrid{volume.voxels.data(), kWidth, kHeight, kDepth},
+                   BlockTreeDepth(kWidth, 8), BlockTreeDepth(kHeight, 8),
+                   BlockTreeDepth(kDepth, 4));
     benchmark::DoNotOptimize(root.Maximum());
   }
 }
@@ -78,7 +81,8 @@ void ItkMinimumMaximum(benchmark::State& state) {
   Importer::IndexType start;
   start.Fill(0);
   importer->SetRegion(Importer::RegionType(start, size));
-  importer->SetImportPointer(const_cast<float*>(Phantom().voxels.data()), Phantom().voxels.size(), false);
+  importer->SetImportPointer(const_cast<float*>(Phantom().voxels.data()), Phantom().voxels.size(),
+                             false);
   importer->Update();
   for (auto _ : state) {
     auto calculator = itk::MinimumMaximumImageCalculator<itk::Image<float, 3>>::New();
@@ -100,20 +104,24 @@ void SetFileRead(benchmark::State& state) {
   SetFileBytes();
   for (auto _ : state) {
     auto volume = std::make_shared<BasicVolumeTexture>();
-    if (!BasicVolumeTexture::LoadSetFile(kSetPath, volume)) state.SkipWithError("the cache file did not load");
+    if (!BasicVolumeTexture::LoadSetFile(kSetPath, volume))
+      state.SkipWithError("the cache file did not load");
     benchmark::DoNotOptimize(volume->voxels.data());
   }
 }
 
-// zlib alone: inflate the file's voxel block into a buffer of its stored size.
-void ZlibInflate(benchmark::State& state) {
+// zlib alone: inflate the file's voxel block, into a buffer of its stored size made for each
+// block as any reader must (ZlibInflate), or into one buffer used again and again (reference).
+void InflateVoxelBlock(benchmark::State& state, bool fresh_buffer) {
   const std::string& bytes = SetFileBytes();
   // The block follows the version, two strings (name "phantom", a 40-digit key), 12 + 96 bytes.
   const std::size_t block = 4 + (8 + 8) + (8 + 41) + 12 + 96;
   int32_t lengths[2];
   std::memcpy(lengths, bytes.data() + block, 8);
-  std::vector<uint8_t> out(static_cast<std::size_t>(lengths[1]));
+  std::vector<uint8_t> reused(static_cast<std::size_t>(lengths[1]));
   for (auto _ : state) {
+    std::vector<uint8_t> fresh(fresh_buffer ? reused.size() : 0);
+    std::vector<uint8_t>& out = fresh_buffer ? fresh : reused;
     uLongf length = static_cast<uLongf>(out.size());
     if (uncompress(out.data(), &length, reinterpret_cast<const Bytef*>(bytes.data() + block + 8),
                    static_cast<uLong>(lengths[0])) != Z_OK)
@@ -121,13 +129,17 @@ void ZlibInflate(benchmark::State& state) {
     benchmark::DoNotOptimize(out.data());
   }
 }
+void ZlibInflate(benchmark::State& state) { InflateVoxelBlock(state, true); }
+void ZlibInflateReusedBuffer(benchmark::State& state) { InflateVoxelBlock(state, false); }
 
 BENCHMARK(HistogramBuild)->Unit(benchmark::kMillisecond);
 BENCHMARK(BlockTreeBuild)->Unit(benchmark::kMillisecond);
 BENCHMARK(ItkMinimumMaximum)->Unit(benchmark::kMillisecond);
 BENCHMARK(SetFileWrite)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(SetFileRead)->Unit(benchmark::kMillisecond);
-BENCHMARK(ZlibInflate)->Unit(benchmark::kMillisecond);
+// A single run of a few seconds on a busy machine is too noisy for the read's target.
+BENCHMARK(SetFileRead)->Unit(benchmark::kMillisecond)->MinTime(5);
+BENCHMARK(ZlibInflate)->Unit(benchmark::kMillisecond)->MinTime(5);
+BENCHMARK(ZlibInflateReusedBuffer)->Unit(benchmark::kMillisecond)->MinTime(5);
 
 // The console report, keeping every benchmark's real time per iteration for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -136,7 +148,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs)
       if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0)
-        seconds_[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
+        seconds_[run.benchmark_name()] =
+            run.real_accumulated_time / static_cast<double>(run.iterations);
   }
 
   // ours / anchor in time (lower is better), with the target when there is one.
@@ -159,11 +172,17 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\nRatios (time, lower is better; %d x %d x %d smooth phantom):\n", kWidth, kHeight, kDepth);
-  reporter.PrintRatio("histogram build / ITK minimum-maximum", "HistogramBuild", "ItkMinimumMaximum", 0);
-  reporter.PrintRatio("block-tree build / ITK minimum-maximum", "BlockTreeBuild", "ItkMinimumMaximum", 0);
+  std::printf("\nRatios (time, lower is better; %d x %d x %d smooth phantom):\n", kWidth, kHeight,
+              kDepth);
+  reporter.PrintRatio("histogram build / ITK minimum-maximum", "HistogramBuild",
+                      "ItkMinimumMaximum", 0);
+  reporter.PrintRatio("block-tree build / ITK minimum-maximum", "BlockTreeBuild",
+                      "ItkMinimumMaximum", 0);
   reporter.PrintRatio("cache file read / zlib inflate", "SetFileRead", "ZlibInflate", 1.5);
-  reporter.PrintRatio("cache file write / zlib inflate", "SetFileWrite/iterations:1", "ZlibInflate", 0);
+  reporter.PrintRatio("cache file read / zlib inflate, reused buffer", "SetFileRead",
+                      "ZlibInflateReusedBuffer", 0);
+  reporter.PrintRatio("cache file write / zlib inflate", "SetFileWrite/iterations:1", "ZlibInflate",
+                      0);
   if (!SetFileBytes().empty())
     std::printf("  cache file: %.1f MB for %.1f MB of voxels\n", SetFileBytes().size() / 1e6,
                 Phantom().voxels.size() * 4 / 1e6);

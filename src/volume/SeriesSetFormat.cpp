@@ -8,13 +8,20 @@
 // A string is uint32 length + 1, uint32 length, the text and a zero byte.
 #include "volume/SeriesSetFormat.h"
 
-#include <cstring>
+#include <algorithm>
+#include <new>
+
+#include <zlib.h>
 
 #include "core/Log.h"
 #include "core/StringHelpers.h"
 
 namespace {
 constexpr int32_t kSetFileVersion = 1;
+// Deflate's largest expansion (1032 bytes out of one), the bound CompressedBuffer::Read holds to:
+// a larger voxel count belongs to no real block and is refused before anything is allocated.
+constexpr int64_t kMaxInflateRatio = 1032;
+constexpr uint32_t kInflatePiece = 1u << 20;
 
 void WriteBytes(std::ostream& out, const void* bytes, std::size_t count) {
   out.write(static_cast<const char*>(bytes), static_cast<std::streamsize>(count));
@@ -72,7 +79,6 @@ class SetFileReader {
 
   bool Voxels(const Vector3i& dimensions, std::vector<float>& voxels) {
     if (!reason_.empty()) return false;
-    const std::istream::pos_type start = in_.tellg();
     int32_t fields[2] = {0, 0};
     if (!Bytes("voxel block", fields, sizeof fields)) return false;
     if (fields[0] < 0)
@@ -88,19 +94,55 @@ class SetFileReader {
     if (count <= 0 || fields[1] % 4 != 0 || count != fields[1] / 4)
       return Fail(FormatString("voxel block of %d bytes for %d x %d x %d voxels", fields[1],
                                dimensions.x, dimensions.y, dimensions.z));
-    in_.seekg(start);
-    const CompressedBuffer block = CompressedBuffer::Read(in_);
-    if (block.data.size() != static_cast<std::size_t>(fields[1]))
-      return Fail(FormatString("voxel block does not inflate to %d bytes", fields[1]));
-    left_ -= static_cast<uint64_t>(fields[0]);  // the two length fields are already counted
-    voxels.resize(static_cast<std::size_t>(count));
-    std::memcpy(voxels.data(), block.data.data(), block.data.size());
-    return true;
+    if (static_cast<int64_t>(fields[1]) > static_cast<int64_t>(fields[0]) * kMaxInflateRatio)
+      return Fail(
+          FormatString("voxel block of %d bytes cannot inflate to %d bytes", fields[0], fields[1]));
+    try {
+      voxels.resize(static_cast<std::size_t>(count));
+    } catch (const std::bad_alloc&) {
+      return Fail(FormatString("no memory for a voxel block of %d bytes", fields[1]));
+    }
+    return Inflate(static_cast<uint32_t>(fields[0]), reinterpret_cast<uint8_t*>(voxels.data()),
+                   static_cast<uint32_t>(fields[1]));
   }
 
   const std::string& Reason() const { return reason_; }
 
  private:
+  // Inflates the next packed bytes straight into destination, which must come out exactly full.
+  // The packed bytes pass through one small piece buffer, so memory follows the voxels alone.
+  bool Inflate(uint32_t packed, uint8_t* destination, uint32_t expected) {
+    z_stream stream{};
+    int result = inflateInit(&stream);
+    if (result != Z_OK) {
+      LogZlibError(result);
+      return Fail("voxel block: zlib does not start");
+    }
+    std::vector<uint8_t> piece(std::min<uint32_t>(packed, kInflatePiece));
+    stream.next_out = destination;
+    stream.avail_out = expected;
+    uint32_t unread = packed;
+    while (unread > 0 && result == Z_OK) {
+      const uint32_t count = std::min<uint32_t>(unread, kInflatePiece);
+      if (!Bytes("voxel block", piece.data(), count)) break;
+      unread -= count;
+      stream.next_in = piece.data();
+      stream.avail_in = count;
+      result = inflate(&stream, unread == 0 ? Z_FINISH : Z_NO_FLUSH);
+    }
+    const uLong produced = stream.total_out;
+    inflateEnd(&stream);
+    if (!reason_.empty()) return false;
+    if (result != Z_STREAM_END || produced != expected) {
+      if (result != Z_STREAM_END && result != Z_OK) LogZlibError(result);
+      return Fail(FormatString("voxel block does not inflate to %u bytes", expected));
+    }
+    // Bytes after the end of the zlib stream still belong to the block.
+    in_.ignore(unread);
+    left_ -= unread;
+    return true;
+  }
+
   bool Fail(const std::string& reason) {
     reason_ = reason;
     return false;
