@@ -148,11 +148,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs)
       if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0)
-        seconds_[run.benchmark_name()] =
+        seconds_[run.run_name.function_name] =
             run.real_accumulated_time / static_cast<double>(run.iterations);
   }
 
-  // ours / anchor in time (lower is better), with the target when there is one.
+  // ours / anchor in time (lower is better), with the target when there is one; benchmarks are
+  // named without their run options (min_time, iterations).
   void PrintRatio(const char* what, const char* ours, const char* anchor, double target) const {
     const auto a = seconds_.find(ours), b = seconds_.find(anchor);
     if (a == seconds_.end() || b == seconds_.end() || b->second <= 0) return;
@@ -181,7 +182,7 @@ int main(int argc, char** argv) {
   reporter.PrintRatio("cache file read / zlib inflate", "SetFileRead", "ZlibInflate", 1.5);
   reporter.PrintRatio("cache file read / zlib inflate, reused buffer", "SetFileRead",
                       "ZlibInflateReusedBuffer", 0);
-  reporter.PrintRatio("cache file write / zlib inflate", "SetFileWrite/iterations:1", "ZlibInflate",
+  reporter.PrintRatio("cache file write / zlib inflate", "SetFileWrite", "ZlibInflate",
                       0);
   if (!SetFileBytes().empty())
     std::printf("  cache file: %.1f MB for %.1f MB of voxels\n", SetFileBytes().size() / 1e6,
