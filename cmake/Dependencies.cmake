@@ -16,6 +16,14 @@ pkg_check_modules(ESPEAK REQUIRED IMPORTED_TARGET espeak-ng)
 # DCMTK: Debian's package config exports one imported target per module (DCMTK::dcmdata, ...).
 find_package(DCMTK CONFIG REQUIRED)
 
+# ITK, only the modules the scan volumes use: images and buffer import (ITKCommon, which also
+# holds the minimum/maximum calculator) and the intensity rescale (ITKImageIntensity). Its include
+# and link settings are kept on one target instead of ITK's directory-wide use file.
+find_package(ITK 5.2 REQUIRED COMPONENTS ITKCommon ITKImageIntensity)
+add_library(vexa_itk INTERFACE)
+target_include_directories(vexa_itk SYSTEM INTERFACE ${ITK_INCLUDE_DIRS})
+target_link_libraries(vexa_itk INTERFACE ${ITK_LIBRARIES})
+
 # TinyXML 2.6 ships neither a CMake nor a pkg-config file; Debian's header turns STL support on.
 find_path(TINYXML_INCLUDE_DIR tinyxml.h REQUIRED)
 find_library(TINYXML_LIBRARY tinyxml REQUIRED)
