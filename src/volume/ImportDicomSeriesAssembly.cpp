@@ -77,10 +77,15 @@ FloatVolume::Pointer NewVolume(const std::array<int32_t, 3>& size) {
   return volume;
 }
 
-void SetDirection(FloatVolume& volume, const DirectionMatrix& direction) {
+// Images without Image Orientation (Patient) have an all-zero direction, which ITK refuses as
+// singular; such a volume keeps ITK's identity direction (the scan volume keeps no direction).
+void SetDirection(FloatVolume& volume, const DirectionMatrix& d) {
+  const double determinant = d[0] * (d[4] * d[8] - d[5] * d[7]) - d[1] * (d[3] * d[8] - d[5] * d[6]) +
+                             d[2] * (d[3] * d[7] - d[4] * d[6]);
+  if (determinant == 0 || !std::isfinite(determinant)) return;
   FloatVolume::DirectionType matrix;
   for (unsigned row = 0; row < 3; ++row)
-    for (unsigned column = 0; column < 3; ++column) matrix(row, column) = direction[row * 3 + column];
+    for (unsigned column = 0; column < 3; ++column) matrix(row, column) = d[row * 3 + column];
   volume.SetDirection(matrix);
 }
 

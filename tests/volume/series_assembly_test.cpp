@@ -204,3 +204,17 @@ TEST(SeriesAssembly, ImagesThatGiveNoPlaneLeaveItZeroAndTheRestIsAssembled) {
   EXPECT_EQ(PlaneFirstValues(volume), (std::vector<float>{10, 0, 30, 0, 0}));
   EXPECT_NE(errors.find("Error: cannot load DICOM image ("), std::string::npos) << errors;
 }
+
+// A series without Image Orientation (Patient) was refused: ITK throws on its all-zero direction.
+// It now assembles in acquisition order with the identity direction.
+TEST(SeriesAssembly, ASeriesWithoutOrientationAssemblesInAcquisitionOrder) {
+  std::vector<SliceSpec> slices = {Slice(0, 0, 20), Slice(1, 2, 10)};
+  slices[0].acquisitionNumber = "2";
+  slices[1].acquisitionNumber = "1";
+  for (SliceSpec& slice : slices) slice.orientation = "";
+  auto directory = std::make_shared<DicomDirectory>();
+  const FloatVolume::Pointer volume = FileAll(directory, slices)->LoadVolume();
+  ASSERT_TRUE(volume);
+  EXPECT_EQ(PlaneFirstValues(volume), (std::vector<float>{10, 20}));
+  EXPECT_TRUE(volume->GetDirection().GetVnlMatrix().is_identity());
+}
