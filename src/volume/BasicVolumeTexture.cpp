@@ -1,0 +1,176 @@
+#include "volume/BasicVolumeTexture.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/matrix.hpp>
+
+#include "core/Log.h"
+#include "core/SHA1.h"
+#include "core/StringHelpers.h"
+#include "platform/CurrentGLContext.h"
+#include "volume/IntensityRescale.h"
+#include "volume/VolumeGraphics.h"
+
+namespace {
+// Leaf widths of the block tree: 8 voxels along x and y, 4 along z.
+constexpr int32_t kLeafWidthXY = 8;
+constexpr int32_t kLeafWidthZ = 4;
+
+int64_t VoxelCountOf(const Vector3i& d) {
+  return static_cast<int64_t>(d.x) * static_cast<int64_t>(d.y) * static_cast<int64_t>(d.z);
+}
+}  // namespace
+
+BasicVolumeTexture::BasicVolumeTexture() { UpdateCorners(); }
+
+BasicVolumeTexture::~BasicVolumeTexture() {
+  block_tree_.Clear();
+  lock_.Destroy();
+}
+
+void BasicVolumeTexture::ResizeVoxels() {
+  // 32-bit arithmetic as the grid is stored; a negative or overflowing count leaves no voxels.
+  const int64_t count = VoxelCountOf(dimensions);
+  voxels.resize(count > 0 && count <= INT32_MAX ? static_cast<std::size_t>(count) : 0, 0.0f);
+}
+
+bool BasicVolumeTexture::Upload() {
+  if (uploaded_) return true;
+  ScopedLock lock(lock_);
+  if (dimensions.x <= 0 || dimensions.y <= 0 || dimensions.z <= 0) return false;
+
+  const int64_t count = VoxelCountOf(dimensions);
+  if (!voxels.empty() && static_cast<int64_t>(voxels.size()) != count) {
+    // Uploading would read past the voxels; the texture is made without data instead.
+    LOG_FAILURE("BasicVolumeTexture::Upload",
+                FormatString("%s: %zu voxels for %d x %d x %d", name.c_str(), voxels.size(),
+                             dimensions.x, dimensions.y, dimensions.z));
+    std::vector<float>().swap(voxels);
+  }
+  VolumeGraphics& graphics = TheVolumeGraphics();
+  if (voxels.empty()) {
+    uploaded_ = graphics.UploadVolumeImage(volume_texture_, nullptr, dimensions.x, dimensions.y,
+                                           dimensions.z, static_cast<uint32_t>(pixel_type),
+                                           static_cast<uint32_t>(pixel_format), internal_format);
+    const float one = 1.0f;
+    block_tree_.BuildRoot(VoxelGrid{&one, 1, 1, 1}, 1, 1, 1);
+  } else {
+    uploaded_ = graphics.UploadVolumeImage(
+        volume_texture_, voxels.data(), dimensions.x, dimensions.y, dimensions.z,
+        static_cast<uint32_t>(pixel_type), static_cast<uint32_t>(pixel_format), internal_format);
+    block_tree_.BuildRoot(VoxelGrid{voxels.data(), dimensions.x, dimensions.y, dimensions.z},
+                          BlockTreeDepth(dimensions.x, kLeafWidthXY),
+                          BlockTreeDepth(dimensions.y, kLeafWidthXY),
+                          BlockTreeDepth(dimensions.z, kLeafWidthZ));
+  }
+
+  extents_ = {dimensions.x * spacing.x, dimensions.y * spacing.y, dimensions.z * spacing.z};
+  const double length =
+      std::sqrt(extents_.x * extents_.x + extents_.y * extents_.y + extents_.z * extents_.z);
+  direction_ = {extents_.x / length, extents_.y / length, extents_.z / length};
+  largest_extent_ = std::max({extents_.x, extents_.y, extents_.z});
+
+  if (uploaded_) {
+    BuildHistogram();
+    BuildBlockList();
+  }
+  if (graphics.ShadersEnabled()) ApplyTransferFunction();
+  std::vector<float>().swap(voxels);
+  return uploaded_;
+}
+
+void BasicVolumeTexture::BuildHistogram() {
+  const int32_t bins = range >= 2 ? range : TheVolumeGraphics().MaxTextureSize() / 2;
+  const int32_t channels = ChannelCountOfFormat(internal_format);
+  if (channels > 0) histogram_ = Histogram(bins, voxels.data(), voxels.size(), channels, range > 1);
+  histogram_ = histogram_.DisplayForm();
+}
+
+void BasicVolumeTexture::BuildBlockList() {
+  block_tree_.Classify(kBlockListBudget, scan_threshold, 1.0f);
+  TheVolumeGraphics().RecordBlockList(block_tree_.list_id, block_tree_, kBlockListBudget);
+}
+
+void BasicVolumeTexture::ResetAlignment() {
+  ScopedLock lock(lock_);
+  translation = {};
+  rotation = {};
+  scale = {1, 1, 1};
+  SetRegistrationTransform(glm::dmat4(1.0));
+}
+
+void BasicVolumeTexture::UpdateCorners() {
+  ScopedLock lock(lock_);
+  for (int c = 0; c < 8; ++c)
+    corners_[c] = inverse_registration_ * glm::dvec4(c & 1, (c >> 1) & 1, (c >> 2) & 1, 1.0);
+}
+
+void BasicVolumeTexture::ApplyTransferFunction() {
+  SetTableSize(histogram_.BinCount() > 0 ? static_cast<uint32_t>(histogram_.BinCount()) : 0);
+  BuildTransferTable();
+  BuildBlockList();
+}
+
+std::string BasicVolumeTexture::ComputeCacheKey() {
+  ScopedLock lock(lock_);
+  if (cache_key.empty()) {
+    SHA1 digest;
+    digest.Update(voxels.data(), voxels.size() * sizeof(float));
+    digest.Final();
+    cache_key = digest.HexDigest();
+  }
+  return cache_key;
+}
+
+void BasicVolumeTexture::SetRegistrationTransform(const glm::dmat4& m) {
+  ScopedLock lock(lock_);
+  registration_ = m;
+  inverse_registration_ = glm::inverse(m);
+}
+
+void BasicVolumeTexture::SetRegistrationMatrix(const glm::dmat4& m) {
+  ScopedLock lock(lock_);
+  inverse_registration_ = m;
+  registration_ = glm::inverse(m);
+}
+
+glm::dmat4 BasicVolumeTexture::GetInverseRegistrationTransform() {
+  ScopedLock lock(lock_);
+  return inverse_registration_;
+}
+
+glm::dmat4 BasicVolumeTexture::GetRegistrationMatrix() {
+  ScopedLock lock(lock_);
+  return registration_;
+}
+
+glm::dmat4 BasicVolumeTexture::GetTextureMatrix() {
+  const glm::dmat4 s =
+      glm::scale(glm::dmat4(1.0), glm::dvec3(1.0 / extents_.x, 1.0 / extents_.y, 1.0 / extents_.z));
+  const glm::dmat4 t =
+      glm::translate(glm::dmat4(1.0), glm::dvec3(extents_.x / 2, extents_.y / 2, extents_.z / 2));
+  return s * t * GetInverseRegistrationTransform();
+}
+
+void BasicVolumeTexture::NormalizeIntensities() {
+  if (voxels.empty()) return;
+  if (static_cast<int64_t>(voxels.size()) != VoxelCountOf(dimensions)) {
+    LOG_FAILURE("BasicVolumeTexture::NormalizeIntensities",
+                FormatString("%s: %zu voxels for %d x %d x %d", name.c_str(), voxels.size(),
+                             dimensions.x, dimensions.y, dimensions.z));
+    return;
+  }
+  RescaleToUnitRange(voxels.data(), dimensions);
+  const auto range_of = std::minmax_element(voxels.begin(), voxels.end());
+  minimum = *range_of.first;
+  maximum = *range_of.second;
+  range = static_cast<int32_t>(maximum - minimum);
+  if (range == 0) range = 2048;
+  if (platform::IsGLContextCurrent()) {
+    Upload();
+  } else if (const std::shared_ptr<VolumeParent> parent = GetParent()) {
+    parent->ClearUploaded();
+  }
+}

@@ -1,0 +1,138 @@
+// volume/BasicVolumeTexture.h
+// One scan series as a 3D texture: float voxels (x fastest, then y, then z), dimensions and
+// spacing, intensity range, transfer function (base UseTransferFunction), histogram, block tree,
+// registration transform with its inverse, stored alignment values and a cache key (the SHA-1 of
+// the voxels). Loaders fill the voxels; Upload hands them to the graphics card (VolumeGraphics)
+// and releases them. The cache file and the alignment file are read and written here too.
+//
+// Always held by a std::shared_ptr. Thread: the volume lock (re-entrant) guards the voxels during
+// upload and file work, both registration transforms, the corners and the alignment values;
+// Upload, BuildHistogram, BuildBlockList and ApplyTransferFunction run on the GL thread.
+// Matrices are column-major 4x4 doubles combined as OpenGL combines them.
+#pragma once
+
+#include <cstdint>
+#include <istream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec4.hpp>
+
+#include "core/LazyLock.h"
+#include "gui/GLTexture.h"
+#include "volume/GLFormats.h"
+#include "volume/Histogram.h"
+#include "volume/UseParent.h"
+#include "volume/UseTransferFunction.h"
+#include "volume/VolumeBlockNode.h"
+#include "volume/VolumeParent.h"
+#include "volume/VolumeVectors.h"
+
+class BasicVolumeTexture : public std::enable_shared_from_this<BasicVolumeTexture>,
+                           public UseParent<VolumeParent>,
+                           public UseTransferFunction {
+ public:
+  // The block list is drawn at most this many levels below the root.
+  static constexpr int32_t kBlockListBudget = 5;
+
+  BasicVolumeTexture();
+  ~BasicVolumeTexture() override;
+
+  virtual const char* GetNameOfClass() const { return "BasicVolumeTexture"; }
+
+  // Sets the voxel count to x*y*z of the dimensions: new voxels are 0, surplus ones dropped.
+  virtual void ResizeVoxels();
+  // Uploads the 3D texture (no data when there are no voxels), builds the block tree and the
+  // extents, and after a successful upload the histogram and the block list; releases the voxels
+  // whatever the result. True when the texture holds the volume; false at once for a dimension of
+  // 0 or less (the voxels stay). A second call returns true at once.
+  virtual bool Upload();
+  // Rebuilds the histogram from the voxels in its display form: bins = range (half the maximum
+  // texture size when the range is below 2), channels from the internal format.
+  virtual void BuildHistogram();
+  // Classifies the block tree against [scan threshold, 1] and records the block list.
+  virtual void BuildBlockList();
+  // Translation and rotation 0, scale 1, registration transform the identity.
+  virtual void ResetAlignment();
+  // The unit cube's corners through the inverse registration transform.
+  virtual void UpdateCorners();
+  // Reads the alignment file (stored values, window, scan threshold), then writes it again.
+  // Nothing when the name is empty.
+  virtual void LoadAlignment();
+  virtual void SaveAlignment();
+  // Table size = the histogram's bin count; rebuilds the transfer table, then the block list.
+  virtual void ApplyTransferFunction();
+  // Rescales the voxels to 0..1 in place (ITK), sets minimum, maximum and range (2048 for a
+  // constant volume), then uploads when a GL context is current here, or else asks the owning set
+  // to upload again from the GL thread.
+  virtual void NormalizeIntensities();
+
+  // The SHA-1 of the voxel bytes as 40 upper-case hex digits, stored as the cache key; a key
+  // already set is returned unchanged (also one read from a cache file).
+  std::string ComputeCacheKey();
+
+  // Registration transform := m, inverse := m^-1 / inverse := m, registration := m^-1.
+  void SetRegistrationTransform(const glm::dmat4& m);
+  void SetRegistrationMatrix(const glm::dmat4& m);
+  glm::dmat4 GetInverseRegistrationTransform();
+  glm::dmat4 GetRegistrationMatrix();
+  // S * T * R^-1: millimetres about the volume's centre to texture coordinates 0..1.
+  glm::dmat4 GetTextureMatrix();
+
+  // The volume cache file. Save: false when there is no volume or no voxels, or the file cannot be
+  // written completely. Load: true only when a whole version-1 file with voxels for its
+  // dimensions was read; otherwise false with a log line and the volume unchanged.
+  static bool SaveSetFile(std::string path, const std::shared_ptr<BasicVolumeTexture>& volume);
+  static bool LoadSetFile(const std::string& path,
+                          const std::shared_ptr<BasicVolumeTexture>& volume);
+  // The same from a stream of `size` bytes; source names it in log lines.
+  static bool LoadSetStream(std::istream& in, uint64_t size, const std::string& source,
+                            BasicVolumeTexture& volume);
+  // The alignment file's path: <base>/Viewer/Zodu/SaveFiles/Alignment.<cache key>.xml.
+  std::string AlignmentPath() const;
+
+  LazyLock& Lock() { return lock_; }
+
+  // Fields set by loaders before the upload, read by the drawing and the editors.
+  std::string name;
+  std::string cache_key;
+  std::vector<float> voxels;
+  int32_t pixel_type = glformat::kFloat;
+  int32_t pixel_format = glformat::kLuminance;
+  int32_t internal_format = glformat::kLuminance16;
+  int32_t range = 65535;
+  double minimum = 0, maximum = 1;
+  Vector3i dimensions;
+  Vector3d spacing;
+  Vector3d translation;     // TX, TY, TZ
+  Vector3d rotation;        // RX, RY, RZ
+  Vector3d scale{1, 1, 1};  // SX, SY, SZ
+  bool hidden = false;
+  float scan_threshold = 0;
+  float band = 0;
+
+  // Results of Upload.
+  bool IsUploaded() const { return uploaded_; }
+  const Vector3d& Extents() const { return extents_; }
+  const Vector3d& Direction() const { return direction_; }
+  double LargestExtent() const { return largest_extent_; }
+  const Histogram& GetHistogram() const { return histogram_; }
+  const VolumeBlockNode& BlockTree() const { return block_tree_; }
+  const GLTexture& VolumeTextureRecord() const { return volume_texture_; }
+  const glm::dvec4* Corners() const { return corners_; }
+
+ private:
+  LazyLock lock_;
+  glm::dmat4 registration_{1.0};
+  glm::dmat4 inverse_registration_{1.0};
+  glm::dvec4 corners_[8];
+  bool uploaded_ = false;
+  GLTexture volume_texture_;
+  Vector3d extents_{1, 1, 1};
+  Vector3d direction_{1, 1, 1};
+  double largest_extent_ = 1;
+  Histogram histogram_;
+  VolumeBlockNode block_tree_;
+};

@@ -1,0 +1,75 @@
+#include "volume/Histogram.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+namespace {
+std::atomic<int32_t> g_next_revision{1};
+
+void DivideByLargest(std::vector<float>& row) {
+  const float largest = row.empty() ? 0.0f : *std::max_element(row.begin(), row.end());
+  if (largest <= 0) return;
+  for (float& bin : row) bin /= largest;
+}
+}  // namespace
+
+Histogram::Histogram(int32_t bin_count, const float* values, std::size_t count, int32_t channels,
+                     bool clear_ends) {
+  Build(bin_count, values, count, channels, clear_ends);
+}
+
+void Histogram::TouchRevision() { revision_ = g_next_revision.fetch_add(1); }
+
+void Histogram::Build(int32_t bin_count, const float* values, std::size_t count, int32_t channels,
+                      bool clear_ends) {
+  bin_count_ = bin_count;
+  rows_.clear();
+  const std::size_t bins = bin_count > 0 ? static_cast<std::size_t>(bin_count) : 0;
+  if (values == nullptr) count = 0;
+
+  // One range over every channel's values.
+  float lo = 0, hi = 0;
+  if (count > 0) {
+    const auto range = std::minmax_element(values, values + count);
+    lo = *range.first;
+    hi = *range.second;
+  }
+  const float spread = hi - lo;
+  const float top = static_cast<float>(bin_count) - 1.0f;
+
+  for (int32_t k = 0; k < channels; ++k) {
+    std::vector<float> row(bins, 0.0f);
+    if (bins > 0) {
+      std::vector<uint32_t> counts(bins, 0);
+      for (std::size_t i = static_cast<std::size_t>(k); i < count;
+           i += static_cast<std::size_t>(channels)) {
+        std::size_t bin = 0;
+        if (hi != lo) {
+          const float scaled = ((values[i] - lo) / spread) * top;
+          // Below 1 (and NaN) is bin 0; the top bin takes everything from bin_count - 1 up.
+          if (scaled >= top)
+            bin = bins - 1;
+          else if (scaled >= 1.0f)
+            bin = static_cast<std::size_t>(scaled);
+        }
+        ++counts[bin];
+      }
+      for (std::size_t b = 0; b < bins; ++b) row[b] = static_cast<float>(counts[b]);
+      if (clear_ends) row.front() = row.back() = 0.0f;
+    }
+    DivideByLargest(row);
+    rows_.push_back(std::move(row));
+  }
+  TouchRevision();
+}
+
+Histogram Histogram::DisplayForm() const {
+  Histogram display = *this;
+  for (std::vector<float>& row : display.rows_) {
+    for (float& bin : row) bin = std::sqrt(std::sqrt(bin));
+    DivideByLargest(row);
+  }
+  display.TouchRevision();
+  return display;
+}

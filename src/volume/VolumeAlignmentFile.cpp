@@ -1,0 +1,106 @@
+// The per-volume alignment file: <base>/Viewer/Zodu/SaveFiles/Alignment.<cache key>.xml, root
+// "Alignment" (Version 1) with twelve elements, each with one "Value" written "%1.5f":
+// TX TY TZ RX RY RZ SX SY SZ WindowMinimum WindowMaximum ScanThreshold.
+#include <tinyxml.h>
+
+#include <cctype>
+
+#include "core/FileHelpers.h"
+#include "core/Log.h"
+#include "core/StringHelpers.h"
+#include "volume/BasicVolumeTexture.h"
+
+namespace {
+// The stored values as (element name, field) pairs, in file order.
+struct StoredValue {
+  const char* element;
+  double Vector3d::*axis;
+  Vector3d BasicVolumeTexture::*vector;
+};
+constexpr StoredValue kStoredValues[] = {
+    {"TX", &Vector3d::x, &BasicVolumeTexture::translation},
+    {"TY", &Vector3d::y, &BasicVolumeTexture::translation},
+    {"TZ", &Vector3d::z, &BasicVolumeTexture::translation},
+    {"RX", &Vector3d::x, &BasicVolumeTexture::rotation},
+    {"RY", &Vector3d::y, &BasicVolumeTexture::rotation},
+    {"RZ", &Vector3d::z, &BasicVolumeTexture::rotation},
+    {"SX", &Vector3d::x, &BasicVolumeTexture::scale},
+    {"SY", &Vector3d::y, &BasicVolumeTexture::scale},
+    {"SZ", &Vector3d::z, &BasicVolumeTexture::scale},
+};
+
+void AddValue(TiXmlElement& root, const char* element, double value) {
+  TiXmlElement child(element);
+  child.SetAttribute("Value", DoubleToString(value));
+  root.InsertEndChild(child);
+}
+
+// The element's "Value" read as a leading number; false (value untouched) when the element or
+// the attribute is missing or does not begin with a number.
+bool ReadValue(const TiXmlElement& root, const char* element, double& value) {
+  const TiXmlElement* child = root.FirstChildElement(element);
+  const char* text = child != nullptr ? child->Attribute("Value") : nullptr;
+  if (text == nullptr || !IsNumber(text)) {
+    if (text != nullptr)
+      LOG_FAILURE("BasicVolumeTexture::LoadAlignment",
+                  FormatString("%s: \"%s\" is no number", element, text));
+    return false;
+  }
+  value = ToDouble(text);
+  return true;
+}
+
+// A cache key read from a cache file is outside input: only letters and digits may name a file.
+bool IsSafeKey(const std::string& key) {
+  for (const char c : key)
+    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+}  // namespace
+
+std::string BasicVolumeTexture::AlignmentPath() const {
+  return BaseFolder() + "/Viewer/Zodu/SaveFiles/Alignment." + cache_key + ".xml";
+}
+
+void BasicVolumeTexture::SaveAlignment() {
+  ScopedLock lock(lock_);
+  if (name.empty()) return;
+  if (!IsSafeKey(cache_key)) {
+    LOG_FAILURE("BasicVolumeTexture::SaveAlignment",
+                "the cache key \"" + cache_key + "\" cannot name a file");
+    return;
+  }
+  TiXmlDocument document;
+  document.InsertEndChild(TiXmlDeclaration("1.0", "", ""));
+  TiXmlElement root("Alignment");
+  root.SetAttribute("Version", 1);
+  for (const StoredValue& stored : kStoredValues)
+    AddValue(root, stored.element, this->*stored.vector.*stored.axis);
+  AddValue(root, "WindowMinimum", GetWindowMinimum());
+  AddValue(root, "WindowMaximum", GetWindowMaximum());
+  AddValue(root, "ScanThreshold", scan_threshold);
+  document.InsertEndChild(root);
+  document.SaveFile(AlignmentPath());
+}
+
+void BasicVolumeTexture::LoadAlignment() {
+  ScopedLock lock(lock_);
+  if (name.empty()) return;
+  if (!IsSafeKey(cache_key)) {
+    LOG_FAILURE("BasicVolumeTexture::LoadAlignment",
+                "the cache key \"" + cache_key + "\" cannot name a file");
+    return;
+  }
+  TiXmlDocument document;
+  if (!document.LoadFile(AlignmentPath())) return;
+  const TiXmlElement* root = document.FirstChildElement("Alignment");
+  if (root == nullptr) return;
+  for (const StoredValue& stored : kStoredValues)
+    ReadValue(*root, stored.element, this->*stored.vector.*stored.axis);
+  double value = 0;
+  // A value that is no number is ignored (the setting keeps its value).
+  if (ReadValue(*root, "WindowMinimum", value)) SetWindowMinimum(static_cast<float>(value));
+  if (ReadValue(*root, "WindowMaximum", value)) SetWindowMaximum(static_cast<float>(value));
+  if (ReadValue(*root, "ScanThreshold", value)) scan_threshold = static_cast<float>(value);
+  SaveAlignment();
+}

@@ -1,0 +1,182 @@
+#include "volume/VolumeBlockNode.h"
+
+#include <algorithm>
+#include <iterator>
+#include <limits>
+
+namespace {
+constexpr float kLargest = std::numeric_limits<float>::max();
+
+// The voxel range [start, end) a block scans along an axis of count voxels: its box with one
+// voxel more on each side, held inside the grid.
+void ScanRange(int32_t count, float lo, float hi, int32_t& start, int32_t& end) {
+  auto clamp = [count](int64_t index) -> int32_t {
+    if (index <= 0) return 0;
+    return index >= count ? count : static_cast<int32_t>(index);
+  };
+  start = clamp(static_cast<int64_t>(static_cast<double>(count) * static_cast<double>(lo)) - 1);
+  end = clamp(static_cast<int64_t>(static_cast<double>(count) * static_cast<double>(hi)) + 1);
+}
+
+float Midpoint(float lo, float hi) {
+  return static_cast<float>((static_cast<double>(lo) + hi) / 2);
+}
+}  // namespace
+
+int32_t BlockTreeDepth(int32_t count, int32_t leaf_width) {
+  int32_t quotient = count / leaf_width;
+  int32_t halvings = 0;
+  while (quotient > 0) {
+    quotient /= 2;
+    ++halvings;
+  }
+  return halvings - 1;
+}
+
+void VolumeBlockNode::BuildRoot(const VoxelGrid& grid, int32_t max_x, int32_t max_y,
+                                int32_t max_z) {
+  Build(grid, max_x, max_y, max_z, 0, 1, 0, 1, 0, 1, 0, 0, 0);
+}
+
+void VolumeBlockNode::Build(const VoxelGrid& grid, int32_t max_x, int32_t max_y, int32_t max_z,
+                            float x0, float x1, float y0, float y1, float z0, float z1, int32_t ux,
+                            int32_t uy, int32_t uz) {
+  const float xs[2] = {x0, x1}, ys[2] = {y0, y1}, zs[2] = {z0, z1};
+  for (int c = 0; c < 8; ++c) {
+    corners_[c][0] = xs[c & 1];
+    corners_[c][1] = ys[(c >> 1) & 1];
+    corners_[c][2] = zs[(c >> 2) & 1];
+  }
+  minimum_ = kLargest;
+  maximum_ = -kLargest;
+  max_x = std::max(max_x, 1);
+  max_y = std::max(max_y, 1);
+  max_z = std::max(max_z, 1);
+  leaf_ = ux == max_x && uy == max_y && uz == max_z;
+  split_axes_ = pruned_mask_ = pruned_in_window_ = 0;
+  if (leaf_) {
+    ScanVoxels(grid);
+    return;
+  }
+
+  // Each axis below its maximum depth splits into halves lo..mid and mid..hi; another keeps its
+  // whole range as half 0.
+  struct Halves {
+    float bounds[2][2];
+    int count;
+    int next_depth;
+  };
+  auto halves = [](float lo, float hi, int32_t depth, int32_t maximum) {
+    if (depth >= maximum) return Halves{{{lo, hi}, {lo, hi}}, 1, depth};
+    const float mid = Midpoint(lo, hi);
+    return Halves{{{lo, mid}, {mid, hi}}, 2, depth + 1};
+  };
+  const Halves hx = halves(x0, x1, ux, max_x), hy = halves(y0, y1, uy, max_y),
+               hz = halves(z0, z1, uz, max_z);
+  split_axes_ = static_cast<uint8_t>((hx.count == 2 ? 1 : 0) | (hy.count == 2 ? 2 : 0) |
+                                     (hz.count == 2 ? 4 : 0));
+  for (int z = 0; z < hz.count; ++z) {
+    for (int y = 0; y < hy.count; ++y) {
+      for (int x = 0; x < hx.count; ++x) {
+        std::unique_ptr<VolumeBlockNode>& child = children_[4 * z + 2 * y + x];
+        if (!child) child = std::make_unique<VolumeBlockNode>();
+        child->Build(grid, max_x, max_y, max_z, hx.bounds[x][0], hx.bounds[x][1], hy.bounds[y][0],
+                     hy.bounds[y][1], hz.bounds[z][0], hz.bounds[z][1], hx.next_depth,
+                     hy.next_depth, hz.next_depth);
+      }
+    }
+  }
+  for (int index = 0; index < 8; ++index) {
+    std::unique_ptr<VolumeBlockNode>& child = children_[index];
+    if (!child) continue;
+    minimum_ = std::min(minimum_, child->minimum_);
+    maximum_ = std::max(maximum_, child->maximum_);
+    if (child->minimum_ ==
+        child->maximum_) {  // one value only: the parent keeps the value and the box
+      pruned_mask_ = static_cast<uint8_t>(pruned_mask_ | 1 << index);
+      pruned_value_[index] = child->minimum_;
+      child.reset();
+    }
+  }
+  leaf_ = std::none_of(std::begin(children_), std::end(children_),
+                       [](const auto& child) { return bool(child); });
+}
+
+void VolumeBlockNode::ScanVoxels(const VoxelGrid& grid) {
+  if (grid.voxels == nullptr) return;
+  int32_t x_start, x_end, y_start, y_end, z_start, z_end;
+  ScanRange(grid.width, corners_[0][0], corners_[7][0], x_start, x_end);
+  ScanRange(grid.height, corners_[0][1], corners_[7][1], y_start, y_end);
+  ScanRange(grid.depth, corners_[0][2], corners_[7][2], z_start, z_end);
+  float lowest = minimum_, highest = maximum_;
+  for (int32_t z = z_start; z < z_end; ++z) {
+    for (int32_t y = y_start; y < y_end; ++y) {
+      const float* row = grid.voxels + (static_cast<std::size_t>(z) * grid.height + y) * grid.width;
+      for (int32_t x = x_start; x < x_end; ++x) {
+        lowest = std::min(lowest, row[x]);
+        highest = std::max(highest, row[x]);
+      }
+    }
+  }
+  minimum_ = lowest;
+  maximum_ = highest;
+}
+
+void VolumeBlockNode::Classify(int32_t budget, float lower, float upper) {
+  empty_ = static_cast<double>(lower) > maximum_ || static_cast<double>(minimum_) > upper;
+  if (leaf_ || empty_ || budget <= 0) return;
+  pruned_in_window_ = 0;
+  for (int index = 0; index < 8; ++index) {
+    if (children_[index]) children_[index]->Classify(budget - 1, lower, upper);
+    const double value = pruned_value_[index];
+    if (IsPruned(index) && !(lower > value || value > upper))
+      pruned_in_window_ = static_cast<uint8_t>(pruned_in_window_ | 1 << index);
+  }
+  // A pruned slot counts as a leaf child: covered when its value lies in the window.
+  covered_ = pruned_in_window_ == pruned_mask_;
+  for (const std::unique_ptr<VolumeBlockNode>& child : children_) {
+    if (!covered_) break;
+    if (child && !((!child->empty_ && child->leaf_) || child->covered_)) covered_ = false;
+  }
+}
+
+void VolumeBlockNode::Draw(int32_t budget, BlockBoxSink& sink) const {
+  if (empty_) return;
+  if (!covered_ && !leaf_ && budget != 0) {
+    for (int index = 0; index < 8; ++index) {
+      if (children_[index]) {
+        children_[index]->Draw(budget - 1, sink);
+      } else if (pruned_in_window_ >> index & 1) {
+        BlockCorners box;
+        SlotCorners(index, box);
+        sink.AddBox(box);
+      }
+    }
+    return;
+  }
+  sink.AddBox(corners_);
+}
+
+void VolumeBlockNode::SlotCorners(int index, BlockCorners& box) const {
+  float bounds[3][2];
+  for (int axis = 0; axis < 3; ++axis) {
+    const float lo = corners_[0][axis], hi = corners_[7][axis];
+    const int half = index >> axis & 1;
+    if ((split_axes_ >> axis & 1) == 0) {
+      bounds[axis][0] = lo;
+      bounds[axis][1] = hi;
+    } else {
+      const float mid = Midpoint(lo, hi);
+      bounds[axis][0] = half == 0 ? lo : mid;
+      bounds[axis][1] = half == 0 ? mid : hi;
+    }
+  }
+  for (int c = 0; c < 8; ++c)
+    for (int axis = 0; axis < 3; ++axis) box[c][axis] = bounds[axis][c >> axis & 1];
+}
+
+void VolumeBlockNode::Clear() {
+  for (std::unique_ptr<VolumeBlockNode>& child : children_) child.reset();
+  leaf_ = true;
+  split_axes_ = pruned_mask_ = pruned_in_window_ = 0;
+}

@@ -1,0 +1,45 @@
+// volume/VolumeGraphics.h
+// What the scan volumes need of the graphics card, behind one interface so that the volume data
+// (voxels, transfer table, histogram, block tree, files) builds and tests without an OpenGL
+// context. The GL layer installs its implementation once at start-up; until then, and in headless
+// tests, the built-in stand-in answers: texture limit 0, nothing uploaded, nothing recorded.
+//
+// Thread: the implementation's calls run on the thread that owns the OpenGL context; the volumes
+// call them only from their GL-thread operations (Upload, the table builds, BuildBlockList).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class GLTexture;
+class VolumeBlockNode;
+
+// One entry of a transfer table: red, green, blue and alpha, 0..1.
+struct TransferEntry {
+  float r = 0, g = 0, b = 0, a = 0;
+};
+
+class VolumeGraphics {
+ public:
+  virtual ~VolumeGraphics() = default;
+
+  // Whether GLSL programs may be used; an upload then also builds the transfer table.
+  virtual bool ShadersEnabled() = 0;
+  // GL_MAX_TEXTURE_SIZE; 0 while no context has answered (never read without a current context).
+  virtual int32_t MaxTextureSize() = 0;
+  // The voxels (x fastest) into the 3D texture record; voxels null allocates the texture without
+  // data. True when the texture holds the requested size.
+  virtual bool UploadVolumeImage(GLTexture& texture, const float* voxels, int32_t width,
+                                 int32_t height, int32_t depth, uint32_t type, uint32_t format,
+                                 int32_t internal_format) = 0;
+  // The table as a table.size() x 1 RGBA float 2D texture, internal format RGBA16, clamped to edge.
+  virtual void UploadTransferTable(GLTexture& texture, const std::vector<TransferEntry>& table) = 0;
+  // Records the block list into the display list named list_id (0: make a name and store it):
+  // root.Draw(budget, ...) emits the boxes to draw.
+  virtual void RecordBlockList(uint32_t& list_id, const VolumeBlockNode& root, int32_t budget) = 0;
+};
+
+// The installed implementation, or the headless stand-in when none is installed.
+VolumeGraphics& TheVolumeGraphics();
+// Not owned; it must outlive every volume. nullptr puts the headless stand-in back.
+void InstallVolumeGraphics(VolumeGraphics* graphics);
