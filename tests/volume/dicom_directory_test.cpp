@@ -16,7 +16,7 @@
 #include "volume/ImportDicomPatient.h"
 #include "volume/ImportDicomSeries.h"
 #include "volume/ImportDicomStudy.h"
-#include "volume/SyntheticDicom.h"
+#include "dicom_samples/SyntheticDicom.h"
 
 namespace {
 SliceSpec Slice(const std::string& sop, const std::string& position) {

@@ -10,7 +10,7 @@
 #include "volume/DicomDirectory.h"
 #include "volume/DicomFileImport.h"
 #include "volume/ImportDicomSeries.h"
-#include "volume/SyntheticDicom.h"
+#include "dicom_samples/SyntheticDicom.h"
 
 namespace {
 // A slice of a 3 x 2 image along z whose six values all equal fill.

@@ -17,7 +17,7 @@
 #include "volume/GLFormats.h"
 #include "volume/ScanDescriptionFiles.h"
 #include "volume/SeriesSet.h"
-#include "volume/SyntheticDicom.h"
+#include "dicom_samples/SyntheticDicom.h"
 
 namespace {
 const std::string kUid = "1.2.826.0.1.3680043.9.7001.5.5";

@@ -1,4 +1,4 @@
-#include "volume/SyntheticDicom.h"
+#include "dicom_samples/SyntheticDicom.h"
 
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
@@ -7,7 +7,6 @@
 #include <dcmtk/dcmdata/dcpixseq.h>
 #include <dcmtk/dcmdata/dcpxitem.h>
 #include <dcmtk/dcmdata/dcuid.h>
-#include <gtest/gtest.h>
 
 namespace {
 void PutIfGiven(DcmDataset& data, const DcmTagKey& tag, const std::string& value) {
@@ -69,12 +68,12 @@ std::shared_ptr<DcmDataset> MakeDataset(const SliceSpec& spec) {
   return data;
 }
 
-void WriteDicomFile(const std::string& path, const SliceSpec& spec, E_TransferSyntax syntax) {
+bool WriteDicomFile(const std::string& path, const SliceSpec& spec, E_TransferSyntax syntax) {
   DcmFileFormat file(MakeDataset(spec).get());  // copies the dataset
-  ASSERT_TRUE(file.saveFile(path.c_str(), syntax).good()) << path;
+  return file.saveFile(path.c_str(), syntax).good();
 }
 
-void WriteUndecodableFile(const std::string& path, const SliceSpec& spec) {
+bool WriteUndecodableFile(const std::string& path, const SliceSpec& spec) {
   std::shared_ptr<DcmDataset> data = MakeDataset(spec);
   delete data->remove(DCM_PixelData);
   auto* sequence = new DcmPixelSequence(DCM_PixelSequenceTag);
@@ -87,13 +86,13 @@ void WriteUndecodableFile(const std::string& path, const SliceSpec& spec) {
   pixels->putOriginalRepresentation(EXS_JPEGProcess1, nullptr, sequence);
   data->insert(pixels);
   DcmFileFormat file(data.get());
-  ASSERT_TRUE(file.saveFile(path.c_str(), EXS_JPEGProcess1).good()) << path;
+  return file.saveFile(path.c_str(), EXS_JPEGProcess1).good();
 }
 
-void WriteFileWithoutMetaHeader(const std::string& path, const SliceSpec& spec) {
+bool WriteFileWithoutMetaHeader(const std::string& path, const SliceSpec& spec) {
   DcmFileFormat file(MakeDataset(spec).get());
-  ASSERT_TRUE(file.saveFile(path.c_str(), EXS_LittleEndianImplicit, EET_ExplicitLength, EGL_recalcGL, EPD_noChange,
-                            0, 0, EWM_dataset)
-                  .good())
-      << path;
+  return file
+      .saveFile(path.c_str(), EXS_LittleEndianImplicit, EET_ExplicitLength, EGL_recalcGL, EPD_noChange, 0, 0,
+                EWM_dataset)
+      .good();
 }

@@ -1,7 +1,7 @@
-// volume/SyntheticDicom.h
-// Small DICOM datasets and files with known geometry and pixel values, made with DCMTK for the
-// import tests: one slice (or one multi-frame object) per SliceSpec, and the damaged files a
-// folder of real-world exports holds. Test threads only; no shared state.
+// dicom_samples/SyntheticDicom.h
+// DICOM datasets and files with known geometry and pixel values, made with DCMTK for the import
+// tests and the sample generator: one slice (or one multi-frame object) per SliceSpec, and the
+// damaged files a folder of real-world exports holds. Plain functions; any thread.
 #pragma once
 
 #include <dcmtk/dcmdata/dcxfer.h>
@@ -38,9 +38,10 @@ struct SliceSpec {
 };
 
 std::shared_ptr<DcmDataset> MakeDataset(const SliceSpec& spec);
+// Each writer returns false when the file could not be written.
 // Writes the dataset as a file with a meta header in the transfer syntax.
-void WriteDicomFile(const std::string& path, const SliceSpec& spec, E_TransferSyntax syntax = EXS_LittleEndianExplicit);
+bool WriteDicomFile(const std::string& path, const SliceSpec& spec, E_TransferSyntax syntax = EXS_LittleEndianExplicit);
 // A file whose pixel data is JPEG-encapsulated but holds fragments of junk.
-void WriteUndecodableFile(const std::string& path, const SliceSpec& spec);
+bool WriteUndecodableFile(const std::string& path, const SliceSpec& spec);
 // The dataset alone, without preamble and meta header.
-void WriteFileWithoutMetaHeader(const std::string& path, const SliceSpec& spec);
+bool WriteFileWithoutMetaHeader(const std::string& path, const SliceSpec& spec);
