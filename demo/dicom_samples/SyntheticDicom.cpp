@@ -8,6 +8,12 @@
 #include <dcmtk/dcmdata/dcpxitem.h>
 #include <dcmtk/dcmdata/dcuid.h>
 
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <numeric>
+#include <random>
+
 namespace {
 void PutIfGiven(DcmDataset& data, const DcmTagKey& tag, const std::string& value) {
   if (!value.empty()) data.putAndInsertString(tag, value.c_str());
@@ -95,4 +101,44 @@ bool WriteFileWithoutMetaHeader(const std::string& path, const SliceSpec& spec) 
       .saveFile(path.c_str(), EXS_LittleEndianImplicit, EET_ExplicitLength, EGL_recalcGL, EPD_noChange, 0, 0,
                 EWM_dataset)
       .good();
+}
+
+std::vector<int32_t> CtLikeSlice(int size, int slice, int slices) {
+  std::vector<int32_t> values(static_cast<size_t>(size) * size);
+  const double c = (size - 1) / 2.0, middle = (slices - 1) / 2.0;
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const double ex = (x - c) / (0.45 * size), ey = (y - c) / (0.35 * size);
+      const double dx = (x - c) / size, dy = (y - c) / size, dz = (slice - middle) / std::max(1, slices);
+      int32_t hu = ex * ex + ey * ey <= 1 ? 40 : -1000;
+      if (std::sqrt(dx * dx + dy * dy + dz * dz) < 0.15) hu = 1000;  // 12-bit signed: 1023 at most
+      values[static_cast<size_t>(y) * size + x] = hu + 1024;
+    }
+  return values;
+}
+
+bool WriteCtLikeSeries(const std::string& folder, const std::string& study_uid, const std::string& series_uid,
+                       int slices, int size) {
+  std::vector<int> order(slices);
+  std::iota(order.begin(), order.end(), 0);
+  std::shuffle(order.begin(), order.end(), std::mt19937(7));  // file names in another order than slices
+  for (int file = 0; file < slices; ++file) {
+    const int slice = order[file];
+    SliceSpec spec;
+    spec.studyUid = study_uid;
+    spec.seriesUid = series_uid;
+    spec.sopUid = series_uid + "." + std::to_string(slice + 1);
+    spec.instanceNumber = std::to_string(slice + 1);
+    spec.position = "-80\\-80\\" + std::to_string(-50 + slice * 2.5);
+    spec.sliceThickness = "3";  // unlike the 2.5 mm between positions
+    spec.columns = spec.rows = static_cast<uint16_t>(size);
+    spec.bitsStored = 12;
+    spec.isSigned = true;
+    spec.rescaleIntercept = "-1024";
+    spec.values = CtLikeSlice(size, slice, slices);
+    const std::string sub = folder + "/part" + std::to_string(file % 3);
+    std::filesystem::create_directories(sub);
+    if (!WriteDicomFile(sub + "/" + std::to_string(file) + ".dcm", spec)) return false;
+  }
+  return true;
 }

@@ -38,6 +38,14 @@ struct SliceSpec {
 };
 
 std::shared_ptr<DcmDataset> MakeDataset(const SliceSpec& spec);
+// A CT-like slice of size x size: air outside an ellipse of soft tissue with a bone sphere about
+// the series' centre, in Hounsfield units stored with the intercept -1024 (12-bit signed).
+std::vector<int32_t> CtLikeSlice(int size, int slice, int slices);
+// Writes such a series of `slices` files, 2.5 mm apart (Slice Thickness 3), numbered in a shuffled
+// order and spread over three subfolders of folder.
+bool WriteCtLikeSeries(const std::string& folder, const std::string& study_uid, const std::string& series_uid,
+                       int slices, int size);
+
 // Each writer returns false when the file could not be written.
 // Writes the dataset as a file with a meta header in the transfer syntax.
 bool WriteDicomFile(const std::string& path, const SliceSpec& spec, E_TransferSyntax syntax = EXS_LittleEndianExplicit);

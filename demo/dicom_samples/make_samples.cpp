@@ -14,8 +14,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <numeric>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -59,39 +57,9 @@ SliceSpec BaseSlice(const std::string& series, int index, double z) {
   return spec;
 }
 
-// A CT-like body: air outside an ellipse of water with a bone sphere, in Hounsfield units stored
-// with the intercept -1024 as 12-bit signed values.
-std::vector<int32_t> CtSlice(int size, int slice, int slices) {
-  std::vector<int32_t> values(static_cast<size_t>(size) * size);
-  const double c = (size - 1) / 2.0, sz = (slices - 1) / 2.0;
-  for (int y = 0; y < size; ++y)
-    for (int x = 0; x < size; ++x) {
-      const double ex = (x - c) / (0.45 * size), ey = (y - c) / (0.35 * size);
-      const double dx = (x - c) / size, dy = (y - c) / size, dz = (slice - sz) / std::max(1, slices);
-      int32_t hu = ex * ex + ey * ey <= 1 ? 40 : -1000;
-      if (std::sqrt(dx * dx + dy * dy + dz * dz) < 0.15) hu = 1000;  // 12-bit signed: 1023 at most
-      values[static_cast<size_t>(y) * size + x] = hu + 1024;
-    }
-  return values;
-}
-
 void WriteCt(const Options& options) {
   const std::string folder = Folder(options.output, "ct");
-  std::vector<int> order(options.ct_slices);
-  std::iota(order.begin(), order.end(), 0);
-  std::shuffle(order.begin(), order.end(), std::mt19937(7));  // file names in another order than slices
-  for (int file = 0; file < options.ct_slices; ++file) {
-    const int slice = order[file];
-    SliceSpec spec = BaseSlice(kCtSeries, slice, -50 + slice * 2.5);
-    spec.sliceThickness = "3";  // unlike the 2.5 mm between positions
-    spec.columns = spec.rows = static_cast<uint16_t>(options.ct_size);
-    spec.bitsStored = 12;
-    spec.isSigned = true;
-    spec.rescaleIntercept = "-1024";
-    spec.values = CtSlice(options.ct_size, slice, options.ct_slices);
-    const std::string path = Folder(folder, "part" + std::to_string(file % 3)) + "/" + std::to_string(file) + ".dcm";
-    Check(WriteDicomFile(path, spec), path);
-  }
+  Check(WriteCtLikeSeries(folder, kRoot + ".1", kCtSeries, options.ct_slices, options.ct_size), folder);
 }
 
 // A series of count slices in one orientation, from index first on.

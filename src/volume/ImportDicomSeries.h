@@ -2,8 +2,8 @@
 // A series of the import tree: its UID, number, date, time, modality, laterality, description and
 // patient position, the window stated by its first dataset, and its images in arrival order until
 // sorted. LoadVolume assembles the images into one float volume (ImportDicomSeriesAssembly.cpp).
-// Owned by its ImportDicomStudy; any thread (see ImportDicomLevel; the window under the attribute
-// lock's twin, set once at creation).
+// Owned by its ImportDicomStudy; any thread (see ImportDicomLevel). The window is written once
+// while the series is made, before any other thread can reach it.
 #pragma once
 
 #include <cstddef>
