@@ -52,6 +52,7 @@ void FillPlane(ImportDicomImage& image, float* plane, size_t plane_size) {
   const std::shared_ptr<DicomImage> decoded = image.GetDicomImage();
   const EI_Status status = decoded ? decoded->getStatus() : EIS_InvalidDocument;
   std::string reason;
+  size_t written = 0;
   if (status != EIS_Normal) {
     std::cerr << "Error: cannot load DICOM image (" << DicomImage::getString(status) << ")" << std::endl;
     reason = DicomImage::getString(status);
@@ -59,10 +60,10 @@ void FillPlane(ImportDicomImage& image, float* plane, size_t plane_size) {
     reason = "not a greyscale image";
   } else if (decoded->getInterData()->getCount() < plane_size) {
     reason = "its size differs from the series' first image";
-  } else {
-    size_t written = 0;
-    if (!InterDataToFloat(*decoded->getInterData(), plane_size, plane, written)) reason = "unknown sample kind";
+  } else if (!InterDataToFloat(*decoded->getInterData(), plane_size, plane, written)) {
+    reason = "unknown sample kind";
   }
+  std::fill(plane + written, plane + plane_size, 0.0f);
   if (!reason.empty()) Log("Image " + ImageName(image) + " left empty: " + reason);
   if (const std::shared_ptr<ImageRecord> record = image.GetRecord()) record->RemoveDecodedRepresentations();
 }
@@ -72,8 +73,7 @@ FloatVolume::Pointer NewVolume(const std::array<int32_t, 3>& size) {
   FloatVolume::SizeType extent;
   for (int i = 0; i < 3; ++i) extent[i] = static_cast<FloatVolume::SizeValueType>(size[i]);
   volume->SetRegions(FloatVolume::RegionType(extent));
-  volume->Allocate();
-  volume->FillBuffer(0.0f);
+  volume->Allocate();  // not cleared: every plane is written or zeroed once
   return volume;
 }
 
@@ -154,6 +154,7 @@ FloatVolume::Pointer ImportDicomSeries::AssembleVolume() {
     const std::array<int32_t, 3> size = image.GetDimensions();
     if (size[0] != first_size[0] || size[1] != first_size[1]) {
       Log("Image " + ImageName(image) + " left empty: its size differs from the series' first image");
+      std::fill(buffer + i * plane_size, buffer + (i + 1) * plane_size, 0.0f);
       continue;
     }
     FillPlane(image, buffer + i * plane_size, plane_size);
@@ -181,8 +182,10 @@ FloatVolume::Pointer ImportDicomSeries::AssembleMultiFrameVolume() {
   volume->SetSpacing(image.GetSpacing().data());
   SetDirection(*volume, image.GetDirection());
 
+  const size_t voxel_count = volume->GetPixelContainer()->Size();
   size_t written = 0;
-  InterDataToFloat(*decoded->getInterData(), volume->GetPixelContainer()->Size(), volume->GetBufferPointer(), written);
+  InterDataToFloat(*decoded->getInterData(), voxel_count, volume->GetBufferPointer(), written);
+  std::fill(volume->GetBufferPointer() + written, volume->GetBufferPointer() + voxel_count, 0.0f);
   if (const std::shared_ptr<ImageRecord> record = image.GetRecord()) record->RemoveDecodedRepresentations();
 
   const std::string scaling = image.GetString(DCM_DoseGridScaling);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 #include "core/FileHelpers.h"
 #include "core/Log.h"
@@ -110,8 +111,10 @@ bool SeriesSet::SetImageData(const std::string& series_name, const FloatVolume& 
   const FloatVolume::SpacingType& image_spacing = image.GetSpacing();
   spacing = {image_spacing[0], image_spacing[1], image_spacing[2]};
   dimensions = {static_cast<int32_t>(size[0]), static_cast<int32_t>(size[1]), static_cast<int32_t>(size[2])};
-  voxels.resize(count);
-  for (size_t i = 0; i < count; ++i) voxels[i] = static_cast<float>(static_cast<double>(values[i]) / kByteScale);
+  voxels.clear();
+  voxels.reserve(count);  // filled once, without clearing it first
+  std::transform(values, values + count, std::back_inserter(voxels),
+                 [](float v) { return static_cast<float>(static_cast<double>(v) / kByteScale); });
   cache_key.clear();
   ComputeCacheKey();
   return true;
