@@ -52,6 +52,11 @@ std::string CleanPath(const std::string& path) {
   return ReplaceAll(ReplaceAll(ReplaceAll(path, "//", "/"), "/./", "/"), "\\", "/");
 }
 
+std::string JoinPath(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return name;
+  return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
 std::string DirectoryOf(const std::string& path) {
   const std::string::size_type at = path.rfind('/');
   return CleanPath(at == std::string::npos ? path : path.substr(0, at));

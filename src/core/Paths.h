@@ -27,6 +27,8 @@ bool FileExists(const std::string& path);
 void CreateDirectoryPath(const std::string& path);
 // "//" to "/", "/./" to "/", "\" to "/", each in one left-to-right pass, in that order.
 std::string CleanPath(const std::string& path);
+// The folder and the name with one "/" between them, whether or not the folder ends with one.
+std::string JoinPath(const std::string& folder, const std::string& name);
 std::string DirectoryOf(const std::string& path);        // before the last "/", cleaned
 std::string LastPathComponent(const std::string& path);  // from the last "/" on, cleaned
 std::string FileNameOf(const std::string& path);         // after the last "/"

@@ -18,6 +18,8 @@
 #include "core/SHA1.h"
 #include "core/SHA2.h"
 #include "core/StringHelpers.h"
+#include "datatool/DicomFolderReport.h"
+#include "platform/FileSystem.h"
 #include "platform/Process.h"
 
 namespace {
@@ -36,6 +38,8 @@ const char kUsageText[] =
     "  sha1 FILE...          print each file's SHA-1\n"
     "  sha256 FILE...        print each file's SHA-256\n"
     "  keys                  print the settings file of the keys in use\n"
+    "  dicom FOLDER          file every DICOM file below FOLDER as the import does; print each series\n"
+    "                        (UID, modality, size, spacing, values, images) and each skipped file\n"
     "AES options (default: the element-file key, chained):\n"
     "  --key HEX             32, 48 or 64 hexadecimal digits\n"
     "  --chaining HEX        32 hexadecimal digits\n"
@@ -165,6 +169,12 @@ int PrintDigests(const Arguments& args) {
   return status;
 }
 
+int PrintDicomFolder(const Arguments& args) {
+  if (platform::ExaminePath(args[0]).kind != platform::PathKind::kFolder) return Fail(args[0] + ": no such folder");
+  PrintDicomFolderReport(args[0], stdout);
+  return kOk;
+}
+
 int PrintKeys(const Arguments&) {
   std::fputs(DataKeysText(CurrentDataKeys()).c_str(), stdout);
   return kOk;
@@ -187,6 +197,7 @@ const Command kCommands[] = {
     {"sha1", 1, static_cast<std::size_t>(-1), PrintDigests<SHA1>},
     {"sha256", 1, static_cast<std::size_t>(-1), PrintDigests<SHA2>},
     {"keys", 0, 0, PrintKeys},
+    {"dicom", 1, 1, PrintDicomFolder},
 };
 
 int Usage() {

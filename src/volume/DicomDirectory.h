@@ -1,37 +1,49 @@
 // volume/DicomDirectory.h
-// The root of the DICOM import tree, into which the document root files every dataset the DICOM
-// receiver stores. For now the smallest honest form: it keeps the filed datasets in the order they
-// came. The patient, study, series and image levels with their look-ups and signals, and the
-// program's private data-dictionary entries, come with the import tree itself.
+// The root of the DICOM import tree: patients, their studies, series and images, into which
+// datasets are filed as they are read. The series loader builds one per load; the document root
+// keeps one for the whole run, filed into by the DICOM receiver's association threads.
 //
-// Held by a std::shared_ptr; owns (shares) the datasets filed into it. Any thread: every
-// operation takes the directory's own lock, so receiver threads and the GUI thread may call it at
-// the same time.
+// Held by a std::shared_ptr; owns the tree through its patient list (children hold weak links
+// up). Any thread: every operation takes the lock of the level it touches, parents before
+// children; signals are raised after the raising level's list lock is released.
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
+
+#include <boost/signals2/signal.hpp>
 
 #include "core/LazyLock.h"
 
 class DcmDataset;
+class ImportDicomPatient;
+class ImportDicomSeries;
 
-class DicomDirectory {
+class DicomDirectory : public std::enable_shared_from_this<DicomDirectory> {
  public:
-  DicomDirectory() = default;
+  // Registers the program's private data-dictionary entries and DCMTK's decoders for compressed
+  // pixel data, once per process.
+  DicomDirectory();
   ~DicomDirectory();
   DicomDirectory(const DicomDirectory&) = delete;
   DicomDirectory& operator=(const DicomDirectory&) = delete;
 
-  // Files one dataset (detached from its file object). The caller has checked that its SOP
-  // Instance UID is not empty. A null pointer is ignored.
-  void AddFile(std::shared_ptr<DcmDataset> dataset);
-  // The datasets filed so far, oldest first (a copy of the list).
-  std::vector<std::shared_ptr<DcmDataset>> FiledDatasets();
-  // Empties the directory; the destructor calls it.
+  // Files one dataset (detached from its file object) by patient, study and series, creating
+  // the levels it needs. The caller has checked that its SOP Instance UID is not empty, and keeps
+  // the file in place until its images are assembled (long values are read on first use).
+  void AddFile(const std::shared_ptr<DcmDataset>& dataset);
+  // The first patient whose Patient ID and name both equal the texts exactly; empty when none.
+  std::shared_ptr<ImportDicomPatient> FindPatient(const std::string& id, const std::string& name);
+  // The series of that UID under the first patient that has one; empty when none.
+  std::shared_ptr<ImportDicomSeries> FindSeries(const std::string& uid);
+  std::vector<std::shared_ptr<ImportDicomPatient>> GetChildren();  // a copy, oldest first
   void Clear();
 
+  // Raised with a new patient once it holds its first dataset, after the list lock is released.
+  boost::signals2::signal<void(std::shared_ptr<ImportDicomPatient>)> PatientAdded;
+
  private:
-  LazyLock lock_;
-  std::vector<std::shared_ptr<DcmDataset>> datasets_;
+  LazyLock listLock_;
+  std::vector<std::shared_ptr<ImportDicomPatient>> patients_;
 };

@@ -42,6 +42,16 @@ TEST(Paths, CleanPath) {
   for (const Case& c : cases) EXPECT_EQ(CleanPath(c.path), c.cleaned) << c.path;
 }
 
+// One "/" between folder and name, whether or not the folder ends with one.
+TEST(Paths, JoinPath) {
+  struct Case {
+    std::string folder, name, joined;
+  } cases[] = {
+      {"a/b", "c", "a/b/c"}, {"a/b/", "c", "a/b/c"}, {"", "c", "c"}, {"/", "c", "/c"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(JoinPath(c.folder, c.name), c.joined) << c.folder << " + " << c.name;
+}
+
 TEST(Paths, DestinationPathsOfSentFiles) {
   struct Case {
     std::string got, expected;

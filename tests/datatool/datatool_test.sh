@@ -87,4 +87,16 @@ sed 's/^descrambler.seed = .*/descrambler.seed = 7/' keys.cfg > other.cfg
 cmp -s other.bin scrambled.bin && fail "another seed scrambles the same"
 expect_status 2 no-such-command
 expect_status 2
+
+# A folder of DICOM files: a scanner's CT in a subfolder, a file that is no DICOM beside it.
+scanner=/usr/lib/python3/dist-packages/pydicom/data/test_files
+mkdir -p dicom/sub
+cp "$scanner/CT_small.dcm" dicom/sub/
+printf 'not DICOM' > dicom/notes.txt
+report=$("$tool" dicom dicom 2>/dev/null)
+grep -q '^series [0-9.]* CT: 128x128x1 voxels, spacing 0.6615 0.6615 5, values -896..1167, 1 images' <<<"$report" \
+  || fail "dicom report of the CT: $report"
+grep -q '^skipped dicom/notes.txt: not readable as DICOM' <<<"$report" || fail "dicom skipped file: $report"
+grep -q '^1 files filed, 1 skipped, 1 series$' <<<"$report" || fail "dicom totals: $report"
+expect_status 1 dicom missing-folder
 echo "vexa-datatool checks passed"

@@ -1,9 +1,6 @@
 #include "viewer/shell/GLDocument.h"
 
 #include <GL/glew.h>
-#include <dcmtk/dcmdata/dcdatset.h>
-#include <dcmtk/dcmdata/dcdeftag.h>
-#include <dcmtk/dcmdata/dcfilefo.h>
 
 #include <algorithm>
 #include <chrono>
@@ -30,6 +27,7 @@
 #include "viewer/shell/standins/ObjectStateRegistry.h"
 #include "viewer/shell/standins/PlaceholderForms.h"
 #include "volume/DicomDirectory.h"
+#include "volume/DicomFileImport.h"
 
 namespace {
 // The margins every docked form is laid out with.
@@ -279,14 +277,9 @@ void GLDocument::Layout(int32_t marginX, int32_t marginY) {
 // ---- DICOM ----------------------------------------------------------------------------------------
 
 void GLDocument::ImportReceivedFile(std::shared_ptr<StoreSCP> receiver_unused, const std::string& path) {
-  DcmFileFormat file;
   // Values longer than 16 bytes (the pixel data) stay in the file until they are used.
-  constexpr Uint32 kMaximumReadLength = 16;
-  if (file.loadFile(path.c_str(), EXS_Unknown, EGL_noChange, kMaximumReadLength, ERM_autoDetect).bad()) return;
-  DcmDataset* dataset = file.getDataset();
-  OFString uid;
-  if (dataset == nullptr || dataset->findAndGetOFString(DCM_SOPInstanceUID, uid).bad() || uid.empty()) return;
-  receivedFiles->AddFile(std::shared_ptr<DcmDataset>(file.getAndRemoveDataset()));
+  constexpr uint32_t kReceivedReadLength = 16;
+  ReadDicomFile(receivedFiles, path, kReceivedReadLength);
 }
 
 void GLDocument::DeleteReceiverStorage() {

@@ -92,7 +92,7 @@ class GLDocument : public Control {
 
   // ---- Other operations ---------------------------------------------------------------------------
   // Files one received DICOM file into the received-files directory; unreadable files and files
-  // without a SOP Instance UID are dropped silently. Receiver threads.
+  // without a SOP Instance UID are skipped with a log line. Receiver threads.
   void ImportReceivedFile(std::shared_ptr<StoreSCP> receiver, const std::string& path);
   // The notice in the lower-left corner.
   void DrawNotice();

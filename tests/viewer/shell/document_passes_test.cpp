@@ -17,6 +17,8 @@
 #include "support/ScriptedInput.h"
 #include "viewer/shell/ScreenshotNotice.h"
 #include "volume/DicomDirectory.h"
+#include "volume/ImageRecord.h"
+#include "volume/ImportDicomSeries.h"
 
 namespace {
 
@@ -236,13 +238,15 @@ TEST_F(DocumentFixture, OnlyAReceivedFileWithItsSOPInstanceUIDIsFiled) {
   for (const char* name : {"without.dcm", "with.dcm", "broken.dcm", "missing.dcm"})
     receiver->FileReceived(receiver, scratch + name);  // as the receiver announces a stored file
 
-  const std::vector<std::shared_ptr<DcmDataset>> filed = document->ReceivedFiles()->FiledDatasets();
-  ASSERT_EQ(filed.size(), 1u);
+  const std::shared_ptr<ImportDicomSeries> series = document->ReceivedFiles()->FindSeries("1.2.3.4.5");
+  ASSERT_NE(series, nullptr);
+  ASSERT_EQ(series->GetChildren().size(), 1u);
+  const std::shared_ptr<DcmDataset> filed = series->GetImage(0)->GetRecord()->Get();
   OFString uid;
-  EXPECT_TRUE(filed[0]->findAndGetOFString(DCM_SOPInstanceUID, uid).good());
+  EXPECT_TRUE(filed->findAndGetOFString(DCM_SOPInstanceUID, uid).good());
   EXPECT_EQ(std::string(uid.c_str()), "1.2.3.4.5.6");
   const Uint16* pixels = nullptr;
-  EXPECT_TRUE(filed[0]->findAndGetUint16Array(DCM_PixelData, pixels).good()) << "read from the file when used";
+  EXPECT_TRUE(filed->findAndGetUint16Array(DCM_PixelData, pixels).good()) << "read from the file when used";
   ASSERT_NE(pixels, nullptr);
   EXPECT_EQ(pixels[3], 4);
 }

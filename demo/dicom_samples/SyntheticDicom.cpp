@@ -1,0 +1,144 @@
+#include "dicom_samples/SyntheticDicom.h"
+
+#include <dcmtk/dcmdata/dcdatset.h>
+#include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcfilefo.h>
+#include <dcmtk/dcmdata/dcpixel.h>
+#include <dcmtk/dcmdata/dcpixseq.h>
+#include <dcmtk/dcmdata/dcpxitem.h>
+#include <dcmtk/dcmdata/dcuid.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <numeric>
+#include <random>
+
+namespace {
+void PutIfGiven(DcmDataset& data, const DcmTagKey& tag, const std::string& value) {
+  if (!value.empty()) data.putAndInsertString(tag, value.c_str());
+}
+
+void PutPixels(DcmDataset& data, const SliceSpec& spec) {
+  const size_t samples = static_cast<size_t>(spec.columns) * spec.rows * spec.frames * (spec.rgb ? 3 : 1);
+  std::vector<int32_t> values = spec.values;
+  if (values.empty())
+    for (size_t i = 0; i < samples; ++i) values.push_back(static_cast<int32_t>(i));
+  values.resize(samples, 0);
+  if (spec.bitsAllocated == 8) {
+    std::vector<Uint8> bytes(values.begin(), values.end());
+    data.putAndInsertUint8Array(DCM_PixelData, bytes.data(), static_cast<unsigned long>(bytes.size()));
+  } else {
+    std::vector<Uint16> words;
+    for (int32_t v : values) words.push_back(static_cast<Uint16>(v));  // two's complement when signed
+    data.putAndInsertUint16Array(DCM_PixelData, words.data(), static_cast<unsigned long>(words.size()));
+  }
+}
+}  // namespace
+
+std::shared_ptr<DcmDataset> MakeDataset(const SliceSpec& spec) {
+  auto data = std::make_shared<DcmDataset>();
+  data->putAndInsertString(DCM_SOPClassUID, spec.modality == "RTDOSE" ? UID_RTDoseStorage : UID_CTImageStorage);
+  PutIfGiven(*data, DCM_SOPInstanceUID, spec.sopUid);
+  data->putAndInsertString(DCM_PatientID, spec.patientId.c_str());
+  data->putAndInsertString(DCM_PatientName, spec.patientName.c_str());
+  data->putAndInsertString(DCM_PatientSex, "F");
+  data->putAndInsertString(DCM_StudyInstanceUID, spec.studyUid.c_str());
+  data->putAndInsertString(DCM_StudyDescription, "Synthetic study");
+  data->putAndInsertString(DCM_SeriesInstanceUID, spec.seriesUid.c_str());
+  data->putAndInsertString(DCM_SeriesNumber, "3");
+  data->putAndInsertString(DCM_Modality, spec.modality.c_str());
+  PutIfGiven(*data, DCM_ImagePositionPatient, spec.position);
+  PutIfGiven(*data, DCM_ImageOrientationPatient, spec.orientation);
+  PutIfGiven(*data, DCM_PixelSpacing, spec.pixelSpacing);
+  PutIfGiven(*data, DCM_SliceThickness, spec.sliceThickness);
+  PutIfGiven(*data, DCM_RescaleIntercept, spec.rescaleIntercept);
+  if (!spec.rescaleIntercept.empty()) data->putAndInsertString(DCM_RescaleSlope, "1");
+  PutIfGiven(*data, DCM_GridFrameOffsetVector, spec.gridFrameOffsets);
+  PutIfGiven(*data, DCM_DoseGridScaling, spec.doseGridScaling);
+  PutIfGiven(*data, DCM_WindowCenter, spec.windowCenter);
+  PutIfGiven(*data, DCM_WindowWidth, spec.windowWidth);
+  PutIfGiven(*data, DCM_AcquisitionNumber, spec.acquisitionNumber);
+  PutIfGiven(*data, DCM_InstanceNumber, spec.instanceNumber);
+  if (spec.frames > 1) data->putAndInsertString(DCM_NumberOfFrames, std::to_string(spec.frames).c_str());
+  data->putAndInsertUint16(DCM_SamplesPerPixel, spec.rgb ? 3 : 1);
+  data->putAndInsertString(DCM_PhotometricInterpretation, spec.rgb ? "RGB" : "MONOCHROME2");
+  if (spec.rgb) data->putAndInsertUint16(DCM_PlanarConfiguration, 0);
+  data->putAndInsertUint16(DCM_Rows, spec.rows);
+  data->putAndInsertUint16(DCM_Columns, spec.columns);
+  data->putAndInsertUint16(DCM_BitsAllocated, spec.bitsAllocated);
+  data->putAndInsertUint16(DCM_BitsStored, spec.bitsStored);
+  data->putAndInsertUint16(DCM_HighBit, static_cast<Uint16>(spec.bitsStored - 1));
+  data->putAndInsertUint16(DCM_PixelRepresentation, spec.isSigned ? 1 : 0);
+  PutPixels(*data, spec);
+  return data;
+}
+
+bool WriteDicomFile(const std::string& path, const SliceSpec& spec, E_TransferSyntax syntax) {
+  DcmFileFormat file(MakeDataset(spec).get());  // copies the dataset
+  return file.saveFile(path.c_str(), syntax).good();
+}
+
+bool WriteUndecodableFile(const std::string& path, const SliceSpec& spec) {
+  std::shared_ptr<DcmDataset> data = MakeDataset(spec);
+  delete data->remove(DCM_PixelData);
+  auto* sequence = new DcmPixelSequence(DCM_PixelSequenceTag);
+  sequence->insert(new DcmPixelItem(DCM_PixelItemTag));  // the empty offset table
+  auto* junk = new DcmPixelItem(DCM_PixelItemTag);
+  const Uint8 bytes[8] = {0xFF, 0xD8, 0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC};
+  junk->putUint8Array(bytes, sizeof bytes);
+  sequence->insert(junk);
+  auto* pixels = new DcmPixelData(DCM_PixelData);
+  pixels->putOriginalRepresentation(EXS_JPEGProcess1, nullptr, sequence);
+  data->insert(pixels);
+  DcmFileFormat file(data.get());
+  return file.saveFile(path.c_str(), EXS_JPEGProcess1).good();
+}
+
+bool WriteFileWithoutMetaHeader(const std::string& path, const SliceSpec& spec) {
+  DcmFileFormat file(MakeDataset(spec).get());
+  return file
+      .saveFile(path.c_str(), EXS_LittleEndianImplicit, EET_ExplicitLength, EGL_recalcGL, EPD_noChange, 0, 0,
+                EWM_dataset)
+      .good();
+}
+
+std::vector<int32_t> CtLikeSlice(int size, int slice, int slices) {
+  std::vector<int32_t> values(static_cast<size_t>(size) * size);
+  const double c = (size - 1) / 2.0, middle = (slices - 1) / 2.0;
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const double ex = (x - c) / (0.45 * size), ey = (y - c) / (0.35 * size);
+      const double dx = (x - c) / size, dy = (y - c) / size, dz = (slice - middle) / std::max(1, slices);
+      int32_t hu = ex * ex + ey * ey <= 1 ? 40 : -1000;
+      if (std::sqrt(dx * dx + dy * dy + dz * dz) < 0.15) hu = 1000;  // 12-bit signed: 1023 at most
+      values[static_cast<size_t>(y) * size + x] = hu + 1024;
+    }
+  return values;
+}
+
+bool WriteCtLikeSeries(const std::string& folder, const std::string& study_uid, const std::string& series_uid,
+                       int slices, int size) {
+  std::vector<int> order(slices);
+  std::iota(order.begin(), order.end(), 0);
+  std::shuffle(order.begin(), order.end(), std::mt19937(7));  // file names in another order than slices
+  for (int file = 0; file < slices; ++file) {
+    const int slice = order[file];
+    SliceSpec spec;
+    spec.studyUid = study_uid;
+    spec.seriesUid = series_uid;
+    spec.sopUid = series_uid + "." + std::to_string(slice + 1);
+    spec.instanceNumber = std::to_string(slice + 1);
+    spec.position = "-80\\-80\\" + std::to_string(-50 + slice * 2.5);
+    spec.sliceThickness = "3";  // unlike the 2.5 mm between positions
+    spec.columns = spec.rows = static_cast<uint16_t>(size);
+    spec.bitsStored = 12;
+    spec.isSigned = true;
+    spec.rescaleIntercept = "-1024";
+    spec.values = CtLikeSlice(size, slice, slices);
+    const std::string sub = folder + "/part" + std::to_string(file % 3);
+    std::filesystem::create_directories(sub);
+    if (!WriteDicomFile(sub + "/" + std::to_string(file) + ".dcm", spec)) return false;
+  }
+  return true;
+}

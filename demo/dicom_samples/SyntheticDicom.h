@@ -1,0 +1,55 @@
+// dicom_samples/SyntheticDicom.h
+// DICOM datasets and files with known geometry and pixel values, made with DCMTK for the import
+// tests and the sample generator: one slice (or one multi-frame object) per SliceSpec, and the
+// damaged files a folder of real-world exports holds. Plain functions; any thread.
+#pragma once
+
+#include <dcmtk/dcmdata/dcxfer.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class DcmDataset;
+
+struct SliceSpec {
+  std::string patientId = "P-1";
+  std::string patientName = "Doe^Jane";
+  std::string studyUid = "1.2.826.0.1.3680043.9.7001.1";
+  std::string seriesUid = "1.2.826.0.1.3680043.9.7001.1.1";
+  std::string sopUid = "1.2.826.0.1.3680043.9.7001.1.1.1";  // "" leaves it out
+  std::string modality = "CT";
+  std::string position = "0\\0\\0";              // Image Position (Patient) as stored; "" leaves it out
+  std::string orientation = "1\\0\\0\\0\\1\\0";  // axial; "" leaves it out
+  std::string pixelSpacing = "0.5\\0.75";        // row spacing \ column spacing
+  std::string sliceThickness = "2";
+  std::string rescaleIntercept;  // "" leaves it out
+  std::string gridFrameOffsets;  // "" leaves it out
+  std::string doseGridScaling;   // "" leaves it out
+  std::string windowCenter, windowWidth;
+  std::string acquisitionNumber;  // "" leaves it out
+  std::string instanceNumber;     // "" leaves it out
+  uint16_t columns = 3, rows = 2, frames = 1;
+  uint16_t bitsAllocated = 16, bitsStored = 16;
+  bool isSigned = false;
+  bool rgb = false;              // three samples per pixel
+  std::vector<int32_t> values;   // stored values, frame after frame; empty: 0, 1, 2, ...
+};
+
+std::shared_ptr<DcmDataset> MakeDataset(const SliceSpec& spec);
+// A CT-like slice of size x size: air outside an ellipse of soft tissue with a bone sphere about
+// the series' centre, in Hounsfield units stored with the intercept -1024 (12-bit signed).
+std::vector<int32_t> CtLikeSlice(int size, int slice, int slices);
+// Writes such a series of `slices` files, 2.5 mm apart (Slice Thickness 3), numbered in a shuffled
+// order and spread over three subfolders of folder.
+bool WriteCtLikeSeries(const std::string& folder, const std::string& study_uid, const std::string& series_uid,
+                       int slices, int size);
+
+// Each writer returns false when the file could not be written.
+// Writes the dataset as a file with a meta header in the transfer syntax.
+bool WriteDicomFile(const std::string& path, const SliceSpec& spec, E_TransferSyntax syntax = EXS_LittleEndianExplicit);
+// A file whose pixel data is JPEG-encapsulated but holds fragments of junk.
+bool WriteUndecodableFile(const std::string& path, const SliceSpec& spec);
+// The dataset alone, without preamble and meta header.
+bool WriteFileWithoutMetaHeader(const std::string& path, const SliceSpec& spec);

@@ -1,0 +1,200 @@
+// vexa-make-samples: writes the project's own DICOM samples and scan description files.
+//   vexa-make-samples [--ct-slices N] [--ct-size N] OUTPUT-FOLDER BASE-FOLDER
+// OUTPUT-FOLDER receives one folder per sample series (below) and damaged/ with the files an
+// import must skip or survive; BASE-FOLDER receives Viewer/Scans/SliceThicknesses.xml,
+// Viewer/Scans/5/SeriesInstanceUID.xml naming the CT series and the template scan
+// Viewer/Scans/S5.tiny of body area 5, made from a smooth phantom.
+#include <dcmtk/dcmdata/dcdatset.h>
+#include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcfilefo.h>
+#include <dcmtk/dcmdata/dcvrus.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "dicom_samples/SyntheticDicom.h"
+#include "phantoms/Phantoms.h"
+#include "volume/BasicVolumeTexture.h"
+
+namespace {
+const std::string kRoot = "1.2.826.0.1.3680043.9.7002";
+const std::string kCtSeries = kRoot + ".1.1";
+
+struct Options {
+  int ct_slices = 48;
+  int ct_size = 64;
+  std::string output, base;
+};
+
+bool failed = false;
+
+void Check(bool written, const std::string& path) {
+  if (written) return;
+  std::fprintf(stderr, "vexa-make-samples: %s could not be written\n", path.c_str());
+  failed = true;
+}
+
+std::string Folder(const std::string& parent, const std::string& name) {
+  const std::string folder = parent + "/" + name;
+  std::filesystem::create_directories(folder);
+  return folder;
+}
+
+SliceSpec BaseSlice(const std::string& series, int index, double z) {
+  SliceSpec spec;
+  spec.studyUid = kRoot + ".1";
+  spec.seriesUid = series;
+  spec.sopUid = series + "." + std::to_string(index + 1);
+  spec.instanceNumber = std::to_string(index + 1);
+  spec.position = "-80\\-80\\" + std::to_string(z);
+  spec.columns = spec.rows = 16;
+  spec.values.assign(16 * 16, (index % 7) * 10);
+  return spec;
+}
+
+void WriteCt(const Options& options) {
+  const std::string folder = Folder(options.output, "ct");
+  Check(WriteCtLikeSeries(folder, kRoot + ".1", kCtSeries, options.ct_slices, options.ct_size), folder);
+}
+
+// A series of count slices in one orientation, from index first on.
+void WriteSlices(const std::string& folder, const std::string& series, int first, int count,
+                 const std::string& orientation, SliceSpec (*adjust)(SliceSpec, int) = nullptr) {
+  for (int i = first; i < first + count; ++i) {
+    SliceSpec spec = BaseSlice(series, i, i * 2.0);
+    spec.orientation = orientation;
+    if (adjust != nullptr) spec = adjust(spec, i);
+    const std::string path = folder + "/" + std::to_string(i) + ".dcm";
+    Check(WriteDicomFile(path, spec), path);
+  }
+}
+
+void WriteSeriesSamples(const Options& options) {
+  const std::string axial = "1\\0\\0\\0\\1\\0", coronal = "1\\0\\0\\0\\0\\-1", sagittal = "0\\1\\0\\0\\0\\-1";
+  WriteSlices(Folder(options.output, "mr"), kRoot + ".2.1", 0, 12, axial, [](SliceSpec s, int i) {
+    s.modality = "MR";
+    for (int32_t& v : s.values) v = 300 + 200 * i;  // unsigned 16-bit, no rescale
+    return s;
+  });
+  WriteSlices(Folder(options.output, "byte"), kRoot + ".3.1", 0, 6, axial, [](SliceSpec s, int i) {
+    s.bitsAllocated = s.bitsStored = 8;
+    for (int32_t& v : s.values) v = 40 * i;
+    return s;
+  });
+  const std::string orientations = Folder(options.output, "orientations");
+  WriteSlices(orientations, kRoot + ".4.1", 0, 10, axial);
+  WriteSlices(orientations, kRoot + ".4.1", 10, 2, coronal);
+  const std::string tie = Folder(options.output, "tie");
+  WriteSlices(tie, kRoot + ".5.1", 0, 5, axial);
+  WriteSlices(tie, kRoot + ".5.1", 5, 5, sagittal);
+  WriteSlices(Folder(options.output, "no-orientation"), kRoot + ".6.1", 0, 4, "", [](SliceSpec s, int i) {
+    s.acquisitionNumber = std::to_string(4 - i);
+    return s;
+  });
+  WriteSlices(Folder(options.output, "duplicates"), kRoot + ".7.1", 0, 4, axial, [](SliceSpec s, int i) {
+    s.position = "-80\\-80\\" + std::to_string((i / 2) * 2.0);
+    return s;
+  });
+  WriteSlices(Folder(options.output, "nan"), kRoot + ".8.1", 0, 4, axial, [](SliceSpec s, int i) {
+    if (i == 1) s.position = "-80\\-80\\nan";
+    return s;
+  });
+  WriteSlices(Folder(options.output, "single"), kRoot + ".9.1", 0, 1, axial);
+  WriteSlices(Folder(options.output, "patients"), kRoot + ".10.1", 0, 2, axial, [](SliceSpec s, int i) {
+    s.patientName = i == 0 ? "Doe^Jane" : "Doe^John";  // the same Patient ID
+    return s;
+  });
+
+  SliceSpec dose = BaseSlice(kRoot + ".11.1", 0, 0);
+  dose.modality = "RTDOSE";
+  dose.sliceThickness = "";
+  dose.frames = 20;
+  dose.gridFrameOffsets = "0";
+  for (int i = 1; i < 20; ++i) dose.gridFrameOffsets += "\\" + std::to_string(i * 2.5);
+  dose.doseGridScaling = "0.001";
+  dose.values.clear();
+  for (int i = 0; i < 16 * 16 * 20; ++i) dose.values.push_back(i % 4000);
+  const std::string dose_path = Folder(options.output, "dose") + "/dose.dcm";
+  Check(WriteDicomFile(dose_path, dose), dose_path);
+}
+
+void WriteDamaged(const Options& options) {
+  const std::string folder = Folder(options.output, "damaged");
+  const std::string series = kRoot + ".12.1";
+  SliceSpec no_uid = BaseSlice(series, 0, 0);
+  no_uid.sopUid = "";
+  Check(WriteDicomFile(folder + "/no-sop-uid.dcm", no_uid), "no-sop-uid.dcm");
+  Check(WriteUndecodableFile(folder + "/undecodable.dcm", BaseSlice(series, 1, 2)), "undecodable.dcm");
+  Check(WriteFileWithoutMetaHeader(folder + "/no-meta-header", BaseSlice(series, 2, 4)), "no-meta-header");
+  const std::string truncated = folder + "/truncated.dcm";
+  Check(WriteDicomFile(truncated, BaseSlice(series, 3, 6)), truncated);
+  std::filesystem::resize_file(truncated, std::filesystem::file_size(truncated) * 6 / 10);
+  std::ofstream(folder + "/notes.txt") << "not a DICOM file\n";
+
+  // Slice Thickness stored as an unsigned short instead of a decimal string.
+  DcmFileFormat wrong_vr(MakeDataset(BaseSlice(series, 4, 8)).get());
+  auto* thickness = new DcmUnsignedShort(DcmTag(DCM_SliceThickness, EVR_US));
+  thickness->putUint16(2);
+  wrong_vr.getDataset()->insert(thickness, OFTrue);
+  Check(wrong_vr.saveFile((folder + "/wrong-vr.dcm").c_str(), EXS_LittleEndianExplicit).good(), "wrong-vr.dcm");
+}
+
+void WriteScanDescriptions(const Options& options) {
+  const std::string scans = Folder(options.base, "Viewer/Scans");
+  std::ofstream(scans + "/SliceThicknesses.xml")
+      << "<SliceThicknesses>\n"
+         "  <BodyArea Area=\"5\" SliceThickness=\"2.5\" SliceStart=\"0\" SliceEnd=\"31\" ScaleX=\"300\" "
+         "ScaleY=\"300\" ScaleZ=\"80\">\n"
+         "    <Texture WindowCenter=\"0.5\" WindowWidth=\"1\" ScanThreshold=\"0.1\"/>\n"
+         "  </BodyArea>\n"
+         "</SliceThicknesses>\n";
+  std::ofstream(Folder(scans, "5") + "/SeriesInstanceUID.xml")
+      << "<DicomSeries SeriesInstanceUID=\"" << kCtSeries << "\"/>\n";
+
+  const phantoms::PhantomVolume phantom = phantoms::SmoothSphere(64, 64, 32);
+  auto scan = std::make_shared<BasicVolumeTexture>();
+  scan->name = "S5";
+  scan->dimensions = {phantom.width, phantom.height, phantom.depth};
+  scan->spacing = {phantom.spacing[0], phantom.spacing[1], phantom.spacing[2]};
+  scan->voxels = phantom.voxels;
+  Check(BasicVolumeTexture::SaveSetFile(scans + "/S5.tiny", scan), scans + "/S5.tiny");
+}
+
+bool ReadCount(const char* text, int& value) {
+  char* end = nullptr;
+  const long number = std::strtol(text, &end, 10);
+  if (end == text || *end != '\0' || number < 1 || number > 4096) return false;
+  value = static_cast<int>(number);
+  return true;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  std::vector<std::string> folders;
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    int* count = argument == "--ct-slices" ? &options.ct_slices : argument == "--ct-size" ? &options.ct_size : nullptr;
+    if (count != nullptr) {
+      if (i + 1 >= argc || !ReadCount(argv[++i], *count)) folders.clear(), folders.resize(3);
+    } else {
+      folders.push_back(argument);
+    }
+  }
+  if (folders.size() != 2 || folders[0].empty() || folders[1].empty()) {
+    std::fputs("usage: vexa-make-samples [--ct-slices N] [--ct-size N] OUTPUT-FOLDER BASE-FOLDER\n", stderr);
+    return 2;
+  }
+  options.output = folders[0];
+  options.base = folders[1];
+  WriteCt(options);
+  WriteSeriesSamples(options);
+  WriteDamaged(options);
+  WriteScanDescriptions(options);
+  return failed ? 1 : 0;
+}

@@ -1,0 +1,63 @@
+#include "datatool/DicomFolderReport.h"
+
+#include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmimgle/dcmimage.h>
+
+#include <algorithm>
+
+#include "core/StringHelpers.h"
+#include "volume/DicomDirectory.h"
+#include "volume/DicomFileImport.h"
+#include "volume/ImportDicomPatient.h"
+#include "volume/ImportDicomSeries.h"
+#include "volume/ImportDicomStudy.h"
+
+namespace {
+// Images whose pixel data gave no plane: not decodable, or not greyscale.
+int CountUndecodable(ImportDicomSeries& series) {
+  int count = 0;
+  for (const auto& image : series.GetChildren()) {
+    const std::shared_ptr<DicomImage> decoded = image->GetDicomImage();
+    if (!decoded || decoded->getStatus() != EIS_Normal || !decoded->isMonochrome()) ++count;
+  }
+  return count;
+}
+
+void PrintSeries(ImportDicomSeries& series, std::FILE* out) {
+  const std::string uid = series.GetAttribute(DCM_SeriesInstanceUID);
+  const std::string modality = series.GetAttribute(DCM_Modality);
+  const size_t images = series.GetChildren().size();
+  const FloatVolume::Pointer volume = series.LoadVolume();
+  if (!volume) {
+    std::fprintf(out, "series %s %s: %zu images, no volume\n", uid.c_str(), modality.c_str(), images);
+    return;
+  }
+  const auto size = volume->GetLargestPossibleRegion().GetSize();
+  const auto spacing = volume->GetSpacing();
+  const float* begin = volume->GetBufferPointer();
+  const auto [low, high] = std::minmax_element(begin, begin + volume->GetPixelContainer()->Size());
+  std::fprintf(out,
+               "series %s %s: %lux%lux%lu voxels, spacing %g %g %g, values %g..%g, %zu images, %lu planes, "
+               "%d undecodable\n",
+               uid.c_str(), modality.c_str(), static_cast<unsigned long>(size[0]), static_cast<unsigned long>(size[1]),
+               static_cast<unsigned long>(size[2]), spacing[0], spacing[1], spacing[2], *low, *high, images,
+               static_cast<unsigned long>(size[2]), CountUndecodable(series));
+}
+}  // namespace
+
+int PrintDicomFolderReport(const std::string& folder, std::FILE* out) {
+  auto directory = std::make_shared<DicomDirectory>();
+  const DicomImportCounts counts =
+      ImportDicomFolder(directory, folder, [&](const std::string& path, const std::string& reason) {
+        std::fprintf(out, "skipped %s: %s\n", path.c_str(), reason.c_str());
+      });
+  int series_count = 0;
+  for (const auto& patient : directory->GetChildren())
+    for (const auto& study : patient->GetChildren())
+      for (const auto& series : study->GetChildren()) {
+        PrintSeries(*series, out);
+        ++series_count;
+      }
+  std::fprintf(out, "%d files filed, %d skipped, %d series\n", counts.filed, counts.skipped, series_count);
+  return series_count;
+}

@@ -1,0 +1,32 @@
+// volume/DicomFileImport.h
+// Reading DICOM files from disk into a DicomDirectory: one file, or every file below a folder.
+// A file that cannot be read or has no SOP Instance UID is skipped with one log line naming it
+// and the reason; the import goes on. Any thread that may file into the directory.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+class DicomDirectory;
+
+// Values longer than the limit stay in the file and are read when first used, so a filed file
+// must stay in place until its images are assembled.
+constexpr uint32_t kSeriesReadLength = 32;
+
+// Reads the file and files its dataset; "" when filed, else why it was skipped.
+std::string ReadDicomFile(const std::shared_ptr<DicomDirectory>& directory, const std::string& path,
+                          uint32_t maximum_read_length = kSeriesReadLength);
+
+struct DicomImportCounts {
+  int32_t filed = 0;
+  int32_t skipped = 0;
+};
+
+// Files every file below the folder and its subfolders. Hidden names are passed over and
+// symbolic links are not followed, so a walk stays inside the folder and ends. skipped, when
+// given, hears of each skipped file with the reason.
+DicomImportCounts ImportDicomFolder(const std::shared_ptr<DicomDirectory>& directory, const std::string& folder,
+                                    const std::function<void(const std::string& path, const std::string& reason)>&
+                                        skipped = nullptr);

@@ -1,0 +1,35 @@
+// volume/ImageRecord.h
+// One filed file's dataset, detached from the file object that read it. Values longer than the
+// read limit stay in the file and DCMTK reads them on first use, so every use of the dataset goes
+// through this record's lock. Shared by its ImportDicomImage and whoever asked for it; any thread.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "volume/SharedHolder.h"
+
+class DcmDataset;
+class DcmTagKey;
+class DicomImage;
+
+class ImageRecord : public SharedHolder<DcmDataset> {
+ public:
+  explicit ImageRecord(std::shared_ptr<DcmDataset> dataset) : SharedHolder(std::move(dataset)) {}
+
+  // Every value of the tag on the dataset's top level, joined with backslashes; "" when absent.
+  std::string GetString(const DcmTagKey& tag);
+  uint16_t GetUint16(const DcmTagKey& tag);  // first value; 0 when absent
+  long GetLongInt(const DcmTagKey& tag);     // first value; 0 when absent
+  // The value at that index read as a number and narrowed to float; 0 when absent or not a number.
+  float GetFloat(const DcmTagKey& tag, unsigned long index);
+  // A decoder over the dataset (every frame, transfer syntax detected); empty without a dataset.
+  // The decoder points into the dataset, so the record must outlive it.
+  std::shared_ptr<DicomImage> CreateDicomImage();
+  // Drops decoded copies of the pixel data, keeping the representation the file had.
+  void RemoveDecodedRepresentations();
+};
+
+// The texts of a tag as ImageRecord::GetString gives them, on a dataset not yet shared.
+std::string DatasetString(DcmDataset& dataset, const DcmTagKey& tag);

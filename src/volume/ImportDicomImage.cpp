@@ -1,0 +1,150 @@
+#include "volume/ImportDicomImage.h"
+
+#include <dcmtk/dcmdata/dcdeftag.h>
+
+#include <cmath>
+#include <cstdio>
+#include <utility>
+
+#include "core/StringHelpers.h"
+#include "volume/ImageRecord.h"
+
+template <size_t N>
+void RoundTo4Places(std::array<double, N>& values) {
+  for (double& v : values) v = std::floor(v * 10000.0 + 0.5) / 10000.0;
+}
+template void RoundTo4Places(std::array<double, 3>&);
+template void RoundTo4Places(std::array<double, 9>&);
+
+ImportDicomImage::ImportDicomImage(const std::shared_ptr<ImportDicomSeries>& parent, std::shared_ptr<ImageRecord> record)
+    : parent_(parent), record_(std::move(record)) {}
+
+ImportDicomImage::~ImportDicomImage() {
+  dicomImage_.reset();  // before the record whose dataset it points into
+  record_.reset();
+  recordLock_.Destroy();
+  geometryLock_.Destroy();
+}
+
+std::shared_ptr<ImageRecord> ImportDicomImage::GetRecord() {
+  ScopedLock hold(recordLock_);
+  return record_;
+}
+
+std::string ImportDicomImage::GetString(const DcmTagKey& tag) {
+  const std::shared_ptr<ImageRecord> record = GetRecord();
+  return record ? record->GetString(tag) : "";
+}
+
+bool ImportDicomImage::ParseGeometry() {
+  const std::shared_ptr<ImageRecord> record = GetRecord();
+  if (!record) return false;
+  ScopedLock hold(geometryLock_);
+  acquisitionNumber_ = static_cast<int32_t>(record->GetLongInt(DCM_AcquisitionNumber));
+  instanceNumber_ = static_cast<int32_t>(record->GetLongInt(DCM_InstanceNumber));
+  dimensions_ = {record->GetUint16(DCM_Columns), record->GetUint16(DCM_Rows), 1};
+
+  for (unsigned long i = 0; i < 3; ++i) origin_[i] = record->GetFloat(DCM_ImagePositionPatient, i);
+  RoundTo4Places(origin_);
+
+  direction_ = {};
+  for (unsigned long i = 0; i < 3; ++i) {
+    direction_[i * 3 + 0] = record->GetFloat(DCM_ImageOrientationPatient, i);      // row direction
+    direction_[i * 3 + 1] = record->GetFloat(DCM_ImageOrientationPatient, i + 3);  // column direction
+  }
+  RoundTo4Places(direction_);
+  const double r0 = direction_[0], r1 = direction_[3], r2 = direction_[6];
+  const double c0 = direction_[1], c1 = direction_[4], c2 = direction_[7];
+  direction_[2] = r1 * c2 - r2 * c1;
+  direction_[5] = r2 * c0 - r0 * c2;
+  direction_[8] = r0 * c1 - r1 * c0;
+
+  spacing_ = {record->GetFloat(DCM_PixelSpacing, 1), record->GetFloat(DCM_PixelSpacing, 0),
+              record->GetFloat(DCM_SliceThickness, 0)};
+  if (spacing_[2] <= 0) {
+    // An RT dose grid states its slice distance as the offsets of its frames instead.
+    const std::vector<std::string> offsets = Split(record->GetString(DCM_GridFrameOffsetVector), '\\');
+    double first = 0;
+    if (offsets.size() > 1 && std::sscanf(offsets[0].c_str(), "%lf", &first) == 1)
+      spacing_[2] = static_cast<double>(ToFloat(offsets[1])) - static_cast<double>(ToFloat(offsets[0]));
+  }
+  RoundTo4Places(spacing_);
+
+  float position = 0;
+  for (int i = 0; i < 3; ++i)
+    position = static_cast<float>(static_cast<double>(position) + origin_[i] * direction_[i * 3 + 2]);
+  slicePosition_ = position;
+
+  numberOfFrames_ = static_cast<int32_t>(record->GetLongInt(DCM_NumberOfFrames));
+  if (numberOfFrames_ == 0) numberOfFrames_ = 1;
+  return true;
+}
+
+bool ImportDicomImage::LoadDicomImage() {
+  std::shared_ptr<DicomImage> loaded;
+  {
+    ScopedLock hold(recordLock_);
+    if (!dicomImage_) {
+      if (!record_) return false;
+      ParseGeometry();
+      dicomImage_ = record_->CreateDicomImage();
+    }
+    loaded = dicomImage_;
+  }
+  if (loaded) ImageLoaded(shared_from_this());
+  return loaded != nullptr;
+}
+
+std::shared_ptr<DicomImage> ImportDicomImage::GetDicomImage() {
+  {
+    ScopedLock hold(recordLock_);
+    if (dicomImage_) return dicomImage_;
+  }
+  if (!LoadDicomImage()) return nullptr;
+  ScopedLock hold(recordLock_);
+  return dicomImage_;
+}
+
+std::array<int32_t, 3> ImportDicomImage::GetDimensions() {
+  ScopedLock hold(geometryLock_);
+  return dimensions_;
+}
+std::array<double, 3> ImportDicomImage::GetOrigin() {
+  ScopedLock hold(geometryLock_);
+  return origin_;
+}
+DirectionMatrix ImportDicomImage::GetDirection() {
+  ScopedLock hold(geometryLock_);
+  return direction_;
+}
+std::array<double, 3> ImportDicomImage::GetSpacing() {
+  ScopedLock hold(geometryLock_);
+  return spacing_;
+}
+float ImportDicomImage::GetSlicePosition() {
+  ScopedLock hold(geometryLock_);
+  return slicePosition_;
+}
+int32_t ImportDicomImage::GetNumberOfFrames() {
+  ScopedLock hold(geometryLock_);
+  return numberOfFrames_;
+}
+int32_t ImportDicomImage::GetAcquisitionNumber() {
+  ScopedLock hold(geometryLock_);
+  return acquisitionNumber_;
+}
+int32_t ImportDicomImage::GetInstanceNumber() {
+  ScopedLock hold(geometryLock_);
+  return instanceNumber_;
+}
+
+bool CompareImages(const std::shared_ptr<ImportDicomImage>& a, const std::shared_ptr<ImportDicomImage>& b) {
+  const float position_a = a->GetSlicePosition(), position_b = b->GetSlicePosition();
+  const bool nan_a = std::isnan(position_a), nan_b = std::isnan(position_b);
+  // A position that is not a number sorts last; two of them tie, so the order stays strict weak.
+  if (nan_a != nan_b) return nan_b;
+  if (!nan_a && position_a != position_b) return position_a < position_b;
+  const int32_t acquisition_a = a->GetAcquisitionNumber(), acquisition_b = b->GetAcquisitionNumber();
+  if (acquisition_a < 0 && acquisition_b < 0) return a->GetInstanceNumber() < b->GetInstanceNumber();
+  return acquisition_a < acquisition_b;
+}

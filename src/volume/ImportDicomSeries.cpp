@@ -1,0 +1,51 @@
+#include "volume/ImportDicomSeries.h"
+
+#include <dcmtk/dcmdata/dcdatset.h>
+#include <dcmtk/dcmdata/dcdeftag.h>
+
+#include <algorithm>
+#include <limits>
+
+#include "volume/ImageRecord.h"
+
+namespace {
+constexpr size_t kReservedImages = 64;
+}
+
+void ImportDicomSeries::Initialise(const std::shared_ptr<ImportDicomStudy>& parent, DcmDataset& dataset) {
+  ImportDicomLevel::Initialise(parent, dataset,
+                               {DCM_SeriesInstanceUID, DCM_SeriesNumber, DCM_SeriesDate, DCM_SeriesTime,
+                                DCM_Modality, DCM_Laterality, DCM_SeriesDescription, DCM_PatientPosition});
+  if (windowCenter_ == std::numeric_limits<float>::lowest()) {
+    if (dataset.findAndGetFloat64(DCM_WindowCenter, windowCenter_).bad()) windowCenter_ = 0;
+    if (dataset.findAndGetFloat64(DCM_WindowWidth, windowWidth_).bad()) windowWidth_ = 1000.0;
+  }
+  ScopedLock hold(ListLock());
+  Children().reserve(kReservedImages);
+}
+
+void ImportDicomSeries::AddImage(const std::shared_ptr<DcmDataset>& dataset) {
+  auto image = std::make_shared<ImportDicomImage>(shared_from_this(), std::make_shared<ImageRecord>(dataset));
+  image->ParseGeometry();
+  {
+    ScopedLock hold(ListLock());
+    Children().push_back(image);
+  }
+  ImageAdded(image);
+}
+
+void ImportDicomSeries::SortImages() {
+  ScopedLock hold(ListLock());
+  std::sort(Children().begin(), Children().end(), CompareImages);
+}
+
+std::shared_ptr<ImportDicomImage> ImportDicomSeries::GetImage(size_t index) {
+  ScopedLock hold(ListLock());
+  return Children().at(index);
+}
+
+bool ImportDicomSeries::IsMultiFrame() {
+  for (const std::shared_ptr<ImportDicomImage>& image : GetChildren())
+    if (image->GetNumberOfFrames() <= 1) return false;
+  return true;
+}

@@ -1,0 +1,121 @@
+#include "volume/SeriesSet.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <iterator>
+
+#include "core/FileHelpers.h"
+#include "core/Log.h"
+#include "core/Paths.h"
+#include "core/SHA1.h"
+#include "core/StringHelpers.h"
+#include "gui/BusyScreen.h"
+#include "gui/MessageBoxForm.h"
+#include "volume/DicomDirectory.h"
+#include "volume/DicomFileImport.h"
+#include "volume/GLFormats.h"
+#include "volume/ScanDescriptionFiles.h"
+
+namespace {
+constexpr int32_t kLuminance16Float = 34846;  // GL_LUMINANCE16F: holds values outside 0..1
+constexpr double kByteScale = 255.0;
+
+std::string CacheFileName(const std::string& uid) { return "Series." + Sha1Hex(uid) + ".set"; }
+}  // namespace
+
+std::string SeriesCachePath(const std::string& uid) { return BaseFolder() + "/Images/" + CacheFileName(uid); }
+
+bool SeriesSet::Load(const std::string& folder, const std::string& identifier) {
+  long long number = 0;
+  if (identifier.size() < 3 && std::sscanf(identifier.c_str(), "%lld", &number) == 1) {
+    const int32_t scan = ToInt(identifier);
+    const std::string uid = ReadSeriesInstanceUid(scan);
+    if (uid.empty()) return false;
+    if (!Load(folder, uid)) return false;
+    ReadSliceThicknesses(*this, scan);
+    return true;
+  }
+  const std::shared_ptr<BasicVolumeTexture> self = shared_from_this();
+  bool loaded = LoadSetFile(JoinPath(folder, CacheFileName(identifier)), self);
+  if (!loaded && LoadSetFile(SeriesCachePath(identifier), self)) {
+    Log("Loaded the series from a set file");
+    loaded = true;
+  }
+  if (!loaded && !LoadFromDicom(folder, identifier)) return false;
+  name = "Series";
+  ComputeCacheKey();
+  return true;
+}
+
+bool SeriesSet::LoadFromDicom(const std::string& folder, const std::string& uid) {
+  auto directory = std::make_shared<DicomDirectory>();
+  BusyScreen& busy = GetLoadingScreen();
+  busy.SetStatus(4, "Loading Scans...", "  SeriesSet::Load");
+  const DicomImportCounts counts = ImportDicomFolder(directory, folder);
+  Log(FormatString("Filed %d DICOM files, skipped %d", counts.filed, counts.skipped));
+  busy.Pump();
+
+  const std::shared_ptr<ImportDicomSeries> series = directory->FindSeries(uid);
+  if (!series) {
+    ShowMessageBox("There was no Series matching the requested Series Instance UID found in: " + folder,
+                   "File Not Found");
+    busy.Finish();
+    return false;
+  }
+  const FloatVolume::Pointer image = series->LoadVolume();
+  busy.Pump();
+  if (!image) {
+    ShowMessageBox(
+        "Unable to load selected volume. Make sure the images are a properly formatted and aligned dicom image "
+        "series.",
+        "Error");
+    busy.Finish();
+    return false;
+  }
+  SetImageData(uid, *image);
+  busy.Pump();
+  if (!SaveSetFile(SeriesCachePath(uid), shared_from_this())) Log("Unable to save the series to a set file");
+  busy.Finish();
+  return true;
+}
+
+bool SeriesSet::SetImageData(const std::string& series_name, const FloatVolume& image) {
+  const FloatVolume::SizeType size = image.GetLargestPossibleRegion().GetSize();
+  const size_t count = size[0] * size[1] * size[2];
+  const float* values = image.GetBufferPointer();
+  const auto [low, high] = std::minmax_element(values, values + count);
+  const double lowest = count > 0 ? *low : 0, highest = count > 0 ? *high : 0;
+
+  ScopedLock hold(Lock());
+  name = series_name;
+  scan_threshold = 1.0f;
+  pixel_type = glformat::kFloat;
+  pixel_format = glformat::kLuminance;
+  if (lowest >= 0 && highest <= kByteScale) {
+    internal_format = glformat::kLuminance8;
+    range = 256;
+    minimum = 0.0;
+    maximum = kByteScale;
+    SetWindowMinimum(0);
+    SetWindowMaximum(1);
+  } else {
+    // An 8-bit texture would clamp these voxels to 0..1 and show the series white.
+    internal_format = kLuminance16Float;
+    range = static_cast<int32_t>(std::min(65536.0, std::ceil(highest - lowest) + 1));
+    minimum = lowest;
+    maximum = highest;
+    SetWindowMinimum(static_cast<float>(lowest / kByteScale));
+    SetWindowMaximum(static_cast<float>(highest / kByteScale));
+  }
+  const FloatVolume::SpacingType& image_spacing = image.GetSpacing();
+  spacing = {image_spacing[0], image_spacing[1], image_spacing[2]};
+  dimensions = {static_cast<int32_t>(size[0]), static_cast<int32_t>(size[1]), static_cast<int32_t>(size[2])};
+  voxels.clear();
+  voxels.reserve(count);  // filled once, without clearing it first
+  std::transform(values, values + count, std::back_inserter(voxels),
+                 [](float v) { return static_cast<float>(static_cast<double>(v) / kByteScale); });
+  cache_key.clear();
+  ComputeCacheKey();
+  return true;
+}

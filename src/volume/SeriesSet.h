@@ -1,0 +1,31 @@
+// volume/SeriesSet.h
+// The scan volume of one DICOM series, loaded by scan number or by Series Instance UID: from a
+// cache file when one exists (beside the scans first, then <base>/Images/), otherwise from the
+// DICOM files below the scan folder, assembled, copied in and cached for next time.
+// Held by a std::shared_ptr; made and loaded by the scene owner on the GUI thread.
+#pragma once
+
+#include <string>
+
+#include "volume/BasicVolumeTexture.h"
+#include "volume/ImportDicomSeries.h"
+
+class SeriesSet : public BasicVolumeTexture {
+ public:
+  const char* GetNameOfClass() const override { return "SeriesSet"; }
+
+  // Loads the series; identifier is a scan number (fewer than 3 characters that read as an
+  // integer) or a Series Instance UID. True on success; failures are shown or logged here.
+  bool Load(const std::string& folder, const std::string& identifier);
+
+  // Copies an assembled image in: its size and spacing, voxels = values / 255. A series whose
+  // values leave 0..255 keeps them in a float texture, with its own value range as minimum and
+  // maximum and as the window asked for. Computes the cache key; returns true.
+  bool SetImageData(const std::string& series_name, const FloatVolume& image);
+
+ private:
+  bool LoadFromDicom(const std::string& folder, const std::string& uid);
+};
+
+// <base>/Images/Series.<SHA-1 of the UID>.set, where loads write their cache.
+std::string SeriesCachePath(const std::string& uid);

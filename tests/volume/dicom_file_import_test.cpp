@@ -1,0 +1,134 @@
+// Reading DICOM files from disk into the import tree: what is filed and what is skipped with its
+// reason in a folder of mixed and damaged files, and files written by real scanners.
+#include <dcmtk/dcmdata/dcdatset.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <algorithm>
+#include <map>
+
+#include "support/TempFolder.h"
+#include "volume/DicomDirectory.h"
+#include "volume/DicomFileImport.h"
+#include "volume/ImportDicomPatient.h"
+#include "volume/ImportDicomSeries.h"
+#include "volume/ImportDicomStudy.h"
+#include "dicom_samples/SyntheticDicom.h"
+
+namespace {
+SliceSpec Slice(int index) {
+  SliceSpec spec;
+  spec.sopUid = "4.4." + std::to_string(index);
+  spec.position = "0\\0\\" + std::to_string(index * 2.5);
+  spec.values.assign(6, index);
+  return spec;
+}
+
+void Truncate(const std::string& path, double fraction) {
+  const auto size = std::filesystem::file_size(path);
+  std::filesystem::resize_file(path, static_cast<uintmax_t>(static_cast<double>(size) * fraction));
+}
+}  // namespace
+
+TEST(DicomFileImport, FilesEveryDicomFileBelowTheFolderAndSkipsTheRestWithAReason) {
+  TempFolder folder;
+  WriteDicomFile(folder / "0.dcm", Slice(0));
+  std::filesystem::create_directories(folder / "sub/deeper");
+  WriteDicomFile(folder / "sub/deeper/1.dcm", Slice(1), EXS_BigEndianExplicit);
+  WriteFileWithoutMetaHeader(folder / "sub/2", Slice(2));
+  WriteDicomFile(folder / "3.dcm", Slice(3), EXS_LittleEndianImplicit);
+  SliceSpec no_uid = Slice(4);
+  no_uid.sopUid = "";
+  WriteDicomFile(folder / "no-uid.dcm", no_uid);
+  folder.WriteFile("readme.txt", "not a DICOM file at all");
+  folder.WriteFile("empty.dcm", "");
+  WriteDicomFile(folder / "truncated.dcm", Slice(5));
+  Truncate(folder / "truncated.dcm", 0.1);
+  WriteDicomFile(folder / ".hidden.dcm", Slice(6));
+  // A link back up would walk for ever if followed; a link to a file is not followed either.
+  std::filesystem::create_directory_symlink(folder.Path(), folder / "sub/loop");
+  std::filesystem::create_symlink(folder / "0.dcm", folder / "link.dcm");
+
+  auto directory = std::make_shared<DicomDirectory>();
+  std::map<std::string, std::string> skipped;
+  const DicomImportCounts counts =
+      ImportDicomFolder(directory, folder.Path() + "/", [&](const std::string& path, const std::string& reason) {
+        skipped[path.substr(folder.Path().size() + 1)] = reason;
+      });
+  EXPECT_EQ(counts.filed, 4);
+  EXPECT_EQ(counts.skipped, 4);
+  ASSERT_EQ(skipped.count("no-uid.dcm"), 1u);
+  EXPECT_EQ(skipped["no-uid.dcm"], "no SOP Instance UID");
+  for (const char* name : {"readme.txt", "empty.dcm", "truncated.dcm"}) {
+    ASSERT_EQ(skipped.count(name), 1u) << name;
+    EXPECT_EQ(skipped[name].rfind("not readable as DICOM (", 0), 0u) << skipped[name];
+  }
+
+  const auto series = directory->FindSeries(Slice(0).seriesUid);
+  ASSERT_NE(series, nullptr);
+  const FloatVolume::Pointer volume = series->LoadVolume();
+  ASSERT_TRUE(volume);
+  const auto size = volume->GetLargestPossibleRegion().GetSize();
+  ASSERT_EQ(size[2], 4u);
+  for (size_t z = 0; z < 4; ++z) EXPECT_EQ(volume->GetBufferPointer()[z * 6 + 5], static_cast<float>(z)) << z;
+}
+
+// Values longer than the read limit are read from the file when first used: a file cut after
+// it was filed gives an empty plane at assembly, without reading past its end.
+TEST(DicomFileImport, AFileCutAfterFilingLeavesItsPlaneEmpty) {
+  TempFolder folder;
+  SliceSpec spec = Slice(0);
+  spec.columns = spec.rows = 64;
+  spec.values.assign(64 * 64, 7);
+  WriteDicomFile(folder / "cut.dcm", spec);
+  auto directory = std::make_shared<DicomDirectory>();
+  ASSERT_EQ(ReadDicomFile(directory, folder / "cut.dcm"), "");
+  Truncate(folder / "cut.dcm", 0.6);
+  const auto series = directory->FindSeries(spec.seriesUid);
+  ASSERT_NE(series, nullptr);
+  testing::internal::CaptureStderr();
+  const FloatVolume::Pointer volume = series->LoadVolume();
+  const std::string errors = testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(volume);
+  EXPECT_EQ(volume->GetLargestPossibleRegion().GetSize()[0], 64u);
+  EXPECT_EQ(volume->GetBufferPointer()[64 * 64 - 1], 0.0f);
+  EXPECT_NE(errors.find("Error: cannot load DICOM image ("), std::string::npos) << errors;
+}
+
+// Files from real scanners, shipped with Debian's pydicom: each is one image, and its values
+// keep their range (a CT in Hounsfield units reaches far beyond 0..255).
+TEST(DicomFileImport, ScannerFilesBecomeOneImageVolumesWithTheirValueRange) {
+  const std::string folder = "/usr/lib/python3/dist-packages/pydicom/data/test_files/";
+  struct Case {
+    const char* file;
+    size_t columns, rows;
+  };
+  std::vector<float> mr_values;
+  for (const Case& c : {Case{"CT_small.dcm", 128, 128}, Case{"MR_small.dcm", 64, 64}, Case{"MR_small_RLE.dcm", 64, 64},
+                        Case{"MR_small_jpeg_ls_lossless.dcm", 64, 64}}) {
+    const std::string path = folder + c.file;
+    ASSERT_TRUE(std::filesystem::exists(path)) << path << ": scripts/setup.sh installs python3-pydicom";
+    auto directory = std::make_shared<DicomDirectory>();
+    ASSERT_EQ(ReadDicomFile(directory, path), "") << c.file;
+    const auto patient = directory->GetChildren().at(0);
+    const auto series = patient->GetChildren().at(0)->GetChildren().at(0);
+    const FloatVolume::Pointer volume = series->LoadVolume();
+    ASSERT_TRUE(volume) << c.file;
+    const auto size = volume->GetLargestPossibleRegion().GetSize();
+    EXPECT_EQ(size[0], c.columns) << c.file;
+    EXPECT_EQ(size[1], c.rows) << c.file;
+    EXPECT_EQ(size[2], 1u) << c.file;
+    const float* begin = volume->GetBufferPointer();
+    const float* end = begin + size[0] * size[1];
+    const float low = *std::min_element(begin, end), high = *std::max_element(begin, end);
+    EXPECT_LT(low, high) << c.file;
+    EXPECT_GT(high - low, 255.0f) << c.file << ": " << low << ".." << high;
+    if (std::string(c.file).rfind("MR_small", 0) == 0) {
+      if (mr_values.empty())
+        mr_values.assign(begin, end);
+      else
+        EXPECT_EQ(std::vector<float>(begin, end), mr_values) << c.file << " decodes to the uncompressed values";
+    }
+  }
+}

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Writes the sample series with vexa-make-samples and reads them back with vexa-datatool dicom:
+# each series as the import assembles it, the damaged files skipped with their reasons.
+# Usage: dicom_samples_test.sh PATH-TO-MAKE-SAMPLES PATH-TO-DATATOOL
+set -euo pipefail
+make_samples=$(realpath "$1")
+tool=$(realpath "$2")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+"$make_samples" samples base || fail "vexa-make-samples exited $?"
+report=$("$tool" dicom samples 2>errors.txt) || fail "vexa-datatool dicom exited $?: $(cat errors.txt)"
+expect() { grep -qE "$1" <<<"$report" || fail "no line matching '$1' in:"$'\n'"$report"; }
+
+root='1\.2\.826\.0\.1\.3680043\.9\.7002'
+expect "^series $root\.1\.1 CT: 64x64x48 voxels, spacing 0\.75 0\.5 2\.5, values -1000\.\.1000, 48 images, 48 planes, 0 undecodable$"
+expect "^series $root\.2\.1 MR: 16x16x12 voxels, .* values 300\.\.2500,"
+expect "^series $root\.3\.1 CT: 16x16x6 voxels, .* values 0\.\.200,"
+expect "^series $root\.4\.1 CT: 16x16x10 voxels, .* 12 images, 10 planes"
+expect "^series $root\.5\.1 CT: 16x16x5 voxels, .* 10 images, 5 planes"
+expect "^series $root\.6\.1 CT: 16x16x4 voxels, .* 4 images, 4 planes"
+expect "^series $root\.8\.1 CT: 16x16x4 voxels, spacing 0\.75 0\.5 2, "
+expect "^series $root\.11\.1 RTDOSE: 16x16x20 voxels, spacing 0\.75 0\.5 2\.5, values 0\.\.3\.999, 1 images, 20 planes"
+expect "^series $root\.12\.1 CT: .* 3 images, 3 planes, 1 undecodable$"
+[ "$(grep -c "^series $root\.10\.1 " <<<"$report")" -eq 2 ] || fail "two patients of one ID: $report"
+expect "^skipped samples/damaged/no-sop-uid\.dcm: no SOP Instance UID$"
+expect "^skipped samples/damaged/truncated\.dcm: not readable as DICOM"
+expect "^skipped samples/damaged/notes\.txt: not readable as DICOM"
+expect "^107 files filed, 3 skipped, 13 series$"
+[ -s base/Viewer/Scans/S5.tiny ] || fail "no template scan"
+grep -q "SeriesInstanceUID=\"1.2.826.0.1.3680043.9.7002.1.1\"" base/Viewer/Scans/5/SeriesInstanceUID.xml \
+  || fail "scan 5 names the CT series"
+echo "DICOM sample checks passed"

@@ -1,0 +1,220 @@
+// Assembling a filed series into one float volume: the orientation chosen, the plane order, the
+// spacing, the values after the rescale, the multi-frame dose object, and images that cannot
+// give a plane.
+#include <dcmtk/dcmdata/dcdatset.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "support/TempFolder.h"
+#include "volume/DicomDirectory.h"
+#include "volume/DicomFileImport.h"
+#include "volume/ImportDicomSeries.h"
+#include "dicom_samples/SyntheticDicom.h"
+
+namespace {
+// A slice of a 3 x 2 image along z whose six values all equal fill.
+SliceSpec Slice(int index, double z, int32_t fill) {
+  SliceSpec spec;
+  spec.sopUid = "1.9." + std::to_string(index);
+  spec.position = "10\\-20\\" + std::to_string(z);
+  spec.values.assign(6, fill);
+  return spec;
+}
+
+std::shared_ptr<ImportDicomSeries> FileAll(const std::shared_ptr<DicomDirectory>& directory,
+                                           const std::vector<SliceSpec>& slices) {
+  for (const SliceSpec& spec : slices) directory->AddFile(MakeDataset(spec));
+  return directory->FindSeries(slices.front().seriesUid);
+}
+
+std::vector<float> PlaneFirstValues(const FloatVolume::Pointer& volume) {
+  const auto size = volume->GetLargestPossibleRegion().GetSize();
+  std::vector<float> values;
+  for (size_t z = 0; z < size[2]; ++z) values.push_back(volume->GetBufferPointer()[z * size[0] * size[1]]);
+  return values;
+}
+}  // namespace
+
+TEST(SeriesAssembly, PlanesFollowSlicePositionsWithSpacingFromTheirDistance) {
+  auto directory = std::make_shared<DicomDirectory>();
+  // Arrival order shuffled; the value of each slice tells its place.
+  const auto series = FileAll(directory, {Slice(0, 5.0, 30), Slice(1, 0.0, 10), Slice(2, 2.5, 20)});
+  ASSERT_NE(series, nullptr);
+  const FloatVolume::Pointer volume = series->LoadVolume();
+  ASSERT_TRUE(volume);
+  const auto size = volume->GetLargestPossibleRegion().GetSize();
+  EXPECT_EQ(size[0], 3u);
+  EXPECT_EQ(size[1], 2u);
+  EXPECT_EQ(size[2], 3u);
+  EXPECT_EQ(PlaneFirstValues(volume), (std::vector<float>{10, 20, 30}));
+  EXPECT_DOUBLE_EQ(volume->GetSpacing()[0], 0.75);
+  EXPECT_DOUBLE_EQ(volume->GetSpacing()[1], 0.5);
+  EXPECT_DOUBLE_EQ(volume->GetSpacing()[2], 2.5) << "from the positions, not the slice thickness 2";
+  EXPECT_DOUBLE_EQ(volume->GetOrigin()[0], 10);
+  EXPECT_DOUBLE_EQ(volume->GetOrigin()[1], -20);
+  EXPECT_DOUBLE_EQ(volume->GetOrigin()[2], 0);
+}
+
+TEST(SeriesAssembly, SpacingFallsBackToTheSliceThickness) {
+  struct Case {
+    const char* what;
+    std::vector<SliceSpec> slices;
+    double z_spacing;
+  };
+  SliceSpec nan_position = Slice(3, 0, 4);
+  nan_position.position = "0\\0\\nan";
+  const Case cases[] = {
+      {"one image", {Slice(0, 4.0, 1)}, 2.0},
+      {"two images at one position", {Slice(0, 4.0, 1), Slice(1, 4.0, 2)}, 2.0},
+      {"an image without a position number", {Slice(0, 0, 1), Slice(1, 3, 2), nan_position}, 2.0},
+  };
+  for (const Case& c : cases) {
+    auto directory = std::make_shared<DicomDirectory>();
+    const FloatVolume::Pointer volume = FileAll(directory, c.slices)->LoadVolume();
+    ASSERT_TRUE(volume) << c.what;
+    EXPECT_EQ(volume->GetLargestPossibleRegion().GetSize()[2], c.slices.size()) << c.what;
+    EXPECT_DOUBLE_EQ(volume->GetSpacing()[2], c.z_spacing) << c.what;
+  }
+}
+
+TEST(SeriesAssembly, TheMostCommonOrientationWinsAndTiesGoToTheFirstInKeyOrder) {
+  const std::string axial = "1\\0\\0\\0\\1\\0", coronal = "1\\0\\0\\0\\0\\-1", sagittal = "0\\1\\0\\0\\0\\-1";
+  struct Case {
+    const char* what;
+    int first_count;
+    std::string first;
+    int second_count;
+    std::string second;
+    size_t planes;
+    int32_t kept_fill;
+  };
+  // Row by row, the sagittal key (0, 0, 1, ...) comes before the axial one (1, 0, 0, ...).
+  const Case cases[] = {
+      {"10 axial, 2 coronal", 10, axial, 2, coronal, 10, 1},
+      {"5 axial, 5 sagittal", 5, axial, 5, sagittal, 5, 2},
+  };
+  for (const Case& c : cases) {
+    std::vector<SliceSpec> slices;
+    for (int i = 0; i < c.first_count + c.second_count; ++i) {
+      const bool first = i < c.first_count;
+      SliceSpec spec = Slice(i, i, first ? 1 : 2);
+      spec.orientation = first ? c.first : c.second;
+      slices.push_back(spec);
+    }
+    auto directory = std::make_shared<DicomDirectory>();
+    const FloatVolume::Pointer volume = FileAll(directory, slices)->LoadVolume();
+    ASSERT_TRUE(volume) << c.what;
+    EXPECT_EQ(volume->GetLargestPossibleRegion().GetSize()[2], c.planes) << c.what;
+    EXPECT_EQ(PlaneFirstValues(volume), std::vector<float>(c.planes, static_cast<float>(c.kept_fill))) << c.what;
+  }
+}
+
+TEST(SeriesAssembly, ValuesAreTakenAfterTheModalityRescale) {
+  struct Case {
+    const char* what;
+    uint16_t bits_allocated, bits_stored;
+    bool is_signed;
+    std::string intercept;
+    std::vector<int32_t> stored;
+    std::vector<float> expected;
+  };
+  const Case cases[] = {
+      {"CT, 12-bit signed, intercept -1024", 16, 12, true, "-1024", {0, 1024, 2047, -2048, 1, 40},
+       {-1024, 0, 1023, -3072, -1023, -984}},
+      {"MR, unsigned 16-bit", 16, 16, false, "", {0, 510, 65535, 7, 8, 9}, {0, 510, 65535, 7, 8, 9}},
+      {"8-bit", 8, 8, false, "", {0, 1, 128, 255, 3, 4}, {0, 1, 128, 255, 3, 4}},
+  };
+  for (const Case& c : cases) {
+    SliceSpec spec = Slice(0, 0, 0);
+    spec.bitsAllocated = c.bits_allocated;
+    spec.bitsStored = c.bits_stored;
+    spec.isSigned = c.is_signed;
+    spec.rescaleIntercept = c.intercept;
+    spec.values = c.stored;
+    auto directory = std::make_shared<DicomDirectory>();
+    const FloatVolume::Pointer volume = FileAll(directory, {spec})->LoadVolume();
+    ASSERT_TRUE(volume) << c.what;
+    EXPECT_EQ(std::vector<float>(volume->GetBufferPointer(), volume->GetBufferPointer() + 6), c.expected) << c.what;
+  }
+}
+
+TEST(SeriesAssembly, AMultiFrameDoseGivesOnePlanePerFrameScaled) {
+  SliceSpec dose;
+  dose.modality = "RTDOSE";
+  dose.sliceThickness = "";
+  dose.frames = 20;
+  dose.columns = 4;
+  dose.rows = 3;
+  std::string offsets = "0";
+  for (int i = 1; i < 20; ++i) offsets += "\\" + std::to_string(i * 2.5);
+  dose.gridFrameOffsets = offsets;
+  dose.doseGridScaling = "0.001";
+  for (int i = 0; i < 4 * 3 * 20; ++i) dose.values.push_back(i * 100);
+
+  auto directory = std::make_shared<DicomDirectory>();
+  const auto series = FileAll(directory, {dose});
+  ASSERT_TRUE(series->IsMultiFrame());
+  const FloatVolume::Pointer volume = series->LoadVolume();
+  ASSERT_TRUE(volume);
+  const auto size = volume->GetLargestPossibleRegion().GetSize();
+  EXPECT_EQ(size[0], 4u);
+  EXPECT_EQ(size[1], 3u);
+  EXPECT_EQ(size[2], 20u);
+  EXPECT_DOUBLE_EQ(volume->GetSpacing()[2], 2.5);
+  const float* voxels = volume->GetBufferPointer();
+  for (int i : {0, 1, 12, 239}) EXPECT_FLOAT_EQ(voxels[i], static_cast<float>(i * 100) * 0.001f) << i;
+
+  // One frame is no multi-frame object, even with a dose grid scaling.
+  SliceSpec single = dose;
+  single.frames = 1;
+  single.seriesUid = "5.5";
+  single.values.resize(12);
+  const auto single_series = FileAll(directory, {single});
+  EXPECT_FALSE(single_series->IsMultiFrame());
+  const FloatVolume::Pointer plane = single_series->LoadVolume();
+  ASSERT_TRUE(plane);
+  EXPECT_EQ(plane->GetLargestPossibleRegion().GetSize()[2], 1u);
+  EXPECT_FLOAT_EQ(plane->GetBufferPointer()[11], 1100.0f) << "unscaled";
+}
+
+TEST(SeriesAssembly, ImagesThatGiveNoPlaneLeaveItZeroAndTheRestIsAssembled) {
+  TempFolder folder;
+  SliceSpec undecodable = Slice(1, 2.5, 0);
+  WriteDicomFile(folder / "a.dcm", Slice(0, 0, 10));
+  WriteUndecodableFile(folder / "b.dcm", undecodable);
+  WriteDicomFile(folder / "c.dcm", Slice(2, 5, 30));
+  SliceSpec colour = Slice(3, 7.5, 40);
+  colour.rgb = true;
+  colour.bitsAllocated = colour.bitsStored = 8;
+  colour.values.assign(18, 40);
+  WriteDicomFile(folder / "d.dcm", colour);
+  SliceSpec larger = Slice(4, 10, 50);
+  larger.columns = 4;
+  larger.values.assign(8, 50);
+  WriteDicomFile(folder / "e.dcm", larger);
+
+  auto directory = std::make_shared<DicomDirectory>();
+  EXPECT_EQ(ImportDicomFolder(directory, folder.Path()).filed, 5);
+  testing::internal::CaptureStderr();
+  const FloatVolume::Pointer volume = directory->FindSeries(undecodable.seriesUid)->LoadVolume();
+  const std::string errors = testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(volume);
+  EXPECT_EQ(volume->GetLargestPossibleRegion().GetSize()[2], 5u);
+  EXPECT_EQ(PlaneFirstValues(volume), (std::vector<float>{10, 0, 30, 0, 0}));
+  EXPECT_NE(errors.find("Error: cannot load DICOM image ("), std::string::npos) << errors;
+}
+
+// A series without Image Orientation (Patient) was refused: ITK throws on its all-zero direction.
+// It now assembles in acquisition order with the identity direction.
+TEST(SeriesAssembly, ASeriesWithoutOrientationAssemblesInAcquisitionOrder) {
+  std::vector<SliceSpec> slices = {Slice(0, 0, 20), Slice(1, 2, 10)};
+  slices[0].acquisitionNumber = "2";
+  slices[1].acquisitionNumber = "1";
+  for (SliceSpec& slice : slices) slice.orientation = "";
+  auto directory = std::make_shared<DicomDirectory>();
+  const FloatVolume::Pointer volume = FileAll(directory, slices)->LoadVolume();
+  ASSERT_TRUE(volume);
+  EXPECT_EQ(PlaneFirstValues(volume), (std::vector<float>{10, 20}));
+  EXPECT_TRUE(volume->GetDirection().GetVnlMatrix().is_identity());
+}
