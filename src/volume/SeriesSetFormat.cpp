@@ -166,14 +166,14 @@ bool WriteSeriesSet(std::ostream& out, const SeriesSetFields& f, const Compresse
   WriteVector(out, f.translation);
   WriteVector(out, f.rotation);
   WriteVector(out, f.scale);
-  voxels.Write(out);
+  const bool voxels_written = voxels.Write(out);
   WriteInt32(out, f.pixel_type);
   WriteInt32(out, f.pixel_format);
   WriteInt32(out, f.internal_format);
   WriteInt32(out, f.range);
   WriteDouble(out, f.minimum);
   WriteDouble(out, f.maximum);
-  return static_cast<bool>(out);
+  return voxels_written && static_cast<bool>(out);
 }
 
 bool ReadSeriesSet(std::istream& in, uint64_t size, const std::string& source, SeriesSetFields& f,
