@@ -16,6 +16,9 @@ pkg_check_modules(ESPEAK REQUIRED IMPORTED_TARGET espeak-ng)
 # DCMTK: Debian's package config exports one imported target per module (DCMTK::dcmdata, ...).
 find_package(DCMTK CONFIG REQUIRED)
 
+# VTK for the atlas's mesh data only (polygon data and its filters), never for drawing.
+find_package(VTK 9.1 REQUIRED COMPONENTS CommonCore CommonDataModel FiltersCore)
+
 # TinyXML 2.6 ships neither a CMake nor a pkg-config file; Debian's header turns STL support on.
 find_path(TINYXML_INCLUDE_DIR tinyxml.h REQUIRED)
 find_library(TINYXML_LIBRARY tinyxml REQUIRED)
