@@ -131,6 +131,7 @@ bool BodyArea::DecodeOutlineFile(const std::string& path, File& decoded) {
   const std::string compressed = path + ".tiny";
   const bool inflate = FileExists(compressed);
   const std::string source = inflate ? compressed : path;
+  if (!FileExists(source)) return Log("Failed to open file"), false;
   File file;
   const BufferResult loaded = file.Load(source);
   if (loaded == BufferResult::NoData) return Log("File size was 0"), false;
