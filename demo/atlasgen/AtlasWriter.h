@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "atlasgen/Manifest.h"
+
 namespace atlasgen {
 
 struct Outline {
@@ -65,5 +67,11 @@ void PutString(std::vector<uint8_t>& out, const std::string& text);
 // outline kind (filled on both sides, across the midline, open and closed lines, a path of small
 // squares, the reference outline on every slice, a one-point record, a long name).
 std::vector<Outline> SyntheticOutlines(const Geometry& geometry, int32_t structures);
+
+// A whole synthetic atlas under base: the body area of the geometry with `structures` structures
+// on every slice, its colours and scan description, and every table. Returns what was written.
+Manifest WriteAtlas(const std::string& base, const Geometry& geometry, int32_t structures, Fault fault = Fault::None);
+// The layer colours WriteAtlas uses.
+std::vector<std::array<int, 3>> SyntheticLayerColors();
 
 }  // namespace atlasgen
