@@ -16,6 +16,7 @@
 #include "core/FileHelpers.h"
 #include "core/Log.h"
 #include "core/Paths.h"
+#include "core/ProgramOptions.h"
 #include "core/StringHelpers.h"
 #include "gui/WindowState.h"
 
@@ -187,8 +188,12 @@ void BodyArea::LoadZoduFile(const std::string& path) {
   const std::string heading = "Get Data: Body Area " + IntToString(Number) + " Loading";
   LogBegin(heading);
   CleanUp();
-  File decoded;
-  if (DecodeOutlineFile(path, decoded)) ApplyOutlineStream(decoded, path);
+  if (TheProgramOptions().NoBodyArea) {
+    for (int32_t slice = 1; slice <= SliceTotal; ++slice)
+      SliceRecords.push_back(std::make_unique<SliceRecord>(this, Number, slice));
+  } else if (File decoded; DecodeOutlineFile(path, decoded)) {
+    ApplyOutlineStream(decoded, path);
+  }
   SortLayers();
   LogEnd(heading);
   RebuildSliceIndex();

@@ -9,6 +9,7 @@
 #include "atlas/BodyArea.h"
 #include "atlas/ObjectStateRegistry.h"
 #include "atlasgen/AtlasWriter.h"
+#include "core/ProgramOptions.h"
 #include "core/log_capture.h"
 #include "support/ScopedBaseFolder.h"
 #include "support/TempFolder.h"
@@ -185,6 +186,17 @@ TEST_F(BodyAreaLoadingTest, FindSliceGoesToTheLastRecordHoldingTheStructure) {
   Load({Square(7, 0, 1), Square(9, 0, 1)});
   area->FindSlice(1);
   EXPECT_EQ(area->SliceNumberAt(area->Cursor[2]), 9);
+}
+
+TEST_F(BodyAreaLoadingTest, WithoutBodyAreasEverySliceGetsAnEmptyRecord) {
+  TheProgramOptions().NoBodyArea = true;
+  Load({Square(2, 0, 1)});
+  TheProgramOptions().NoBodyArea = false;
+  ASSERT_EQ(area->SliceRecords.size(), 4u);
+  EXPECT_EQ(area->SliceRecords[0]->SliceNumber, 1);
+  EXPECT_EQ(area->SliceRecords[3]->SliceNumber, 4);
+  EXPECT_TRUE(area->SliceRecords[1]->Outlines.empty());
+  EXPECT_TRUE(AllOutlines().empty());
 }
 
 TEST(BodyAreaNavigation, AnAreaWithoutRecordsHasNoSlices) {
