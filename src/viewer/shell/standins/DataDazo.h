@@ -1,11 +1,11 @@
 // viewer/shell/standins/DataDazo.h
-// Placeholder for the atlas scene's owner until it lands (the body area and view settings are the
-// atlas's own). The
-// document makes one DataDazo when the agreement is accepted, runs its update and draw in its own
-// passes and hands it mouse events while a body area is open; this placeholder draws nothing and
-// loads nothing (LoadBodyArea and ChangeBodyArea leave it without a body area), so no body area
-// is ever open and no mouse event reaches it. Tests derive from it and from BodyArea to stand in a scene. Replaced (and this file removed) when the atlas
-// scene lands. GUI thread.
+// Placeholder for the atlas scene's owner until it lands; the body area and the view settings are
+// the atlas's own. The document makes one DataDazo when the agreement is accepted, runs its update
+// and draw in its own passes and hands it mouse events while a body area is open; this placeholder
+// draws nothing and loads nothing (LoadBodyArea and ChangeBodyArea leave it without a body area),
+// so no body area is ever open and no mouse event reaches it. Tests derive from it and from
+// BodyArea to stand in a scene. Replaced (and this file removed) when the scene owner lands.
+// GUI thread.
 #pragma once
 
 #include <cstdint>
