@@ -215,7 +215,13 @@ Manifest WriteAtlas(const std::string& base, const Geometry& g, int32_t structur
   m.area = g.area, m.sliceThickness = g.sliceThickness, m.sliceStart = g.sliceStart, m.sliceEnd = g.sliceEnd;
   m.scaleX = g.scaleX, m.scaleY = g.scaleY, m.scaleZ = g.scaleZ;
   m.layerColors = SyntheticLayerColors();
-  const std::vector<Outline> outlines = SyntheticOutlines(g, structures);
+  std::vector<Outline> outlines = SyntheticOutlines(g, structures);
+  if (fault == Fault::SlicesOutOfOrder)
+    std::stable_partition(outlines.begin(), outlines.end(), [&](const Outline& o) { return o.slice != g.sliceStart; });
+  if (fault == Fault::LayersOutOfOrder)
+    std::stable_sort(outlines.begin(), outlines.end(), [](const Outline& a, const Outline& b) {
+      return a.slice != b.slice ? a.slice < b.slice : a.layer > b.layer;
+    });
   WriteBodyArea(base, g, outlines, m.layerColors, fault);
   for (const Outline& o : outlines)
     m.outlines.push_back({o.slice, o.layer, o.uid, o.pathNumber, o.pathStep, o.kind, o.drawOrder, o.name,

@@ -36,6 +36,8 @@ enum class Fault {
   NegativePointCount,
   OverlongPointCount,
   OverlongName,       // a text length above its stored byte count
+  SlicesOutOfOrder,   // the first slice's records written after the last slice's (WriteAtlas)
+  LayersOutOfOrder,   // each slice's records written from the highest layer down (WriteAtlas)
 };
 
 struct Geometry {

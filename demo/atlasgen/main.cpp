@@ -2,7 +2,7 @@
 //   atlasgen FOLDER [--slices N] [--structures N] [--fault NAME]
 // Faults write the damaged outline files the loader refuses: only-uncompressed, empty,
 // count-zero, truncated, long-stream, wrong-key, negative-count, overlong-count,
-// negative-points, overlong-points, overlong-name.
+// negative-points, overlong-points, overlong-name, slices-out-of-order, layers-out-of-order.
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -22,7 +22,8 @@ int main(int argc, char** argv) {
       {"count-zero", Fault::CountZero}, {"truncated", Fault::TruncatedStream}, {"long-stream", Fault::LongStream},
       {"wrong-key", Fault::WrongKey}, {"negative-count", Fault::NegativeCount},
       {"overlong-count", Fault::OverlongCount}, {"negative-points", Fault::NegativePointCount},
-      {"overlong-points", Fault::OverlongPointCount}, {"overlong-name", Fault::OverlongName}};
+      {"overlong-points", Fault::OverlongPointCount}, {"overlong-name", Fault::OverlongName},
+      {"slices-out-of-order", Fault::SlicesOutOfOrder}, {"layers-out-of-order", Fault::LayersOutOfOrder}};
   atlasgen::Geometry geometry;
   int32_t structures = 300;
   Fault fault = Fault::None;

@@ -149,6 +149,25 @@ TEST_F(BodyAreaLoadingTest, SlicesAndLayersOutOfOrderAreFiledByTheirOwnNumbers) 
   EXPECT_TRUE(Logged("WTF?!"));
 }
 
+// The writer's own orderings: a first slice written last gets a record of its own at the end;
+// layers written from the top down still land in their own groups.
+TEST_F(BodyAreaLoadingTest, TheWritersOutOfOrderAtlasesFileEveryOutlineByItsOwnSliceAndLayer) {
+  atlasgen::WriteAtlas(folder.Path(), geometry, 20, Fault::SlicesOutOfOrder);
+  area = std::make_unique<BodyArea>();
+  area->Load(geometry.area, settings);
+  ASSERT_EQ(area->SliceRecords.size(), 4u);
+  EXPECT_EQ(area->SliceRecords.front()->SliceNumber, 2);
+  EXPECT_EQ(area->SliceRecords.back()->SliceNumber, 1);
+
+  atlasgen::WriteAtlas(folder.Path(), geometry, 20, Fault::LayersOutOfOrder);
+  area = std::make_unique<BodyArea>();
+  area->Load(geometry.area, settings);
+  ASSERT_EQ(area->SliceRecords.size(), 4u);
+  for (const auto& record : area->SliceRecords)
+    for (std::size_t layer = 0; layer < record->Layers.size(); ++layer)
+      for (const BezierObject* outline : record->Layers[layer]->Outlines) EXPECT_EQ(outline->Layer, int32_t(layer));
+}
+
 TEST_F(BodyAreaLoadingTest, NavigationFindsNearestSlicesAndStepsBetweenRecords) {
   geometry.sliceStart = 1, geometry.sliceEnd = 40;
   Load({Square(10, 0, 1), Square(20, 0, 2), Square(30, 0, 3)});
