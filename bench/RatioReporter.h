@@ -26,7 +26,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
     const auto a = rates_.find(ours), b = rates_.find(anchor);
     if (a == rates_.end() || b == rates_.end() || b->second <= 0) return;
     const double ratio = a->second / b->second;
-    std::printf("  %-46s %8.1f / %8.1f MB/s = %6.3f", what, a->second / 1e6, b->second / 1e6, ratio);
+    std::printf("  %-46s %8.1f / %8.1f MB/s = %6.3f", what, a->second / 1e6, b->second / 1e6,
+                ratio);
     if (target > 0) std::printf("  (target %.2f: %s)", target, ratio >= target ? "met" : "NOT MET");
     std::printf("\n");
   }

@@ -26,7 +26,9 @@ struct GeneratedAtlas {
   uLongf inflatedSize = 0;
 
   GeneratedAtlas() {
-    folder = (std::filesystem::temp_directory_path() / ("vexa-bench-atlas-" + std::to_string(std::random_device()()))).string();
+    folder = (std::filesystem::temp_directory_path() /
+              ("vexa-bench-atlas-" + std::to_string(std::random_device()())))
+                 .string();
     atlasgen::Geometry geometry;  // area 5, slices 1 to 120
     atlasgen::WriteAtlas(folder, geometry, 300);
     std::filesystem::current_path(folder);
@@ -81,12 +83,13 @@ BENCHMARK(ZlibInflate)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  std::printf("Generated atlas: %.1f MB of outline records in %.1f MB compressed\n", Atlas().inflatedSize / 1e6,
-              Atlas().compressed.size() / 1e6);
+  std::printf("Generated atlas: %.1f MB of outline records in %.1f MB compressed\n",
+              Atlas().inflatedSize / 1e6, Atlas().compressed.size() / 1e6);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nRatios:\n");
-  reporter.PrintRatio("body area 5 opened / bare zlib inflate", "OpenBodyArea", "ZlibInflate", 1.0 / 3);
+  reporter.PrintRatio("body area 5 opened / bare zlib inflate", "OpenBodyArea", "ZlibInflate",
+                      1.0 / 3);
   benchmark::Shutdown();
   return 0;
 }

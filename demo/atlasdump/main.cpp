@@ -36,7 +36,8 @@ class Cursor {
  public:
   Cursor(Bytes bytes, std::string name) : bytes_(std::move(bytes)), name_(std::move(name)) {}
   void Need(uint64_t n) {
-    if (n > bytes_.size() - at_) throw Broken(name_ + ": needs " + std::to_string(n) + " bytes at " + std::to_string(at_));
+    if (n > bytes_.size() - at_)
+      throw Broken(name_ + ": needs " + std::to_string(n) + " bytes at " + std::to_string(at_));
   }
   uint32_t U32() {
     Need(4);
@@ -133,7 +134,8 @@ void ReadOutlines(const std::string& zodu, atlasgen::Manifest& m) {
     const int32_t points = in.I32(), triangles = in.I32();
     if (points < 0 || triangles < 0) throw Broken(path + ": negative point or triangle count");
     o.points = static_cast<uint32_t>(points), o.triangles = static_cast<uint32_t>(triangles);
-    for (uint64_t k = 0; k < static_cast<uint64_t>(points) * 2 + static_cast<uint64_t>(triangles) * 6; ++k)
+    for (uint64_t k = 0;
+         k < static_cast<uint64_t>(points) * 2 + static_cast<uint64_t>(triangles) * 6; ++k)
       o.coordinateSum += in.F32();
     m.outlines.push_back(std::move(o));
   }
@@ -213,9 +215,13 @@ atlasgen::Manifest Dump(const std::string& base, int32_t area) {
   atlasgen::Manifest m;
   m.area = area;
   TiXmlDocument xml((base + "/Viewer/Scans/SliceThicknesses.xml").c_str());
-  if (!xml.LoadFile() || xml.RootElement() == nullptr) throw Broken("SliceThicknesses.xml does not read");
-  for (const TiXmlElement* e = xml.RootElement()->FirstChildElement("BodyArea"); e; e = e->NextSiblingElement("BodyArea")) {
-    if (e->Attribute("Area") == nullptr || std::string(e->Attribute("Area")) != std::to_string(area)) continue;
+  if (!xml.LoadFile() || xml.RootElement() == nullptr)
+    throw Broken("SliceThicknesses.xml does not read");
+  for (const TiXmlElement* e = xml.RootElement()->FirstChildElement("BodyArea"); e;
+       e = e->NextSiblingElement("BodyArea")) {
+    if (e->Attribute("Area") == nullptr ||
+        std::string(e->Attribute("Area")) != std::to_string(area))
+      continue;
     e->QueryDoubleAttribute("SliceThickness", &m.sliceThickness);
     e->QueryIntAttribute("SliceStart", &m.sliceStart);
     e->QueryIntAttribute("SliceEnd", &m.sliceEnd);
@@ -226,7 +232,8 @@ atlasgen::Manifest Dump(const std::string& base, int32_t area) {
   std::ifstream colors(base + "/Viewer/colors" + std::to_string(area) + ".cfg");
   int count = 0;
   colors >> count;
-  for (std::array<int, 3> c; count-- > 0 && colors >> c[0] >> c[1] >> c[2];) m.layerColors.push_back(c);
+  for (std::array<int, 3> c; count-- > 0 && colors >> c[0] >> c[1] >> c[2];)
+    m.layerColors.push_back(c);
   const std::string zodu = base + "/Viewer/Zodu/";
   ReadOutlines(zodu, m);
   ReadTables(zodu, m);
@@ -243,9 +250,12 @@ int main(int argc, char** argv) {
   int32_t area = 5;
   std::string check;
   for (int i = 2; i + 1 < argc; i += 2) {
-    if (std::strcmp(argv[i], "--area") == 0) area = std::atoi(argv[i + 1]);
-    else if (std::strcmp(argv[i], "--check") == 0) check = argv[i + 1];
-    else return std::fprintf(stderr, "unknown option: %s\n", argv[i]), 2;
+    if (std::strcmp(argv[i], "--area") == 0)
+      area = std::atoi(argv[i + 1]);
+    else if (std::strcmp(argv[i], "--check") == 0)
+      check = argv[i + 1];
+    else
+      return std::fprintf(stderr, "unknown option: %s\n", argv[i]), 2;
   }
   std::string text;
   try {
@@ -259,10 +269,12 @@ int main(int argc, char** argv) {
     return 0;
   }
   std::ifstream in(check, std::ios::binary);
-  const std::string expected((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string expected((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
   if (expected == text) return 0;
   std::size_t line = 1;
-  for (std::size_t i = 0; i < std::min(expected.size(), text.size()) && expected[i] == text[i]; ++i) line += text[i] == '\n';
+  for (std::size_t i = 0; i < std::min(expected.size(), text.size()) && expected[i] == text[i]; ++i)
+    line += text[i] == '\n';
   std::fprintf(stderr, "the atlas differs from %s from line %zu on\n", check.c_str(), line);
   return 3;
 }

@@ -17,7 +17,8 @@ namespace {
 void Save(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 void PutFloat(std::vector<uint8_t>& out, float value) {
@@ -31,11 +32,14 @@ void PutUInt32(std::vector<uint8_t>& out, uint32_t value) {
 }
 
 void PutRecord(std::vector<uint8_t>& out, const Outline& o, Fault fault, bool first) {
-  for (int32_t value : {0, o.slice, o.layer, 0, o.uid, o.pathNumber, o.pathStep, 0}) PutInt32(out, value);
+  for (int32_t value : {0, o.slice, o.layer, 0, o.uid, o.pathNumber, o.pathStep, 0})
+    PutInt32(out, value);
   uint32_t stored = std::max<uint32_t>(o.storedNameBytes, static_cast<uint32_t>(o.name.size()));
-  if (first && fault == Fault::LongStream) stored = 1u << 20;  // zeros: inflates far past five times the file
+  if (first && fault == Fault::LongStream)
+    stored = 1u << 20;  // zeros: inflates far past five times the file
   PutUInt32(out, stored);
-  PutUInt32(out, first && fault == Fault::OverlongName ? stored + 7 : static_cast<uint32_t>(o.name.size()));
+  PutUInt32(out, first && fault == Fault::OverlongName ? stored + 7
+                                                       : static_cast<uint32_t>(o.name.size()));
   out.insert(out.end(), o.name.begin(), o.name.end());
   out.insert(out.end(), stored - o.name.size(), 0);
   PutInt32(out, o.kind);
@@ -69,7 +73,8 @@ float Jitter() {
   return static_cast<float>(state >> 8) / static_cast<float>(1u << 24) * 0.5f;
 }
 
-Outline Square(int32_t slice, int32_t layer, int32_t uid, const std::string& name, float x, float y, float side) {
+Outline Square(int32_t slice, int32_t layer, int32_t uid, const std::string& name, float x, float y,
+               float side) {
   Outline o;
   o.slice = slice, o.layer = layer, o.uid = uid, o.name = name, o.drawOrder = uid % 7;
   const std::array<float, 2> a{x + Jitter(), y + Jitter()}, b{x + side + Jitter(), y + Jitter()},
@@ -80,8 +85,8 @@ Outline Square(int32_t slice, int32_t layer, int32_t uid, const std::string& nam
 }
 
 // A round shape of `corners` jittered points around (x, y), filled as a fan from its first point.
-Outline Round(int32_t slice, int32_t layer, int32_t uid, const std::string& name, float x, float y, float radius,
-              int corners) {
+Outline Round(int32_t slice, int32_t layer, int32_t uid, const std::string& name, float x, float y,
+              float radius, int corners) {
   Outline o;
   o.slice = slice, o.layer = layer, o.uid = uid, o.name = name, o.drawOrder = uid % 7;
   for (int i = 0; i < corners; ++i) {
@@ -90,14 +95,16 @@ Outline Round(int32_t slice, int32_t layer, int32_t uid, const std::string& name
                         y + radius * static_cast<float>(std::sin(angle)) + Jitter()});
   }
   for (int i = 1; i + 1 < corners; ++i)
-    o.triangles.push_back({o.points[0][0], o.points[0][1], o.points[i][0], o.points[i][1], o.points[i + 1][0],
-                           o.points[i + 1][1]});
+    o.triangles.push_back({o.points[0][0], o.points[0][1], o.points[i][0], o.points[i][1],
+                           o.points[i + 1][0], o.points[i + 1][1]});
   return o;
 }
 
 }  // namespace
 
-void PutInt32(std::vector<uint8_t>& out, int32_t value) { PutUInt32(out, static_cast<uint32_t>(value)); }
+void PutInt32(std::vector<uint8_t>& out, int32_t value) {
+  PutUInt32(out, static_cast<uint32_t>(value));
+}
 
 void PutString(std::vector<uint8_t>& out, const std::string& text) {
   PutUInt32(out, static_cast<uint32_t>(text.size()));
@@ -105,7 +112,9 @@ void PutString(std::vector<uint8_t>& out, const std::string& text) {
   out.insert(out.end(), text.begin(), text.end());
 }
 
-std::vector<uint8_t> OutlineStream(const std::vector<Outline>& outlines) { return FaultyStream(outlines, Fault::None); }
+std::vector<uint8_t> OutlineStream(const std::vector<Outline>& outlines) {
+  return FaultyStream(outlines, Fault::None);
+}
 
 std::vector<uint8_t> Scrambled(const std::vector<uint8_t>& body) {
   const std::string& header = Encryptor::CurrentKeys().header;
@@ -124,7 +133,8 @@ std::vector<uint8_t> Deflated(const std::vector<uint8_t>& bytes) {
   return out;
 }
 
-void WriteTable(const std::string& path, const std::vector<uint8_t>& plain_body, const std::vector<uint8_t>& unscrambled_tail) {
+void WriteTable(const std::string& path, const std::vector<uint8_t>& plain_body,
+                const std::vector<uint8_t>& unscrambled_tail) {
   std::vector<uint8_t> bytes = Scrambled(plain_body);
   bytes.insert(bytes.end(), unscrambled_tail.begin(), unscrambled_tail.end());
   Save(path, bytes);
@@ -133,15 +143,18 @@ void WriteTable(const std::string& path, const std::vector<uint8_t>& plain_body,
 void WriteBodyArea(const std::string& base, const Geometry& g, const std::vector<Outline>& outlines,
                    const std::vector<std::array<int, 3>>& layer_colors, Fault fault) {
   const std::string area = std::to_string(g.area);
-  std::ofstream colors((std::filesystem::create_directories(base + "/Viewer"), base + "/Viewer/colors" + area + ".cfg"));
+  std::ofstream colors((std::filesystem::create_directories(base + "/Viewer"),
+                        base + "/Viewer/colors" + area + ".cfg"));
   colors << layer_colors.size() << "\n";
   for (const auto& c : layer_colors) colors << c[0] << " " << c[1] << " " << c[2] << "\n";
   std::filesystem::create_directories(base + "/Viewer/Scans");
   std::ofstream xml(base + "/Viewer/Scans/SliceThicknesses.xml");
-  xml << "<SliceThicknesses>\n  <BodyArea Area=\"1\" SliceThickness=\"1\" SliceStart=\"1\" SliceEnd=\"9\"/>\n"
-      << "  <BodyArea Area=\"" << area << "\" SliceThickness=\"" << g.sliceThickness << "\" SliceStart=\"" << g.sliceStart
-      << "\" SliceEnd=\"" << g.sliceEnd << "\" ScaleX=\"" << g.scaleX << "\" ScaleY=\"" << g.scaleY << "\" ScaleZ=\""
-      << g.scaleZ << "\"/>\n</SliceThicknesses>\n";
+  xml << "<SliceThicknesses>\n  <BodyArea Area=\"1\" SliceThickness=\"1\" SliceStart=\"1\" "
+         "SliceEnd=\"9\"/>\n"
+      << "  <BodyArea Area=\"" << area << "\" SliceThickness=\"" << g.sliceThickness
+      << "\" SliceStart=\"" << g.sliceStart << "\" SliceEnd=\"" << g.sliceEnd << "\" ScaleX=\""
+      << g.scaleX << "\" ScaleY=\"" << g.scaleY << "\" ScaleZ=\"" << g.scaleZ
+      << "\"/>\n</SliceThicknesses>\n";
   const std::string path = base + "/Viewer/Zodu/B" + area + ".zip";
   const std::vector<uint8_t> stream = FaultyStream(outlines, fault);
   if (fault == Fault::EmptyFile) return Save(path + ".tiny", {});
@@ -168,10 +181,12 @@ std::vector<Outline> SyntheticOutlines(const Geometry& g, int32_t structures) {
     out.push_back(reference);
     for (int32_t s = 0; s < structures; ++s) {
       const int32_t layer = 1 + s % 4;
-      const float x = 8 + static_cast<float>((s * 37) % 480), y = 8 + static_cast<float>((s * 53) % 480);
-      Outline o = s % 13 == 0 ? Square(slice, layer, 1000 + s, "Structure " + std::to_string(s), x, y, 3)
-                              : Round(slice, layer, 1000 + s, "Structure " + std::to_string(s), x + 12, y + 12,
-                                      6 + s % 9, 16);
+      const float x = 8 + static_cast<float>((s * 37) % 480),
+                  y = 8 + static_cast<float>((s * 53) % 480);
+      Outline o = s % 13 == 0
+                      ? Square(slice, layer, 1000 + s, "Structure " + std::to_string(s), x, y, 3)
+                      : Round(slice, layer, 1000 + s, "Structure " + std::to_string(s), x + 12,
+                              y + 12, 6 + s % 9, 16);
       o.kind = s % 5 == 3 ? 3 : s % 5 == 4 ? 1 : 0;
       if (s % 11 == 0) o.storedNameBytes = static_cast<uint32_t>(o.name.size()) + 16;
       if (s % 13 == 0) o.pathNumber = 1 + s % 3, o.pathStep = slice;
@@ -203,7 +218,6 @@ double CoordinateSum(const Outline& o) {
   return sum;
 }
 
-
 }  // namespace
 
 std::vector<std::array<int, 3>> SyntheticLayerColors() {
@@ -212,27 +226,30 @@ std::vector<std::array<int, 3>> SyntheticLayerColors() {
 
 Manifest WriteAtlas(const std::string& base, const Geometry& g, int32_t structures, Fault fault) {
   Manifest m;
-  m.area = g.area, m.sliceThickness = g.sliceThickness, m.sliceStart = g.sliceStart, m.sliceEnd = g.sliceEnd;
+  m.area = g.area, m.sliceThickness = g.sliceThickness, m.sliceStart = g.sliceStart,
+  m.sliceEnd = g.sliceEnd;
   m.scaleX = g.scaleX, m.scaleY = g.scaleY, m.scaleZ = g.scaleZ;
   m.layerColors = SyntheticLayerColors();
   std::vector<Outline> outlines = SyntheticOutlines(g, structures);
   if (fault == Fault::SlicesOutOfOrder)
-    std::stable_partition(outlines.begin(), outlines.end(), [&](const Outline& o) { return o.slice != g.sliceStart; });
+    std::stable_partition(outlines.begin(), outlines.end(),
+                          [&](const Outline& o) { return o.slice != g.sliceStart; });
   if (fault == Fault::LayersOutOfOrder)
     std::stable_sort(outlines.begin(), outlines.end(), [](const Outline& a, const Outline& b) {
       return a.slice != b.slice ? a.slice < b.slice : a.layer > b.layer;
     });
   WriteBodyArea(base, g, outlines, m.layerColors, fault);
   for (const Outline& o : outlines)
-    m.outlines.push_back({o.slice, o.layer, o.uid, o.pathNumber, o.pathStep, o.kind, o.drawOrder, o.name,
-                          static_cast<uint32_t>(o.points.size()), static_cast<uint32_t>(o.triangles.size()),
-                          CoordinateSum(o)});
+    m.outlines.push_back({o.slice, o.layer, o.uid, o.pathNumber, o.pathStep, o.kind, o.drawOrder,
+                          o.name, static_cast<uint32_t>(o.points.size()),
+                          static_cast<uint32_t>(o.triangles.size()), CoordinateSum(o)});
   const std::string zodu = base + "/Viewer/Zodu/";
 
   // Structure colours: every tenth structure, and the first one twice (the first colour counts).
   std::vector<uint8_t> colors;
   PutInt32(colors, 0), PutInt32(colors, 0);
-  for (int32_t s = 0; s < structures; s += 10) m.structureColors.push_back({1000 + s, {s % 256, 40, 200, 255}});
+  for (int32_t s = 0; s < structures; s += 10)
+    m.structureColors.push_back({1000 + s, {s % 256, 40, 200, 255}});
   if (!m.structureColors.empty()) m.structureColors.push_back({1000, {1, 2, 3, 255}});
   PutInt32(colors, static_cast<int32_t>(m.structureColors.size()));
   for (const auto& [uid, c] : m.structureColors) {
@@ -251,8 +268,10 @@ Manifest WriteAtlas(const std::string& base, const Geometry& g, int32_t structur
   for (int32_t s = 0; s < structures; s += 5) m.layers.push_back({1000 + s, 1 + s % 3});
   m.layers.push_back({777777, 2});
   std::vector<uint8_t> layer_head, layer_pairs;
-  PutInt32(layer_head, 0), PutInt32(layer_head, 0), PutInt32(layer_head, static_cast<int32_t>(m.layers.size()));
-  for (const auto& [uid, layer] : m.layers) PutInt32(layer_pairs, uid), PutInt32(layer_pairs, layer);
+  PutInt32(layer_head, 0), PutInt32(layer_head, 0),
+      PutInt32(layer_head, static_cast<int32_t>(m.layers.size()));
+  for (const auto& [uid, layer] : m.layers)
+    PutInt32(layer_pairs, uid), PutInt32(layer_pairs, layer);
   WriteTable(zodu + "L.tss", layer_head, layer_pairs);
 
   // Names: every structure, with a further name for every third.
@@ -276,7 +295,8 @@ Manifest WriteAtlas(const std::string& base, const Geometry& g, int32_t structur
   std::vector<uint8_t> diag;
   PutInt32(diag, 2);
   for (const auto& [id, name] : m.diagnosticGroups) PutInt32(diag, id), PutString(diag, name);
-  for (int32_t s = 0; s < structures; s += 7) m.diagnosticEntries.push_back({1000 + s, "Finding " + std::to_string(s)});
+  for (int32_t s = 0; s < structures; s += 7)
+    m.diagnosticEntries.push_back({1000 + s, "Finding " + std::to_string(s)});
   PutInt32(diag, static_cast<int32_t>(m.diagnosticEntries.size()));
   for (std::size_t i = 0; i < m.diagnosticEntries.size(); ++i) {
     PutInt32(diag, m.diagnosticEntries[i].first);
@@ -287,19 +307,22 @@ Manifest WriteAtlas(const std::string& base, const Geometry& g, int32_t structur
   for (int section = 0; section < 2; ++section) {
     PutInt32(diag, static_cast<int32_t>(m.diagnosticEntries.size()));
     for (const auto& entry : m.diagnosticEntries) {
-      PutInt32(diag, entry.first), PutInt32(diag, 2), PutInt32(diag, entry.first + 1), PutInt32(diag, entry.first + 2);
+      PutInt32(diag, entry.first), PutInt32(diag, 2), PutInt32(diag, entry.first + 1),
+          PutInt32(diag, entry.first + 2);
     }
   }
   WriteTable(zodu + "diaginfo2.tss", diag);
 
   // Tumours.
-  m.tumors = {{g.area, 11, 12, "Lung", "Adenocarcinoma", "2", "0"}, {g.area, 21, 22, "Liver", "Metastasis", "1", "1"}};
+  m.tumors = {{g.area, 11, 12, "Lung", "Adenocarcinoma", "2", "0"},
+              {g.area, 21, 22, "Liver", "Metastasis", "1", "1"}};
   std::vector<uint8_t> tumors;
   PutInt32(tumors, static_cast<int32_t>(m.tumors.size()));
   for (const ManifestTumor& t : m.tumors) {
     tumors.push_back(1), tumors.push_back(1);
     PutInt32(tumors, t.bodyArea);
-    for (const std::string* text : {&t.site, &t.cellType, &t.tCategory, &t.nCategory}) PutString(tumors, *text);
+    for (const std::string* text : {&t.site, &t.cellType, &t.tCategory, &t.nCategory})
+      PutString(tumors, *text);
     PutInt32(tumors, t.firstValue), PutInt32(tumors, t.secondValue);
     tumors.push_back(0), tumors.push_back(0);
     PutInt32(tumors, 1);

@@ -17,27 +17,27 @@ namespace atlasgen {
 struct Outline {
   int32_t slice = 0, layer = 0, uid = 0, pathNumber = 0, pathStep = 0, kind = 0, drawOrder = 0;
   std::string name;
-  uint32_t storedNameBytes = 0;  // above the name's length: padding after the text
-  std::vector<std::array<float, 2>> points;                      // template pixels
-  std::vector<std::array<float, 6>> triangles;                   // three corners
+  uint32_t storedNameBytes = 0;                 // above the name's length: padding after the text
+  std::vector<std::array<float, 2>> points;     // template pixels
+  std::vector<std::array<float, 6>> triangles;  // three corners
 };
 
 // Damage written into the outline file of a body area.
 enum class Fault {
   None,
-  OnlyUncompressed,   // "B<n>.zip" (scrambled records, no zlib) without its ".tiny" twin
+  OnlyUncompressed,  // "B<n>.zip" (scrambled records, no zlib) without its ".tiny" twin
   EmptyFile,
   CountZero,
-  TruncatedStream,    // the zlib stream cut in half
-  LongStream,         // a stream that inflates to more than five times the file (valid)
-  WrongKey,           // scrambled with another seed
+  TruncatedStream,  // the zlib stream cut in half
+  LongStream,       // a stream that inflates to more than five times the file (valid)
+  WrongKey,         // scrambled with another seed
   NegativeCount,
   OverlongCount,
   NegativePointCount,
   OverlongPointCount,
-  OverlongName,       // a text length above its stored byte count
-  SlicesOutOfOrder,   // the first slice's records written after the last slice's (WriteAtlas)
-  LayersOutOfOrder,   // each slice's records written from the highest layer down (WriteAtlas)
+  OverlongName,      // a text length above its stored byte count
+  SlicesOutOfOrder,  // the first slice's records written after the last slice's (WriteAtlas)
+  LayersOutOfOrder,  // each slice's records written from the highest layer down (WriteAtlas)
 };
 
 struct Geometry {
@@ -55,7 +55,8 @@ std::vector<uint8_t> Deflated(const std::vector<uint8_t>& bytes);
 
 // Writes <base>/Viewer/Zodu/B<area>.zip[.tiny], <base>/Viewer/Scans/SliceThicknesses.xml and
 // <base>/Viewer/colors<area>.cfg.
-void WriteBodyArea(const std::string& base, const Geometry& geometry, const std::vector<Outline>& outlines,
+void WriteBodyArea(const std::string& base, const Geometry& geometry,
+                   const std::vector<Outline>& outlines,
                    const std::vector<std::array<int, 3>>& layer_colors, Fault fault = Fault::None);
 // A scrambled table: header, then the body as given (the caller scrambles field by field by
 // building the body plain; the whole body is scrambled in one run, which equals per field).
@@ -72,7 +73,8 @@ std::vector<Outline> SyntheticOutlines(const Geometry& geometry, int32_t structu
 
 // A whole synthetic atlas under base: the body area of the geometry with `structures` structures
 // on every slice, its colours and scan description, and every table. Returns what was written.
-Manifest WriteAtlas(const std::string& base, const Geometry& geometry, int32_t structures, Fault fault = Fault::None);
+Manifest WriteAtlas(const std::string& base, const Geometry& geometry, int32_t structures,
+                    Fault fault = Fault::None);
 // The layer colours WriteAtlas uses.
 std::vector<std::array<int, 3>> SyntheticLayerColors();
 

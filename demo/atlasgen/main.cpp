@@ -17,13 +17,19 @@ int main(int argc, char** argv) {
     return 2;
   }
   using atlasgen::Fault;
-  const std::map<std::string, Fault> faults = {
-      {"only-uncompressed", Fault::OnlyUncompressed}, {"empty", Fault::EmptyFile},
-      {"count-zero", Fault::CountZero}, {"truncated", Fault::TruncatedStream}, {"long-stream", Fault::LongStream},
-      {"wrong-key", Fault::WrongKey}, {"negative-count", Fault::NegativeCount},
-      {"overlong-count", Fault::OverlongCount}, {"negative-points", Fault::NegativePointCount},
-      {"overlong-points", Fault::OverlongPointCount}, {"overlong-name", Fault::OverlongName},
-      {"slices-out-of-order", Fault::SlicesOutOfOrder}, {"layers-out-of-order", Fault::LayersOutOfOrder}};
+  const std::map<std::string, Fault> faults = {{"only-uncompressed", Fault::OnlyUncompressed},
+                                               {"empty", Fault::EmptyFile},
+                                               {"count-zero", Fault::CountZero},
+                                               {"truncated", Fault::TruncatedStream},
+                                               {"long-stream", Fault::LongStream},
+                                               {"wrong-key", Fault::WrongKey},
+                                               {"negative-count", Fault::NegativeCount},
+                                               {"overlong-count", Fault::OverlongCount},
+                                               {"negative-points", Fault::NegativePointCount},
+                                               {"overlong-points", Fault::OverlongPointCount},
+                                               {"overlong-name", Fault::OverlongName},
+                                               {"slices-out-of-order", Fault::SlicesOutOfOrder},
+                                               {"layers-out-of-order", Fault::LayersOutOfOrder}};
   atlasgen::Geometry geometry;
   int32_t structures = 300;
   Fault fault = Fault::None;

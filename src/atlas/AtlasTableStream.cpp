@@ -5,7 +5,8 @@
 #include "core/Log.h"
 #include "core/StringHelpers.h"
 
-AtlasTableStream::AtlasTableStream(std::istream& in, std::string source) : in_(in), source_(std::move(source)) {
+AtlasTableStream::AtlasTableStream(std::istream& in, std::string source)
+    : in_(in), source_(std::move(source)) {
   const std::istream::pos_type start = in_.tellg();
   in_.seekg(0, std::ios::end);
   const std::istream::pos_type end = in_.tellg();
@@ -59,19 +60,22 @@ bool AtlasTableStream::ReadCount(int32_t& count, uint64_t record_bytes, const st
   if (read < 0) return Refuse(record, "count " + IntToString(read) + " is negative");
   if (static_cast<uint64_t>(read) * record_bytes > Left())
     return Refuse(record, "count " + IntToString(read) + " needs " +
-                              Int64ToString(static_cast<int64_t>(read * record_bytes)) + " bytes, " +
-                              Int64ToString(static_cast<int64_t>(Left())) + " left");
+                              Int64ToString(static_cast<int64_t>(read * record_bytes)) +
+                              " bytes, " + Int64ToString(static_cast<int64_t>(Left())) + " left");
   count = read;
   return true;
 }
 
 bool AtlasTableStream::ReadString(std::string& text, const std::string& record) {
   uint32_t stored = 0, length = 0;
-  if (!ReadRaw(&stored, 4, true) || !ReadRaw(&length, 4, true)) return Refuse(record, "string cut short");
+  if (!ReadRaw(&stored, 4, true) || !ReadRaw(&length, 4, true))
+    return Refuse(record, "string cut short");
   if (stored > kMaxLengthPrefixedBlock || stored > Left())
-    return Refuse(record, "string of " + UIntToString(stored) + " bytes, " + Int64ToString(static_cast<int64_t>(Left())) + " left");
+    return Refuse(record, "string of " + UIntToString(stored) + " bytes, " +
+                              Int64ToString(static_cast<int64_t>(Left())) + " left");
   if (length > stored)
-    return Refuse(record, "text length " + UIntToString(length) + " above its " + UIntToString(stored) + " stored bytes");
+    return Refuse(record, "text length " + UIntToString(length) + " above its " +
+                              UIntToString(stored) + " stored bytes");
   std::string block(stored, '\0');
   if (stored > 0 && !ReadRaw(block.data(), stored, true)) return Refuse(record, "string cut short");
   block.resize(length);

@@ -20,42 +20,53 @@ Rgba OutlineColor(int32_t uid, int32_t layer, const std::vector<Rgba>& layer_col
   if (AvoidanceStructures().count(uid) != 0) return {255, 255, 0, 255};
   const auto& colors = StructureColors().byUid;
   if (const auto found = colors.find(uid); found != colors.end()) return found->second.Color;
-  if (layer >= 0 && static_cast<std::size_t>(layer) < layer_colors.size()) return layer_colors[layer];
+  if (layer >= 0 && static_cast<std::size_t>(layer) < layer_colors.size())
+    return layer_colors[layer];
   return {255, 255, 255, 255};
 }
 
 }  // namespace
 
 bool ReadOutlineRecord(File& file, OutlineRecord& record, std::string& problem) {
-  int32_t* heads[] = {&record.reserved1, &record.slice, &record.layer, &record.reserved2,
-                      &record.uid, &record.pathNumber, &record.pathStep, &record.reserved3};
+  int32_t* heads[] = {&record.reserved1, &record.slice,      &record.layer,    &record.reserved2,
+                      &record.uid,       &record.pathNumber, &record.pathStep, &record.reserved3};
   for (int32_t* field : heads)
     if (!GetInt32(file, *field)) return problem = "cut short in its header", false;
   uint32_t stored = 0, length = 0;
-  if (file.Get(4, &stored) != BufferResult::Success || file.Get(4, &length) != BufferResult::Success)
+  if (file.Get(4, &stored) != BufferResult::Success ||
+      file.Get(4, &length) != BufferResult::Success)
     return problem = "cut short in its name", false;
   if (stored > kMaxLengthPrefixedBlock || stored > BytesLeft(file))
-    return problem = "name of " + UIntToString(stored) + " bytes, " + UIntToString(BytesLeft(file)) + " left", false;
+    return problem = "name of " + UIntToString(stored) + " bytes, " +
+                     UIntToString(BytesLeft(file)) + " left",
+           false;
   if (length > stored)
-    return problem = "name length " + UIntToString(length) + " above its " + UIntToString(stored) + " stored bytes", false;
+    return problem = "name length " + UIntToString(length) + " above its " + UIntToString(stored) +
+                     " stored bytes",
+           false;
   record.name.assign(reinterpret_cast<const char*>(file.Data() + file.Position()), length);
   std::vector<uint8_t> skipped(stored);
   if (stored > 0) file.Get(stored, skipped.data());
   int32_t point_count = 0, triangle_count = 0;
-  if (!GetInt32(file, record.kind) || !GetInt32(file, record.drawOrder) || !GetInt32(file, point_count) ||
-      !GetInt32(file, triangle_count))
+  if (!GetInt32(file, record.kind) || !GetInt32(file, record.drawOrder) ||
+      !GetInt32(file, point_count) || !GetInt32(file, triangle_count))
     return problem = "cut short before its points", false;
   if (point_count < 0 || triangle_count < 0)
-    return problem = "negative count (" + IntToString(point_count) + " points, " + IntToString(triangle_count) + " triangles)", false;
-  const uint64_t needed = static_cast<uint64_t>(point_count) * 8 + static_cast<uint64_t>(triangle_count) * 24;
+    return problem = "negative count (" + IntToString(point_count) + " points, " +
+                     IntToString(triangle_count) + " triangles)",
+           false;
+  const uint64_t needed =
+      static_cast<uint64_t>(point_count) * 8 + static_cast<uint64_t>(triangle_count) * 24;
   if (needed > BytesLeft(file))
-    return problem = IntToString(point_count) + " points and " + IntToString(triangle_count) + " triangles need " +
-                     Int64ToString(static_cast<int64_t>(needed)) + " bytes, " + UIntToString(BytesLeft(file)) + " left",
+    return problem = IntToString(point_count) + " points and " + IntToString(triangle_count) +
+                     " triangles need " + Int64ToString(static_cast<int64_t>(needed)) + " bytes, " +
+                     UIntToString(BytesLeft(file)) + " left",
            false;
   record.points.resize(static_cast<std::size_t>(point_count));
   record.triangles.resize(static_cast<std::size_t>(triangle_count));
   if (point_count > 0) file.Get(static_cast<uint32_t>(point_count) * 8, record.points.data());
-  if (triangle_count > 0) file.Get(static_cast<uint32_t>(triangle_count) * 24, record.triangles.data());
+  if (triangle_count > 0)
+    file.Get(static_cast<uint32_t>(triangle_count) * 24, record.triangles.data());
   return true;
 }
 
@@ -105,8 +116,14 @@ void BezierObject::ComputeBounds(int32_t slice_start, double slice_thickness) {
   MinY = MaxY = Points[0].y;
   for (std::size_t i = 1; i < Points.size(); ++i) {
     const Point2f& p = Points[i];
-    if (p.x < MinX) MinX = p.x; else if (p.x > MaxX) MaxX = p.x;
-    if (p.y > MaxY) MaxY = p.y; else if (p.y < MinY) MinY = p.y;
+    if (p.x < MinX)
+      MinX = p.x;
+    else if (p.x > MaxX)
+      MaxX = p.x;
+    if (p.y > MaxY)
+      MaxY = p.y;
+    else if (p.y < MinY)
+      MinY = p.y;
   }
   Center[0] = (MaxX + MinX) / 2;
   Center[1] = (MinY + MaxY) / 2;
@@ -154,22 +171,23 @@ bool BezierObject::Contains(float x, float y) const {
   return inside;
 }
 
-void BezierObject::CutAlongX(double v, const Point2f& a, const Point2f& b, float midline, bool wireframe,
-                             std::vector<CutSegment>& out) const {
+void BezierObject::CutAlongX(double v, const Point2f& a, const Point2f& b, float midline,
+                             bool wireframe, std::vector<CutSegment>& out) const {
   Cut(true, v, a, b, midline, wireframe, out);
 }
 
-void BezierObject::CutAlongY(double v, const Point2f& a, const Point2f& b, float midline, bool wireframe,
-                             std::vector<CutSegment>& out) const {
+void BezierObject::CutAlongY(double v, const Point2f& a, const Point2f& b, float midline,
+                             bool wireframe, std::vector<CutSegment>& out) const {
   Cut(false, v, a, b, midline, wireframe, out);
 }
 
-void BezierObject::Cut(bool along_x, double v, const Point2f& a, const Point2f& b, float midline, bool wireframe,
-                       std::vector<CutSegment>& out) const {
+void BezierObject::Cut(bool along_x, double v, const Point2f& a, const Point2f& b, float midline,
+                       bool wireframe, std::vector<CutSegment>& out) const {
   const double low = along_x ? MinX : MinY, high = along_x ? MaxX : MaxY;
   if (v < low || v > high || Points.size() < 2) return;
   const bool highlighted = State != nullptr && State->Highlighted;
-  const bool left = State != nullptr && State->ShowLeft, right = State != nullptr && State->ShowRight;
+  const bool left = State != nullptr && State->ShowLeft,
+             right = State != nullptr && State->ShowRight;
   if (!left && !right && !highlighted && wireframe && Layer != 0) return;
   // The scratch list grows as needed: an outline may cross a cut any number of times.
   std::vector<Point2f> crossings;
@@ -204,7 +222,8 @@ OverlapResult BezierObject::Overlap(const BezierObject& a, const BezierObject& b
   result.state = a.State;
   result.diagnostic = a.State != nullptr ? a.State->DiagnosticInfo : nullptr;
   result.name = result.diagnostic != nullptr ? result.diagnostic->Name : a.Name;
-  const bool boxes_meet = a.MinX <= b.MaxX && b.MinX <= a.MaxX && a.MinY <= b.MaxY && b.MinY <= a.MaxY;
+  const bool boxes_meet =
+      a.MinX <= b.MaxX && b.MinX <= a.MaxX && a.MinY <= b.MaxY && b.MinY <= a.MaxY;
   if (!boxes_meet) return result;
   bool left = false, right = false;
   auto classify = [&](const BezierObject& inner, const BezierObject& outer) {

@@ -19,7 +19,8 @@ struct DiagnosticEntry;
 
 // One record of the outline file as stored (coordinates in template pixels).
 struct OutlineRecord {
-  int32_t reserved1 = 0, slice = 0, layer = 0, reserved2 = 0, uid = 0, pathNumber = 0, pathStep = 0, reserved3 = 0;
+  int32_t reserved1 = 0, slice = 0, layer = 0, reserved2 = 0, uid = 0, pathNumber = 0, pathStep = 0,
+          reserved3 = 0;
   std::string name;
   int32_t kind = 0, drawOrder = 0;
   std::vector<Point2f> points;
@@ -87,7 +88,8 @@ class BezierObject {
   int32_t Layer = 0;
   double Depth = 0;
   double RelativeDepth = 0;
-  float MinX = 3.402823466e38f, MaxY = 3.402823466e38f, MaxX = -3.402823466e38f, MinY = -3.402823466e38f;
+  float MinX = 3.402823466e38f, MaxY = 3.402823466e38f, MaxX = -3.402823466e38f,
+        MinY = -3.402823466e38f;
   float Center[3] = {0, 0, 0};
   int32_t Kind = kFilledArea;
   std::vector<OutlinePrimitive> FillPrimitives;
@@ -96,8 +98,8 @@ class BezierObject {
   int32_t DrawOrder = 0;
 
  private:
-  void Cut(bool along_x, double v, const Point2f& a, const Point2f& b, float midline, bool wireframe,
-           std::vector<CutSegment>& out) const;
+  void Cut(bool along_x, double v, const Point2f& a, const Point2f& b, float midline,
+           bool wireframe, std::vector<CutSegment>& out) const;
 };
 
 // The program-wide owner of every outline.

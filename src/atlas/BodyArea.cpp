@@ -29,7 +29,8 @@ constexpr uint64_t kLargestStream = 0x7fffffffu;
 
 // Inflates a whole zlib stream to its real length (never cut at a guessed size). False, logged,
 // when the stream is damaged, cut short or too long.
-bool InflateWhole(const uint8_t* source, uint32_t length, std::vector<uint8_t>& out, const std::string& path) {
+bool InflateWhole(const uint8_t* source, uint32_t length, std::vector<uint8_t>& out,
+                  const std::string& path) {
   z_stream stream{};
   if (inflateInit(&stream) != Z_OK) return false;
   stream.next_in = const_cast<uint8_t*>(source);
@@ -44,15 +45,16 @@ bool InflateWhole(const uint8_t* source, uint32_t length, std::vector<uint8_t>& 
     stream.next_out = out.data() + stream.total_out;
     stream.avail_out = static_cast<uInt>(out.size() - stream.total_out);
     code = inflate(&stream, Z_NO_FLUSH);
-    if (code == Z_BUF_ERROR && stream.avail_in == 0) break;  // the input ends before the stream does
+    if (code == Z_BUF_ERROR && stream.avail_in == 0)
+      break;  // the input ends before the stream does
     if (code == Z_BUF_ERROR) code = Z_OK;
   }
   out.resize(stream.total_out);
   inflateEnd(&stream);
   if (code == Z_STREAM_END) return true;
   if (code != Z_OK && code != Z_BUF_ERROR) LogZlibError(code);
-  Log(path + ": the compressed outline stream is damaged or cut short (" + Int64ToString(static_cast<int64_t>(out.size())) +
-      " bytes inflated)");
+  Log(path + ": the compressed outline stream is damaged or cut short (" +
+      Int64ToString(static_cast<int64_t>(out.size())) + " bytes inflated)");
   return false;
 }
 
@@ -78,7 +80,8 @@ std::vector<Rgba> ReadColorsFile(const std::string& path) {
   for (int i = 0; i < count; ++i) {
     int r = 0, g = 0, b = 0;
     if (!(in >> r >> g >> b)) break;
-    colors.push_back({static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b), 255});
+    colors.push_back(
+        {static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b), 255});
   }
   return colors;
 }
@@ -114,7 +117,8 @@ void BodyArea::Load(int32_t number, std::shared_ptr<CurrentDrawSettings> setting
     Cursor[2] = ScaleZ / 2;
     LargestExtent = std::max({ScaleX, ScaleY, ScaleZ});
     const double length = ExtentLength();
-    for (int i = 0; i < 3; ++i) ExtentDirection[i] = (i == 0 ? ScaleX : i == 1 ? ScaleY : ScaleZ) / length;
+    for (int i = 0; i < 3; ++i)
+      ExtentDirection[i] = (i == 0 ? ScaleX : i == 1 ? ScaleY : ScaleZ) / length;
     GridZ = SliceThickness != 0 ? static_cast<int32_t>(ScaleZ / SliceThickness) : 0;
     VoxelX = ScaleX / GridX;
     VoxelY = ScaleY / GridY;
@@ -138,7 +142,9 @@ bool BodyArea::DecodeOutlineFile(const std::string& path, File& decoded) {
   if (loaded == BufferResult::NoData) return Log("File size was 0"), false;
   if (loaded != BufferResult::Success) return Log("Failed to open file"), false;
   if (file.Size() < kStreamHeaderSize)
-    return Log(source + ": " + UIntToString(file.Size()) + " bytes, shorter than its 10-byte header"), false;
+    return Log(source + ": " + UIntToString(file.Size()) +
+               " bytes, shorter than its 10-byte header"),
+           false;
   Encryptor::Reset(file);
   file.DecryptRemaining();
   const uint8_t* body = file.Data() + kStreamHeaderSize;
@@ -160,7 +166,8 @@ void BodyArea::ApplyOutlineStream(File& decoded, const std::string& source) {
   const uint32_t left = decoded.Size() - decoded.Position();
   if (static_cast<uint64_t>(count) * kSmallestRecord > left) {
     Log(source + ": outline count " + IntToString(count) + " needs at least " +
-        Int64ToString(static_cast<int64_t>(count) * kSmallestRecord) + " bytes, " + UIntToString(left) + " left");
+        Int64ToString(static_cast<int64_t>(count) * kSmallestRecord) + " bytes, " +
+        UIntToString(left) + " left");
     Log(source + ": refused; body area " + IntToString(Number) + " left empty");
     return;
   }
@@ -252,7 +259,8 @@ int32_t BodyArea::NearestSliceIndex(int32_t slice) {
   const int32_t count = static_cast<int32_t>(SliceRecords.size());
   for (int32_t i = 0; i < count; ++i)
     if (SliceRecords[i]->SliceNumber == slice) return i;
-  int32_t low = FirstSliceNumber(), high = LastSliceNumber(), below = 0, above = std::max(count - 1, 0);
+  int32_t low = FirstSliceNumber(), high = LastSliceNumber(), below = 0,
+          above = std::max(count - 1, 0);
   for (int32_t i = 0; i < count; ++i) {
     const int32_t s = SliceRecords[i]->SliceNumber;
     if (s < slice && s > low) low = s, below = i;
@@ -263,8 +271,10 @@ int32_t BodyArea::NearestSliceIndex(int32_t slice) {
 
 int32_t BodyArea::SliceNumberAt(double depth) {
   if (SliceRecords.empty()) return 0;
-  const glm::dvec4 point = glm::inverse(Placement(PlacementMatrix)) * glm::dvec4(Cursor[0], Cursor[1], depth, 1);
-  const int32_t n = static_cast<int32_t>((point.z - SliceThickness / 2) / SliceThickness + SliceStart);
+  const glm::dvec4 point =
+      glm::inverse(Placement(PlacementMatrix)) * glm::dvec4(Cursor[0], Cursor[1], depth, 1);
+  const int32_t n =
+      static_cast<int32_t>((point.z - SliceThickness / 2) / SliceThickness + SliceStart);
   return SliceRecords[NearestSliceIndex(n)]->SliceNumber;
 }
 
@@ -319,4 +329,6 @@ void BodyArea::ResetView() {
   settings->TranslateZ3DMax = 8 * settings->TranslateZ3DMin;
 }
 
-double BodyArea::ExtentLength() const { return std::sqrt(ScaleX * ScaleX + ScaleY * ScaleY + ScaleZ * ScaleZ); }
+double BodyArea::ExtentLength() const {
+  return std::sqrt(ScaleX * ScaleX + ScaleY * ScaleY + ScaleZ * ScaleZ);
+}

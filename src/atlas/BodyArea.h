@@ -34,9 +34,9 @@ class BodyArea {
   BodyArea(const BodyArea&) = delete;
   BodyArea& operator=(const BodyArea&) = delete;
 
-  // Layer colours from "Viewer/colors<n>.cfg", geometry from "<base>/Viewer/Scans/SliceThicknesses.xml",
-  // then the outline file "<base>/Viewer/Zodu/B<n>.zip"; the settings' zoom and distance follow
-  // the extent.
+  // Layer colours from "Viewer/colors<n>.cfg", geometry from
+  // "<base>/Viewer/Scans/SliceThicknesses.xml", then the outline file
+  // "<base>/Viewer/Zodu/B<n>.zip"; the settings' zoom and distance follow the extent.
   void Load(int32_t number, std::shared_ptr<CurrentDrawSettings> settings);
   // Reads path + ".tiny" (scrambled zlib stream), else path (scrambled records), and builds the
   // slice records. A file refused anywhere leaves the area without records and logs why.
@@ -76,7 +76,7 @@ class BodyArea {
   double AlignRotate[3] = {0, 0, 0};
   double AlignScale[3] = {1, 1, 1};
   double PlacementMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};  // column-major
-  double Cursor[3] = {0, 0, 0};  // x, y, depth
+  double Cursor[3] = {0, 0, 0};                                                   // x, y, depth
   double SliceThickness = 1;
   int32_t SliceStart = 0, SliceEnd = 0, SliceTotal = 0;
 

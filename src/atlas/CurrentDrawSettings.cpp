@@ -11,7 +11,8 @@
 
 namespace {
 
-using Field = std::variant<bool CurrentDrawSettings::*, float CurrentDrawSettings::*, double CurrentDrawSettings::*>;
+using Field = std::variant<bool CurrentDrawSettings::*, float CurrentDrawSettings::*,
+                           double CurrentDrawSettings::*>;
 
 struct SavedField {
   const char* name;
@@ -63,7 +64,8 @@ const SavedField kSavedFields[] = {
 };
 
 std::string SavedText(const CurrentDrawSettings& settings, const Field& field) {
-  if (auto flag = std::get_if<bool CurrentDrawSettings::*>(&field)) return settings.**flag ? "1" : "0";
+  if (auto flag = std::get_if<bool CurrentDrawSettings::*>(&field))
+    return settings.**flag ? "1" : "0";
   if (auto single = std::get_if<float CurrentDrawSettings::*>(&field))
     return DoubleToString(static_cast<double>(settings.**single));
   return DoubleToString(settings.*std::get<double CurrentDrawSettings::*>(field));
@@ -74,13 +76,13 @@ std::string SavedText(const CurrentDrawSettings& settings, const Field& field) {
 void LoadText(CurrentDrawSettings& settings, const Field& field, const std::string& text) {
   if (auto flag = std::get_if<bool CurrentDrawSettings::*>(&field)) {
     long long value = 0;
-    if (std::sscanf(text.c_str(), "%lld", &value) == 1) settings.**flag = value != 0;
+    if (std::sscanf(text.c_str(), "%lld", &value) == 1) settings.** flag = value != 0;
     return;
   }
   if (!IsNumber(text)) return;
   const float value = ToFloat(text);
   if (auto single = std::get_if<float CurrentDrawSettings::*>(&field))
-    settings.**single = value;
+    settings.** single = value;
   else
     settings.*std::get<double CurrentDrawSettings::*>(field) = value;
 }
@@ -99,12 +101,14 @@ bool CurrentDrawSettings::SaveOrLoad(bool save, CurrentDrawSettings& settings, T
   if (save) {
     if (parent == nullptr) return true;
     auto* element = new TiXmlElement("DrawSettings");
-    for (const SavedField& saved : kSavedFields) element->SetAttribute(saved.name, SavedText(settings, saved.field));
+    for (const SavedField& saved : kSavedFields)
+      element->SetAttribute(saved.name, SavedText(settings, saved.field));
     parent->LinkEndChild(element);
     return true;
   }
   SetDefaults(settings);
-  const TiXmlElement* element = parent != nullptr ? parent->FirstChildElement("DrawSettings") : nullptr;
+  const TiXmlElement* element =
+      parent != nullptr ? parent->FirstChildElement("DrawSettings") : nullptr;
   if (element == nullptr) return true;
   for (const SavedField& saved : kSavedFields)
     if (const char* text = element->Attribute(saved.name)) LoadText(settings, saved.field, text);

@@ -8,7 +8,8 @@
 
 namespace {
 
-bool ReadLinkSection(AtlasTableStream& stream, const std::string& section, std::vector<std::unique_ptr<DiagnosticLinks>>& list,
+bool ReadLinkSection(AtlasTableStream& stream, const std::string& section,
+                     std::vector<std::unique_ptr<DiagnosticLinks>>& list,
                      std::map<int32_t, DiagnosticLinks*>& byUid) {
   int32_t count = 0;
   if (!stream.ReadCount(count, 8, section + " count")) return false;
@@ -34,7 +35,8 @@ DiagnosticTables& DiagnosticInformation() {
   return tables;
 }
 
-bool ParseDiagnosticInformation(std::istream& in, const std::string& source, DiagnosticTables& tables) {
+bool ParseDiagnosticInformation(std::istream& in, const std::string& source,
+                                DiagnosticTables& tables) {
   tables = DiagnosticTables();
   AtlasTableStream stream(in, source);
   int32_t count = 0;
@@ -51,7 +53,8 @@ bool ParseDiagnosticInformation(std::istream& in, const std::string& source, Dia
   for (int32_t i = 0; i < count; ++i) {
     const std::string record = "entry " + IntToString(i);
     auto entry = std::make_unique<DiagnosticEntry>();
-    if (!stream.ReadInt32(entry->Uid) || !stream.ReadByte(entry->Flag) || !stream.ReadInt32(entry->GroupId))
+    if (!stream.ReadInt32(entry->Uid) || !stream.ReadByte(entry->Flag) ||
+        !stream.ReadInt32(entry->GroupId))
       return stream.Refuse(record, "cut short");
     if (!stream.ReadString(entry->Name, record)) return false;
     if (entry->GroupId != 0) {
@@ -67,7 +70,8 @@ bool ParseDiagnosticInformation(std::istream& in, const std::string& source, Dia
   for (const auto& [uid, entry] : tables.entriesByUid) {
     if (const auto first = tables.firstLinksByUid.find(uid); first != tables.firstLinksByUid.end())
       entry->FirstLinks = first->second;
-    if (const auto second = tables.secondLinksByUid.find(uid); second != tables.secondLinksByUid.end())
+    if (const auto second = tables.secondLinksByUid.find(uid);
+        second != tables.secondLinksByUid.end())
       entry->SecondLinks = second->second;
   }
   return true;

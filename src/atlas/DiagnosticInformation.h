@@ -43,6 +43,7 @@ struct DiagnosticTables {
 
 DiagnosticTables& DiagnosticInformation();
 void LoadDiagnosticInformation(const std::string& path = "");
-bool ParseDiagnosticInformation(std::istream& in, const std::string& source, DiagnosticTables& tables);
+bool ParseDiagnosticInformation(std::istream& in, const std::string& source,
+                                DiagnosticTables& tables);
 // None when the table is empty or has no entry for the UID.
 const DiagnosticEntry* FindDiagnosticEntry(int32_t uid);

@@ -48,7 +48,8 @@ class ObjectState {
   Rgba DefaultColor = {255, 255, 255, 255};
   bool Highlighted = false;
   const DiagnosticEntry* DiagnosticInfo = nullptr;
-  ::NameEntry* NameEntry = nullptr;  // the registry's own entry when made from an outline, else the name table's
+  ::NameEntry* NameEntry =
+      nullptr;  // the registry's own entry when made from an outline, else the name table's
   std::vector<BezierObject*> Outlines;
   std::map<int32_t, std::map<int32_t, std::vector<BezierObject*>>> PathOutlines;
   std::vector<std::shared_ptr<RenderObject>> Models;

@@ -25,7 +25,8 @@ struct Registry {
 };
 
 Registry& TheRegistry() {
-  static Registry* const registry = new Registry;  // never released: other threads may use it at exit
+  static Registry* const registry =
+      new Registry;  // never released: other threads may use it at exit
   return *registry;
 }
 
@@ -50,7 +51,8 @@ ObjectState::~ObjectState() {
   registry.visible.erase(this);
   registry.visited.erase(this);
   for (std::size_t i = 0; i < registry.withModels.size(); ++i)
-    if (registry.withModels[i] == this) registry.withModels.erase(registry.withModels.begin() + i--);
+    if (registry.withModels[i] == this)
+      registry.withModels.erase(registry.withModels.begin() + i--);
 }
 
 void ObjectState::AddOutline(BezierObject* outline) {
@@ -87,7 +89,8 @@ void ObjectState::AddChild(ObjectState* child) {
   if (child != this) AppendOnce(Children, child);
 }
 
-void ObjectState::SetVisibilityRecursive(bool set_left, bool set_right, bool left, bool right, bool recurse) {
+void ObjectState::SetVisibilityRecursive(bool set_left, bool set_right, bool left, bool right,
+                                         bool recurse) {
   if (!TheRegistry().visited.insert(this).second) return;
   if (set_left) ShowLeft = left;
   if (set_right) ShowRight = right;

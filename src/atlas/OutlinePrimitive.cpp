@@ -65,7 +65,8 @@ vtkSmartPointer<vtkPolyData> PrimitivesToPolyData(const std::vector<OutlinePrimi
     filter->SetInputData(TrianglesToPolyData(primitives.front()));
   } else {
     auto append = vtkSmartPointer<vtkAppendPolyData>::New();
-    for (const OutlinePrimitive& primitive : primitives) append->AddInputData(TrianglesToPolyData(primitive));
+    for (const OutlinePrimitive& primitive : primitives)
+      append->AddInputData(TrianglesToPolyData(primitive));
     append->Update();
     filter->SetInputConnection(append->GetOutputPort());
   }

@@ -28,7 +28,8 @@ OutlinePrimitive TrianglesToPrimitive(const std::vector<Triangle2f>& triangles);
 int32_t PrimitiveSize(const OutlinePrimitive& primitive);
 // A vertex exactly at (0, 0) or with an infinite coordinate.
 bool HasInvalidPoint(const OutlinePrimitive& primitive);
-// Triangles with z = 0: mode 4 by triples (an incomplete last one left out), 5 as a strip, 6 as a fan.
+// Triangles with z = 0: mode 4 by triples (an incomplete last one left out), 5 as a strip, 6 as a
+// fan.
 vtkSmartPointer<vtkPolyData> TrianglesToPolyData(const OutlinePrimitive& primitive);
 // None for an empty list; else every primitive's triangles, appended and passed through a
 // triangle filter.

@@ -33,6 +33,7 @@ bool SliceRecord::HasStructure(int32_t uid) const {
 
 void SliceRecord::SortLayers() {
   for (const auto& group : Layers)
-    std::stable_sort(group->Outlines.begin(), group->Outlines.end(),
-                     [](const BezierObject* a, const BezierObject* b) { return a->DrawOrder < b->DrawOrder; });
+    std::stable_sort(
+        group->Outlines.begin(), group->Outlines.end(),
+        [](const BezierObject* a, const BezierObject* b) { return a->DrawOrder < b->DrawOrder; });
 }

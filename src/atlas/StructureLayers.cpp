@@ -7,11 +7,13 @@
 #include "core/Log.h"
 #include "core/StringHelpers.h"
 
-bool ParseLayers(std::istream& in, const std::string& source, std::vector<std::pair<int32_t, int32_t>>& pairs) {
+bool ParseLayers(std::istream& in, const std::string& source,
+                 std::vector<std::pair<int32_t, int32_t>>& pairs) {
   pairs.clear();
   AtlasTableStream stream(in, source);
   int32_t unused = 0, count = 0;
-  if (!stream.ReadInt32(unused) || !stream.ReadInt32(unused)) return stream.Refuse("header", "cut short");
+  if (!stream.ReadInt32(unused) || !stream.ReadInt32(unused))
+    return stream.Refuse("header", "cut short");
   if (!stream.ReadCount(count, 8, "pair count")) return false;
   for (int32_t i = 0; i < count; ++i) {
     int32_t uid = 0, layer = 0;

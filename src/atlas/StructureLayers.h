@@ -11,4 +11,5 @@
 
 void LoadLayers(const std::string& path = "");
 // The pairs of a stream; false when the file is refused.
-bool ParseLayers(std::istream& in, const std::string& source, std::vector<std::pair<int32_t, int32_t>>& pairs);
+bool ParseLayers(std::istream& in, const std::string& source,
+                 std::vector<std::pair<int32_t, int32_t>>& pairs);

@@ -21,14 +21,17 @@ bool ParseStructureNames(std::istream& in, const std::string& source, StructureN
   table = StructureNameTable();
   AtlasTableStream stream(in, source);
   int32_t unused = 0, count = 0;
-  if (!stream.ReadInt32(unused) || !stream.ReadInt32(unused)) return stream.Refuse("header", "cut short");
+  if (!stream.ReadInt32(unused) || !stream.ReadInt32(unused))
+    return stream.Refuse("header", "cut short");
   if (!stream.ReadCount(count, kSmallestEntry, "entry count")) return false;
   for (int32_t i = 0; i < count; ++i) {
     const std::string record = "entry " + IntToString(i);
     auto entry = std::make_unique<NameEntry>();
     int32_t names = 0;
-    if (!stream.ReadInt32(entry->Uid) || !stream.ReadByte(entry->Flag)) return stream.Refuse(record, "cut short");
-    if (!stream.ReadString(entry->Name, record) || !stream.ReadString(entry->SearchName, record)) return false;
+    if (!stream.ReadInt32(entry->Uid) || !stream.ReadByte(entry->Flag))
+      return stream.Refuse(record, "cut short");
+    if (!stream.ReadString(entry->Name, record) || !stream.ReadString(entry->SearchName, record))
+      return false;
     if (!stream.ReadCount(names, kSmallestString, record + " name count")) return false;
     entry->AlternativeNames.resize(static_cast<std::size_t>(names));
     for (std::string& name : entry->AlternativeNames)

@@ -20,7 +20,8 @@ int32_t& TumorListIndex() {
   return index;
 }
 
-bool ParseTumorList(std::istream& in, const std::string& source, std::vector<std::shared_ptr<TumorRecord>>& list) {
+bool ParseTumorList(std::istream& in, const std::string& source,
+                    std::vector<std::shared_ptr<TumorRecord>>& list) {
   list.clear();
   AtlasTableStream stream(in, source);
   int32_t count = 0;
@@ -29,15 +30,18 @@ bool ParseTumorList(std::istream& in, const std::string& source, std::vector<std
     const std::string record = "record " + IntToString(i);
     auto tumor = std::make_shared<TumorRecord>();
     int32_t pairs = 0;
-    if (!stream.ReadByte(tumor->forMale) || !stream.ReadByte(tumor->forFemale) || !stream.ReadInt32(tumor->bodyArea))
+    if (!stream.ReadByte(tumor->forMale) || !stream.ReadByte(tumor->forFemale) ||
+        !stream.ReadInt32(tumor->bodyArea))
       return stream.Refuse(record, "cut short");
-    for (std::string* text : {&tumor->siteName, &tumor->cellType, &tumor->tCategory, &tumor->nCategory})
+    for (std::string* text :
+         {&tumor->siteName, &tumor->cellType, &tumor->tCategory, &tumor->nCategory})
       if (!stream.ReadString(*text, record)) return false;
     if (!stream.ReadInt32(tumor->firstValue) || !stream.ReadInt32(tumor->secondValue) ||
         !stream.ReadByte(tumor->midline) || !stream.ReadByte(tumor->flag))
       return stream.Refuse(record, "cut short");
     if (!stream.ReadCount(pairs, 8, record + " pair count")) return false;
-    if (!stream.ReadBlock(tumor->pairs, static_cast<uint32_t>(pairs) * 8)) return stream.Refuse(record, "cut short");
+    if (!stream.ReadBlock(tumor->pairs, static_cast<uint32_t>(pairs) * 8))
+      return stream.Refuse(record, "cut short");
     list.push_back(std::move(tumor));
   }
   return true;

@@ -31,4 +31,5 @@ std::vector<std::shared_ptr<TumorRecord>>& TheTumorList();
 int32_t& TumorListIndex();
 // Replaces the list with the file's records; a refused file leaves it empty.
 void LoadTumorList(const std::string& path = "");
-bool ParseTumorList(std::istream& in, const std::string& source, std::vector<std::shared_ptr<TumorRecord>>& list);
+bool ParseTumorList(std::istream& in, const std::string& source,
+                    std::vector<std::shared_ptr<TumorRecord>>& list);

@@ -33,7 +33,8 @@ class BodyAreaLoadingTest : public ::testing::Test {
   }
   bool Logged(const std::string& text) const {
     const std::vector<std::string> lines = log.Messages();
-    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& l) { return l.find(text) != std::string::npos; });
   }
 
   TempFolder folder;
@@ -70,7 +71,8 @@ TEST_F(BodyAreaLoadingTest, TheLoadedRecordsAreTheWrittenOnesInSceneUnits) {
   for (const auto& record : area->SliceRecords) {
     std::vector<BezierObject*> filed = record->ReferenceOutlines;
     filed.insert(filed.end(), record->Outlines.begin(), record->Outlines.end());
-    std::stable_sort(filed.begin(), filed.end(), [](auto* a, auto* b) { return a->Layer < b->Layer; });
+    std::stable_sort(filed.begin(), filed.end(),
+                     [](auto* a, auto* b) { return a->Layer < b->Layer; });
     for (const BezierObject* outline : filed) {
       ASSERT_LT(next, shown.size());
       const atlasgen::Outline& o = *shown[next++];
@@ -85,8 +87,9 @@ TEST_F(BodyAreaLoadingTest, TheLoadedRecordsAreTheWrittenOnesInSceneUnits) {
     }
   }
   EXPECT_EQ(next, shown.size());
-  EXPECT_EQ(ObjectStateRegistry::GetOrCreate(1001)->Color, (Rgba{255, 255, 255, 255}));  // layer 2: no colour
-  EXPECT_EQ(ObjectStateRegistry::GetOrCreate(1004)->Color, (Rgba{40, 50, 60, 255}));     // layer 1
+  EXPECT_EQ(ObjectStateRegistry::GetOrCreate(1001)->Color,
+            (Rgba{255, 255, 255, 255}));  // layer 2: no colour
+  EXPECT_EQ(ObjectStateRegistry::GetOrCreate(1004)->Color, (Rgba{40, 50, 60, 255}));  // layer 1
   EXPECT_FALSE(area->SliceRecords[0]->Layers[1]->Outlines.empty());
   EXPECT_TRUE(Logged("Get Data: Body Area 5 Loading"));
 }
@@ -165,15 +168,14 @@ TEST_F(BodyAreaLoadingTest, TheWritersOutOfOrderAtlasesFileEveryOutlineByItsOwnS
   ASSERT_EQ(area->SliceRecords.size(), 4u);
   for (const auto& record : area->SliceRecords)
     for (std::size_t layer = 0; layer < record->Layers.size(); ++layer)
-      for (const BezierObject* outline : record->Layers[layer]->Outlines) EXPECT_EQ(outline->Layer, int32_t(layer));
+      for (const BezierObject* outline : record->Layers[layer]->Outlines)
+        EXPECT_EQ(outline->Layer, int32_t(layer));
 }
 
 TEST_F(BodyAreaLoadingTest, NavigationFindsNearestSlicesAndStepsBetweenRecords) {
   geometry.sliceStart = 1, geometry.sliceEnd = 40;
   Load({Square(10, 0, 1), Square(20, 0, 2), Square(30, 0, 3)});
-  const struct {
-    int32_t slice, index;
-  } nearest[] = {{20, 1}, {25, 1}, {7, 0}, {35, 2}, {10, 0}};
+  const struct { int32_t slice, index; } nearest[] = {{20, 1}, {25, 1}, {7, 0}, {35, 2}, {10, 0}};
   for (const auto& c : nearest) EXPECT_EQ(area->NearestSliceIndex(c.slice), c.index) << c.slice;
 
   CurrentSettings() = settings;
@@ -235,12 +237,13 @@ TEST(ColorsFile, ReadsTriplesWithFullAlphaAndRefusesABadCount) {
   const struct {
     const char* text;
     std::vector<Rgba> colors;
-  } cases[] = {{"2\n10 20 30\n40 50 60\n", {{10, 20, 30, 255}, {40, 50, 60, 255}}},
-               {"3 255 0 0 0 128 0 200 200 255", {{255, 0, 0, 255}, {0, 128, 0, 255}, {200, 200, 255, 255}}},
-               {"1 256 300 -1", {{0, 44, 255, 255}}},
-               {"0 1 2 3", {}},
-               {"x", {}},
-               {"2 1 2 3", {{1, 2, 3, 255}}}};
+  } cases[] = {
+      {"2\n10 20 30\n40 50 60\n", {{10, 20, 30, 255}, {40, 50, 60, 255}}},
+      {"3 255 0 0 0 128 0 200 200 255", {{255, 0, 0, 255}, {0, 128, 0, 255}, {200, 200, 255, 255}}},
+      {"1 256 300 -1", {{0, 44, 255, 255}}},
+      {"0 1 2 3", {}},
+      {"x", {}},
+      {"2 1 2 3", {{1, 2, 3, 255}}}};
   for (const auto& c : cases) {
     folder.WriteFile("colors.cfg", c.text);
     EXPECT_EQ(ReadColorsFile(folder / "colors.cfg"), c.colors) << c.text;

@@ -42,15 +42,18 @@ TEST(DrawSettings, NumbersAreSavedWithFiveDecimalsAndReadThroughSinglePrecision)
   EXPECT_STREQ(saved->Attribute("TranslateX2D"), "123.45679");
   EXPECT_STREQ(saved->Attribute("Enabled2D"), "1");
   // Light, drawing modes, colours and the distance limits are never saved.
-  for (const char* absent : {"LightAmbience", "FreehandMode", "DrawColor", "TranslateZ3DMin", "TranslateZ3DMax"})
+  for (const char* absent :
+       {"LightAmbience", "FreehandMode", "DrawColor", "TranslateZ3DMin", "TranslateZ3DMax"})
     EXPECT_EQ(saved->Attribute(absent), nullptr) << absent;
   // The flags follow the line width in their own order.
   std::vector<std::string> names;
-  for (const TiXmlAttribute* a = saved->FirstAttribute(); a != nullptr; a = a->Next()) names.push_back(a->Name());
+  for (const TiXmlAttribute* a = saved->FirstAttribute(); a != nullptr; a = a->Next())
+    names.push_back(a->Name());
   const std::vector<std::string> tail(names.end() - 9, names.end());
-  EXPECT_EQ(tail, (std::vector<std::string>{"DrawModeLineWidth", "DrawOutlines", "DrawName", "DrawCrosshairs",
-                                            "DrawHoverCrosshairs", "ShowBoundingBox", "DrawWireframe", "DrawProne",
-                                            "ReverseLeftRight"}));
+  EXPECT_EQ(tail,
+            (std::vector<std::string>{"DrawModeLineWidth", "DrawOutlines", "DrawName",
+                                      "DrawCrosshairs", "DrawHoverCrosshairs", "ShowBoundingBox",
+                                      "DrawWireframe", "DrawProne", "ReverseLeftRight"}));
 
   CurrentDrawSettings loaded;
   CurrentDrawSettings::SaveOrLoad(false, loaded, parent);
@@ -63,7 +66,8 @@ TEST(DrawSettings, AFlagReadsAsAnIntegerOrKeepsItsDefault) {
     bool enabled2d;
   } cases[] = {{"2", true}, {"0", false}, {"yes", true}, {"-1", true}};
   for (const auto& c : cases) {
-    const std::string xml = std::string("<Dazo><DrawSettings Enabled2D=\"") + c.text + "\"/></Dazo>";
+    const std::string xml =
+        std::string("<Dazo><DrawSettings Enabled2D=\"") + c.text + "\"/></Dazo>";
     EXPECT_EQ(LoadFrom(xml.c_str()).Enabled2D, c.enabled2d) << c.text;
   }
 }

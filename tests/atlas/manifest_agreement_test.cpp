@@ -27,7 +27,8 @@ TEST(ManifestAgreement, TheLoadersReadWhatTheManifestSaysWasWritten) {
   AvoidanceStructures().clear();
   LoadAvoidanceStructures();
   EXPECT_EQ(StructureColors().records.size(), manifest.structureColors.size());
-  EXPECT_EQ(AvoidanceStructures(), std::set<int32_t>(manifest.avoidance.begin(), manifest.avoidance.end()));
+  EXPECT_EQ(AvoidanceStructures(),
+            std::set<int32_t>(manifest.avoidance.begin(), manifest.avoidance.end()));
   {
     auto area = std::make_unique<BodyArea>();
     area->Load(geometry.area, std::make_shared<CurrentDrawSettings>());
@@ -56,7 +57,8 @@ TEST(ManifestAgreement, TheLoadersReadWhatTheManifestSaysWasWritten) {
               (Rgba{uint8_t(c[0]), uint8_t(c[1]), uint8_t(c[2]), uint8_t(c[3])}));
   }
   LoadLayers();
-  for (const auto& [uid, layer] : manifest.layers) EXPECT_EQ(ObjectStateRegistry::GetOrCreate(uid)->Layer, layer);
+  for (const auto& [uid, layer] : manifest.layers)
+    EXPECT_EQ(ObjectStateRegistry::GetOrCreate(uid)->Layer, layer);
   LoadStructureNames();
   ASSERT_EQ(StructureNames().entries.size(), manifest.names.size());
   for (const atlasgen::ManifestName& name : manifest.names) {

@@ -65,11 +65,13 @@ TEST(OutlineGeometry, OverlapTellsTheSidesOfTheMidline) {
                {{{12, 1}, {18, 1}, {18, 4}}, 2},
                {{{5, 1}, {15, 1}, {15, 4}}, 3},
                {{{40, 40}, {50, 40}, {50, 50}}, 0}};
-  for (const auto& c : cases) EXPECT_EQ(BezierObject::Overlap(wide, Outline(c.other), 10).relation, c.relation);
+  for (const auto& c : cases)
+    EXPECT_EQ(BezierObject::Overlap(wide, Outline(c.other), 10).relation, c.relation);
 }
 
 TEST(OutlineGeometry, StoredTrianglesBecomeOnePrimitiveAndPolygonData) {
-  const std::vector<Triangle2f> triangles = {{{{0, 0}, {1, 0}, {1, 1}}}, {{{0, 0}, {1, 1}, {0, 1}}}};
+  const std::vector<Triangle2f> triangles = {{{{0, 0}, {1, 0}, {1, 1}}},
+                                             {{{0, 0}, {1, 1}, {0, 1}}}};
   const OutlinePrimitive primitive = TrianglesToPrimitive(triangles);
   EXPECT_EQ(primitive.mode, 4);
   EXPECT_EQ(primitive.vertices.size(), 6u);
@@ -80,7 +82,7 @@ TEST(OutlineGeometry, StoredTrianglesBecomeOnePrimitiveAndPolygonData) {
   const OutlinePrimitive fan{6, {{1, 1}, {2, 1}, {2, 2}, {1, 2}}};
   EXPECT_EQ(TrianglesToPolyData(fan)->GetNumberOfPolys(), 2);
   EXPECT_EQ(TrianglesToPolyData(strip)->GetNumberOfPolys(), 2);
-  EXPECT_EQ(PrimitivesToPolyData({})  , nullptr);
+  EXPECT_EQ(PrimitivesToPolyData({}), nullptr);
   EXPECT_EQ(PrimitivesToPolyData({primitive, strip, fan})->GetNumberOfPolys(), 6);
 }
 

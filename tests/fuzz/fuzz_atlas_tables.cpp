@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   switch (data[0] % 6) {
     case 0: {
       StructureColorTable table;
-      if (ParseStructureColors(in, "fuzz", table) && table.records.size() * 8 > size) __builtin_trap();
+      if (ParseStructureColors(in, "fuzz", table) && table.records.size() * 8 > size)
+        __builtin_trap();
       break;
     }
     case 1: ParseAvoidanceStructures(in, "fuzz"); break;

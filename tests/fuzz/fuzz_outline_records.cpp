@@ -10,7 +10,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   File file;
-  if (size < kStreamHeaderSize || file.Put(data, static_cast<uint32_t>(size)) != BufferResult::Success) return 0;
+  if (size < kStreamHeaderSize ||
+      file.Put(data, static_cast<uint32_t>(size)) != BufferResult::Success)
+    return 0;
   file.Rewind();
   Encryptor::Reset(file);
   file.DecryptRemaining();
@@ -23,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (!ReadOutlineRecord(file, record, problem)) break;
     // A record never claims more than the bytes it took.
     const uint64_t taken = file.Position() - before;
-    if (taken < record.points.size() * 8 + record.triangles.size() * 24 + record.name.size()) __builtin_trap();
+    if (taken < record.points.size() * 8 + record.triangles.size() * 24 + record.name.size())
+      __builtin_trap();
   }
   if (file.Position() > file.Size()) __builtin_trap();
   return 0;
