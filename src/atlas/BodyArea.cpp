@@ -7,6 +7,7 @@
 #include <cmath>
 #include <fstream>
 #include <glm/glm.hpp>
+#include <set>
 
 #include "atlas/AvoidanceStructures.h"
 #include "atlas/BezierObject.h"
@@ -185,6 +186,7 @@ void BodyArea::ApplyOutlineStream(File& decoded, const std::string& source) {
   OutlineGeometry geometry{ScaleX, ScaleY, ScaleZ, SliceThickness, SliceStart, &LayerColors};
   for (OutlineRecord& record : records) {
     BezierObject* outline = MakeOutline();
+    readOutlines_.push_back(outline);
     outline->Complete(std::move(record), geometry);
     if (outline->State != nullptr) AddOutline(outline);
   }
@@ -226,9 +228,19 @@ void BodyArea::CleanUp() {
   SliceRecords.clear();
   SliceIndex.clear();
   lastOutline_ = nullptr;
-  // The states point into the outlines about to go.
-  ObjectStateRegistry::ClearGeometry();
-  DeleteAllOutlines();
+  // Only the outlines this area read go (another area alive at the same time keeps its own), and
+  // first out of the states that point into them.
+  const std::set<BezierObject*> own(readOutlines_.begin(), readOutlines_.end());
+  std::set<ObjectState*> states;
+  for (BezierObject* outline : readOutlines_)
+    if (outline->State != nullptr) states.insert(outline->State);
+  for (ObjectState* state : states) state->ForgetOutlines(own);
+  std::vector<BezierObject*>& all = AllOutlines();
+  all.erase(
+      std::remove_if(all.begin(), all.end(), [&](BezierObject* o) { return own.count(o) != 0; }),
+      all.end());
+  for (BezierObject* outline : readOutlines_) delete outline;
+  readOutlines_.clear();
 }
 
 void BodyArea::RebuildSliceIndex() {

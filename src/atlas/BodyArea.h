@@ -43,7 +43,7 @@ class BodyArea {
   void LoadZoduFile(const std::string& path);
   void AddOutline(BezierObject* outline);
   void SortLayers();
-  // Deletes every slice record and every outline.
+  // Deletes every slice record and every outline this area read.
   void CleanUp();
 
   virtual int32_t FirstSliceNumber();
@@ -88,4 +88,5 @@ class BodyArea {
   void RebuildSliceIndex();
 
   const BezierObject* lastOutline_ = nullptr;
+  std::vector<BezierObject*> readOutlines_;  // in AllOutlines; deleted by CleanUp
 };

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "atlas/CurrentDrawSettings.h"
@@ -32,6 +33,9 @@ class ObjectState {
   // Adds a 3D model; from then on the structure is drawn by its models, so its outlines drop
   // their points and fill. Takes the registry lock.
   void AttachModel(std::shared_ptr<RenderObject> model);
+  // Drops the given outlines from Outlines and PathOutlines (they are about to be deleted).
+  // Takes the registry lock.
+  void ForgetOutlines(const std::set<BezierObject*>& outlines);
   // Append once; never the state itself. Take the registry lock.
   void AddParent(ObjectState* parent);
   void AddChild(ObjectState* child);

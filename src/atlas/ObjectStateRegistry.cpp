@@ -1,5 +1,6 @@
 #include "atlas/ObjectStateRegistry.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -69,6 +70,23 @@ void ObjectState::AddOutline(BezierObject* outline) {
   Outlines.push_back(outline);
   if (outline->PathNumber != 0 || outline->PathStep != 0)
     PathOutlines[outline->PathNumber][outline->PathStep].push_back(outline);
+}
+
+void ObjectState::ForgetOutlines(const std::set<BezierObject*>& outlines) {
+  ScopedLock hold(TheRegistry().lock);
+  auto forget = [&](std::vector<BezierObject*>& list) {
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [&](BezierObject* o) { return outlines.count(o) != 0; }),
+               list.end());
+  };
+  forget(Outlines);
+  for (auto path = PathOutlines.begin(); path != PathOutlines.end();) {
+    for (auto step = path->second.begin(); step != path->second.end();) {
+      forget(step->second);
+      step = step->second.empty() ? path->second.erase(step) : std::next(step);
+    }
+    path = path->second.empty() ? PathOutlines.erase(path) : std::next(path);
+  }
 }
 
 void ObjectState::AttachModel(std::shared_ptr<RenderObject> model) {

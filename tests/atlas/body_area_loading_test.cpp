@@ -220,6 +220,20 @@ TEST_F(BodyAreaLoadingTest, WithoutBodyAreasEverySliceGetsAnEmptyRecord) {
   EXPECT_TRUE(AllOutlines().empty());
 }
 
+// Regression: an area going away deleted every outline of the program, also those of an area
+// loaded before it went. Each area now deletes only the outlines it read.
+TEST_F(BodyAreaLoadingTest, AnAreaGoingAwayKeepsTheOutlinesOfAnotherArea) {
+  Load({Square(1, 0, 1), Square(2, 0, 2)});
+  auto second = std::make_unique<BodyArea>();
+  second->Load(geometry.area, settings);
+  area.reset();
+  ASSERT_EQ(AllOutlines().size(), 2u);
+  EXPECT_EQ(second->SliceRecords[1]->Outlines[0]->Uid, 2);
+  // The structures keep the outlines of the area still open, and only those.
+  EXPECT_EQ(ObjectStateRegistry::GetOrCreate(2)->Outlines,
+            std::vector<BezierObject*>{AllOutlines()[1]});
+}
+
 TEST(BodyAreaNavigation, AnAreaWithoutRecordsHasNoSlices) {
   BodyArea area;
   EXPECT_EQ(area.FirstSliceNumber(), -1);
