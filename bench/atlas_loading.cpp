@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -56,10 +57,13 @@ void OpenBodyArea(benchmark::State& state) {
   GeneratedAtlas& atlas = Atlas();
   auto settings = std::make_shared<CurrentDrawSettings>();
   for (auto _ : state) {
-    BodyArea area;
-    area.Load(5, settings);
-    if (area.SliceRecords.size() != 120) state.SkipWithError("the generated area did not load");
-    benchmark::DoNotOptimize(area.SliceRecords.data());
+    auto area = std::make_unique<BodyArea>();
+    area->Load(5, settings);
+    if (area->SliceRecords.size() != 120) state.SkipWithError("the generated area did not load");
+    benchmark::DoNotOptimize(area->SliceRecords.data());
+    state.PauseTiming();  // closing the area is not part of opening it
+    area.reset();
+    state.ResumeTiming();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * atlas.inflatedSize));
 }

@@ -28,10 +28,13 @@ Rgba OutlineColor(int32_t uid, int32_t layer, const std::vector<Rgba>& layer_col
 }  // namespace
 
 bool ReadOutlineRecord(File& file, OutlineRecord& record, std::string& problem) {
-  int32_t* heads[] = {&record.reserved1, &record.slice,      &record.layer,    &record.reserved2,
-                      &record.uid,       &record.pathNumber, &record.pathStep, &record.reserved3};
-  for (int32_t* field : heads)
-    if (!GetInt32(file, *field)) return problem = "cut short in its header", false;
+  int32_t head[8];
+  if (file.Get(sizeof head, head) != BufferResult::Success)
+    return problem = "cut short in its header", false;
+  record.reserved1 = head[0], record.slice = head[1], record.layer = head[2],
+  record.reserved2 = head[3];
+  record.uid = head[4], record.pathNumber = head[5], record.pathStep = head[6],
+  record.reserved3 = head[7];
   uint32_t stored = 0, length = 0;
   if (file.Get(4, &stored) != BufferResult::Success ||
       file.Get(4, &length) != BufferResult::Success)
@@ -44,9 +47,9 @@ bool ReadOutlineRecord(File& file, OutlineRecord& record, std::string& problem) 
     return problem = "name length " + UIntToString(length) + " above its " + UIntToString(stored) +
                      " stored bytes",
            false;
-  record.name.assign(reinterpret_cast<const char*>(file.Data() + file.Position()), length);
-  std::vector<uint8_t> skipped(stored);
-  if (stored > 0) file.Get(stored, skipped.data());
+  record.name.resize(stored);
+  if (stored > 0) file.Get(stored, record.name.data());
+  record.name.resize(length);
   int32_t point_count = 0, triangle_count = 0;
   if (!GetInt32(file, record.kind) || !GetInt32(file, record.drawOrder) ||
       !GetInt32(file, point_count) || !GetInt32(file, triangle_count))

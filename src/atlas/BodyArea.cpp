@@ -8,6 +8,7 @@
 #include <fstream>
 #include <glm/glm.hpp>
 #include <set>
+#include <unordered_set>
 
 #include "atlas/AvoidanceStructures.h"
 #include "atlas/BezierObject.h"
@@ -230,7 +231,7 @@ void BodyArea::CleanUp() {
   lastOutline_ = nullptr;
   // Only the outlines this area read go (another area alive at the same time keeps its own), and
   // first out of the states that point into them.
-  const std::set<BezierObject*> own(readOutlines_.begin(), readOutlines_.end());
+  const std::unordered_set<BezierObject*> own(readOutlines_.begin(), readOutlines_.end());
   std::set<ObjectState*> states;
   for (BezierObject* outline : readOutlines_)
     if (outline->State != nullptr) states.insert(outline->State);

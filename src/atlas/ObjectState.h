@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <set>
+#include <unordered_set>
 #include <vector>
 
 #include "atlas/CurrentDrawSettings.h"
@@ -35,7 +35,7 @@ class ObjectState {
   void AttachModel(std::shared_ptr<RenderObject> model);
   // Drops the given outlines from Outlines and PathOutlines (they are about to be deleted).
   // Takes the registry lock.
-  void ForgetOutlines(const std::set<BezierObject*>& outlines);
+  void ForgetOutlines(const std::unordered_set<BezierObject*>& outlines);
   // Append once; never the state itself. Take the registry lock.
   void AddParent(ObjectState* parent);
   void AddChild(ObjectState* child);

@@ -72,7 +72,7 @@ void ObjectState::AddOutline(BezierObject* outline) {
     PathOutlines[outline->PathNumber][outline->PathStep].push_back(outline);
 }
 
-void ObjectState::ForgetOutlines(const std::set<BezierObject*>& outlines) {
+void ObjectState::ForgetOutlines(const std::unordered_set<BezierObject*>& outlines) {
   ScopedLock hold(TheRegistry().lock);
   auto forget = [&](std::vector<BezierObject*>& list) {
     list.erase(std::remove_if(list.begin(), list.end(),
