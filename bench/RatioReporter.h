@@ -1,6 +1,6 @@
-// RatioReporter.h
-// The console report of a benchmark program, keeping every benchmark's bytes per second so that
-// main can print ours / anchor ratios with their targets at the end of the run.
+// bench/RatioReporter.h
+// The console report of a benchmark program that also keeps every benchmark's bytes per second,
+// so that the program can print its ratios against its anchors at the end of the run.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-// The console report, keeping every benchmark's bytes per second for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -27,7 +26,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
     const auto a = rates_.find(ours), b = rates_.find(anchor);
     if (a == rates_.end() || b == rates_.end() || b->second <= 0) return;
     const double ratio = a->second / b->second;
-    std::printf("  %-46s %8.1f / %8.1f MB/s = %6.3f", what, a->second / 1e6, b->second / 1e6, ratio);
+    std::printf("  %-46s %8.1f / %8.1f MB/s = %6.3f", what, a->second / 1e6, b->second / 1e6,
+                ratio);
     if (target > 0) std::printf("  (target %.2f: %s)", target, ratio >= target ? "met" : "NOT MET");
     std::printf("\n");
   }

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "RatioReporter.h"
 #include "core/AesCipher.h"
 #include "core/CompressedBuffer.h"
 #include "core/Encryptor.h"

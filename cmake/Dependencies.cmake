@@ -23,6 +23,8 @@ find_package(ITK 5.2 REQUIRED COMPONENTS ITKCommon ITKImageIntensity)
 add_library(vexa_itk INTERFACE)
 target_include_directories(vexa_itk SYSTEM INTERFACE ${ITK_INCLUDE_DIRS})
 target_link_libraries(vexa_itk INTERFACE ${ITK_LIBRARIES})
+# VTK for the atlas's mesh data only (polygon data and its filters), never for drawing.
+find_package(VTK 9.1 REQUIRED COMPONENTS CommonCore CommonDataModel FiltersCore)
 
 # TinyXML 2.6 ships neither a CMake nor a pkg-config file; Debian's header turns STL support on.
 find_path(TINYXML_INCLUDE_DIR tinyxml.h REQUIRED)

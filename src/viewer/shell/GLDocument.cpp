@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include "atlas/ObjectStateRegistry.h"
 #include "core/FileHelpers.h"
 #include "core/ShellOpenLink.h"
 #include "dicom/DeleteDirectoryTree.h"
@@ -24,7 +25,6 @@
 #include "viewer/shell/DocumentForms.h"
 #include "viewer/shell/standins/CaptureScreenshot.h"
 #include "viewer/shell/standins/DataDazo.h"
-#include "viewer/shell/standins/ObjectStateRegistry.h"
 #include "viewer/shell/standins/PlaceholderForms.h"
 #include "volume/DicomDirectory.h"
 #include "volume/DicomFileImport.h"
@@ -55,9 +55,9 @@ void FitTwoDimensionalView(int32_t window_width, int32_t window_height) {
   const int32_t free_top =
       (forms.areaOfInterest != nullptr ? forms.areaOfInterest->Bottom() : 0) + DefaultLineHeight();
   // A slice without an extent would give an infinite zoom.
-  if (settings && area->SliceWidth > 0 && area->SliceHeight > 0) {
-    const float across = static_cast<float>(window_width - free_left) / static_cast<float>(area->SliceWidth);
-    const float down = static_cast<float>(window_height - free_top) / static_cast<float>(area->SliceHeight);
+  if (settings && area->ScaleX > 0 && area->ScaleY > 0) {
+    const float across = static_cast<float>(window_width - free_left) / static_cast<float>(area->ScaleX);
+    const float down = static_cast<float>(window_height - free_top) / static_cast<float>(area->ScaleY);
     const float zoom = std::min(across, down);
     settings->Zoom2D = zoom;
     settings->TranslateX2D = static_cast<double>(zoom) * free_left;
@@ -80,6 +80,11 @@ GLDocument::GLDocument()
       receivedFiles(std::make_shared<DicomDirectory>()),
       receiver(std::make_shared<StoreSCP>()) {
   receiver->SetStorageDirectory(BaseFolder() + "/Scratch/");
+  // Highlights name their structure in the program's document; none while there is no document.
+  ObjectStateRegistry::SetHighlightedNameHolder([]() -> std::string* {
+    GLDocument* document = TheWindowState().MainDocument;
+    return document != nullptr ? &document->highlightedName : nullptr;
+  });
   // Connected before the receiver starts, so that no file that arrives at start-up is stored but
   // never imported. The receiver dies with the document, and its connections with it.
   receiver->FileReceived.connect(

@@ -132,5 +132,5 @@ void ShellOpen(const std::string& link);
 // the base folder.
 bool IsBodyAreaAvailable(int64_t number);
 // "<site> <cell type> T<T category> N<N category>" of a tumour list entry.
-struct TumorListEntry;
-std::string TumorStagingText(const TumorListEntry& entry);
+struct TumorRecord;
+std::string TumorStagingText(const TumorRecord& entry);

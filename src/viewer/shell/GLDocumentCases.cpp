@@ -1,5 +1,7 @@
 // Opening and closing a case: a body area with or without a tumour, and the answers to the master
 // form's Home and Quit questions.
+#include "atlas/ObjectStateRegistry.h"
+#include "atlas/TumorList.h"
 #include "core/FileHelpers.h"
 #include "core/Log.h"
 #include "core/Paths.h"
@@ -11,9 +13,7 @@
 #include "viewer/shell/DocumentForms.h"
 #include "viewer/shell/GLDocument.h"
 #include "viewer/shell/standins/DataDazo.h"
-#include "viewer/shell/standins/ObjectStateRegistry.h"
 #include "viewer/shell/standins/PlaceholderForms.h"
-#include "viewer/shell/standins/TumorList.h"
 
 namespace {
 constexpr int kYes = 1;
@@ -35,7 +35,7 @@ void PressChild(Control* form, const std::string& name) {
 
 // The info panel's title for the chosen tumour; "" when the index points at no entry.
 std::string InfoPanelTitle(int32_t target_sex) {
-  const std::vector<std::shared_ptr<TumorListEntry>>& list = TheTumorList();
+  const std::vector<std::shared_ptr<TumorRecord>>& list = TheTumorList();
   const int32_t index = TumorListIndex();
   if (index < 0 || static_cast<size_t>(index) >= list.size() || !list[index]) return "";
   return std::string(target_sex != 0 ? "Female" : "Male") + " " + TumorStagingText(*list[index]);
@@ -167,6 +167,6 @@ bool IsBodyAreaAvailable(int64_t number) {
   return FileExists(stem) || FileExists(stem + ".tiny");
 }
 
-std::string TumorStagingText(const TumorListEntry& entry) {
+std::string TumorStagingText(const TumorRecord& entry) {
   return entry.siteName + " " + entry.cellType + " T" + entry.tCategory + " N" + entry.nCategory;
 }

@@ -42,7 +42,7 @@ EyeOffsets CurrentEyeOffsets(const CurrentDrawSettings& settings) {
   const WindowState& state = TheWindowState();
   double extent = -1;
   if (const DataDazo* dazo = TheDataDazo())
-    if (const BodyArea* area = dazo->CurrentBodyArea()) extent = area->VolumeSizeLength();
+    if (const BodyArea* area = dazo->CurrentBodyArea()) extent = area->ExtentLength();
   return ComputeEyeOffsets(state.EyeSeparation, state.Width, extent, settings.ReverseEyes);
 }
 

@@ -28,9 +28,9 @@
 #include "viewer/shell/EULAForm.h"
 #include "viewer/shell/GLDocument.h"
 #include "viewer/shell/standins/DataDazo.h"
-#include "viewer/shell/standins/ObjectStateRegistry.h"
+#include "atlas/ObjectStateRegistry.h"
 #include "viewer/shell/standins/PlaceholderForms.h"
-#include "viewer/shell/standins/TumorList.h"
+#include "atlas/TumorList.h"
 
 // Every form of the record, in the order the document makes them (the progress form aside).
 inline std::vector<Control*> RecordedForms(const DocumentForms& f) {
@@ -45,15 +45,15 @@ class FakeBodyArea : public BodyArea {
  public:
   FakeBodyArea(int32_t number, int32_t first, int32_t last) : first_(first), last_(last) {
     Number = number;
-    SliceWidth = 400;
-    SliceHeight = 300;
+    ScaleX = 400;
+    ScaleY = 300;
   }
   int32_t FirstSliceNumber() override { return first_; }
   int32_t LastSliceNumber() override { return last_; }
   void GoToSlice(int32_t slice) override { moves.push_back("slice " + std::to_string(slice)); }
   void FindSlice(int32_t uid) override { moves.push_back("find " + std::to_string(uid)); }
-  void SliceUp() override { moves.push_back("up"); }
-  void SliceDown() override { moves.push_back("down"); }
+  int32_t SliceUp() override { moves.push_back("up"); return 0; }
+  int32_t SliceDown() override { moves.push_back("down"); return 0; }
   SliceRecord* CurrentSliceRecord() override { return &slice; }
 
   struct CountingSlice : SliceRecord {

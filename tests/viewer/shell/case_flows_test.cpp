@@ -146,10 +146,10 @@ TEST_F(CaseFlowsTest, TheTargetIsShownOnTheSidesItsOrientationNames) {
   } cases[] = {{-1, false, false}, {0, false, true}, {1, true, false}, {2, true, true}, {3, false, false}};
   for (const auto& c : cases) {
     ObjectState* target = ObjectStateRegistry::GetOrCreate(42);
-    target->showLeft = target->showRight = true;
+    target->ShowLeft = target->ShowRight = true;
     document->GoTumorSelected(7, 9, 1, 42, c.orientation);
-    EXPECT_EQ(target->showLeft, c.left) << c.orientation;
-    EXPECT_EQ(target->showRight, c.right) << c.orientation;
+    EXPECT_EQ(target->ShowLeft, c.left) << c.orientation;
+    EXPECT_EQ(target->ShowRight, c.right) << c.orientation;
     EXPECT_EQ(document->TumorModeDataOrientation, c.orientation);
   }
   EXPECT_EQ(document->GlobalRiskUID, 7);
@@ -160,7 +160,12 @@ TEST_F(CaseFlowsTest, TheTargetIsShownOnTheSidesItsOrientationNames) {
 TEST_F(CaseFlowsTest, TheInfoPanelTitleNamesTheChosenTumour) {
   StartAndAccept();
   InstallScene();
-  TheTumorList() = {nullptr, std::make_shared<TumorListEntry>(TumorListEntry{"Lung", "Adenocarcinoma", "2", "0"})};
+  auto lung = std::make_shared<TumorRecord>();
+  lung->siteName = "Lung";
+  lung->cellType = "Adenocarcinoma";
+  lung->tCategory = "2";
+  lung->nCategory = "0";
+  TheTumorList() = {nullptr, lung};
   const struct {
     int32_t index;
     int32_t sex;

@@ -124,7 +124,11 @@ TEST_F(DocumentPassesTest, MouseEventsNoFormTakesReachTheSceneWhileABodyAreaIsOp
 TEST_F(DocumentPassesTest, EveryMouseEventStartsWithoutHighlightAndAnUnhandledMoveKeepsItThatWay) {
   scene.Open(5);
   ScriptedInput input;
-  ObjectStateRegistry::Highlight(17, "Liver");
+  NameEntry liver_name;
+  liver_name.Name = "Liver";
+  ObjectState* liver = ObjectStateRegistry::GetOrCreate(17);
+  liver->NameEntry = &liver_name;
+  ObjectStateRegistry::Highlight(liver, true);
   EXPECT_EQ(document->highlightedName, "Liver");
   input.MoveTo(600, 400);
   EXPECT_EQ(document->highlightedName, "");
@@ -132,7 +136,7 @@ TEST_F(DocumentPassesTest, EveryMouseEventStartsWithoutHighlightAndAnUnhandledMo
 
   // The highlighted name is drawn next to the pointer only with the scene's "DrawName" switch on;
   // drawing needs a context, so only the decision is visible here: no crash without one.
-  ObjectStateRegistry::Highlight(17, "Liver");
+  ObjectStateRegistry::Highlight(liver, true);
   document->Render();
 }
 

@@ -1,0 +1,335 @@
+#include "atlasgen/AtlasWriter.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "core/Encryptor.h"
+
+namespace atlasgen {
+
+namespace {
+
+void Save(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+}
+
+void PutFloat(std::vector<uint8_t>& out, float value) {
+  uint8_t bytes[4];
+  std::memcpy(bytes, &value, 4);
+  out.insert(out.end(), bytes, bytes + 4);
+}
+
+void PutUInt32(std::vector<uint8_t>& out, uint32_t value) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+void PutRecord(std::vector<uint8_t>& out, const Outline& o, Fault fault, bool first) {
+  for (int32_t value : {0, o.slice, o.layer, 0, o.uid, o.pathNumber, o.pathStep, 0})
+    PutInt32(out, value);
+  uint32_t stored = std::max<uint32_t>(o.storedNameBytes, static_cast<uint32_t>(o.name.size()));
+  if (first && fault == Fault::LongStream)
+    stored = 1u << 20;  // zeros: inflates far past five times the file
+  PutUInt32(out, stored);
+  PutUInt32(out, first && fault == Fault::OverlongName ? stored + 7
+                                                       : static_cast<uint32_t>(o.name.size()));
+  out.insert(out.end(), o.name.begin(), o.name.end());
+  out.insert(out.end(), stored - o.name.size(), 0);
+  PutInt32(out, o.kind);
+  PutInt32(out, o.drawOrder);
+  int32_t points = static_cast<int32_t>(o.points.size());
+  if (first && fault == Fault::NegativePointCount) points = -3;
+  if (first && fault == Fault::OverlongPointCount) points = 0x10000000;
+  PutInt32(out, points);
+  PutInt32(out, static_cast<int32_t>(o.triangles.size()));
+  for (const auto& p : o.points) PutFloat(out, p[0]), PutFloat(out, p[1]);
+  for (const auto& t : o.triangles)
+    for (float value : t) PutFloat(out, value);
+}
+
+std::vector<uint8_t> FaultyStream(const std::vector<Outline>& outlines, Fault fault) {
+  std::vector<uint8_t> out;
+  int32_t count = static_cast<int32_t>(outlines.size());
+  if (fault == Fault::CountZero) count = 0;
+  if (fault == Fault::NegativeCount) count = -4;
+  if (fault == Fault::OverlongCount) count = 0x7ffffff0;
+  PutInt32(out, count);
+  for (std::size_t i = 0; i < outlines.size(); ++i) PutRecord(out, outlines[i], fault, i == 0);
+  return out;
+}
+
+// Sub-pixel jitter from a fixed sequence, so that the same atlas is written on every run and the
+// coordinates compress like real tracings do, not like a grid.
+float Jitter() {
+  static uint32_t state = 12345;
+  state = state * 1664525u + 1013904223u;
+  return static_cast<float>(state >> 8) / static_cast<float>(1u << 24) * 0.5f;
+}
+
+Outline Square(int32_t slice, int32_t layer, int32_t uid, const std::string& name, float x, float y,
+               float side) {
+  Outline o;
+  o.slice = slice, o.layer = layer, o.uid = uid, o.name = name, o.drawOrder = uid % 7;
+  const std::array<float, 2> a{x + Jitter(), y + Jitter()}, b{x + side + Jitter(), y + Jitter()},
+      c{x + side + Jitter(), y + side + Jitter()}, d{x + Jitter(), y + side + Jitter()};
+  o.points = {a, b, c, d};
+  o.triangles = {{a[0], a[1], b[0], b[1], c[0], c[1]}, {a[0], a[1], c[0], c[1], d[0], d[1]}};
+  return o;
+}
+
+// A round shape of `corners` jittered points around (x, y), filled as a fan from its first point.
+Outline Round(int32_t slice, int32_t layer, int32_t uid, const std::string& name, float x, float y,
+              float radius, int corners) {
+  Outline o;
+  o.slice = slice, o.layer = layer, o.uid = uid, o.name = name, o.drawOrder = uid % 7;
+  for (int i = 0; i < corners; ++i) {
+    const double angle = 2 * 3.14159265358979 * i / corners;
+    o.points.push_back({x + radius * static_cast<float>(std::cos(angle)) + Jitter(),
+                        y + radius * static_cast<float>(std::sin(angle)) + Jitter()});
+  }
+  for (int i = 1; i + 1 < corners; ++i)
+    o.triangles.push_back({o.points[0][0], o.points[0][1], o.points[i][0], o.points[i][1],
+                           o.points[i + 1][0], o.points[i + 1][1]});
+  return o;
+}
+
+}  // namespace
+
+void PutInt32(std::vector<uint8_t>& out, int32_t value) {
+  PutUInt32(out, static_cast<uint32_t>(value));
+}
+
+void PutString(std::vector<uint8_t>& out, const std::string& text) {
+  PutUInt32(out, static_cast<uint32_t>(text.size()));
+  PutUInt32(out, static_cast<uint32_t>(text.size()));
+  out.insert(out.end(), text.begin(), text.end());
+}
+
+std::vector<uint8_t> OutlineStream(const std::vector<Outline>& outlines) {
+  return FaultyStream(outlines, Fault::None);
+}
+
+std::vector<uint8_t> Scrambled(const std::vector<uint8_t>& body) {
+  const std::string& header = Encryptor::CurrentKeys().header;
+  std::vector<uint8_t> out(header.begin(), header.end());
+  out.insert(out.end(), body.begin(), body.end());
+  Encryptor::ResetKeystream();
+  Encryptor::Decrypt(out.data() + kStreamHeaderSize, static_cast<int32_t>(body.size()));
+  return out;
+}
+
+std::vector<uint8_t> Deflated(const std::vector<uint8_t>& bytes) {
+  uLongf length = compressBound(static_cast<uLong>(bytes.size()));
+  std::vector<uint8_t> out(length);
+  compress2(out.data(), &length, bytes.data(), static_cast<uLong>(bytes.size()), 9);
+  out.resize(length);
+  return out;
+}
+
+void WriteTable(const std::string& path, const std::vector<uint8_t>& plain_body,
+                const std::vector<uint8_t>& unscrambled_tail) {
+  std::vector<uint8_t> bytes = Scrambled(plain_body);
+  bytes.insert(bytes.end(), unscrambled_tail.begin(), unscrambled_tail.end());
+  Save(path, bytes);
+}
+
+void WriteBodyArea(const std::string& base, const Geometry& g, const std::vector<Outline>& outlines,
+                   const std::vector<std::array<int, 3>>& layer_colors, Fault fault) {
+  const std::string area = std::to_string(g.area);
+  std::ofstream colors((std::filesystem::create_directories(base + "/Viewer"),
+                        base + "/Viewer/colors" + area + ".cfg"));
+  colors << layer_colors.size() << "\n";
+  for (const auto& c : layer_colors) colors << c[0] << " " << c[1] << " " << c[2] << "\n";
+  std::filesystem::create_directories(base + "/Viewer/Scans");
+  std::ofstream xml(base + "/Viewer/Scans/SliceThicknesses.xml");
+  xml << "<SliceThicknesses>\n  <BodyArea Area=\"1\" SliceThickness=\"1\" SliceStart=\"1\" "
+         "SliceEnd=\"9\"/>\n"
+      << "  <BodyArea Area=\"" << area << "\" SliceThickness=\"" << g.sliceThickness
+      << "\" SliceStart=\"" << g.sliceStart << "\" SliceEnd=\"" << g.sliceEnd << "\" ScaleX=\""
+      << g.scaleX << "\" ScaleY=\"" << g.scaleY << "\" ScaleZ=\"" << g.scaleZ
+      << "\"/>\n</SliceThicknesses>\n";
+  const std::string path = base + "/Viewer/Zodu/B" + area + ".zip";
+  const std::vector<uint8_t> stream = FaultyStream(outlines, fault);
+  if (fault == Fault::EmptyFile) return Save(path + ".tiny", {});
+  if (fault == Fault::OnlyUncompressed) return Save(path, Scrambled(stream));
+  std::vector<uint8_t> packed = Deflated(stream);
+  if (fault == Fault::TruncatedStream) packed.resize(packed.size() / 2);
+  if (fault == Fault::WrongKey) {
+    DescramblerKeys keys = Encryptor::CurrentKeys();
+    const DescramblerKeys kept = keys;
+    keys.seed ^= 0x5a5a5a;
+    Encryptor::Configure(keys);
+    Save(path + ".tiny", Scrambled(packed));
+    Encryptor::Configure(kept);
+    return;
+  }
+  Save(path + ".tiny", Scrambled(packed));
+}
+
+std::vector<Outline> SyntheticOutlines(const Geometry& g, int32_t structures) {
+  std::vector<Outline> out;
+  for (int32_t slice = g.sliceStart; slice <= g.sliceEnd; ++slice) {
+    Outline reference = Square(slice, 0, 5004664, "Reference", 20, 20, 470);
+    reference.kind = 1;
+    out.push_back(reference);
+    for (int32_t s = 0; s < structures; ++s) {
+      const int32_t layer = 1 + s % 4;
+      const float x = 8 + static_cast<float>((s * 37) % 480),
+                  y = 8 + static_cast<float>((s * 53) % 480);
+      Outline o = s % 13 == 0
+                      ? Square(slice, layer, 1000 + s, "Structure " + std::to_string(s), x, y, 3)
+                      : Round(slice, layer, 1000 + s, "Structure " + std::to_string(s), x + 12,
+                              y + 12, 6 + s % 9, 16);
+      o.kind = s % 5 == 3 ? 3 : s % 5 == 4 ? 1 : 0;
+      if (s % 11 == 0) o.storedNameBytes = static_cast<uint32_t>(o.name.size()) + 16;
+      if (s % 13 == 0) o.pathNumber = 1 + s % 3, o.pathStep = slice;
+      out.push_back(std::move(o));
+    }
+    out.push_back(Square(slice, 2, 900, "Across the midline", 236, 200, 40));
+    Outline point = Square(slice, 3, 901, "One point", 100, 100, 1);
+    point.points.resize(1);
+    point.triangles.clear();
+    out.push_back(point);
+  }
+  std::stable_sort(out.begin(), out.end(), [](const Outline& a, const Outline& b) {
+    return a.slice != b.slice ? a.slice < b.slice : a.layer < b.layer;
+  });
+  return out;
+}
+
+}  // namespace atlasgen
+
+namespace atlasgen {
+
+namespace {
+
+double CoordinateSum(const Outline& o) {
+  double sum = 0;
+  for (const auto& p : o.points) sum += p[0], sum += p[1];
+  for (const auto& t : o.triangles)
+    for (float v : t) sum += v;
+  return sum;
+}
+
+}  // namespace
+
+std::vector<std::array<int, 3>> SyntheticLayerColors() {
+  return {{255, 0, 0}, {0, 128, 0}, {200, 200, 255}, {90, 90, 90}, {10, 20, 30}};
+}
+
+Manifest WriteAtlas(const std::string& base, const Geometry& g, int32_t structures, Fault fault) {
+  Manifest m;
+  m.area = g.area, m.sliceThickness = g.sliceThickness, m.sliceStart = g.sliceStart,
+  m.sliceEnd = g.sliceEnd;
+  m.scaleX = g.scaleX, m.scaleY = g.scaleY, m.scaleZ = g.scaleZ;
+  m.layerColors = SyntheticLayerColors();
+  std::vector<Outline> outlines = SyntheticOutlines(g, structures);
+  if (fault == Fault::SlicesOutOfOrder)
+    std::stable_partition(outlines.begin(), outlines.end(),
+                          [&](const Outline& o) { return o.slice != g.sliceStart; });
+  if (fault == Fault::LayersOutOfOrder)
+    std::stable_sort(outlines.begin(), outlines.end(), [](const Outline& a, const Outline& b) {
+      return a.slice != b.slice ? a.slice < b.slice : a.layer > b.layer;
+    });
+  WriteBodyArea(base, g, outlines, m.layerColors, fault);
+  for (const Outline& o : outlines)
+    m.outlines.push_back({o.slice, o.layer, o.uid, o.pathNumber, o.pathStep, o.kind, o.drawOrder,
+                          o.name, static_cast<uint32_t>(o.points.size()),
+                          static_cast<uint32_t>(o.triangles.size()), CoordinateSum(o)});
+  const std::string zodu = base + "/Viewer/Zodu/";
+
+  // Structure colours: every tenth structure, and the first one twice (the first colour counts).
+  std::vector<uint8_t> colors;
+  PutInt32(colors, 0), PutInt32(colors, 0);
+  for (int32_t s = 0; s < structures; s += 10)
+    m.structureColors.push_back({1000 + s, {s % 256, 40, 200, 255}});
+  if (!m.structureColors.empty()) m.structureColors.push_back({1000, {1, 2, 3, 255}});
+  PutInt32(colors, static_cast<int32_t>(m.structureColors.size()));
+  for (const auto& [uid, c] : m.structureColors) {
+    PutInt32(colors, uid);
+    for (int v : c) colors.push_back(static_cast<uint8_t>(v));
+  }
+  WriteTable(zodu + "bocolors1.tss", colors);
+
+  // Avoidance structures: the list ends at 0; what follows is not part of it.
+  m.avoidance = {1002, 1007};
+  std::vector<uint8_t> avoidance;
+  for (int32_t uid : {1002, 1007, 0, 1009}) PutInt32(avoidance, uid);
+  WriteTable(zodu + "avoidancestructures.tss", avoidance);
+
+  // Layers: every fifth structure and one UID without outlines; the pairs are stored plain.
+  for (int32_t s = 0; s < structures; s += 5) m.layers.push_back({1000 + s, 1 + s % 3});
+  m.layers.push_back({777777, 2});
+  std::vector<uint8_t> layer_head, layer_pairs;
+  PutInt32(layer_head, 0), PutInt32(layer_head, 0),
+      PutInt32(layer_head, static_cast<int32_t>(m.layers.size()));
+  for (const auto& [uid, layer] : m.layers)
+    PutInt32(layer_pairs, uid), PutInt32(layer_pairs, layer);
+  WriteTable(zodu + "L.tss", layer_head, layer_pairs);
+
+  // Names: every structure, with a further name for every third.
+  std::vector<uint8_t> names;
+  PutInt32(names, 0), PutInt32(names, 0), PutInt32(names, structures);
+  for (int32_t s = 0; s < structures; ++s) {
+    ManifestName n{1000 + s, "Structure " + std::to_string(s), "structure" + std::to_string(s), {}};
+    if (s % 3 == 0) n.alternatives.push_back("Alias " + std::to_string(s));
+    PutInt32(names, n.uid);
+    names.push_back(static_cast<uint8_t>(s % 2));
+    PutString(names, n.name);
+    PutString(names, n.searchName);
+    PutInt32(names, static_cast<int32_t>(n.alternatives.size()));
+    for (const std::string& a : n.alternatives) PutString(names, a);
+    m.names.push_back(std::move(n));
+  }
+  WriteTable(zodu + "snames2.tss", names);
+
+  // Diagnostic information: two groups, an entry for every seventh structure, one link list each.
+  m.diagnosticGroups = {{1, "Organs"}, {2, "Vessels"}};
+  std::vector<uint8_t> diag;
+  PutInt32(diag, 2);
+  for (const auto& [id, name] : m.diagnosticGroups) PutInt32(diag, id), PutString(diag, name);
+  for (int32_t s = 0; s < structures; s += 7)
+    m.diagnosticEntries.push_back({1000 + s, "Finding " + std::to_string(s)});
+  PutInt32(diag, static_cast<int32_t>(m.diagnosticEntries.size()));
+  for (std::size_t i = 0; i < m.diagnosticEntries.size(); ++i) {
+    PutInt32(diag, m.diagnosticEntries[i].first);
+    diag.push_back(0);
+    PutInt32(diag, 1 + static_cast<int32_t>(i % 2));
+    PutString(diag, m.diagnosticEntries[i].second);
+  }
+  for (int section = 0; section < 2; ++section) {
+    PutInt32(diag, static_cast<int32_t>(m.diagnosticEntries.size()));
+    for (const auto& entry : m.diagnosticEntries) {
+      PutInt32(diag, entry.first), PutInt32(diag, 2), PutInt32(diag, entry.first + 1),
+          PutInt32(diag, entry.first + 2);
+    }
+  }
+  WriteTable(zodu + "diaginfo2.tss", diag);
+
+  // Tumours.
+  m.tumors = {{g.area, 11, 12, "Lung", "Adenocarcinoma", "2", "0"},
+              {g.area, 21, 22, "Liver", "Metastasis", "1", "1"}};
+  std::vector<uint8_t> tumors;
+  PutInt32(tumors, static_cast<int32_t>(m.tumors.size()));
+  for (const ManifestTumor& t : m.tumors) {
+    tumors.push_back(1), tumors.push_back(1);
+    PutInt32(tumors, t.bodyArea);
+    for (const std::string* text : {&t.site, &t.cellType, &t.tCategory, &t.nCategory})
+      PutString(tumors, *text);
+    PutInt32(tumors, t.firstValue), PutInt32(tumors, t.secondValue);
+    tumors.push_back(0), tumors.push_back(0);
+    PutInt32(tumors, 1);
+    for (int i = 0; i < 8; ++i) tumors.push_back(static_cast<uint8_t>(i));
+  }
+  WriteTable(zodu + "tumors.tss", tumors);
+  return m;
+}
+
+}  // namespace atlasgen

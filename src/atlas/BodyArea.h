@@ -1,0 +1,92 @@
+// atlas/BodyArea.h
+// The atlas of one body area: its geometry (extent, slice thickness, slice range) from the scan
+// descriptions, its layer colours, and its slice records built from the scrambled, compressed
+// outline file; the slice navigation that maps depths to slice numbers and steps between slices.
+// Index: loading (Load, LoadZoduFile, AddOutline, CleanUp), navigation (FirstSliceNumber ...).
+// Owned by the scene owner; GUI thread. The navigation calls are virtual so that a test scene can
+// stand in for a loaded area.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "atlas/CurrentDrawSettings.h"
+#include "atlas/SliceRecord.h"
+#include "core/File.h"
+
+class BezierObject;
+
+// The view settings the renderers read; set by loading a body area.
+std::shared_ptr<CurrentDrawSettings>& CurrentSettings();
+
+// A colours file: a count, then that many red, green, blue triples (alpha 255, low bytes). Empty
+// when the file cannot be read, the count does not read or is 0 or less; a file that ends early
+// gives the colours read so far.
+std::vector<Rgba> ReadColorsFile(const std::string& path);
+
+class BodyArea {
+ public:
+  BodyArea();
+  virtual ~BodyArea();
+  BodyArea(const BodyArea&) = delete;
+  BodyArea& operator=(const BodyArea&) = delete;
+
+  // Layer colours from "Viewer/colors<n>.cfg", geometry from
+  // "<base>/Viewer/Scans/SliceThicknesses.xml", then the outline file
+  // "<base>/Viewer/Zodu/B<n>.zip"; the settings' zoom and distance follow the extent.
+  void Load(int32_t number, std::shared_ptr<CurrentDrawSettings> settings);
+  // Reads path + ".tiny" (scrambled zlib stream), else path (scrambled records), and builds the
+  // slice records. A file refused anywhere leaves the area without records and logs why.
+  void LoadZoduFile(const std::string& path);
+  void AddOutline(BezierObject* outline);
+  void SortLayers();
+  // Deletes every slice record and every outline this area read.
+  void CleanUp();
+
+  virtual int32_t FirstSliceNumber();
+  virtual int32_t LastSliceNumber();
+  int32_t SlicePosition(int32_t slice);
+  int32_t NearestSliceIndex(int32_t slice);
+  int32_t SliceNumberAt(double depth);
+  virtual void GoToSlice(int32_t slice);
+  virtual SliceRecord* CurrentSliceRecord();
+  // One slice up or down; the target slice is computed directly, so no alignment scale can make
+  // the step loop. Returns the slice reached.
+  virtual int32_t SliceUp();
+  virtual int32_t SliceDown();
+  // Goes to the last record, in record order, whose layers hold the structure.
+  virtual void FindSlice(int32_t uid);
+  void ResetView();
+  // Length of (ScaleX, ScaleY, ScaleZ).
+  double ExtentLength() const;
+
+  std::vector<Rgba> LayerColors;
+  std::map<int32_t, int32_t> SliceIndex;
+  int32_t Number = -1;
+  std::vector<std::unique_ptr<SliceRecord>> SliceRecords;
+  int32_t GridX = 512, GridY = 512, GridZ = 512;
+  double VoxelX = 1, VoxelY = 1, VoxelZ = 1;
+  double ScaleX = 1, ScaleY = 1, ScaleZ = 1;
+  double ExtentDirection[3] = {0.57735026918962573, 0.57735026918962573, 0.57735026918962573};
+  double LargestExtent = 1;
+  double AlignTranslate[3] = {0, 0, 0};
+  double AlignRotate[3] = {0, 0, 0};
+  double AlignScale[3] = {1, 1, 1};
+  double PlacementMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};  // column-major
+  double Cursor[3] = {0, 0, 0};                                                   // x, y, depth
+  double SliceThickness = 1;
+  int32_t SliceStart = 0, SliceEnd = 0, SliceTotal = 0;
+
+ private:
+  void LoadGeometry(const std::string& path);
+  // The decoded outline stream, or false (logged) when the file is missing, empty or refused.
+  bool DecodeOutlineFile(const std::string& path, File& decoded);
+  void ApplyOutlineStream(File& decoded, const std::string& source);
+  void RebuildSliceIndex();
+
+  const BezierObject* lastOutline_ = nullptr;
+  std::vector<BezierObject*> readOutlines_;  // in AllOutlines; deleted by CleanUp
+};

@@ -1,0 +1,39 @@
+#include "atlas/SliceRecord.h"
+
+#include <algorithm>
+
+#include "atlas/BezierObject.h"
+
+void SliceRecord::AddOutline(BezierObject* outline) {
+  if (outline == nullptr) return;
+  if (outline->Uid == kReferenceUid) {
+    ReferenceOutlines.push_back(outline);
+    return;
+  }
+  Outlines.push_back(outline);
+  // Filing follows the outline's own layer, so unsorted layers still land in their groups.
+  const int32_t layer = outline->Layer;
+  if (layer < 0) return;
+  while (Layers.size() <= static_cast<std::size_t>(layer)) {
+    auto group = std::make_unique<LayerGroup>();
+    group->AreaNumber = AreaNumber;
+    group->SliceNumber = SliceNumber;
+    group->LayerIndex = static_cast<int32_t>(Layers.size());
+    Layers.push_back(std::move(group));
+  }
+  Layers[layer]->Outlines.push_back(outline);
+}
+
+bool SliceRecord::HasStructure(int32_t uid) const {
+  for (const auto& group : Layers)
+    for (const BezierObject* outline : group->Outlines)
+      if (outline->Uid == uid) return true;
+  return false;
+}
+
+void SliceRecord::SortLayers() {
+  for (const auto& group : Layers)
+    std::stable_sort(
+        group->Outlines.begin(), group->Outlines.end(),
+        [](const BezierObject* a, const BezierObject* b) { return a->DrawOrder < b->DrawOrder; });
+}
