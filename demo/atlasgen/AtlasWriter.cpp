@@ -165,9 +165,10 @@ void WriteBodyArea(const std::string& base, const Geometry& g, const std::vector
     DescramblerKeys keys = Encryptor::CurrentKeys();
     const DescramblerKeys kept = keys;
     keys.seed ^= 0x5a5a5a;
-    Encryptor::Configure(keys);
+    // A changed seed of valid keys is always taken; the kept keys were in use a moment ago.
+    (void)Encryptor::Configure(keys);
     Save(path + ".tiny", Scrambled(packed));
-    Encryptor::Configure(kept);
+    (void)Encryptor::Configure(kept);
     return;
   }
   Save(path + ".tiny", Scrambled(packed));
