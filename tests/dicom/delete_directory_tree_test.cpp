@@ -85,6 +85,7 @@ TEST(StoreSCP, StartEmptiesTheStorageFolderAndTheDestructorDeletesIt) {
   base.WriteFile("data.txt", "kept");
   {
     auto receiver = std::make_shared<StoreSCP>();
+    receiver->SetPort(0);  // any free port
     EXPECT_EQ(receiver->GetStorageDirectory(), ".");
     receiver->Start();
     EXPECT_EQ(ReadWholeFile(base / "data.txt"), "kept") << "the default folder . is never deleted";
@@ -103,6 +104,7 @@ TEST(StoreSCP, StartMakesEveryMissingParentOfTheFolder) {
   TempFolder base;
   ScopedBaseFolder in_base(base.Path());
   auto receiver = std::make_shared<StoreSCP>();
+  receiver->SetPort(0);
   receiver->SetStorageDirectory(base / "a/b/Scratch/");
   receiver->Start();
   EXPECT_TRUE(std::filesystem::is_directory(base / "a/b/Scratch"));
