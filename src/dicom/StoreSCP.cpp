@@ -131,8 +131,8 @@ bool StoreSCP::Start() {
   dcmDisableGethostbyaddr.set(OFTrue);
 
   const std::string folder = GetStorageDirectory();
-  if (folder.empty() || folder.front() != '/' || !IsDeletableStorageFolder(folder, BaseFolder())) {
-    LOG_FAILURE("StoreSCP::Start", "no storage folder inside the base folder is set ('" + folder + "'); not listening");
+  if (!IsDeletableStorageFolder(folder, BaseFolder())) {
+    LOG_FAILURE("StoreSCP::Start", "no storage folder (an absolute path inside the base folder ending in Scratch) is set ('" + folder + "'); not listening");
     return false;
   }
   DeleteDirectoryTree(folder);

@@ -74,7 +74,7 @@ class StoreSCP : public std::enable_shared_from_this<StoreSCP> {
   bool SetDimseTimeout(int32_t seconds);
 
   // Logs "Warning: no data dictionary loaded, check environment variable: DCMDICTPATH" when DCMTK
-  // has none; empties the storage folder (it must be set, absolute and inside the base folder)
+  // has none; empties the storage folder (absolute, inside the base folder, named "Scratch")
   // and makes it again; opens the port and starts the receiving threads. False, with a log line,
   // when the folder is not set or the port cannot be opened. A running receiver is stopped first.
   bool Start();

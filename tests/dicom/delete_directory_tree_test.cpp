@@ -13,7 +13,7 @@ namespace {
 bool Exists(const std::string& path) { return std::filesystem::exists(std::filesystem::symlink_status(path)); }
 }  // namespace
 
-// path (relative to a base folder B, or absolute) -> deletable?
+// path -> deletable? Only absolute paths strictly inside the base folder that end in "Scratch".
 TEST(DeleteDirectoryTree, OnlyFoldersStrictlyInsideTheBaseFolderAreTouched) {
   const std::string base = "/srv/vexa";
   const struct {
@@ -31,11 +31,15 @@ TEST(DeleteDirectoryTree, OnlyFoldersStrictlyInsideTheBaseFolderAreTouched) {
       {base + "/Scratch", true},
       {base + "\\Scratch\\", true},
       {base + "/Scratch/../..", false},
-      {base + "/Scratch/../Other", true},
+      {base + "/Scratch/../Other", false},
+      {base + "/Other/../Scratch", true},
+      {base + "/a/b/Scratch", true},
+      {base + "/Scratch/Other", false},
       {base + "/../vexa-other/Scratch", false},
       {base + "xyz/Scratch", false},
       {"/srv", false},
-      {"Scratch", true},
+      {"Scratch", false},
+      {"./Scratch", false},
       {"../Scratch", false},
       {"/tmp/Scratch", false},
   };
@@ -62,8 +66,9 @@ TEST(DeleteDirectoryTree, DeletesTheTreeButNotWhatLinksPointAt) {
   EXPECT_TRUE(Exists(outside / "keep.txt"));
 
   base.MakeFolder("Scratch");
-  std::filesystem::create_directory_symlink(outside.Path(), base / "Linked");
-  EXPECT_EQ(DeleteDirectoryTree(base / "Linked", base.Path()), kDeleteFailed) << "a link is not a folder to empty";
+  base.MakeFolder("linked");
+  std::filesystem::create_directory_symlink(outside.Path(), base / "linked/Scratch");
+  EXPECT_EQ(DeleteDirectoryTree(base / "linked/Scratch", base.Path()), kDeleteFailed) << "a link is not a folder to empty";
   EXPECT_TRUE(Exists(outside / "keep.txt"));
 }
 
