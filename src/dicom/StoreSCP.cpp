@@ -14,6 +14,7 @@
 #include <dcmtk/oflog/oflog.h>
 
 #include <cstring>
+#include <exception>
 
 #include "core/FileHelpers.h"
 #include "core/Log.h"
@@ -218,7 +219,9 @@ void StoreSCP::RunReceiver() {
     // Waits for a connection and reads its request; both are bounded by the ACSE time-out.
     const OFCondition received = ASC_receiveAssociation(network_, &association, kMaximumReceivePDU, nullptr, nullptr,
                                                         secure_, DUL_NOBLOCK, GetAcseTimeout());
-    if (received.good() && !stopping_.load())
+    // Served also while stopping: its socket is then cut at once, so that dropping it does not
+    // wait for a peer that still expects an answer.
+    if (received.good())
       ServeAssociation(association);
     else if (received != DUL_NOASSOCIATIONREQUEST && !stopping_.load())
       OFLOG_ERROR(ReceiverLog(), "Receiving Association failed: " << received.text());
@@ -263,7 +266,14 @@ void StoreSCP::ServeAssociation(T_ASC_Association* association) {
     TrackSocket(socket, true);
   }
   if (TakeAssociationSlot()) {
-    AcceptAssociation(association);
+    // A peer can make DCMTK allocate an element at any declared length; running out of memory
+    // ends that association, not the program.
+    try {
+      AcceptAssociation(association);
+    } catch (const std::exception& failure) {
+      OFLOG_ERROR(ReceiverLog(), "Association ended: " << failure.what());
+      ASC_abortAssociation(association);
+    }
     --active_associations_;
   } else {
     OFLOG_INFO(ReceiverLog(), "Association Rejected: " << GetMaxAssociations() << " associations at once already (calling AE title "

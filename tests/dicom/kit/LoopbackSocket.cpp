@@ -29,6 +29,10 @@ bool LoopbackSocket::Send(const std::string& bytes) {
   return socket_ >= 0;
 }
 
+void LoopbackSocket::FinishSending() {
+  if (socket_ >= 0) ::shutdown(socket_, SHUT_WR);
+}
+
 std::string LoopbackSocket::ReadUntilClosed() {
   std::string received;
   char buffer[4096];

@@ -15,6 +15,8 @@ class LoopbackSocket {
 
   bool Connected() const { return socket_ >= 0; }
   bool Send(const std::string& bytes);
+  // Tells the peer that nothing more will come (it reads the end after what was sent).
+  void FinishSending();
   // Reads what the peer sends until it closes or 30 seconds pass; "" when nothing came.
   std::string ReadUntilClosed();
   void Close();
