@@ -350,3 +350,34 @@ TEST(StoreSCP, SilentConnectionsAreEndedByTheTimeOutsAndHoldNoOneElseUp) {
   EXPECT_TRUE(idle.WaitForPeerAbort()) << "an association that sends no message is aborted";
   EXPECT_TRUE(log.WaitFor("DIMSE failure (aborting association): "));
 }
+
+namespace {
+// A self-signed key and certificate made with the openssl command.
+bool MakeKeyAndCertificate(const std::string& key, const std::string& certificate, const std::string& name) {
+  return RunTool({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", certificate,
+                  "-days", "2", "-subj", "/CN=" + name}) == 0;
+}
+}  // namespace
+
+TEST(StoreSCP, WithTLSOnlyPeersWithATrustedCertificateAreAnswered) {
+  ReceiverUnderTest receiver;
+  const TempFolder& base = receiver.Base();
+  base.MakeFolder("Viewer/TLS/certs");
+  const std::string tls = base / "Viewer/TLS/";
+  ASSERT_TRUE(MakeKeyAndCertificate(tls + "key.pem", tls + "cert.pem", "receiver"));
+  ASSERT_TRUE(MakeKeyAndCertificate(base / "client-key.pem", base / "client-cert.pem", "client"));
+  ASSERT_TRUE(MakeKeyAndCertificate(base / "stranger-key.pem", base / "stranger-cert.pem", "stranger"));
+  std::filesystem::copy_file(base / "client-cert.pem", tls + "certs/client.pem");
+  ASSERT_EQ(RunTool({"openssl", "rehash", tls + "certs"}), 0);
+  receiver.Receiver().SetUseTLS(true);
+  ASSERT_TRUE(receiver.Start());
+  const std::string port = std::to_string(receiver.Port());
+
+  const auto echo_with = [&](const std::string& key, const std::string& certificate) {
+    return RunTool({"echoscu", "+tls", key, certificate, "-pw", "+cf", tls + "cert.pem", "-aec", "RODUVAZUVOR",
+                    "127.0.0.1", port});
+  };
+  EXPECT_EQ(echo_with(base / "client-key.pem", base / "client-cert.pem"), 0);
+  EXPECT_NE(echo_with(base / "stranger-key.pem", base / "stranger-cert.pem"), 0) << "a certificate it does not trust";
+  EXPECT_NE(Echo(receiver.Port()), 0) << "no TLS at all";
+}
