@@ -7,12 +7,12 @@
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
 #include <dcmtk/dcmdata/dcuid.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -36,7 +36,8 @@ constexpr int kParallel = 4;
 
 std::string Folder() {
   static const std::string folder = [] {
-    const std::string path = std::filesystem::temp_directory_path() / ("vexa-bench-dicom-" + std::to_string(getpid()));
+    const std::string path =
+        std::filesystem::temp_directory_path() / ("vexa-bench-dicom-" + std::to_string(getpid()));
     std::filesystem::create_directories(path + "/images");
     return path;
   }();
@@ -68,7 +69,8 @@ void WriteCT(const std::string& path, uint16_t size, uint32_t frames, const std:
   if (frames > 1) data.putAndInsertString(DCM_NumberOfFrames, std::to_string(frames).c_str());
   std::vector<Uint16> pixels(std::size_t(size) * size * frames);
   for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = Uint16((i * 7 + i / size) & 0x0fff);
-  data.putAndInsertUint16Array(DCM_PixelData, pixels.data(), static_cast<unsigned long>(pixels.size()));
+  data.putAndInsertUint16Array(DCM_PixelData, pixels.data(),
+                               static_cast<unsigned long>(pixels.size()));
   file.saveFile(path.c_str(), EXS_LittleEndianExplicit);
 }
 
@@ -94,7 +96,8 @@ const std::string& LargeObject() {
   return path;
 }
 
-pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& extra_environment = {}) {
+pid_t Spawn(const std::vector<std::string>& argv,
+            const std::vector<std::string>& extra_environment = {}) {
   std::vector<char*> arguments;
   for (const std::string& a : argv) arguments.push_back(const_cast<char*>(a.c_str()));
   arguments.push_back(nullptr);
@@ -108,7 +111,9 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   pid_t pid = -1;
-  if (posix_spawnp(&pid, argv[0].c_str(), &actions, nullptr, arguments.data(), environment.data()) != 0) pid = -1;
+  if (posix_spawnp(&pid, argv[0].c_str(), &actions, nullptr, arguments.data(),
+                   environment.data()) != 0)
+    pid = -1;
   posix_spawn_file_actions_destroy(&actions);
   return pid;
 }
@@ -136,7 +141,8 @@ int FreePort() {
 bool Send(int port, const std::vector<std::string>& files, int senders) {
   std::vector<pid_t> running;
   for (int s = 0; s < senders; ++s) {
-    std::vector<std::string> argv = {"storescu", "-aec", "RODUVAZUVOR", "127.0.0.1", std::to_string(port)};
+    std::vector<std::string> argv = {"storescu", "-aec", "RODUVAZUVOR", "127.0.0.1",
+                                     std::to_string(port)};
     for (std::size_t i = s; i < files.size(); i += senders) argv.push_back(files[i]);
     running.push_back(Spawn(argv));
   }
@@ -170,12 +176,15 @@ struct Receivers {
     ours->SetStorageDirectory(Folder() + "/base/Scratch/");
     ours->Start();
     storescp_port = FreePort();
-    std::vector<std::string> argv = {"storescp", "-aet", "RODUVAZUVOR", "-od", Folder() + "/storescp"};
+    std::vector<std::string> argv = {"storescp", "-aet", "RODUVAZUVOR", "-od",
+                                     Folder() + "/storescp"};
     if (forking) argv.push_back("--fork");
     argv.push_back(std::to_string(storescp_port));
     storescp = Spawn(argv, {"TCP_NODELAY=1"});
     // storescp is ready once an echo is answered.
-    for (int i = 0; i < 100 && WaitFor(Spawn({"echoscu", "-aec", "RODUVAZUVOR", "127.0.0.1", std::to_string(storescp_port)})) != 0; ++i)
+    for (int i = 0; i < 100 && WaitFor(Spawn({"echoscu", "-aec", "RODUVAZUVOR", "127.0.0.1",
+                                              std::to_string(storescp_port)})) != 0;
+         ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   ~Receivers() {
@@ -227,7 +236,10 @@ void BM_LargeObjectPeakMemory(benchmark::State& state) {
 BENCHMARK(BM_OneAssociation_Vexa)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneAssociation_Storescp)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FourAssociations_Vexa)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FourAssociations_Storescp)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FourAssociations_Storescp)
+    ->Iterations(3)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LargeObjectPeakMemory)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 class RateReporter : public benchmark::ConsoleReporter {
@@ -246,8 +258,8 @@ void PrintRatio(const char* what, const std::string& ours, const std::string& an
   const auto a = results.find(ours), b = results.find(anchor);
   if (a == results.end() || b == results.end() || b->second <= 0) return;
   const double ratio = a->second / b->second;
-  std::printf("  %-40s %8.1f / %8.1f images/s = %6.3f  (target 1.00: %s)\n", what, a->second, b->second, ratio,
-              ratio >= 1.0 ? "met" : "NOT MET");
+  std::printf("  %-40s %8.1f / %8.1f images/s = %6.3f  (target 1.00: %s)\n", what, a->second,
+              b->second, ratio, ratio >= 1.0 ? "met" : "NOT MET");
 }
 }  // namespace
 
@@ -257,13 +269,15 @@ int main(int argc, char** argv) {
   RateReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nRatios against DCMTK's storescp (TCP_NODELAY=1):\n");
-  PrintRatio("one association: receiver / storescp", "BM_OneAssociation_Vexa/iterations:3/real_time",
+  PrintRatio("one association: receiver / storescp",
+             "BM_OneAssociation_Vexa/iterations:3/real_time",
              "BM_OneAssociation_Storescp/iterations:3/real_time");
-  PrintRatio("4 associations: receiver / storescp --fork", "BM_FourAssociations_Vexa/iterations:3/real_time",
+  PrintRatio("4 associations: receiver / storescp --fork",
+             "BM_FourAssociations_Vexa/iterations:3/real_time",
              "BM_FourAssociations_Storescp/iterations:3/real_time");
   if (results.count("peak_ours") != 0)
-    std::printf("  %-40s %8.1f / %8.1f MB\n", "peak memory, 200 MB object: receiver / storescp", results["peak_ours"],
-                results["peak_storescp"]);
+    std::printf("  %-40s %8.1f / %8.1f MB\n", "peak memory, 200 MB object: receiver / storescp",
+                results["peak_ours"], results["peak_storescp"]);
   std::error_code ignored;
   std::filesystem::remove_all(Folder(), ignored);
   benchmark::Shutdown();

@@ -7,8 +7,10 @@ const std::vector<const char*>& AcceptedTransferSyntaxes() {
   static const std::vector<const char*> syntaxes = [] {
     const bool little_endian = gLocalByteOrder == EBO_LittleEndian;
     return std::vector<const char*>{
-        little_endian ? UID_LittleEndianExplicitTransferSyntax : UID_BigEndianExplicitTransferSyntax,
-        little_endian ? UID_BigEndianExplicitTransferSyntax : UID_LittleEndianExplicitTransferSyntax,
+        little_endian ? UID_LittleEndianExplicitTransferSyntax
+                      : UID_BigEndianExplicitTransferSyntax,
+        little_endian ? UID_BigEndianExplicitTransferSyntax
+                      : UID_LittleEndianExplicitTransferSyntax,
         UID_JPEG2000TransferSyntax,
         UID_JPEG2000LosslessOnlyTransferSyntax,
         UID_JPEGProcess2_4TransferSyntax,
@@ -32,7 +34,7 @@ const std::vector<const char*>& VerificationSOPClasses() {
 }
 
 const std::vector<const char*>& StorageSOPClasses() {
-  static const std::vector<const char*> classes(dcmAllStorageSOPClassUIDs,
-                                                dcmAllStorageSOPClassUIDs + numberOfDcmAllStorageSOPClassUIDs);
+  static const std::vector<const char*> classes(
+      dcmAllStorageSOPClassUIDs, dcmAllStorageSOPClassUIDs + numberOfDcmAllStorageSOPClassUIDs);
   return classes;
 }

@@ -33,16 +33,20 @@ std::string Normalised(const std::string& path) {
   return joined.empty() ? "/" : joined;
 }
 
-std::string LastComponent(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
+std::string LastComponent(const std::string& path) {
+  return path.substr(path.find_last_of('/') + 1);
+}
 }  // namespace
 
 bool IsDeletableStorageFolder(const std::string& path, const std::string& base_folder) {
   const std::string cut = CutTrailingSeparators(CleanPath(path));
-  if (cut.empty() || cut.front() != '/' || base_folder.empty() || base_folder.front() != '/') return false;
+  if (cut.empty() || cut.front() != '/' || base_folder.empty() || base_folder.front() != '/')
+    return false;
   const std::string base = Normalised(base_folder);
   const std::string target = Normalised(cut);
   if (target.empty() || base == "/" || LastComponent(target) != kStorageFolderName) return false;
-  return target.size() > base.size() + 1 && target.compare(0, base.size(), base) == 0 && target[base.size()] == '/';
+  return target.size() > base.size() + 1 && target.compare(0, base.size(), base) == 0 &&
+         target[base.size()] == '/';
 }
 
 int DeleteDirectoryTree(const std::string& path, const std::string& base_folder) {

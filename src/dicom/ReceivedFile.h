@@ -15,4 +15,5 @@ class DcmFileFormat;
 std::string ReceivedFileName(DcmDataset& dataset);
 // Saves the file (meta header and dataset, in the transfer syntax the dataset arrived in) to the
 // path through temporary_path. False, with neither file left, when writing or renaming fails.
-bool SaveReceivedFile(DcmFileFormat& file, const std::string& path, const std::string& temporary_path);
+bool SaveReceivedFile(DcmFileFormat& file, const std::string& path,
+                      const std::string& temporary_path);

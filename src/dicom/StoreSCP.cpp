@@ -41,7 +41,8 @@ std::string WithSeparator(std::string folder) {
   return folder;
 }
 
-void Reject(T_ASC_Association* association, T_ASC_RejectParametersResult result, T_ASC_RejectParametersReason reason) {
+void Reject(T_ASC_Association* association, T_ASC_RejectParametersResult result,
+            T_ASC_RejectParametersReason reason) {
   T_ASC_RejectParameters parameters = {result, ASC_SOURCE_SERVICEUSER, reason};
   const OFCondition rejected = ASC_rejectAssociation(association, &parameters);
   if (rejected.bad()) OFLOG_DEBUG(ReceiverLog(), rejected.text());
@@ -74,7 +75,8 @@ StoreSCP::~StoreSCP() {
   sockets_lock_.Destroy();
 }
 
-// ---- Settings -------------------------------------------------------------------------------------
+// ---- Settings
+// -------------------------------------------------------------------------------------
 
 std::string StoreSCP::GetAETitle() { return ae_title_.Get(); }
 bool StoreSCP::SetAETitle(const std::string& title) {
@@ -95,7 +97,9 @@ bool StoreSCP::GetUseTLS() { return use_tls_.Get(); }
 void StoreSCP::SetUseTLS(bool use) { use_tls_.Set(use); }
 std::string StoreSCP::GetTLSFolder() { return tls_folder_.Get(); }
 void StoreSCP::SetTLSFolder(const std::string& folder) { tls_folder_.Set(folder); }
-std::vector<std::string> StoreSCP::GetAllowedCallingAETitles() { return allowed_calling_titles_.Get(); }
+std::vector<std::string> StoreSCP::GetAllowedCallingAETitles() {
+  return allowed_calling_titles_.Get();
+}
 bool StoreSCP::SetAllowedCallingAETitles(const std::string& list) {
   const std::vector<std::string> titles = SplitAETitleList(list);
   for (const std::string& title : titles)
@@ -122,7 +126,8 @@ bool StoreSCP::SetDimseTimeout(int32_t seconds) {
   return true;
 }
 
-// ---- Server ---------------------------------------------------------------------------------------
+// ---- Server
+// ---------------------------------------------------------------------------------------
 
 bool StoreSCP::Start() {
   Stop();
@@ -133,7 +138,10 @@ bool StoreSCP::Start() {
 
   const std::string folder = GetStorageDirectory();
   if (!IsDeletableStorageFolder(folder, BaseFolder())) {
-    LOG_FAILURE("StoreSCP::Start", "no storage folder (an absolute path inside the base folder ending in Scratch) is set ('" + folder + "'); not listening");
+    LOG_FAILURE(
+        "StoreSCP::Start",
+        "no storage folder (an absolute path inside the base folder ending in Scratch) is set ('" +
+            folder + "'); not listening");
     return false;
   }
   DeleteDirectoryTree(folder);
@@ -142,7 +150,8 @@ bool StoreSCP::Start() {
 
   const int32_t limit = GetMaxAssociations();
   association_limit_ = limit;
-  for (int32_t i = 0; i < limit + kSpareReceivingThreads; ++i) threads_.emplace_back([this] { RunReceiver(); });
+  for (int32_t i = 0; i < limit + kSpareReceivingThreads; ++i)
+    threads_.emplace_back([this] { RunReceiver(); });
   return true;
 }
 
@@ -150,7 +159,8 @@ bool StoreSCP::OpenNetwork() {
   const int32_t port = GetPort();
   OFCondition condition = ASC_initializeNetwork(NET_ACCEPTOR, port, GetAcseTimeout(), &network_);
   if (condition.bad()) {
-    const std::string message = FormatString("cannot create network on port %d: %s", port, condition.text());
+    const std::string message =
+        FormatString("cannot create network on port %d: %s", port, condition.text());
     OFLOG_ERROR(ReceiverLog(), message);
     LOG_FAILURE("StoreSCP::Start", message);
     network_ = nullptr;
@@ -166,7 +176,8 @@ bool StoreSCP::OpenNetwork() {
     const std::string key = tls_folder + "key.pem";
     const std::string certificate = tls_folder + "cert.pem";
     std::string failure;
-    if (layer->setTLSProfile(TSP_Profile_BCP195).bad()) failure = "unable to select the BCP 195 profile";
+    if (layer->setTLSProfile(TSP_Profile_BCP195).bad())
+      failure = "unable to select the BCP 195 profile";
     else if (layer->addTrustedCertificateDir(trusted.c_str(), DCF_Filetype_PEM).bad())
       failure = "unable to load certificates from directory '" + trusted + "'";
     else if (layer->setPrivateKeyFile(key.c_str(), DCF_Filetype_PEM).bad())
@@ -217,8 +228,9 @@ void StoreSCP::RunReceiver() {
   while (!stopping_.load()) {
     T_ASC_Association* association = nullptr;
     // Waits for a connection and reads its request; both are bounded by the ACSE time-out.
-    const OFCondition received = ASC_receiveAssociation(network_, &association, kMaximumReceivePDU, nullptr, nullptr,
-                                                        secure_, DUL_NOBLOCK, GetAcseTimeout());
+    const OFCondition received =
+        ASC_receiveAssociation(network_, &association, kMaximumReceivePDU, nullptr, nullptr,
+                               secure_, DUL_NOBLOCK, GetAcseTimeout());
     // Served also while stopping: its socket is then cut at once, so that dropping it does not
     // wait for a peer that still expects an answer.
     if (received.good())
@@ -276,14 +288,17 @@ void StoreSCP::ServeAssociation(T_ASC_Association* association) {
     }
     --active_associations_;
   } else {
-    OFLOG_INFO(ReceiverLog(), "Association Rejected: " << GetMaxAssociations() << " associations at once already (calling AE title "
-                                                      << association->params->DULparams.callingAPTitle << ")");
+    OFLOG_INFO(ReceiverLog(),
+               "Association Rejected: " << GetMaxAssociations()
+                                        << " associations at once already (calling AE title "
+                                        << association->params->DULparams.callingAPTitle << ")");
     Reject(association, ASC_RESULT_REJECTEDTRANSIENT, ASC_REASON_SU_NOREASON);
   }
   if (socket >= 0) TrackSocket(socket, false);
 }
 
-// ---- Association ----------------------------------------------------------------------------------
+// ---- Association
+// ----------------------------------------------------------------------------------
 
 void StoreSCP::AcceptAssociation(T_ASC_Association* association) {
   OFLogger& log = ReceiverLog();
@@ -293,7 +308,8 @@ void StoreSCP::AcceptAssociation(T_ASC_Association* association) {
   OFLOG_INFO(log, "Parameters:" << OFendl << ASC_dumpParameters(dump, parameters, ASC_ASSOC_RQ));
 
   const std::vector<const char*>& syntaxes = AcceptedTransferSyntaxes();
-  for (const std::vector<const char*>* classes : {&VerificationSOPClasses(), &StorageSOPClasses()}) {
+  for (const std::vector<const char*>* classes :
+       {&VerificationSOPClasses(), &StorageSOPClasses()}) {
     const OFCondition accepted = ASC_acceptContextsWithPreferredTransferSyntaxes(
         parameters, const_cast<const char**>(classes->data()), static_cast<int>(classes->size()),
         const_cast<const char**>(syntaxes.data()), static_cast<int>(syntaxes.size()));
@@ -306,7 +322,8 @@ void StoreSCP::AcceptAssociation(T_ASC_Association* association) {
   ASC_setAPTitles(parameters, nullptr, nullptr, own_title.c_str());
 
   char context_name[DUL_LEN_NAME + 1] = {};
-  const OFCondition read = ASC_getApplicationContextName(parameters, context_name, sizeof context_name);
+  const OFCondition read =
+      ASC_getApplicationContextName(parameters, context_name, sizeof context_name);
   if (read.bad() || std::strcmp(context_name, UID_StandardApplicationContext) != 0) {
     OFLOG_INFO(log, "Association Rejected: Bad Application Context Name: " << context_name);
     Reject(association, ASC_RESULT_REJECTEDPERMANENT, ASC_REASON_SU_APPCONTEXTNAMENOTSUPPORTED);
@@ -316,15 +333,16 @@ void StoreSCP::AcceptAssociation(T_ASC_Association* association) {
   const std::string calling = Trim(parameters->DULparams.callingAPTitle);
   const std::string called = Trim(parameters->DULparams.calledAPTitle);
   if (called != Trim(own_title)) {
-    OFLOG_INFO(log, "Association Rejected: Bad Called AE Title: " << called << " (calling AE title " << calling
-                                                                  << ", this receiver is " << own_title << ")");
+    OFLOG_INFO(log, "Association Rejected: Bad Called AE Title: "
+                        << called << " (calling AE title " << calling << ", this receiver is "
+                        << own_title << ")");
     Reject(association, ASC_RESULT_REJECTEDPERMANENT, ASC_REASON_SU_CALLEDAETITLENOTRECOGNIZED);
     return;
   }
   const std::vector<std::string> allowed = GetAllowedCallingAETitles();
   if (!allowed.empty() && !Contains(allowed, calling)) {
-    OFLOG_INFO(log, "Association Rejected: Calling AE Title Not Allowed: " << calling << " (called AE title " << called
-                                                                           << ")");
+    OFLOG_INFO(log, "Association Rejected: Calling AE Title Not Allowed: "
+                        << calling << " (called AE title " << called << ")");
     Reject(association, ASC_RESULT_REJECTEDPERMANENT, ASC_REASON_SU_CALLINGAETITLENOTRECOGNIZED);
     return;
   }
@@ -335,7 +353,8 @@ void StoreSCP::AcceptAssociation(T_ASC_Association* association) {
     return;
   }
   OFLOG_INFO(log, "Association Acknowledged (Max Send PDV: " << association->sendPDVLength << ")");
-  if (ASC_countAcceptedPresentationContexts(parameters) == 0) OFLOG_INFO(log, "    (but no valid presentation contexts)");
+  if (ASC_countAcceptedPresentationContexts(parameters) == 0)
+    OFLOG_INFO(log, "    (but no valid presentation contexts)");
   OFLOG_INFO(log, ASC_dumpParameters(dump, parameters, ASC_ASSOC_AC));
 
   condition = ProcessCommands(association);
@@ -351,7 +370,8 @@ void StoreSCP::AcceptAssociation(T_ASC_Association* association) {
   }
 }
 
-// ---- Messages -------------------------------------------------------------------------------------
+// ---- Messages
+// -------------------------------------------------------------------------------------
 
 OFCondition StoreSCP::ProcessCommands(T_ASC_Association* association) {
   OFCondition condition = EC_Normal;
@@ -361,26 +381,27 @@ OFCondition StoreSCP::ProcessCommands(T_ASC_Association* association) {
     T_ASC_PresentationContextID presentation_id = 0;
     T_DIMSE_Message message = {};
     DcmDataset* status_detail = nullptr;
-    condition = DIMSE_receiveCommand(association, DIMSE_NONBLOCKING, GetDimseTimeout(), &presentation_id, &message,
-                                     &status_detail);
+    condition = DIMSE_receiveCommand(association, DIMSE_NONBLOCKING, GetDimseTimeout(),
+                                     &presentation_id, &message, &status_detail);
     if (status_detail != nullptr) {
-      OFLOG_DEBUG(ReceiverLog(), "Status Detail:" << OFendl << DcmObject::PrintHelper(*status_detail));
+      OFLOG_DEBUG(ReceiverLog(),
+                  "Status Detail:" << OFendl << DcmObject::PrintHelper(*status_detail));
       delete status_detail;
     }
     if (condition.bad()) break;
     switch (message.CommandField) {
-      case DIMSE_C_ECHO_RQ:
-        condition = HandleEchoSCP(association, message, presentation_id);
-        break;
+      case DIMSE_C_ECHO_RQ: condition = HandleEchoSCP(association, message, presentation_id); break;
       case DIMSE_C_STORE_RQ:
         condition = HandleStoreSCP(association, message, presentation_id);
         break;
       default: {
         condition = DIMSE_BADCOMMANDTYPE;
         OFString dump;
-        OFLOG_ERROR(ReceiverLog(), "Expected C-ECHO or C-STORE request but received DIMSE command 0x"
-                                       << FormatString("%04x", static_cast<unsigned>(message.CommandField)));
-        OFLOG_DEBUG(ReceiverLog(), DIMSE_dumpMessage(dump, message, DIMSE_INCOMING, nullptr, presentation_id));
+        OFLOG_ERROR(ReceiverLog(),
+                    "Expected C-ECHO or C-STORE request but received DIMSE command 0x"
+                        << FormatString("%04x", static_cast<unsigned>(message.CommandField)));
+        OFLOG_DEBUG(ReceiverLog(),
+                    DIMSE_dumpMessage(dump, message, DIMSE_INCOMING, nullptr, presentation_id));
         break;
       }
     }
@@ -394,12 +415,13 @@ OFCondition StoreSCP::HandleEchoSCP(T_ASC_Association* association, T_DIMSE_Mess
   if (log.isEnabledFor(OFLogger::DEBUG_LOG_LEVEL)) {
     OFString dump;
     OFLOG_INFO(log, "Received Echo Request");
-    OFLOG_DEBUG(log, DIMSE_dumpMessage(dump, message.msg.CEchoRQ, DIMSE_INCOMING, nullptr, presentation_id));
+    OFLOG_DEBUG(log, DIMSE_dumpMessage(dump, message.msg.CEchoRQ, DIMSE_INCOMING, nullptr,
+                                       presentation_id));
   } else {
     OFLOG_INFO(log, "Received Echo Request (MsgID " << message.msg.CEchoRQ.MessageID << ")");
   }
-  const OFCondition condition =
-      DIMSE_sendEchoResponse(association, presentation_id, &message.msg.CEchoRQ, STATUS_Success, nullptr);
+  const OFCondition condition = DIMSE_sendEchoResponse(
+      association, presentation_id, &message.msg.CEchoRQ, STATUS_Success, nullptr);
   if (condition.bad()) OFLOG_ERROR(log, "Echo SCP Failed: " << condition.text());
   return condition;
 }
@@ -413,9 +435,9 @@ OFCondition StoreSCP::HandleStoreSCP(T_ASC_Association* association, T_DIMSE_Mes
     OFLOG_INFO(log, "Received Store Request");
     OFLOG_DEBUG(log, DIMSE_dumpMessage(dump, request, DIMSE_INCOMING, nullptr, presentation_id));
   } else {
-    OFLOG_INFO(log, "Received Store Request (MsgID " << request.MessageID << ", "
-                                                     << dcmSOPClassUIDToModality(request.AffectedSOPClassUID, "UNK")
-                                                     << ")");
+    OFLOG_INFO(log, "Received Store Request (MsgID "
+                        << request.MessageID << ", "
+                        << dcmSOPClassUIDToModality(request.AffectedSOPClassUID, "UNK") << ")");
   }
   DcmFileFormat file;
   if (association->params != nullptr)
@@ -424,31 +446,34 @@ OFCondition StoreSCP::HandleStoreSCP(T_ASC_Association* association, T_DIMSE_Mes
   StoreContext context{this, &file};
   // Received whole into memory; only a complete, checked object is written to disk.
   DcmDataset* dataset = file.getDataset();
-  const OFCondition condition = DIMSE_storeProvider(association, presentation_id, &request, nullptr, OFTrue, &dataset,
-                                                    &StoreSCP::StoreCallback, &context, DIMSE_NONBLOCKING,
-                                                    GetDimseTimeout());
+  const OFCondition condition =
+      DIMSE_storeProvider(association, presentation_id, &request, nullptr, OFTrue, &dataset,
+                          &StoreSCP::StoreCallback, &context, DIMSE_NONBLOCKING, GetDimseTimeout());
   if (condition.bad()) OFLOG_ERROR(log, "Store SCP Failed: " << condition.text());
   return condition;
 }
 
-void StoreSCP::StoreCallback(void* data, T_DIMSE_StoreProgress* progress, T_DIMSE_C_StoreRQ* request, char*,
-                             DcmDataset** dataset, T_DIMSE_C_StoreRSP* response, DcmDataset** status_detail) {
+void StoreSCP::StoreCallback(void* data, T_DIMSE_StoreProgress* progress,
+                             T_DIMSE_C_StoreRQ* request, char*, DcmDataset** dataset,
+                             T_DIMSE_C_StoreRSP* response, DcmDataset** status_detail) {
   if (progress->state != DIMSE_StoreEnd) return;
   *status_detail = nullptr;
   if (dataset == nullptr || *dataset == nullptr || response->DimseStatus != STATUS_Success) return;
 
   DIC_UI sop_class = {};
   DIC_UI sop_instance = {};
-  if (!DU_findSOPClassAndInstanceInDataSet(*dataset, sop_class, sizeof sop_class, sop_instance, sizeof sop_instance,
-                                           OFTrue)) {
-    OFLOG_WARN(ReceiverLog(), "Store Request Refused (0xC000): the dataset has no SOP Class or SOP Instance UID");
+  if (!DU_findSOPClassAndInstanceInDataSet(*dataset, sop_class, sizeof sop_class, sop_instance,
+                                           sizeof sop_instance, OFTrue)) {
+    OFLOG_WARN(ReceiverLog(),
+               "Store Request Refused (0xC000): the dataset has no SOP Class or SOP Instance UID");
     response->DimseStatus = STATUS_STORE_Error_CannotUnderstand;
     return;
   }
   if (std::strcmp(sop_class, request->AffectedSOPClassUID) != 0 ||
       std::strcmp(sop_instance, request->AffectedSOPInstanceUID) != 0) {
-    OFLOG_WARN(ReceiverLog(), "Store Request Refused (0xA900): the dataset's SOP Class or SOP Instance UID ("
-                                  << sop_class << ", " << sop_instance << ") differs from the request's");
+    OFLOG_WARN(ReceiverLog(),
+               "Store Request Refused (0xA900): the dataset's SOP Class or SOP Instance UID ("
+                   << sop_class << ", " << sop_instance << ") differs from the request's");
     response->DimseStatus = STATUS_STORE_Error_DataSetDoesNotMatchSOPClass;
     return;
   }
@@ -460,7 +485,8 @@ void StoreSCP::SaveAndAnnounce(StoreContext& context, T_DIMSE_C_StoreRSP& respon
   const std::string folder = WithSeparator(GetStorageDirectory());
   const std::string name = ReceivedFileName(*context.file->getDataset());
   const std::string path = folder + name + GetFileExtension();
-  const std::string temporary = folder + name + "." + std::to_string(++temporary_counter_) + ".part";
+  const std::string temporary =
+      folder + name + "." + std::to_string(++temporary_counter_) + ".part";
   if (!SaveReceivedFile(*context.file, path, temporary)) {
     OFLOG_ERROR(ReceiverLog(), "Store Request Refused (0xA700): cannot write " << path);
     response.DimseStatus = STATUS_STORE_Refused_OutOfResources;

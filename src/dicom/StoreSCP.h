@@ -96,11 +96,13 @@ class StoreSCP : public std::enable_shared_from_this<StoreSCP> {
   void AcceptAssociation(T_ASC_Association* association);
   bool TakeAssociationSlot();
   OFCondition ProcessCommands(T_ASC_Association* association);
-  OFCondition HandleEchoSCP(T_ASC_Association* association, T_DIMSE_Message& message, unsigned char presentation_id);
-  OFCondition HandleStoreSCP(T_ASC_Association* association, T_DIMSE_Message& message, unsigned char presentation_id);
-  static void StoreCallback(void* context, T_DIMSE_StoreProgress* progress, T_DIMSE_C_StoreRQ* request,
-                            char* file_name, DcmDataset** dataset, T_DIMSE_C_StoreRSP* response,
-                            DcmDataset** status_detail);
+  OFCondition HandleEchoSCP(T_ASC_Association* association, T_DIMSE_Message& message,
+                            unsigned char presentation_id);
+  OFCondition HandleStoreSCP(T_ASC_Association* association, T_DIMSE_Message& message,
+                             unsigned char presentation_id);
+  static void StoreCallback(void* context, T_DIMSE_StoreProgress* progress,
+                            T_DIMSE_C_StoreRQ* request, char* file_name, DcmDataset** dataset,
+                            T_DIMSE_C_StoreRSP* response, DcmDataset** status_detail);
   void SaveAndAnnounce(StoreContext& context, T_DIMSE_C_StoreRSP& response);
   void DropAssociation(T_ASC_Association*& association);
   void TrackSocket(int socket, bool open);

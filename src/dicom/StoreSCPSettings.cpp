@@ -12,8 +12,11 @@ bool IsInRange(const IntegerSettingRow& row, int32_t value) {
 bool IsValidAETitle(const std::string& setting_name, const std::string& title) {
   constexpr std::size_t kMaximumLength = 16;
   bool valid = !title.empty() && title.size() <= kMaximumLength && !Trim(title).empty();
-  for (const char c : title) valid = valid && c != '\\' && static_cast<unsigned char>(c) >= 0x20 && c != 0x7f;
-  if (!valid) Log(setting_name + ": '" + title + "' is not an AE title (1 to 16 characters, no \\ or control characters)");
+  for (const char c : title)
+    valid = valid && c != '\\' && static_cast<unsigned char>(c) >= 0x20 && c != 0x7f;
+  if (!valid)
+    Log(setting_name + ": '" + title +
+        "' is not an AE title (1 to 16 characters, no \\ or control characters)");
   return valid;
 }
 

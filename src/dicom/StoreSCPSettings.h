@@ -40,7 +40,8 @@ inline constexpr TextSettingRow kUseTLS{"DicomUseTLS", "0"};
 inline constexpr TextSettingRow kTLSFolder{"DicomTLSFolder", "Viewer/TLS"};
 }  // namespace receiver_settings
 
-// Whether a value lies inside the row's bounds; logs "<name>: <value> is outside <min>..<max>" when not.
+// Whether a value lies inside the row's bounds; logs "<name>: <value> is outside <min>..<max>" when
+// not.
 bool IsInRange(const IntegerSettingRow& row, int32_t value);
 // An AE title: 1 to 16 characters, not all blanks, no "\" and no control characters; logs when not.
 bool IsValidAETitle(const std::string& setting_name, const std::string& title);

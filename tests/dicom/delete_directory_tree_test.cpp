@@ -10,7 +10,9 @@
 #include "support/TempFolder.h"
 
 namespace {
-bool Exists(const std::string& path) { return std::filesystem::exists(std::filesystem::symlink_status(path)); }
+bool Exists(const std::string& path) {
+  return std::filesystem::exists(std::filesystem::symlink_status(path));
+}
 }  // namespace
 
 // path -> deletable? Only absolute paths strictly inside the base folder that end in "Scratch".
@@ -43,8 +45,10 @@ TEST(DeleteDirectoryTree, OnlyFoldersStrictlyInsideTheBaseFolderAreTouched) {
       {"../Scratch", false},
       {"/tmp/Scratch", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(IsDeletableStorageFolder(c.path, base), c.deletable) << "'" << c.path << "'";
-  EXPECT_FALSE(IsDeletableStorageFolder(base + "/Scratch", "/")) << "a base folder of / protects nothing";
+  for (const auto& c : cases)
+    EXPECT_EQ(IsDeletableStorageFolder(c.path, base), c.deletable) << "'" << c.path << "'";
+  EXPECT_FALSE(IsDeletableStorageFolder(base + "/Scratch", "/"))
+      << "a base folder of / protects nothing";
   EXPECT_FALSE(IsDeletableStorageFolder(base + "/Scratch", "")) << "nor does none";
 }
 
@@ -59,7 +63,8 @@ TEST(DeleteDirectoryTree, DeletesTheTreeButNotWhatLinksPointAt) {
   EXPECT_EQ(DeleteDirectoryTree(base / "Scratch/", base.Path()), kDeleteDone);
   EXPECT_FALSE(Exists(base / "Scratch"));
   EXPECT_EQ(ReadWholeFile(outside / "keep.txt"), "kept");
-  EXPECT_EQ(DeleteDirectoryTree(base / "Scratch/", base.Path()), kDeleteDone) << "nothing there is done too";
+  EXPECT_EQ(DeleteDirectoryTree(base / "Scratch/", base.Path()), kDeleteDone)
+      << "nothing there is done too";
 
   EXPECT_EQ(DeleteDirectoryTree(base.Path(), base.Path()), kDeleteRefused);
   EXPECT_EQ(DeleteDirectoryTree(outside.Path(), base.Path()), kDeleteRefused);
@@ -68,7 +73,8 @@ TEST(DeleteDirectoryTree, DeletesTheTreeButNotWhatLinksPointAt) {
   base.MakeFolder("Scratch");
   base.MakeFolder("linked");
   std::filesystem::create_directory_symlink(outside.Path(), base / "linked/Scratch");
-  EXPECT_EQ(DeleteDirectoryTree(base / "linked/Scratch", base.Path()), kDeleteFailed) << "a link is not a folder to empty";
+  EXPECT_EQ(DeleteDirectoryTree(base / "linked/Scratch", base.Path()), kDeleteFailed)
+      << "a link is not a folder to empty";
   EXPECT_TRUE(Exists(outside / "keep.txt"));
 }
 

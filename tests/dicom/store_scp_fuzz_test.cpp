@@ -21,12 +21,22 @@
 
 namespace {
 std::string BigEndian16(std::size_t value) { return {char(value >> 8 & 0xff), char(value & 0xff)}; }
-std::string BigEndian32(std::size_t value) { return BigEndian16(value >> 16) + BigEndian16(value & 0xffff); }
-std::string LittleEndian16(std::size_t value) { return {char(value & 0xff), char(value >> 8 & 0xff)}; }
-std::string LittleEndian32(std::size_t value) { return LittleEndian16(value & 0xffff) + LittleEndian16(value >> 16); }
+std::string BigEndian32(std::size_t value) {
+  return BigEndian16(value >> 16) + BigEndian16(value & 0xffff);
+}
+std::string LittleEndian16(std::size_t value) {
+  return {char(value & 0xff), char(value >> 8 & 0xff)};
+}
+std::string LittleEndian32(std::size_t value) {
+  return LittleEndian16(value & 0xffff) + LittleEndian16(value >> 16);
+}
 
-std::string Item(uint8_t type, const std::string& body) { return std::string{char(type), '\0'} + BigEndian16(body.size()) + body; }
-std::string Pdu(uint8_t type, const std::string& body) { return std::string{char(type), '\0'} + BigEndian32(body.size()) + body; }
+std::string Item(uint8_t type, const std::string& body) {
+  return std::string{char(type), '\0'} + BigEndian16(body.size()) + body;
+}
+std::string Pdu(uint8_t type, const std::string& body) {
+  return std::string{char(type), '\0'} + BigEndian32(body.size()) + body;
+}
 std::string Even(std::string value) { return value.size() % 2 ? value + '\0' : value; }
 std::string Title(const std::string& title) { return title + std::string(16 - title.size(), ' '); }
 
@@ -35,22 +45,26 @@ std::string AssociateRequest() {
     return Item(0x20, std::string{char(id), '\0', '\0', '\0'} + Item(0x30, abstract_syntax) +
                           Item(0x40, UID_LittleEndianExplicitTransferSyntax));
   };
-  return Pdu(0x01, BigEndian16(1) + BigEndian16(0) + Title("RODUVAZUVOR") + Title("FUZZER") + std::string(32, '\0') +
-                       Item(0x10, UID_StandardApplicationContext) + context(1, UID_VerificationSOPClass) +
-                       context(3, UID_CTImageStorage) + Item(0x50, Item(0x51, BigEndian32(16384)) + Item(0x52, "1.2.3.4")));
+  return Pdu(0x01, BigEndian16(1) + BigEndian16(0) + Title("RODUVAZUVOR") + Title("FUZZER") +
+                       std::string(32, '\0') + Item(0x10, UID_StandardApplicationContext) +
+                       context(1, UID_VerificationSOPClass) + context(3, UID_CTImageStorage) +
+                       Item(0x50, Item(0x51, BigEndian32(16384)) + Item(0x52, "1.2.3.4")));
 }
 
 // A command set in implicit VR little endian, group length first.
 std::string Command(const std::vector<std::pair<uint16_t, std::string>>& elements) {
   std::string body;
   for (const auto& element : elements)
-    body += LittleEndian16(0) + LittleEndian16(element.first) + LittleEndian32(element.second.size()) + element.second;
-  return LittleEndian16(0) + LittleEndian16(0) + LittleEndian32(4) + LittleEndian32(body.size()) + body;
+    body += LittleEndian16(0) + LittleEndian16(element.first) +
+            LittleEndian32(element.second.size()) + element.second;
+  return LittleEndian16(0) + LittleEndian16(0) + LittleEndian32(4) + LittleEndian32(body.size()) +
+         body;
 }
 
 // One P-DATA-TF with one PDV: context 1 or 3, a command (control 3) or data (control 2).
 std::string DataPdu(uint8_t context, uint8_t control, const std::string& value) {
-  return Pdu(0x04, BigEndian32(value.size() + 2) + std::string{char(context), char(control)} + value);
+  return Pdu(0x04,
+             BigEndian32(value.size() + 2) + std::string{char(context), char(control)} + value);
 }
 
 std::string Conversation() {
@@ -63,11 +77,16 @@ std::string Conversation() {
   file.loadFile(path.c_str());
   const std::string dataset = DatasetBytes(*file.getDataset(), EXS_LittleEndianExplicit);
 
-  const std::string echo = Command({{0x0002, Even(UID_VerificationSOPClass)}, {0x0100, LittleEndian16(0x0030)},
-                                    {0x0110, LittleEndian16(1)}, {0x0800, LittleEndian16(0x0101)}});
-  const std::string store = Command({{0x0002, Even(UID_CTImageStorage)}, {0x0100, LittleEndian16(0x0001)},
-                                     {0x0110, LittleEndian16(2)}, {0x0700, LittleEndian16(0)},
-                                     {0x0800, LittleEndian16(0x0000)}, {0x1000, Even(object.sop_uid)}});
+  const std::string echo = Command({{0x0002, Even(UID_VerificationSOPClass)},
+                                    {0x0100, LittleEndian16(0x0030)},
+                                    {0x0110, LittleEndian16(1)},
+                                    {0x0800, LittleEndian16(0x0101)}});
+  const std::string store = Command({{0x0002, Even(UID_CTImageStorage)},
+                                     {0x0100, LittleEndian16(0x0001)},
+                                     {0x0110, LittleEndian16(2)},
+                                     {0x0700, LittleEndian16(0)},
+                                     {0x0800, LittleEndian16(0x0000)},
+                                     {0x1000, Even(object.sop_uid)}});
   return AssociateRequest() + DataPdu(1, 3, echo) + DataPdu(3, 3, store) + DataPdu(3, 2, dataset) +
          Pdu(0x05, std::string(4, '\0'));
 }
@@ -90,7 +109,8 @@ std::string Mutated(const std::string& original, std::mt19937& random) {
         bytes.resize(at);
         break;
       case 3:  // random bytes inserted
-        for (int i = random() % 16; i >= 0; --i) bytes.insert(bytes.begin() + at, char(random() & 0xff));
+        for (int i = random() % 16; i >= 0; --i)
+          bytes.insert(bytes.begin() + at, char(random() & 0xff));
         break;
       case 4:  // a stretch repeated
         bytes.insert(at, bytes.substr(at, random() % 64));
@@ -98,7 +118,8 @@ std::string Mutated(const std::string& original, std::mt19937& random) {
       default:  // a four-byte length field made large (DCMTK allocates an element at its declared
                 // length before reading it, so gigabytes would only measure the allocator)
         if (at + 4 <= bytes.size()) {
-          const uint32_t length = 0x00100000u + random() % 0x3f00000u;  // PDUs big, elements little endian
+          const uint32_t length =
+              0x00100000u + random() % 0x3f00000u;  // PDUs big, elements little endian
           bytes.replace(at, 4, random() % 2 ? BigEndian32(length) : LittleEndian32(length));
         }
         break;
@@ -120,7 +141,8 @@ TEST(StoreSCPFuzz, DamagedConversationsLeaveTheReceiverWhole) {
     ASSERT_TRUE(whole.Send(conversation));
     whole.FinishSending();
     whole.ReadUntilClosed();
-    ASSERT_EQ(receiver.WaitForFiles(1).size(), 1u) << "the undamaged conversation stores its object";
+    ASSERT_EQ(receiver.WaitForFiles(1).size(), 1u)
+        << "the undamaged conversation stores its object";
   }
   const int before = OpenDescriptorCount();
 
@@ -130,7 +152,8 @@ TEST(StoreSCPFuzz, DamagedConversationsLeaveTheReceiverWhole) {
   std::mt19937 random(6114);
   int inputs = 0;
   for (;; ++inputs) {
-    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double elapsed =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (seconds > 0 ? elapsed >= seconds : inputs >= 60) break;
     LoopbackSocket connection(port);
     ASSERT_TRUE(connection.Connected()) << "input " << inputs;
@@ -140,7 +163,8 @@ TEST(StoreSCPFuzz, DamagedConversationsLeaveTheReceiverWhole) {
   }
   std::printf("%d damaged conversations sent\n", inputs);
 
-  const platform::ChildResult echo = platform::RunChild({"echoscu", "-aec", "RODUVAZUVOR", "127.0.0.1", std::to_string(port)});
+  const platform::ChildResult echo =
+      platform::RunChild({"echoscu", "-aec", "RODUVAZUVOR", "127.0.0.1", std::to_string(port)});
   EXPECT_EQ(echo.exit_status, 0) << "still answering";
   for (const std::string& name : receiver.StoredNames())
     EXPECT_EQ(name.substr(name.size() - 4), ".dcm") << "no temporary file left: " << name;

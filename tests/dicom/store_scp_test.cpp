@@ -24,7 +24,8 @@ int RunTool(std::vector<std::string> argv) {
   return result.started ? result.exit_status : -1;
 }
 
-int Echo(int port, const std::string& called = "RODUVAZUVOR", const std::string& calling = "ECHOSCU") {
+int Echo(int port, const std::string& called = "RODUVAZUVOR",
+         const std::string& calling = "ECHOSCU") {
   return RunTool({"echoscu", "-aet", calling, "-aec", called, "127.0.0.1", std::to_string(port)});
 }
 
@@ -42,7 +43,8 @@ TEST(StoreSCP, EchoscuGetsAnAnswerOnTheBoundPort) {
   ReceiverUnderTest receiver;
   ReceiverLogLines& log = receiver.Log();
   ASSERT_TRUE(receiver.Start());
-  ASSERT_GT(receiver.Port(), 0) << "port 0 asks for any free port, and the receiver reports the one it bound";
+  ASSERT_GT(receiver.Port(), 0)
+      << "port 0 asks for any free port, and the receiver reports the one it bound";
   EXPECT_EQ(Echo(receiver.Port()), 0);
   EXPECT_TRUE(log.WaitFor("Received Echo Request (MsgID "));
   EXPECT_TRUE(log.WaitFor("Association Release"));
@@ -59,10 +61,12 @@ TEST(StoreSCP, StartNeedsAStorageFolderAndAPortItCanOpen) {
   EXPECT_TRUE(log.Contains("cannot create network on port " + std::to_string(first.Port())));
   EXPECT_EQ(second.Port(), -1);
 
-  for (const std::string& folder : {std::string("."), std::string(""), std::string("Scratch/"), second.Base().Path()}) {
+  for (const std::string& folder :
+       {std::string("."), std::string(""), std::string("Scratch/"), second.Base().Path()}) {
     second.Receiver().SetStorageDirectory(folder);
     second.Receiver().SetPort(0);
-    EXPECT_FALSE(second.Start()) << "'" << folder << "' is not a storage folder inside the base folder";
+    EXPECT_FALSE(second.Start()) << "'" << folder
+                                 << "' is not a storage folder inside the base folder";
   }
   EXPECT_TRUE(Exists(second.Base().Path())) << "the base folder itself is never emptied";
 }
@@ -97,12 +101,15 @@ TEST(StoreSCP, StoredFilesKeepTheirDatasetTransferSyntaxAndSender) {
     const std::string plain = receiver.Base() / ("plain" + std::to_string(seed) + ".dcm");
     const std::string sent = receiver.Base() / ("sent" + std::to_string(seed) + ".dcm");
     ASSERT_TRUE(WriteTestObject(object, plain));
-    if (*c.conversion == '\0') std::filesystem::copy_file(plain, sent);
-    else ASSERT_TRUE(ConvertWithTool(c.conversion, plain, sent));
+    if (*c.conversion == '\0')
+      std::filesystem::copy_file(plain, sent);
+    else
+      ASSERT_TRUE(ConvertWithTool(c.conversion, plain, sent));
 
     const std::string sender = c.tool[0] == "storescu" ? "STORESCU1" : "DCMSEND1";
     std::vector<std::string> argv = c.tool;
-    argv.insert(argv.end(), {"-aet", sender, "-aec", "RODUVAZUVOR", "127.0.0.1", std::to_string(receiver.Port()), sent});
+    argv.insert(argv.end(), {"-aet", sender, "-aec", "RODUVAZUVOR", "127.0.0.1",
+                             std::to_string(receiver.Port()), sent});
     EXPECT_EQ(RunTool(argv), 0);
     const std::vector<std::string> signalled = receiver.WaitForFiles(++stored);
     ASSERT_EQ(signalled.size(), stored);
@@ -113,9 +120,12 @@ TEST(StoreSCP, StoredFilesKeepTheirDatasetTransferSyntaxAndSender) {
     ASSERT_TRUE(original.loadFile(sent.c_str()).good());
     ASSERT_TRUE(received.loadFile(path.c_str()).good()) << path;
     const E_TransferSyntax syntax = original.getDataset()->getOriginalXfer();
-    EXPECT_EQ(received.getDataset()->getOriginalXfer(), syntax) << "kept in the syntax it arrived in";
-    const E_TransferSyntax compared = syntax == EXS_DeflatedLittleEndianExplicit ? EXS_LittleEndianExplicit : syntax;
-    EXPECT_TRUE(DatasetBytes(*received.getDataset(), compared) == DatasetBytes(*original.getDataset(), compared))
+    EXPECT_EQ(received.getDataset()->getOriginalXfer(), syntax)
+        << "kept in the syntax it arrived in";
+    const E_TransferSyntax compared =
+        syntax == EXS_DeflatedLittleEndianExplicit ? EXS_LittleEndianExplicit : syntax;
+    EXPECT_TRUE(DatasetBytes(*received.getDataset(), compared) ==
+                DatasetBytes(*original.getDataset(), compared))
         << "the dataset arrives byte for byte";
     OFString source;
     received.getMetaInfo()->findAndGetOFString(DCM_SourceApplicationEntityTitle, source);
@@ -142,9 +152,14 @@ TEST(StoreSCP, CalledAndCallingAETitlesAreChecked) {
       {"SOMEONEELSE", "GOODSENDER", false},
       {"RODUVAZUVOR", "STRANGER", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(Echo(port, c.called, c.calling) == 0, c.answered) << c.called << " from " << c.calling;
-  EXPECT_TRUE(log.Contains("Association Rejected: Bad Called AE Title: SOMEONEELSE (calling AE title GOODSENDER"));
-  EXPECT_TRUE(log.Contains("Association Rejected: Calling AE Title Not Allowed: STRANGER (called AE title RODUVAZUVOR)"));
+  for (const auto& c : cases)
+    EXPECT_EQ(Echo(port, c.called, c.calling) == 0, c.answered)
+        << c.called << " from " << c.calling;
+  EXPECT_TRUE(log.Contains(
+      "Association Rejected: Bad Called AE Title: SOMEONEELSE (calling AE title GOODSENDER"));
+  EXPECT_TRUE(
+      log.Contains("Association Rejected: Calling AE Title Not Allowed: STRANGER (called AE title "
+                   "RODUVAZUVOR)"));
 
   AssociationRequest request;
   request.called = "SOMEONEELSE";
@@ -164,7 +179,8 @@ TEST(StoreSCP, SettingsOutsideTheirBoundsAreRefused) {
   EXPECT_EQ(receiver.GetMaxAssociations(), 16);
   EXPECT_FALSE(receiver.SetAcseTimeout(0));
   EXPECT_FALSE(receiver.SetDimseTimeout(3601));
-  for (const std::string& title : {std::string(""), std::string("   "), std::string("SEVENTEEN_LETTERS"), std::string("A\\B")})
+  for (const std::string& title :
+       {std::string(""), std::string("   "), std::string("SEVENTEEN_LETTERS"), std::string("A\\B")})
     EXPECT_FALSE(receiver.SetAETitle(title)) << "'" << title << "'";
   EXPECT_EQ(receiver.GetAETitle(), "RODUVAZUVOR");
   EXPECT_FALSE(receiver.SetAllowedCallingAETitles("GOOD\\SEVENTEEN_LETTERS"));
@@ -183,15 +199,21 @@ TEST(StoreSCP, NegotiationPrefersTheListedTransferSyntaxes) {
     std::string accepted;
   } cases[] = {
       {UID_CTImageStorage, {UID_JPEG2000TransferSyntax}, UID_JPEG2000TransferSyntax},
-      {UID_CTImageStorage, {UID_JPEGProcess1TransferSyntax, UID_LittleEndianExplicitTransferSyntax},
+      {UID_CTImageStorage,
+       {UID_JPEGProcess1TransferSyntax, UID_LittleEndianExplicitTransferSyntax},
        UID_LittleEndianExplicitTransferSyntax},
-      {UID_CTImageStorage, {UID_LittleEndianImplicitTransferSyntax, UID_BigEndianExplicitTransferSyntax},
+      {UID_CTImageStorage,
+       {UID_LittleEndianImplicitTransferSyntax, UID_BigEndianExplicitTransferSyntax},
        UID_BigEndianExplicitTransferSyntax},
-      {UID_MRImageStorage, {UID_LittleEndianImplicitTransferSyntax, UID_DeflatedExplicitVRLittleEndianTransferSyntax},
+      {UID_MRImageStorage,
+       {UID_LittleEndianImplicitTransferSyntax, UID_DeflatedExplicitVRLittleEndianTransferSyntax},
        UID_DeflatedExplicitVRLittleEndianTransferSyntax},
-      {UID_MRImageStorage, {UID_RLELosslessTransferSyntax, UID_JPEGLSLosslessTransferSyntax},
+      {UID_MRImageStorage,
+       {UID_RLELosslessTransferSyntax, UID_JPEGLSLosslessTransferSyntax},
        UID_JPEGLSLosslessTransferSyntax},
-      {UID_VerificationSOPClass, {UID_LittleEndianImplicitTransferSyntax}, UID_LittleEndianImplicitTransferSyntax},
+      {UID_VerificationSOPClass,
+       {UID_LittleEndianImplicitTransferSyntax},
+       UID_LittleEndianImplicitTransferSyntax},
       {UID_CTImageStorage, {"1.2.3.4.5.6"}, ""},
       {UID_FINDStudyRootQueryRetrieveInformationModel, kUncompressed, ""},
       {"1.2.3.4.5.6.7", kUncompressed, ""},
@@ -201,7 +223,8 @@ TEST(StoreSCP, NegotiationPrefersTheListedTransferSyntaxes) {
     request.proposals = {{c.abstract_syntax, c.proposed}};
     TestAssociation association(receiver.Port(), request);
     ASSERT_TRUE(association.Accepted()) << c.abstract_syntax;
-    EXPECT_EQ(association.AcceptedTransferSyntax(c.abstract_syntax), c.accepted) << c.abstract_syntax;
+    EXPECT_EQ(association.AcceptedTransferSyntax(c.abstract_syntax), c.accepted)
+        << c.abstract_syntax;
     EXPECT_EQ(association.AcceptedContextCount(), c.accepted.empty() ? 0 : 1);
   }
   EXPECT_TRUE(log.WaitFor("    (but no valid presentation contexts)"));
@@ -220,7 +243,8 @@ TEST(StoreSCP, AWrongApplicationContextIsRejectedPermanentlyByTheServiceUser) {
   EXPECT_EQ(association.Rejection().source, 1);
   EXPECT_EQ(association.Rejection().reason, ASC_REASON_SU_APPCONTEXTNAMENOTSUPPORTED);
   EXPECT_EQ(association.Rejection().reason & 0xff, 2);
-  EXPECT_TRUE(log.WaitFor("Association Rejected: Bad Application Context Name: 1.2.840.10008.3.1.1.2"));
+  EXPECT_TRUE(
+      log.WaitFor("Association Rejected: Bad Application Context Name: 1.2.840.10008.3.1.1.2"));
 }
 
 TEST(StoreSCP, ACFindOnAStorageContextEndsInTheErrorLineAndAnAbort) {
@@ -271,8 +295,10 @@ TEST(StoreSCP, StoresThatDoNotMatchTheirRequestLeaveNoFileAndNoSignal) {
     const std::string instance = c.request_instance.empty() ? c.object.sop_uid : c.request_instance;
     EXPECT_EQ(association.Store(*file.getDataset(), c.request_class, instance), c.status) << c.what;
   }
-  const std::string only = OpenSslSha256Hex(without_series.study_uid + without_series.sop_uid) + ".dcm";
-  EXPECT_EQ(receiver.StoredNames(), std::vector<std::string>{only}) << "a missing Series UID counts as empty";
+  const std::string only =
+      OpenSslSha256Hex(without_series.study_uid + without_series.sop_uid) + ".dcm";
+  EXPECT_EQ(receiver.StoredNames(), std::vector<std::string>{only})
+      << "a missing Series UID counts as empty";
   EXPECT_EQ(receiver.Signalled(), std::vector<std::string>{receiver.Storage() + only});
 }
 
@@ -353,9 +379,10 @@ TEST(StoreSCP, SilentConnectionsAreEndedByTheTimeOutsAndHoldNoOneElseUp) {
 
 namespace {
 // A self-signed key and certificate made with the openssl command.
-bool MakeKeyAndCertificate(const std::string& key, const std::string& certificate, const std::string& name) {
-  return RunTool({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", certificate,
-                  "-days", "2", "-subj", "/CN=" + name}) == 0;
+bool MakeKeyAndCertificate(const std::string& key, const std::string& certificate,
+                           const std::string& name) {
+  return RunTool({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key,
+                  "-out", certificate, "-days", "2", "-subj", "/CN=" + name}) == 0;
 }
 }  // namespace
 
@@ -366,7 +393,8 @@ TEST(StoreSCP, WithTLSOnlyPeersWithATrustedCertificateAreAnswered) {
   const std::string tls = base / "Viewer/TLS/";
   ASSERT_TRUE(MakeKeyAndCertificate(tls + "key.pem", tls + "cert.pem", "receiver"));
   ASSERT_TRUE(MakeKeyAndCertificate(base / "client-key.pem", base / "client-cert.pem", "client"));
-  ASSERT_TRUE(MakeKeyAndCertificate(base / "stranger-key.pem", base / "stranger-cert.pem", "stranger"));
+  ASSERT_TRUE(
+      MakeKeyAndCertificate(base / "stranger-key.pem", base / "stranger-cert.pem", "stranger"));
   std::filesystem::copy_file(base / "client-cert.pem", tls + "certs/client.pem");
   ASSERT_EQ(RunTool({"openssl", "rehash", tls + "certs"}), 0);
   receiver.Receiver().SetUseTLS(true);
@@ -374,10 +402,11 @@ TEST(StoreSCP, WithTLSOnlyPeersWithATrustedCertificateAreAnswered) {
   const std::string port = std::to_string(receiver.Port());
 
   const auto echo_with = [&](const std::string& key, const std::string& certificate) {
-    return RunTool({"echoscu", "+tls", key, certificate, "-pw", "+cf", tls + "cert.pem", "-aec", "RODUVAZUVOR",
-                    "127.0.0.1", port});
+    return RunTool({"echoscu", "+tls", key, certificate, "-pw", "+cf", tls + "cert.pem", "-aec",
+                    "RODUVAZUVOR", "127.0.0.1", port});
   };
   EXPECT_EQ(echo_with(base / "client-key.pem", base / "client-cert.pem"), 0);
-  EXPECT_NE(echo_with(base / "stranger-key.pem", base / "stranger-cert.pem"), 0) << "a certificate it does not trust";
+  EXPECT_NE(echo_with(base / "stranger-key.pem", base / "stranger-cert.pem"), 0)
+      << "a certificate it does not trust";
   EXPECT_NE(Echo(receiver.Port()), 0) << "no TLS at all";
 }

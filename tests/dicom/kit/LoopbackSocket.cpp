@@ -14,7 +14,9 @@ LoopbackSocket::LoopbackSocket(int port) {
   address.sin_family = AF_INET;
   address.sin_port = htons(static_cast<uint16_t>(port));
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (socket_ >= 0 && ::connect(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) Close();
+  if (socket_ >= 0 &&
+      ::connect(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+    Close();
 }
 
 LoopbackSocket::~LoopbackSocket() { Close(); }

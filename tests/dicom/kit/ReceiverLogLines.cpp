@@ -40,7 +40,8 @@ ReceiverLogLines::~ReceiverLogLines() { ReceiverLogger().removeAppender(appender
 
 bool ReceiverLogLines::WaitFor(const std::string& text) {
   std::unique_lock<std::mutex> hold(sink_->mutex);
-  return sink_->logged.wait_for(hold, std::chrono::seconds(30), [&] { return AnyHolds(sink_->lines, text); });
+  return sink_->logged.wait_for(hold, std::chrono::seconds(30),
+                                [&] { return AnyHolds(sink_->lines, text); });
 }
 
 bool ReceiverLogLines::Contains(const std::string& text) {

@@ -4,7 +4,8 @@
 #include <chrono>
 #include <filesystem>
 
-ReceiverUnderTest::ReceiverUnderTest() : in_base_(base_.Path()), receiver_(std::make_shared<StoreSCP>()) {
+ReceiverUnderTest::ReceiverUnderTest()
+    : in_base_(base_.Path()), receiver_(std::make_shared<StoreSCP>()) {
   receiver_->SetStorageDirectory(Storage());
   receiver_->SetPort(0);
   receiver_->FileReceived.connect([this](std::shared_ptr<StoreSCP>, std::string path) {

@@ -1,7 +1,8 @@
 // dicom/kit/ReceiverUnderTest.h
 // A started DICOM receiver for one test: a fresh base folder (made the program's base folder),
 // the storage folder "<base>/Scratch/", any free loopback port, and a record of every
-// FileReceived path and of its log lines (kept off the console). The receiver is stopped and its folder deleted when the object goes.
+// FileReceived path and of its log lines (kept off the console). The receiver is stopped and its
+// folder deleted when the object goes.
 #pragma once
 
 #include <condition_variable>

@@ -42,7 +42,8 @@ class TestAssociation {
   int Echo();
   // Sends the dataset as a C-STORE with the request's own SOP class and instance UIDs; the
   // response status, -1 when the exchange failed.
-  int Store(DcmDataset& dataset, const std::string& request_sop_class, const std::string& request_sop_instance);
+  int Store(DcmDataset& dataset, const std::string& request_sop_class,
+            const std::string& request_sop_instance);
   // Sends a C-FIND request on the context of the abstract syntax; true when it was sent.
   bool SendFind(const std::string& abstract_syntax);
   // Waits for the receiver to end the association; true when it aborted it.

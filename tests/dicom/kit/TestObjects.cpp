@@ -63,25 +63,36 @@ bool WriteTestObject(const TestObject& object, const std::string& path) {
   const std::size_t count = std::size_t(object.rows) * object.columns * object.frames;
   if (object.bits == 16) {
     std::vector<Uint16> pixels(count);
-    for (std::size_t i = 0; i < count; ++i) pixels[i] = Uint16((i % object.columns) * 16 + (i / object.columns) * 3 + object.seed) & 0x0fff;
+    for (std::size_t i = 0; i < count; ++i)
+      pixels[i] =
+          Uint16((i % object.columns) * 16 + (i / object.columns) * 3 + object.seed) & 0x0fff;
     data.putAndInsertUint16Array(DCM_PixelData, pixels.data(), static_cast<unsigned long>(count));
   } else {
     std::vector<Uint8> pixels(count);
-    for (std::size_t i = 0; i < count; ++i) pixels[i] = Uint8((i % object.columns) * 2 + (i / object.columns) + object.seed);
+    for (std::size_t i = 0; i < count; ++i)
+      pixels[i] = Uint8((i % object.columns) * 2 + (i / object.columns) + object.seed);
     data.putAndInsertUint8Array(DCM_PixelData, pixels.data(), static_cast<unsigned long>(count));
   }
   return file.saveFile(path.c_str(), EXS_LittleEndianExplicit).good();
 }
 
-bool ConvertWithTool(const std::string& conversion, const std::string& from, const std::string& to) {
+bool ConvertWithTool(const std::string& conversion, const std::string& from,
+                     const std::string& to) {
   std::vector<std::string> argv;
-  if (conversion == "implicit") argv = {"dcmconv", "+ti"};
-  else if (conversion == "deflated") argv = {"dcmconv", "+td"};
-  else if (conversion == "jpeg-baseline") argv = {"dcmcjpeg", "+eb", "--uid-never"};
-  else if (conversion == "jpeg-lossless") argv = {"dcmcjpeg", "+e1"};
-  else if (conversion == "jpeg-ls") argv = {"dcmcjpls"};
-  else if (conversion == "rle") argv = {"dcmcrle"};
-  else return false;
+  if (conversion == "implicit")
+    argv = {"dcmconv", "+ti"};
+  else if (conversion == "deflated")
+    argv = {"dcmconv", "+td"};
+  else if (conversion == "jpeg-baseline")
+    argv = {"dcmcjpeg", "+eb", "--uid-never"};
+  else if (conversion == "jpeg-lossless")
+    argv = {"dcmcjpeg", "+e1"};
+  else if (conversion == "jpeg-ls")
+    argv = {"dcmcjpls"};
+  else if (conversion == "rle")
+    argv = {"dcmcrle"};
+  else
+    return false;
   argv.push_back(from);
   argv.push_back(to);
   const platform::ChildResult result = platform::RunChild(argv);
@@ -94,7 +105,8 @@ std::string DatasetBytes(DcmDataset& dataset, E_TransferSyntax syntax) {
   std::string bytes(length, '\0');
   DcmOutputBufferStream out(&bytes[0], length);
   dataset.transferInit();
-  const OFCondition written = dataset.write(out, syntax, EET_ExplicitLength, nullptr, EGL_recalcGL, EPD_noChange);
+  const OFCondition written =
+      dataset.write(out, syntax, EET_ExplicitLength, nullptr, EGL_recalcGL, EPD_noChange);
   dataset.transferEnd();
   if (written.bad()) return "write failed: " + std::string(written.text());
   void* buffer = nullptr;

@@ -11,13 +11,13 @@
 class DcmDataset;
 
 struct TestObject {
-  std::string sop_class;  // e.g. UID_CTImageStorage
-  std::string modality;   // "CT", "MR"
+  std::string sop_class;                       // e.g. UID_CTImageStorage
+  std::string modality;                        // "CT", "MR"
   std::string study_uid, series_uid, sop_uid;  // "" leaves the element out
   uint16_t rows = 64, columns = 64;
   uint16_t bits = 16;  // 8 or 16
   uint32_t frames = 1;
-  uint32_t seed = 1;   // varies the pixels
+  uint32_t seed = 1;  // varies the pixels
 };
 
 // A fresh UID below DCMTK's site root.

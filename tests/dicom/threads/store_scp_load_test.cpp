@@ -28,7 +28,8 @@ struct Pair {
 Pair SizesFrom(const char* variable, Pair fallback) {
   const char* text = std::getenv(variable);
   Pair sizes = fallback;
-  if (text != nullptr && std::sscanf(text, "%dx%d", &sizes.first, &sizes.second) != 2) sizes = fallback;
+  if (text != nullptr && std::sscanf(text, "%dx%d", &sizes.first, &sizes.second) != 2)
+    sizes = fallback;
   return sizes;
 }
 
@@ -37,7 +38,9 @@ int RunTool(const std::vector<std::string>& argv) {
   return result.started ? result.exit_status : -1;
 }
 
-int Echo(int port) { return RunTool({"echoscu", "-aec", "RODUVAZUVOR", "127.0.0.1", std::to_string(port)}); }
+int Echo(int port) {
+  return RunTool({"echoscu", "-aec", "RODUVAZUVOR", "127.0.0.1", std::to_string(port)});
+}
 
 std::string RandomBytes(std::mt19937& random, std::size_t count) {
   std::string bytes(count, '\0');
@@ -71,15 +74,18 @@ TEST(StoreSCPLoad, ParallelSendersLoseNothingWhileBrokenConnectionsAreOpen) {
   std::vector<std::vector<std::string>> commands(senders);
   uint32_t seed = 1;
   for (int s = 0; s < senders; ++s) {
-    commands[s] = {"storescu", "-aet", "SENDER" + std::to_string(s), "-aec", "RODUVAZUVOR", "127.0.0.1", port};
+    commands[s] = {"storescu",  "-aet", "SENDER" + std::to_string(s), "-aec", "RODUVAZUVOR",
+                   "127.0.0.1", port};
     for (int i = 0; i < images; ++i) {
       TestObject object = MakeCT(seed++);
       object.rows = object.columns = 32;
-      const std::string path = receiver.Base() / ("load/" + std::to_string(s) + "-" + std::to_string(i) + ".dcm");
+      const std::string path =
+          receiver.Base() / ("load/" + std::to_string(s) + "-" + std::to_string(i) + ".dcm");
       receiver.Base().MakeFolder("load");
       ASSERT_TRUE(WriteTestObject(object, path));
       commands[s].push_back(path);
-      expected.insert(OpenSslSha256Hex(object.study_uid + object.series_uid + object.sop_uid) + ".dcm");
+      expected.insert(OpenSslSha256Hex(object.study_uid + object.series_uid + object.sop_uid) +
+                      ".dcm");
     }
   }
 
@@ -87,26 +93,32 @@ TEST(StoreSCPLoad, ParallelSendersLoseNothingWhileBrokenConnectionsAreOpen) {
   LoopbackSocket silent(receiver.Port());
   LoopbackSocket half_pdu(receiver.Port());
   LoopbackSocket noise(receiver.Port());
-  ASSERT_TRUE(half_pdu.Send(std::string("\x01\x00\x00\x00\x10\x00\x00\x01", 8) + RandomBytes(random, 100)));
+  ASSERT_TRUE(
+      half_pdu.Send(std::string("\x01\x00\x00\x00\x10\x00\x00\x01", 8) + RandomBytes(random, 100)));
   ASSERT_TRUE(noise.Send(RandomBytes(random, 5000)));
 
   std::vector<int> results(senders, -1);
   std::vector<std::thread> running;
-  for (int s = 0; s < senders; ++s) running.emplace_back([&, s] { results[s] = RunTool(commands[s]); });
+  for (int s = 0; s < senders; ++s)
+    running.emplace_back([&, s] { results[s] = RunTool(commands[s]); });
   const auto asked = std::chrono::steady_clock::now();
   EXPECT_EQ(Echo(receiver.Port()), 0) << "an echo is answered during the load";
-  const double echo_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
+  const double echo_seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
   for (std::thread& sender : running) sender.join();
-  std::printf("echo during the load of %d x %d images answered after %.3f s\n", senders, images, echo_seconds);
+  std::printf("echo during the load of %d x %d images answered after %.3f s\n", senders, images,
+              echo_seconds);
 
   for (int s = 0; s < senders; ++s) EXPECT_EQ(results[s], 0) << "sender " << s;
   const std::vector<std::string> signalled = receiver.WaitForFiles(expected.size());
   EXPECT_EQ(signalled.size(), expected.size()) << "every image signalled once";
   std::set<std::string> signalled_names;
-  for (const std::string& path : signalled) signalled_names.insert(path.substr(receiver.Storage().size()));
+  for (const std::string& path : signalled)
+    signalled_names.insert(path.substr(receiver.Storage().size()));
   EXPECT_EQ(signalled_names, expected);
   const std::vector<std::string> stored = receiver.StoredNames();
-  EXPECT_EQ(std::set<std::string>(stored.begin(), stored.end()), expected) << "every image stored, nothing else";
+  EXPECT_EQ(std::set<std::string>(stored.begin(), stored.end()), expected)
+      << "every image stored, nothing else";
 }
 
 TEST(StoreSCPLoad, RandomBytesAndAbortedSendsLeaveTheReceiverAnsweringWithNothingLeftOpen) {
@@ -128,7 +140,8 @@ TEST(StoreSCPLoad, RandomBytesAndAbortedSendsLeaveTheReceiverAnsweringWithNothin
   const std::string sent = receiver.Base() / "sent.dcm";
   ASSERT_TRUE(WriteTestObject(object, sent));
   for (int i = 0; i < faults.second; ++i)
-    RunTool({"storescu", "--abort", "-aec", "RODUVAZUVOR", "127.0.0.1", std::to_string(port), sent});
+    RunTool(
+        {"storescu", "--abort", "-aec", "RODUVAZUVOR", "127.0.0.1", std::to_string(port), sent});
 
   EXPECT_EQ(Echo(port), 0) << "still answering";
   EXPECT_LE(DescriptorsSettledAt(before), before) << "no connection or file left open";
