@@ -7,6 +7,7 @@
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
 #include <dcmtk/dcmdata/dcuid.h>
+#include <dcmtk/oflog/oflog.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -266,6 +267,8 @@ void PrintRatio(const char* what, const std::string& ours, const std::string& an
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  // The receiver's per-association lines would bury the report; both receivers log the same.
+  OFLog::getLogger("dcmtk.apps.storescp").setLogLevel(OFLogger::WARN_LOG_LEVEL);
   RateReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nRatios against DCMTK's storescp (TCP_NODELAY=1):\n");
