@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang's libFuzzer in build-fuzz/ and runs each for a given time.
 #   scripts/fuzz.sh [SECONDS-PER-TARGET [TARGET...]]    default: 300 seconds, every target
+# Without named targets it also feeds the DICOM receiver damaged conversations over loopback for
+# the same time (a test of dicom_tests, built with the sanitizers in build-test/).
 # VEXA_JOBS limits the parallel build jobs (default: every processor).
 # Each target starts from its seeds in tests/fuzz/seeds/<target>/ and keeps what it finds in
 # build-fuzz/corpus/<target>/; a crashing input is saved as fuzz-out/<target>-crash-... .
@@ -38,3 +40,11 @@ for target in "${targets[@]}"; do
   grep -E "^stat::(number_of_executed_units|peak_rss_mb)" "$log" | tr '\n' ' '
   echo
 done
+
+if [ $# -eq 0 ]; then
+  echo "Fuzzing the DICOM receiver over loopback for ${seconds}s"
+  cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DVEXA_SANITIZE=ON -DVEXA_BENCH=OFF >/dev/null
+  cmake --build build-test -j "${VEXA_JOBS:-$(nproc)}" --target dicom_tests >/dev/null
+  LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" VEXA_DICOM_FUZZ_SECONDS="$seconds" \
+    build-test/tests/dicom_tests --gtest_filter='StoreSCPFuzz.*' --gtest_brief=1
+fi

@@ -33,25 +33,27 @@ std::string Normalised(const std::string& path) {
   return joined.empty() ? "/" : joined;
 }
 
-std::string Absolute(const std::string& path, const std::string& base_folder) {
-  return Normalised(path.front() == '/' ? path : base_folder + "/" + path);
+std::string LastComponent(const std::string& path) {
+  return path.substr(path.find_last_of('/') + 1);
 }
 }  // namespace
 
 bool IsDeletableStorageFolder(const std::string& path, const std::string& base_folder) {
   const std::string cut = CutTrailingSeparators(CleanPath(path));
-  if (cut.empty() || cut == "." || base_folder.empty() || base_folder.front() != '/') return false;
+  if (cut.empty() || cut.front() != '/' || base_folder.empty() || base_folder.front() != '/')
+    return false;
   const std::string base = Normalised(base_folder);
-  const std::string target = Absolute(cut, base);
-  if (target.empty() || base == "/") return false;
-  return target.size() > base.size() + 1 && target.compare(0, base.size(), base) == 0 && target[base.size()] == '/';
+  const std::string target = Normalised(cut);
+  if (target.empty() || base == "/" || LastComponent(target) != kStorageFolderName) return false;
+  return target.size() > base.size() + 1 && target.compare(0, base.size(), base) == 0 &&
+         target[base.size()] == '/';
 }
 
 int DeleteDirectoryTree(const std::string& path, const std::string& base_folder) {
   const std::string cut = CutTrailingSeparators(path);
   if (cut.size() > kMaximumPathLength) return kDeleteTooLong;
   if (!IsDeletableStorageFolder(cut, base_folder)) return kDeleteRefused;
-  return platform::RemoveFolderTree(Absolute(CleanPath(cut), Normalised(base_folder))) ? kDeleteDone : kDeleteFailed;
+  return platform::RemoveFolderTree(Normalised(CleanPath(cut))) ? kDeleteDone : kDeleteFailed;
 }
 
 int DeleteDirectoryTree(const std::string& path) { return DeleteDirectoryTree(path, BaseFolder()); }

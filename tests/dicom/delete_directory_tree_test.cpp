@@ -10,10 +10,12 @@
 #include "support/TempFolder.h"
 
 namespace {
-bool Exists(const std::string& path) { return std::filesystem::exists(std::filesystem::symlink_status(path)); }
+bool Exists(const std::string& path) {
+  return std::filesystem::exists(std::filesystem::symlink_status(path));
+}
 }  // namespace
 
-// path (relative to a base folder B, or absolute) -> deletable?
+// path -> deletable? Only absolute paths strictly inside the base folder that end in "Scratch".
 TEST(DeleteDirectoryTree, OnlyFoldersStrictlyInsideTheBaseFolderAreTouched) {
   const std::string base = "/srv/vexa";
   const struct {
@@ -31,16 +33,22 @@ TEST(DeleteDirectoryTree, OnlyFoldersStrictlyInsideTheBaseFolderAreTouched) {
       {base + "/Scratch", true},
       {base + "\\Scratch\\", true},
       {base + "/Scratch/../..", false},
-      {base + "/Scratch/../Other", true},
+      {base + "/Scratch/../Other", false},
+      {base + "/Other/../Scratch", true},
+      {base + "/a/b/Scratch", true},
+      {base + "/Scratch/Other", false},
       {base + "/../vexa-other/Scratch", false},
       {base + "xyz/Scratch", false},
       {"/srv", false},
-      {"Scratch", true},
+      {"Scratch", false},
+      {"./Scratch", false},
       {"../Scratch", false},
       {"/tmp/Scratch", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(IsDeletableStorageFolder(c.path, base), c.deletable) << "'" << c.path << "'";
-  EXPECT_FALSE(IsDeletableStorageFolder(base + "/Scratch", "/")) << "a base folder of / protects nothing";
+  for (const auto& c : cases)
+    EXPECT_EQ(IsDeletableStorageFolder(c.path, base), c.deletable) << "'" << c.path << "'";
+  EXPECT_FALSE(IsDeletableStorageFolder(base + "/Scratch", "/"))
+      << "a base folder of / protects nothing";
   EXPECT_FALSE(IsDeletableStorageFolder(base + "/Scratch", "")) << "nor does none";
 }
 
@@ -55,15 +63,18 @@ TEST(DeleteDirectoryTree, DeletesTheTreeButNotWhatLinksPointAt) {
   EXPECT_EQ(DeleteDirectoryTree(base / "Scratch/", base.Path()), kDeleteDone);
   EXPECT_FALSE(Exists(base / "Scratch"));
   EXPECT_EQ(ReadWholeFile(outside / "keep.txt"), "kept");
-  EXPECT_EQ(DeleteDirectoryTree(base / "Scratch/", base.Path()), kDeleteDone) << "nothing there is done too";
+  EXPECT_EQ(DeleteDirectoryTree(base / "Scratch/", base.Path()), kDeleteDone)
+      << "nothing there is done too";
 
   EXPECT_EQ(DeleteDirectoryTree(base.Path(), base.Path()), kDeleteRefused);
   EXPECT_EQ(DeleteDirectoryTree(outside.Path(), base.Path()), kDeleteRefused);
   EXPECT_TRUE(Exists(outside / "keep.txt"));
 
   base.MakeFolder("Scratch");
-  std::filesystem::create_directory_symlink(outside.Path(), base / "Linked");
-  EXPECT_EQ(DeleteDirectoryTree(base / "Linked", base.Path()), kDeleteFailed) << "a link is not a folder to empty";
+  base.MakeFolder("linked");
+  std::filesystem::create_directory_symlink(outside.Path(), base / "linked/Scratch");
+  EXPECT_EQ(DeleteDirectoryTree(base / "linked/Scratch", base.Path()), kDeleteFailed)
+      << "a link is not a folder to empty";
   EXPECT_TRUE(Exists(outside / "keep.txt"));
 }
 
@@ -85,6 +96,7 @@ TEST(StoreSCP, StartEmptiesTheStorageFolderAndTheDestructorDeletesIt) {
   base.WriteFile("data.txt", "kept");
   {
     auto receiver = std::make_shared<StoreSCP>();
+    receiver->SetPort(0);  // any free port
     EXPECT_EQ(receiver->GetStorageDirectory(), ".");
     receiver->Start();
     EXPECT_EQ(ReadWholeFile(base / "data.txt"), "kept") << "the default folder . is never deleted";
@@ -103,6 +115,7 @@ TEST(StoreSCP, StartMakesEveryMissingParentOfTheFolder) {
   TempFolder base;
   ScopedBaseFolder in_base(base.Path());
   auto receiver = std::make_shared<StoreSCP>();
+  receiver->SetPort(0);
   receiver->SetStorageDirectory(base / "a/b/Scratch/");
   receiver->Start();
   EXPECT_TRUE(std::filesystem::is_directory(base / "a/b/Scratch"));

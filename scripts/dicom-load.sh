@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# The DICOM receiver's load and fault tests at full size (the test run uses smaller ones):
+# 16 storescu processes x 200 images at once beside a silent connection, a half PDU and a
+# connection of random bytes, then 1,000 random-byte connections and 100 storescu --abort runs.
+# Builds dicom_thread_tests in the sanitizer build of ./test.sh (build-test/).
+#   scripts/dicom-load.sh [SENDERSxIMAGES [RANDOMxABORTED]]    defaults: 16x200 1000x100
+# VEXA_JOBS limits the parallel build jobs (default: every processor).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=build-test
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DVEXA_SANITIZE=ON -DVEXA_BENCH=OFF >/dev/null
+cmake --build "$build" -j "${VEXA_JOBS:-$(nproc)}" --target dicom_thread_tests >/dev/null
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+VEXA_DICOM_LOAD="${1:-16x200}" VEXA_DICOM_FAULTS="${2:-1000x100}" "$build/tests/dicom_thread_tests"

@@ -1,0 +1,20 @@
+// platform/SocketOptions.h
+// The few socket calls the DICOM receiver makes on sockets that DCMTK opened: switching Nagle's
+// algorithm off, reading the port a listening socket was bound to, and shutting a socket down so
+// that a thread blocked on it wakes up. Implemented: all of the below (POSIX). Any thread; the
+// caller keeps the socket open for the length of the call.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+// Sends small writes at once (TCP_NODELAY); false when the option cannot be set.
+bool DisableNagle(int socket);
+// The local port of a bound socket; -1 when it cannot be read.
+int32_t LocalPortOf(int socket);
+// Ends both directions: blocked reads, accepts and selects on the socket return. Leaves the
+// descriptor open for its owner to close.
+void ShutdownSocket(int socket);
+
+}  // namespace platform

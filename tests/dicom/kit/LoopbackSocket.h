@@ -1,0 +1,29 @@
+// dicom/kit/LoopbackSocket.h
+// A raw TCP connection to 127.0.0.1 for the receiver's fault tests: silent connections, half
+// PDUs, random bytes. Closed when the object goes. One thread per object.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class LoopbackSocket {
+ public:
+  explicit LoopbackSocket(int port);
+  ~LoopbackSocket();
+  LoopbackSocket(const LoopbackSocket&) = delete;
+  LoopbackSocket& operator=(const LoopbackSocket&) = delete;
+
+  bool Connected() const { return socket_ >= 0; }
+  bool Send(const std::string& bytes);
+  // Tells the peer that nothing more will come (it reads the end after what was sent).
+  void FinishSending();
+  // Reads what the peer sends until it closes or 30 seconds pass; "" when nothing came.
+  std::string ReadUntilClosed();
+  void Close();
+
+ private:
+  int socket_ = -1;
+};
+
+// The count of this process's open file descriptors (from /proc/self/fd).
+int OpenDescriptorCount();

@@ -1,0 +1,412 @@
+// The DICOM receiver against real peers: DCMTK's echoscu, storescu and dcmsend, and the tests'
+// own DCMTK client for what those tools cannot send.
+#include <gtest/gtest.h>
+
+#include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcfilefo.h>
+#include <dcmtk/dcmdata/dcmetinf.h>
+#include <dcmtk/dcmdata/dcuid.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "LoopbackSocket.h"
+#include "ReceiverLogLines.h"
+#include "ReceiverUnderTest.h"
+#include "TestAssociation.h"
+#include "TestObjects.h"
+#include "platform/ChildProcess.h"
+
+namespace {
+int RunTool(std::vector<std::string> argv) {
+  const platform::ChildResult result = platform::RunChild(argv);
+  return result.started ? result.exit_status : -1;
+}
+
+int Echo(int port, const std::string& called = "RODUVAZUVOR",
+         const std::string& calling = "ECHOSCU") {
+  return RunTool({"echoscu", "-aet", calling, "-aec", called, "127.0.0.1", std::to_string(port)});
+}
+
+bool Exists(const std::string& path) { return std::filesystem::exists(path); }
+
+std::string ExpectedName(const TestObject& object) {
+  return OpenSslSha256Hex(object.study_uid + object.series_uid + object.sop_uid) + ".dcm";
+}
+
+const std::vector<std::string> kUncompressed = {UID_LittleEndianExplicitTransferSyntax,
+                                                UID_LittleEndianImplicitTransferSyntax};
+}  // namespace
+
+TEST(StoreSCP, EchoscuGetsAnAnswerOnTheBoundPort) {
+  ReceiverUnderTest receiver;
+  ReceiverLogLines& log = receiver.Log();
+  ASSERT_TRUE(receiver.Start());
+  ASSERT_GT(receiver.Port(), 0)
+      << "port 0 asks for any free port, and the receiver reports the one it bound";
+  EXPECT_EQ(Echo(receiver.Port()), 0);
+  EXPECT_TRUE(log.WaitFor("Received Echo Request (MsgID "));
+  EXPECT_TRUE(log.WaitFor("Association Release"));
+}
+
+TEST(StoreSCP, StartNeedsAStorageFolderAndAPortItCanOpen) {
+  ReceiverUnderTest first;
+  ASSERT_TRUE(first.Start());
+
+  ReceiverUnderTest second;
+  ReceiverLogLines& log = second.Log();
+  second.Receiver().SetPort(first.Port());
+  EXPECT_FALSE(second.Start()) << "the port is taken";
+  EXPECT_TRUE(log.Contains("cannot create network on port " + std::to_string(first.Port())));
+  EXPECT_EQ(second.Port(), -1);
+
+  for (const std::string& folder :
+       {std::string("."), std::string(""), std::string("Scratch/"), second.Base().Path()}) {
+    second.Receiver().SetStorageDirectory(folder);
+    second.Receiver().SetPort(0);
+    EXPECT_FALSE(second.Start()) << "'" << folder
+                                 << "' is not a storage folder inside the base folder";
+  }
+  EXPECT_TRUE(Exists(second.Base().Path())) << "the base folder itself is never emptied";
+}
+
+// Each transfer syntax arrives through storescu or dcmsend and is kept as it came: the file holds
+// the same dataset under the SHA-256 of its three UIDs, with the sender's AE title in its header.
+TEST(StoreSCP, StoredFilesKeepTheirDatasetTransferSyntaxAndSender) {
+  ReceiverUnderTest receiver;
+  ASSERT_TRUE(receiver.Start());
+  // The receiver prefers explicit VR to implicit and deflated: those two arrive only when the
+  // sender proposes nothing better, and storescu proposes a compressed syntax only when asked:
+  // hence the options.
+  const struct {
+    const char* conversion;  // "" keeps explicit VR little endian
+    std::vector<std::string> tool;
+    bool mr;
+  } cases[] = {
+      {"", {"storescu"}, false},
+      {"", {"dcmsend"}, true},
+      {"implicit", {"storescu", "-xi"}, false},
+      {"deflated", {"dcmsend", "-dn"}, false},
+      {"jpeg-baseline", {"dcmsend"}, true},
+      {"jpeg-lossless", {"storescu", "-xs"}, false},
+      {"jpeg-ls", {"dcmsend", "-dn"}, false},
+      {"rle", {"storescu", "-xr"}, true},
+  };
+  std::size_t stored = 0;
+  uint32_t seed = 1;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.conversion) + " with " + c.tool[0]);
+    const TestObject object = c.mr ? MakeMR(seed++) : MakeCT(seed++);
+    const std::string plain = receiver.Base() / ("plain" + std::to_string(seed) + ".dcm");
+    const std::string sent = receiver.Base() / ("sent" + std::to_string(seed) + ".dcm");
+    ASSERT_TRUE(WriteTestObject(object, plain));
+    if (*c.conversion == '\0')
+      std::filesystem::copy_file(plain, sent);
+    else
+      ASSERT_TRUE(ConvertWithTool(c.conversion, plain, sent));
+
+    const std::string sender = c.tool[0] == "storescu" ? "STORESCU1" : "DCMSEND1";
+    std::vector<std::string> argv = c.tool;
+    argv.insert(argv.end(), {"-aet", sender, "-aec", "RODUVAZUVOR", "127.0.0.1",
+                             std::to_string(receiver.Port()), sent});
+    EXPECT_EQ(RunTool(argv), 0);
+    const std::vector<std::string> signalled = receiver.WaitForFiles(++stored);
+    ASSERT_EQ(signalled.size(), stored);
+    const std::string path = receiver.Storage() + ExpectedName(object);
+    EXPECT_EQ(signalled.back(), path);
+
+    DcmFileFormat original, received;
+    ASSERT_TRUE(original.loadFile(sent.c_str()).good());
+    ASSERT_TRUE(received.loadFile(path.c_str()).good()) << path;
+    const E_TransferSyntax syntax = original.getDataset()->getOriginalXfer();
+    EXPECT_EQ(received.getDataset()->getOriginalXfer(), syntax)
+        << "kept in the syntax it arrived in";
+    const E_TransferSyntax compared =
+        syntax == EXS_DeflatedLittleEndianExplicit ? EXS_LittleEndianExplicit : syntax;
+    EXPECT_TRUE(DatasetBytes(*received.getDataset(), compared) ==
+                DatasetBytes(*original.getDataset(), compared))
+        << "the dataset arrives byte for byte";
+    OFString source;
+    received.getMetaInfo()->findAndGetOFString(DCM_SourceApplicationEntityTitle, source);
+    EXPECT_EQ(source, sender.c_str());
+  }
+  std::vector<std::string> names = receiver.StoredNames();
+  EXPECT_EQ(names.size(), stored) << "no temporary file is left beside the stored ones";
+}
+
+TEST(StoreSCP, CalledAndCallingAETitlesAreChecked) {
+  ReceiverUnderTest receiver;
+  ReceiverLogLines& log = receiver.Log();
+  ASSERT_TRUE(receiver.Receiver().SetAllowedCallingAETitles("GOODSENDER\\OTHERSENDER"));
+  ASSERT_TRUE(receiver.Start());
+  const int port = receiver.Port();
+  // called, calling -> answered
+  const struct {
+    const char* called;
+    const char* calling;
+    bool answered;
+  } cases[] = {
+      {"RODUVAZUVOR", "GOODSENDER", true},
+      {"RODUVAZUVOR", "OTHERSENDER", true},
+      {"SOMEONEELSE", "GOODSENDER", false},
+      {"RODUVAZUVOR", "STRANGER", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Echo(port, c.called, c.calling) == 0, c.answered)
+        << c.called << " from " << c.calling;
+  EXPECT_TRUE(log.Contains(
+      "Association Rejected: Bad Called AE Title: SOMEONEELSE (calling AE title GOODSENDER"));
+  EXPECT_TRUE(
+      log.Contains("Association Rejected: Calling AE Title Not Allowed: STRANGER (called AE title "
+                   "RODUVAZUVOR)"));
+
+  AssociationRequest request;
+  request.called = "SOMEONEELSE";
+  request.proposals = {{UID_VerificationSOPClass, kUncompressed}};
+  TestAssociation refused(port, request);
+  ASSERT_FALSE(refused.Accepted());
+  EXPECT_EQ(refused.Rejection().result, ASC_RESULT_REJECTEDPERMANENT);
+  EXPECT_EQ(refused.Rejection().reason, ASC_REASON_SU_CALLEDAETITLENOTRECOGNIZED);
+}
+
+TEST(StoreSCP, SettingsOutsideTheirBoundsAreRefused) {
+  StoreSCP receiver;
+  EXPECT_FALSE(receiver.SetPort(-1));
+  EXPECT_FALSE(receiver.SetPort(65536));
+  EXPECT_EQ(receiver.GetPort(), 104);
+  EXPECT_FALSE(receiver.SetMaxAssociations(0));
+  EXPECT_EQ(receiver.GetMaxAssociations(), 16);
+  EXPECT_FALSE(receiver.SetAcseTimeout(0));
+  EXPECT_FALSE(receiver.SetDimseTimeout(3601));
+  for (const std::string& title :
+       {std::string(""), std::string("   "), std::string("SEVENTEEN_LETTERS"), std::string("A\\B")})
+    EXPECT_FALSE(receiver.SetAETitle(title)) << "'" << title << "'";
+  EXPECT_EQ(receiver.GetAETitle(), "RODUVAZUVOR");
+  EXPECT_FALSE(receiver.SetAllowedCallingAETitles("GOOD\\SEVENTEEN_LETTERS"));
+  EXPECT_TRUE(receiver.GetAllowedCallingAETitles().empty()) << "empty allows any";
+  EXPECT_FALSE(receiver.GetUseTLS()) << "TLS is off unless switched on";
+}
+
+// proposed abstract syntax and transfer syntaxes -> the transfer syntax accepted ("" none)
+TEST(StoreSCP, NegotiationPrefersTheListedTransferSyntaxes) {
+  ReceiverUnderTest receiver;
+  ReceiverLogLines& log = receiver.Log();
+  ASSERT_TRUE(receiver.Start());
+  const struct {
+    std::string abstract_syntax;
+    std::vector<std::string> proposed;
+    std::string accepted;
+  } cases[] = {
+      {UID_CTImageStorage, {UID_JPEG2000TransferSyntax}, UID_JPEG2000TransferSyntax},
+      {UID_CTImageStorage,
+       {UID_JPEGProcess1TransferSyntax, UID_LittleEndianExplicitTransferSyntax},
+       UID_LittleEndianExplicitTransferSyntax},
+      {UID_CTImageStorage,
+       {UID_LittleEndianImplicitTransferSyntax, UID_BigEndianExplicitTransferSyntax},
+       UID_BigEndianExplicitTransferSyntax},
+      {UID_MRImageStorage,
+       {UID_LittleEndianImplicitTransferSyntax, UID_DeflatedExplicitVRLittleEndianTransferSyntax},
+       UID_DeflatedExplicitVRLittleEndianTransferSyntax},
+      {UID_MRImageStorage,
+       {UID_RLELosslessTransferSyntax, UID_JPEGLSLosslessTransferSyntax},
+       UID_JPEGLSLosslessTransferSyntax},
+      {UID_VerificationSOPClass,
+       {UID_LittleEndianImplicitTransferSyntax},
+       UID_LittleEndianImplicitTransferSyntax},
+      {UID_CTImageStorage, {"1.2.3.4.5.6"}, ""},
+      {UID_FINDStudyRootQueryRetrieveInformationModel, kUncompressed, ""},
+      {"1.2.3.4.5.6.7", kUncompressed, ""},
+  };
+  for (const auto& c : cases) {
+    AssociationRequest request;
+    request.proposals = {{c.abstract_syntax, c.proposed}};
+    TestAssociation association(receiver.Port(), request);
+    ASSERT_TRUE(association.Accepted()) << c.abstract_syntax;
+    EXPECT_EQ(association.AcceptedTransferSyntax(c.abstract_syntax), c.accepted)
+        << c.abstract_syntax;
+    EXPECT_EQ(association.AcceptedContextCount(), c.accepted.empty() ? 0 : 1);
+  }
+  EXPECT_TRUE(log.WaitFor("    (but no valid presentation contexts)"));
+}
+
+TEST(StoreSCP, AWrongApplicationContextIsRejectedPermanentlyByTheServiceUser) {
+  ReceiverUnderTest receiver;
+  ReceiverLogLines& log = receiver.Log();
+  ASSERT_TRUE(receiver.Start());
+  AssociationRequest request;
+  request.application_context = "1.2.840.10008.3.1.1.2";
+  request.proposals = {{UID_VerificationSOPClass, kUncompressed}};
+  TestAssociation association(receiver.Port(), request);
+  ASSERT_FALSE(association.Accepted());
+  EXPECT_EQ(association.Rejection().result, 1);
+  EXPECT_EQ(association.Rejection().source, 1);
+  EXPECT_EQ(association.Rejection().reason, ASC_REASON_SU_APPCONTEXTNAMENOTSUPPORTED);
+  EXPECT_EQ(association.Rejection().reason & 0xff, 2);
+  EXPECT_TRUE(
+      log.WaitFor("Association Rejected: Bad Application Context Name: 1.2.840.10008.3.1.1.2"));
+}
+
+TEST(StoreSCP, ACFindOnAStorageContextEndsInTheErrorLineAndAnAbort) {
+  ReceiverUnderTest receiver;
+  ReceiverLogLines& log = receiver.Log();
+  ASSERT_TRUE(receiver.Start());
+  AssociationRequest request;
+  request.proposals = {{UID_CTImageStorage, kUncompressed}};
+  TestAssociation association(receiver.Port(), request);
+  ASSERT_TRUE(association.Accepted());
+  ASSERT_TRUE(association.SendFind(UID_CTImageStorage));
+  EXPECT_TRUE(association.WaitForPeerAbort());
+  EXPECT_TRUE(log.WaitFor("Expected C-ECHO or C-STORE request but received DIMSE command 0x0020"));
+  EXPECT_TRUE(log.WaitFor("DIMSE failure (aborting association): "));
+}
+
+// What the request says against what the dataset holds -> the status; only a success is filed.
+TEST(StoreSCP, StoresThatDoNotMatchTheirRequestLeaveNoFileAndNoSignal) {
+  ReceiverUnderTest receiver;
+  ASSERT_TRUE(receiver.Start());
+  AssociationRequest request;
+  request.proposals = {{UID_CTImageStorage, kUncompressed}, {UID_MRImageStorage, kUncompressed}};
+  TestAssociation association(receiver.Port(), request);
+  ASSERT_TRUE(association.Accepted());
+
+  TestObject without_uids = MakeCT(7);
+  const std::string request_instance = without_uids.sop_uid;
+  without_uids.sop_uid = "";
+  TestObject without_series = MakeCT(8);
+  without_series.series_uid = "";
+  const struct {
+    const char* what;
+    TestObject object;
+    std::string request_class;
+    std::string request_instance;
+    int status;
+  } cases[] = {
+      {"another SOP instance", MakeCT(5), UID_CTImageStorage, NewUid(), 0xA900},
+      {"another SOP class", MakeCT(6), UID_MRImageStorage, "", 0xA900},
+      {"no SOP instance UID", without_uids, UID_CTImageStorage, request_instance, 0xC000},
+      {"no series UID", without_series, UID_CTImageStorage, "", 0x0000},
+  };
+  for (const auto& c : cases) {
+    const std::string path = receiver.Base() / "object.dcm";
+    ASSERT_TRUE(WriteTestObject(c.object, path));
+    DcmFileFormat file;
+    ASSERT_TRUE(file.loadFile(path.c_str()).good());
+    const std::string instance = c.request_instance.empty() ? c.object.sop_uid : c.request_instance;
+    EXPECT_EQ(association.Store(*file.getDataset(), c.request_class, instance), c.status) << c.what;
+  }
+  const std::string only =
+      OpenSslSha256Hex(without_series.study_uid + without_series.sop_uid) + ".dcm";
+  EXPECT_EQ(receiver.StoredNames(), std::vector<std::string>{only})
+      << "a missing Series UID counts as empty";
+  EXPECT_EQ(receiver.Signalled(), std::vector<std::string>{receiver.Storage() + only});
+}
+
+TEST(StoreSCP, AStoreThatCannotBeSavedAnswersOutOfResourcesAndLeavesNothing) {
+  ReceiverUnderTest receiver;
+  ASSERT_TRUE(receiver.Start());
+  // The storage folder turns into a file: nothing can be written into it.
+  std::filesystem::remove_all(receiver.Storage());
+  receiver.Base().WriteFile("Scratch", "not a folder");
+
+  AssociationRequest request;
+  request.proposals = {{UID_CTImageStorage, kUncompressed}};
+  TestAssociation association(receiver.Port(), request);
+  ASSERT_TRUE(association.Accepted());
+  const TestObject object = MakeCT(9);
+  const std::string path = receiver.Base() / "object.dcm";
+  ASSERT_TRUE(WriteTestObject(object, path));
+  DcmFileFormat file;
+  ASSERT_TRUE(file.loadFile(path.c_str()).good());
+  EXPECT_EQ(association.Store(*file.getDataset(), object.sop_class, object.sop_uid), 0xA700);
+  EXPECT_TRUE(receiver.Signalled().empty());
+  EXPECT_EQ(ReadWholeFile(receiver.Base() / "Scratch"), "not a folder");
+}
+
+TEST(StoreSCP, TheSameObjectTwiceIsOneFileSignalledTwice) {
+  ReceiverUnderTest receiver;
+  ASSERT_TRUE(receiver.Start());
+  const TestObject object = MakeCT(11);
+  const std::string sent = receiver.Base() / "object.dcm";
+  ASSERT_TRUE(WriteTestObject(object, sent));
+  const std::string port = std::to_string(receiver.Port());
+  EXPECT_EQ(RunTool({"storescu", "-aec", "RODUVAZUVOR", "127.0.0.1", port, sent, sent}), 0);
+  const std::vector<std::string> signalled = receiver.WaitForFiles(2);
+  ASSERT_EQ(signalled.size(), 2u);
+  EXPECT_EQ(signalled[0], signalled[1]);
+  EXPECT_EQ(receiver.StoredNames(), std::vector<std::string>{ExpectedName(object)});
+}
+
+TEST(StoreSCP, AssociationsPastTheLimitAreRejectedWithNoReasonGiven) {
+  ReceiverUnderTest receiver;
+  ReceiverLogLines& log = receiver.Log();
+  ASSERT_TRUE(receiver.Receiver().SetMaxAssociations(2));
+  ASSERT_TRUE(receiver.Start());
+  AssociationRequest request;
+  request.proposals = {{UID_VerificationSOPClass, kUncompressed}};
+  TestAssociation first(receiver.Port(), request);
+  TestAssociation second(receiver.Port(), request);
+  ASSERT_TRUE(first.Accepted());
+  ASSERT_TRUE(second.Accepted());
+  TestAssociation third(receiver.Port(), request);
+  ASSERT_FALSE(third.Accepted());
+  EXPECT_EQ(third.Rejection().result, ASC_RESULT_REJECTEDTRANSIENT);
+  EXPECT_EQ(third.Rejection().source, ASC_SOURCE_SERVICEUSER);
+  EXPECT_EQ(third.Rejection().reason, ASC_REASON_SU_NOREASON);
+  EXPECT_TRUE(log.WaitFor("Association Rejected: 2 associations at once already"));
+  EXPECT_EQ(first.Echo(), 0) << "the ones within the limit go on";
+}
+
+TEST(StoreSCP, SilentConnectionsAreEndedByTheTimeOutsAndHoldNoOneElseUp) {
+  ReceiverUnderTest receiver;
+  ReceiverLogLines& log = receiver.Log();
+  ASSERT_TRUE(receiver.Receiver().SetAcseTimeout(1));
+  ASSERT_TRUE(receiver.Receiver().SetDimseTimeout(1));
+  ASSERT_TRUE(receiver.Start());
+
+  LoopbackSocket silent(receiver.Port());
+  ASSERT_TRUE(silent.Connected());
+  EXPECT_EQ(Echo(receiver.Port()), 0) << "answered while a connection says nothing";
+  silent.ReadUntilClosed();  // returns when the receiver gives up on it
+
+  AssociationRequest request;
+  request.proposals = {{UID_VerificationSOPClass, kUncompressed}};
+  TestAssociation idle(receiver.Port(), request);
+  ASSERT_TRUE(idle.Accepted());
+  EXPECT_TRUE(idle.WaitForPeerAbort()) << "an association that sends no message is aborted";
+  EXPECT_TRUE(log.WaitFor("DIMSE failure (aborting association): "));
+}
+
+namespace {
+// A self-signed key and certificate made with the openssl command.
+bool MakeKeyAndCertificate(const std::string& key, const std::string& certificate,
+                           const std::string& name) {
+  return RunTool({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key,
+                  "-out", certificate, "-days", "2", "-subj", "/CN=" + name}) == 0;
+}
+}  // namespace
+
+TEST(StoreSCP, WithTLSOnlyPeersWithATrustedCertificateAreAnswered) {
+  ReceiverUnderTest receiver;
+  const TempFolder& base = receiver.Base();
+  base.MakeFolder("Viewer/TLS/certs");
+  const std::string tls = base / "Viewer/TLS/";
+  ASSERT_TRUE(MakeKeyAndCertificate(tls + "key.pem", tls + "cert.pem", "receiver"));
+  ASSERT_TRUE(MakeKeyAndCertificate(base / "client-key.pem", base / "client-cert.pem", "client"));
+  ASSERT_TRUE(
+      MakeKeyAndCertificate(base / "stranger-key.pem", base / "stranger-cert.pem", "stranger"));
+  std::filesystem::copy_file(base / "client-cert.pem", tls + "certs/client.pem");
+  ASSERT_EQ(RunTool({"openssl", "rehash", tls + "certs"}), 0);
+  receiver.Receiver().SetUseTLS(true);
+  ASSERT_TRUE(receiver.Start());
+  const std::string port = std::to_string(receiver.Port());
+
+  const auto echo_with = [&](const std::string& key, const std::string& certificate) {
+    return RunTool({"echoscu", "+tls", key, certificate, "-pw", "+cf", tls + "cert.pem", "-aec",
+                    "RODUVAZUVOR", "127.0.0.1", port});
+  };
+  EXPECT_EQ(echo_with(base / "client-key.pem", base / "client-cert.pem"), 0);
+  EXPECT_NE(echo_with(base / "stranger-key.pem", base / "stranger-cert.pem"), 0)
+      << "a certificate it does not trust";
+  EXPECT_NE(Echo(receiver.Port()), 0) << "no TLS at all";
+}
