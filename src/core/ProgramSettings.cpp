@@ -5,6 +5,14 @@ const std::vector<const SettingRow*>& ProgramSettingRows() {
       &settings::kWidth,
       &settings::kHeight,
       &settings::kGuiAlpha,
+      &settings::kDicomPort,
+      &settings::kDicomMaxAssociations,
+      &settings::kDicomAcseTimeout,
+      &settings::kDicomDimseTimeout,
+      &settings::kDicomAETitle,
+      &settings::kDicomAllowedCallingAETitles,
+      &settings::kDicomUseTLS,
+      &settings::kDicomTLSFolder,
   };
   return rows;
 }

@@ -18,6 +18,21 @@ inline constexpr SettingRow kWidth = IntegerSetting("Width", 908, 50, 3840);
 inline constexpr SettingRow kHeight = IntegerSetting("Height", 512, 50, 2400);
 inline constexpr SettingRow kGuiAlpha = IntegerSetting("GuiAlpha", 255, 75, 255);
 
+// DICOM receiver: the port listened on (0 takes any free port, which the receiver reports),
+// associations served at once (one more is rejected), the seconds to wait for an association
+// request or release and for each message on an open association, its own AE title, the calling
+// AE titles allowed ("\"-separated; empty allows any), TLS on (1) or off (0) and the folder of its
+// certificate files under the base folder. Port, limit and TLS take effect at the next start.
+inline constexpr SettingRow kDicomPort = IntegerSetting("DicomPort", 104, 0, 65535);
+inline constexpr SettingRow kDicomMaxAssociations = IntegerSetting("DicomMaxAssociations", 16, 1, 256);
+inline constexpr SettingRow kDicomAcseTimeout = IntegerSetting("DicomAcseTimeout", 30, 1, 3600);
+inline constexpr SettingRow kDicomDimseTimeout = IntegerSetting("DicomDimseTimeout", 60, 1, 3600);
+inline constexpr SettingRow kDicomAETitle = TextSetting("DicomAETitle", "RODUVAZUVOR", 1, 16);
+inline constexpr SettingRow kDicomAllowedCallingAETitles =
+    TextSetting("DicomAllowedCallingAETitles", "", 0, 1024);
+inline constexpr SettingRow kDicomUseTLS = IntegerSetting("DicomUseTLS", 0, 0, 1);
+inline constexpr SettingRow kDicomTLSFolder = TextSetting("DicomTLSFolder", "Viewer/TLS", 1, 4096);
+
 }  // namespace settings
 
 // Every row above, in the order declared; names are unique.

@@ -80,13 +80,13 @@ StoreSCP::~StoreSCP() {
 
 std::string StoreSCP::GetAETitle() { return ae_title_.Get(); }
 bool StoreSCP::SetAETitle(const std::string& title) {
-  if (!IsValidAETitle(receiver_settings::kAETitle.name, title)) return false;
+  if (!IsValidAETitle(settings::kDicomAETitle.name, title)) return false;
   ae_title_.Set(title);
   return true;
 }
 int32_t StoreSCP::GetPort() { return port_.Get(); }
 bool StoreSCP::SetPort(int32_t port) {
-  if (!IsInRange(receiver_settings::kPort, port)) return false;
+  if (!IsInRange(settings::kDicomPort, port)) return false;
   port_.Set(port);
   return true;
 }
@@ -103,25 +103,25 @@ std::vector<std::string> StoreSCP::GetAllowedCallingAETitles() {
 bool StoreSCP::SetAllowedCallingAETitles(const std::string& list) {
   const std::vector<std::string> titles = SplitAETitleList(list);
   for (const std::string& title : titles)
-    if (!IsValidAETitle(receiver_settings::kAllowedCallingAETitles.name, title)) return false;
+    if (!IsValidAETitle(settings::kDicomAllowedCallingAETitles.name, title)) return false;
   allowed_calling_titles_.Set(titles);
   return true;
 }
 int32_t StoreSCP::GetMaxAssociations() { return max_associations_.Get(); }
 bool StoreSCP::SetMaxAssociations(int32_t count) {
-  if (!IsInRange(receiver_settings::kMaxAssociations, count)) return false;
+  if (!IsInRange(settings::kDicomMaxAssociations, count)) return false;
   max_associations_.Set(count);
   return true;
 }
 int32_t StoreSCP::GetAcseTimeout() { return acse_timeout_.Get(); }
 bool StoreSCP::SetAcseTimeout(int32_t seconds) {
-  if (!IsInRange(receiver_settings::kAcseTimeout, seconds)) return false;
+  if (!IsInRange(settings::kDicomAcseTimeout, seconds)) return false;
   acse_timeout_.Set(seconds);
   return true;
 }
 int32_t StoreSCP::GetDimseTimeout() { return dimse_timeout_.Get(); }
 bool StoreSCP::SetDimseTimeout(int32_t seconds) {
-  if (!IsInRange(receiver_settings::kDimseTimeout, seconds)) return false;
+  if (!IsInRange(settings::kDicomDimseTimeout, seconds)) return false;
   dimse_timeout_.Set(seconds);
   return true;
 }

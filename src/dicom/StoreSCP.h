@@ -107,17 +107,17 @@ class StoreSCP : public std::enable_shared_from_this<StoreSCP> {
   void DropAssociation(T_ASC_Association*& association);
   void TrackSocket(int socket, bool open);
 
-  LockedSetting<std::string> ae_title_{receiver_settings::kAETitle.default_value};
-  LockedSetting<int32_t> port_{receiver_settings::kPort.default_value};
+  LockedSetting<std::string> ae_title_{settings::kDicomAETitle.defaultText};
+  LockedSetting<int32_t> port_{static_cast<int32_t>(settings::kDicomPort.defaultInteger)};
   LockedSetting<std::string> file_extension_{".dcm"};
   LockedSetting<std::string> storage_directory_{"."};
-  LockedSetting<bool> use_tls_{std::string(receiver_settings::kUseTLS.default_value) == "1"};
-  LockedSetting<std::string> tls_folder_{receiver_settings::kTLSFolder.default_value};
+  LockedSetting<bool> use_tls_{settings::kDicomUseTLS.defaultInteger != 0};
+  LockedSetting<std::string> tls_folder_{settings::kDicomTLSFolder.defaultText};
   LockedSetting<std::vector<std::string>> allowed_calling_titles_{
-      SplitAETitleList(receiver_settings::kAllowedCallingAETitles.default_value)};
-  LockedSetting<int32_t> max_associations_{receiver_settings::kMaxAssociations.default_value};
-  LockedSetting<int32_t> acse_timeout_{receiver_settings::kAcseTimeout.default_value};
-  LockedSetting<int32_t> dimse_timeout_{receiver_settings::kDimseTimeout.default_value};
+      SplitAETitleList(settings::kDicomAllowedCallingAETitles.defaultText)};
+  LockedSetting<int32_t> max_associations_{static_cast<int32_t>(settings::kDicomMaxAssociations.defaultInteger)};
+  LockedSetting<int32_t> acse_timeout_{static_cast<int32_t>(settings::kDicomAcseTimeout.defaultInteger)};
+  LockedSetting<int32_t> dimse_timeout_{static_cast<int32_t>(settings::kDicomDimseTimeout.defaultInteger)};
 
   // Set by Start and Stop on the owner's thread while no receiving thread runs.
   T_ASC_Network* network_ = nullptr;

@@ -3,10 +3,10 @@
 #include "core/Log.h"
 #include "core/StringHelpers.h"
 
-bool IsInRange(const IntegerSettingRow& row, int32_t value) {
-  if (value >= row.minimum && value <= row.maximum) return true;
-  Log(FormatString("%s: %d is outside %d..%d", row.name, value, row.minimum, row.maximum));
-  return false;
+bool IsInRange(const SettingRow& row, int32_t value) {
+  const SettingValue checked = CheckInteger(row, value);
+  if (!checked.accepted) Log(checked.refusal);
+  return checked.accepted;
 }
 
 bool IsValidAETitle(const std::string& setting_name, const std::string& title) {
