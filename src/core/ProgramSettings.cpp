@@ -5,6 +5,9 @@ const std::vector<const SettingRow*>& ProgramSettingRows() {
       &settings::kWidth,
       &settings::kHeight,
       &settings::kGuiAlpha,
+      &settings::kMaxTextPacketBytes,
+      &settings::kSocketTimeoutMs,
+      &settings::kMaxNestedReconnects,
   };
   return rows;
 }

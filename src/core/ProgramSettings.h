@@ -18,6 +18,15 @@ inline constexpr SettingRow kWidth = IntegerSetting("Width", 908, 50, 3840);
 inline constexpr SettingRow kHeight = IntegerSetting("Height", 512, 50, 2400);
 inline constexpr SettingRow kGuiAlpha = IntegerSetting("GuiAlpha", 255, 75, 255);
 
+// Server link
+// Largest text packet accepted from a peer; a longer announced length fails the read unallocated.
+inline constexpr SettingRow kMaxTextPacketBytes =
+    IntegerSetting("MaxTextPacketBytes", 256ll << 20, 1ll << 16, 1ll << 30);
+// Send and receive time-out of every link socket (0 would wait for ever; not accepted).
+inline constexpr SettingRow kSocketTimeoutMs = IntegerSetting("SocketTimeoutMs", 30000, 1, 3600000);
+// Reconnects that one operation may start from inside its own repair before it gives up.
+inline constexpr SettingRow kMaxNestedReconnects = IntegerSetting("MaxNestedReconnects", 3, 0, 100);
+
 }  // namespace settings
 
 // Every row above, in the order declared; names are unique.
