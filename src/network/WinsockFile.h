@@ -51,8 +51,10 @@ class WinsockFile {
   bool Send(platform::SocketHandle socket, bool fold, RemoteNameFunction naming,
             const std::string& path, const std::string& a, const std::string& b);
   // Receives one file and stores it under the base folder. True when it was stored (or is held
-  // already, fold on); false on any failure, a refused name or a failed save included.
-  bool Recv(platform::SocketHandle socket, bool fold, const std::string& base_folder);
+  // already, fold on); false on any failure, a refused name or a failed save included. With an
+  // expected name, a file sent under any other name is refused before anything is written.
+  bool Recv(platform::SocketHandle socket, bool fold, const std::string& base_folder,
+            const std::string& expected_name = "");
 
   // The fold of data; "" (and an error line) when data is empty.
   std::string Hash() const;

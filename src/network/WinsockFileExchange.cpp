@@ -190,7 +190,8 @@ bool WinsockFile::Send(platform::SocketHandle socket, bool fold, RemoteNameFunct
   return true;
 }
 
-bool WinsockFile::Recv(platform::SocketHandle socket, bool fold, const std::string& base_folder) {
+bool WinsockFile::Recv(platform::SocketHandle socket, bool fold, const std::string& base_folder,
+                       const std::string& expected_name) {
   if (!Read(socket, packet, kMaxNameBytes)) {
     LOG_FAILURE("WinsockFile::Recv", SocketFailure());
     return false;
@@ -200,6 +201,10 @@ bool WinsockFile::Recv(platform::SocketHandle socket, bool fold, const std::stri
   if (name.find(kLoadFailedName) != std::string::npos) {
     LOG_FAILURE("WinsockFile::Recv", kLoadFailedName);
     Log("Receiving File ");
+    return false;
+  }
+  if (!expected_name.empty() && name != expected_name) {
+    LOG_FAILURE("WinsockFile::Recv", "Refused name '" + name + "': not the file asked for (" + expected_name + ")");
     return false;
   }
   const CheckedName checked = CheckReceivedName(name);
