@@ -8,6 +8,8 @@ const std::vector<const SettingRow*>& ProgramSettingRows() {
       &settings::kMaxTextPacketBytes,
       &settings::kSocketTimeoutMs,
       &settings::kMaxNestedReconnects,
+      &settings::kUploadLogs,
+      &settings::kUpdatePublicKey,
   };
   return rows;
 }

@@ -30,10 +30,17 @@ bool ReadCount(const std::string& text, int32_t& count) {
 }
 
 bool SendDirectory(platform::SocketHandle socket, const std::string& folder, bool recursive,
-                   RemoteNameFunction naming, const std::string& a, const std::string& b) {
+                   RemoteNameFunction naming, const std::string& a, const std::string& b,
+                   bool (*leave_out)(const std::string& path)) {
   Log("Loading Directory: " + folder);
   FileList list;
   list.Scan(folder, recursive, "");
+  if (leave_out != nullptr) {
+    std::vector<FileListEntry> kept;
+    for (const FileListEntry& entry : list.files)
+      if (!leave_out(entry.path)) kept.push_back(entry);
+    list.files.swap(kept);
+  }
   std::vector<uint8_t> scratch;
   const std::string folders = IntToString(static_cast<int32_t>(list.folders.size()));
   Log("Sending Directory Size: " + folders);

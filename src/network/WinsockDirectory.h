@@ -16,9 +16,11 @@
 namespace WinsockDirectory {
 
 // folder ends with "/". With recursive, the listing enters the sub-folders (core/FileList.h).
-// True when every packet went out and every file exchange succeeded.
+// Files for which leave_out (when given) is true are not sent. True when every packet went out
+// and every file exchange succeeded.
 bool SendDirectory(platform::SocketHandle socket, const std::string& folder, bool recursive,
-                   RemoteNameFunction naming, const std::string& a, const std::string& b);
+                   RemoteNameFunction naming, const std::string& a, const std::string& b,
+                   bool (*leave_out)(const std::string& path) = nullptr);
 // Receives what SendDirectory sends into the base folder; folder and label only name it in the
 // log. True when everything arrived; an unreadable count, a refused name or a failed file is false.
 bool RecvDirectory(platform::SocketHandle socket, const std::string& folder,
