@@ -53,7 +53,7 @@ bool SignUpdateFolder(const std::string& folder, const std::string& private_key_
 UpdateService::~UpdateService() { Stop(); }
 
 bool UpdateService::Start() {
-  platform::SocketHandle listener = platform::ListenLoopback(0, port_);
+  platform::SocketHandle listener = platform::ListenLoopback(options_.port, port_);
   if (listener == platform::kNoSocket) return false;
   listener_ = listener;
   acceptor_ = std::thread([this] { AcceptLoop(); });

@@ -15,6 +15,7 @@
 namespace linkserver {
 
 struct UpdateServiceOptions {
+  uint16_t port = 0;         // 0: any free port
   std::string updateFolder;  // sent for "Get Files"; "" sends no folder
   std::string logsFolder;    // the base folder of log uploads
   bool stall = false;

@@ -85,7 +85,7 @@ TEST(Runner, InstallsOnlyASignedUpdateAndTellsWhatHappened) {
     update.WriteFile("tool.dat", "tool v2");
     update.WriteFile("Data/table.bin", std::string("\0\1\2", 3));
     c.prepare(update, ours, theirs);
-    UpdateService one({update.Path(), "", false}), two({update.Path(), "", false});
+    UpdateService one({0, update.Path(), "", false}), two({0, update.Path(), "", false});
     ASSERT_TRUE(one.Start());
     ASSERT_TRUE(two.Start());
     UpdateRun run;
@@ -109,7 +109,7 @@ TEST(Runner, ADownOrStalledHostEndsAloneAndTheTextsSayNotAllCompleted) {
   TempFolder update;
   update.WriteFile("tool.dat", "tool v2");
   ASSERT_TRUE(linkserver::SignUpdateFolder(update.Path(), keys.secret));
-  UpdateService good({update.Path(), "", false}), stalled({update.Path(), "", true});
+  UpdateService good({0, update.Path(), "", false}), stalled({0, update.Path(), "", true});
   ASSERT_TRUE(good.Start());
   ASSERT_TRUE(stalled.Start());
   const struct {
@@ -138,7 +138,7 @@ TEST(Runner, PrunesTo25LogsAndUploadsLogsOnlyWhenAskedWithoutCrashReports) {
   for (bool upload : {false, true}) {
     SCOPED_TRACE(upload ? "upload on" : "upload off (the default)");
     TempFolder received;
-    UpdateService one({"", received.Path(), false}), two({"", received.Path(), false});
+    UpdateService one({0, "", received.Path(), false}), two({0, "", received.Path(), false});
     ASSERT_TRUE(one.Start());
     ASSERT_TRUE(two.Start());
     UpdateRun run;
