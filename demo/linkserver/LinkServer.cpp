@@ -60,6 +60,11 @@ bool ReadRequest(int socket, std::string& payload) {
   return n == 0 || ReceiveAll(socket, payload.data(), n);
 }
 
+bool SendPacket(int socket, const std::string& payload) {
+  const std::string framed = LengthField(static_cast<uint32_t>(payload.size())) + payload;
+  return SendAll(socket, framed.data(), framed.size());
+}
+
 std::string ReadFileText(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream content;
@@ -76,6 +81,8 @@ struct LinkServer::Connection {
   bool scrambled = false;
   bool reseedAfterAnswer = false;  // the answer being sent hands out the seed
   bool answerWithheld = false;     // the answer being sent was not sent (a stall)
+  enum class FileStep { kNone, kServe, kTake } fileStep = FileStep::kNone;  // after the answer
+  std::string fileName;                                                       // kServe: the file
   std::atomic<bool> done{false};
   std::thread thread;
 };
@@ -189,6 +196,10 @@ void LinkServer::Serve(Connection& connection) {
       connection.scrambled = true;
     }
     connection.reseedAfterAnswer = false;
+    const Connection::FileStep step = connection.fileStep;
+    connection.fileStep = Connection::FileStep::kNone;
+    if (step == Connection::FileStep::kServe && !ServeFile(connection)) break;
+    if (step == Connection::FileStep::kTake && !TakeFile(connection)) break;
   }
   shutdown(connection.socket, SHUT_RDWR);
   connection.done = true;
@@ -248,14 +259,21 @@ std::string LinkServer::Answer(Connection& connection, const std::string& reques
                      [](unsigned char c) { return std::toupper(c); });
       return conversation::kSendingAnswer + name;
     }
-    // Files are not moved by this server: every name is unknown to it.
-    return conversation::kNoFileAnswer;
+    const bool plain = !name.empty() && name != "." && name != ".." &&
+                       name.find_first_of("/\\") == std::string::npos;
+    if (!plain || options_.folder.empty() || !std::filesystem::is_regular_file(folder / "Files" / name))
+      return conversation::kNoFileAnswer;
+    connection.fileStep = Connection::FileStep::kServe;
+    connection.fileName = name;
+    return conversation::kSendingAnswer + name;
   }
   if (StartsWith(request, conversation::kSendFileRequest)) {
     kind = AnswerKind::kFile;
     if (options_.misbehaviour.kind == Kind::kWrongName && ShouldMisbehave(kind)) {
       return std::string(conversation::kSendAwayAnswer) + " ";
     }
+    connection.fileStep = Connection::FileStep::kTake;
+    return conversation::kSendAwayAnswer;
   }
   answered = false;  // requests it does not serve get no answer
   return "";
@@ -307,6 +325,32 @@ bool LinkServer::SendAnswer(Connection& connection, const std::string& payload, 
       return true;
     default: return SendAll(socket, framed.data(), framed.size());
   }
+}
+
+bool LinkServer::ServeFile(Connection& connection) {
+  const std::string content = ReadFileText(std::filesystem::path(options_.folder) / "Files" / connection.fileName);
+  const bool other = options_.misbehaviour.kind == Misbehaviour::Kind::kOtherFileName &&
+                     ShouldMisbehave(AnswerKind::kFile);
+  std::string receipt;
+  return SendPacket(connection.socket, other ? "other-" + connection.fileName : connection.fileName) &&
+         SendPacket(connection.socket, std::to_string(content.size())) &&
+         SendPacket(connection.socket, content) && ReadRequest(connection.socket, receipt);
+}
+
+bool LinkServer::TakeFile(Connection& connection) {
+  std::string name, size, content;
+  if (!ReadRequest(connection.socket, name) || !ReadRequest(connection.socket, size) ||
+      !ReadRequest(connection.socket, content))
+    return false;
+  const std::string::size_type last = name.find_last_of("/\\");
+  const std::string file = last == std::string::npos ? name : name.substr(last + 1);
+  if (file.empty() || file == "." || file == "..") return false;
+  std::error_code ignored;
+  std::filesystem::create_directories(std::filesystem::path(options_.folder) / "Uploads", ignored);
+  std::ofstream out(std::filesystem::path(options_.folder) / "Uploads" / file, std::ios::binary);
+  out.write(content.data(), static_cast<std::streamsize>(content.size()));
+  out.close();
+  return SendPacket(connection.socket, out ? "Got It In 0.01000 Seconds" : "SAVE FILE FAILED");
 }
 
 std::vector<std::string> LinkServer::Received() const {

@@ -1,7 +1,9 @@
 // linkserver/LinkServer.h
 // A server of the project's own that speaks the server link's conversation on 127.0.0.1: the
 // keep-alive, the seed exchange, scrambled text messages, structure texts from a folder
-// (<folder>/Texts/<uid>.txt) and the draw-file list (<folder>/DrawFiles, one name a line). It
+// (<folder>/Texts/<uid>.txt), the draw-file list (<folder>/DrawFiles, one name a line), files to
+// fetch (<folder>/Files/<name>, plain names only) and uploads (kept as <folder>/Uploads/<the last
+// part of the name sent>), the file exchanges without the fold. It
 // records every request it receives, unscrambled, and can be told to misbehave so that the
 // client's handling of a broken server can be tried: drop the connection after some bytes, send a
 // packet shorter than its length, an oversize length, a length field split in two, a byte at a
@@ -39,6 +41,7 @@ struct Misbehaviour {
     kWrongName,       // "Sending: " with the name in upper case; "Send Away " with a blank
     kSeedTooShort,    // a seed answer of 30 characters
     kSeedNoNumber,    // a seed answer whose tail is not a number
+    kOtherFileName,   // a file handed out under another name than the one asked for
   };
   Kind kind = Kind::kNone;
   AnswerKind on = AnswerKind::kAny;  // which answers misbehave
@@ -87,6 +90,9 @@ class LinkServer {
   // Sends the framed, already scrambled answer, misbehaving when asked; false ends the connection.
   bool SendAnswer(Connection& connection, const std::string& payload, AnswerKind kind);
   bool ShouldMisbehave(AnswerKind kind);
+  // The file exchange that follows a "Sending: " or "Send Away" answer; false ends the connection.
+  bool ServeFile(Connection& connection);
+  bool TakeFile(Connection& connection);
 
   LinkServerOptions options_;
   int listener_ = -1;

@@ -1,5 +1,8 @@
 // vexa-linkserver: serves the link conversation on 127.0.0.1 until it is interrupted.
 //   vexa-linkserver [--port N] [--folder DIR] [--config-folder DIR]
+// With --update-folder it is an update service instead: it hands out that folder (sign it with
+// vexa-sign-update first) and keeps log uploads under --logs-folder.
+//   vexa-linkserver --update-folder DIR [--logs-folder DIR] [--port N]
 // --folder holds Texts/<uid>.txt and DrawFiles/; --config-folder is the viewer's base folder, into
 // which the server writes Port.cfg with its port and Viewer/Viewer.ini naming 127.0.0.1.
 #include <csignal>
@@ -10,6 +13,7 @@
 
 #include "core/Paths.h"
 #include "linkserver/LinkServer.h"
+#include "linkserver/UpdateService.h"
 #include "network/PortConfig.h"
 
 namespace {
@@ -29,6 +33,7 @@ bool WriteViewerConfig(const std::string& folder, uint16_t port) {
 
 int main(int argc, char** argv) {
   linkserver::LinkServerOptions options;
+  linkserver::UpdateServiceOptions update;
   std::string configFolder;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string name = argv[i];
@@ -41,8 +46,13 @@ int main(int argc, char** argv) {
         return 2;
       }
       options.port = static_cast<uint16_t>(port);
+      update.port = options.port;
     } else if (name == "--folder") {
       options.folder = value;
+    } else if (name == "--update-folder") {
+      update.updateFolder = value;
+    } else if (name == "--logs-folder") {
+      update.logsFolder = value;
     } else if (name == "--config-folder") {
       configFolder = value;
     } else {
@@ -61,6 +71,20 @@ int main(int argc, char** argv) {
   sigaddset(&stop, SIGINT);
   sigaddset(&stop, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+  int signal = 0;
+
+  if (!update.updateFolder.empty()) {
+    if (update.logsFolder.empty()) update.logsFolder = update.updateFolder + "/../uploaded-logs";
+    linkserver::UpdateService service(update);
+    if (!service.Start()) {
+      std::fprintf(stderr, "cannot listen on 127.0.0.1:%u\n", update.port);
+      return 1;
+    }
+    std::printf("Update service listening on 127.0.0.1:%u\n", service.Port());
+    std::fflush(stdout);
+    sigwait(&stop, &signal);
+    return 0;
+  }
 
   linkserver::LinkServer server(options);
   if (!server.Start()) {
@@ -74,7 +98,6 @@ int main(int argc, char** argv) {
   }
   std::printf("Listening on 127.0.0.1:%u\n", server.Port());
   std::fflush(stdout);
-  int signal = 0;
   sigwait(&stop, &signal);
   server.Stop();
   return 0;

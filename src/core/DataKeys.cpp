@@ -98,6 +98,18 @@ const Setting kSettings[] = {
     {"descrambler.header", "exactly 10 printable characters",
      [](const std::string& v, DataKeys& k) { return ReadHeader(v, k.descrambler.header); },
      [](const DataKeys& k) { return k.descrambler.header; }},
+    {"link.seed", "an integer from -2147483648 to 2147483647",
+     [](const std::string& v, DataKeys& k) { return ReadInt32(v, kInt32Min, k.link.seed); },
+     [](const DataKeys& k) { return IntToString(k.link.seed); }},
+    {"link.multiplier", "an integer from -2147483648 to 2147483647",
+     [](const std::string& v, DataKeys& k) { return ReadInt32(v, kInt32Min, k.link.multiplier); },
+     [](const DataKeys& k) { return IntToString(k.link.multiplier); }},
+    {"link.modulus", "an integer from 1 to 2147483647",
+     [](const std::string& v, DataKeys& k) { return ReadInt32(v, 1, k.link.modulus); },
+     [](const DataKeys& k) { return IntToString(k.link.modulus); }},
+    {"link.increment", "an integer from -2147483648 to 2147483647",
+     [](const std::string& v, DataKeys& k) { return ReadInt32(v, kInt32Min, k.link.increment); },
+     [](const DataKeys& k) { return IntToString(k.link.increment); }},
     {"element.key", "32 hexadecimal digits, then any printable characters",
      [](const std::string& v, DataKeys& k) { return ReadElementKey(v, k.element_key); },
      [](const DataKeys& k) { return k.element_key; }},
@@ -116,7 +128,8 @@ DataKeys& Current() {
 }  // namespace
 
 const DataKeys& BuiltInDataKeys() {
-  static const DataKeys keys{Encryptor::BuiltInKeys(), "7C3E9A15D04B86F2A1E5C9370B6D4F28:vexa-atlas"};
+  static const DataKeys keys{Encryptor::BuiltInKeys(), {20061, 1103515245, 2147483647, 12345},
+                             "7C3E9A15D04B86F2A1E5C9370B6D4F28:vexa-atlas"};
   return keys;
 }
 
@@ -151,7 +164,8 @@ DataKeys ParseDataKeys(const std::string& text, const std::string& source, std::
 std::string DataKeysText(const DataKeys& keys) {
   std::string text =
       "# Keys of the program's data files: the descrambler of the scrambled tables and outlines,\n"
-      "# and the key of the enciphered element files. The data must be made with the same values.\n";
+      "# the server link's message scrambler and the key of the enciphered element files. The data\n"
+      "# and the servers must be made with the same values.\n";
   for (const Setting& setting : kSettings) text += std::string(setting.name) + " = " + setting.write(keys) + "\n";
   return text;
 }

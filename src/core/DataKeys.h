@@ -1,6 +1,8 @@
 // core/DataKeys.h
 // The key material of the program's data files: the descrambler's constants (Encryptor.h) and the
-// element-file key, from which the element files' AES key and chaining block are built. They are
+// element-file key, from which the element files' AES key and chaining block are built; and the
+// server link's text-message scrambler constants (network/StreamScrambler.h), which the servers
+// hold too. They are
 // settings, read at start-up from a small text file under Viewer/ ("name = value" lines, "#"
 // comments); a missing file or setting means the built-in value, which is the one the shipped
 // data are made with. Values are keys and are never logged.
@@ -15,8 +17,17 @@
 // Relative to the working directory, which start-up makes the executable's folder.
 constexpr const char* kDataKeysPath = "Viewer/datakeys.cfg";
 
+// The link scrambler's constants: value = (value * multiplier) % modulus + increment from seed.
+struct LinkScramblerKeys {
+  int32_t seed;
+  int32_t multiplier;
+  int32_t modulus;  // 1 or more: the keystream divides by it
+  int32_t increment;
+};
+
 struct DataKeys {
   DescramblerKeys descrambler;
+  LinkScramblerKeys link;
   // 32 or more printable characters; the first 32 are hexadecimal digits (the AES-128 key text).
   std::string element_key;
 };

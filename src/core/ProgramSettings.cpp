@@ -13,6 +13,11 @@ const std::vector<const SettingRow*>& ProgramSettingRows() {
       &settings::kDicomAllowedCallingAETitles,
       &settings::kDicomUseTLS,
       &settings::kDicomTLSFolder,
+      &settings::kMaxTextPacketBytes,
+      &settings::kSocketTimeoutMs,
+      &settings::kMaxNestedReconnects,
+      &settings::kUploadLogs,
+      &settings::kUpdatePublicKey,
   };
   return rows;
 }

@@ -33,6 +33,20 @@ inline constexpr SettingRow kDicomAllowedCallingAETitles =
 inline constexpr SettingRow kDicomUseTLS = IntegerSetting("DicomUseTLS", 0, 0, 1);
 inline constexpr SettingRow kDicomTLSFolder = TextSetting("DicomTLSFolder", "Viewer/TLS", 1, 4096);
 
+// Server link
+// Largest text packet accepted from a peer; a longer announced length fails the read unallocated.
+inline constexpr SettingRow kMaxTextPacketBytes =
+    IntegerSetting("MaxTextPacketBytes", 256ll << 20, 1ll << 16, 1ll << 30);
+// Send and receive time-out of every link socket (0 would wait for ever; not accepted).
+inline constexpr SettingRow kSocketTimeoutMs = IntegerSetting("SocketTimeoutMs", 30000, 1, 3600000);
+// Reconnects that one operation may start from inside its own repair before it gives up.
+inline constexpr SettingRow kMaxNestedReconnects = IntegerSetting("MaxNestedReconnects", 3, 0, 100);
+// The updater: whether it sends the program's log files to the update service (1) or not (0),
+// and the public Ed25519 key (64 hexadecimal digits) whose signature an update's manifest must
+// carry to be installed; with none set, no update is installed.
+inline constexpr SettingRow kUploadLogs = IntegerSetting("UploadLogs", 0, 0, 1);
+inline constexpr SettingRow kUpdatePublicKey = TextSetting("UpdatePublicKey", "", 0, 64);
+
 }  // namespace settings
 
 // Every row above, in the order declared; names are unique.

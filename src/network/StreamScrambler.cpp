@@ -1,7 +1,5 @@
 #include "network/StreamScrambler.h"
 
-#include "network/NetworkSettings.h"
-
 namespace {
 int32_t WrapMultiply(int32_t a, int32_t b) {
   return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
@@ -11,11 +9,8 @@ int32_t WrapAdd(int32_t a, int32_t b) {
 }
 }  // namespace
 
-StreamScramblerConstants ScramblerConstantsOf(const NetworkSettings& settings) {
-  return {static_cast<int32_t>(settings.scramblerIncrement),
-          static_cast<int32_t>(settings.scramblerModulus),
-          static_cast<int32_t>(settings.scramblerMultiplier),
-          static_cast<int32_t>(settings.scramblerStartValue)};
+StreamScramblerConstants ScramblerConstantsOf(const DataKeys& keys) {
+  return {keys.link.increment, keys.link.modulus, keys.link.multiplier, keys.link.seed};
 }
 
 StreamScrambler::StreamScrambler(const StreamScramblerConstants& constants)

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string>
 
-struct NetworkSettings;
+#include "core/DataKeys.h"
 
 struct StreamScramblerConstants {
   int32_t increment;
@@ -21,8 +21,8 @@ struct StreamScramblerConstants {
   int32_t startValue;
 };
 
-// The constants held in the settings.
-StreamScramblerConstants ScramblerConstantsOf(const NetworkSettings& settings);
+// The link's constants among the data keys (the servers hold the same values).
+StreamScramblerConstants ScramblerConstantsOf(const DataKeys& keys = CurrentDataKeys());
 
 class StreamScrambler {
  public:

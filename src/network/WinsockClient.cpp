@@ -40,7 +40,7 @@ WinsockClient::WinsockClient(const std::string& host, const NetworkSettings& set
     : settings_(settings),
       seams_(WithDefaults(std::move(seams))),
       host_(host),
-      scrambler_(ScramblerConstantsOf(settings)) {
+      scrambler_(ScramblerConstantsOf()) {
   receiveBuffer_.reserve(kReceiveBufferReserve);
   Open();
 }

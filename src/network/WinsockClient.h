@@ -16,9 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "core/FileHelpers.h"
 #include "core/LazyLock.h"
 #include "network/NetworkSettings.h"
 #include "network/StreamScrambler.h"
+#include "network/WinsockFile.h"
 #include "platform/TcpSocket.h"
 
 // What a client asks of its surroundings; tests give their own. Empty members take the defaults.
@@ -60,6 +62,15 @@ class WinsockClient {
   // The seed exchange that turns scrambling on.
   void NegotiateSeed();
 
+  // Uploads the local file name (fold off) once the server answers "Send Away"; the peer stores
+  // it under naming(name, second, third). On any failure the link is rebuilt and false returned.
+  bool SendFile(const std::string& name, RemoteNameFunction naming, const std::string& second,
+                const std::string& third);
+  // Fetches the file name into the base folder once the server answers "Sending: " + name; the
+  // file must arrive under that very name. "No File On Record." is false with the link kept; any
+  // other failure rebuilds the link.
+  bool GetFile(const std::string& name, const std::string& base_folder = BaseFolder());
+
   const std::string& Host() const { return host_; }
   int32_t Port() const { return port_; }
   bool IsConnected() const { return connected_.load(); }
@@ -73,6 +84,8 @@ class WinsockClient {
   const StreamScrambler& Scrambler() const { return scrambler_; }
 
  private:
+  // The first text message among up to 100 receives; "" when none arrives.
+  std::string WaitForAnswer();
   void RebuildLogPrefix();
   // The repair's Connect, refused (link left down, logged) once repairs nest too deep.
   void Reconnect(bool skipKeepAlive, bool negotiate);

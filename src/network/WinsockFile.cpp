@@ -49,21 +49,24 @@ bool WinsockFile::Write(const void* data, uint32_t length, platform::SocketHandl
 }
 
 bool WinsockFile::Write(const void* data, uint32_t length, const SendPiece& send) {
+  // The payload is sent from where it lies: a copy of a whole file would double its memory. Only
+  // a piece that holds length-field bytes is put together in a small buffer of its own.
+  const uint8_t* payload = static_cast<const uint8_t*>(data);
   const std::size_t total = std::size_t{length} + kLengthFieldBytes;
-  std::vector<uint8_t> block;
-  try {
-    block.resize(total);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  for (std::size_t i = 0; i < kLengthFieldBytes; ++i)
-    block[i] = static_cast<uint8_t>(length >> (8 * i));
-  if (length > 0)
-    std::copy_n(static_cast<const uint8_t*>(data), length, block.begin() + kLengthFieldBytes);
+  uint8_t field[kLengthFieldBytes];
+  for (std::size_t i = 0; i < kLengthFieldBytes; ++i) field[i] = static_cast<uint8_t>(length >> (8 * i));
+  std::vector<uint8_t> staging;
 
   std::size_t sent = 0;
   while (sent < total) {
-    const long taken = send(block.data() + sent, std::min(total - sent, kPieceBytes));
+    const std::size_t count = std::min(total - sent, kPieceBytes);
+    const uint8_t* piece = payload + (sent - std::min(sent, kLengthFieldBytes));
+    if (sent < kLengthFieldBytes) {
+      staging.assign(field + sent, field + kLengthFieldBytes);
+      staging.insert(staging.end(), payload, payload + (count - staging.size()));
+      piece = staging.data();
+    }
+    const long taken = send(piece, count);
     if (taken < 0) {
       if (platform::LastSocketError() == kNoBuffers) continue;
       LOG_FAILURE("WinsockFile::Write",

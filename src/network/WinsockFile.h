@@ -6,19 +6,69 @@
 // Failures are logged as error lines ("WRITE ERROR 1 ", "READ ERROR " + the socket error's name);
 // neither closes the socket. A failed Read leaves the stream at an unknown place: the caller must
 // not read that connection again. Runs on the thread that owns the socket; no lock.
+//
+// One file travels as a fixed exchange of such packets (S sender, R receiver), never scrambled:
+//   S name (or "MAJOR PROBLEM FILE COULDN'T LOAD", which ends it), S size as decimal text,
+//   [fold on: S the 64-byte fold, R "No" (it holds that very file: the end) or "Yes"],
+//   S the content as one packet, R "Got It In <seconds> Seconds" or, when it could not keep the
+//   file, "SAVE FILE FAILED".
+// Both sides must agree on the fold; nothing announces it. The receiver checks the name it is
+// given (network/ReceivedName.h), takes no content longer or shorter than announced, and writes
+// to a temporary name in the target's folder that is renamed into place only when complete, so
+// a failed exchange leaves no partial file. A WinsockFile holds one file in memory at a time and
+// may serve several in turn; one thread at a time.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/TcpSocket.h"
+
+// The name under which the peer is to store a local file: given the local path and the caller's
+// two texts.
+using RemoteNameFunction = std::string (*)(const std::string& path, const std::string& a,
+                                           const std::string& b);
+
+// Byte i of the bytes is folded by exclusive or into byte i mod 64 of the result (64 bytes, zeros
+// included). A damage and identity check between two copies of a file, not a digest.
+std::string FoldBytes64(const uint8_t* bytes, std::size_t length);
 
 class WinsockFile {
  public:
   static constexpr std::size_t kLengthFieldBytes = 4;
   static constexpr std::size_t kPieceBytes = 32768;
+  static constexpr const char* kLoadFailedName = "MAJOR PROBLEM FILE COULDN'T LOAD";
+  static constexpr const char* kSaveFailedAnswer = "SAVE FILE FAILED";
+
+  virtual ~WinsockFile() = default;
+
+  // Sends the file at path under naming(path, a, b). True when the exchange completed (the
+  // receiver kept the file) or ended at "No"; false on any failure, a file that cannot be loaded
+  // included (the receiver is told so in place of the name).
+  bool Send(platform::SocketHandle socket, bool fold, RemoteNameFunction naming,
+            const std::string& path, const std::string& a, const std::string& b);
+  // Receives one file and stores it under the base folder. True when it was stored (or is held
+  // already, fold on); false on any failure, a refused name or a failed save included. With an
+  // expected name, a file sent under any other name is refused before anything is written.
+  bool Recv(platform::SocketHandle socket, bool fold, const std::string& base_folder,
+            const std::string& expected_name = "");
+
+  // The fold of data; "" (and an error line) when data is empty.
+  std::string Hash() const;
+  // Loads the file at path with the size its file system reports.
+  static bool Load(WinsockFile& file, const std::string& path);
+  // Reads exactly size bytes of the file into data and sets name to the path. False when size is
+  // below 1, the file cannot be opened, or it holds fewer bytes by now (never sent as padding).
+  bool LoadFrom(const std::string& path, int64_t size);
+  // Writes data to a temporary file beside path and renames it into place.
+  bool SaveTo(const std::string& path) const;
+
+  std::string name;
+  std::vector<uint8_t> data;
+  std::vector<uint8_t> packet;
 
   // One send or receive call, as SendSome and ReceiveSome make it: bytes moved, 0 (receive: the
   // peer closed) or -1 with platform::LastSocketError set.

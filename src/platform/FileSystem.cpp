@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <climits>
+#include <cstdlib>
 
 namespace platform {
 
@@ -61,6 +62,18 @@ bool ListDirectory(const std::string& folder, std::vector<DirectoryEntry>& entri
   ::closedir(directory);
   return true;
 }
+
+std::string ResolvedPath(const std::string& path) {
+  char resolved[PATH_MAX];
+  if (realpath(path.c_str(), resolved) == nullptr) return "";
+  return resolved;
+}
+
+bool RenameFile(const std::string& from, const std::string& to) {
+  return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool RemoveFile(const std::string& path) { return unlink(path.c_str()) == 0 || errno == ENOENT; }
 
 std::string CurrentDirectory() {
   char buffer[PATH_MAX];

@@ -41,6 +41,16 @@ struct DirectoryEntry {
 // no entries when the folder cannot be read.
 bool ListDirectory(const std::string& folder, std::vector<DirectoryEntry>& entries);
 
+// The absolute path with every symbolic link, "." and ".." resolved; "" when the path does not
+// exist or cannot be resolved.
+std::string ResolvedPath(const std::string& path);
+
+// Gives the file at from the name to, replacing a file (or link, never followed) of that name in
+// one step. Both must lie on the same file system. True when done.
+bool RenameFile(const std::string& from, const std::string& to);
+// Deletes one file (a link as a link); true when it is gone, or was never there.
+bool RemoveFile(const std::string& path);
+
 // The process's current directory without a trailing "/"; "" when it cannot be read.
 std::string CurrentDirectory();
 

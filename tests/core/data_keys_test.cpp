@@ -19,11 +19,15 @@ bool SameKeys(const DataKeys& a, const DataKeys& b) {
   const DescramblerKeys& x = a.descrambler;
   const DescramblerKeys& y = b.descrambler;
   return x.seed == y.seed && x.multiplier == y.multiplier && x.modulus == y.modulus && x.increment == y.increment &&
-         x.shifts == y.shifts && x.header == y.header && a.element_key == b.element_key;
+         x.shifts == y.shifts && x.header == y.header && a.element_key == b.element_key &&
+         a.link.seed == b.link.seed && a.link.multiplier == b.link.multiplier && a.link.modulus == b.link.modulus &&
+         a.link.increment == b.link.increment;
 }
 
 DataKeys OtherKeys() {
-  return DataKeys{{-17, 48271, 2147483647, -3, {0, 31, 7}, "ABCDEFGHIJ"}, "0123456789abcdef0123456789ABCDEF and more"};
+  return DataKeys{{-17, 48271, 2147483647, -3, {0, 31, 7}, "ABCDEFGHIJ"},
+                  {-2147483647 - 1, 69069, 1, 2147483647},
+                  "0123456789abcdef0123456789ABCDEF and more"};
 }
 
 // Every test leaves the built-in keys current.
@@ -61,6 +65,10 @@ TEST_F(DataKeysTest, UnusableLinesAreLoggedWithoutTheirValuesAndKeepTheBuiltInVa
       {"descrambler.shifts = 1,,2", "keys.cfg: line 2: descrambler.shifts is not .*"},
       {"descrambler.shifts = 1,2,", "keys.cfg: line 2: descrambler.shifts is not .*"},
       {"descrambler.shifts = 1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17", "keys.cfg: line 2: descrambler.shifts is not .*"},
+      {"link.modulus = 0", "keys.cfg: line 2: link.modulus is not an integer from 1 to 2147483647; .*"},
+      {"link.seed = 99999999999", "keys.cfg: line 2: link.seed is not .*"},
+      {"link.multiplier = 7 9", "keys.cfg: line 2: link.multiplier is not .*"},
+      {"link.increment = +", "keys.cfg: line 2: link.increment is not .*"},
       {"descrambler.header = SHORT", "keys.cfg: line 2: descrambler.header is not exactly 10 printable characters; .*"},
       {"element.key = 0123456789abcdef0123456789abcdeZ", "keys.cfg: line 2: element.key is not .*"},
       {"element.key = 0123456789abcdef", "keys.cfg: line 2: element.key is not .*"},

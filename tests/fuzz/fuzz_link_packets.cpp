@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "network/NetworkSettings.h"
+#include "core/DataKeys.h"
 #include "network/StreamScrambler.h"
 #include "network/WinsockFile.h"
 
@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     position += count;
     return static_cast<long>(count);
   };
-  StreamScrambler scrambler(ScramblerConstantsOf(DefaultNetworkSettings()));
+  StreamScrambler scrambler(ScramblerConstantsOf(BuiltInDataKeys()));
   std::vector<uint8_t> buffer;
   while (WinsockFile::Read(receive, buffer, kLimit)) {
     if (buffer.size() > kLimit) __builtin_trap();

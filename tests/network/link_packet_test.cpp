@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "core/log_capture.h"
-#include "network/NetworkSettings.h"
 #include "network/PacketText.h"
 #include "network/WinsockFile.h"
 #include "network/loopback_pair.h"

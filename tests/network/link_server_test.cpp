@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "core/StringHelpers.h"
-#include "network/NetworkSettings.h"
+#include "core/DataKeys.h"
 #include "network/ServerConversation.h"
 #include "network/StreamScrambler.h"
 #include "support/TempFolder.h"
@@ -136,7 +136,7 @@ TEST(LinkServer, SpeaksTheConversationAndRecordsEachRequest) {
   EXPECT_EQ(client.ReceivePacket(), "Work it harder, make it better:424242");
 
   // From here both directions are scrambled with one state, in the order the bytes pass.
-  StreamScrambler scrambler(ScramblerConstantsOf(DefaultNetworkSettings()));
+  StreamScrambler scrambler(ScramblerConstantsOf(BuiltInDataKeys()));
   scrambler.Reseed(424242);
   const struct {
     std::string request;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/StringHelpers.h"
-#include "network/NetworkSettings.h"
+#include "core/DataKeys.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ std::string Scrambled(const StreamScramblerConstants& constants, const std::stri
 // The program's default constants (products wrap in 32 bits), worked independently.
 TEST(StreamScrambler, KeystreamMatchesWorkedVectors) {
   const StreamScramblerConstants small{3, 7, 5, -4};
-  const StreamScramblerConstants defaults = ScramblerConstantsOf(DefaultNetworkSettings());
+  const StreamScramblerConstants defaults = ScramblerConstantsOf(BuiltInDataKeys());
   const struct {
     const char* label;
     StreamScramblerConstants constants;
@@ -44,7 +44,7 @@ TEST(StreamScrambler, KeystreamMatchesWorkedVectors) {
 }
 
 TEST(StreamScrambler, SameStateTwiceRestoresTheBytesAndZerosKeepTheLength) {
-  StreamScrambler scrambler(ScramblerConstantsOf(DefaultNetworkSettings()));
+  StreamScrambler scrambler(ScramblerConstantsOf(BuiltInDataKeys()));
   scrambler.ApplyToString("advance the state first");
   StreamScrambler copy = scrambler;
   const std::string text("a\0bc\0", 5);
@@ -56,7 +56,7 @@ TEST(StreamScrambler, SameStateTwiceRestoresTheBytesAndZerosKeepTheLength) {
 }
 
 TEST(StreamScrambler, ThePhaseRunsOnAcrossMessagesAndReseedStartsAtShiftZero) {
-  const StreamScramblerConstants constants = ScramblerConstantsOf(DefaultNetworkSettings());
+  const StreamScramblerConstants constants = ScramblerConstantsOf(BuiltInDataKeys());
   StreamScrambler whole(constants);
   const std::string all = whole.ApplyToString(std::string(11, 'x'));
   StreamScrambler split(constants);
@@ -68,4 +68,16 @@ TEST(StreamScrambler, ThePhaseRunsOnAcrossMessagesAndReseedStartsAtShiftZero) {
   EXPECT_EQ(split.Phase(), 0u);
   StreamScrambler fresh({constants.increment, constants.modulus, constants.multiplier, -4});
   EXPECT_EQ(split.ApplyToString("seeded"), fresh.ApplyToString("seeded"));
+}
+
+// The client's scrambler follows the data keys loaded at start-up, not numbers of its own.
+TEST(StreamScrambler, ConstantsComeFromTheCurrentDataKeys) {
+  EXPECT_EQ(ScramblerConstantsOf().multiplier, BuiltInDataKeys().link.multiplier);
+  DataKeys keys = BuiltInDataKeys();
+  keys.link = {-4, 5, 7, 3};
+  const StreamScramblerConstants c = ScramblerConstantsOf(keys);
+  EXPECT_EQ(c.startValue, -4);
+  EXPECT_EQ(c.multiplier, 5);
+  EXPECT_EQ(c.modulus, 7);
+  EXPECT_EQ(c.increment, 3);
 }

@@ -8,6 +8,7 @@
 #include "core/Log.h"
 #include "core/Paths.h"
 #include "core/ProgramGlobals.h"
+#include "network/PortConfig.h"
 #include "platform/Process.h"
 #include "platform/ProcessEnvironment.h"
 #include "templates/MiniDumper.h"
@@ -26,6 +27,7 @@ int ProgramMain(int argc, char** argv) {
   Log(std::string("Endianness: ") + (TheProgramGlobals().IsBigEndian ? "Big" : "Little"));
   if (!platform::IsDebuggerAttached()) new MiniDumper(folder + "/");  // lives until the process ends
   LoadDataKeys();  // before any data file is read
+  ThePortConfig().Init(base_folder);  // before any server link exists
 
   std::vector<std::string> words;  // as given: an argument that holds blanks stays one word
   for (int i = 1; i < argc; ++i) words.emplace_back(argv[i]);

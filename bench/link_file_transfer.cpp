@@ -1,0 +1,165 @@
+// Speed of the link's file exchanges on loopback against their anchor, printed at the end of the
+// run: one 100 MB file sent by WinsockFile (fold off, as the client's uploads and fetches run)
+// and stored on the receiving side, beside a plain socket copy of the same bytes from file to
+// file; and a folder of 1 000 small files sent by the folder exchange, first into an empty
+// folder, then again (every file answered "have it"). Target: the file exchange at least half the
+// plain copy's speed; its peak memory is printed beside (it holds the file in memory on each side).
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "network/WinsockDirectory.h"
+#include "network/WinsockFile.h"
+#include "platform/TcpSocket.h"
+
+namespace {
+
+constexpr std::size_t kFileBytes = 100u << 20;
+constexpr int kSmallFiles = 1000;
+
+double g_exchangeMBs = 0, g_rawMBs = 0, g_firstFolderMs = 0, g_secondFolderMs = 0;
+long g_peakKiB = 0;
+
+struct Pair {
+  Pair() {
+    uint16_t port = 0;
+    platform::SocketHandle listener = platform::ListenLoopback(0, port);
+    client = platform::OpenTcpSocket();
+    uint32_t address = 0;
+    platform::ResolveHostIPv4("127.0.0.1", address);
+    platform::ConnectTcp(client, address, port);
+    server = platform::AcceptConnection(listener);
+    platform::CloseSocket(listener);
+  }
+  ~Pair() {
+    platform::CloseSocket(client);
+    platform::CloseSocket(server);
+  }
+  platform::SocketHandle client = platform::kNoSocket, server = platform::kNoSocket;
+};
+
+struct Scratch {
+  Scratch() {
+    path = (std::filesystem::temp_directory_path() / ("vexa-bench-" + std::to_string(getpid()))).string();
+    std::filesystem::create_directories(path + "/out");
+  }
+  ~Scratch() { std::filesystem::remove_all(path); }
+  std::string path;
+};
+
+long PeakResidentKiB() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  return -1;
+}
+
+std::string FileName(const std::string& path, const std::string&, const std::string&) {
+  return std::filesystem::path(path).filename().string();
+}
+std::string Relative(const std::string& path, const std::string& folder, const std::string&) {
+  return path.substr(folder.size());
+}
+
+void WriteBigFile(const std::string& path) {
+  std::string block(1 << 20, '\0');
+  for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>(i * 131 + 7);
+  std::ofstream out(path, std::ios::binary);
+  for (std::size_t i = 0; i < kFileBytes / block.size(); ++i) out.write(block.data(), static_cast<std::streamsize>(block.size()));
+}
+
+double MBs(double seconds) { return static_cast<double>(kFileBytes) / (1 << 20) / seconds; }
+
+void FileExchange(benchmark::State& state) {
+  Scratch scratch;
+  WriteBigFile(scratch.path + "/big.bin");
+  for (auto _ : state) {
+    Pair pair;
+    const auto start = std::chrono::steady_clock::now();
+    std::thread sender([&] { WinsockFile().Send(pair.client, false, FileName, scratch.path + "/big.bin", "", ""); });
+    const bool ok = WinsockFile().Recv(pair.server, false, scratch.path + "/out");
+    sender.join();
+    g_exchangeMBs = MBs(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    if (!ok) state.SkipWithError("the exchange failed");
+  }
+  g_peakKiB = PeakResidentKiB();
+  state.counters["MB_per_s"] = g_exchangeMBs;
+  state.counters["peak_KiB"] = static_cast<double>(g_peakKiB);
+}
+BENCHMARK(FileExchange)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The anchor: the same bytes read from the file, sent over a plain socket and written to a file.
+void PlainSocketCopy(benchmark::State& state) {
+  Scratch scratch;
+  WriteBigFile(scratch.path + "/big.bin");
+  for (auto _ : state) {
+    Pair pair;
+    const auto start = std::chrono::steady_clock::now();
+    std::thread sender([&] {
+      std::vector<char> buffer(1 << 20);
+      std::FILE* in = std::fopen((scratch.path + "/big.bin").c_str(), "rb");
+      for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), in)) > 0;)
+        for (std::size_t sent = 0; sent < n;) sent += static_cast<std::size_t>(send(pair.client, buffer.data() + sent, n - sent, MSG_NOSIGNAL));
+      std::fclose(in);
+      shutdown(pair.client, SHUT_WR);
+    });
+    std::vector<char> buffer(1 << 20);
+    std::FILE* out = std::fopen((scratch.path + "/out/copy.bin").c_str(), "wb");
+    for (ssize_t n; (n = recv(pair.server, buffer.data(), buffer.size(), 0)) > 0;) std::fwrite(buffer.data(), 1, static_cast<std::size_t>(n), out);
+    std::fclose(out);
+    sender.join();
+    g_rawMBs = MBs(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  state.counters["MB_per_s"] = g_rawMBs;
+}
+BENCHMARK(PlainSocketCopy)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+double FolderRun(const std::string& source, const std::string& target) {
+  Pair pair;
+  const auto start = std::chrono::steady_clock::now();
+  std::thread sender([&] { WinsockDirectory::SendDirectory(pair.client, source + "/", false, Relative, source + "/", ""); });
+  WinsockDirectory::RecvDirectory(pair.server, "bench", "bench", target);
+  sender.join();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void SmallFilesFolder(benchmark::State& state) {
+  Scratch scratch;
+  const std::string source = scratch.path + "/small";
+  std::filesystem::create_directories(source);
+  for (int i = 0; i < kSmallFiles; ++i) std::ofstream(source + "/f" + std::to_string(i) + ".txt") << std::string(1000, 'a' + i % 26);
+  for (auto _ : state) {
+    g_firstFolderMs = FolderRun(source, scratch.path + "/out");
+    g_secondFolderMs = FolderRun(source, scratch.path + "/out");
+  }
+  state.counters["first_ms"] = g_firstFolderMs;
+  state.counters["second_ms"] = g_secondFolderMs;
+}
+BENCHMARK(SmallFilesFolder)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (g_exchangeMBs > 0 && g_rawMBs > 0) {
+    std::printf("\nRatios:\n");
+    std::printf("  100 MB file exchange / plain socket copy  %8.1f / %8.1f MB/s = %5.2f  (target: at least 0.5: %s)\n",
+                g_exchangeMBs, g_rawMBs, g_exchangeMBs / g_rawMBs, g_exchangeMBs / g_rawMBs >= 0.5 ? "met" : "NOT MET");
+    std::printf("  peak memory after the exchange            %ld KiB (the file is held once on each side)\n", g_peakKiB);
+  }
+  if (g_firstFolderMs > 0)
+    std::printf("  1 000 small files, second run / first     %8.1f / %8.1f ms = %5.2f\n", g_secondFolderMs,
+                g_firstFolderMs, g_secondFolderMs / g_firstFolderMs);
+  return 0;
+}

@@ -1,0 +1,114 @@
+#include "linkserver/UpdateService.h"
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "core/SHA2.h"
+#include "network/PacketText.h"
+#include "network/ServerConversation.h"
+#include "network/UpdateManifest.h"
+#include "network/WinsockDirectory.h"
+#include "network/WinsockFile.h"
+#include "platform/TcpSocket.h"
+
+namespace linkserver {
+namespace {
+
+// The folder given as a for SendDirectory: a local path becomes "Download/" + its path inside.
+std::string DownloadName(const std::string& path, const std::string& folder, const std::string&) {
+  return "Download/" + path.substr(folder.size());
+}
+
+std::string ReadWhole(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+}  // namespace
+
+bool SignUpdateFolder(const std::string& folder, const std::string& private_key_hex) {
+  std::vector<ManifestEntry> entries;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    if (!entry.is_regular_file() || entry.path().filename() == "update.manifest") continue;
+    const std::string content = ReadWhole(entry.path());
+    entries.push_back({Sha256Hex(content), content.size(),
+                       "Download/" + std::filesystem::relative(entry.path(), folder).generic_string()});
+  }
+  const std::string text = SignedManifestText(ManifestBody(entries), private_key_hex);
+  if (text.empty()) return false;
+  std::ofstream out(std::filesystem::path(folder) / "update.manifest", std::ios::binary);
+  out << text;
+  return static_cast<bool>(out);
+}
+
+UpdateService::~UpdateService() { Stop(); }
+
+bool UpdateService::Start() {
+  platform::SocketHandle listener = platform::ListenLoopback(options_.port, port_);
+  if (listener == platform::kNoSocket) return false;
+  listener_ = listener;
+  acceptor_ = std::thread([this] { AcceptLoop(); });
+  return true;
+}
+
+void UpdateService::Stop() {
+  if (listener_ < 0 || stopping_.exchange(true)) return;
+  shutdown(listener_, SHUT_RDWR);  // wakes the accept
+  const int current = current_.load();
+  if (current >= 0) shutdown(current, SHUT_RDWR);
+  acceptor_.join();
+  close(listener_);
+}
+
+void UpdateService::AcceptLoop() {
+  while (!stopping_) {
+    const int socket = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (socket < 0) {
+      if (errno == EINTR || errno == ECONNABORTED) continue;
+      return;
+    }
+    current_ = socket;
+    if (!stopping_) Serve(socket);
+    current_ = -1;
+    close(socket);
+  }
+}
+
+void UpdateService::Serve(int socket) {
+  ++conversations_;
+  std::vector<uint8_t> packet;
+  while (WinsockFile::Read(socket, packet, 1 << 20)) {
+    if (options_.stall) continue;
+    // Requests carry their terminating zero.
+    std::string request(packet.begin(), packet.end());
+    if (!request.empty() && request.back() == '\0') request.pop_back();
+    std::vector<uint8_t> scratch;
+    if (request.rfind(conversation::kLogInRequest, 0) == 0) {
+      SendPacketText(socket, conversation::kWelcomeAnswer, scratch);
+    } else if (request == conversation::kGetFilesRequest) {
+      const bool folder = !options_.updateFolder.empty();
+      SendPacketText(socket, std::string(conversation::kCountAnswerHead) + (folder ? "1" : "0"), scratch);
+      if (folder && !WinsockDirectory::SendDirectory(socket, options_.updateFolder + "/", true, DownloadName,
+                                                     options_.updateFolder + "/", ""))
+        return;
+    } else if (request == conversation::kGetModulesRequest) {
+      SendPacketText(socket, std::string(conversation::kCountAnswerHead) + "0", scratch);
+    } else if (request == conversation::kSendingLogsRequest) {
+      SendPacketText(socket, "Ready", scratch);
+      if (!WinsockDirectory::RecvDirectory(socket, "Logs", "upload", options_.logsFolder)) return;
+    } else if (request == conversation::kUpdaterGoodbye) {
+      return;
+    }
+  }
+}
+
+}  // namespace linkserver

@@ -1,0 +1,73 @@
+#include "network/ReceivedName.h"
+
+#include <vector>
+
+#include "platform/FileSystem.h"
+
+namespace {
+constexpr std::size_t kMaxPartBytes = 254;
+
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+bool Inside(const std::string& resolved_base, const std::string& resolved) {
+  return resolved == resolved_base ||
+         (resolved.size() > resolved_base.size() &&
+          resolved.compare(0, resolved_base.size(), resolved_base) == 0 &&
+          resolved[resolved_base.size()] == '/');
+}
+}  // namespace
+
+CheckedName CheckReceivedName(const std::string& name) {
+  CheckedName result;
+  const auto refuse = [&result](const std::string& why) {
+    result.refusal = why;
+    return result;
+  };
+  if (name.empty()) return refuse("empty name");
+  if (name.find('\0') != std::string::npos) return refuse("name holds a zero byte");
+  if (IsSeparator(name[0])) return refuse("absolute name");
+  if (name.find(':') != std::string::npos) return refuse("name holds a colon");
+  std::string part;
+  std::string joined;
+  for (std::size_t i = 0; i <= name.size(); ++i) {
+    if (i < name.size() && !IsSeparator(name[i])) {
+      part += name[i];
+      continue;
+    }
+    if (part.empty() || part == "." || part == "..") return refuse("empty, \".\" or \"..\" part");
+    if (part.size() > kMaxPartBytes) return refuse("part of 255 bytes or more");
+    joined += (joined.empty() ? "" : "/") + part;
+    part.clear();
+  }
+  result.accepted = true;
+  result.relative = joined;
+  return result;
+}
+
+std::string PlaceReceivedName(const std::string& base, const CheckedName& name, bool as_folder,
+                              std::string* refusal) {
+  const auto refuse = [refusal](const std::string& why) {
+    if (refusal != nullptr) *refusal = why;
+    return std::string();
+  };
+  if (!name.accepted) return refuse(name.refusal);
+  const std::string resolved_base = platform::ResolvedPath(base);
+  if (resolved_base.empty()) return refuse("base folder missing");
+  const std::string::size_type last = name.relative.rfind('/');
+  const std::string folders =
+      as_folder ? name.relative : (last == std::string::npos ? "" : name.relative.substr(0, last));
+  std::string folder = base;
+  std::string::size_type start = 0;
+  while (start < folders.size()) {
+    std::string::size_type end = folders.find('/', start);
+    if (end == std::string::npos) end = folders.size();
+    folder += "/" + folders.substr(start, end - start);
+    start = end + 1;
+    // An existing part may be a link: what counts is where it leads.
+    platform::MakeFolder(folder);
+    const std::string resolved = platform::ResolvedPath(folder);
+    if (resolved.empty() || !Inside(resolved_base, resolved))
+      return refuse("folder outside the base folder or not made");
+  }
+  return as_folder ? folder : base + "/" + name.relative;
+}

@@ -1,0 +1,221 @@
+#include "network/Runner.h"
+
+#include <cstdio>
+#include <fstream>
+#include <vector>
+
+#include "core/FileHelpers.h"
+#include "core/FileList.h"
+#include "core/HostInfo.h"
+#include "core/Log.h"
+#include "core/Paths.h"
+#include "core/ProgramSettings.h"
+#include "core/StringHelpers.h"
+#include "network/NetworkSettings.h"
+#include "network/PacketText.h"
+#include "network/PortConfig.h"
+#include "network/ServerConversation.h"
+#include "network/SocketErrorName.h"
+#include "network/UpdateInstaller.h"
+#include "network/WinsockDirectory.h"
+#include "network/WinsockFile.h"
+#include "platform/FileSystem.h"
+
+namespace {
+constexpr int kMaxHosts = 25;
+constexpr uint32_t kMaxAnswerBytes = 4096;
+constexpr const char* kQuarantine = "Download.quarantine";
+
+// The reply's text from its tenth character on, read as a count.
+bool ReadCountAnswer(const std::vector<uint8_t>& reply, int32_t& count) {
+  const std::string text(reply.begin(), reply.end());
+  if (text.size() <= 9) return false;
+  long long value = 0;
+  if (std::sscanf(text.c_str() + 9, "%lld", &value) != 1 || value < 0 || value > 1000000) return false;
+  count = static_cast<int32_t>(value);
+  return true;
+}
+
+bool Ask(platform::SocketHandle socket, const std::string& request, std::vector<uint8_t>& reply) {
+  return SendPacketTextWithNul(socket, request) && WinsockFile::Read(socket, reply, kMaxAnswerBytes);
+}
+
+std::vector<std::string> ReadHosts(const std::string& path, bool& usable) {
+  std::vector<std::string> hosts;
+  std::ifstream in(path);
+  usable = false;
+  if (!in) return hosts;
+  int count = 0;
+  in >> count;
+  Log("Kestrin Count: " + IntToString(count));
+  if (!in || count < 1 || count > kMaxHosts) return hosts;
+  std::string line;
+  std::getline(in, line);
+  for (int i = 0; i < count; ++i) {
+    if (!std::getline(in, line)) line.clear();
+    hosts.push_back(Trim(line));
+  }
+  usable = true;
+  return hosts;
+}
+}  // namespace
+
+namespace {
+std::string FirstLocalAddress() {
+  const std::vector<uint32_t> addresses = LocalIPv4Addresses();
+  return addresses.empty() ? "" : FormatIPv4(addresses.front());
+}
+}  // namespace
+
+bool IsCrashReport(const std::string& path) { return ExtensionOf(path) == ".dmp"; }
+
+void PruneLogFolder(const std::string& folder, int keep) {
+  FileList list;
+  list.Scan(folder, true, "");
+  SortLogFilesByTime(list);
+  const int count = static_cast<int>(list.files.size());
+  for (int i = 0; i < count - keep; ++i) {
+    const std::string& path = list.files[static_cast<std::size_t>(i)].path;
+    if (IsCurrentLogFile(path)) continue;
+    Log("Deleting: " + path);
+    platform::RemoveFile(path);
+  }
+}
+
+RunnerOptions Runner::DefaultRunnerOptions() {
+  RunnerOptions options;
+  options.publicKeyHex = settings::kUpdatePublicKey.defaultText;
+  options.uploadLogs = settings::kUploadLogs.defaultInteger != 0;
+  options.socketTimeoutMs = TheNetworkSettings().socketTimeoutMs;
+  return options;
+}
+
+Runner::Runner(RunnerOptions options) : localAddress(FirstLocalAddress()), options_(std::move(options)) {}
+
+uint32_t Runner::Run(int32_t) {
+  OpenThreadLog("Rnnr", "Viewer/");
+  Log("Version: " __DATE__ " " __TIME__);
+  return RunOnce() ? 1 : 0;
+}
+
+bool Runner::RunOnce() {
+  const std::string base = options_.baseFolder.empty() ? BaseFolder() : options_.baseFolder;
+  done = false;
+  updating = true;
+  const std::string hostFile = base + "/Viewer/Viewer.ini";
+  Log("Using " + hostFile);
+  bool usable = false;
+  const std::vector<std::string> hosts = ReadHosts(hostFile, usable);
+  if (!usable) {
+    updating = false;
+    return false;
+  }
+  bool all = true;
+  int installed = 0;
+  for (const std::string& host : hosts) {
+    if (StopRequested()) break;
+    all = Converse(host, installed) && all;
+  }
+  if (all) PruneLogFolder(base + "/Viewer/Logs/", kKeptLogFiles);
+  Log("Runr Quitting.");
+  allHostsCompleted = all;
+  newUpdates = installed > 0;
+  done = true;
+  updating = false;
+  return all;
+}
+
+bool Runner::Converse(const std::string& host, int& installed) {
+  const int32_t port = options_.portOf ? options_.portOf(host) : ThePortConfig().GetConnectionPort();
+  const std::string block = "Server: " + host + " Port: " + IntToString(port);
+  LogBegin(block);
+  uint32_t address = 0;
+  const int32_t looked = options_.resolver ? options_.resolver(host, address) : platform::ResolveHostIPv4(host, address);
+  bool completed = false;
+  if (looked != 0) {
+    LOG_FAILURE("Runner::ConnectToHost", "Look-up Failed with: " + IntToString(looked) + " " + SocketErrorName(looked));
+  } else {
+    platform::SocketHandle socket = platform::OpenTcpSocket();
+    platform::SetSocketTimeouts(socket, static_cast<uint32_t>(options_.socketTimeoutMs));
+    const int32_t error = platform::ConnectTcp(socket, address, static_cast<uint16_t>(port));
+    if (error != 0) {
+      LOG_FAILURE("Runner::ConnectToHost", "Connect Failed with: " + IntToString(error) + " " + SocketErrorName(error));
+    } else {
+      Log("Runr Connected.");
+      completed = Exchange(socket, installed);
+      platform::ShutdownReceive(socket);
+    }
+    platform::CloseSocket(socket);
+  }
+  LogEnd("Server: " + host);
+  return completed;
+}
+
+bool Runner::Exchange(platform::SocketHandle socket, int& installed) {
+  const std::string base = options_.baseFolder.empty() ? BaseFolder() : options_.baseFolder;
+  const std::string quarantine = base + "/" + kQuarantine;
+  // Left over from a run that was cut short: nothing of it is trusted.
+  platform::RemoveFolderTree(quarantine);
+  platform::MakeFolder(quarantine);
+  std::vector<uint8_t> reply;
+  if (!Ask(socket, conversation::kLogInRequest + localAddress, reply) ||
+      std::string(reply.begin(), reply.end()) != conversation::kWelcomeAnswer) {
+    LOG_FAILURE("Runner::Run", "no welcome");
+    return false;
+  }
+  Log("Runr Getting Files.");
+  int32_t folders = 0;
+  if (!Ask(socket, conversation::kGetFilesRequest, reply) || !ReadCountAnswer(reply, folders)) {
+    LOG_FAILURE("Runner::Run", "no folder count");
+    return false;
+  }
+  LogBegin("Total Directories: " + IntToString(folders));
+  for (int32_t i = 0; i < folders; ++i) {
+    if (!WinsockDirectory::RecvDirectory(socket, "Download/", "Viewer/", quarantine)) {
+      LogEnd("Total Directories: " + IntToString(folders));
+      platform::RemoveFolderTree(quarantine);
+      return false;
+    }
+  }
+  LogEnd("Total Directories: " + IntToString(folders));
+  int32_t modules = 0;
+  if (!Ask(socket, conversation::kGetModulesRequest, reply) || !ReadCountAnswer(reply, modules)) {
+    LOG_FAILURE("Runner::Run", "no module count");
+    platform::RemoveFolderTree(quarantine);
+    return false;
+  }
+  LogBegin("Receiving Modules: " + IntToString(modules));
+  WinsockFile file;
+  for (int32_t i = 0; i < modules; ++i) {
+    if (!file.Recv(socket, true, quarantine)) {
+      LogEnd("Receiving Modules: " + IntToString(modules));
+      platform::RemoveFolderTree(quarantine);
+      return false;
+    }
+  }
+  LogEnd("Receiving Modules: " + IntToString(modules));
+
+  std::vector<platform::DirectoryEntry> entries;
+  platform::ListDirectory(quarantine, entries);
+  if (entries.size() > 2) {  // more than "." and "..": something arrived
+    const InstallResult result = InstallUpdate(quarantine, base, options_.publicKeyHex);
+    if (!result.installed) {
+      LOG_FAILURE("Runner::Run", "The File Copy Failed");
+      return false;
+    }
+    installed += result.files;
+  }
+  platform::RemoveFolderTree(quarantine);
+
+  if (options_.uploadLogs) {
+    Log("Runr Sending Logs.");
+    if (!Ask(socket, conversation::kSendingLogsRequest, reply) ||
+        !WinsockDirectory::SendDirectory(socket, base + "/Viewer/Logs/", true, LogDestinationPath, localAddress, "",
+                                         IsCrashReport)) {
+      LOG_FAILURE("Runner::Run", "log upload failed");
+      return false;
+    }
+  }
+  Log("Runr Disconnecting.");
+  return SendPacketTextWithNul(socket, conversation::kUpdaterGoodbye);
+}

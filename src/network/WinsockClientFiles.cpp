@@ -1,0 +1,65 @@
+// The file requests of WinsockClient: an upload after "Send Away", a fetch after "Sending: ".
+#include <thread>
+
+#include "core/Log.h"
+#include "network/ServerConversation.h"
+#include "network/WinsockClient.h"
+
+namespace {
+constexpr int kAnswerReceives = 100;
+}  // namespace
+
+std::string WinsockClient::WaitForAnswer() {
+  std::string answer;
+  for (int i = 0; i < kAnswerReceives; ++i) {
+    if (ReceiveText(answer)) return answer;
+    std::this_thread::yield();
+  }
+  return "";
+}
+
+bool WinsockClient::SendFile(const std::string& name, RemoteNameFunction naming,
+                             const std::string& second, const std::string& third) {
+  if (!SendText(conversation::kSendFileRequest + name)) {
+    LogTagged(logPrefix_, ErrorCode(platform::LastSocketError()));
+    Disconnect();
+    Connect(false, true);
+    return false;
+  }
+  if (WaitForAnswer() != conversation::kSendAwayAnswer) {
+    LOG_FAILURE("WinsockClient::SendFile", "Unintelligible Response");
+    Disconnect();
+    Connect(false, true);
+    return false;
+  }
+  WinsockFile file;
+  if (file.Send(socket_, false, naming, name, second, third)) return true;
+  LOG_FAILURE("WinsockClient::SendFile", "Failed Sending File: " + ErrorCode(platform::LastSocketError()));
+  Disconnect();
+  Connect(false, true);
+  return false;
+}
+
+bool WinsockClient::GetFile(const std::string& name, const std::string& base_folder) {
+  if (!SendText(conversation::kGetFileRequest + name)) {
+    LOG_FAILURE("WinsockClient::GetFile", ErrorCode(platform::LastSocketError()));
+    Disconnect();
+    Connect(false, true);
+    return false;
+  }
+  Log(conversation::kGetFileRequest + name);
+  const std::string answer = WaitForAnswer();
+  if (answer == conversation::kSendingAnswer + name) {
+    WinsockFile file;
+    if (file.Recv(socket_, false, base_folder, name)) return true;
+    LOG_FAILURE("WinsockClient::GetFile", "Failed Getting File " + ErrorCode(platform::LastSocketError()));
+  } else if (answer == conversation::kNoFileAnswer) {
+    LOG_FAILURE("WinsockClient::GetFile", "");
+    return false;
+  } else {
+    LOG_FAILURE("WinsockClient::GetFile", "");
+  }
+  Disconnect();
+  Connect(false, true);
+  return false;
+}

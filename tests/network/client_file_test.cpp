@@ -1,0 +1,123 @@
+// File requests of the client against the demo server: fetches and uploads on a scrambled link,
+// and the answers that end a request, with or without rebuilding the link.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "linkserver/LinkServer.h"
+#include "network/WinsockClient.h"
+#include "support/TempFolder.h"
+
+using linkserver::AnswerKind;
+using linkserver::LinkServer;
+using linkserver::LinkServerOptions;
+using Kind = linkserver::Misbehaviour::Kind;
+
+namespace {
+
+WinsockClient::Seams SeamsFor(uint16_t port) {
+  WinsockClient::Seams seams;
+  seams.resolver = [](const std::string&, uint32_t& address) {
+    return platform::ResolveHostIPv4("127.0.0.1", address);
+  };
+  seams.connectionPort = [port] { return static_cast<int32_t>(port); };
+  return seams;
+}
+
+NetworkSettings TestSettings() {
+  NetworkSettings settings = DefaultNetworkSettings();
+  settings.socketTimeoutMs = 20000;
+  return settings;
+}
+
+std::string ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::set<std::string> Listing(const std::string& folder) {
+  std::set<std::string> paths;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    paths.insert(std::filesystem::relative(entry.path(), folder).string());
+  return paths;
+}
+
+std::string UploadName(const std::string& path, const std::string&, const std::string& third) {
+  return third + "\\" + std::filesystem::path(path).filename().string();
+}
+
+TEST(ClientFiles, FetchesAndUploadsKeepTheBytesAndTheKeystreamInStep) {
+  TempFolder served, base, local;
+  const std::string content("binary\0\xff content", 17);
+  served.WriteFile("Files/plan.zodu", content);
+  LinkServerOptions options;
+  options.folder = served.Path();
+  LinkServer server(options);
+  ASSERT_TRUE(server.Start());
+  WinsockClient client("127.0.0.1", TestSettings(), SeamsFor(server.Port()));
+  ASSERT_TRUE(client.Connect(false, true));
+  ASSERT_TRUE(client.IsEncrypted());
+
+  EXPECT_TRUE(client.GetFile("plan.zodu", base.Path()));
+  EXPECT_EQ(ReadWhole(base / "plan.zodu"), content);
+
+  local.WriteFile("mine.zodu", "uploaded bytes");
+  EXPECT_TRUE(client.SendFile(local / "mine.zodu", UploadName, "", "Saves"));
+  EXPECT_EQ(ReadWhole(served / "Uploads/mine.zodu"), "uploaded bytes");
+
+  // Scrambled texts still read right on both sides after the transfers.
+  client.KeepAlive();
+  EXPECT_TRUE(client.IsConnected());
+  EXPECT_EQ(server.Connections(), 1);
+}
+
+TEST(ClientFiles, AnswersThatEndARequest) {
+  const struct {
+    const char* label;
+    Kind misbehaviour;
+    const char* asked;
+    bool reconnects;
+  } cases[] = {
+      {"no file on record keeps the link", Kind::kNone, "unknown.zodu", false},
+      {"a name that climbs out is not on record", Kind::kNone, "../plan.zodu", false},
+      {"an answer naming another case", Kind::kWrongName, "plan.zodu", true},
+      {"a file sent under another name", Kind::kOtherFileName, "plan.zodu", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempFolder served, base;
+    served.WriteFile("Files/plan.zodu", "content");
+    LinkServerOptions options;
+    options.folder = served.Path();
+    options.misbehaviour.kind = c.misbehaviour;
+    options.misbehaviour.on = AnswerKind::kFile;
+    LinkServer server(options);
+    ASSERT_TRUE(server.Start());
+    WinsockClient client("127.0.0.1", TestSettings(), SeamsFor(server.Port()));
+    ASSERT_TRUE(client.Connect(false, true));
+    EXPECT_FALSE(client.GetFile(c.asked, base.Path()));
+    EXPECT_TRUE(Listing(base.Path()).empty()) << "nothing written";
+    EXPECT_EQ(server.Connections(), c.reconnects ? 2 : 1);
+    EXPECT_TRUE(client.IsConnected());
+  }
+}
+
+TEST(ClientFiles, AnUploadNotAnsweredSendAwayIsNotSent) {
+  TempFolder served, local;
+  local.WriteFile("mine.zodu", "bytes");
+  LinkServerOptions options;
+  options.folder = served.Path();
+  options.misbehaviour.kind = Kind::kWrongName;  // "Send Away " with a blank
+  options.misbehaviour.on = AnswerKind::kFile;
+  LinkServer server(options);
+  ASSERT_TRUE(server.Start());
+  WinsockClient client("127.0.0.1", TestSettings(), SeamsFor(server.Port()));
+  ASSERT_TRUE(client.Connect(false, true));
+  EXPECT_FALSE(client.SendFile(local / "mine.zodu", UploadName, "", "Saves"));
+  EXPECT_FALSE(std::filesystem::exists(served / "Uploads"));
+  EXPECT_EQ(server.Connections(), 2);
+}
+
+}  // namespace

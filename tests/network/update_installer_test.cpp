@@ -1,0 +1,102 @@
+#include "network/UpdateInstaller.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "core/SHA2.h"
+#include "network/UpdateManifest.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+std::set<std::string> Listing(const std::string& folder) {
+  std::set<std::string> paths;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    paths.insert(std::filesystem::relative(entry.path(), folder).string());
+  return paths;
+}
+
+std::string ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+ManifestEntry EntryFor(const std::string& path, const std::string& content) {
+  return {Sha256Hex(content), content.size(), path};
+}
+
+struct Keys {
+  Keys() { EXPECT_TRUE(GenerateUpdateKeyPair(secret, open)); }
+  std::string secret, open;
+};
+
+// A quarantine holding an update folder file, a module and their manifest, spoiled as a case says.
+TEST(UpdateInstaller, InstallsOnlyASignedUntouchedUpdate) {
+  const Keys ours, theirs;
+  const struct {
+    const char* label;
+    bool installed;
+    void (*spoil)(const TempFolder& quarantine, std::string& manifest, const Keys& ours, const Keys& theirs);
+  } cases[] = {
+      {"signed and untouched", true, [](const TempFolder&, std::string&, const Keys&, const Keys&) {}},
+      {"unsigned", false,
+       [](const TempFolder&, std::string& m, const Keys&, const Keys&) { m = m.substr(m.find('\n') + 1); }},
+      {"a tampered file", false,
+       [](const TempFolder& q, std::string&, const Keys&, const Keys&) { q.WriteFile("Download/tool.dat", "TOOL v2"); }},
+      {"a missing file", false,
+       [](const TempFolder& q, std::string&, const Keys&, const Keys&) { std::filesystem::remove(q / "Modules/m.bin"); }},
+      {"an altered manifest", false,
+       [](const TempFolder&, std::string& m, const Keys&, const Keys&) { m.back() = 'X'; }},
+      {"signed with another key", false,
+       [](const TempFolder&, std::string& m, const Keys&, const Keys& other) {
+         m = SignedManifestText(m.substr(m.find('\n') + 1), other.secret);
+       }},
+      {"no manifest", false, [](const TempFolder&, std::string& m, const Keys&, const Keys&) { m.clear(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempFolder quarantine, base;
+    quarantine.WriteFile("Download/tool.dat", "tool v2");
+    quarantine.WriteFile("Modules/m.bin", std::string("\0mod", 4));
+    quarantine.WriteFile("Download/stray.exe", "not listed");
+    std::string manifest = SignedManifestText(
+        ManifestBody({EntryFor("Download/tool.dat", "tool v2"), EntryFor("Modules/m.bin", std::string("\0mod", 4))}),
+        ours.secret);
+    ASSERT_FALSE(manifest.empty());
+    c.spoil(quarantine, manifest, ours, theirs);
+    if (!manifest.empty()) quarantine.WriteFile(kUpdateManifestPath, manifest);
+    base.WriteFile("Viewer/tool.dat", "tool v1");
+
+    const InstallResult result = InstallUpdate(quarantine.Path(), base.Path(), ours.open);
+    EXPECT_EQ(result.installed, c.installed) << result.refusal;
+    if (c.installed) {
+      EXPECT_EQ(result.files, 2);
+      EXPECT_EQ(ReadWhole(base / "Viewer/tool.dat"), "tool v2");
+      EXPECT_EQ(ReadWhole(base / "Modules/m.bin"), std::string("\0mod", 4));
+      EXPECT_EQ(Listing(base.Path()), (std::set<std::string>{"Viewer", "Viewer/tool.dat", "Modules", "Modules/m.bin"}))
+          << "the unlisted file and the manifest are not installed";
+    } else {
+      EXPECT_EQ(Listing(base.Path()), (std::set<std::string>{"Viewer", "Viewer/tool.dat"}));
+      EXPECT_EQ(ReadWhole(base / "Viewer/tool.dat"), "tool v1");
+    }
+    EXPECT_TRUE(Listing(quarantine.Path()).empty()) << "the quarantine is emptied every run";
+  }
+}
+
+TEST(UpdateManifest, RefusesLinesThatCouldPlaceAFileOutsideAndKeysThatAreNotKeys) {
+  const Keys keys;
+  for (const char* path : {"../evil", "/etc/evil", "Download/../../evil", "a\\..\\b"}) {
+    SCOPED_TRACE(path);
+    const std::string text = SignedManifestText(ManifestBody({EntryFor(path, "x")}), keys.secret);
+    EXPECT_FALSE(VerifyManifest(text, keys.open).accepted);
+  }
+  const std::string fine = SignedManifestText(ManifestBody({EntryFor("Viewer/a", "x")}), keys.secret);
+  EXPECT_TRUE(VerifyManifest(fine, keys.open).accepted);
+  EXPECT_FALSE(VerifyManifest(fine, "").accepted) << "no key set: nothing is trusted";
+  EXPECT_FALSE(VerifyManifest(fine, keys.open.substr(2) + "zz").accepted);
+}
+
+}  // namespace
