@@ -197,7 +197,8 @@ int32_t Shader::GetUniformLocation(const char* name) const {
 void Shader::Use() {
   if (!g_shaders_enabled) return;
   g_current = this;
-  glUseProgram(program_);
+  // A program that failed to link cannot be made current; fixed function draws instead.
+  glUseProgram(compiled_ ? program_ : 0);
 }
 
 void Shader::SetUniform(const float* values, int32_t location, int32_t components) const {

@@ -44,7 +44,8 @@ class Shader {
 
   // The location from the uniform map; -1 for an unknown or null name.
   int32_t GetUniformLocation(const char* name) const;
-  // Makes the program current (when ShadersEnabled) and records it as the current shader.
+  // Makes the program current (when ShadersEnabled) and records it as the current shader; an
+  // uncompiled shader makes program 0 current.
   void Use();
   // One float, vec2, vec3 or vec4 (components 1..4) of this program, without making it current.
   void SetUniform(const float* values, int32_t location, int32_t components) const;
