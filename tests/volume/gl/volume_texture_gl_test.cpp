@@ -15,6 +15,7 @@
 #include "volume/BasicVolumeTexture.h"
 #include "volume/FrameBufferObject.h"
 #include "volume/GLVolumeGraphics.h"
+#include "volume/ShaderManager.h"
 
 namespace {
 
@@ -187,4 +188,60 @@ TEST_F(VolumeTextureGLTest, TheFlatSliceDrawsOnlyWhileTheVoxelsAreHeld) {
   ASSERT_TRUE(volume->Upload());
   RenderFrame([&] { volume->DrawSlice2D(glm::dmat4(1.0), 0, 255, rect); });
   EXPECT_TRUE(PixelIs(30, 30, {0, 0, 0, 255})) << "after the upload: nothing";
+}
+
+// Through the programs of the slots: slot 1 (colour volumes) always draws at opacity 1, slot 2
+// (one colour) scales the window colour's alpha by the value and the opacity. A white 8^3 volume
+// cut at opacity 0.2 into a framebuffer without blending.
+TEST_F(VolumeTextureGLTest, TheSlotProgramsGetTheirUniforms) {
+  TheShaderList() = std::make_shared<ShaderManager>();
+  ASSERT_TRUE(TheShaderList()->LoadProgramDefinitions());
+  ASSERT_TRUE(ShaderManager::CompileAll(TheShaderList()));
+  BasicVolumeTexture::ShaderSlots().clear();
+  auto volume = VolumeOf(phantoms::Constant(8, 8, 8, 1.0f), 1.0 / 8);
+  ASSERT_TRUE(volume->Upload());
+  ASSERT_EQ(BasicVolumeTexture::ShaderSlots().size(), 3u) << "filled by the first upload";
+
+  FrameBufferObject target;
+  FrameBufferObjectManager::Create(target, 1, 16, 16);
+  ASSERT_TRUE(target.complete);
+  const struct {
+    int32_t slot;
+    float alpha;
+  } cases[] = {{1, 1.0f}, {2, 0.2f}};
+  for (const auto& c : cases) {
+    volume->SetShaderSlot(c.slot);
+    ASSERT_EQ(volume->ShaderSlot(), c.slot);
+    GL::PushAttrib(GL_ALL_ATTRIB_BITS);
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, target.framebuffer);
+    FrameBufferObjectManager::SelectAttachment(0, target, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, 1.0f);
+    glViewport(0, 0, 16, 16);
+    glDisable(GL_BLEND);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0, 16, 16, 0, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    GL::PushMatrix();
+    glLoadIdentity();
+    volume->DrawAxialSlice(glm::translate(glm::dmat4(1.0), glm::dvec3(-0.5)), 0.5, 0.2,
+                           SliceRect{0, 1, 0, 1, 0, 0, 16, 16});
+    GL::PopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    float rgba[4] = {};
+    glReadBuffer(GL_COLOR_ATTACHMENT0_EXT);
+    glReadPixels(8, 8, 1, 1, GL_RGBA, GL_FLOAT, rgba);
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    GL::PopAttrib();
+    EXPECT_NEAR(rgba[0], 1.0f, 0.01f) << "slot " << c.slot;
+    EXPECT_NEAR(rgba[3], c.alpha, 0.01f) << "slot " << c.slot;
+    GLint program = -1;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    EXPECT_EQ(program, 0) << "unbound after the draw";
+  }
+  FrameBufferObjectManager::Release(target);
+  BasicVolumeTexture::ShaderSlots().clear();
+  TheShaderList().reset();
 }
