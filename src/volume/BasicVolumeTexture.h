@@ -90,9 +90,12 @@ class BasicVolumeTexture : public std::enable_shared_from_this<BasicVolumeTextur
   int32_t ShaderSlot() const { return shader_slot_; }
   // A quad cut through the 3D texture at the fixed texture coordinate `depth` (0..1) along z
   // (axial), x (sagittal) or y (coronal), with the before and after hooks. Nothing while hidden.
-  virtual void DrawAxialSlice(const glm::dmat4& view, double depth, double opacity, const SliceRect& rect);
-  virtual void DrawSagittalSlice(const glm::dmat4& view, double depth, double opacity, const SliceRect& rect);
-  virtual void DrawCoronalSlice(const glm::dmat4& view, double depth, double opacity, const SliceRect& rect);
+  virtual void DrawAxialSlice(const glm::dmat4& view, double depth, double opacity,
+                              const SliceRect& rect);
+  virtual void DrawSagittalSlice(const glm::dmat4& view, double depth, double opacity,
+                                 const SliceRect& rect);
+  virtual void DrawCoronalSlice(const glm::dmat4& view, double depth, double opacity,
+                                const SliceRect& rect);
   virtual void BeforeAxialSlice(const glm::dmat4&, double, double, const SliceRect&) {}
   virtual void AfterAxialSlice(const glm::dmat4&, double, double, const SliceRect&) {}
   virtual void BeforeSagittalSlice(const glm::dmat4&, double, double, const SliceRect&) {}
@@ -101,7 +104,8 @@ class BasicVolumeTexture : public std::enable_shared_from_this<BasicVolumeTextur
   virtual void AfterCoronalSlice(const glm::dmat4&, double, double, const SliceRect&) {}
   // Voxel slice `slice` as a flat 2D texture at (x0, y0) sized (x1, y1), alpha = opacity (0..255
   // scale) modulo 256. Nothing once the voxels are gone (after Upload) or beyond them.
-  virtual void DrawSlice2D(const glm::dmat4& view, int32_t slice, double opacity, const SliceRect& rect);
+  virtual void DrawSlice2D(const glm::dmat4& view, int32_t slice, double opacity,
+                           const SliceRect& rect);
   // The bounding box as six quads whose colour is their texture coordinate. Nothing while hidden.
   virtual void DrawBox();
   // Has the owning set draw this volume as view-aligned texture slices; nothing without a set.
@@ -182,7 +186,16 @@ class BasicVolumeTexture : public std::enable_shared_from_this<BasicVolumeTextur
   VolumeBlockNode block_tree_;
 
   // Drawing state.
-  enum Uniform { kTransfer, kThreshold, kVolume, kOpacity, kDepthScale, kTextureColor, kTexMatrix, kUniformCount };
+  enum Uniform {
+    kTransfer,
+    kThreshold,
+    kVolume,
+    kOpacity,
+    kDepthScale,
+    kTextureColor,
+    kTexMatrix,
+    kUniformCount
+  };
   int32_t shader_slot_ = 0;
   int32_t uniform_locations_[kUniformCount] = {-1, -1, -1, -1, -1, -1, -1};
   bool shader_used_ = false;

@@ -78,7 +78,8 @@ void BasicVolumeTexture::SetShaderSlot(int32_t slot) {
   shader_slot_ = slot;
   const std::shared_ptr<Shader> shader = slots[static_cast<std::size_t>(slot)].lock();
   if (!shader) return;
-  for (int i = 0; i < kUniformCount; ++i) uniform_locations_[i] = shader->GetUniformLocation(kUniformNames[i]);
+  for (int i = 0; i < kUniformCount; ++i)
+    uniform_locations_[i] = shader->GetUniformLocation(kUniformNames[i]);
 }
 
 void BasicVolumeTexture::Bind(double opacity, const glm::dmat4& view, bool use_shader) {
@@ -109,16 +110,20 @@ void BasicVolumeTexture::Bind(double opacity, const glm::dmat4& view, bool use_s
   shader->SetUniform(&kDepthScaleValue, uniform_locations_[kDepthScale], 1);
   uint8_t colour[4];
   GetTextureColor(colour);
-  const float colour_f[4] = {colour[0] / 255.0f, colour[1] / 255.0f, colour[2] / 255.0f, colour[3] / 255.0f};
+  const float colour_f[4] = {colour[0] / 255.0f, colour[1] / 255.0f, colour[2] / 255.0f,
+                             colour[3] / 255.0f};
   shader->SetUniform(colour_f, uniform_locations_[kTextureColor], 4);
   // GLSL 1.20 has no double matrices: the texture matrix goes over as floats.
   const glm::mat4 m_f(m);
-  glProgramUniformMatrix4fvEXT(program, uniform_locations_[kTexMatrix], 1, GL_FALSE, glm::value_ptr(m_f));
+  glProgramUniformMatrix4fvEXT(program, uniform_locations_[kTexMatrix], 1, GL_FALSE,
+                               glm::value_ptr(m_f));
 }
 
 void BasicVolumeTexture::Unbind() {
-  if (shader_used_) glUseProgram(0);
-  else glDisable(GL_TEXTURE_3D);
+  if (shader_used_)
+    glUseProgram(0);
+  else
+    glDisable(GL_TEXTURE_3D);
   LoadTextureMatrix(glm::dmat4(1.0));
 }
 
@@ -129,7 +134,8 @@ void BasicVolumeTexture::DrawAxialSlice(const glm::dmat4& view, double depth, do
   GL::PushMatrix();
   GL::PushAttrib(GL_CURRENT_BIT);
   Bind(opacity, view, true);
-  DrawCutQuad({{r.s0, r.t0, depth}, {r.s0, r.t1, depth}, {r.s1, r.t1, depth}, {r.s1, r.t0, depth}}, r);
+  DrawCutQuad({{r.s0, r.t0, depth}, {r.s0, r.t1, depth}, {r.s1, r.t1, depth}, {r.s1, r.t0, depth}},
+              r);
   Unbind();
   GL::PopAttrib();
   GL::PopMatrix();
@@ -143,7 +149,8 @@ void BasicVolumeTexture::DrawCoronalSlice(const glm::dmat4& view, double depth, 
   GL::PushMatrix();
   GL::PushAttrib(GL_CURRENT_BIT);
   Bind(opacity, view, true);
-  DrawCutQuad({{r.s0, depth, r.t1}, {r.s0, depth, r.t0}, {r.s1, depth, r.t0}, {r.s1, depth, r.t1}}, r);
+  DrawCutQuad({{r.s0, depth, r.t1}, {r.s0, depth, r.t0}, {r.s1, depth, r.t0}, {r.s1, depth, r.t1}},
+              r);
   Unbind();
   GL::PopAttrib();
   GL::PopMatrix();
@@ -157,7 +164,8 @@ void BasicVolumeTexture::DrawSagittalSlice(const glm::dmat4& view, double depth,
   GL::PushMatrix();
   GL::PushAttrib(GL_CURRENT_BIT);
   Bind(opacity, view, true);
-  DrawCutQuad({{depth, r.s0, r.t1}, {depth, r.s0, r.t0}, {depth, r.s1, r.t0}, {depth, r.s1, r.t1}}, r);
+  DrawCutQuad({{depth, r.s0, r.t1}, {depth, r.s0, r.t0}, {depth, r.s1, r.t0}, {depth, r.s1, r.t1}},
+              r);
   Unbind();
   GL::PopAttrib();
   GL::PopMatrix();
@@ -176,12 +184,13 @@ void BasicVolumeTexture::DrawSlice2D(const glm::dmat4& view, int32_t slice, doub
   if (slice != cached_slice_) {
     ScopedLock lock(lock_);
     if (slice_texture_.Upload(voxels.data() + start, dimensions.x, dimensions.y,
-                              static_cast<uint32_t>(pixel_type), static_cast<uint32_t>(pixel_format),
-                              internal_format, GL_REPEAT))
+                              static_cast<uint32_t>(pixel_type),
+                              static_cast<uint32_t>(pixel_format), internal_format, GL_REPEAT))
       cached_slice_ = slice;
   }
   slice_texture_.Draw(static_cast<int>(r.x0), static_cast<int>(r.y0), static_cast<int>(r.x1),
-                      static_cast<int>(r.y1), static_cast<uint8_t>(static_cast<int64_t>(opacity) % 256));
+                      static_cast<int>(r.y1),
+                      static_cast<uint8_t>(static_cast<int64_t>(opacity) % 256));
   GL::PopAttrib();
   GL::PopMatrix();
   AfterAxialSlice(view, slice, opacity, r);

@@ -12,8 +12,8 @@ namespace {
 
 bool DepthFloatOffered() { return GLEW_ARB_depth_buffer_float && GLEW_EXT_packed_depth_stencil; }
 
-void SetUpTexture(uint32_t texture, GLint internal_format, GLenum format, GLenum type, int32_t width,
-                  int32_t height) {
+void SetUpTexture(uint32_t texture, GLint internal_format, GLenum format, GLenum type,
+                  int32_t width, int32_t height) {
   glBindTexture(GL_TEXTURE_2D, texture);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -34,8 +34,7 @@ const char* StatusText(GLenum status) {
       return "CheckFramebufferStatus() ERROR:\n\tGL_FRAMEBUFFER_INCOMPLETE_READ_BUFFER\n";
     case GL_FRAMEBUFFER_UNSUPPORTED_EXT:
       return "CheckFramebufferStatus() ERROR:\n\tGL_FRAMEBUFFER_UNSUPPORTED\n";
-    default:
-      return "CheckFramebufferStatus() ERROR:\n\tUnknown ERROR\n";
+    default: return "CheckFramebufferStatus() ERROR:\n\tUnknown ERROR\n";
   }
 }
 
@@ -66,7 +65,8 @@ void FrameBufferObjectManager::Create(FrameBufferObject& object, int32_t count, 
   Log("Creating Render Texture");
   glGenTextures(count, object.colour_textures.data());
   for (int32_t i = 0; i < count; ++i) {
-    SetUpTexture(object.colour_textures[i], GL_RGBA16F_ARB, GL_RGBA, GL_UNSIGNED_SHORT, width, height);
+    SetUpTexture(object.colour_textures[i], GL_RGBA16F_ARB, GL_RGBA, GL_UNSIGNED_SHORT, width,
+                 height);
     glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT + i, GL_TEXTURE_2D,
                               object.colour_textures[i], 0);
     object.complete = CheckStatus() && object.complete;
@@ -79,7 +79,8 @@ void FrameBufferObjectManager::Create(FrameBufferObject& object, int32_t count, 
       object.depth_float ? GL_FLOAT_32_UNSIGNED_INT_24_8_REV : GL_UNSIGNED_INT_24_8_EXT;
   glGenTextures(count, object.depth_textures.data());
   for (int32_t i = 0; i < count; ++i) {
-    SetUpTexture(object.depth_textures[i], depth_format, GL_DEPTH_STENCIL_EXT, depth_type, width, height);
+    SetUpTexture(object.depth_textures[i], depth_format, GL_DEPTH_STENCIL_EXT, depth_type, width,
+                 height);
     glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_TEXTURE_2D,
                               object.depth_textures[i], 0);
     glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_STENCIL_ATTACHMENT_EXT, GL_TEXTURE_2D,
@@ -115,8 +116,10 @@ void FrameBufferObjectManager::Release(FrameBufferObject& object) {
   if (object.framebuffer == 0 || !platform::IsGLContextCurrent()) return;
   glDeleteFramebuffersEXT(1, &object.framebuffer);
   object.framebuffer = 0;
-  glDeleteTextures(static_cast<GLsizei>(object.colour_textures.size()), object.colour_textures.data());
-  glDeleteTextures(static_cast<GLsizei>(object.depth_textures.size()), object.depth_textures.data());
+  glDeleteTextures(static_cast<GLsizei>(object.colour_textures.size()),
+                   object.colour_textures.data());
+  glDeleteTextures(static_cast<GLsizei>(object.depth_textures.size()),
+                   object.depth_textures.data());
   object.colour_textures.clear();
   object.depth_textures.clear();
 }

@@ -21,8 +21,8 @@ struct FrameBufferObject {
   std::vector<uint32_t> colour_textures;
   std::vector<uint32_t> depth_textures;
   int32_t width = 0, height = 0;
-  bool complete = false;      // every check after creation succeeded
-  bool depth_float = false;   // 32-bit float depth with 8-bit stencil (else 24-bit with 8)
+  bool complete = false;     // every check after creation succeeded
+  bool depth_float = false;  // 32-bit float depth with 8-bit stencil (else 24-bit with 8)
 };
 
 class FrameBufferObjectManager {
@@ -36,7 +36,8 @@ class FrameBufferObjectManager {
   // limits; refuses too many attachments or a size above the renderbuffer limit (nothing made).
   // A failing check logs "DANGER DANGER DANGER!" and leaves complete false.
   static void Create(FrameBufferObject& object, int32_t count, int32_t width, int32_t height);
-  // The bound framebuffer's status; an incomplete one is reported (box only with a user) and logged.
+  // The bound framebuffer's status; an incomplete one is reported (box only with a user) and
+  // logged.
   static bool CheckStatus();
   // Depth texture `index` as depth and stencil, colour attachment `index` as the draw buffer; a
   // mask other than 0 clears those buffers with the clear depth. The framebuffer must be bound.

@@ -46,7 +46,8 @@ bool GLVolumeGraphics::UploadVolumeImage(GLTexture& texture, const float* voxels
     const std::string size =
         IntToString(width) + " x " + IntToString(height) + " x " + IntToString(depth);
     Log("Maximum 3D Texture Dimension Exceeded (" + IntToString(limit) + "): " + size);
-    ShowMessageBox("This scan (" + size + " voxels) is larger than the graphics card's 3D texture limit of " +
+    ShowMessageBox("This scan (" + size +
+                       " voxels) is larger than the graphics card's 3D texture limit of " +
                        IntToString(limit) + " and cannot be shown.",
                    "Scan Too Large");
     return false;

@@ -10,8 +10,7 @@
 
 namespace {
 
-constexpr const char kFrame[] =
-    "##---------------------------------------------------------##";
+constexpr const char kFrame[] = "##---------------------------------------------------------##";
 
 bool g_shaders_enabled = true;
 Shader* g_current = nullptr;
@@ -98,7 +97,8 @@ bool Shader::Compile(const ShaderDefines& defines) {
   program_ = glCreateProgram();
   bool ok = CompileStage(GL_VERTEX_SHADER, vertex_source_, vertex_object_);
   ok = CompileStage(GL_GEOMETRY_SHADER, geometry_source_, geometry_object_) && ok;
-  for (const auto& [name, value] : defines_) fragment_source_ = ApplyDefine(fragment_source_, name, value);
+  for (const auto& [name, value] : defines_)
+    fragment_source_ = ApplyDefine(fragment_source_, name, value);
   ok = CompileStage(GL_FRAGMENT_SHADER, fragment_source_, fragment_object_) && ok;
   ok = Link() && ok;
   compiled_ = ok;
@@ -143,13 +143,17 @@ bool Shader::Link() {
 
 void Shader::ReportInfoLog(uint32_t object, bool is_program) {
   GLint length = 0;
-  if (is_program) glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length);
-  else glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
+  if (is_program)
+    glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length);
+  else
+    glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
   if (length <= 0) return;
   std::string text(static_cast<std::size_t>(length), '\0');
   GLsizei written = 0;
-  if (is_program) glGetProgramInfoLog(object, length, &written, text.data());
-  else glGetShaderInfoLog(object, length, &written, text.data());
+  if (is_program)
+    glGetProgramInfoLog(object, length, &written, text.data());
+  else
+    glGetShaderInfoLog(object, length, &written, text.data());
   text.resize(static_cast<std::size_t>(std::max(written, 0)));
   info_log_ = text;
   Log("Shader Error: " + info_log_);
@@ -166,7 +170,8 @@ void Shader::ReadUniforms() {
     GLsizei length = 0;
     GLint size = 0;
     GLenum type = 0;
-    glGetActiveUniform(program_, static_cast<GLuint>(i), longest, &length, &size, &type, name.data());
+    glGetActiveUniform(program_, static_cast<GLuint>(i), longest, &length, &size, &type,
+                       name.data());
     const std::string uniform = name.substr(0, static_cast<std::size_t>(length));
     uniforms_[uniform] = glGetUniformLocation(program_, uniform.c_str());
   }
@@ -204,10 +209,22 @@ void Shader::Use() {
 void Shader::SetUniform(const float* values, int32_t location, int32_t components) const {
   WithProgram(program_, [&](bool direct) {
     switch (components) {
-      case 1: direct ? glProgramUniform1fvEXT(program_, location, 1, values) : glUniform1fv(location, 1, values); break;
-      case 2: direct ? glProgramUniform2fvEXT(program_, location, 1, values) : glUniform2fv(location, 1, values); break;
-      case 3: direct ? glProgramUniform3fvEXT(program_, location, 1, values) : glUniform3fv(location, 1, values); break;
-      default: direct ? glProgramUniform4fvEXT(program_, location, 1, values) : glUniform4fv(location, 1, values); break;
+      case 1:
+        direct ? glProgramUniform1fvEXT(program_, location, 1, values)
+               : glUniform1fv(location, 1, values);
+        break;
+      case 2:
+        direct ? glProgramUniform2fvEXT(program_, location, 1, values)
+               : glUniform2fv(location, 1, values);
+        break;
+      case 3:
+        direct ? glProgramUniform3fvEXT(program_, location, 1, values)
+               : glUniform3fv(location, 1, values);
+        break;
+      default:
+        direct ? glProgramUniform4fvEXT(program_, location, 1, values)
+               : glUniform4fv(location, 1, values);
+        break;
     }
   });
 }

@@ -49,7 +49,8 @@ bool ShaderManager::ParseDefinition(const std::string& xml, const std::string& s
   const char* type = root->Attribute("Type");
   if (name == nullptr || type == nullptr ||
       (std::string(type) != "Full" && std::string(type) != "Header")) {
-    Log("ShaderManager: " + source + ": \"Name\" and a \"Type\" of \"Full\" or \"Header\" expected");
+    Log("ShaderManager: " + source +
+        ": \"Name\" and a \"Type\" of \"Full\" or \"Header\" expected");
     return false;
   }
   entry.name = name;
@@ -100,8 +101,10 @@ bool ShaderManager::CompileEntry(const std::shared_ptr<ShaderManager>& list, Sha
   const std::string vertex = ExpandStage(*list, entry, &ShaderEntry::vertex);
   const std::string fragment = ExpandStage(*list, entry, &ShaderEntry::fragment);
   const std::string geometry = ExpandStage(*list, entry, &ShaderEntry::geometry);
-  if (entry.shader) entry.shader->SetSources(fragment, vertex, geometry, {});
-  else entry.shader = Shader::Create(fragment, vertex, geometry, {});
+  if (entry.shader)
+    entry.shader->SetSources(fragment, vertex, geometry, {});
+  else
+    entry.shader = Shader::Create(fragment, vertex, geometry, {});
   if (!entry.shader->IsCompiled() && ShadersEnabled())
     ReportGraphicsError(entry.name + " (GLSL): " + entry.shader->InfoLog(), "Shader Error");
   return entry.shader->IsCompiled();

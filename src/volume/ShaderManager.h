@@ -30,7 +30,8 @@ class ShaderManager {
   static const std::vector<int>& DefinitionResourceIds();
 
   // Reads one definition text; false (with a log line naming `source`) when it is not one.
-  static bool ParseDefinition(const std::string& xml, const std::string& source, ShaderEntry& entry);
+  static bool ParseDefinition(const std::string& xml, const std::string& source,
+                              ShaderEntry& entry);
   // Appends every definition among the program's resources; false when one is missing or broken.
   bool LoadProgramDefinitions();
 

@@ -28,7 +28,8 @@ void LevelSize(GLenum target, uint32_t number, GLint& width, GLint& height) {
 }
 
 // Draws `number` as `target` over (x0, y0)-(x1, y1); s and t run to s1, t1.
-void DrawTextureOver(GLenum target, uint32_t number, int s1, int t1, int x0, int y0, int x1, int y1) {
+void DrawTextureOver(GLenum target, uint32_t number, int s1, int t1, int x0, int y0, int x1,
+                     int y1) {
   GL::PushAttrib(GL_ALL_ATTRIB_BITS);
   glEnable(target);
   glColor4ub(255, 255, 255, TheWindowState().GuiAlpha);
@@ -46,19 +47,21 @@ void TexturePicture::OnDraw() {
   GL::PopAttrib();
   if (w == 0 || h == 0) return;
   const PictureFit fit = FitPicture(GetWidth(), GetHeight(), w, h);
-  DrawTextureOver(GL_TEXTURE_2D, texture_number_, 1, 1, fit.x, fit.y, fit.x + fit.width, fit.y + fit.height);
+  DrawTextureOver(GL_TEXTURE_2D, texture_number_, 1, 1, fit.x, fit.y, fit.x + fit.width,
+                  fit.y + fit.height);
 }
 
-TextureViewerForm::TextureViewerForm(Control* parent, const std::string& name, int32_t top, int32_t left,
-                                     int32_t width, int32_t height, bool hasCloseBox)
+TextureViewerForm::TextureViewerForm(Control* parent, const std::string& name, int32_t top,
+                                     int32_t left, int32_t width, int32_t height, bool hasCloseBox)
     : Form(parent, name, top, left, width, height, hasCloseBox) {
-  textureId_ = std::make_unique<TextBox>(this, "TextTextureID", 0, 0, width - 2 * kMargin, false, false,
-                                         CaseMode::AsTyped);
+  textureId_ = std::make_unique<TextBox>(this, "TextTextureID", 0, 0, width - 2 * kMargin, false,
+                                         false, CaseMode::AsTyped);
   textureType_ = std::make_unique<DropDownBox>(this, "DropTextureType", 0, 0, width - 2 * kMargin);
   textureType_->AddItem(DropDownItem(kTexture2D, kTexture2D));
   textureType_->AddItem(DropDownItem(kTextureRectangle, kTextureRectangle));
   textureType_->SelectFirst();
-  picture_ = std::make_unique<TexturePicture>(this, "PictureTexture", 0, 0, width - 2 * kMargin, width - 2 * kMargin);
+  picture_ = std::make_unique<TexturePicture>(this, "PictureTexture", 0, 0, width - 2 * kMargin,
+                                              width - 2 * kMargin);
   pictureCell_ = std::make_unique<StretchLayout>(kStretchWidth | kStretchHeight, picture_.get());
   VerticalLayout* column = Content();
   column->Add(textureId_.get());
@@ -71,13 +74,16 @@ TextureViewerForm::TextureViewerForm(Control* parent, const std::string& name, i
 
 TextureViewerForm::~TextureViewerForm() {
   picture_->SetTextureNumber(0);  // the shown texture belongs to others
-  for (Control* child : {static_cast<Control*>(textureId_.get()), static_cast<Control*>(textureType_.get()),
-                         static_cast<Control*>(picture_.get())})
+  for (Control* child :
+       {static_cast<Control*>(textureId_.get()), static_cast<Control*>(textureType_.get()),
+        static_cast<Control*>(picture_.get())})
     RemoveChild(child);
   if (content) content->RemoveAll();
 }
 
-bool TextureViewerForm::RectangleChosen() { return textureType_->GetSelectedValue() == kTextureRectangle; }
+bool TextureViewerForm::RectangleChosen() {
+  return textureType_->GetSelectedValue() == kTextureRectangle;
+}
 
 void TextureViewerForm::OnUpdate() {
   Form::OnUpdate();
@@ -85,8 +91,10 @@ void TextureViewerForm::OnUpdate() {
   int number = 0;
   if (IsInteger(text) && std::sscanf(text.c_str(), "%d", &number) == 1)
     picture_->SetTextureNumber(static_cast<uint32_t>(number));
-  if (RectangleChosen()) picture_->Hide();
-  else picture_->Show();
+  if (RectangleChosen())
+    picture_->Hide();
+  else
+    picture_->Show();
 }
 
 void TextureViewerForm::OnDraw() {
@@ -100,6 +108,6 @@ void TextureViewerForm::OnDraw() {
   LevelSize(GL_TEXTURE_RECTANGLE, static_cast<uint32_t>(number), w, h);
   GL::PopAttrib();
   if (w == 0 || h == 0) return;
-  DrawTextureOver(GL_TEXTURE_RECTANGLE, static_cast<uint32_t>(number), w, h, picture_->GetLeft(), picture_->GetTop(),
-              picture_->Right(), picture_->Bottom());
+  DrawTextureOver(GL_TEXTURE_RECTANGLE, static_cast<uint32_t>(number), w, h, picture_->GetLeft(),
+                  picture_->GetTop(), picture_->Right(), picture_->Bottom());
 }

@@ -35,8 +35,8 @@ class TextureViewerForm : public Form {
   static constexpr const char* kTexture2D = "GL_TEXTURE_2D";
   static constexpr const char* kTextureRectangle = "GL_TEXTURE_RECTANGLE";
 
-  TextureViewerForm(Control* parent, const std::string& name, int32_t top, int32_t left, int32_t width,
-                    int32_t height, bool hasCloseBox = true);
+  TextureViewerForm(Control* parent, const std::string& name, int32_t top, int32_t left,
+                    int32_t width, int32_t height, bool hasCloseBox = true);
   ~TextureViewerForm() override;
 
   // Reads the number from "TextTextureID" (a text that is not an integer keeps the last one) and

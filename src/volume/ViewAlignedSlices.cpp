@@ -29,9 +29,9 @@ std::vector<glm::vec4> BuildViewAlignedSlices(const glm::dvec3& max_size, double
   std::vector<glm::vec4> vertices;
   if (!(spacing > 0)) return vertices;
   const glm::dvec3 low = -0.5 * max_size, high = 1.5 * max_size;
-  const glm::dvec4 corners[8] = {{low.x, low.y, low.z, 1},   {high.x, low.y, low.z, 1},
-                                 {high.x, high.y, low.z, 1}, {low.x, high.y, low.z, 1},
-                                 {low.x, low.y, high.z, 1},  {high.x, low.y, high.z, 1},
+  const glm::dvec4 corners[8] = {{low.x, low.y, low.z, 1},    {high.x, low.y, low.z, 1},
+                                 {high.x, high.y, low.z, 1},  {low.x, high.y, low.z, 1},
+                                 {low.x, low.y, high.z, 1},   {high.x, low.y, high.z, 1},
                                  {high.x, high.y, high.z, 1}, {low.x, high.y, high.z, 1}};
   glm::dvec4 view[8];
   int nearest = 0, farthest = 0;

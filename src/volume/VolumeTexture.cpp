@@ -58,8 +58,10 @@ void VolumeTexture::AddVolume(const VolumePtr& volume) {
   HideVolumes(false);
   volume->SetParent(std::static_pointer_cast<VolumeParent>(shared_from_this()));
   volume->hidden = false;
-  if (platform::IsGLContextCurrent()) volume->Upload();
-  else uploaded_.store(false);
+  if (platform::IsGLContextCurrent())
+    volume->Upload();
+  else
+    uploaded_.store(false);
   volumes_.push_back(volume);
   SelectVolume(volume);
   ++g_volume_change_count;
@@ -166,7 +168,8 @@ void VolumeTexture::Update() {
   if (g_using_volume.load() && !renderer_ && Factory()) renderer_ = Factory()(*this);
   if (reference_extent_ != nullptr) {
     const glm::dvec3 size = GetSize();
-    centre_offset_ = (size - glm::dvec3(reference_extent_[0], reference_extent_[1], reference_extent_[2])) / 2.0;
+    centre_offset_ =
+        (size - glm::dvec3(reference_extent_[0], reference_extent_[1], reference_extent_[2])) / 2.0;
   } else {
     centre_offset_ = glm::dvec3(0.0);
   }

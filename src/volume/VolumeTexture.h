@@ -98,9 +98,12 @@ class VolumeTexture : public VolumeParent, public std::enable_shared_from_this<V
   // --- Drawing (GL thread) ---
   // Every uploaded volume cuts its slice with the slice matrix (one given volume alone, shown for
   // its draw), between the set's before and after hooks.
-  virtual void DrawAxial(double depth, double opacity, const SliceRect& rect, const VolumePtr& only = nullptr);
-  virtual void DrawSagittal(double depth, double opacity, const SliceRect& rect, const VolumePtr& only = nullptr);
-  virtual void DrawCoronal(double depth, double opacity, const SliceRect& rect, const VolumePtr& only = nullptr);
+  virtual void DrawAxial(double depth, double opacity, const SliceRect& rect,
+                         const VolumePtr& only = nullptr);
+  virtual void DrawSagittal(double depth, double opacity, const SliceRect& rect,
+                            const VolumePtr& only = nullptr);
+  virtual void DrawCoronal(double depth, double opacity, const SliceRect& rect,
+                           const VolumePtr& only = nullptr);
   virtual void DrawSlice2D(int32_t slice, double opacity, const SliceRect& rect);
   virtual void BeforeAxial(double, double, const SliceRect&) {}
   virtual void AfterAxial(double, double, const SliceRect&) {}

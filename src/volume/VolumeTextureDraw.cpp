@@ -31,31 +31,38 @@ void VolumeTexture::DrawEachUploaded(const VolumePtr& only, Draw draw) {
     if (volume->IsUploaded()) draw(*volume);
 }
 
-void VolumeTexture::DrawAxial(double depth, double opacity, const SliceRect& rect, const VolumePtr& only) {
+void VolumeTexture::DrawAxial(double depth, double opacity, const SliceRect& rect,
+                              const VolumePtr& only) {
   BeforeAxial(depth, opacity, rect);
   const glm::dmat4 view = GetSliceMatrix();
-  DrawEachUploaded(only, [&](BasicVolumeTexture& v) { v.DrawAxialSlice(view, depth, opacity, rect); });
+  DrawEachUploaded(only,
+                   [&](BasicVolumeTexture& v) { v.DrawAxialSlice(view, depth, opacity, rect); });
   AfterAxial(depth, opacity, rect);
 }
 
-void VolumeTexture::DrawSagittal(double depth, double opacity, const SliceRect& rect, const VolumePtr& only) {
+void VolumeTexture::DrawSagittal(double depth, double opacity, const SliceRect& rect,
+                                 const VolumePtr& only) {
   BeforeSagittal(depth, opacity, rect);
   const glm::dmat4 view = GetSliceMatrix();
-  DrawEachUploaded(only, [&](BasicVolumeTexture& v) { v.DrawSagittalSlice(view, depth, opacity, rect); });
+  DrawEachUploaded(only,
+                   [&](BasicVolumeTexture& v) { v.DrawSagittalSlice(view, depth, opacity, rect); });
   AfterSagittal(depth, opacity, rect);
 }
 
-void VolumeTexture::DrawCoronal(double depth, double opacity, const SliceRect& rect, const VolumePtr& only) {
+void VolumeTexture::DrawCoronal(double depth, double opacity, const SliceRect& rect,
+                                const VolumePtr& only) {
   BeforeCoronal(depth, opacity, rect);
   const glm::dmat4 view = GetSliceMatrix();
-  DrawEachUploaded(only, [&](BasicVolumeTexture& v) { v.DrawCoronalSlice(view, depth, opacity, rect); });
+  DrawEachUploaded(only,
+                   [&](BasicVolumeTexture& v) { v.DrawCoronalSlice(view, depth, opacity, rect); });
   AfterCoronal(depth, opacity, rect);
 }
 
 void VolumeTexture::DrawSlice2D(int32_t slice, double opacity, const SliceRect& rect) {
   BeforeAxial(slice, opacity, rect);
   const glm::dmat4 view = GetSliceMatrix();
-  DrawEachUploaded(nullptr, [&](BasicVolumeTexture& v) { v.DrawSlice2D(view, slice, opacity, rect); });
+  DrawEachUploaded(nullptr,
+                   [&](BasicVolumeTexture& v) { v.DrawSlice2D(view, slice, opacity, rect); });
   AfterAxial(slice, opacity, rect);
 }
 

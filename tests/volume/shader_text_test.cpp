@@ -78,12 +78,13 @@ TEST(ShaderDefinitions, ReadNameTypeAndStages) {
   EXPECT_EQ(entry.geometry, "");
 
   const char* broken[] = {
-      "<Shader Type=\"Full\"/>",                   // no name
-      "<Shader Name=\"X\" Type=\"Partial\"/>",     // unknown type
-      "<Program Name=\"X\" Type=\"Full\"/>",       // wrong root
-      "<Shader Name=\"X\" Type=\"Full\">",         // not closed
+      "<Shader Type=\"Full\"/>",                // no name
+      "<Shader Name=\"X\" Type=\"Partial\"/>",  // unknown type
+      "<Program Name=\"X\" Type=\"Full\"/>",    // wrong root
+      "<Shader Name=\"X\" Type=\"Full\">",      // not closed
   };
-  for (const char* xml : broken) EXPECT_FALSE(ShaderManager::ParseDefinition(xml, "test", entry)) << xml;
+  for (const char* xml : broken)
+    EXPECT_FALSE(ShaderManager::ParseDefinition(xml, "test", entry)) << xml;
 }
 
 // Every embedded definition reads, names are unique, and every include of a program names a
@@ -103,7 +104,7 @@ TEST(ShaderDefinitions, TheProgramsOwnDefinitionsAreCompleteAndConsistent) {
       }
     }
   }
-  EXPECT_EQ(ShaderManager::Find(list, "Scans 3D Volume ")  , nullptr) << "names match exactly";
+  EXPECT_EQ(ShaderManager::Find(list, "Scans 3D Volume "), nullptr) << "names match exactly";
   EXPECT_EQ(ShaderManager::GetShader(list, "Scans 3D Volume"), nullptr) << "not compiled yet";
   EXPECT_TRUE(ShaderManager::CompileAll(std::make_shared<ShaderManager>())) << "empty list";
   EXPECT_FALSE(ShaderManager::CompileAll(nullptr));

@@ -79,7 +79,7 @@ TEST(VolumeTexture, PlaybackStepsThroughTheFramesAndSynchronisesFromTheFirst) {
   platform::ScopedFakeClock clock(1000);
   auto set = VolumeTexture::Create();
   std::vector<std::shared_ptr<BasicVolumeTexture>> frames = {SmallVolume(0.1f), SmallVolume(0.2f),
-                                                              SmallVolume(0.3f)};
+                                                             SmallVolume(0.3f)};
   for (const auto& frame : frames) set->AddVolume(frame);
   set->SetPlaying(true);
 
@@ -161,11 +161,14 @@ SliceCheck CheckSlices(const std::vector<glm::vec4>& vertices, const glm::dmat4&
   for (std::size_t i = 0; i + 2 < vertices.size(); i += 3) {
     glm::dvec4 p[3];
     for (int k = 0; k < 3; ++k) p[k] = modelview * glm::dvec4(vertices[i + k]);
-    if (std::fabs(p[0].z - p[1].z) > 1e-3 || std::fabs(p[0].z - p[2].z) > 1e-3) check.planar = false;
-    const double cross = (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[1].y - p[0].y) * (p[2].x - p[0].x);
+    if (std::fabs(p[0].z - p[1].z) > 1e-3 || std::fabs(p[0].z - p[2].z) > 1e-3)
+      check.planar = false;
+    const double cross =
+        (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[1].y - p[0].y) * (p[2].x - p[0].x);
     const int sign = cross > 0 ? 1 : -1;
     const long depth = std::lround(p[0].z * 1000);
-    if (check.winding_per_depth.emplace(depth, sign).first->second != sign) check.one_winding = false;
+    if (check.winding_per_depth.emplace(depth, sign).first->second != sign)
+      check.one_winding = false;
     ++check.triangles_per_depth[depth];
   }
   return check;
@@ -184,9 +187,10 @@ TEST(ViewAlignedSlices, PolygonsArePlanarClosedAndCounted) {
       // Along z, straight down a box edge: 20 mm deep, 1 mm apart; the slice at the nearest
       // face is the 21st and still a quad; each slice a quad of two triangles.
       {"along an edge", glm::translate(glm::dmat4(1.0), glm::dvec3(0, 0, -50)), 20, 2},
-      {"turned", glm::rotate(glm::rotate(glm::translate(glm::dmat4(1.0), glm::dvec3(0, 0, -80)), 0.5,
-                                         glm::dvec3(0, 1, 0)),
-                             0.3, glm::dvec3(1, 0, 0)),
+      {"turned",
+       glm::rotate(glm::rotate(glm::translate(glm::dmat4(1.0), glm::dvec3(0, 0, -80)), 0.5,
+                               glm::dvec3(0, 1, 0)),
+                   0.3, glm::dvec3(1, 0, 0)),
        0, 0},
   };
   for (const auto& c : cases) {
@@ -195,15 +199,24 @@ TEST(ViewAlignedSlices, PolygonsArePlanarClosedAndCounted) {
     EXPECT_EQ(vertices.size() % 3, 0u) << c.name;
     const SliceCheck check = CheckSlices(vertices, c.modelview);
     EXPECT_TRUE(check.planar) << c.name;
-    EXPECT_TRUE(check.one_winding) << c.name << ": each slice's fan turns one way, so its polygon is ordered and closed";
-    if (c.slices_with_polygons != 0) EXPECT_EQ(check.triangles_per_depth.size(), c.slices_with_polygons) << c.name;
+    EXPECT_TRUE(check.one_winding)
+        << c.name << ": each slice's fan turns one way, so its polygon is ordered and closed";
+    if (c.slices_with_polygons != 0)
+      EXPECT_EQ(check.triangles_per_depth.size(), c.slices_with_polygons) << c.name;
     for (const auto& [depth, triangles] : check.triangles_per_depth) {
-      if (c.triangles_per_slice != 0) EXPECT_EQ(triangles, c.triangles_per_slice) << c.name << " at " << depth;
-      else EXPECT_TRUE(triangles >= 1 && triangles <= 4) << c.name << " at " << depth;
+      if (c.triangles_per_slice != 0)
+        EXPECT_EQ(triangles, c.triangles_per_slice) << c.name << " at " << depth;
+      else
+        EXPECT_TRUE(triangles >= 1 && triangles <= 4) << c.name << " at " << depth;
     }
-    EXPECT_LT(CheckSlices({vertices.begin(), vertices.begin() + 3}, c.modelview).triangles_per_depth.begin()->first,
-              CheckSlices({vertices.end() - 3, vertices.end()}, c.modelview).triangles_per_depth.begin()->first)
+    EXPECT_LT(CheckSlices({vertices.begin(), vertices.begin() + 3}, c.modelview)
+                  .triangles_per_depth.begin()
+                  ->first,
+              CheckSlices({vertices.end() - 3, vertices.end()}, c.modelview)
+                  .triangles_per_depth.begin()
+                  ->first)
         << c.name << ": back to front (view depth rises towards the viewer)";
   }
-  EXPECT_TRUE(BuildViewAlignedSlices(size, 0.0, glm::dmat4(1.0)).empty()) << "no spacing, no slices";
+  EXPECT_TRUE(BuildViewAlignedSlices(size, 0.0, glm::dmat4(1.0)).empty())
+      << "no spacing, no slices";
 }

@@ -88,6 +88,7 @@ TEST_F(FrameBufferObjectTest, AnIncompleteFramebufferIsReported) {
   EXPECT_FALSE(FrameBufferObjectManager::CheckStatus());
   glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
   glDeleteFramebuffersEXT(1, &empty);
-  EXPECT_TRUE(log.Contains("Framebuffer creation error.: There was an error generating the proper framebuffer."));
+  EXPECT_TRUE(log.Contains(
+      "Framebuffer creation error.: There was an error generating the proper framebuffer."));
   EXPECT_TRUE(log.Contains("CheckFramebufferStatus() ERROR:")) << log.Text();
 }

@@ -53,7 +53,8 @@ TEST_F(ShaderCompileTest, ABrokenProgramLogsItsErrorAndRecompilesInPlace) {
   // Recompiling the current program in place: program 0 is made current first, and holders of
   // the pointer see the mended program.
   std::shared_ptr<Shader> held = entry->shader;
-  entry->fragment = "#version 120\nuniform float Level;\nvoid main() { gl_FragColor = vec4(Level); }\n";
+  entry->fragment =
+      "#version 120\nuniform float Level;\nvoid main() { gl_FragColor = vec4(Level); }\n";
   held->Use();
   EXPECT_TRUE(ShaderManager::CompileEntry(list, *entry));
   GLint current = -1;
@@ -67,8 +68,9 @@ TEST_F(ShaderCompileTest, ABrokenProgramLogsItsErrorAndRecompilesInPlace) {
 // A fragment-only program links with empty vertex and geometry stages; a fragment define
 // reaches the compiled source.
 TEST_F(ShaderCompileTest, FragmentOnlyProgramWithADefine) {
-  auto shader = Shader::Create("#version 120\nuniform float Gain;\nvoid main() { gl_FragColor = vec4(Gain * STEPS); }\n",
-                               "", "", {{"STEPS", "2.0"}});
+  auto shader = Shader::Create(
+      "#version 120\nuniform float Gain;\nvoid main() { gl_FragColor = vec4(Gain * STEPS); }\n", "",
+      "", {{"STEPS", "2.0"}});
   EXPECT_TRUE(shader->IsCompiled()) << shader->InfoLog();
   EXPECT_EQ(shader->FragmentSource().rfind("#version 120\n#define STEPS 2.0\n", 0), 0u);
   const std::size_t before = RegisteredShaderCount();

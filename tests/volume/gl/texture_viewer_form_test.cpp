@@ -72,7 +72,8 @@ TEST_F(TextureViewerFormTest, ShowsAKnownTextureByItsNumber) {
       form.Render();
     });
     EXPECT_TRUE(picture->IsHidden());
-    EXPECT_TRUE(PixelIs(centre().first, centre().second, {0, 255, 0, 255})) << "the rectangle texture";
+    EXPECT_TRUE(PixelIs(centre().first, centre().second, {0, 255, 0, 255}))
+        << "the rectangle texture";
 
     form.TextureIdBox()->SetText("987654");
     RenderFrame([&] {

@@ -31,7 +31,8 @@ class VolumeTextureGLTest : public GLTestFixture {
   }
 };
 
-std::shared_ptr<BasicVolumeTexture> VolumeOf(const phantoms::PhantomVolume& phantom, double spacing) {
+std::shared_ptr<BasicVolumeTexture> VolumeOf(const phantoms::PhantomVolume& phantom,
+                                             double spacing) {
   auto volume = std::make_shared<BasicVolumeTexture>();
   volume->dimensions = {phantom.width, phantom.height, phantom.depth};
   volume->spacing = {spacing, spacing, spacing};
@@ -58,11 +59,14 @@ TEST_F(VolumeTextureGLTest, A64CubeReadsBackItsVoxels) {
   EXPECT_TRUE(volume->voxels.empty()) << "released after the upload";
   const GLTexture& texture = volume->VolumeTextureRecord();
   ASSERT_EQ(texture.Depth(), 64);
-  const std::vector<float> back = ReadTexture(GL_TEXTURE_3D, texture.Id(), GL_RED, noise.voxels.size());
+  const std::vector<float> back =
+      ReadTexture(GL_TEXTURE_3D, texture.Id(), GL_RED, noise.voxels.size());
   std::size_t worst = 0;
   for (std::size_t i = 0; i < back.size(); ++i)
-    if (std::fabs(back[i] - noise.voxels[i]) > std::fabs(back[worst] - noise.voxels[worst])) worst = i;
-  EXPECT_NEAR(back[worst], noise.voxels[worst], 1.0 / 65535 + 1e-6) << "16-bit luminance, voxel " << worst;
+    if (std::fabs(back[i] - noise.voxels[i]) > std::fabs(back[worst] - noise.voxels[worst]))
+      worst = i;
+  EXPECT_NEAR(back[worst], noise.voxels[worst], 1.0 / 65535 + 1e-6)
+      << "16-bit luminance, voxel " << worst;
   EXPECT_TRUE(volume->Upload()) << "a second upload answers at once";
 }
 
@@ -81,7 +85,8 @@ TEST_F(VolumeTextureGLTest, AZeroDimensionAndAnOverLarge3DTextureAreRefused) {
   long_one->spacing = {1, 1, 1};
   EXPECT_FALSE(long_one->Upload());
   EXPECT_EQ(long_one->VolumeTextureRecord().Id(), 0u) << "nothing half made";
-  EXPECT_TRUE(log.Contains("Maximum 3D Texture Dimension Exceeded (" + std::to_string(limit_3d) + ")"))
+  EXPECT_TRUE(
+      log.Contains("Maximum 3D Texture Dimension Exceeded (" + std::to_string(limit_3d) + ")"))
       << log.Text();
   EXPECT_TRUE(log.Contains("Scan Too Large")) << "the user is told as well";
 }
@@ -96,17 +101,20 @@ TEST_F(VolumeTextureGLTest, TheTransferTextureHoldsTheTable) {
   ASSERT_EQ(table.size(), 256u);
   ASSERT_NE(texture.Id(), 0u);
   ASSERT_EQ(texture.TextureWidth(), 256);
-  const std::vector<float> back = ReadTexture(GL_TEXTURE_2D, texture.Id(), GL_RGBA, table.size() * 4);
+  const std::vector<float> back =
+      ReadTexture(GL_TEXTURE_2D, texture.Id(), GL_RGBA, table.size() * 4);
   for (std::size_t i = 0; i < table.size(); ++i) {
     const float expected[4] = {table[i].r, table[i].g, table[i].b, table[i].a};
     for (int c = 0; c < 4; ++c)
-      ASSERT_NEAR(back[i * 4 + c], expected[c], 1.0 / 65535 + 1e-6) << "entry " << i << " channel " << c;
+      ASSERT_NEAR(back[i * 4 + c], expected[c], 1.0 / 65535 + 1e-6)
+          << "entry " << i << " channel " << c;
   }
 }
 
 // An 8 x 8 x 8 volume of value (x + 8y + 64z) / 512 at voxel (x, y, z), 1/8 mm voxels (so one
 // texture unit is one millimetre), cut through its voxel layer 3 in each orientation into a
-// 64 x 64 framebuffer, fixed-function at opacity 0.5. Texture coordinate c covers voxel c * 8 - 0.5.
+// 64 x 64 framebuffer, fixed-function at opacity 0.5. Texture coordinate c covers voxel c * 8 -
+// 0.5.
 TEST_F(VolumeTextureGLTest, TheThreeSliceCutsShowTheExpectedGrey) {
   phantoms::PhantomVolume grid;
   grid.width = grid.height = grid.depth = 8;
@@ -141,7 +149,8 @@ TEST_F(VolumeTextureGLTest, TheThreeSliceCutsShowTheExpectedGrey) {
   for (const Cut& cut : cuts) {
     GL::PushAttrib(GL_ALL_ATTRIB_BITS);
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, target.framebuffer);
-    FrameBufferObjectManager::SelectAttachment(0, target, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, 1.0f);
+    FrameBufferObjectManager::SelectAttachment(0, target, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT,
+                                               1.0f);
     glViewport(0, 0, 64, 64);
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
@@ -214,7 +223,8 @@ TEST_F(VolumeTextureGLTest, TheSlotProgramsGetTheirUniforms) {
     ASSERT_EQ(volume->ShaderSlot(), c.slot);
     GL::PushAttrib(GL_ALL_ATTRIB_BITS);
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, target.framebuffer);
-    FrameBufferObjectManager::SelectAttachment(0, target, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, 1.0f);
+    FrameBufferObjectManager::SelectAttachment(0, target, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT,
+                                               1.0f);
     glViewport(0, 0, 16, 16);
     glDisable(GL_BLEND);
     glMatrixMode(GL_PROJECTION);

@@ -1,0 +1,47 @@
+// bench/RatioReporter.h
+// The console report of a benchmark program, keeping every benchmark's real time per iteration
+// so that main can print ratios against anchors and times against budgets at the end. Benchmarks
+// are named by function and arguments ("SliceFrame/3"), without their run options.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs)
+      if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0)
+        seconds_[NameOf(run)] = run.real_accumulated_time / static_cast<double>(run.iterations);
+  }
+
+  // ours / anchor in time (lower is better), with the target when there is one.
+  void PrintRatio(const char* what, const char* ours, const char* anchor, double target) const {
+    const auto a = seconds_.find(ours), b = seconds_.find(anchor);
+    if (a == seconds_.end() || b == seconds_.end() || b->second <= 0) return;
+    const double ratio = a->second / b->second;
+    std::printf("  %-44s %9.1f / %9.1f ms = %6.2f", what, a->second * 1e3, b->second * 1e3, ratio);
+    if (target > 0) std::printf("  (target %.2f: %s)", target, ratio <= target ? "met" : "NOT MET");
+    std::printf("\n");
+  }
+
+  // A time beside its budget.
+  void PrintBudget(const char* what, const char* name, double budget_ms) const {
+    const auto a = seconds_.find(name);
+    if (a == seconds_.end()) return;
+    std::printf("  %-44s %9.1f ms  (budget %.0f ms: %s)\n", what, a->second * 1e3, budget_ms,
+                a->second * 1e3 <= budget_ms ? "within" : "OVER");
+  }
+
+ private:
+  static std::string NameOf(const Run& run) {
+    return run.run_name.args.empty() ? run.run_name.function_name
+                                     : run.run_name.function_name + "/" + run.run_name.args;
+  }
+  std::map<std::string, double> seconds_;
+};
