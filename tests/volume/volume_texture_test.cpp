@@ -9,6 +9,7 @@
 
 #include "platform/Clock.h"
 #include "volume/ViewAlignedSlices.h"
+#include "volume/VolumeImage.h"
 #include "volume/VolumeTexture.h"
 
 namespace {
@@ -219,4 +220,32 @@ TEST(ViewAlignedSlices, PolygonsArePlanarClosedAndCounted) {
   }
   EXPECT_TRUE(BuildViewAlignedSlices(size, 0.0, glm::dmat4(1.0)).empty())
       << "no spacing, no slices";
+}
+
+// The registration's view of a volume: the voxels themselves (no copy), the volume's spacing and
+// an origin of half its extent; nothing once the voxels are gone.
+TEST(VolumeImage, WrapsTheVoxelsWithSpacingAndCentredOrigin) {
+  auto volume = SmallVolume(0);
+  volume->dimensions = {4, 3, 2};
+  volume->spacing = {0.5, 1.0, 2.0};
+  volume->ResizeVoxels();
+  for (std::size_t i = 0; i < volume->voxels.size(); ++i) volume->voxels[i] = static_cast<float>(i);
+  VolumeImage::Pointer image = MakeVolumeImage(volume);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->GetBufferPointer(), volume->voxels.data()) << "no copy";
+  EXPECT_EQ(image->GetLargestPossibleRegion().GetSize()[0], 4u);
+  EXPECT_EQ(image->GetLargestPossibleRegion().GetSize()[2], 2u);
+  EXPECT_DOUBLE_EQ(image->GetSpacing()[2], 2.0);
+  EXPECT_DOUBLE_EQ(image->GetOrigin()[0], 1.0);
+  EXPECT_DOUBLE_EQ(image->GetOrigin()[1], 1.5);
+  EXPECT_DOUBLE_EQ(image->GetOrigin()[2], 2.0);
+  VolumeImage::IndexType index;
+  index[0] = 3;
+  index[1] = 2;
+  index[2] = 1;
+  EXPECT_FLOAT_EQ(image->GetPixel(index), 3 + 4 * (2 + 3 * 1));
+  image = nullptr;
+  volume->voxels.clear();
+  EXPECT_FALSE(MakeVolumeImage(volume)) << "no voxels, no image";
+  EXPECT_FALSE(MakeVolumeImage(nullptr));
 }
