@@ -1,6 +1,7 @@
 // bench/RatioReporter.h
-// The console report of a benchmark program that also keeps every benchmark's bytes per second,
-// so that the program can print its ratios against its anchors at the end of the run.
+// The console report of a benchmark program that also keeps every benchmark's bytes per second and
+// real time per iteration, so that main can print ratios against anchors (in throughput or in
+// time) and times against budgets at the end of the run.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -15,13 +16,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations <= 0) continue;
       const auto rate = run.counters.find("bytes_per_second");
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred && rate != run.counters.end())
-        rates_[run.benchmark_name()] = rate->second.value;
+      if (rate != run.counters.end()) rates_[run.benchmark_name()] = rate->second.value;
+      seconds_[NameOf(run)] = run.real_accumulated_time / static_cast<double>(run.iterations);
     }
   }
 
-  // ours / anchor, with the target when there is one; nothing when either was not run.
+  // ours / anchor in bytes per second (higher is better), with the target when there is one;
+  // nothing when either was not run. Benchmarks are named as Google Benchmark names them.
   void PrintRatio(const char* what, const char* ours, const char* anchor, double target) const {
     const auto a = rates_.find(ours), b = rates_.find(anchor);
     if (a == rates_.end() || b == rates_.end() || b->second <= 0) return;
@@ -32,6 +35,30 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::printf("\n");
   }
 
+  // ours / anchor in time (lower is better), with the target when there is one. Benchmarks are
+  // named by function and arguments ("SliceFrame/3"), without their run options.
+  void PrintTimeRatio(const char* what, const char* ours, const char* anchor, double target) const {
+    const auto a = seconds_.find(ours), b = seconds_.find(anchor);
+    if (a == seconds_.end() || b == seconds_.end() || b->second <= 0) return;
+    const double ratio = a->second / b->second;
+    std::printf("  %-44s %9.1f / %9.1f ms = %6.2f", what, a->second * 1e3, b->second * 1e3, ratio);
+    if (target > 0) std::printf("  (target %.2f: %s)", target, ratio <= target ? "met" : "NOT MET");
+    std::printf("\n");
+  }
+
+  // A time beside its budget.
+  void PrintBudget(const char* what, const char* name, double budget_ms) const {
+    const auto a = seconds_.find(name);
+    if (a == seconds_.end()) return;
+    std::printf("  %-44s %9.1f ms  (budget %.0f ms: %s)\n", what, a->second * 1e3, budget_ms,
+                a->second * 1e3 <= budget_ms ? "within" : "OVER");
+  }
+
  private:
+  static std::string NameOf(const Run& run) {
+    return run.run_name.args.empty() ? run.run_name.function_name
+                                     : run.run_name.function_name + "/" + run.run_name.args;
+  }
   std::map<std::string, double> rates_;
+  std::map<std::string, double> seconds_;
 };

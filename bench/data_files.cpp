@@ -23,7 +23,6 @@
 #include "core/CompressedBuffer.h"
 #include "core/Encryptor.h"
 #include "core/SHA2.h"
-#include "RatioReporter.h"
 
 namespace {
 constexpr std::size_t kBufferSize = 1 << 20;

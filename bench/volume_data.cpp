@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "RatioReporter.h"
 #include "phantoms/Phantoms.h"
 #include "volume/BasicVolumeTexture.h"
 #include "volume/Histogram.h"
@@ -141,31 +142,6 @@ BENCHMARK(SetFileRead)->Unit(benchmark::kMillisecond)->MinTime(5);
 BENCHMARK(ZlibInflate)->Unit(benchmark::kMillisecond)->MinTime(5);
 BENCHMARK(ZlibInflateReusedBuffer)->Unit(benchmark::kMillisecond)->MinTime(5);
 
-// The console report, keeping every benchmark's real time per iteration for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0)
-        seconds_[run.run_name.function_name] =
-            run.real_accumulated_time / static_cast<double>(run.iterations);
-  }
-
-  // ours / anchor in time (lower is better), with the target when there is one; benchmarks are
-  // named without their run options (min_time, iterations).
-  void PrintRatio(const char* what, const char* ours, const char* anchor, double target) const {
-    const auto a = seconds_.find(ours), b = seconds_.find(anchor);
-    if (a == seconds_.end() || b == seconds_.end() || b->second <= 0) return;
-    const double ratio = a->second / b->second;
-    std::printf("  %-44s %9.1f / %9.1f ms = %6.2f", what, a->second * 1e3, b->second * 1e3, ratio);
-    if (target > 0) std::printf("  (target %.2f: %s)", target, ratio <= target ? "met" : "NOT MET");
-    std::printf("\n");
-  }
-
- private:
-  std::map<std::string, double> seconds_;
-};
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -175,14 +151,14 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nRatios (time, lower is better; %d x %d x %d smooth phantom):\n", kWidth, kHeight,
               kDepth);
-  reporter.PrintRatio("histogram build / ITK minimum-maximum", "HistogramBuild",
+  reporter.PrintTimeRatio("histogram build / ITK minimum-maximum", "HistogramBuild",
                       "ItkMinimumMaximum", 0);
-  reporter.PrintRatio("block-tree build / ITK minimum-maximum", "BlockTreeBuild",
+  reporter.PrintTimeRatio("block-tree build / ITK minimum-maximum", "BlockTreeBuild",
                       "ItkMinimumMaximum", 0);
-  reporter.PrintRatio("cache file read / zlib inflate", "SetFileRead", "ZlibInflate", 1.5);
-  reporter.PrintRatio("cache file read / zlib inflate, reused buffer", "SetFileRead",
+  reporter.PrintTimeRatio("cache file read / zlib inflate", "SetFileRead", "ZlibInflate", 1.5);
+  reporter.PrintTimeRatio("cache file read / zlib inflate, reused buffer", "SetFileRead",
                       "ZlibInflateReusedBuffer", 0);
-  reporter.PrintRatio("cache file write / zlib inflate", "SetFileWrite", "ZlibInflate",
+  reporter.PrintTimeRatio("cache file write / zlib inflate", "SetFileWrite", "ZlibInflate",
                       0);
   if (!SetFileBytes().empty())
     std::printf("  cache file: %.1f MB for %.1f MB of voxels\n", SetFileBytes().size() / 1e6,

@@ -76,7 +76,11 @@ bool BasicVolumeTexture::Upload() {
     BuildHistogram();
     BuildBlockList();
   }
-  if (graphics.ShadersEnabled()) ApplyTransferFunction();
+  if (graphics.ShadersEnabled()) {
+    ApplyTransferFunction();
+    if (ShaderSlots().empty()) FillShaderSlots();
+    SetShaderSlot(shader_slot_);
+  }
   std::vector<float>().swap(voxels);
   return uploaded_;
 }

@@ -30,6 +30,15 @@
 #include "volume/VolumeParent.h"
 #include "volume/VolumeVectors.h"
 
+class Shader;
+
+// The texture and screen rectangles of a slice draw: s0..s1 and t0..t1 span the two free texture
+// axes (0..1), (x0, y0)-(x1, y1) the quad in the view's 2D coordinates.
+struct SliceRect {
+  double s0 = 0, s1 = 1, t0 = 0, t1 = 1;
+  double x0 = 0, y0 = 0, x1 = 1, y1 = 1;
+};
+
 class BasicVolumeTexture : public std::enable_shared_from_this<BasicVolumeTexture>,
                            public UseParent<VolumeParent>,
                            public UseTransferFunction {
@@ -68,6 +77,46 @@ class BasicVolumeTexture : public std::enable_shared_from_this<BasicVolumeTextur
   // constant volume), then uploads when a GL context is current here, or else asks the owning set
   // to upload again from the GL thread.
   virtual void NormalizeIntensities();
+
+  // Drawing (GL thread). The view matrix is the one the caller draws the volume with.
+  // Loads texture matrix * view into the GL texture matrix and binds the volume: through the
+  // program of its shader slot when use_shader, programs are enabled and the slot holds one, else
+  // fixed-function in white with alpha = opacity * 255.
+  virtual void Bind(double opacity, const glm::dmat4& view, bool use_shader);
+  virtual void Unbind();
+  // Selects a class-wide program slot (a negative or unknown slot does nothing) and looks up its
+  // uniform locations.
+  virtual void SetShaderSlot(int32_t slot);
+  int32_t ShaderSlot() const { return shader_slot_; }
+  // A quad cut through the 3D texture at the fixed texture coordinate `depth` (0..1) along z
+  // (axial), x (sagittal) or y (coronal), with the before and after hooks. Nothing while hidden.
+  virtual void DrawAxialSlice(const glm::dmat4& view, double depth, double opacity,
+                              const SliceRect& rect);
+  virtual void DrawSagittalSlice(const glm::dmat4& view, double depth, double opacity,
+                                 const SliceRect& rect);
+  virtual void DrawCoronalSlice(const glm::dmat4& view, double depth, double opacity,
+                                const SliceRect& rect);
+  virtual void BeforeAxialSlice(const glm::dmat4&, double, double, const SliceRect&) {}
+  virtual void AfterAxialSlice(const glm::dmat4&, double, double, const SliceRect&) {}
+  virtual void BeforeSagittalSlice(const glm::dmat4&, double, double, const SliceRect&) {}
+  virtual void AfterSagittalSlice(const glm::dmat4&, double, double, const SliceRect&) {}
+  virtual void BeforeCoronalSlice(const glm::dmat4&, double, double, const SliceRect&) {}
+  virtual void AfterCoronalSlice(const glm::dmat4&, double, double, const SliceRect&) {}
+  // Voxel slice `slice` as a flat 2D texture at (x0, y0) sized (x1, y1), alpha = opacity (0..255
+  // scale) modulo 256. Nothing once the voxels are gone (after Upload) or beyond them.
+  virtual void DrawSlice2D(const glm::dmat4& view, int32_t slice, double opacity,
+                           const SliceRect& rect);
+  // The bounding box as six quads whose colour is their texture coordinate. Nothing while hidden.
+  virtual void DrawBox();
+  // Has the owning set draw this volume as view-aligned texture slices; nothing without a set.
+  virtual void DrawThroughParent(double opacity, double slice_spacing);
+
+  // The class-wide program slots, shared by every volume: 0 "Scans 3D Volume" (grey volumes
+  // through their transfer function), 1 "DTI 3D Volume" (colour volumes), 2 "Objects 3D Volume"
+  // (one colour scaled by the value). Filled from the shader list at the first upload with
+  // programs enabled; empty slots make every volume draw fixed-function.
+  static std::vector<std::weak_ptr<Shader>>& ShaderSlots();
+  static void FillShaderSlots();
 
   // The SHA-1 of the voxel bytes as 40 upper-case hex digits, stored as the cache key; a key
   // already set is returned unchanged (also one read from a cache file).
@@ -135,4 +184,21 @@ class BasicVolumeTexture : public std::enable_shared_from_this<BasicVolumeTextur
   double largest_extent_ = 1;
   Histogram histogram_;
   VolumeBlockNode block_tree_;
+
+  // Drawing state.
+  enum Uniform {
+    kTransfer,
+    kThreshold,
+    kVolume,
+    kOpacity,
+    kDepthScale,
+    kTextureColor,
+    kTexMatrix,
+    kUniformCount
+  };
+  int32_t shader_slot_ = 0;
+  int32_t uniform_locations_[kUniformCount] = {-1, -1, -1, -1, -1, -1, -1};
+  bool shader_used_ = false;
+  int32_t cached_slice_ = -1;
+  GLTexture slice_texture_;
 };

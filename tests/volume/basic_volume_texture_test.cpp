@@ -182,6 +182,7 @@ TEST(TextureMatrix, MapsMillimetresAboutTheCentreToZeroToOne) {
 class CountingParent : public VolumeParent {
  public:
   void ClearUploaded() override { ++cleared; }
+  void DrawVolume3D(const std::shared_ptr<BasicVolumeTexture>&, double, double) override {}
   int cleared = 0;
 };
 

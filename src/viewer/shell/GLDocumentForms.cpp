@@ -14,6 +14,7 @@
 #include "viewer/shell/GLDocument.h"
 #include "viewer/shell/standins/DataDazo.h"
 #include "viewer/shell/standins/PlaceholderForms.h"
+#include "volume/TextureViewerForm.h"
 
 namespace {
 constexpr int kAgreementTextResource = 135;

@@ -12,17 +12,22 @@
 #include "viewer/shell/GLDocument.h"
 #include "viewer/shell/MainWindow.h"
 #include "viewer/shell/StartupMessage.h"
+#include "volume/GLVolumeGraphics.h"
+#include "volume/GraphicsErrorReport.h"
+#include "volume/ShaderManager.h"
 #include "viewer/shell/standins/ServerInterface.h"
-#include "viewer/shell/standins/ShaderManager.h"
 
 bool ResetShaderList() {
   TheShaderList() = std::make_shared<ShaderManager>();
-  return ShaderManager::CompileAll(TheShaderList());
+  const bool read = TheShaderList()->LoadProgramDefinitions();
+  return ShaderManager::CompileAll(TheShaderList()) && read;
 }
 
 bool InitializeApplication() {
   ClearAndSwap();
   if (!SetUpFonts(ShowStartupMessage)) return false;
+  SetGraphicsErrorBoxesShown(true);  // a user is there to read them
+  InstallVolumeGraphics(&TheGLVolumeGraphics());
   ResetShaderList();
 
   TheServerInterface() = new (std::nothrow) ServerInterface;

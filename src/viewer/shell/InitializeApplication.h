@@ -4,5 +4,6 @@
 #pragma once
 
 bool InitializeApplication();
-// Installs a new, empty program-wide shader list and builds it (nothing to build).
+// Installs a new program-wide shader list filled with the program's definitions and compiles its
+// programs; true when all of them read and compiled.
 bool ResetShaderList();

@@ -31,6 +31,7 @@
 #include "atlas/ObjectStateRegistry.h"
 #include "viewer/shell/standins/PlaceholderForms.h"
 #include "atlas/TumorList.h"
+#include "volume/TextureViewerForm.h"
 
 // Every form of the record, in the order the document makes them (the progress form aside).
 inline std::vector<Control*> RecordedForms(const DocumentForms& f) {

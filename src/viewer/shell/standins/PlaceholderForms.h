@@ -23,9 +23,6 @@ class WindowingForm : public PlaceholderForm {
   using PlaceholderForm::PlaceholderForm;
   WindowHistogram* Histogram() const { return nullptr; }
 };
-class TextureViewerForm : public PlaceholderForm {
-  using PlaceholderForm::PlaceholderForm;
-};
 
 // ---- Atlas scene --------------------------------------------------------------------------------
 class KeyForm : public PlaceholderMinimalForm {

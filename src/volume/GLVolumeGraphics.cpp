@@ -1,0 +1,87 @@
+#include "volume/GLVolumeGraphics.h"
+
+#include <GL/glew.h>
+
+#include "core/Log.h"
+#include "core/StringHelpers.h"
+#include "gui/GLTexture.h"
+#include "gui/MessageBoxForm.h"
+#include "platform/CurrentGLContext.h"
+#include "volume/Shader.h"
+#include "volume/VolumeBlockNode.h"
+
+namespace {
+
+// Draws each emitted box as six quads, every vertex coloured by its texture coordinate.
+class GLBoxSink final : public BlockBoxSink {
+ public:
+  void AddBox(const BlockCorners& corners) override {
+    for (const auto& face : kBoxFaces) {
+      for (int corner : face) {
+        glColor3fv(corners[corner]);
+        glVertex3fv(corners[corner]);
+      }
+    }
+  }
+};
+
+}  // namespace
+
+int32_t Max3DTextureSize() {
+  if (!platform::IsGLContextCurrent()) return 0;
+  GLint size = 0;
+  glGetIntegerv(GL_MAX_3D_TEXTURE_SIZE, &size);
+  return size;
+}
+
+bool GLVolumeGraphics::ShadersEnabled() { return ::ShadersEnabled(); }
+
+int32_t GLVolumeGraphics::MaxTextureSize() { return ::MaxTextureSize(); }
+
+bool GLVolumeGraphics::UploadVolumeImage(GLTexture& texture, const float* voxels, int32_t width,
+                                         int32_t height, int32_t depth, uint32_t type,
+                                         uint32_t format, int32_t internal_format) {
+  const int32_t limit = Max3DTextureSize();
+  if (width > limit || height > limit || depth > limit) {
+    const std::string size =
+        IntToString(width) + " x " + IntToString(height) + " x " + IntToString(depth);
+    Log("Maximum 3D Texture Dimension Exceeded (" + IntToString(limit) + "): " + size);
+    ShowMessageBox("This scan (" + size +
+                       " voxels) is larger than the graphics card's 3D texture limit of " +
+                       IntToString(limit) + " and cannot be shown.",
+                   "Scan Too Large");
+    return false;
+  }
+  return texture.UploadVolumeImage(voxels, width, height, depth, type, format, internal_format);
+}
+
+void GLVolumeGraphics::UploadTransferTable(GLTexture& texture,
+                                           const std::vector<TransferEntry>& table) {
+  if (table.empty()) return;
+  if (!texture.Upload(table.data(), static_cast<int32_t>(table.size()), 1, GL_FLOAT, GL_RGBA,
+                      GL_RGBA16, GL_CLAMP_TO_EDGE))
+    LOG_FAILURE("GLVolumeGraphics::UploadTransferTable",
+                "the transfer texture of " + IntToString(static_cast<int32_t>(table.size())) +
+                    " entries was not made");
+}
+
+void GLVolumeGraphics::RecordBlockList(uint32_t& list_id, const VolumeBlockNode& root,
+                                       int32_t budget) {
+  if (!platform::IsGLContextCurrent()) return;
+  if (list_id == 0) list_id = glGenLists(1);
+  if (list_id == 0) {
+    LOG_FAILURE("GLVolumeGraphics::RecordBlockList", "no display list name was given");
+    return;
+  }
+  GLBoxSink sink;
+  glNewList(list_id, GL_COMPILE);
+  glBegin(GL_QUADS);
+  root.Draw(budget, sink);
+  glEnd();
+  glEndList();
+}
+
+GLVolumeGraphics& TheGLVolumeGraphics() {
+  static GLVolumeGraphics graphics;
+  return graphics;
+}
