@@ -202,13 +202,15 @@ TEST(ViewAlignedSlices, PolygonsArePlanarClosedAndCounted) {
     EXPECT_TRUE(check.planar) << c.name;
     EXPECT_TRUE(check.one_winding)
         << c.name << ": each slice's fan turns one way, so its polygon is ordered and closed";
-    if (c.slices_with_polygons != 0)
+    if (c.slices_with_polygons != 0) {
       EXPECT_EQ(check.triangles_per_depth.size(), c.slices_with_polygons) << c.name;
+    }
     for (const auto& [depth, triangles] : check.triangles_per_depth) {
-      if (c.triangles_per_slice != 0)
+      if (c.triangles_per_slice != 0) {
         EXPECT_EQ(triangles, c.triangles_per_slice) << c.name << " at " << depth;
-      else
+      } else {
         EXPECT_TRUE(triangles >= 1 && triangles <= 4) << c.name << " at " << depth;
+      }
     }
     EXPECT_LT(CheckSlices({vertices.begin(), vertices.begin() + 3}, c.modelview)
                   .triangles_per_depth.begin()
