@@ -10,8 +10,10 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "atlas/ColorElement.h"
+#include "atlas/Element.h"
 #include "atlas/ObjectStateRegistry.h"
 #include "atlas/StructureColors.h"
+#include "core/FileHelpers.h"
 #include "core/Log.h"
 #include "core/StringHelpers.h"
 #include "gui/MouseEventArgs.h"
@@ -89,6 +91,11 @@ void DataDazo::LoadBodyArea(int32_t number) {
   bodyArea->Load(number, drawSettings);
   CurrentCamera() = camera;
   Log("Loading Volume");
+  Log("Loading Special Elements");
+  if (!Element::LoadElements(BaseFolder() + "/Viewer/Zodu/Z" + IntToString(number) + ".zip.tiny"))
+    Log("Unable to load RenderObjects");
+  Log("Loading Typical Elements");
+  Element::InitElements();
   OnUpdate();
   std::fill(std::begin(bodyArea->AlignTranslate), std::end(bodyArea->AlignTranslate), 0.0);
   std::fill(std::begin(bodyArea->AlignRotate), std::end(bodyArea->AlignRotate), 0.0);

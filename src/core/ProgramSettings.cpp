@@ -5,6 +5,7 @@ const std::vector<const SettingRow*>& ProgramSettingRows() {
       &settings::kWidth,
       &settings::kHeight,
       &settings::kGuiAlpha,
+      &settings::kMaxPathTubes,
   };
   return rows;
 }

@@ -18,6 +18,10 @@ inline constexpr SettingRow kWidth = IntegerSetting("Width", 908, 50, 3840);
 inline constexpr SettingRow kHeight = IntegerSetting("Height", 512, 50, 2400);
 inline constexpr SettingRow kGuiAlpha = IntegerSetting("GuiAlpha", 255, 75, 255);
 
+// The atlas scene: the most path tubes one structure path may make (one per combination of the
+// outlines of its steps, so the count multiplies up quickly).
+inline constexpr SettingRow kMaxPathTubes = IntegerSetting("MaxPathTubes", 256, 1, 100000);
+
 }  // namespace settings
 
 // Every row above, in the order declared; names are unique.
