@@ -3,6 +3,9 @@
 // and making its strips, normals and locators, against VTK alone reading the same model texts
 // and stripping them (legacy reader from a string, triangles, normals, stripper) in the same run.
 // The ratio is printed without a target; the loader does more (locators, the closedness test).
+// Then one frame of the element layer pass at 1280 x 1024 with every model shown, with software
+// OpenGL (run under scripts/with-xvfb.sh, as scripts/bench.sh does), beside the 16 ms budget of a
+// frame and against the anchor of a frame that only clears and finishes.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -17,12 +20,20 @@
 #include <vtkStripper.h>
 #include <vtkTriangleFilter.h>
 
+#include <GL/glew.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
 #include "RatioReporter.h"
 #include "atlas/Element.h"
+#include "atlas/ElementDrawing.h"
 #include "atlas/ObjectStateRegistry.h"
 #include "atlasgen/AtlasWriter.h"
 #include "atlasgen/ElementWriter.h"
 #include "gui/GLTaskQueue.h"
+#include "viewer/shell/MainWindow.h"
+#include "viewer/shell/MainWindowProc.h"
 
 namespace {
 
@@ -88,6 +99,59 @@ void VtkReadAndStrip(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * elements.textBytes);
 }
 BENCHMARK(VtkReadAndStrip)->Unit(benchmark::kMillisecond);
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 1024;
+
+// The window, and every model of the element file loaded, uploaded and shown; false without a
+// display.
+bool SceneReady() {
+  static const bool ready = [] {
+    if (!GL::CreateGLWindow("Tarvello Vexa", kWidth, kHeight, 32, MainWindowProc)) return false;
+    if (!Element::LoadElements(Elements().path)) return false;
+    Element::InitElements();
+    for (ObjectState* state : ObjectStateRegistry::States())
+      state->ShowLeft = state->ShowRight = true;
+    GLTaskQueue::Shared().RunAll();
+    return true;
+  }();
+  return ready;
+}
+
+void BeginFrame() {
+  glViewport(0, 0, kWidth, kHeight);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glMatrixMode(GL_PROJECTION);
+  const glm::dmat4 projection =
+      glm::perspective(glm::radians(60.0), double{kWidth} / kHeight, 0.25, 4096.0);
+  glLoadMatrixd(glm::value_ptr(projection));
+  glMatrixMode(GL_MODELVIEW);
+  const glm::dmat4 view =
+      glm::lookAt(glm::dvec3(150, -300, 400), glm::dvec3(150, 150, 120), glm::dvec3(0, 0, 1));
+  glLoadMatrixd(glm::value_ptr(view));
+}
+
+void EmptyFrame(benchmark::State& state) {
+  if (!SceneReady()) return state.SkipWithError("no display: run under scripts/with-xvfb.sh");
+  for (auto _ : state) {
+    BeginFrame();
+    glFinish();
+  }
+  state.counters["budget_ms"] = 16;
+}
+BENCHMARK(EmptyFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+void ElementPassFrame(benchmark::State& state) {
+  if (!SceneReady()) return state.SkipWithError("no display: run under scripts/with-xvfb.sh");
+  for (auto _ : state) {
+    BeginFrame();
+    Element::DrawLayersTransformed(glm::dmat4(1.0));
+    glFinish();
+  }
+  state.counters["budget_ms"] = 16;
+}
+BENCHMARK(ElementPassFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 }  // namespace
 
