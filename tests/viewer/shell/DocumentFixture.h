@@ -12,9 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "atlas/DataDazo.h"
-#include "atlas/ObjectStateRegistry.h"
-#include "atlas/TumorList.h"
 #include "gui/ColorForm.h"
 #include "gui/MessageBoxForm.h"
 #include "gui/PictureButton.h"
@@ -30,38 +27,17 @@
 #include "viewer/shell/DocumentForms.h"
 #include "viewer/shell/EULAForm.h"
 #include "viewer/shell/GLDocument.h"
+#include "atlas/DataDazo.h"
+#include "atlas/ObjectStateRegistry.h"
 #include "viewer/shell/standins/PlaceholderForms.h"
+#include "atlas/TumorList.h"
 
 // Every form of the record, in the order the document makes them (the progress form aside).
 inline std::vector<Control*> RecordedForms(const DocumentForms& f) {
-  return {TheColorForm(),
-          TheMessageBox(),
-          f.config,
-          f.eula,
-          f.lighting,
-          f.overlayImport,
-          f.windowing,
-          f.search,
-          f.logic,
-          f.key,
-          f.keyAlign,
-          f.textureViewer,
-          f.bodyAreaSelection,
-          f.zorvane,
-          f.loadFile,
-          f.drawTools,
-          f.matrix,
-          f.screenshot,
-          f.clipPlane,
-          f.areaOfInterest,
-          f.diagnostic,
-          f.html,
-          f.info,
-          f.areaOfInterestPreview,
-          f.opacity,
-          f.displacement,
-          f.segment,
-          f.bodyAreaTexture};
+  return {TheColorForm(), TheMessageBox(), f.config, f.eula, f.lighting, f.overlayImport, f.windowing, f.search,
+          f.logic, f.key, f.keyAlign, f.textureViewer, f.bodyAreaSelection, f.zorvane, f.loadFile, f.drawTools,
+          f.matrix, f.screenshot, f.clipPlane, f.areaOfInterest, f.diagnostic, f.html, f.info,
+          f.areaOfInterestPreview, f.opacity, f.displacement, f.segment, f.bodyAreaTexture};
 }
 
 // A body area with slices first..last that records where the case flows moved it.
@@ -76,14 +52,8 @@ class FakeBodyArea : public BodyArea {
   int32_t LastSliceNumber() override { return last_; }
   void GoToSlice(int32_t slice) override { moves.push_back("slice " + std::to_string(slice)); }
   void FindSlice(int32_t uid) override { moves.push_back("find " + std::to_string(uid)); }
-  int32_t SliceUp() override {
-    moves.push_back("up");
-    return 0;
-  }
-  int32_t SliceDown() override {
-    moves.push_back("down");
-    return 0;
-  }
+  int32_t SliceUp() override { moves.push_back("up"); return 0; }
+  int32_t SliceDown() override { moves.push_back("down"); return 0; }
   SliceRecord* CurrentSliceRecord() override { return &slice; }
 
   struct CountingSlice : SliceRecord {
@@ -115,10 +85,7 @@ class FakeScene : public DataDazo {
     }
   }
   // Opens an area without the flows (for the passes and the mouse).
-  void Open(int32_t number) {
-    LoadBodyArea(number);
-    calls.clear();
-  }
+  void Open(int32_t number) { LoadBodyArea(number); calls.clear(); }
 
   void OnUpdate() override { trace->push_back("scene update"); }
   void OnDraw() override { trace->push_back("scene"); }
@@ -150,8 +117,7 @@ class DocumentFixture : public testing::Test {
   static constexpr int kWidth = 1280;
   static constexpr int kHeight = 1024;
 
-  explicit DocumentFixture(int width = kWidth, int height = kHeight)
-      : gui_(nullptr, width, height) {
+  explicit DocumentFixture(int width = kWidth, int height = kHeight) : gui_(nullptr, width, height) {
     document = std::make_unique<GLDocument>();
     saved_main_ = TheWindowState().MainDocument;
     TheWindowState().MainDocument = document.get();

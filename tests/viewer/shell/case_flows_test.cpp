@@ -28,15 +28,12 @@ class CaseFlowsTest : public DocumentFixture {
     home_->clicked.connect([this](Control*) {
       Log("Home Button Hit");
       if (!document->caseOpen) return;
-      TheMessageBox()->Show(
-          kMessageBoxYes | kMessageBoxNo,
-          "Are you sure you want to return to the home screen?  (Any unsaved progress will be "
-          "permanently lost.)",
-          "Home?",
-          [this](MessageBoxResult answer) { document->OnHomeAnswer(static_cast<int>(answer)); });
+      TheMessageBox()->Show(kMessageBoxYes | kMessageBoxNo,
+                            "Are you sure you want to return to the home screen?  (Any unsaved progress will be "
+                            "permanently lost.)",
+                            "Home?", [this](MessageBoxResult answer) { document->OnHomeAnswer(static_cast<int>(answer)); });
     });
   }
-
  private:
   std::unique_ptr<Button> home_;
 };
@@ -56,25 +53,19 @@ TEST_F(CaseFlowsTest, AtStartUpBodyArea5OpensWithoutAHomeAnswer) {
   const int begin = IndexOf("Go Button (Only Body Area)");
   ASSERT_GE(begin, 0);
   const std::vector<std::string> lines = LoggedMessages();
-  const std::vector<std::string> expected = {"Go Button (Only Body Area)",
-                                             "GlobalRiskUID=-1",
-                                             "TumorModeTargetUID=-1",
-                                             "TumorListIndex=0",
-                                             "TumorModeDataOrientation=-1",
-                                             "TumorModeTargetSex=0",
-                                             "Loading Body Area",
-                                             "Loading Volume",
-                                             "BodyAreaNumber=5",
-                                             "Go Button (Tumor Selected): Form Resetup",
-                                             "InfoFormTitle=''",
-                                             "Go Button (Tumor Selected): Form Resetup",
-                                             "Go Button (Only Body Area) (BodyArea=5)"};
+  const std::vector<std::string> expected = {
+      "Go Button (Only Body Area)", "GlobalRiskUID=-1", "TumorModeTargetUID=-1", "TumorListIndex=0",
+      "TumorModeDataOrientation=-1", "TumorModeTargetSex=0", "Loading Body Area", "Loading Volume",
+      "Loading Special Elements", "Unable to load RenderObjects", "Loading Typical Elements",
+      "Built Elements Success", "RO Elements Success", "BodyAreaNumber=5",
+      "Go Button (Tumor Selected): Form Resetup", "InfoFormTitle=''", "Go Button (Tumor Selected): Form Resetup",
+      "Go Button (Only Body Area) (BodyArea=5)"};
   // In this order; the loaders' own lines (what they read and refused) may come between.
   size_t found = 0;
   for (size_t i = static_cast<size_t>(begin); i < lines.size() && found < expected.size(); ++i)
     if (lines[i] == expected[found]) ++found;
-  EXPECT_EQ(found, expected.size())
-      << "missing from the log in order: " << expected[std::min(found, expected.size() - 1)];
+  EXPECT_EQ(found, expected.size()) << "missing from the log in order: "
+                                    << expected[std::min(found, expected.size() - 1)];
   EXPECT_EQ(IndexOf("User Selected To Go Home"), -1);
 }
 
@@ -84,8 +75,7 @@ TEST_F(CaseFlowsTest, OpeningAnAreaArrangesTheFormsAndFitsTheView) {
   // The area-of-interest form's body-area list and its button, as the real form will have them.
   AreaOfInterestForm* area_form = TheDocumentForms().areaOfInterest;
   DropDownBox list(area_form, "BodyAreaSelection", 0, 0, 100);
-  for (const char* number : {"3", "5", "7"})
-    list.AddItem(DropDownItem("B" + std::string(number), number));
+  for (const char* number : {"3", "5", "7"}) list.AddItem(DropDownItem("B" + std::string(number), number));
   Button clear(area_form, "ClearArea", 0, 120, "Clear");
   int cleared = 0;
   clear.clicked.connect([&](Control*) { ++cleared; });
@@ -98,22 +88,19 @@ TEST_F(CaseFlowsTest, OpeningAnAreaArrangesTheFormsAndFitsTheView) {
 
   EXPECT_EQ(scene.calls, (std::vector<std::string>{"load 7", "change 7"}));
   ASSERT_NE(scene.Area(), nullptr);
-  EXPECT_EQ(scene.Area()->moves, (std::vector<std::string>{"slice 20", "find -1"}))
-      << "middle slice, then target";
+  EXPECT_EQ(scene.Area()->moves, (std::vector<std::string>{"slice 20", "find -1"})) << "middle slice, then target";
   EXPECT_GE(IndexOf("BodyAreaNumber=7"), 0);
   EXPECT_GE(IndexOf("Go Button (Only Body Area) (BodyArea=7)"), 0);
   EXPECT_EQ(document->TumorModeTargetSex, 0) << "the sex text takes no part";
   EXPECT_TRUE(document->caseOpen);
 
   const DocumentForms& forms = TheDocumentForms();
-  EXPECT_EQ(Shown(forms), (std::vector<std::string>{"AreaOfInterestForm",
-                                                    "AreaOfInterestPreviewForm", "SearchForm"}));
+  EXPECT_EQ(Shown(forms), (std::vector<std::string>{"AreaOfInterestForm", "AreaOfInterestPreviewForm", "SearchForm"}));
   EXPECT_EQ(document->Children().front(), forms.areaOfInterest) << "shown again in front";
 
   // The 2D view fits right of the area preview and below the area-of-interest form.
   const int32_t f = DefaultFont->LineHeight();
-  const float zoom = std::min(static_cast<float>(kWidth - 128) / 400.0f,
-                              static_cast<float>(kHeight - (45 + f)) / 300.0f);
+  const float zoom = std::min(static_cast<float>(kWidth - 128) / 400.0f, static_cast<float>(kHeight - (45 + f)) / 300.0f);
   EXPECT_FLOAT_EQ(scene.Settings()->Zoom2D, zoom);
   EXPECT_DOUBLE_EQ(scene.Settings()->TranslateX2D, static_cast<double>(zoom) * 128);
   EXPECT_DOUBLE_EQ(scene.Settings()->TranslateY2D, static_cast<double>(zoom) * (45 + f));
@@ -162,8 +149,7 @@ TEST_F(CaseFlowsTest, TheTargetIsShownOnTheSidesItsOrientationNames) {
   const struct {
     int32_t orientation;
     bool left, right;
-  } cases[] = {
-      {-1, false, false}, {0, false, true}, {1, true, false}, {2, true, true}, {3, false, false}};
+  } cases[] = {{-1, false, false}, {0, false, true}, {1, true, false}, {2, true, true}, {3, false, false}};
   for (const auto& c : cases) {
     ObjectState* target = ObjectStateRegistry::GetOrCreate(42);
     target->ShowLeft = target->ShowRight = true;
@@ -190,8 +176,7 @@ TEST_F(CaseFlowsTest, TheInfoPanelTitleNamesTheChosenTumour) {
     int32_t index;
     int32_t sex;
     std::string title;
-  } cases[] = {{1, 1, "Female Lung Adenocarcinoma T2 N0"},
-               {1, 0, "Male Lung Adenocarcinoma T2 N0"},
+  } cases[] = {{1, 1, "Female Lung Adenocarcinoma T2 N0"}, {1, 0, "Male Lung Adenocarcinoma T2 N0"},
                {0, 0, ""},  // an empty entry
                {2, 0, ""},  // past the end
                {-1, 1, ""}};
@@ -231,8 +216,7 @@ TEST_F(CaseFlowsTest, HomeClosesTheCaseAndQuitEndsTheRun) {
   document->OnHomeAnswer(1);
   EXPECT_TRUE(Logged("User Selected To Go Home"));
   const DocumentForms& forms = TheDocumentForms();
-  EXPECT_EQ(Shown(forms), (std::vector<std::string>{"AreaOfInterestForm", "BodyAreaSelectionForm",
-                                                    "SearchForm"}));
+  EXPECT_EQ(Shown(forms), (std::vector<std::string>{"AreaOfInterestForm", "BodyAreaSelectionForm", "SearchForm"}));
   EXPECT_EQ(scene.calls.back(), "change -1");
   EXPECT_EQ(scene.CurrentBodyArea(), nullptr);
   EXPECT_EQ(forms.info->title, "");

@@ -76,8 +76,7 @@ void ExpectFormTable(const DocumentForms& forms, int32_t w, int32_t h) {
   EXPECT_EQ(forms.config->GetLeft(), 150);
   for (const Place& expected : ExpectedPlaces(w, h, f)) {
     const std::vector<Control*> all = RecordedForms(forms);
-    const auto found = std::find_if(all.begin(), all.end(),
-                                    [&](Control* c) { return c->Name() == expected.name; });
+    const auto found = std::find_if(all.begin(), all.end(), [&](Control* c) { return c->Name() == expected.name; });
     ASSERT_NE(found, all.end()) << expected.name;
     Control* form = *found;
     EXPECT_EQ(form->GetTop(), expected.top) << expected.name;
@@ -107,36 +106,13 @@ TEST_F(DocumentFormsTest, FormsStandInTheirOrderAndPlaces) {
   std::vector<std::string> created;
   for (const std::string& line : LoggedMessages())
     if (line.rfind("Create Form: ", 0) == 0 || line == "Make Dazo") created.push_back(line);
-  const std::vector<std::string> order = {"ProgressBarForm",
-                                          "ColorForm",
-                                          "MessageBox",
-                                          "ConfigForm",
-                                          "EULAForm",
-                                          "Make Dazo",
-                                          "LightingForm",
-                                          "OverlayImportForm",
-                                          "WindowForm",
-                                          "SearchForm",
-                                          "LogicForm",
-                                          "KeyForm",
-                                          "KeyAlignForm",
-                                          "TextureViewerForm",
-                                          "BodyAreaSelectionForm",
-                                          "ZorvaneForm",
-                                          "LoadFileForm",
-                                          "DrawToolsForm",
-                                          "MatrixForm",
-                                          "ScreenShotForm",
-                                          "ClipPlaneForm",
-                                          "AreaOfInterestForm",
-                                          "DiagnosticForm",
-                                          "HTMLForm",
-                                          "InfoForm",
-                                          "AreaOfInterestPreviewForm",
-                                          "OpacityForm",
-                                          "DisplacementForm",
-                                          "SegmentForm",
-                                          "BodyAreaTextureForm"};
+  const std::vector<std::string> order = {
+      "ProgressBarForm", "ColorForm", "MessageBox", "ConfigForm", "EULAForm", "Make Dazo", "LightingForm",
+      "OverlayImportForm", "WindowForm", "SearchForm", "LogicForm", "KeyForm", "KeyAlignForm",
+      "TextureViewerForm", "BodyAreaSelectionForm", "ZorvaneForm", "LoadFileForm", "DrawToolsForm",
+      "MatrixForm", "ScreenShotForm", "ClipPlaneForm", "AreaOfInterestForm", "DiagnosticForm", "HTMLForm",
+      "InfoForm", "AreaOfInterestPreviewForm", "OpacityForm", "DisplacementForm", "SegmentForm",
+      "BodyAreaTextureForm"};
   ASSERT_EQ(created.size(), order.size());
   for (size_t i = 0; i < order.size(); ++i)
     EXPECT_EQ(created[i], order[i] == "Make Dazo" ? order[i] : "Create Form: " + order[i]);
@@ -153,8 +129,7 @@ TEST_F(SmallWindowFormsTest, TheTableFollowsTheWindowSize) {
 TEST_F(DocumentFormsTest, AfterAcceptOnlyTheCaseFormsAreShown) {
   StartAndAccept();
   const DocumentForms& forms = TheDocumentForms();
-  const std::vector<Control*> shown = {forms.search, forms.areaOfInterest,
-                                       forms.areaOfInterestPreview};
+  const std::vector<Control*> shown = {forms.search, forms.areaOfInterest, forms.areaOfInterestPreview};
   for (Control* form : RecordedForms(forms)) {
     const bool expected_shown = std::find(shown.begin(), shown.end(), form) != shown.end();
     EXPECT_EQ(!form->IsHidden(), expected_shown) << form->Name();
