@@ -24,7 +24,8 @@ add_library(vexa_itk INTERFACE)
 target_include_directories(vexa_itk SYSTEM INTERFACE ${ITK_INCLUDE_DIRS})
 target_link_libraries(vexa_itk INTERFACE ${ITK_LIBRARIES})
 # VTK for the atlas's mesh data only (polygon data and its filters), never for drawing.
-find_package(VTK 9.1 REQUIRED COMPONENTS CommonCore CommonDataModel FiltersCore)
+find_package(VTK 9.1 REQUIRED COMPONENTS CommonCore CommonDataModel CommonComputationalGeometry
+  FiltersCore FiltersFlowPaths FiltersSources IOLegacy)
 
 # TinyXML 2.6 ships neither a CMake nor a pkg-config file; Debian's header turns STL support on.
 find_path(TINYXML_INCLUDE_DIR tinyxml.h REQUIRED)

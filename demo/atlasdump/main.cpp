@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "atlasgen/Manifest.h"
+#include "core/AesCipher.h"
+#include "core/DataKeys.h"
 #include "core/Encryptor.h"
 
 namespace {
@@ -47,6 +49,12 @@ class Cursor {
     return v;
   }
   int32_t I32() { return static_cast<int32_t>(U32()); }
+  std::string Raw(uint32_t n) {
+    Need(n);
+    std::string text(reinterpret_cast<const char*>(&bytes_[at_]), n);
+    at_ += n;
+    return text;
+  }
   uint8_t U8() {
     Need(1);
     return bytes_[at_++];
@@ -211,6 +219,53 @@ void ReadTables(const std::string& zodu, atlasgen::Manifest& m) {
   }
 }
 
+// The element file: deciphered with the element key, one zlib stream of records.
+void ReadElements(const std::string& zodu, int32_t area, atlasgen::Manifest& m) {
+  const std::string path = zodu + "Z" + std::to_string(area) + ".zip.tiny";
+  Bytes bytes = ReadAll(path);
+  if (bytes.size() < 32) throw Broken(path + ": shorter than 32 bytes");
+  const AesCipher cipher(ElementKeyText(), ElementChainingText(), 1);
+  if (!cipher.DecryptBuffer(bytes, bytes)) throw Broken(path + ": does not decipher");
+  Cursor head(bytes, path);
+  const uint32_t packed = head.U32(), size = head.U32();
+  const std::string stream = head.Raw(packed);
+  Bytes plain(size);
+  uLongf produced = size;
+  if (uncompress(plain.data(), &produced, reinterpret_cast<const Bytef*>(stream.data()), packed) !=
+          Z_OK ||
+      produced != size)
+    throw Broken(path + ": the record stream does not inflate (wrong key?)");
+  Cursor records(plain, path);
+  for (int32_t n = records.Count(8); n-- > 0;) {
+    const int32_t uid = records.I32();
+    const int32_t length = records.Count(1);
+    const std::string text = records.Raw(static_cast<uint32_t>(length));
+    const size_t points = text.find("POINTS ");
+    if (points == std::string::npos)
+      throw Broken(path + ": model of UID " + std::to_string(uid) + " has no POINTS");
+    m.elements.push_back(
+        {uid, static_cast<uint32_t>(length),
+         static_cast<uint32_t>(std::strtoul(text.c_str() + points + 7, nullptr, 10))});
+  }
+}
+
+// The saved scene state: the structures its "Dazo" element shows.
+void ReadScene(const std::string& zodu, int32_t area, atlasgen::Manifest& m) {
+  const std::string path = zodu + "Dazo" + std::to_string(area) + ".xml";
+  TiXmlDocument xml(path.c_str());
+  const TiXmlElement* dazo =
+      xml.LoadFile() && xml.RootElement() ? xml.RootElement()->FirstChildElement("Dazo") : nullptr;
+  const TiXmlElement* list = dazo != nullptr ? dazo->FirstChildElement("VisibilityList") : nullptr;
+  if (list == nullptr) throw Broken(path + ": no Dazo/VisibilityList");
+  for (const TiXmlElement* o = list->FirstChildElement("Object"); o;
+       o = o->NextSiblingElement("Object")) {
+    int uid = 0;
+    if (o->QueryIntAttribute("UID", &uid) != TIXML_SUCCESS)
+      throw Broken(path + ": an Object without a UID");
+    m.sceneShown.push_back(uid);
+  }
+}
+
 atlasgen::Manifest Dump(const std::string& base, int32_t area) {
   atlasgen::Manifest m;
   m.area = area;
@@ -237,6 +292,8 @@ atlasgen::Manifest Dump(const std::string& base, int32_t area) {
   const std::string zodu = base + "/Viewer/Zodu/";
   ReadOutlines(zodu, m);
   ReadTables(zodu, m);
+  ReadElements(zodu, area, m);
+  ReadScene(zodu, area, m);
   return m;
 }
 

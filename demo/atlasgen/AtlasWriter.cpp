@@ -1,5 +1,7 @@
 #include "atlasgen/AtlasWriter.h"
 
+#include "atlasgen/ElementWriter.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -330,6 +332,24 @@ Manifest WriteAtlas(const std::string& base, const Geometry& g, int32_t structur
     for (int i = 0; i < 8; ++i) tumors.push_back(static_cast<uint8_t>(i));
   }
   WriteTable(zodu + "tumors.tss", tumors);
+
+  // Element models: closed boxes in slice coordinates for every tenth structure from the fourth,
+  // the first of them a sphere of more than 65535 points; the saved scene shows three of them.
+  std::vector<ElementModel> models;
+  const double depth = (g.sliceEnd - g.sliceStart + 1) * g.sliceThickness;
+  for (int32_t s = 3; s < structures; s += 10) {
+    const double x = g.scaleX * (0.2 + 0.6 * (s % 7) / 7.0), y = g.scaleY * 0.5, z = depth * 0.5;
+    const double half = std::max(1.0, std::min({g.scaleX, g.scaleY, depth}) / 20);
+    models.push_back(s == 3 ? SphereModel(1000 + s, {x, y, z}, half, 259, 260)
+                            : BoxModel(1000 + s, {x - half, y - half, z - half},
+                                       {x + half, y + half, z + half}));
+    m.elements.push_back({models.back().uid, static_cast<uint32_t>(models.back().text.size()),
+                          models.back().points});
+  }
+  WriteElementFile(zodu + "Z" + std::to_string(g.area) + ".zip.tiny", models);
+  for (size_t i = 0; i < models.size() && i < 3; ++i) m.sceneShown.push_back(models[i].uid);
+  WriteSceneState(zodu + "Dazo" + std::to_string(g.area) + ".xml", (g.sliceStart + g.sliceEnd) / 2,
+                  m.sceneShown);
   return m;
 }
 

@@ -83,15 +83,18 @@ std::string ManifestJson(const Manifest& m) {
   };
   out += List("diagnosticGroups", m.diagnosticGroups, pair_line);
   out += List("diagnosticEntries", m.diagnosticEntries, pair_line);
+  out += List("tumors", m.tumors, [](const ManifestTumor& t) {
+    return "{\"bodyArea\": " + std::to_string(t.bodyArea) + ", \"site\": " + Quoted(t.site) +
+           ", \"cellType\": " + Quoted(t.cellType) + ", \"t\": " + Quoted(t.tCategory) +
+           ", \"n\": " + Quoted(t.nCategory) + ", \"values\": [" + std::to_string(t.firstValue) +
+           ", " + std::to_string(t.secondValue) + "]}";
+  });
+  out += List("elements", m.elements, [](const ManifestElement& e) {
+    return "[" + std::to_string(e.uid) + ", " + std::to_string(e.bytes) + ", " +
+           std::to_string(e.points) + "]";
+  });
   out += List(
-      "tumors", m.tumors,
-      [](const ManifestTumor& t) {
-        return "{\"bodyArea\": " + std::to_string(t.bodyArea) + ", \"site\": " + Quoted(t.site) +
-               ", \"cellType\": " + Quoted(t.cellType) + ", \"t\": " + Quoted(t.tCategory) +
-               ", \"n\": " + Quoted(t.nCategory) + ", \"values\": [" +
-               std::to_string(t.firstValue) + ", " + std::to_string(t.secondValue) + "]}";
-      },
-      true);
+      "sceneShown", m.sceneShown, [](int32_t uid) { return std::to_string(uid); }, true);
   return out + "}\n";
 }
 

@@ -30,6 +30,11 @@ struct ManifestTumor {
   std::string site, cellType, tCategory, nCategory;
 };
 
+struct ManifestElement {
+  int32_t uid = 0;
+  uint32_t bytes = 0, points = 0;  // the model text's length and its declared point count
+};
+
 struct Manifest {
   int32_t area = 0;
   double sliceThickness = 0;
@@ -44,6 +49,8 @@ struct Manifest {
   std::vector<std::pair<int32_t, std::string>> diagnosticGroups;
   std::vector<std::pair<int32_t, std::string>> diagnosticEntries;  // UID and name
   std::vector<ManifestTumor> tumors;
+  std::vector<ManifestElement> elements;  // the element file's records in file order
+  std::vector<int32_t> sceneShown;        // the saved scene state's shown structures
 };
 
 // The canonical text: one value or one record per line, in the order above.

@@ -13,6 +13,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include <glm/mat4x4.hpp>
+
 #include "atlas/CurrentDrawSettings.h"
 #include "atlas/NameEntry.h"
 
@@ -43,6 +45,11 @@ class ObjectState {
   // With recurse, the same change goes to every child; a state already visited is skipped.
   void SetVisibilityRecursive(bool set_left, bool set_right, bool left, bool right, bool recurse);
   void SetColorRecursive(const Rgba& color, bool recurse);
+  // Draws the models (GL thread, inside an element pass): shown in Color, or in the highlight
+  // blue when highlighted; a hidden but highlighted structure in red; otherwise nothing. Sets the
+  // element uniforms of the current program. Takes the registry lock.
+  void Draw();
+  void DrawTransformed(const glm::dmat4& matrix);
 
   const int32_t Uid;
   bool ShowLeft = false;

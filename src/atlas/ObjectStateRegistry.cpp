@@ -16,6 +16,7 @@ struct Registry {
   std::map<int32_t, std::unique_ptr<ObjectState>> byUid;
   std::vector<ObjectState*> states;  // creation order
   std::vector<ObjectState*> withModels;
+  std::vector<std::vector<ObjectState*>> layers;  // withModels by layer
   std::set<ObjectState*> highlighted;
   std::set<ObjectState*> visible;
   std::set<const ObjectState*> visited;
@@ -195,12 +196,27 @@ void ObjectStateRegistry::ClearGeometry() {
     state->PathOutlines.clear();
     state->Models.clear();
   }
+  // No state has models any more.
+  TheRegistry().withModels.clear();
+  TheRegistry().layers.clear();
 }
 
 int32_t ObjectStateRegistry::VisibilityChangeCount() { return TheRegistry().visibilityChanges; }
 int32_t ObjectStateRegistry::DisplayChangeCount() { return TheRegistry().displayChanges; }
 void ObjectStateRegistry::CountDisplayChange() { ++TheRegistry().displayChanges; }
 void ObjectStateRegistry::CountVisibilityChange() { ++TheRegistry().visibilityChanges; }
+
+std::vector<ObjectState*> ObjectStateRegistry::States() {
+  Registry& registry = TheRegistry();
+  ScopedLock hold(registry.lock);
+  return registry.states;
+}
+
+std::vector<ObjectState*>& ObjectStateRegistry::ModelStates() { return TheRegistry().withModels; }
+
+std::vector<std::vector<ObjectState*>>& ObjectStateRegistry::LayerLists() {
+  return TheRegistry().layers;
+}
 
 int64_t ObjectStateRegistry::StateCount() {
   Registry& registry = TheRegistry();
@@ -237,6 +253,7 @@ void ObjectStateRegistry::Reset() {
   states.clear();  // the destructors take the lock again and leave the sets
   registry.states.clear();
   registry.withModels.clear();
+  registry.layers.clear();
   registry.highlighted.clear();
   registry.visible.clear();
   registry.visited.clear();

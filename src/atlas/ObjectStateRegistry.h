@@ -44,6 +44,12 @@ class ObjectStateRegistry {
   static void CountDisplayChange();
   static void CountVisibilityChange();
   static int64_t StateCount();
+  // Every state in creation order (a copy taken under the lock).
+  static std::vector<ObjectState*> States();
+  // The states that have models, and those states by layer (list n holds layer n; list 0 stays
+  // empty): the lists the element passes walk. The caller holds Lock().
+  static std::vector<ObjectState*>& ModelStates();
+  static std::vector<std::vector<ObjectState*>>& LayerLists();
   static int64_t HighlightedCount();
   static std::set<ObjectState*> VisibleStates();
   // The visited set of the hierarchy walks.

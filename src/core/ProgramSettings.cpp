@@ -18,6 +18,7 @@ const std::vector<const SettingRow*>& ProgramSettingRows() {
       &settings::kMaxNestedReconnects,
       &settings::kUploadLogs,
       &settings::kUpdatePublicKey,
+      &settings::kMaxPathTubes,
   };
   return rows;
 }

@@ -47,6 +47,10 @@ inline constexpr SettingRow kMaxNestedReconnects = IntegerSetting("MaxNestedReco
 inline constexpr SettingRow kUploadLogs = IntegerSetting("UploadLogs", 0, 0, 1);
 inline constexpr SettingRow kUpdatePublicKey = TextSetting("UpdatePublicKey", "", 0, 64);
 
+// The atlas scene: the most path tubes one structure path may make (one per combination of the
+// outlines of its steps, so the count multiplies up quickly).
+inline constexpr SettingRow kMaxPathTubes = IntegerSetting("MaxPathTubes", 256, 1, 100000);
+
 }  // namespace settings
 
 // Every row above, in the order declared; names are unique.

@@ -24,7 +24,7 @@
 #include "platform/GLWindow.h"
 #include "viewer/shell/DocumentForms.h"
 #include "viewer/shell/standins/CaptureScreenshot.h"
-#include "viewer/shell/standins/DataDazo.h"
+#include "atlas/DataDazo.h"
 #include "viewer/shell/standins/PlaceholderForms.h"
 #include "volume/DicomDirectory.h"
 #include "volume/DicomFileImport.h"

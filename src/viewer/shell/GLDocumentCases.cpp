@@ -12,7 +12,7 @@
 #include "gui/WindowState.h"
 #include "viewer/shell/DocumentForms.h"
 #include "viewer/shell/GLDocument.h"
-#include "viewer/shell/standins/DataDazo.h"
+#include "atlas/DataDazo.h"
 #include "viewer/shell/standins/PlaceholderForms.h"
 
 namespace {

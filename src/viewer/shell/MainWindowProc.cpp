@@ -12,7 +12,7 @@
 #include "viewer/shell/GLDocument.h"
 #include "viewer/shell/RenderFrame.h"
 #include "viewer/shell/ResizeWindowState.h"
-#include "viewer/shell/standins/DataDazo.h"
+#include "atlas/DataDazo.h"
 #include "viewer/shell/standins/ServerInterface.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "viewer/shell/GLDocument.h"
 #include "viewer/shell/StereoEyes.h"
 #include "viewer/shell/standins/CaptureScreenshot.h"
-#include "viewer/shell/standins/DataDazo.h"
+#include "atlas/DataDazo.h"
 
 namespace {
 void ClearToBackground() {

@@ -27,7 +27,7 @@
 #include "viewer/shell/DocumentForms.h"
 #include "viewer/shell/EULAForm.h"
 #include "viewer/shell/GLDocument.h"
-#include "viewer/shell/standins/DataDazo.h"
+#include "atlas/DataDazo.h"
 #include "atlas/ObjectStateRegistry.h"
 #include "viewer/shell/standins/PlaceholderForms.h"
 #include "atlas/TumorList.h"
@@ -73,16 +73,16 @@ class FakeScene : public DataDazo {
  public:
   void LoadBodyArea(int32_t number) override {
     calls.push_back("load " + std::to_string(number));
-    if (area && area->Number == number) return;
-    area = std::make_unique<FakeBodyArea>(number, 10, 30);
-    bodyArea = area.get();
+    if (bodyArea != nullptr && bodyArea->Number == number) return;
+    delete bodyArea;
+    bodyArea = new FakeBodyArea(number, 10, 30);
     drawSettings = std::make_shared<CurrentDrawSettings>();
   }
   void ChangeBodyArea(int32_t number) override {
     calls.push_back("change " + std::to_string(number));
     if (number <= 0) {
+      delete bodyArea;
       bodyArea = nullptr;
-      area.reset();
     }
   }
   // Opens an area without the flows (for the passes and the mouse).
@@ -97,7 +97,7 @@ class FakeScene : public DataDazo {
   void OnRightDrag(MouseEventArgs& e) override { Handle("right-drag", e); }
   void OnMouseWheel(MouseEventArgs& e) override { Handle("wheel", e); }
 
-  FakeBodyArea* Area() const { return area.get(); }
+  FakeBodyArea* Area() const { return static_cast<FakeBodyArea*>(bodyArea); }
   std::shared_ptr<CurrentDrawSettings> Settings() const { return drawSettings; }
 
   std::vector<std::string> calls;
@@ -111,7 +111,6 @@ class FakeScene : public DataDazo {
     mouse.push_back(what);
     if (handles) e.handled = true;
   }
-  std::unique_ptr<FakeBodyArea> area;
 };
 
 class DocumentFixture : public testing::Test {

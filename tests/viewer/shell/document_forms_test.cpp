@@ -22,7 +22,8 @@ struct Place {
 
 // The form table for a window W x H with default line height F, as the forms stand after Accept:
 // widths rounded up to a multiple of 4 as every form rounds them, the key views form moved to the
-// bottom by the case opening and the draw tools form moved under the master form.
+// bottom by the case opening, the draw tools form moved under the master form, and the alignment
+// form and info panel placed by the document's layout when body area 5 opened.
 std::vector<Place> ExpectedPlaces(int32_t w, int32_t h, int32_t f) {
   const int32_t master_height = 20, master_bottom = 20;
   const int32_t side = h - master_height - 50;
@@ -38,7 +39,7 @@ std::vector<Place> ExpectedPlaces(int32_t w, int32_t h, int32_t f) {
       {"SearchForm", 0, 0, RoundUp4(w), 20},
       {"LogicForm", 75, 75, 600, 600},
       {"KeyForm", h - 350, 0, 640, 350},
-      {"KeyAlignForm", master_height + 10, (w - side) / 2, RoundUp4(side), side},
+      {"KeyAlignForm", master_height + 10, (w - side) / 2, side, side},
       {"TextureViewerForm", 120, 120, 240, 240},
       {"BodyAreaSelectionForm", (h - 200) / 2, (w - 500) / 2, 500, 200},
       {"ZorvaneForm", master_bottom, 445, 480, 90},
@@ -50,7 +51,7 @@ std::vector<Place> ExpectedPlaces(int32_t w, int32_t h, int32_t f) {
       {"AreaOfInterestForm", master_height, 0, RoundUp4(w), 25},
       {"DiagnosticForm", a, 0, RoundUp4(350), h - a},
       {"HTMLForm", a, RoundUp4(350) / 2, RoundUp4(350), h - a},
-      {"InfoForm", a, w - 350, info_width, h - a},
+      {"InfoForm", a, w - info_width, info_width, h - a},
       {"AreaOfInterestPreviewForm", a, 0, 128, h - a},
       {"OpacityForm", h - 200, w - info_width - 400, 400, 200},
       {"DisplacementForm", master_bottom + h / 2, 0, 400, 100},
@@ -122,14 +123,13 @@ TEST_F(SmallWindowFormsTest, TheTableFollowsTheWindowSize) {
   ExpectFormTable(TheDocumentForms(), 1024, 768);
 }
 
-// After Accept at start-up, with the placeholder scene (no body area opens):
-//   shown: master, key views, info panel, area preview, main control panel; everything else hidden
-//   (the agreement too); the case counts as open.
+// After Accept at start-up body area 5 opens, and opening an area arranges the forms:
+//   shown: master, area-of-interest bar, area preview; everything else hidden (the agreement, the
+//   key views, the info panel and the main control panel too); the case counts as open.
 TEST_F(DocumentFormsTest, AfterAcceptOnlyTheCaseFormsAreShown) {
   StartAndAccept();
   const DocumentForms& forms = TheDocumentForms();
-  const std::vector<Control*> shown = {forms.search, forms.key, forms.info, forms.areaOfInterestPreview,
-                                       forms.opacity};
+  const std::vector<Control*> shown = {forms.search, forms.areaOfInterest, forms.areaOfInterestPreview};
   for (Control* form : RecordedForms(forms)) {
     const bool expected_shown = std::find(shown.begin(), shown.end(), form) != shown.end();
     EXPECT_EQ(!form->IsHidden(), expected_shown) << form->Name();

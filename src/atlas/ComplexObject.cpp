@@ -1,0 +1,326 @@
+#include "atlas/ComplexObject.h"
+
+#include <GL/glew.h>
+
+#include <algorithm>
+
+#include <vtkCellArray.h>
+#include <vtkCleanPolyData.h>
+#include <vtkFeatureEdges.h>
+#include <vtkFloatArray.h>
+#include <vtkKdTreePointLocator.h>
+#include <vtkModifiedBSPTree.h>
+#include <vtkPointData.h>
+#include <vtkPoints.h>
+#include <vtkPolyData.h>
+#include <vtkPolyDataNormals.h>
+#include <vtkPolyDataReader.h>
+#include <vtkStripper.h>
+#include <vtkTriangleFilter.h>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "atlas/StripIndices.h"
+#include "gui/GLNesting.h"
+#include "gui/GLTaskQueue.h"
+#include "platform/CurrentGLContext.h"
+
+struct ComplexObject::GpuMesh {
+  LazyLock lock;  // guards everything below
+  vtkSmartPointer<vtkPolyData> mesh = vtkSmartPointer<vtkPolyData>::New();
+  GLuint vertex_array = 0;
+  GLuint vertex_buffer = 0;
+  GLuint normal_buffer = 0;
+  GLuint index_buffer = 0;
+  int32_t index_count = 0;
+  uint32_t restart = kStripRestartIndex;
+
+  ~GpuMesh() { lock.Destroy(); }
+  void Upload();
+  void DeleteNames();
+};
+
+namespace {
+
+// The points as single-precision triples, as the buffers take them.
+vtkSmartPointer<vtkFloatArray> FloatTriples(vtkDataArray* data) {
+  auto floats = vtkSmartPointer<vtkFloatArray>::New();
+  floats->DeepCopy(data);
+  return floats;
+}
+
+GLuint MakeBuffer(GLenum target, const void* bytes, size_t size) {
+  GLuint name = 0;
+  glGenBuffers(1, &name);
+  glBindBuffer(target, name);
+  glBufferData(target, static_cast<GLsizeiptr>(size), bytes, GL_STATIC_DRAW);
+  return name;
+}
+
+}  // namespace
+
+void ComplexObject::GpuMesh::Upload() {
+  ScopedLock hold(lock);
+  if (vertex_array != 0 || mesh == nullptr || mesh->GetNumberOfPoints() == 0 ||
+      mesh->GetNumberOfStrips() == 0)
+    return;
+  const StripIndexList strips = BuildStripIndices(mesh->GetStrips(), mesh->GetNumberOfPoints());
+  if (strips.indices.empty()) return;
+  GLuint array = 0;
+  glGenVertexArrays(1, &array);
+  if (array == 0) return;
+  GLint previous_buffer = 0;
+  glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &previous_buffer);
+  glBindVertexArray(array);
+  // VTK may hold points as doubles; the buffer takes floats.
+  auto points = FloatTriples(mesh->GetPoints()->GetData());
+  vertex_buffer = MakeBuffer(GL_ARRAY_BUFFER, points->GetPointer(0),
+                             points->GetNumberOfValues() * sizeof(float));
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glVertexPointer(3, GL_FLOAT, 0, nullptr);
+  if (vtkDataArray* normals = mesh->GetPointData()->GetNormals()) {
+    auto floats = FloatTriples(normals);
+    normal_buffer = MakeBuffer(GL_ARRAY_BUFFER, floats->GetPointer(0),
+                               floats->GetNumberOfValues() * sizeof(float));
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glNormalPointer(GL_FLOAT, 0, nullptr);
+  }
+  index_buffer = MakeBuffer(GL_ELEMENT_ARRAY_BUFFER, strips.indices.data(),
+                            strips.indices.size() * sizeof(uint32_t));
+  glBindVertexArray(0);
+  glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(previous_buffer));
+  index_count = strips.count;
+  restart = strips.restart;
+  vertex_array = array;
+}
+
+void ComplexObject::GpuMesh::DeleteNames() {
+  ScopedLock hold(lock);
+  if (vertex_array != 0) glDeleteVertexArrays(1, &vertex_array);
+  for (GLuint* buffer : {&vertex_buffer, &normal_buffer, &index_buffer})
+    if (*buffer != 0) glDeleteBuffers(1, buffer);
+  vertex_array = vertex_buffer = normal_buffer = index_buffer = 0;
+}
+
+ComplexObject::ComplexObject()
+    : gpu_(std::make_shared<GpuMesh>()),
+      cell_locator_(vtkSmartPointer<vtkModifiedBSPTree>::New()) {}
+
+ComplexObject::ComplexObject(const char* model_text, size_t length) : ComplexObject() {
+  ScopedLock hold(lock_);
+  auto reader = vtkSmartPointer<vtkPolyDataReader>::New();
+  reader->ReadFromInputStringOn();
+  reader->SetBinaryInputString(model_text, static_cast<int>(length));
+  reader->Update();
+  SetPolyData(reader->GetOutput(), false);
+}
+
+ComplexObject::~ComplexObject() {
+  // The GL names may only be deleted on the GL thread; the queue holds the record until then.
+  if (gpu_->vertex_array != 0) {
+    GLTaskQueue::Shared().Post([gpu = gpu_] {
+      if (platform::IsGLContextCurrent()) gpu->DeleteNames();
+    });
+  }
+  lock_.Destroy();
+}
+
+void ComplexObject::SetPolyData(vtkPolyData* input, bool skip_open_test) {
+  if (input == nullptr) return;
+  if (input->GetNumberOfPoints() == 0) return;
+  ScopedLock hold(lock_);
+  auto mesh = vtkSmartPointer<vtkPolyData>::New();
+  if (input->GetNumberOfStrips() > 0) {
+    mesh->DeepCopy(input);
+  } else {
+    // Normals before stripping: the normals filter breaks strips back into triangles.
+    auto triangles = vtkSmartPointer<vtkTriangleFilter>::New();
+    triangles->SetInputData(input);
+    auto stripper = vtkSmartPointer<vtkStripper>::New();
+    vtkDataArray* normals = input->GetPointData()->GetNormals();
+    if (normals != nullptr && normals->GetNumberOfTuples() > 0) {
+      stripper->SetInputConnection(triangles->GetOutputPort());
+    } else {
+      auto with_normals = vtkSmartPointer<vtkPolyDataNormals>::New();
+      with_normals->SetInputConnection(triangles->GetOutputPort());
+      with_normals->ComputePointNormalsOn();
+      stripper->SetInputConnection(with_normals->GetOutputPort());
+    }
+    stripper->Update();
+    mesh->DeepCopy(stripper->GetOutput());
+  }
+  double bounds[6];
+  mesh->GetBounds(bounds);
+  for (int i = 0; i < 3; ++i) {
+    bounds_min_[i] = bounds[2 * i];
+    bounds_max_[i] = std::max(bounds[2 * i + 1], bounds[2 * i]);
+  }
+  cell_locator_->SetDataSet(mesh);
+  cell_locator_->LazyEvaluationOff();
+  cell_locator_->AutomaticOff();
+  cell_locator_->BuildLocator();
+  point_locator_ = vtkSmartPointer<vtkKdTreePointLocator>::New();
+  point_locator_->SetDataSet(mesh);
+  point_locator_->BuildLocator();
+  if (!skip_open_test) {
+    // Coincident points are merged first: a tube's caps do not share points with its sides.
+    auto merged = vtkSmartPointer<vtkCleanPolyData>::New();
+    merged->SetInputData(input);
+    auto edges = vtkSmartPointer<vtkFeatureEdges>::New();
+    edges->SetInputConnection(merged->GetOutputPort());
+    edges->BoundaryEdgesOn();
+    edges->ManifoldEdgesOff();
+    edges->FeatureEdgesOff();
+    edges->Update();
+    open_ = edges->GetOutput() != nullptr && edges->GetOutput()->GetNumberOfLines() > 0;
+  }
+  {
+    ScopedLock hold_gpu(gpu_->lock);
+    gpu_->mesh = mesh;
+  }
+  GLTaskQueue::Shared().Post([gpu = gpu_] {
+    if (platform::IsGLContextCurrent()) gpu->Upload();
+  });
+}
+
+void ComplexObject::UploadBuffers() {
+  if (platform::IsGLContextCurrent()) gpu_->Upload();
+}
+
+bool ComplexObject::HasGeometry() {
+  ScopedLock hold(gpu_->lock);
+  return gpu_->mesh != nullptr && gpu_->mesh->GetNumberOfStrips() > 0;
+}
+
+vtkSmartPointer<vtkPolyData> ComplexObject::Mesh() const {
+  ScopedLock hold(gpu_->lock);
+  return gpu_->mesh;
+}
+
+uint32_t ComplexObject::VertexArray() const { return gpu_->vertex_array; }
+int32_t ComplexObject::IndexCount() const { return gpu_->index_count; }
+uint32_t ComplexObject::RestartIndex() const { return gpu_->restart; }
+
+bool ComplexObject::IntersectSegment(const glm::dvec3& start, const glm::dvec3& end, double& t,
+                                     glm::dvec3& point, glm::dvec3& cell_parameters, int& sub_id) {
+  ScopedLock hold(lock_);
+  if (cell_locator_->GetDataSet() == nullptr) return false;
+  double a[3] = {start.x, start.y, start.z}, b[3] = {end.x, end.y, end.z};
+  double x[3], pcoords[3];
+  const bool hit = cell_locator_->IntersectWithLine(a, b, 0.001, t, x, pcoords, sub_id) != 0;
+  point = {x[0], x[1], x[2]};
+  cell_parameters = {pcoords[0], pcoords[1], pcoords[2]};
+  return hit;
+}
+
+void ComplexObject::DrawColored(const Rgba& color) {
+  glColor4ub(color[0], color[1], color[2], color[3]);
+  const GLuint array = gpu_->vertex_array;
+  if (array == 0) return;
+  const uint32_t restart = gpu_->restart;
+  // A wide mesh restarts at its own index; the batch's 65535 comes back afterwards.
+  if (restart != kStripRestartIndex) glPrimitiveRestartIndex(restart);
+  glBindVertexArray(array);
+  glDrawElements(GL_TRIANGLE_STRIP, gpu_->index_count, GL_UNSIGNED_INT, nullptr);
+  glBindVertexArray(0);
+  if (restart != kStripRestartIndex) glPrimitiveRestartIndex(kStripRestartIndex);
+}
+
+void ComplexObject::DrawTransformed(const Rgba& color, const glm::dmat4& matrix) {
+  GL::PushMatrix();
+  glMultMatrixd(glm::value_ptr(matrix));
+  DrawColored(color);
+  GL::PopMatrix();
+}
+
+void ComplexObject::DrawWithPlanesTransformed(const Rgba& color, std::vector<GLClipPlane>& planes,
+                                              const glm::dmat4& matrix) {
+  GL::PushMatrix();
+  GL::PushAttrib(GL_ENABLE_BIT | GL_TRANSFORM_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  EnableClipPlanes(planes);
+  glMultMatrixd(glm::value_ptr(matrix));
+  DrawColored(color);
+  DisableClipPlanes(planes);
+  GL::PopAttrib();
+  GL::PopMatrix();
+}
+
+void ComplexObject::DrawClipped(const Rgba& color, std::vector<GLClipPlane>& planes) {
+  DrawClippedWith(color, planes, nullptr);
+}
+
+void ComplexObject::DrawClippedTransformed(const Rgba& color, std::vector<GLClipPlane>& planes,
+                                           const glm::dmat4& matrix) {
+  DrawClippedWith(color, planes, &matrix);
+}
+
+void ComplexObject::DrawClippedWith(const Rgba& color, std::vector<GLClipPlane>& planes,
+                                    const glm::dmat4* matrix) {
+  if (planes.empty()) {
+    if (matrix != nullptr) {
+      DrawTransformed(color, *matrix);
+    } else {
+      DrawColored(color);
+    }
+    return;
+  }
+  if (open_) {
+    GL::PushMatrix();
+    GL::PushAttrib(GL_ENABLE_BIT | GL_TRANSFORM_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    EnableClipPlanes(planes);
+    if (matrix != nullptr) glMultMatrixd(glm::value_ptr(*matrix));
+    DrawColored(color);
+    DisableClipPlanes(planes);
+    GL::PopAttrib();
+    GL::PopMatrix();
+    return;
+  }
+  DrawCaps(color, planes, matrix);
+}
+
+// A closed mesh: for each plane, count front and back faces behind the cut in the stencil buffer
+// and fill the plane where the counts differ (inside the mesh), then draw the clipped mesh.
+void ComplexObject::DrawCaps(const Rgba& color, std::vector<GLClipPlane>& planes,
+                             const glm::dmat4* matrix) {
+  constexpr GLint kStencilBase = 127;
+  glClearStencil(kStencilBase);
+  GL::PushAttrib(GL_ENABLE_BIT | GL_TRANSFORM_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT |
+                 GL_COLOR_BUFFER_BIT | GL_POLYGON_BIT | GL_CURRENT_BIT);
+  glEnable(GL_STENCIL_TEST);
+  // Both faces must reach the stencil count, and the cap faces the viewer whichever way it winds.
+  const bool culling = glIsEnabled(GL_CULL_FACE) == GL_TRUE;
+  glDisable(GL_CULL_FACE);
+  for (size_t i = 0; i < planes.size(); ++i) {
+    glClear(GL_STENCIL_BUFFER_BIT);
+    EnableClipPlane(static_cast<int32_t>(i), planes[i]);
+    glDepthMask(GL_FALSE);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glStencilOpSeparate(GL_FRONT, GL_KEEP, GL_KEEP, GL_INCR_WRAP);
+    glStencilFuncSeparate(GL_FRONT, GL_ALWAYS, 0, ~0u);
+    glStencilOpSeparate(GL_BACK, GL_KEEP, GL_KEEP, GL_DECR_WRAP);
+    glStencilFuncSeparate(GL_BACK, GL_ALWAYS, 0, ~0u);
+    if (matrix != nullptr) {
+      DrawTransformed(color, *matrix);
+    } else {
+      DrawColored(color);
+    }
+    glDisable(GL_CLIP_PLANE0 + static_cast<GLenum>(i));
+    planes[i].number = -1;
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    glStencilFunc(GL_NOTEQUAL, kStencilBase, ~0u);
+    glColor4ub(color[0], color[1], color[2], color[3]);
+    DrawPlaneQuad(planes[i]);
+  }
+  glDisable(GL_STENCIL_TEST);
+  if (culling) glEnable(GL_CULL_FACE);
+  glEnable(GL_DEPTH_TEST);
+  EnableClipPlanes(planes);
+  if (matrix != nullptr) {
+    DrawTransformed(color, *matrix);
+  } else {
+    DrawColored(color);
+  }
+  DisableClipPlanes(planes);
+  GL::PopAttrib();
+}

@@ -1,0 +1,230 @@
+#include "atlas/DataDazo.h"
+
+#include <GL/glew.h>
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "atlas/ColorElement.h"
+#include "atlas/Element.h"
+#include "atlas/ObjectStateRegistry.h"
+#include "atlas/StructureColors.h"
+#include "core/FileHelpers.h"
+#include "core/Log.h"
+#include "core/StringHelpers.h"
+#include "gui/MouseEventArgs.h"
+#include "gui/WindowState.h"
+
+std::shared_ptr<VolumeTexture>& CurrentScanVolume() {
+  static std::shared_ptr<VolumeTexture> volume;
+  return volume;
+}
+
+int32_t& VolumeChangeCount() {
+  static int32_t count = 0;
+  return count;
+}
+
+uint8_t& OutlineAlpha() {
+  static uint8_t alpha = 255;
+  return alpha;
+}
+
+DataDazo*& TheDataDazo() {
+  static DataDazo* dazo = nullptr;
+  return dazo;
+}
+
+namespace {
+
+// Reads an attribute as a whole integer: "%lld" first, then its 32-bit value.
+bool ReadIntAttribute(const TiXmlElement* element, const char* name, int32_t& value) {
+  const char* text = element->Attribute(name);
+  long long wide = 0;
+  if (text == nullptr || std::sscanf(text, "%lld", &wide) != 1) return false;
+  value = static_cast<int32_t>(wide);
+  return true;
+}
+
+bool SaveOrLoadSliceState(bool save, BodyArea& area, TiXmlElement* dazo) {
+  if (save) {
+    auto* element = new TiXmlElement("BodyArea");
+    element->SetAttribute("SliceNumber", area.SliceNumberAt(area.Cursor[2]));
+    dazo->LinkEndChild(element);
+    return true;
+  }
+  int32_t slice = 0;
+  if (const TiXmlElement* element = dazo->FirstChildElement("BodyArea"))
+    ReadIntAttribute(element, "SliceNumber", slice);
+  area.GoToSlice(slice);
+  return true;
+}
+
+}  // namespace
+
+DataDazo::DataDazo() : Control(nullptr) {
+  static const bool colors_loaded = (LoadStructureColors(), true);
+  (void)colors_loaded;
+}
+
+DataDazo::~DataDazo() {
+  delete bodyArea;
+  lock_.Destroy();
+}
+
+int32_t DataDazo::CurrentBodyAreaNumber() const {
+  return bodyArea != nullptr ? bodyArea->Number : -1;
+}
+
+void DataDazo::LoadBodyArea(int32_t number) {
+  if (bodyArea == nullptr) bodyArea = new BodyArea;
+  drawSettings = std::make_shared<CurrentDrawSettings>();
+  CurrentDrawSettings::SetDefaults(*drawSettings);
+  camera = std::make_shared<::Camera>();
+  camera->settings = drawSettings;
+  ObjectStateRegistry::ClearGeometry();
+  Log("Loading Body Area");
+  bodyArea->Load(number, drawSettings);
+  CurrentCamera() = camera;
+  Log("Loading Volume");
+  Log("Loading Special Elements");
+  if (!Element::LoadElements(BaseFolder() + "/Viewer/Zodu/Z" + IntToString(number) + ".zip.tiny"))
+    Log("Unable to load RenderObjects");
+  Log("Loading Typical Elements");
+  Element::InitElements();
+  OnUpdate();
+  std::fill(std::begin(bodyArea->AlignTranslate), std::end(bodyArea->AlignTranslate), 0.0);
+  std::fill(std::begin(bodyArea->AlignRotate), std::end(bodyArea->AlignRotate), 0.0);
+  std::fill(std::begin(bodyArea->AlignScale), std::end(bodyArea->AlignScale), 1.0);
+  const WindowState& window = TheWindowState();
+  const float aspect = window.Height > 0
+                           ? static_cast<float>(window.Width) / static_cast<float>(window.Height)
+                           : 1.0f;
+  camera->SetPerspective(60, aspect, 0.25, 4096);
+  const double largest = std::max({bodyArea->ScaleX, bodyArea->ScaleY, bodyArea->ScaleZ});
+  camera->acceleration = glm::dvec3(static_cast<double>(0.4f) * largest);
+  camera->maximum_speed = glm::dvec3(static_cast<double>(0.2f) * largest);
+}
+
+void DataDazo::ChangeBodyArea(int32_t number) {
+  if (number == CurrentBodyAreaNumber()) return;
+  if (bodyArea != nullptr) {
+    bodyArea->ResetView();
+    delete bodyArea;
+    bodyArea = nullptr;
+  }
+  {
+    ScopedLock hold(lock_);
+    volume_.reset();
+  }
+  if (number > 0) LoadBodyArea(number);
+  ObjectStateRegistry::ClearHighlight(true);
+  ObjectStateRegistry::HideAll();
+}
+
+void DataDazo::SetPendingVolume(std::shared_ptr<VolumeTexture> volume) {
+  ScopedLock hold(lock_);
+  pending_ = std::move(volume);
+}
+
+std::shared_ptr<VolumeTexture> DataDazo::GetVolumeTexture() {
+  ScopedLock hold(lock_);
+  return volume_;
+}
+
+void DataDazo::ToScene(MouseEventArgs& event) const {
+  if (!drawSettings || bodyArea == nullptr) return;
+  const glm::dvec4 scene = sceneTransform_ * glm::dvec4(event.x, event.y, 0, 1);
+  event.x = scene.x;
+  event.y = scene.y;
+}
+
+void DataDazo::RebuildSceneTransform() {
+  // The axial view draws with its pan, then its view and rotation matrices; the latter two are
+  // identity until the slice views keep them, so only the pan is undone here.
+  sceneTransform_ = glm::translate(
+      glm::dmat4(1.0), glm::dvec3(-drawSettings->TranslateX2D, -drawSettings->TranslateY2D, 0));
+}
+
+void DataDazo::MakePendingVolumeCurrent() {
+  ScopedLock hold(lock_);
+  if (!pending_) return;
+  volume_ = std::move(pending_);
+  pending_.reset();
+  VolumeChangeCount() = 0;
+  CurrentScanVolume() = volume_;
+  ++VolumeChangeCount();
+}
+
+void DataDazo::OnUpdate() {
+  if (drawSettings && bodyArea != nullptr) RebuildSceneTransform();
+  MakePendingVolumeCurrent();
+  if (VolumeChangeCount() != seenVolumeChange_) seenVolumeChange_ = VolumeChangeCount();
+  if (drawSettings && bodyArea != nullptr) {
+    const glm::dvec3 extent(bodyArea->ScaleX, bodyArea->ScaleY, bodyArea->ScaleZ);
+    drawSettings->TranslateZ3DMin = static_cast<float>(glm::length(extent) / 3);
+    drawSettings->TranslateZ3DMax = drawSettings->TranslateZ3DMin * 8;
+  }
+  FrameTime = static_cast<float>(frameTimer_.Tick(MonotonicSeconds()));
+  if (camera)
+    camera->Advance(FrameTime, keyboard_.Read(TheWindowState().KeyState, camera->velocity));
+  if (drawSettings) OutlineAlpha() = static_cast<uint8_t>(drawSettings->Opacity3DBezier * 255);
+  if (bodyArea != nullptr) {
+    CurrentCamera() = camera;
+    CurrentSettings() = drawSettings;
+    CurrentScanVolume() = GetVolumeTexture();
+  }
+}
+
+void DataDazo::OnDraw() { glLoadIdentity(); }
+
+bool DataDazo::SaveOrLoadState(bool save, int32_t, TiXmlNode* parent) {
+  if (parent == nullptr) return false;
+  if (save) {
+    auto* dazo = new TiXmlElement("Dazo");
+    parent->LinkEndChild(dazo);
+    if (bodyArea != nullptr && !SaveOrLoadSliceState(true, *bodyArea, dazo)) return false;
+    if (drawSettings && !CurrentDrawSettings::SaveOrLoad(true, *drawSettings, dazo)) return false;
+    auto* list = new TiXmlElement("VisibilityList");
+    for (ObjectState* state : ObjectStateRegistry::States()) {
+      if (!state->ShowLeft && !state->ShowRight) continue;
+      auto* object = new TiXmlElement("Object");
+      object->SetAttribute("UID", state->Uid);
+      object->SetAttribute("ShowLeft", state->ShowLeft ? 1 : 0);
+      object->SetAttribute("ShowRight", state->ShowRight ? 1 : 0);
+      SaveOrLoadColorElement(object, state->Color, true);
+      list->LinkEndChild(object);
+    }
+    dazo->LinkEndChild(list);
+    return true;
+  }
+  TiXmlElement* dazo = parent->FirstChildElement("Dazo");
+  if (dazo == nullptr) return false;
+  if (bodyArea != nullptr && !SaveOrLoadSliceState(false, *bodyArea, dazo)) return false;
+  if (drawSettings) {
+    CurrentDrawSettings::SetDefaults(*drawSettings);
+    if (!CurrentDrawSettings::SaveOrLoad(false, *drawSettings, dazo)) return false;
+  }
+  const TiXmlElement* list = dazo->FirstChildElement("VisibilityList");
+  if (list == nullptr) return false;
+  for (const TiXmlElement* object = list->FirstChildElement("Object"); object != nullptr;
+       object = object->NextSiblingElement("Object")) {
+    int32_t uid = 0;
+    if (!ReadIntAttribute(object, "UID", uid)) {
+      Log("Dazo: Object UID \"" + MakeString(object->Attribute("UID")) +
+          "\" is not an integer; skipped");
+      continue;
+    }
+    ObjectState* state = ObjectStateRegistry::GetOrCreate(uid);
+    int32_t side = 0;
+    if (ReadIntAttribute(object, "ShowLeft", side)) state->ShowLeft = side != 0;
+    if (ReadIntAttribute(object, "ShowRight", side)) state->ShowRight = side != 0;
+    SaveOrLoadColorElement(const_cast<TiXmlElement*>(object), state->Color, false);
+  }
+  ObjectStateRegistry::CountVisibilityChange();
+  return true;
+}

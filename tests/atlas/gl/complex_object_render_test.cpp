@@ -1,0 +1,105 @@
+// A mesh reaches the screen only through the GL task queue's upload; a clipped closed mesh shows
+// its cut face filled. The fixture checks after every frame that the nesting counters are at 0.
+#include <gtest/gtest.h>
+
+#include <GL/glew.h>
+
+#include <vector>
+
+#include <vtkCellArray.h>
+#include <vtkPoints.h>
+#include <vtkPolyData.h>
+#include <vtkSmartPointer.h>
+
+#include "atlas/ComplexObject.h"
+#include "atlas/StripIndices.h"
+#include "gui/GLTaskQueue.h"
+#include "support/GLTestFixture.h"
+
+namespace {
+
+// A closed box with outward faces, x 100..200, y 60..160, z -50..50 (window units).
+vtkSmartPointer<vtkPolyData> Box() {
+  auto points = vtkSmartPointer<vtkPoints>::New();
+  for (int i = 0; i < 8; ++i)
+    points->InsertNextPoint(i & 1 ? 200 : 100, i & 2 ? 160 : 60, i & 4 ? 50 : -50);
+  const vtkIdType faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                                 {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+  auto polys = vtkSmartPointer<vtkCellArray>::New();
+  for (const auto& face : faces) polys->InsertNextCell(4, face);
+  auto box = vtkSmartPointer<vtkPolyData>::New();
+  box->SetPoints(points);
+  box->SetPolys(polys);
+  return box;
+}
+
+constexpr Rgba kRed = {255, 0, 0, 255};
+
+class ComplexObjectRender : public GLTestFixture {
+ protected:
+  // What every strip pass does around its draws.
+  static void WithRestart(const std::function<void()>& draw) {
+    glEnable(GL_PRIMITIVE_RESTART);
+    glPrimitiveRestartIndex(kStripRestartIndex);
+    draw();
+    glDisable(GL_PRIMITIVE_RESTART);
+  }
+};
+
+TEST_F(ComplexObjectRender, DrawsOnceTheQueuedUploadHasRun) {
+  auto box = std::make_shared<ComplexObject>();
+  box->SetPolyData(Box(), false);
+  ASSERT_FALSE(box->Open());
+  EXPECT_EQ(box->VertexArray(), 0u);
+  RenderFrame([&] { WithRestart([&] { box->DrawColored(kRed); }); });
+  EXPECT_TRUE(PixelIs(150, 110, {0, 0, 0, 255}));  // not uploaded yet: nothing drawn
+
+  // The queue holds the upload; dropping the object first must not leave it dangling.
+  auto dropped = std::make_shared<ComplexObject>();
+  dropped->SetPolyData(Box(), false);
+  dropped.reset();
+  RenderFrame([&] {
+    GLTaskQueue::Shared().RunAll();
+    WithRestart([&] { box->DrawColored(kRed); });
+  });
+  EXPECT_NE(box->VertexArray(), 0u);
+  EXPECT_TRUE(PixelIs(150, 110, {255, 0, 0, 255}));
+  EXPECT_TRUE(PixelIs(250, 110, {0, 0, 0, 255}));
+}
+
+TEST_F(ComplexObjectRender, ClippedClosedMeshIsCappedWhereItIsCut) {
+  ComplexObject box;
+  box.SetPolyData(Box(), false);
+  RenderFrame([] { GLTaskQueue::Shared().RunAll(); });
+  // Keep the half of the box behind z = 0; the viewer looks into it from +z.
+  const GLClipPlane cut{{0, 0, -1, 0}, {0, 0, 0}, -1};
+  // With back faces culled an uncapped cut shows nothing inside; find which winding that is.
+  GLenum culled_winding = 0;
+  for (GLenum winding : {GL_CCW, GL_CW}) {
+    std::vector<GLClipPlane> planes = {cut};
+    RenderFrame([&] {
+      glEnable(GL_CULL_FACE);
+      glFrontFace(winding);
+      WithRestart([&] { box.DrawWithPlanesTransformed(kRed, planes, glm::dmat4(1.0)); });
+      glDisable(GL_CULL_FACE);
+      glFrontFace(GL_CCW);
+    });
+    if (PixelIs(150, 110, {0, 0, 0, 255})) culled_winding = winding;
+  }
+  ASSERT_NE(culled_winding, 0u);
+  std::vector<GLClipPlane> planes = {cut};
+  RenderFrame([&] {
+    glEnable(GL_CULL_FACE);
+    glFrontFace(culled_winding);
+    WithRestart([&] { box.DrawClipped(kRed, planes); });
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
+  });
+  EXPECT_TRUE(PixelIs(150, 110, {255, 0, 0, 255}));  // the cap
+  EXPECT_TRUE(PixelIs(250, 110, {0, 0, 0, 255}));    // nothing outside the box
+  EXPECT_EQ(planes[0].number, -1);
+  EXPECT_FALSE(glIsEnabled(GL_STENCIL_TEST));
+  EXPECT_FALSE(glIsEnabled(GL_CLIP_PLANE0));
+}
+
+}  // namespace

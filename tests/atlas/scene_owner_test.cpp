@@ -1,0 +1,158 @@
+// The scene owner: the "Dazo" state round trip, body-area switching, the keyboard motion table and
+// the frame timer.
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <algorithm>
+
+#include "atlas/DataDazo.h"
+#include "atlas/FrameTimer.h"
+#include "atlas/KeyboardMotion.h"
+#include "atlas/ObjectStateRegistry.h"
+#include "atlasgen/AtlasWriter.h"
+#include "core/log_capture.h"
+#include "support/ScopedBaseFolder.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+class SceneOwnerTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ObjectStateRegistry::Reset(); }
+  void TearDown() override {
+    dazo.reset();
+    ObjectStateRegistry::Reset();
+  }
+  bool Logged(const std::string& text) const {
+    const std::vector<std::string> lines = log.Messages();
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& l) { return l.find(text) != std::string::npos; });
+  }
+
+  TempFolder folder;
+  ScopedBaseFolder base{folder.Path()};
+  LogCapture log;
+  std::unique_ptr<DataDazo> dazo = std::make_unique<DataDazo>();
+};
+
+TEST_F(SceneOwnerTest, DazoStateRestoresShownStructuresAndSkipsBadUids) {
+  ObjectState* left = ObjectStateRegistry::GetOrCreate(7);
+  left->ShowLeft = true;
+  left->Color = {1, 2, 3, 4};
+  ObjectState* both = ObjectStateRegistry::GetOrCreate(9);
+  both->ShowLeft = both->ShowRight = true;
+  ObjectStateRegistry::GetOrCreate(11);  // hidden: not saved
+  TiXmlElement root("Work");
+  ASSERT_TRUE(dazo->SaveOrLoadState(true, 0, &root));
+  const TiXmlElement* list = root.FirstChildElement("Dazo")->FirstChildElement("VisibilityList");
+  ASSERT_NE(list, nullptr);
+  int objects = 0;
+  for (const TiXmlElement* o = list->FirstChildElement("Object"); o; o = o->NextSiblingElement())
+    ++objects;
+  EXPECT_EQ(objects, 2);
+
+  // An unknown UID is created; a UID that does not read is skipped, not given to its neighbour.
+  auto* unknown = new TiXmlElement("Object");
+  unknown->SetAttribute("UID", "4242");
+  unknown->SetAttribute("ShowRight", "1");
+  const_cast<TiXmlElement*>(list)->LinkEndChild(unknown);
+  auto* bad = new TiXmlElement("Object");
+  bad->SetAttribute("UID", "x9");
+  bad->SetAttribute("ShowRight", "1");
+  const_cast<TiXmlElement*>(list)->LinkEndChild(bad);
+
+  left->ShowLeft = false;
+  left->Color = {0, 0, 0, 0};
+  both->ShowRight = false;
+  ASSERT_TRUE(dazo->SaveOrLoadState(false, 0, &root));
+  EXPECT_TRUE(left->ShowLeft);
+  EXPECT_FALSE(left->ShowRight);
+  EXPECT_EQ(left->Color, (Rgba{1, 2, 3, 4}));
+  EXPECT_TRUE(both->ShowLeft && both->ShowRight);
+  EXPECT_TRUE(ObjectStateRegistry::GetOrCreate(4242)->ShowRight);
+  EXPECT_TRUE(Logged("\"x9\""));
+
+  TiXmlElement empty("Work");
+  EXPECT_FALSE(dazo->SaveOrLoadState(false, 0, &empty));
+  EXPECT_FALSE(dazo->SaveOrLoadState(false, 0, nullptr));
+  empty.LinkEndChild(new TiXmlElement("Dazo"));
+  EXPECT_FALSE(dazo->SaveOrLoadState(false, 0, &empty));  // no VisibilityList
+}
+
+TEST_F(SceneOwnerTest, ChangingBodyAreasLoadsOnceAndClosingHidesEverything) {
+  atlasgen::Geometry geometry{5, 2.0, 1, 4, 512, 256, 8};
+  atlasgen::WriteBodyArea(folder.Path(), geometry, atlasgen::SyntheticOutlines(geometry, 6),
+                          {{10, 20, 30}}, atlasgen::Fault::None);
+  EXPECT_EQ(dazo->CurrentBodyAreaNumber(), -1);
+  dazo->ChangeBodyArea(5);
+  ASSERT_EQ(dazo->CurrentBodyAreaNumber(), 5);
+  BodyArea* opened = dazo->CurrentBodyArea();
+  EXPECT_EQ(CurrentCamera(), dazo->SceneCamera());
+  EXPECT_GT(dazo->SceneCamera()->maximum_speed.x, 0);
+  EXPECT_FALSE(dazo->CurrentBodyArea()->SliceRecords.empty());
+
+  opened->Cursor[2] = 123;  // a reload or a view reset would move it
+  dazo->ChangeBodyArea(5);
+  EXPECT_EQ(dazo->CurrentBodyArea(), opened);
+  EXPECT_EQ(opened->Cursor[2], 123);
+
+  ObjectState* state = ObjectStateRegistry::GetOrCreate(77);
+  state->ShowLeft = true;
+  ObjectStateRegistry::Highlight(state, false);
+  dazo->ChangeBodyArea(0);
+  EXPECT_EQ(dazo->CurrentBodyArea(), nullptr);
+  EXPECT_EQ(dazo->GetVolumeTexture(), nullptr);
+  EXPECT_FALSE(state->ShowLeft);
+  EXPECT_EQ(ObjectStateRegistry::HighlightedCount(), 0);
+}
+
+TEST(KeyboardMotionTest, HeldKeysGiveTheRequestAndFirstPressesStopTheirAxis) {
+  // keys held this frame -> request; velocity after (starting from (1, 2, 3))
+  struct Case {
+    const char* keys;
+    glm::dvec3 request;
+    glm::dvec3 velocity;
+  };
+  const Case cases[] = {
+      {"", {0, 0, 0}, {1, 2, 3}},   {"W", {0, 0, -1}, {1, 2, 0}},  {"WS", {0, 0, 0}, {1, 2, 0}},
+      {"S", {0, 0, 1}, {1, 2, 0}},  {"DA", {0, 0, 0}, {0, 2, 3}},  {"EQ", {0, 0, 0}, {1, 0, 3}},
+      {"Q", {0, -1, 0}, {1, 0, 3}}, {"WD", {1, 0, -1}, {0, 2, 3}},  // the later key's write wins
+  };
+  for (const Case& c : cases) {
+    KeyboardMotion motion;
+    uint8_t keys[256] = {};
+    for (const char* k = c.keys; *k; ++k) keys[static_cast<uint8_t>(*k)] = 0x80;
+    glm::dvec3 velocity(1, 2, 3);
+    EXPECT_EQ(motion.Read(keys, velocity), c.request) << c.keys;
+    EXPECT_EQ(velocity, c.velocity) << c.keys;
+  }
+  // Only the first frame of a press stops the axis; a release and a new press stop it again.
+  KeyboardMotion motion;
+  uint8_t keys[256] = {};
+  keys['W'] = 0x80;
+  glm::dvec3 velocity(1, 2, 3);
+  motion.Read(keys, velocity);
+  velocity.z = 5;
+  motion.Read(keys, velocity);
+  EXPECT_EQ(velocity.z, 5);
+  keys['W'] = 0;
+  motion.Read(keys, velocity);
+  keys['W'] = 0x80;
+  motion.Read(keys, velocity);
+  EXPECT_EQ(velocity.z, 0);
+}
+
+TEST(FrameTimerTest, AveragesRecentFramesAndIgnoresPauses) {
+  FrameTimer timer;
+  EXPECT_EQ(timer.Tick(10.0), 0.0);  // the first call only starts the timing (interval 0 counted)
+  timer.Tick(10.5);
+  EXPECT_DOUBLE_EQ(timer.Average(), 0.25);  // (0 + 0.5) / 2
+  timer.Tick(12.0);                         // 1.5 s away from the average: a pause
+  EXPECT_DOUBLE_EQ(timer.Average(), 0.25);
+  FrameTimer steady;
+  double now = 0;
+  for (int i = 0; i < 200; ++i) steady.Tick(now += 0.02);
+  EXPECT_NEAR(steady.Average(), 0.02, 1e-9);
+}
+
+}  // namespace
