@@ -1,12 +1,24 @@
 #!/usr/bin/env bash
-# Installs what is missing, makes a release build, starts the demo's link server on a free loopback
-# port (it writes that port into build/app/Port.cfg and names 127.0.0.1 in
-# build/app/Viewer/Viewer.ini) and then the program from build/app; the server ends with it.
+# Installs what is missing, makes a release build, makes the demo data once, starts the demo's
+# link server on a free loopback port (it writes that port into build/app/Port.cfg and names
+# 127.0.0.1 in build/app/Viewer/Viewer.ini) and then the program from build/app; the server ends
+# with it.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVEXA_TESTS=OFF -DVEXA_BENCH=OFF >/dev/null
 cmake --build build -j "$(nproc)"
+
+# The demo data, made once into the folder the program reads: the sample series (the CT series
+# of body area 5 is read from under Viewer/Scans, then kept as a set file in Images) and the
+# template scan first, then the atlas of body area 5, whose slice description
+# (SliceThicknesses.xml) must be the one kept.
+app=build/app
+if [ ! -f "$app/Viewer/Zodu/B5.zip.tiny" ] || [ ! -f "$app/Viewer/Scans/S5.tiny" ]; then
+  "$app/vexa-make-samples" "$app/Viewer/Scans/Samples" "$app" >/dev/null
+  build/demo/atlasgen/atlasgen "$app" >/dev/null
+fi
+mkdir -p "$app/Images"
 
 ready=$(mktemp)
 build/app/vexa-linkserver --config-folder build/app >"$ready" &

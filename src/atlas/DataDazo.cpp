@@ -15,18 +15,17 @@
 #include "atlas/StructureColors.h"
 #include "core/FileHelpers.h"
 #include "core/Log.h"
+#include "core/ProgramOptions.h"
 #include "core/StringHelpers.h"
 #include "gui/MouseEventArgs.h"
 #include "gui/WindowState.h"
+#include "volume/BMPSet.h"
+#include "volume/SeriesSet.h"
+#include "volume/VolumeTexture.h"
 
 std::shared_ptr<VolumeTexture>& CurrentScanVolume() {
   static std::shared_ptr<VolumeTexture> volume;
   return volume;
-}
-
-int32_t& VolumeChangeCount() {
-  static int32_t count = 0;
-  return count;
 }
 
 uint8_t& OutlineAlpha() {
@@ -91,6 +90,11 @@ void DataDazo::LoadBodyArea(int32_t number) {
   bodyArea->Load(number, drawSettings);
   CurrentCamera() = camera;
   Log("Loading Volume");
+  if (!TheProgramOptions().NoBodyAreaTexture) {
+    const std::string folder = BaseFolder() + "/Viewer/Scans/";
+    const std::string text = IntToString(number);
+    if (!LoadSeriesScan(folder, text)) LoadTemplateScan(folder, text);
+  }
   Log("Loading Special Elements");
   if (!Element::LoadElements(BaseFolder() + "/Viewer/Zodu/Z" + IntToString(number) + ".zip.tiny"))
     Log("Unable to load RenderObjects");
@@ -100,6 +104,7 @@ void DataDazo::LoadBodyArea(int32_t number) {
   std::fill(std::begin(bodyArea->AlignTranslate), std::end(bodyArea->AlignTranslate), 0.0);
   std::fill(std::begin(bodyArea->AlignRotate), std::end(bodyArea->AlignRotate), 0.0);
   std::fill(std::begin(bodyArea->AlignScale), std::end(bodyArea->AlignScale), 1.0);
+  if (const std::shared_ptr<VolumeTexture> volume = GetVolumeTexture()) volume->ResetTransform();
   const WindowState& window = TheWindowState();
   const float aspect = window.Height > 0
                            ? static_cast<float>(window.Width) / static_cast<float>(window.Height)
@@ -124,6 +129,31 @@ void DataDazo::ChangeBodyArea(int32_t number) {
   if (number > 0) LoadBodyArea(number);
   ObjectStateRegistry::ClearHighlight(true);
   ObjectStateRegistry::HideAll();
+}
+
+bool DataDazo::LoadSeriesScan(const std::string& folder, const std::string& number) {
+  auto scan = std::make_shared<SeriesSet>();
+  if (!scan->Load(folder, number)) return false;
+  AdoptScan(scan);
+  return true;
+}
+
+bool DataDazo::LoadTemplateScan(const std::string& folder, const std::string& number) {
+  auto scan = std::make_shared<BMPSet>();
+  if (!scan->Load(folder, number)) return false;
+  AdoptScan(scan);
+  return true;
+}
+
+void DataDazo::AdoptScan(const std::shared_ptr<BasicVolumeTexture>& scan) {
+  if (const std::shared_ptr<VolumeTexture> current = GetVolumeTexture()) {
+    current->ClearVolumes(false);
+    current->AddVolume(scan);
+    return;
+  }
+  const std::shared_ptr<VolumeTexture> set = VolumeTexture::Create();
+  set->AddVolume(scan);
+  SetPendingVolume(set);
 }
 
 void DataDazo::SetPendingVolume(std::shared_ptr<VolumeTexture> volume) {
@@ -155,9 +185,9 @@ void DataDazo::MakePendingVolumeCurrent() {
   if (!pending_) return;
   volume_ = std::move(pending_);
   pending_.reset();
-  VolumeChangeCount() = 0;
+  SetVolumeChangeCount(0);
   CurrentScanVolume() = volume_;
-  ++VolumeChangeCount();
+  SetVolumeChangeCount(VolumeChangeCount() + 1);
 }
 
 void DataDazo::OnUpdate() {
@@ -178,6 +208,7 @@ void DataDazo::OnUpdate() {
     CurrentSettings() = drawSettings;
     CurrentScanVolume() = GetVolumeTexture();
   }
+  if (const std::shared_ptr<VolumeTexture> volume = GetVolumeTexture()) volume->Update();
 }
 
 void DataDazo::OnDraw() { glLoadIdentity(); }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include <glm/mat4x4.hpp>
 
@@ -19,12 +20,11 @@
 #include "core/LazyLock.h"
 #include "gui/Control.h"
 
-class VolumeTexture;  // the scan volume set; made by the scan loaders
+class BasicVolumeTexture;  // one scan volume
+class VolumeTexture;       // the scan volume set; made by the scan loaders
 
 // The volume set the renderers read; set when a pending set becomes current.
 std::shared_ptr<VolumeTexture>& CurrentScanVolume();
-// Advanced whenever the scene's volumes change; the update compares it with the value it saw.
-int32_t& VolumeChangeCount();
 // The alpha byte the outline drawing uses in place of each colour's own.
 uint8_t& OutlineAlpha();
 
@@ -45,6 +45,12 @@ class DataDazo : public Control {
   // Switches to area n; 0 or less closes the open area (all structures hidden, no volume). The
   // number already open changes nothing.
   virtual void ChangeBodyArea(int32_t number);
+
+  // Load the template series / the template scan of area `number` (decimal text) from `folder`
+  // and put it in the scene: into the current set, or into a new set made pending. False when the
+  // scan does not load.
+  bool LoadSeriesScan(const std::string& folder, const std::string& number);
+  bool LoadTemplateScan(const std::string& folder, const std::string& number);
 
   void SetPendingVolume(std::shared_ptr<VolumeTexture> volume);
   std::shared_ptr<VolumeTexture> GetVolumeTexture();
@@ -69,6 +75,7 @@ class DataDazo : public Control {
  private:
   void RebuildSceneTransform();
   void MakePendingVolumeCurrent();
+  void AdoptScan(const std::shared_ptr<BasicVolumeTexture>& scan);
 
   LazyLock lock_;  // guards pending_ and volume_
   std::shared_ptr<VolumeTexture> pending_;

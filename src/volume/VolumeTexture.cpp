@@ -23,6 +23,7 @@ VolumeRendererFactory& Factory() {
 int32_t CurrentVolumeIndex() { return g_current_volume_index.load(); }
 bool UsingVolume() { return g_using_volume.load(); }
 int32_t VolumeChangeCount() { return g_volume_change_count.load(); }
+void SetVolumeChangeCount(int32_t value) { g_volume_change_count.store(value); }
 
 void SetVolumeRendererFactory(VolumeRendererFactory factory) { Factory() = std::move(factory); }
 const VolumeRendererFactory& GetVolumeRendererFactory() { return Factory(); }

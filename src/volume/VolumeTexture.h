@@ -168,6 +168,8 @@ int32_t CurrentVolumeIndex();
 bool UsingVolume();
 // Raised by creation, destruction, ClearVolumes, UploadAll and AddVolume; pollers compare it.
 int32_t VolumeChangeCount();
+// Restarts the change count at `value` (the scene does when a new set becomes current).
+void SetVolumeChangeCount(int32_t value);
 // True while a set draws its attachments (models drawn as attachments may draw differently).
 bool DrawingAttachments();
 // Whether any of the sixteen elements differ (exact comparison).

@@ -13,6 +13,8 @@
 #include "core/log_capture.h"
 #include "support/ScopedBaseFolder.h"
 #include "support/TempFolder.h"
+#include "volume/BasicVolumeTexture.h"
+#include "volume/VolumeTexture.h"
 
 namespace {
 
@@ -104,6 +106,29 @@ TEST_F(SceneOwnerTest, ChangingBodyAreasLoadsOnceAndClosingHidesEverything) {
   EXPECT_EQ(dazo->GetVolumeTexture(), nullptr);
   EXPECT_FALSE(state->ShowLeft);
   EXPECT_EQ(ObjectStateRegistry::HighlightedCount(), 0);
+}
+
+TEST_F(SceneOwnerTest, OpeningAnAreaMakesItsTemplateScanTheCurrentVolumeSet) {
+  atlasgen::Geometry geometry{5, 2.0, 1, 4, 512, 256, 8};
+  atlasgen::WriteBodyArea(folder.Path(), geometry, atlasgen::SyntheticOutlines(geometry, 6),
+                          {{10, 20, 30}}, atlasgen::Fault::None);
+  auto scan = std::make_shared<BasicVolumeTexture>();
+  scan->name = "S5";
+  scan->dimensions = {4, 4, 2};
+  scan->spacing = {1, 1, 1};
+  scan->voxels.assign(32, 0.5f);
+  ASSERT_TRUE(BasicVolumeTexture::SaveSetFile(folder.Path() + "/Viewer/Scans/S5.tiny", scan));
+
+  dazo->ChangeBodyArea(5);
+  // The load runs the update once, so the new set is current without waiting for a frame.
+  const std::shared_ptr<VolumeTexture> set = dazo->GetVolumeTexture();
+  ASSERT_NE(set, nullptr);
+  EXPECT_EQ(CurrentScanVolume(), set);
+  ASSERT_EQ(set->GetVolumes().size(), 1u);
+  EXPECT_STREQ(set->GetVolumes()[0]->GetNameOfClass(), "BMPSet");
+
+  dazo->ChangeBodyArea(0);
+  EXPECT_EQ(dazo->GetVolumeTexture(), nullptr);
 }
 
 TEST(KeyboardMotionTest, HeldKeysGiveTheRequestAndFirstPressesStopTheirAxis) {
