@@ -2,29 +2,19 @@
 
 #include <algorithm>
 
-#include <itkImage.h>
-#include <itkImportImageFilter.h>
 #include <itkRescaleIntensityImageFilter.h>
 
 #include "core/Log.h"
+#include "volume/VolumeImage.h"
 
 void RescaleToUnitRange(float* voxels, const Vector3i& dimensions) {
-  using Image = itk::Image<float, 3>;
-  using Importer = itk::ImportImageFilter<float, 3>;
-  Importer::SizeType size;
-  size[0] = static_cast<itk::SizeValueType>(dimensions.x);
-  size[1] = static_cast<itk::SizeValueType>(dimensions.y);
-  size[2] = static_cast<itk::SizeValueType>(dimensions.z);
-  Importer::IndexType start;
-  start.Fill(0);
-  const std::size_t count = size[0] * size[1] * size[2];
+  const double unit_spacing[3] = {1, 1, 1};
+  const double zero_origin[3] = {0, 0, 0};
+  const VolumeImage::Pointer image = WrapVoxels(voxels, dimensions, unit_spacing, zero_origin);
+  const std::size_t count = image->GetLargestPossibleRegion().GetNumberOfPixels();
 
-  auto importer = Importer::New();
-  importer->SetRegion(Importer::RegionType(start, size));
-  importer->SetImportPointer(voxels, count, false);  // the caller keeps the buffer
-
-  auto rescale = itk::RescaleIntensityImageFilter<Image, Image>::New();
-  rescale->SetInput(importer->GetOutput());
+  auto rescale = itk::RescaleIntensityImageFilter<VolumeImage, VolumeImage>::New();
+  rescale->SetInput(image);
   rescale->SetOutputMinimum(0.0f);
   rescale->SetOutputMaximum(1.0f);
   rescale->InPlaceOn();
