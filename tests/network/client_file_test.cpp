@@ -32,18 +32,6 @@ NetworkSettings TestSettings() {
   return settings;
 }
 
-std::string ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::set<std::string> Listing(const std::string& folder) {
-  std::set<std::string> paths;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
-    paths.insert(std::filesystem::relative(entry.path(), folder).string());
-  return paths;
-}
-
 std::string UploadName(const std::string& path, const std::string&, const std::string& third) {
   return third + "\\" + std::filesystem::path(path).filename().string();
 }
@@ -61,11 +49,11 @@ TEST(ClientFiles, FetchesAndUploadsKeepTheBytesAndTheKeystreamInStep) {
   ASSERT_TRUE(client.IsEncrypted());
 
   EXPECT_TRUE(client.GetFile("plan.zodu", base.Path()));
-  EXPECT_EQ(ReadWhole(base / "plan.zodu"), content);
+  EXPECT_EQ(ReadWholeFile(base / "plan.zodu"), content);
 
   local.WriteFile("mine.zodu", "uploaded bytes");
   EXPECT_TRUE(client.SendFile(local / "mine.zodu", UploadName, "", "Saves"));
-  EXPECT_EQ(ReadWhole(served / "Uploads/mine.zodu"), "uploaded bytes");
+  EXPECT_EQ(ReadWholeFile(served / "Uploads/mine.zodu"), "uploaded bytes");
 
   // Scrambled texts still read right on both sides after the transfers.
   client.KeepAlive();
@@ -98,7 +86,7 @@ TEST(ClientFiles, AnswersThatEndARequest) {
     WinsockClient client("127.0.0.1", TestSettings(), SeamsFor(server.Port()));
     ASSERT_TRUE(client.Connect(false, true));
     EXPECT_FALSE(client.GetFile(c.asked, base.Path()));
-    EXPECT_TRUE(Listing(base.Path()).empty()) << "nothing written";
+    EXPECT_TRUE(RelativePathsUnder(base.Path()).empty()) << "nothing written";
     EXPECT_EQ(server.Connections(), c.reconnects ? 2 : 1);
     EXPECT_TRUE(client.IsConnected());
   }

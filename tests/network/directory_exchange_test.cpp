@@ -21,18 +21,6 @@ std::string RelativeToA(const std::string& path, const std::string& a, const std
   return path.substr(a.size());
 }
 
-std::set<std::string> Listing(const std::string& folder) {
-  std::set<std::string> paths;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
-    paths.insert(std::filesystem::relative(entry.path(), folder).string());
-  return paths;
-}
-
-std::string ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 struct Outcome {
   bool sent = false;
   bool received = false;
@@ -64,9 +52,9 @@ TEST(DirectoryExchange, ATreeArrivesWholeAndASecondRunSendsNothingAgain) {
   const Outcome first = TransferFolder(source, base.Path());
   EXPECT_TRUE(first.sent);
   EXPECT_TRUE(first.received);
-  EXPECT_EQ(Listing(base.Path()), Listing(source.Path()));
-  EXPECT_EQ(ReadWhole(base / "top.txt"), "top level");
-  EXPECT_EQ(ReadWhole(base / "sub/inner.bin"), std::string("\0\1\2\3", 4));
+  EXPECT_EQ(RelativePathsUnder(base.Path()), RelativePathsUnder(source.Path()));
+  EXPECT_EQ(ReadWholeFile(base / "top.txt"), "top level");
+  EXPECT_EQ(ReadWholeFile(base / "sub/inner.bin"), std::string("\0\1\2\3", 4));
 
   const int64_t before = ModifiedTime(base / "sub/inner.bin");
   const Outcome second = TransferFolder(source, base.Path());
@@ -116,7 +104,7 @@ TEST(DirectoryExchange, BadCountsAndEscapingFolderNamesFailTheReceive) {
     platform::CloseSocket(link.client);
     link.client = platform::kNoSocket;
     EXPECT_FALSE(WinsockDirectory::RecvDirectory(link.server, "Updates", "test", base.Path()));
-    const std::set<std::string> listing = Listing(base.Path());
+    const std::set<std::string> listing = RelativePathsUnder(base.Path());
     EXPECT_TRUE(listing.empty() || listing == std::set<std::string>{"fine"});
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(base.Path()).parent_path() / "out"));
   }
@@ -126,7 +114,7 @@ TEST(DirectoryExchange, AnEmptyFolderIsTwoZeroCounts) {
   TempFolder source, base;
   const Outcome done = TransferFolder(source, base.Path());
   EXPECT_TRUE(done.sent && done.received);
-  EXPECT_TRUE(Listing(base.Path()).empty());
+  EXPECT_TRUE(RelativePathsUnder(base.Path()).empty());
 }
 
 }  // namespace

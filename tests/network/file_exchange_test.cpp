@@ -33,19 +33,6 @@ std::string Bytes(std::size_t count, uint32_t seed) {
   return bytes;
 }
 
-std::string ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Every path under the folder, relative to it.
-std::set<std::string> Listing(const std::string& folder) {
-  std::set<std::string> paths;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
-    paths.insert(std::filesystem::relative(entry.path(), folder).string());
-  return paths;
-}
-
 bool SendText(platform::SocketHandle socket, const std::string& text) {
   std::vector<uint8_t> scratch;
   return SendPacketText(socket, text, scratch);
@@ -131,8 +118,8 @@ TEST(FileExchange, FilesArriveByteIdenticalWithAndWithoutTheFold) {
       const Exchange done = Transfer(source / "data.bin", base.Path(), fold);
       EXPECT_TRUE(done.sent);
       EXPECT_TRUE(done.received);
-      EXPECT_EQ(ReadWhole(base / "data.bin"), ReadWhole(source / "data.bin"));
-      EXPECT_EQ(Listing(base.Path()), std::set<std::string>{"data.bin"}) << "no temporary left";
+      EXPECT_EQ(ReadWholeFile(base / "data.bin"), ReadWholeFile(source / "data.bin"));
+      EXPECT_EQ(RelativePathsUnder(base.Path()), std::set<std::string>{"data.bin"}) << "no temporary left";
     }
   }
 }
@@ -155,7 +142,7 @@ TEST(FileExchange, AHeldFileIsNotSentAndKeepsItsTime) {
   source.WriteFile("held.bin", Bytes(1000, 8));
   const Exchange changed = Transfer(source / "held.bin", base.Path(), true);
   EXPECT_TRUE(changed.sent && changed.received);
-  EXPECT_EQ(ReadWhole(base / "held.bin"), Bytes(1000, 8));
+  EXPECT_EQ(ReadWholeFile(base / "held.bin"), Bytes(1000, 8));
 }
 
 TEST(FileExchange, AMissingOrEmptyFileFailsBothSides) {
@@ -166,7 +153,7 @@ TEST(FileExchange, AMissingOrEmptyFileFailsBothSides) {
     const Exchange done = Transfer(source / name, base.Path(), true);
     EXPECT_FALSE(done.sent);
     EXPECT_FALSE(done.received);
-    EXPECT_TRUE(Listing(base.Path()).empty());
+    EXPECT_TRUE(RelativePathsUnder(base.Path()).empty());
   }
 }
 
@@ -216,7 +203,7 @@ std::string FoldOf(const std::string& content) {
 TEST(FileExchange, RefusedNamesWriteNothingAnywhere) {
   TempFolder outside, base;
   std::filesystem::create_directory_symlink(outside.Path(), base / "escape");
-  const std::set<std::string> before = Listing(base.Path());
+  const std::set<std::string> before = RelativePathsUnder(base.Path());
   const std::string names[] = {
       "..\\evil.txt", "sub/../../evil.txt", outside / "evil.txt", std::string("evil\0.txt", 9),
       "escape/evil.txt", "escape\\deeper\\evil.txt", "C:\\evil.txt",
@@ -225,8 +212,8 @@ TEST(FileExchange, RefusedNamesWriteNothingAnywhere) {
     SCOPED_TRACE(name);
     const RawSend done = RunRawSender({name, "4", "evil"}, base.Path(), false, false);
     EXPECT_FALSE(done.received);
-    EXPECT_TRUE(Listing(outside.Path()).empty());
-    EXPECT_EQ(Listing(base.Path()), before);
+    EXPECT_TRUE(RelativePathsUnder(outside.Path()).empty());
+    EXPECT_EQ(RelativePathsUnder(base.Path()), before);
   }
 }
 
@@ -242,7 +229,7 @@ TEST(FileExchange, ADropAtAnyPacketLeavesNoFile) {
       const RawSend done = RunRawSender({all.begin(), all.begin() + static_cast<long>(sent)}, base.Path(), fold, false);
       EXPECT_FALSE(done.received);
       EXPECT_FALSE(std::filesystem::exists(base / "sub/f.bin"));
-      for (const std::string& path : Listing(base.Path())) EXPECT_EQ(path, "sub");
+      for (const std::string& path : RelativePathsUnder(base.Path())) EXPECT_EQ(path, "sub");
     }
   }
 }
@@ -279,7 +266,7 @@ TEST(FileExchange, AFileThatCannotBeSavedIsAFailureOnBothSides) {
   const Exchange done = Transfer(source / "f.bin", base.Path(), false);
   EXPECT_FALSE(done.sent);
   EXPECT_FALSE(done.received);
-  EXPECT_EQ(Listing(base.Path()), std::set<std::string>{"f.bin"});
+  EXPECT_EQ(RelativePathsUnder(base.Path()), std::set<std::string>{"f.bin"});
 }
 
 }  // namespace

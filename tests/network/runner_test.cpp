@@ -18,19 +18,6 @@ using linkserver::UpdateServiceOptions;
 
 namespace {
 
-std::string ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::set<std::string> Listing(const std::string& folder) {
-  std::set<std::string> paths;
-  std::error_code ignored;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, ignored))
-    paths.insert(std::filesystem::relative(entry.path(), folder).string());
-  return paths;
-}
-
 uint16_t ClosedPort() {
   uint16_t port = 0;
   platform::SocketHandle listener = platform::ListenLoopback(0, port);
@@ -96,7 +83,7 @@ TEST(Runner, InstallsOnlyASignedUpdateAndTellsWhatHappened) {
     EXPECT_FALSE(runner.updating);
     EXPECT_EQ(runner.newUpdates, c.installed);
     EXPECT_EQ(runner.allHostsCompleted, c.installed);
-    EXPECT_EQ(ReadWhole(run.base / "Viewer/tool.dat"), c.installed ? "tool v2" : "tool v1");
+    EXPECT_EQ(ReadWholeFile(run.base / "Viewer/tool.dat"), c.installed ? "tool v2" : "tool v1");
     EXPECT_EQ(std::filesystem::exists(run.base / "Viewer/Data/table.bin"), c.installed);
     EXPECT_FALSE(std::filesystem::exists(run.base / "Viewer/update.manifest"));
     EXPECT_EQ(one.Conversations(), 1);
@@ -129,8 +116,8 @@ TEST(Runner, ADownOrStalledHostEndsAloneAndTheTextsSayNotAllCompleted) {
     EXPECT_TRUE(runner.done);
     EXPECT_TRUE(runner.newUpdates) << "the other host's update was installed";
     EXPECT_FALSE(runner.allHostsCompleted);
-    EXPECT_EQ(ReadWhole(run.base / "Viewer/tool.dat"), "tool v2");
-    EXPECT_EQ(Listing(run.base / "Viewer/Logs").size(), 30u) << "not pruned after a failed host";
+    EXPECT_EQ(ReadWholeFile(run.base / "Viewer/tool.dat"), "tool v2");
+    EXPECT_EQ(RelativePathsUnder(run.base / "Viewer/Logs").size(), 30u) << "not pruned after a failed host";
   }
 }
 
@@ -151,11 +138,11 @@ TEST(Runner, PrunesTo25LogsAndUploadsLogsOnlyWhenAskedWithoutCrashReports) {
     CThread::StopOnDestroy<Runner> runner(options);
     EXPECT_TRUE(runner.RunOnce());
     EXPECT_FALSE(runner.newUpdates) << "nothing was offered";
-    const std::set<std::string> logs = Listing(run.base / "Viewer/Logs");
+    const std::set<std::string> logs = RelativePathsUnder(run.base / "Viewer/Logs");
     EXPECT_EQ(logs.size(), 25u);
     EXPECT_EQ(logs.count("View 20260101 000014.log"), 0u) << "the oldest go";
     EXPECT_EQ(logs.count("View 20260101 000039.log"), 1u);
-    const std::set<std::string> sent = Listing(received.Path());
+    const std::set<std::string> sent = RelativePathsUnder(received.Path());
     bool anyCrash = false;
     for (const std::string& path : sent) anyCrash = anyCrash || path.find(".dmp") != std::string::npos;
     EXPECT_FALSE(anyCrash);

@@ -12,18 +12,6 @@
 
 namespace {
 
-std::set<std::string> Listing(const std::string& folder) {
-  std::set<std::string> paths;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
-    paths.insert(std::filesystem::relative(entry.path(), folder).string());
-  return paths;
-}
-
-std::string ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 ManifestEntry EntryFor(const std::string& path, const std::string& content) {
   return {Sha256Hex(content), content.size(), path};
 }
@@ -74,15 +62,15 @@ TEST(UpdateInstaller, InstallsOnlyASignedUntouchedUpdate) {
     EXPECT_EQ(result.installed, c.installed) << result.refusal;
     if (c.installed) {
       EXPECT_EQ(result.files, 2);
-      EXPECT_EQ(ReadWhole(base / "Viewer/tool.dat"), "tool v2");
-      EXPECT_EQ(ReadWhole(base / "Modules/m.bin"), std::string("\0mod", 4));
-      EXPECT_EQ(Listing(base.Path()), (std::set<std::string>{"Viewer", "Viewer/tool.dat", "Modules", "Modules/m.bin"}))
+      EXPECT_EQ(ReadWholeFile(base / "Viewer/tool.dat"), "tool v2");
+      EXPECT_EQ(ReadWholeFile(base / "Modules/m.bin"), std::string("\0mod", 4));
+      EXPECT_EQ(RelativePathsUnder(base.Path()), (std::set<std::string>{"Viewer", "Viewer/tool.dat", "Modules", "Modules/m.bin"}))
           << "the unlisted file and the manifest are not installed";
     } else {
-      EXPECT_EQ(Listing(base.Path()), (std::set<std::string>{"Viewer", "Viewer/tool.dat"}));
-      EXPECT_EQ(ReadWhole(base / "Viewer/tool.dat"), "tool v1");
+      EXPECT_EQ(RelativePathsUnder(base.Path()), (std::set<std::string>{"Viewer", "Viewer/tool.dat"}));
+      EXPECT_EQ(ReadWholeFile(base / "Viewer/tool.dat"), "tool v1");
     }
-    EXPECT_TRUE(Listing(quarantine.Path()).empty()) << "the quarantine is emptied every run";
+    EXPECT_TRUE(RelativePathsUnder(quarantine.Path()).empty()) << "the quarantine is emptied every run";
   }
 }
 

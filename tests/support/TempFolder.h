@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <set>
 #include <string>
 
 class TempFolder {
@@ -54,4 +55,12 @@ class TempFolder {
 inline std::string ReadWholeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Every path under the folder (files and folders, recursively), relative to it.
+inline std::set<std::string> RelativePathsUnder(const std::string& folder) {
+  std::set<std::string> paths;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    paths.insert(std::filesystem::relative(entry.path(), folder).string());
+  return paths;
 }
