@@ -57,7 +57,7 @@ void DrawAxialOutlines(BodyArea& area) {
 
 void DrawCutOutlines(bool sagittal, BodyArea& area) {
   const double at = sagittal ? area.Cursor[0] : area.Cursor[1];
-  const float far = static_cast<float>(4 * area.LargestExtent);
+  const float far = static_cast<float>(2 * area.ExtentLength());  // beyond every outline
   const float cut = static_cast<float>(at);
   const Point2f a = sagittal ? Point2f{cut, -far} : Point2f{-far, cut};
   const Point2f b = sagittal ? Point2f{cut, far} : Point2f{far, cut};
