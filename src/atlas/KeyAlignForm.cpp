@@ -41,8 +41,8 @@ std::shared_ptr<CurrentDrawSettings> SceneSettings() {
 }
 
 template <typename Button>
-std::unique_ptr<Button> MakeButton(Control* form, const char* name, int picture, const char* caption,
-                                   const char* tooltip) {
+std::unique_ptr<Button> MakeButton(Control* form, const char* name, int picture,
+                                   const char* caption, const char* tooltip) {
   auto button = std::make_unique<Button>(form, name, 0, 0, 0, 0, picture, picture, caption);
   button->SetTooltip(tooltip);
   return button;
@@ -56,22 +56,28 @@ KeyAlignForm::KeyAlignForm(Control* parent, const std::string& name, int32_t top
   axial_ = std::make_unique<KeyControlAxial>(this, "KeyAxial", 0, 0, kViewSize, kViewSize);
   sagittal_ = std::make_unique<KeyControlSagittal>(this, "KeySagittal", 0, 0, kViewSize, kViewSize);
   coronal_ = std::make_unique<KeyControlCoronal>(this, "KeyCoronal", 0, 0, kViewSize, kViewSize);
-  recenter_ = MakeButton<PictureToggleButton>(this, "ButtonPanMode", kRecenterPicture, "Recenter",
+  recenter_ = MakeButton<PictureToggleButton>(
+      this, "ButtonPanMode", kRecenterPicture, "Recenter",
       "Toggles re-centering the view whenever a new coordinate is chosen.");
   // The same control name as "Recenter": stored state and scripts know both by it.
-  translate_ = MakeButton<PictureToggleButton>(this, "ButtonPanMode", kTranslatePicture, "Translate",
-      "Toggles the ability to pan the views to center them.");
-  zoomIn_ = MakeButton<PictureButton>(this, "ButtonZoomIn", kZoomInPicture, "Zoom In", "Zoom in the views.");
-  zoomOut_ = MakeButton<PictureButton>(this, "ButtonZoomOut", kZoomOutPicture, "Zoom Out", "Zoom out the views.");
-  align_ = MakeButton<PictureToggleButton>(this, "AlignModeButton", kAlignPicture, "Align",
-      "Toggles the ability to align or just view the alignment.");
+  translate_ =
+      MakeButton<PictureToggleButton>(this, "ButtonPanMode", kTranslatePicture, "Translate",
+                                      "Toggles the ability to pan the views to center them.");
+  zoomIn_ = MakeButton<PictureButton>(this, "ButtonZoomIn", kZoomInPicture, "Zoom In",
+                                      "Zoom in the views.");
+  zoomOut_ = MakeButton<PictureButton>(this, "ButtonZoomOut", kZoomOutPicture, "Zoom Out",
+                                       "Zoom out the views.");
+  align_ =
+      MakeButton<PictureToggleButton>(this, "AlignModeButton", kAlignPicture, "Align",
+                                      "Toggles the ability to align or just view the alignment.");
   auto_ = MakeButton<PictureButton>(this, "ButtonAutoRegister", kAutoPicture, "Auto",
-      "Attempt to auto-register with the scans.");
+                                    "Attempt to auto-register with the scans.");
   reset_ = MakeButton<PictureButton>(this, "ButtonReset", kResetPicture, "Reset",
-      "Reset the current alignment to the original configuration.");
+                                     "Reset the current alignment to the original configuration.");
 
   buttons_ = std::make_unique<VerticalLayout>();
-  buttons_->AddAll({recenter_.get(), translate_.get(), zoomIn_.get(), zoomOut_.get(), align_.get()});
+  buttons_->AddAll(
+      {recenter_.get(), translate_.get(), zoomIn_.get(), zoomOut_.get(), align_.get()});
   if (TheProgramOptions().AutoRegister) buttons_->Add(auto_.get());
   buttons_->Add(reset_.get());
   topRow_ = std::make_unique<EqualSizedLayout>(kShareWidth);
@@ -98,10 +104,11 @@ KeyAlignForm::~KeyAlignForm() {
   axial_.reset();
   sagittal_.reset();
   coronal_.reset();
-  for (Control* button : {static_cast<Control*>(recenter_.get()), static_cast<Control*>(translate_.get()),
-                          static_cast<Control*>(zoomIn_.get()), static_cast<Control*>(zoomOut_.get()),
-                          static_cast<Control*>(align_.get()), static_cast<Control*>(auto_.get()),
-                          static_cast<Control*>(reset_.get())})
+  for (Control* button :
+       {static_cast<Control*>(recenter_.get()), static_cast<Control*>(translate_.get()),
+        static_cast<Control*>(zoomIn_.get()), static_cast<Control*>(zoomOut_.get()),
+        static_cast<Control*>(align_.get()), static_cast<Control*>(auto_.get()),
+        static_cast<Control*>(reset_.get())})
     RemoveChild(button);
 }
 
@@ -127,7 +134,8 @@ void KeyAlignForm::OnChildActivated(Control* child) {
 void KeyAlignForm::ResetAlignment() {
   DataDazo* dazo = TheDataDazo();
   if (dazo == nullptr) return;
-  if (const std::shared_ptr<VolumeTexture> set = dazo->GetVolumeTexture()) set->SetTransform(glm::dmat4(1.0));
+  if (const std::shared_ptr<VolumeTexture> set = dazo->GetVolumeTexture())
+    set->SetTransform(glm::dmat4(1.0));
   axial_->RotationTotal = sagittal_->RotationTotal = coronal_->RotationTotal = 0;
   if (BodyArea* area = dazo->CurrentBodyArea()) {
     area->KeyZoom = 1;
@@ -178,6 +186,7 @@ void KeyAlignForm::Show() {
   SetKeyboardFocus(this);
   const std::shared_ptr<CurrentDrawSettings> settings = SceneSettings();
   if (settings && SceneBodyArea() != nullptr) settings->AlignMode = settings->PanMode = false;
-  if (settings && TheWindowState().MainDocument != nullptr) settings->Enabled2D = settings->Enabled3D = false;
+  if (settings && TheWindowState().MainDocument != nullptr)
+    settings->Enabled2D = settings->Enabled3D = false;
   Form::Show();
 }

@@ -43,8 +43,10 @@ void KeyControl3D::OnMouseWheel(MouseEventArgs& event) {
     const double step = event.wheel * (shift ? 1 : kUnshiftedWheelFactor);
     float& distance = settings->TranslateZ3D;
     distance = static_cast<float>(distance + step);
-    if (distance <= settings->TranslateZ3DMin) distance = settings->TranslateZ3DMin;
-    else if (distance >= settings->TranslateZ3DMax) distance = settings->TranslateZ3DMax;
+    if (distance <= settings->TranslateZ3DMin)
+      distance = settings->TranslateZ3DMin;
+    else if (distance >= settings->TranslateZ3DMax)
+      distance = settings->TranslateZ3DMax;
   }
   event.handled = true;
 }

@@ -50,9 +50,9 @@ double Extent(const BodyArea& area, int axis) {
 
 const KeyControlBase::Axes& KeyControlBase::AxesOf(KeyOrientation orientation) {
   static const Axes kAxes[3] = {
-      {0, 1, false, {0, 0, 1}, 1, 1},    // axial
-      {1, 2, true, {1, 0, 0}, -1, -1},   // sagittal
-      {0, 2, true, {0, 1, 0}, 1, -1},    // coronal
+      {0, 1, false, {0, 0, 1}, 1, 1},   // axial
+      {1, 2, true, {1, 0, 0}, -1, -1},  // sagittal
+      {0, 2, true, {0, 1, 0}, 1, -1},   // coronal
   };
   return kAxes[static_cast<int>(orientation)];
 }
@@ -86,8 +86,11 @@ KeyControlBase::~KeyControlBase() { DeleteChildren(); }
 
 void KeyControlBase::PlaceHandles() {
   const int32_t w = width, h = height, s = kHandleSize, half = s / 2;
-  const int32_t places[5][2] = {
-      {0, w - s}, {h / 2 - half, 0}, {h / 2 - half, w - s}, {0, w / 2 - half}, {h - s, w / 2 - half}};
+  const int32_t places[5][2] = {{0, w - s},
+                                {h / 2 - half, 0},
+                                {h / 2 - half, w - s},
+                                {0, w / 2 - half},
+                                {h - s, w / 2 - half}};
   for (int i = 0; i < 5; ++i) handles_[i]->SetBounds(places[i][0], places[i][1], s, s);
 }
 
@@ -100,8 +103,7 @@ void KeyControlBase::OnUpdate() {
   if (area_ == nullptr) return;
   const double smallest = std::min({area_->ScaleX, area_->ScaleY, area_->ScaleZ});
   const double largest = std::max({area_->ScaleX, area_->ScaleY, area_->ScaleZ});
-  const double s =
-      smallest > 0 ? std::max(width, height) * area_->KeyZoom / largest : 0;
+  const double s = smallest > 0 ? std::max(width, height) * area_->KeyZoom / largest : 0;
   // A scale of 0 (or one that is no number) would make the view matrix singular: the view then
   // keeps its last matrix, draws nothing and passes no position on.
   scale_ = std::isfinite(s) && s > 0 ? s : 0;
@@ -139,8 +141,8 @@ bool KeyControlBase::ToBodyArea(const MouseEventArgs& event, MouseEventArgs& con
   if (area_ == nullptr || scale_ == 0) return false;
   const Axes& axes = AxesOf(orientation_);
   const double u = event.x - width / 2 - left;
-  const double v = axes.verticalUp ? (height - height / 2) - (event.y - top)
-                                   : event.y - height / 2 - top;
+  const double v =
+      axes.verticalUp ? (height - height / 2) - (event.y - top) : event.y - height / 2 - top;
   double body[3] = {area_->Cursor[0], area_->Cursor[1], area_->Cursor[2]};
   body[axes.horizontal] =
       Extent(*area_, axes.horizontal) / 2 + u / scale_ - area_->KeyPan[axes.horizontal];
@@ -277,10 +279,13 @@ void KeyControlBase::OnHandleLeftDrag(DragButton* handle, MouseEventArgs& event)
       RotateVolumeSet(degrees);
     }
   } else if (area_ != nullptr) {
-    if (handle == handles_[kResizeLeft]) area_->AlignScale[axes.horizontal] -= event.dx / kResizeStep;
-    if (handle == handles_[kResizeRight]) area_->AlignScale[axes.horizontal] += event.dx / kResizeStep;
+    if (handle == handles_[kResizeLeft])
+      area_->AlignScale[axes.horizontal] -= event.dx / kResizeStep;
+    if (handle == handles_[kResizeRight])
+      area_->AlignScale[axes.horizontal] += event.dx / kResizeStep;
     if (handle == handles_[kResizeTop]) area_->AlignScale[axes.vertical] -= event.dy / kResizeStep;
-    if (handle == handles_[kResizeBottom]) area_->AlignScale[axes.vertical] += event.dy / kResizeStep;
+    if (handle == handles_[kResizeBottom])
+      area_->AlignScale[axes.vertical] += event.dy / kResizeStep;
   }
   Finish(event.dragEnded);
 }

@@ -7,8 +7,8 @@
 
 class KeyControlAxial : public KeyControlBase {
  public:
-  KeyControlAxial(Control* parent, const std::string& name, int32_t top, int32_t left, int32_t width,
-                  int32_t height)
+  KeyControlAxial(Control* parent, const std::string& name, int32_t top, int32_t left,
+                  int32_t width, int32_t height)
       : KeyControlBase(parent, name, top, left, width, height, KeyOrientation::kAxial) {}
 };
 

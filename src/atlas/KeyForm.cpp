@@ -26,19 +26,20 @@ BodyArea* SceneBodyArea() {
 }
 }  // namespace
 
-KeyForm::KeyForm(Control* parent, const std::string& name, int32_t top, int32_t left,
-                 int32_t width, int32_t height)
+KeyForm::KeyForm(Control* parent, const std::string& name, int32_t top, int32_t left, int32_t width,
+                 int32_t height)
     : MinimalForm(parent, name, top, left, width, height) {
-  upSlice_ = std::make_unique<PictureButton>(this, "UpSlice", 0, 0, 0, 0, kUpPicture, kUpPicture, "Up");
+  upSlice_ =
+      std::make_unique<PictureButton>(this, "UpSlice", 0, 0, 0, 0, kUpPicture, kUpPicture, "Up");
   upSlice_->SetTooltip("Move up the body one slice.");
   downSlice_ = std::make_unique<PictureButton>(this, "DownSlice", 0, 0, 0, 0, kDownPicture,
                                                kDownPicture, "Down");
   downSlice_->SetTooltip("Move down the body one slice.");
-  enableAlign_ = std::make_unique<PictureToggleButton>(this, "EnableAlignButton", 0, 0, 0, 0,
-                                                       kAlignToolPicture, kAlignToolPicture, "QuadView");
+  enableAlign_ = std::make_unique<PictureToggleButton>(
+      this, "EnableAlignButton", 0, 0, 0, 0, kAlignToolPicture, kAlignToolPicture, "QuadView");
   enableAlign_->SetTooltip("Open the alignment tool.");
-  recenter_ = std::make_unique<PictureToggleButton>(this, "ButtonPanMode", 0, 0, 0, 0, kRecenterPicture,
-                                                    kRecenterPicture, "Recenter");
+  recenter_ = std::make_unique<PictureToggleButton>(this, "ButtonPanMode", 0, 0, 0, 0,
+                                                    kRecenterPicture, kRecenterPicture, "Recenter");
   recenter_->SetTooltip("Toggles re-centering the view whenever a new coordinate is chosen.");
   label_ = std::make_unique<Label>(this, "LabelText", 0, 0, 2 * kViewSize, "", kLabelLeft);
   label_->SetTooltip("The name of the currently highlighted structure.");
@@ -46,11 +47,12 @@ KeyForm::KeyForm(Control* parent, const std::string& name, int32_t top, int32_t 
   coronal_ = std::make_unique<KeyControlCoronal>(this, "KeyCoronal", 0, 0, kViewSize, kViewSize);
 
   buttons_ = std::make_unique<VerticalLayout>();
-  for (Control* item : {static_cast<Control*>(upSlice_.get()), static_cast<Control*>(DefaultSpacer),
-                        static_cast<Control*>(downSlice_.get()), static_cast<Control*>(DefaultSpacer),
-                        static_cast<Control*>(DefaultSpacer), static_cast<Control*>(enableAlign_.get()),
-                        static_cast<Control*>(DefaultSpacer), static_cast<Control*>(DefaultSpacer),
-                        static_cast<Control*>(recenter_.get())})
+  for (Control* item :
+       {static_cast<Control*>(upSlice_.get()), static_cast<Control*>(DefaultSpacer),
+        static_cast<Control*>(downSlice_.get()), static_cast<Control*>(DefaultSpacer),
+        static_cast<Control*>(DefaultSpacer), static_cast<Control*>(enableAlign_.get()),
+        static_cast<Control*>(DefaultSpacer), static_cast<Control*>(DefaultSpacer),
+        static_cast<Control*>(recenter_.get())})
     buttons_->Add(item);
   views_ = std::make_unique<EqualSizedLayout>(kShareWidth);
   views_->Add(sagittal_.get());
@@ -67,10 +69,11 @@ KeyForm::KeyForm(Control* parent, const std::string& name, int32_t top, int32_t 
 }
 
 KeyForm::~KeyForm() {
-  for (Control* child : {static_cast<Control*>(upSlice_.get()), static_cast<Control*>(downSlice_.get()),
-                         static_cast<Control*>(enableAlign_.get()), static_cast<Control*>(recenter_.get()),
-                         static_cast<Control*>(label_.get()), static_cast<Control*>(sagittal_.get()),
-                         static_cast<Control*>(coronal_.get())})
+  for (Control* child :
+       {static_cast<Control*>(upSlice_.get()), static_cast<Control*>(downSlice_.get()),
+        static_cast<Control*>(enableAlign_.get()), static_cast<Control*>(recenter_.get()),
+        static_cast<Control*>(label_.get()), static_cast<Control*>(sagittal_.get()),
+        static_cast<Control*>(coronal_.get())})
     RemoveChild(child);
 }
 
@@ -87,7 +90,8 @@ void KeyForm::DockLeft() {
 
 void KeyForm::OnChildActivated(Control* child) {
   if (child == downSlice_.get() || child == upSlice_.get()) {
-    if (BodyArea* area = SceneBodyArea()) child == upSlice_.get() ? area->SliceUp() : area->SliceDown();
+    if (BodyArea* area = SceneBodyArea())
+      child == upSlice_.get() ? area->SliceUp() : area->SliceDown();
     return;
   }
   if (child == enableAlign_.get() && links_.alignTool != nullptr) {

@@ -25,9 +25,9 @@ class EqualSizedLayout;
 
 // What the panel reads from the rest of the program; empty members read as "no".
 struct KeyFormLinks {
-  std::function<bool()> tumourMode;             // the document is in tumour mode
+  std::function<bool()> tumourMode;              // the document is in tumour mode
   std::function<std::string()> highlightedName;  // the highlighted structure's name
-  KeyAlignForm* alignTool = nullptr;            // not owned; lives for the whole run
+  KeyAlignForm* alignTool = nullptr;             // not owned; lives for the whole run
 };
 
 class KeyForm : public MinimalForm {

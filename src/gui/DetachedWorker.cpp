@@ -13,7 +13,8 @@
 void RunDetached(std::function<void()> body) {
   platform::GLWindow* window = TheWindowState().MainWindow;
   platform::GLContext context = nullptr;
-  if (window != nullptr && platform::IsGLContextCurrent()) context = window->CreateContext(true, nullptr);
+  if (window != nullptr && platform::IsGLContextCurrent())
+    context = window->CreateContext(true, nullptr);
   if (context == nullptr) {
     std::thread([body = std::move(body)] {
       platform::PrepareThreadForCrashReports();

@@ -43,11 +43,13 @@ class KeyScene : public DataDazo {
     OnUpdate();  // the set becomes current
     TheDataDazo() = this;
     CurrentSettings() = drawSettings;
-    for (KeyOrientation o : {KeyOrientation::kAxial, KeyOrientation::kSagittal, KeyOrientation::kCoronal})
+    for (KeyOrientation o :
+         {KeyOrientation::kAxial, KeyOrientation::kSagittal, KeyOrientation::kCoronal})
       KeyViewInputOf(o) = KeyViewInput{};
   }
   ~KeyScene() override {
-    for (KeyOrientation o : {KeyOrientation::kAxial, KeyOrientation::kSagittal, KeyOrientation::kCoronal})
+    for (KeyOrientation o :
+         {KeyOrientation::kAxial, KeyOrientation::kSagittal, KeyOrientation::kCoronal})
       KeyViewInputOf(o) = KeyViewInput{};
     TheDataDazo() = nullptr;
     CurrentSettings().reset();
@@ -56,8 +58,12 @@ class KeyScene : public DataDazo {
     ObjectStateRegistry::Reset();
   }
   CurrentDrawSettings& Settings() { return *drawSettings; }
-  bool AlignmentFileExists() const { return std::filesystem::exists(AtlasAlignmentPath(AtlasAlignmentKey())); }
-  void RemoveAlignmentFile() const { std::filesystem::remove(AtlasAlignmentPath(AtlasAlignmentKey())); }
+  bool AlignmentFileExists() const {
+    return std::filesystem::exists(AtlasAlignmentPath(AtlasAlignmentKey()));
+  }
+  void RemoveAlignmentFile() const {
+    std::filesystem::remove(AtlasAlignmentPath(AtlasAlignmentKey()));
+  }
 
   TempFolder folder;
   ScopedBaseFolder base{folder.Path()};

@@ -77,8 +77,9 @@ TEST(MatrixText, IdentityIsSixteenFiveDecimalNumbersWithSingleBlanks) {
 TEST_F(AtlasAlignment, FileIsNamedBySha1OfTheFirstVolumesKeyAndDiffersFromTheVolumeFile) {
   EXPECT_EQ(AtlasAlignmentKey(), Sha1Hex(kCacheKey));
   EXPECT_EQ(AtlasAlignmentPath("AB"), folder / "Viewer/Zodu/SaveFiles/Alignment.AB.xml");
-  EXPECT_EQ(OlderAtlasAlignmentPath(),
-            folder / "Viewer/Zodu/SaveFiles/Alignment.DA39A3EE5E6B4B0D3255BFEF95601890AFD80709.xml");
+  EXPECT_EQ(
+      OlderAtlasAlignmentPath(),
+      folder / "Viewer/Zodu/SaveFiles/Alignment.DA39A3EE5E6B4B0D3255BFEF95601890AFD80709.xml");
   ASSERT_TRUE(area.SaveAlignment());
   EXPECT_TRUE(Exists(AtlasFile()));
   EXPECT_TRUE(Exists(VolumeFile()));
@@ -171,7 +172,9 @@ TEST_F(AtlasAlignment, MatrixTextOfOtherThanSixteenPartsKeepsTheTransformButRewr
   EXPECT_NE(ReadWholeFile(VolumeFile()).find("WindowMinimum"), std::string::npos);
 
   // Sixteen parts with one that is no number: that element keeps its identity value.
-  WriteAtlasFile("<Template/><Texture Version=\"2\"><MX Value=\"x 0 0 0 0 2 0 0 0 0 2 0 0 0 0 1\"/></Texture>");
+  WriteAtlasFile(
+      "<Template/><Texture Version=\"2\"><MX Value=\"x 0 0 0 0 2 0 0 0 0 2 0 0 0 0 "
+      "1\"/></Texture>");
   area.LoadAlignment();
   EXPECT_EQ(set->GetTransform(), glm::scale(glm::dmat4(1.0), glm::dvec3(1, 2, 2)));
 }

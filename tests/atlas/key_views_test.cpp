@@ -24,8 +24,7 @@ std::unique_ptr<KeyControlBase> MakeView(KeyOrientation orientation) {
       return std::make_unique<KeyControlAxial>(nullptr, "KeyAxial", 20, 30, kSize, kSize);
     case KeyOrientation::kSagittal:
       return std::make_unique<KeyControlSagittal>(nullptr, "KeySagittal", 20, 30, kSize, kSize);
-    case KeyOrientation::kCoronal:
-      break;
+    case KeyOrientation::kCoronal: break;
   }
   return std::make_unique<KeyControlCoronal>(nullptr, "KeyCoronal", 20, 30, kSize, kSize);
 }
@@ -55,8 +54,8 @@ TEST_F(KeyViews, DragsMoveTheAtlasInAlignModeAndPanInPanMode) {
     double x, y, z;  // the change of AlignTranslate (align) or KeyPan (pan) for a drag of (10, 4)
   };
   const Case cases[] = {
-      {KeyOrientation::kAxial, true, 5, 2, 0},    {KeyOrientation::kSagittal, true, 0, 5, -2},
-      {KeyOrientation::kCoronal, true, 5, 0, -2}, {KeyOrientation::kAxial, false, 5, 2, 0},
+      {KeyOrientation::kAxial, true, 5, 2, 0},     {KeyOrientation::kSagittal, true, 0, 5, -2},
+      {KeyOrientation::kCoronal, true, 5, 0, -2},  {KeyOrientation::kAxial, false, 5, 2, 0},
       {KeyOrientation::kSagittal, false, 0, 5, 2}, {KeyOrientation::kCoronal, false, 5, 0, 2},
   };
   for (const Case& c : cases) {
@@ -166,7 +165,8 @@ TEST_F(KeyViews, PointerMapsToBodyAreaCoordinates) {
   scene.area.KeyPan[2] = 11;
   scene.area.KeyZoom = 2;
   MouseEventArgs seen;
-  for (KeyOrientation o : {KeyOrientation::kAxial, KeyOrientation::kSagittal, KeyOrientation::kCoronal})
+  for (KeyOrientation o :
+       {KeyOrientation::kAxial, KeyOrientation::kSagittal, KeyOrientation::kCoronal})
     KeyViewInputOf(o).leftClick = [&](BodyArea&, MouseEventArgs& e) { seen = e; };
   const double s = kSize * 2.0 / 800;  // max(w, h) x zoom / largest extent
 
@@ -207,7 +207,9 @@ TEST_F(KeyViews, ZeroScaleIsRefusedAndNoPositionIsPassedOn) {
   // Regression: an extent of 0 made the view matrix singular and passed NaN positions on.
   scene.area.ScaleY = 0;
   bool called = false;
-  KeyViewInputOf(KeyOrientation::kAxial).mouseMove = [&](BodyArea&, MouseEventArgs&) { called = true; };
+  KeyViewInputOf(KeyOrientation::kAxial).mouseMove = [&](BodyArea&, MouseEventArgs&) {
+    called = true;
+  };
   auto axial = MakeView(KeyOrientation::kAxial);
   axial->Update();
   EXPECT_EQ(axial->ViewScale(), 0);
@@ -266,7 +268,7 @@ TEST_F(KeyViews, ThreeDWheelMovesByTheStepWithShiftAndFiveStepsWithoutWithinLimi
   EXPECT_FLOAT_EQ(wheel(-1, false), 10);  // held at the minimum
   EXPECT_FLOAT_EQ(wheel(1, false), 15);
   EXPECT_FLOAT_EQ(wheel(1, false), 20);
-  EXPECT_FLOAT_EQ(wheel(1, false), 20);   // held at the maximum
+  EXPECT_FLOAT_EQ(wheel(1, false), 20);  // held at the maximum
   window.KeyState[platform::vk::kShift] = 0;
 }
 
