@@ -210,6 +210,76 @@ def information(c):
     c.paint(rounded_rect(13.5, 13.5, 18.5, 26, 1.5), MARK)
 
 
+
+# The alignment tools' marks, on 32 x 32 blue badges.
+def double_arrow(horizontal):
+    def mark(c):
+        points = [(6, 16), (26, 16)] if horizontal else [(16, 6), (16, 26)]
+        c.paint(stroke(points, 3.0), MARK)
+        heads = ([[(4, 16), (11, 10), (11, 22)], [(28, 16), (21, 10), (21, 22)]] if horizontal else
+                 [[(16, 4), (10, 11), (22, 11)], [(16, 28), (10, 21), (22, 21)]])
+        for head in heads:
+            c.paint(polygon(head), MARK)
+    return mark
+
+
+def four_way(c):
+    double_arrow(True)(c)
+    double_arrow(False)(c)
+
+
+def turn_arrow(clockwise):
+    def mark(c):
+        steps = 24
+        arc = [(16 + 9 * math.cos(math.radians(a)), 16 + 9 * math.sin(math.radians(a)))
+               for a in [200 + i * 250.0 / steps for i in range(steps + 1)]]
+        if not clockwise:
+            arc = [(32 - x, y) for x, y in arc]
+        c.paint(stroke(arc, 3.0), MARK)
+        ex, ey = arc[-1]
+        head = [(ex - 5, ey - 3), (ex + 5, ey - 3), (ex, ey + 5)]
+        c.paint(polygon(head), MARK)
+    return mark
+
+
+def slice_arrow(up):
+    def mark(c):
+        c.paint(rect(7, 14.5, 25, 17.5), MARK)
+        tip = [(16, 4), (9, 12), (23, 12)] if up else [(16, 28), (9, 20), (23, 20)]
+        c.paint(polygon(tip), MARK)
+    return mark
+
+
+def magnifier(plus):
+    def mark(c):
+        c.paint(circle(13, 13, 8), MARK)
+        c.paint(circle(13, 13, 6), BLUE_BOTTOM, replace=True)
+        c.paint(stroke([(19, 19), (26, 26)], 3.5), MARK)
+        c.paint(rect(9, 12, 17, 14), MARK)
+        if plus:
+            c.paint(rect(12, 9, 14, 17), MARK)
+    return mark
+
+
+def quad(c):
+    for x, y in ((7, 7), (17, 7), (7, 17), (17, 17)):
+        c.paint(rect(x, y, x + 8, y + 8), MARK)
+
+
+def sparkle(c):
+    c.paint(polygon([(16, 4), (19, 13), (28, 16), (19, 19), (16, 28), (13, 19), (4, 16), (13, 13)]), MARK)
+
+
+def crosshair(c):
+    c.paint(circle(16, 16, 9), MARK)
+    c.paint(circle(16, 16, 7), BLUE_BOTTOM, replace=True)
+    c.paint(rect(15, 4, 17, 28), MARK)
+    c.paint(rect(4, 15, 28, 17), MARK)
+
+
+def badge(mark):
+    return round_badge((52, 86, 170, 255), mark)
+
 RED_TOP, RED_BOTTOM = (150, 52, 52, 255), (96, 26, 26, 255)
 HOT_RED_TOP, HOT_RED_BOTTOM = (228, 80, 72, 255), (168, 36, 32, 255)
 BLUE_TOP, BLUE_BOTTOM = (84, 104, 164, 255), (44, 56, 98, 255)
@@ -240,6 +310,18 @@ PICTURES = {
     177: ("button-affirmative", 24, 24, round_badge((46, 128, 62, 255), small_check)),
     178: ("button-negative", 24, 24, round_badge((150, 44, 40, 255), small_cross)),
     179: ("message-icon", 32, 32, round_badge((52, 86, 170, 255), information)),
+    149: ("key-translate", 32, 32, badge(four_way)),
+    150: ("key-rotate", 32, 32, badge(turn_arrow(True))),
+    151: ("key-resize-across", 32, 32, badge(double_arrow(True))),
+    152: ("key-resize-up", 32, 32, badge(double_arrow(False))),
+    155: ("key-slice-up", 32, 32, badge(slice_arrow(True))),
+    156: ("key-slice-down", 32, 32, badge(slice_arrow(False))),
+    160: ("key-zoom-in", 32, 32, badge(magnifier(True))),
+    161: ("key-zoom-out", 32, 32, badge(magnifier(False))),
+    162: ("key-quad-view", 32, 32, badge(quad)),
+    163: ("key-auto", 32, 32, badge(sparkle)),
+    164: ("key-recenter", 32, 32, badge(crosshair)),
+    170: ("key-reset", 32, 32, badge(turn_arrow(False))),
 }
 
 

@@ -63,6 +63,14 @@ class BodyArea {
   // Length of (ScaleX, ScaleY, ScaleZ).
   double ExtentLength() const;
 
+  // The atlas alignment file of the current scan (atlas/BodyAreaAlignment.cpp): read it into the
+  // alignment values and the volume set (converting the older layout), write it and every
+  // volume's own file (false when the atlas file could not be written or there is no scan), and
+  // show or hide both sides of the reference outlines' structures.
+  void LoadAlignment();
+  bool SaveAlignment();
+  void SetOutlinedStructuresVisibility(bool left, bool right);
+
   std::vector<Rgba> LayerColors;
   std::map<int32_t, int32_t> SliceIndex;
   int32_t Number = -1;
@@ -75,6 +83,9 @@ class BodyArea {
   double AlignTranslate[3] = {0, 0, 0};
   double AlignRotate[3] = {0, 0, 0};
   double AlignScale[3] = {1, 1, 1};
+  double TemplateMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};   // saved, never read
+  double KeyPan[3] = {0, 0, 0};  // the key views' pan; not saved
+  double KeyZoom = 1;            // the key views' zoom; not saved
   double PlacementMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};  // column-major
   double Cursor[3] = {0, 0, 0};                                                   // x, y, depth
   double SliceThickness = 1;

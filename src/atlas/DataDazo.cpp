@@ -193,7 +193,10 @@ void DataDazo::MakePendingVolumeCurrent() {
 void DataDazo::OnUpdate() {
   if (drawSettings && bodyArea != nullptr) RebuildSceneTransform();
   MakePendingVolumeCurrent();
-  if (VolumeChangeCount() != seenVolumeChange_) seenVolumeChange_ = VolumeChangeCount();
+  if (VolumeChangeCount() != seenVolumeChange_) {
+    seenVolumeChange_ = VolumeChangeCount();
+    if (bodyArea != nullptr) bodyArea->LoadAlignment();
+  }
   if (drawSettings && bodyArea != nullptr) {
     const glm::dvec3 extent(bodyArea->ScaleX, bodyArea->ScaleY, bodyArea->ScaleZ);
     drawSettings->TranslateZ3DMin = static_cast<float>(glm::length(extent) / 3);

@@ -39,6 +39,12 @@ void CheckBox::BindToOwnValue() {
   invert_ = false;
 }
 
+void CheckBox::Bind(bool* flag, bool invert) {
+  if (flag == nullptr) return BindToOwnValue();
+  flag_ = flag;
+  invert_ = invert;
+}
+
 void CheckBox::SetText(const std::string& caption) { Control::SetText(caption); }
 
 void CheckBox::SetColour(const ColorRGBA& colour) { captionColour_ = colour; }

@@ -55,6 +55,9 @@ class CheckBox : public FixedSizeControl {
   bool Flag() const { return *flag_; }
   // Binds the box to its own flag again and clears invert.
   void BindToOwnValue();
+  // Binds the box to an owner's flag (read negated when inverted); null binds its own flag. The
+  // flag must outlive the binding: owners whose flag moves bind again every update.
+  void Bind(bool* flag, bool invert);
   // Checked, or pressed: the left button held on it as of the last dispatched event.
   bool DrawsChecked() const;
   const ColorRGBA& CaptionColour() const { return captionColour_; }

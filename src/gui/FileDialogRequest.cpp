@@ -1,41 +1,12 @@
 #include "gui/FileDialogRequest.h"
 
-#include <GL/glew.h>
-
-#include <thread>
 #include <utility>
 
 #include "core/Log.h"
-#include "gui/WindowState.h"
-#include "platform/CrashSignals.h"
-#include "platform/CurrentGLContext.h"
-#include "platform/GLWindow.h"
+#include "gui/DetachedWorker.h"
 
 namespace {
 const std::string kDefaultFilter("All Files (*.*)\0*.*\0\0", 21);
-
-// Runs body on a detached worker, in a context sharing with the caller's when it has one.
-void RunDetached(std::function<void()> body) {
-  platform::GLWindow* window = TheWindowState().MainWindow;
-  platform::GLContext context = nullptr;
-  if (window != nullptr && platform::IsGLContextCurrent()) context = window->CreateContext(true, nullptr);
-  if (context == nullptr) {
-    std::thread([body = std::move(body)] {
-      platform::PrepareThreadForCrashReports();
-      body();
-    }).detach();
-    return;
-  }
-  std::thread([window, context, body = std::move(body)] {
-    platform::PrepareThreadForCrashReports();
-    window->MakeCurrent(context, nullptr);
-    body();
-    glFlush();
-    glFinish();
-    window->MakeCurrent(nullptr, nullptr);
-    platform::DeleteGLContext(context);
-  }).detach();
-}
 }  // namespace
 
 std::vector<std::pair<std::string, std::string>> ParseDialogFilter(const std::string& filter) {

@@ -7,6 +7,7 @@
 
 #include "core/FileHelpers.h"
 #include "core/Log.h"
+#include "core/ReplaceFile.h"
 #include "core/StringHelpers.h"
 #include "volume/BasicVolumeTexture.h"
 
@@ -80,7 +81,9 @@ void BasicVolumeTexture::SaveAlignment() {
   AddValue(root, "WindowMaximum", GetWindowMaximum());
   AddValue(root, "ScanThreshold", scan_threshold);
   document.InsertEndChild(root);
-  document.SaveFile(AlignmentPath());
+  TiXmlPrinter printer;
+  document.Accept(&printer);
+  ReplaceFileContents(AlignmentPath(), printer.Str());  // never half a file, even after a crash
 }
 
 void BasicVolumeTexture::LoadAlignment() {

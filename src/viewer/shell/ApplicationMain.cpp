@@ -2,6 +2,7 @@
 
 #include <GL/glew.h>
 
+#include "core/BackgroundWork.h"
 #include "core/Encryptor.h"
 #include "core/FileHelpers.h"
 #include "core/HostInfo.h"
@@ -28,6 +29,7 @@ void DrainGLErrors() {
 }
 
 void ShutDown() {
+  WaitForBackgroundWork();  // a registration worker holds the scan and a context on the window
   WindowState& state = TheWindowState();
   if (state.MainDocument != nullptr) state.MainDocument->DeleteReceiverStorage();
   ClearAndSwap();

@@ -25,6 +25,8 @@
 #include "viewer/shell/DocumentForms.h"
 #include "viewer/shell/standins/CaptureScreenshot.h"
 #include "atlas/DataDazo.h"
+#include "atlas/KeyAlignForm.h"
+#include "atlas/KeyForm.h"
 #include "viewer/shell/standins/PlaceholderForms.h"
 #include "volume/DicomDirectory.h"
 #include "volume/DicomFileImport.h"

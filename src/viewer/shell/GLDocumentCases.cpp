@@ -13,6 +13,8 @@
 #include "viewer/shell/DocumentForms.h"
 #include "viewer/shell/GLDocument.h"
 #include "atlas/DataDazo.h"
+#include "atlas/KeyAlignForm.h"
+#include "atlas/KeyForm.h"
 #include "viewer/shell/standins/PlaceholderForms.h"
 
 namespace {

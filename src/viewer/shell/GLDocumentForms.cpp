@@ -13,6 +13,8 @@
 #include "viewer/shell/EULAForm.h"
 #include "viewer/shell/GLDocument.h"
 #include "atlas/DataDazo.h"
+#include "atlas/KeyAlignForm.h"
+#include "atlas/KeyForm.h"
 #include "viewer/shell/standins/PlaceholderForms.h"
 #include "volume/TextureViewerForm.h"
 
@@ -43,6 +45,8 @@ void CreateCaseForms(GLDocument* document) {
   Create(forms.key, document, "KeyForm", h - 200, 0, 640, 350);
   const int32_t side = h - master_height - 50;
   Create(forms.keyAlign, document, "KeyAlignForm", master_height + 10, (w - side) / 2, side, side, true);
+  forms.key->SetLinks({[document] { return document->GlobalRiskUID != -1; },
+                       [document] { return document->highlightedName; }, forms.keyAlign});
   Create(forms.textureViewer, document, "TextureViewerForm", 120, 120, 240, 240, true);
   Create(forms.bodyAreaSelection, document, "BodyAreaSelectionForm", (h - 200) / 2, (w - 500) / 2, 500, 200, false);
   forms.bodyAreaSelection->SetTop((h - forms.bodyAreaSelection->GetHeight()) / 2);

@@ -29,6 +29,8 @@
 #include "viewer/shell/GLDocument.h"
 #include "atlas/DataDazo.h"
 #include "atlas/ObjectStateRegistry.h"
+#include "atlas/KeyAlignForm.h"
+#include "atlas/KeyForm.h"
 #include "viewer/shell/standins/PlaceholderForms.h"
 #include "atlas/TumorList.h"
 #include "volume/TextureViewerForm.h"

@@ -25,15 +25,6 @@ class WindowingForm : public PlaceholderForm {
 };
 
 // ---- Atlas scene --------------------------------------------------------------------------------
-class KeyForm : public PlaceholderMinimalForm {
- public:
-  using PlaceholderMinimalForm::PlaceholderMinimalForm;
-  // Would return the form to its docked, expanded state; nothing to return here.
-  void Reset() {}
-};
-class KeyAlignForm : public PlaceholderForm {
-  using PlaceholderForm::PlaceholderForm;
-};
 class ClipPlaneForm : public PlaceholderForm {
   using PlaceholderForm::PlaceholderForm;
 };

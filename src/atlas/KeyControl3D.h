@@ -1,0 +1,26 @@
+// atlas/KeyControl3D.h
+// The 3D cell of the alignment tool: it clears its rectangle and serves as the surface on which a
+// right drag turns the 3D view (handed to the scene owner) and the wheel moves it nearer or
+// farther (TranslateZ3D by the wheel step, five times that without Shift, kept within
+// [TranslateZ3DMin, TranslateZ3DMax]). Clicks and left drags only mark the event handled.
+// GUI thread.
+#pragma once
+
+#include "gui/Control.h"
+
+class KeyControl3D : public Control {
+ public:
+  static constexpr double kUnshiftedWheelFactor = 5;
+
+  using Control::Control;
+
+  void OnDraw() override;
+  void OnMouseMove(MouseEventArgs& event) override;
+  void OnLeftClick(MouseEventArgs& event) override;
+  void OnRightClick(MouseEventArgs& event) override;
+  void OnLeftDrag(MouseEventArgs& event) override;
+  void OnRightDrag(MouseEventArgs& event) override;
+  void OnMouseWheel(MouseEventArgs& event) override;
+  // Saves nothing.
+  [[nodiscard]] bool SaveOrLoadState(bool save, int32_t unused, TiXmlNode* parent) override;
+};

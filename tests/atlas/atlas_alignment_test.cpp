@@ -1,0 +1,268 @@
+// The atlas alignment file: its name, its text, the versions and layouts it reads, the older
+// layout's conversion, and the "BodyArea" slice element of the scene state.
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "atlas/AtlasAlignmentFile.h"
+#include "atlas/BodyArea.h"
+#include "atlas/DataDazo.h"
+#include "atlas/MatrixText.h"
+#include "core/SHA1.h"
+#include "support/ScopedBaseFolder.h"
+#include "support/TempFolder.h"
+#include "volume/BasicVolumeTexture.h"
+#include "volume/VolumeTexture.h"
+
+namespace {
+
+constexpr const char* kCacheKey = "SERIES42";
+
+class AtlasAlignment : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder.MakeFolder("Viewer/Zodu/SaveFiles");
+    volume->name = "scan";
+    volume->cache_key = kCacheKey;
+    set->AddVolume(volume);
+    CurrentScanVolume() = set;
+    area.ScaleX = 300;
+    area.ScaleY = 400;
+    area.ScaleZ = 1200;
+  }
+  void TearDown() override { CurrentScanVolume().reset(); }
+
+  std::string AtlasFile() const { return AtlasAlignmentPath(Sha1Hex(kCacheKey)); }
+  std::string VolumeFile() const {
+    return folder / (std::string("Viewer/Zodu/SaveFiles/Alignment.") + kCacheKey + ".xml");
+  }
+  void WriteAtlasFile(const std::string& xml) const {
+    folder.WriteFile("Viewer/Zodu/SaveFiles/Alignment." + Sha1Hex(kCacheKey) + ".xml", xml);
+  }
+  static bool Exists(const std::string& path) { return std::filesystem::exists(path); }
+  // The "Value" of child `name` of top-level element `top` in the atlas file.
+  std::string StoredValue(const char* top, const char* name) const {
+    TiXmlDocument document;
+    if (!document.LoadFile(AtlasFile().c_str())) return "(no file)";
+    const TiXmlElement* element = document.FirstChildElement(top);
+    const TiXmlElement* child = element ? element->FirstChildElement(name) : nullptr;
+    return child && child->Attribute("Value") ? child->Attribute("Value") : "(none)";
+  }
+  std::string StoredVersion(const char* top) const {
+    TiXmlDocument document;
+    document.LoadFile(AtlasFile().c_str());
+    const TiXmlElement* element = document.FirstChildElement(top);
+    return element && element->Attribute("Version") ? element->Attribute("Version") : "(none)";
+  }
+
+  TempFolder folder;
+  ScopedBaseFolder base{folder.Path()};
+  std::shared_ptr<BasicVolumeTexture> volume = std::make_shared<BasicVolumeTexture>();
+  std::shared_ptr<VolumeTexture> set = VolumeTexture::Create();
+  BodyArea area;
+};
+
+TEST(MatrixText, IdentityIsSixteenFiveDecimalNumbersWithSingleBlanks) {
+  const glm::dmat4 identity(1.0);
+  EXPECT_EQ(MatrixToString(&identity[0][0]),
+            "1.00000 0.00000 0.00000 0.00000 0.00000 1.00000 0.00000 0.00000 "
+            "0.00000 0.00000 1.00000 0.00000 0.00000 0.00000 0.00000 1.00000");
+  EXPECT_EQ(MatrixToString(nullptr), "");
+}
+
+TEST_F(AtlasAlignment, FileIsNamedBySha1OfTheFirstVolumesKeyAndDiffersFromTheVolumeFile) {
+  EXPECT_EQ(AtlasAlignmentKey(), Sha1Hex(kCacheKey));
+  EXPECT_EQ(AtlasAlignmentPath("AB"), folder / "Viewer/Zodu/SaveFiles/Alignment.AB.xml");
+  EXPECT_EQ(
+      OlderAtlasAlignmentPath(),
+      folder / "Viewer/Zodu/SaveFiles/Alignment.DA39A3EE5E6B4B0D3255BFEF95601890AFD80709.xml");
+  ASSERT_TRUE(area.SaveAlignment());
+  EXPECT_TRUE(Exists(AtlasFile()));
+  EXPECT_TRUE(Exists(VolumeFile()));
+  EXPECT_NE(AtlasFile(), VolumeFile());
+  EXPECT_FALSE(Exists(AtlasFile() + ".tmp"));  // written under a temporary name, renamed in
+
+  // A second scan of the same body area has a file of its own.
+  auto other = std::make_shared<BasicVolumeTexture>();
+  other->name = "other";
+  other->cache_key = "SERIES43";
+  std::shared_ptr<VolumeTexture> second = VolumeTexture::Create();
+  second->AddVolume(other);
+  CurrentScanVolume() = second;
+  EXPECT_EQ(AtlasAlignmentKey(), Sha1Hex("SERIES43"));
+}
+
+TEST_F(AtlasAlignment, SavedTextHasTwoTopLevelElementsAndLoadsBackRounded) {
+  area.AlignTranslate[0] = 0.123456;
+  area.AlignScale[2] = 2.5;
+  set->translation.y = -7.25;
+  set->SetTransform(glm::translate(glm::dmat4(1.0), glm::dvec3(1, 2, 3)));
+  ASSERT_TRUE(area.SaveAlignment());
+  EXPECT_EQ(StoredValue("Template", "TX"), "0.12346");
+  EXPECT_EQ(StoredValue("Template", "MX").substr(0, 15), "1.00000 0.00000");
+  EXPECT_EQ(StoredValue("Texture", "TY"), "-7.25000");
+  EXPECT_EQ(StoredValue("Texture", "MX").substr(96), "1.00000 2.00000 3.00000 1.00000");
+  EXPECT_EQ(StoredVersion("Template"), "2");
+  EXPECT_EQ(StoredVersion("Texture"), "2");
+  TiXmlDocument document;
+  ASSERT_TRUE(document.LoadFile(AtlasFile().c_str()));
+  EXPECT_EQ(document.FirstChildElement("Template")->NextSiblingElement()->ValueStr(), "Texture");
+
+  area.AlignTranslate[0] = 9;
+  area.AlignScale[2] = 1;
+  set->translation.y = 0;
+  set->SetTransform(glm::dmat4(1.0));
+  area.LoadAlignment();
+  EXPECT_DOUBLE_EQ(area.AlignTranslate[0], 0.12346);
+  EXPECT_DOUBLE_EQ(area.AlignScale[2], 2.5);
+  EXPECT_DOUBLE_EQ(set->translation.y, -7.25);
+  EXPECT_EQ(set->GetTransform(), glm::translate(glm::dmat4(1.0), glm::dvec3(1, 2, 3)));
+}
+
+TEST_F(AtlasAlignment, TemplateWithoutTextureSetsTheAtlasAndTouchesNoFile) {
+  const std::string xml =
+      "<?xml version=\"1.0\" ?>\n<Template Version=\"2\"><TX Value=\"4.5\"/><SY Value=\"1.5\"/>"
+      "<RZ Value=\"abc\"/></Template>\n";
+  WriteAtlasFile(xml);
+  area.AlignRotate[2] = 3;
+  const glm::dmat4 before = glm::translate(glm::dmat4(1.0), glm::dvec3(5, 0, 0));
+  set->SetTransform(before);
+  area.LoadAlignment();
+  EXPECT_DOUBLE_EQ(area.AlignTranslate[0], 4.5);
+  EXPECT_DOUBLE_EQ(area.AlignScale[1], 1.5);
+  EXPECT_DOUBLE_EQ(area.AlignRotate[2], 3);  // no number: left as it was
+  EXPECT_EQ(set->GetTransform(), before);
+  EXPECT_EQ(ReadWholeFile(AtlasFile()), xml);
+  EXPECT_FALSE(Exists(VolumeFile()));
+}
+
+TEST_F(AtlasAlignment, VersionOneRotationIsAppliedAndRewrittenAsVersionTwo) {
+  WriteAtlasFile(
+      "<Template Version=\"1\"/><Texture Version=\"1\"><RX Value=\"90\"/>"
+      "<MX Value=\"garbage\"/></Texture>");
+  const glm::dmat4 before = glm::translate(glm::dmat4(1.0), glm::dvec3(0, 0, 10));
+  set->SetTransform(before);
+  area.LoadAlignment();
+  const glm::dmat4 expected = glm::rotate(before, glm::radians(90.0), glm::dvec3(1, 0, 0));
+  for (int i = 0; i < 16; ++i)
+    EXPECT_NEAR(set->GetTransform()[i / 4][i % 4], expected[i / 4][i % 4], 1e-12) << i;
+  EXPECT_EQ(StoredVersion("Texture"), "2");
+  EXPECT_EQ(StoredValue("Texture", "RX"), "90.00000");
+  EXPECT_EQ(StoredValue("Texture", "MX"), MatrixToString(&expected[0][0]));
+  EXPECT_TRUE(Exists(VolumeFile()));
+}
+
+TEST_F(AtlasAlignment, MatrixTextOfOtherThanSixteenPartsKeepsTheTransformButRewritesBothFiles) {
+  std::string fifteen;
+  for (int i = 0; i < 15; ++i) fifteen += (i ? " " : "") + std::string("2.0");
+  WriteAtlasFile("<Template Version=\"2\"/><Texture Version=\"2\"><MX Value=\"" + fifteen +
+                 "\"/></Texture>");
+  folder.WriteFile(std::string("Viewer/Zodu/SaveFiles/Alignment.") + kCacheKey + ".xml",
+                   "<Alignment Version=\"1\"><TX Value=\"6.5\"/></Alignment>");
+  const glm::dmat4 before = glm::scale(glm::dmat4(1.0), glm::dvec3(2, 3, 4));
+  set->SetTransform(before);
+  area.LoadAlignment();
+  EXPECT_EQ(set->GetTransform(), before);
+  EXPECT_DOUBLE_EQ(volume->translation.x, 6.5);  // the per-volume file was still read
+  EXPECT_EQ(StoredValue("Texture", "MX"), MatrixToString(&before[0][0]));
+  EXPECT_NE(ReadWholeFile(VolumeFile()).find("WindowMinimum"), std::string::npos);
+
+  // Sixteen parts with one that is no number: that element keeps its identity value.
+  WriteAtlasFile(
+      "<Template/><Texture Version=\"2\"><MX Value=\"x 0 0 0 0 2 0 0 0 0 2 0 0 0 0 "
+      "1\"/></Texture>");
+  area.LoadAlignment();
+  EXPECT_EQ(set->GetTransform(), glm::scale(glm::dmat4(1.0), glm::dvec3(1, 2, 2)));
+}
+
+TEST_F(AtlasAlignment, OlderFileIsConvertedWithZNegatedAndDeletedOnceTheNewOneIsWritten) {
+  folder.WriteFile("Viewer/Zodu/SaveFiles/Alignment." + Sha1Hex("") + ".xml",
+                   "<Alignment><TX Value=\"1\"/><TY Value=\"2\"/><TZ Value=\"3\"/>"
+                   "<RZ Value=\"90\"/><SX Value=\"2\"/><SY Value=\"0\"/><SZ Value=\"4\"/>"
+                   "</Alignment>");
+  area.LoadAlignment();
+  const double length = area.ExtentLength();  // 1300
+  // T = (E / S) T / (E / |E|) = T |E| / S; a scale of 0 keeps the value as read.
+  EXPECT_NEAR(area.AlignTranslate[0], 1 * length / 2, 1e-3);
+  EXPECT_NEAR(area.AlignTranslate[1], 2, 1e-9);
+  EXPECT_NEAR(area.AlignTranslate[2], -3 * length / 4, 1e-3);
+  for (double value : area.AlignTranslate) EXPECT_TRUE(std::isfinite(value));
+  const glm::dmat4 expected = glm::rotate(glm::dmat4(1.0), glm::radians(90.0), glm::dvec3(0, 0, 1));
+  for (int i = 0; i < 16; ++i)
+    EXPECT_NEAR(set->GetTransform()[i / 4][i % 4], expected[i / 4][i % 4], 1e-5) << i;
+  EXPECT_FALSE(Exists(OlderAtlasAlignmentPath()));
+  EXPECT_EQ(StoredVersion("Template"), "2");
+  EXPECT_EQ(StoredValue("Template", "TZ"), "-975.00000");
+}
+
+TEST_F(AtlasAlignment, OlderFileIsKeptWhileTheNewOneCannotBeWritten) {
+  const std::string older = "<Alignment><TX Value=\"1\"/></Alignment>";
+  folder.WriteFile("Viewer/Zodu/SaveFiles/Alignment." + Sha1Hex("") + ".xml", older);
+  // A folder in the way of the new file: the write fails, so the older values must survive.
+  folder.MakeFolder("Viewer/Zodu/SaveFiles/Alignment." + Sha1Hex(kCacheKey) + ".xml");
+  area.LoadAlignment();
+  EXPECT_EQ(ReadWholeFile(OlderAtlasAlignmentPath()), older);
+
+  // An older file without "Alignment" is deleted once the current values are saved.
+  std::filesystem::remove(AtlasFile());
+  folder.WriteFile("Viewer/Zodu/SaveFiles/Alignment." + Sha1Hex("") + ".xml", "<Other/>");
+  area.AlignScale[0] = 3;
+  area.LoadAlignment();
+  EXPECT_FALSE(Exists(OlderAtlasAlignmentPath()));
+  EXPECT_EQ(StoredValue("Template", "SX"), "3.00000");
+}
+
+TEST_F(AtlasAlignment, NoScanMeansNoFile) {
+  const auto files = [&] {
+    return std::distance(std::filesystem::directory_iterator(folder / "Viewer/Zodu/SaveFiles"),
+                         std::filesystem::directory_iterator());
+  };
+  CurrentScanVolume().reset();
+  EXPECT_FALSE(area.SaveAlignment());
+  area.LoadAlignment();
+  CurrentScanVolume() = VolumeTexture::Create();  // an empty set
+  EXPECT_FALSE(area.SaveAlignment());
+  volume->cache_key.clear();
+  std::shared_ptr<VolumeTexture> keyless = VolumeTexture::Create();
+  keyless->AddVolume(volume);
+  CurrentScanVolume() = keyless;
+  EXPECT_FALSE(area.SaveAlignment());
+  EXPECT_EQ(files(), 0);
+}
+
+// Sets the scene owner's body area for the slice-state test.
+class SceneWithArea : public DataDazo {
+ public:
+  explicit SceneWithArea(BodyArea* area) { bodyArea = area; }
+  ~SceneWithArea() override { bodyArea = nullptr; }
+};
+
+TEST(BodyAreaSliceState, SliceNumberThatDoesNotReadOrIsMissingGoesToSliceZero) {
+  BodyArea area;
+  area.SliceStart = -4;
+  area.SliceThickness = 2;
+  area.PlacementMatrix[10] = 1.5;
+  area.PlacementMatrix[14] = 10;
+  SceneWithArea scene(&area);
+  const double slice_zero = 1.5 * ((0 - -4) * 2 + 1) + 10;
+  for (const char* text : {static_cast<const char*>("abc"), static_cast<const char*>(nullptr)}) {
+    TiXmlElement root("Work");
+    auto* dazo = new TiXmlElement("Dazo");
+    root.LinkEndChild(dazo);
+    dazo->LinkEndChild(new TiXmlElement("VisibilityList"));
+    if (text != nullptr) {
+      auto* element = new TiXmlElement("BodyArea");
+      element->SetAttribute("SliceNumber", text);
+      dazo->LinkEndChild(element);
+    }
+    area.Cursor[2] = -99;
+    ASSERT_TRUE(scene.SaveOrLoadState(false, 0, &root));
+    EXPECT_DOUBLE_EQ(area.Cursor[2], slice_zero) << (text ? text : "missing");
+  }
+}
+
+}  // namespace

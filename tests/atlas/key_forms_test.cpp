@@ -1,0 +1,206 @@
+// The alignment tool's buttons and the key-views panel: the Align / Translate interplay with the
+// reference outlines' structures, zoom, reset, Escape, the buttons with and without "--reg", the
+// "Auto" worker, and the panel's caption and switch.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "KeyScene.h"
+#include "atlas/BezierObject.h"
+#include "atlas/KeyAlignForm.h"
+#include "atlas/KeyControlViews.h"
+#include "atlas/KeyForm.h"
+#include "core/BackgroundWork.h"
+#include "core/ProgramOptions.h"
+#include "gui/PictureButton.h"
+#include "gui/PictureToggleButton.h"
+#include "platform/VirtualKeys.h"
+
+namespace {
+
+Control* ChildWithCaption(Control& form, const std::string& caption) {
+  for (Control* child : form.Children())
+    if (child->Text() == caption) return child;
+  return nullptr;
+}
+
+class ScopedAutoRegister {
+ public:
+  explicit ScopedAutoRegister(bool on) : before_(TheProgramOptions().AutoRegister) {
+    TheProgramOptions().AutoRegister = on;
+  }
+  ~ScopedAutoRegister() { TheProgramOptions().AutoRegister = before_; }
+
+ private:
+  bool before_;
+};
+
+class KeyForms : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // One slice with a reference outline whose structure has a child structure.
+    auto record = std::make_unique<SliceRecord>(&scene.area, 1, 42);
+    reference.State = ObjectStateRegistry::GetOrCreate(SliceRecord::kReferenceUid);
+    child = ObjectStateRegistry::GetOrCreate(77);
+    reference.State->AddChild(child);
+    record->ReferenceOutlines.push_back(&reference);
+    scene.area.SliceRecords.push_back(std::move(record));
+  }
+  bool ReferenceShown() const {
+    return reference.State->ShowLeft && reference.State->ShowRight && child->ShowLeft &&
+           child->ShowRight;
+  }
+  bool ReferenceHidden() const {
+    return !reference.State->ShowLeft && !reference.State->ShowRight && !child->ShowLeft &&
+           !child->ShowRight;
+  }
+
+  KeyScene scene;
+  BezierObject reference;
+  ObjectState* child = nullptr;
+  ScopedAutoRegister options{false};
+};
+
+TEST_F(KeyForms, AlignShowsTheReferenceStructuresAndExcludesTranslate) {
+  KeyAlignForm tool(nullptr, "KeyAlignForm", 0, 0, 700, 700, true);
+  tool.OnUpdate();
+  Control* align = ChildWithCaption(tool, "Align");
+  Control* translate = ChildWithCaption(tool, "Translate");
+  ASSERT_TRUE(align && translate);
+  CurrentDrawSettings& settings = scene.Settings();
+
+  settings.PanMode = true;
+  align->Click();
+  EXPECT_TRUE(settings.AlignMode);
+  EXPECT_FALSE(settings.PanMode);
+  EXPECT_TRUE(ReferenceShown());
+
+  translate->Click();  // Align goes off; the structures stay shown
+  EXPECT_TRUE(settings.PanMode);
+  EXPECT_FALSE(settings.AlignMode);
+  EXPECT_TRUE(ReferenceShown());
+
+  align->Click();
+  align->Click();  // on, then off: hidden again
+  EXPECT_FALSE(settings.AlignMode);
+  EXPECT_TRUE(ReferenceHidden());
+}
+
+TEST_F(KeyForms, ZoomAndResetChangeTheViewsButNotTheAtlas) {
+  KeyAlignForm tool(nullptr, "KeyAlignForm", 0, 0, 700, 700, true);
+  tool.OnUpdate();
+  ChildWithCaption(tool, "Zoom In")->Click();
+  ChildWithCaption(tool, "Zoom In")->Click();
+  ChildWithCaption(tool, "Zoom Out")->Click();
+  EXPECT_NEAR(scene.area.KeyZoom, 1.1, 1e-12);
+
+  scene.set->SetTransform(glm::rotate(glm::dmat4(1.0), 0.5, glm::dvec3(0, 0, 1)));
+  scene.area.KeyPan[0] = scene.area.KeyPan[2] = 4;
+  scene.area.AlignTranslate[1] = 6;
+  scene.area.AlignScale[2] = 1.5;
+  tool.Sagittal()->RotationTotal = 12;
+  ChildWithCaption(tool, "Reset")->Click();
+  EXPECT_EQ(scene.set->GetTransform(), glm::dmat4(1.0));
+  EXPECT_EQ(scene.area.KeyZoom, 1);
+  EXPECT_EQ(scene.area.KeyPan[0] + scene.area.KeyPan[1] + scene.area.KeyPan[2], 0);
+  EXPECT_EQ(tool.Sagittal()->RotationTotal, 0);
+  EXPECT_EQ(scene.area.AlignTranslate[1], 6);
+  EXPECT_EQ(scene.area.AlignScale[2], 1.5);
+  EXPECT_FALSE(scene.AlignmentFileExists());  // nothing is saved by the reset itself
+}
+
+TEST_F(KeyForms, EscapeHidesTheToolAndTheReferenceStructures) {
+  KeyAlignForm tool(nullptr, "KeyAlignForm", 0, 0, 700, 700, true);
+  tool.OnUpdate();
+  scene.Settings().Enabled2D = true;
+  tool.Show();
+  EXPECT_FALSE(tool.IsHidden());
+  ChildWithCaption(tool, "Align")->Click();
+  ASSERT_TRUE(ReferenceShown());
+  EXPECT_TRUE(tool.OnKey('a'));
+  EXPECT_FALSE(tool.IsHidden());
+  EXPECT_TRUE(tool.OnKey(platform::vk::kEscape + 256));
+  EXPECT_TRUE(tool.IsHidden());
+  EXPECT_TRUE(ReferenceHidden());
+  EXPECT_FALSE(scene.Settings().AlignMode);
+}
+
+TEST_F(KeyForms, AutoIsLaidOutOnlyWithReg) {
+  for (bool reg : {false, true}) {
+    ScopedAutoRegister option(reg);
+    KeyAlignForm tool(nullptr, "KeyAlignForm", 0, 0, 700, 700, true);
+    int buttons = 0;
+    for (Control* child : tool.Children())
+      if (child != tool.CloseBox() &&
+          (dynamic_cast<PictureButton*>(child) || dynamic_cast<PictureToggleButton*>(child)))
+        ++buttons;
+    EXPECT_EQ(buttons, reg ? 7 : 6);
+  }
+}
+
+TEST_F(KeyForms, AutoRegistersOnAWorkerWithoutAContextAndReenablesTheButtonAfterwards) {
+  ScopedAutoRegister option(true);
+  KeyAlignForm tool(nullptr, "KeyAlignForm", 0, 0, 700, 700, true);
+  std::promise<std::thread::id> started;
+  std::promise<void> finish;
+  std::shared_future<void> may_finish = finish.get_future().share();
+  VolumeTexture* registered = nullptr;
+  tool.SetRegistrationRun([&](VolumeTexture& set, int32_t fixed, int32_t moving) {
+    registered = &set;
+    EXPECT_EQ(fixed, 0);
+    EXPECT_EQ(moving, 1);
+    started.set_value(std::this_thread::get_id());
+    may_finish.wait();
+  });
+  Control* autoButton = ChildWithCaption(tool, "Auto");
+  ASSERT_NE(autoButton, nullptr);
+  autoButton->Click();
+  std::future<std::thread::id> worker = started.get_future();
+  ASSERT_EQ(worker.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+  EXPECT_NE(worker.get(), std::this_thread::get_id());
+  EXPECT_TRUE(autoButton->IsDisabled());
+  EXPECT_TRUE(tool.RegistrationRunning());
+  EXPECT_EQ(BackgroundWorkCount(), 1);  // the program waits for it before it ends
+  autoButton->Click();                  // disabled: no second run
+  tool.OnUpdate();
+  EXPECT_TRUE(autoButton->IsDisabled());
+
+  finish.set_value();
+  WaitForBackgroundWork();
+  EXPECT_EQ(registered, scene.set.get());
+  EXPECT_FALSE(tool.RegistrationRunning());
+  tool.OnUpdate();
+  EXPECT_FALSE(autoButton->IsDisabled());
+}
+
+TEST_F(KeyForms, PanelCaptionShowsTheSliceInTumourModeAndItsSwitchOpensTheTool) {
+  KeyAlignForm tool(nullptr, "KeyAlignForm", 0, 0, 700, 700, true);
+  KeyForm panel(nullptr, "KeyForm", 0, 0, 640, 350);
+  bool tumour = false;
+  panel.SetLinks({[&] { return tumour; }, [] { return std::string("Liver"); }, &tool});
+  panel.OnUpdate();
+  EXPECT_EQ(panel.Text(), "Key");
+  EXPECT_EQ(ChildWithCaption(panel, "Liver")->Name(), "LabelText");
+  tumour = true;
+  panel.OnUpdate();
+  EXPECT_EQ(panel.Text(), "Key - 42");
+
+  Control* quad = ChildWithCaption(panel, "QuadView");
+  ASSERT_NE(quad, nullptr);
+  quad->Click();
+  EXPECT_FALSE(tool.IsHidden());
+  panel.OnUpdate();
+  tool.Hide();
+  panel.OnUpdate();  // the switch follows the tool
+  EXPECT_FALSE(static_cast<PictureToggleButton*>(quad)->IsChecked());
+
+  scene.area.ups = 0;
+  ChildWithCaption(panel, "Up")->Click();
+  EXPECT_EQ(scene.area.ups, 1);
+}
+
+}  // namespace
