@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "core/LazyLock.h"
@@ -58,12 +59,18 @@ class NetworkPanelRender : public GLTestFixture {
       return seams;
     };
   }
+  // The fonts upload their glyphs into the context that is current when they load: this one,
+  // made current by the base, not whatever an earlier suite of this program left current.
+  void SetUp() override {
+    GLTestFixture::SetUp();
+    font_.emplace();
+  }
   ~NetworkPanelRender() override {
     delete TheServerInterface();
     TheServerInterface() = nullptr;
   }
 
-  ScopedMonoFonts font_;
+  std::optional<ScopedMonoFonts> font_;
   ScopedFakeSpeech speech_;
   Control root_{nullptr, "Document", 0, 0, 640, 480};
   ScopedGuiState gui_{&root_, kWidth, kHeight};
