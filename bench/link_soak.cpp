@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/FileHelpers.h"
 #include "linkserver/LinkServer.h"
 #include "network/ServerInterface.h"
 #include "platform/TcpSocket.h"
@@ -87,6 +88,10 @@ void Soak(benchmark::State& state) {
     return seams;
   };
   options.shouldUpdate = [] { return false; };
+  // The client threads' logs go under the base folder: the soak's own, not the caller's.
+  const std::filesystem::path caller_folder = std::filesystem::current_path();
+  std::filesystem::current_path(base);
+  GetWorkingDirectory();
 
   for (auto _ : state) {
     auto server = std::make_unique<ServerInterface>(options);
@@ -137,6 +142,8 @@ void Soak(benchmark::State& state) {
     server->DisconnectAll();
   }
   state.counters["longest_call_ms"] = g_result.longestCallMs;
+  std::filesystem::current_path(caller_folder);
+  GetWorkingDirectory();
   std::filesystem::remove_all(base);
 }
 BENCHMARK(Soak)->Iterations(1)->Unit(benchmark::kSecond);

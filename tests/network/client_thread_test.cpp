@@ -7,6 +7,7 @@
 
 #include "link_wait.h"
 #include "linkserver/LinkServer.h"
+#include "support/ScopedBaseFolder.h"
 #include "support/TempFolder.h"
 
 using linkserver::LinkServer;
@@ -16,6 +17,12 @@ using Kind = linkserver::Misbehaviour::Kind;
 namespace {
 
 LazyLock replies;
+
+// Each test's client threads log into a folder of its own.
+class ClientThread : public testing::Test {
+  TempFolder logs_;
+  ScopedBaseFolder in_logs_{logs_.Path()};
+};
 
 LinkServerOptions StallingServer() {
   LinkServerOptions options;
@@ -29,7 +36,7 @@ RequestFlags FlagsOf(const WinsockClientThread& thread, int32_t index) {
   return flags;
 }
 
-TEST(ClientThread, DuplicatesOfAnUnfinishedLastRequestAreDroppedAndAStopEndsABlockedWorker) {
+TEST_F(ClientThread, DuplicatesOfAnUnfinishedLastRequestAreDroppedAndAStopEndsABlockedWorker) {
   // The worker hangs in the connect's keep-alive on a server that never answers, so every request
   // queued meanwhile stays unfinished.
   LinkServer server(StallingServer());
@@ -81,7 +88,7 @@ TEST(ClientThread, DuplicatesOfAnUnfinishedLastRequestAreDroppedAndAStopEndsABlo
   EXPECT_EQ(a, "");
 }
 
-TEST(ClientThread, AKeepAliveOnADownLinkQueuesAConnectAndAFinishedLastRequestIsNoDuplicate) {
+TEST_F(ClientThread, AKeepAliveOnADownLinkQueuesAConnectAndAFinishedLastRequestIsNoDuplicate) {
   auto thread = WinsockClientThread::Make("down", replies, QuickLinkSettings(),
                                           LoopbackSeams(ClosedLoopbackPort()));
   EXPECT_EQ(thread->QueueKeepAlive(), 0);
@@ -97,7 +104,7 @@ TEST(ClientThread, AKeepAliveOnADownLinkQueuesAConnectAndAFinishedLastRequestIsN
   EXPECT_FALSE(thread->Status().connected);
 }
 
-TEST(ClientThread, FinishedRequestsAreDroppedSoTheQueueStaysBounded) {
+TEST_F(ClientThread, FinishedRequestsAreDroppedSoTheQueueStaysBounded) {
   auto thread = WinsockClientThread::Make("down", replies, QuickLinkSettings(),
                                           LoopbackSeams(ClosedLoopbackPort()));
   const int32_t total = 3 * WinsockClientThread::kKeptFinished;
@@ -118,7 +125,7 @@ TEST(ClientThread, FinishedRequestsAreDroppedSoTheQueueStaysBounded) {
   EXPECT_FALSE(thread->FlagsAt(total, unknown));
 }
 
-TEST(ClientThread, TheFirstStoredReplyOfAFanOutIsKept) {
+TEST_F(ClientThread, TheFirstStoredReplyOfAFanOutIsKept) {
   // Two hosts answer the same structure with different pages; the second answer of one fan-out
   // does not replace the first, while the next fan-out stores afresh.
   TempFolder first_pages, second_pages;

@@ -253,6 +253,7 @@ TEST(ServerInterface, ThePanelDetailListsAtlasDatesInOrderThenTheLinkAndTheCount
 
 TEST(ServerInterface, AHundredResetsLeaveThreadsAndOpenFilesAsTheyWere) {
   TempFolder no_hosts;
+  ScopedBaseFolder in_base(no_hosts.Path());  // the client threads' logs land there
   const int32_t threads_before = ThreadCount();
   const int32_t files_before = platform::OpenFileCount();
   {
