@@ -3,9 +3,7 @@
 // requests and the lock counts, each of those lines drawn in its row.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <optional>
-#include <thread>
 
 #include "core/LazyLock.h"
 #include "gui/Button.h"
@@ -16,6 +14,7 @@
 #include "gui/WindowState.h"
 #include "linkserver/LinkServer.h"
 #include "network/ServerInterface.h"
+#include "network/link_wait.h"
 #include "platform/VirtualKeys.h"
 #include "support/GLTestFixture.h"
 #include "support/ScopedGuiState.h"
@@ -26,37 +25,15 @@ namespace {
 
 constexpr ColorRGBA kWhite{255, 255, 255, 255};
 
-uint16_t ClosedPort() {
-  uint16_t port = 0;
-  platform::SocketHandle listener = platform::ListenLoopback(0, port);
-  platform::CloseSocket(listener);
-  return port;
-}
-
-bool WaitUntil(const std::function<bool()>& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
-}
-
 class NetworkPanelRender : public GLTestFixture {
  protected:
   NetworkPanelRender() {
     server_.Start();
     base_.WriteFile("Viewer/Viewer.ini", "2\nup\ndown\n");
-    const uint16_t up = server_.Port(), down = ClosedPort();
+    const uint16_t up = server_.Port(), down = ClosedLoopbackPort();
     options_.baseFolder = base_.Path();
     options_.seamsFor = [up, down](const std::string& host) {
-      WinsockClient::Seams seams;
-      seams.resolver = [](const std::string&, uint32_t& address) {
-        return platform::ResolveHostIPv4("127.0.0.1", address);
-      };
-      const uint16_t port = host == "up" ? up : down;
-      seams.connectionPort = [port] { return static_cast<int32_t>(port); };
-      return seams;
+      return LoopbackSeams(host == "up" ? up : down);
     };
   }
   // The fonts upload their glyphs into the context that is current when they load: this one,
