@@ -1,7 +1,6 @@
 #include "network/Runner.h"
 
 #include <cstdio>
-#include <fstream>
 #include <vector>
 
 #include "core/FileHelpers.h"
@@ -17,12 +16,12 @@
 #include "network/ServerConversation.h"
 #include "network/SocketErrorName.h"
 #include "network/UpdateInstaller.h"
+#include "network/ViewerHostList.h"
 #include "network/WinsockDirectory.h"
 #include "network/WinsockFile.h"
 #include "platform/FileSystem.h"
 
 namespace {
-constexpr int kMaxHosts = 25;
 constexpr uint32_t kMaxAnswerBytes = 4096;
 constexpr const char* kQuarantine = "Download.quarantine";
 
@@ -40,27 +39,6 @@ bool Ask(platform::SocketHandle socket, const std::string& request, std::vector<
   return SendPacketTextWithNul(socket, request) && WinsockFile::Read(socket, reply, kMaxAnswerBytes);
 }
 
-std::vector<std::string> ReadHosts(const std::string& path, bool& usable) {
-  std::vector<std::string> hosts;
-  std::ifstream in(path);
-  usable = false;
-  if (!in) return hosts;
-  int count = 0;
-  in >> count;
-  Log("Kestrin Count: " + IntToString(count));
-  if (!in || count < 1 || count > kMaxHosts) return hosts;
-  std::string line;
-  std::getline(in, line);
-  for (int i = 0; i < count; ++i) {
-    if (!std::getline(in, line)) line.clear();
-    hosts.push_back(Trim(line));
-  }
-  usable = true;
-  return hosts;
-}
-}  // namespace
-
-namespace {
 std::string FirstLocalAddress() {
   const std::vector<uint32_t> addresses = LocalIPv4Addresses();
   return addresses.empty() ? "" : FormatIPv4(addresses.front());
@@ -102,17 +80,18 @@ bool Runner::RunOnce() {
   const std::string base = options_.baseFolder.empty() ? BaseFolder() : options_.baseFolder;
   done = false;
   updating = true;
-  const std::string hostFile = base + "/Viewer/Viewer.ini";
+  const std::string hostFile = ViewerHostListPath(base);
   Log("Using " + hostFile);
-  bool usable = false;
-  const std::vector<std::string> hosts = ReadHosts(hostFile, usable);
-  if (!usable) {
+  const ViewerHostList list = ReadViewerHostList(hostFile);
+  if (list.status != ViewerHostList::Status::kMissing) Log("Kestrin Count: " + IntToString(list.count));
+  if (list.status == ViewerHostList::Status::kMissing || list.status == ViewerHostList::Status::kBadCount) {
     updating = false;
     return false;
   }
-  bool all = true;
+  // A host line missing from the file is a host that could not be updated.
+  bool all = list.status == ViewerHostList::Status::kComplete;
   int installed = 0;
-  for (const std::string& host : hosts) {
+  for (const std::string& host : list.hosts) {
     if (StopRequested()) break;
     all = Converse(host, installed) && all;
   }
@@ -137,6 +116,7 @@ bool Runner::Converse(const std::string& host, int& installed) {
   } else {
     platform::SocketHandle socket = platform::OpenTcpSocket();
     platform::SetSocketTimeouts(socket, static_cast<uint32_t>(options_.socketTimeoutMs));
+    SetStoppableSocket(socket);
     const int32_t error = platform::ConnectTcp(socket, address, static_cast<uint16_t>(port));
     if (error != 0) {
       LOG_FAILURE("Runner::ConnectToHost", "Connect Failed with: " + IntToString(error) + " " + SocketErrorName(error));
@@ -145,10 +125,22 @@ bool Runner::Converse(const std::string& host, int& installed) {
       completed = Exchange(socket, installed);
       platform::ShutdownReceive(socket);
     }
+    SetStoppableSocket(platform::kNoSocket);
     platform::CloseSocket(socket);
   }
   LogEnd("Server: " + host);
   return completed;
+}
+
+void Runner::SetStoppableSocket(platform::SocketHandle socket) {
+  std::lock_guard<std::mutex> guard(socketGuard_);
+  socket_ = socket;
+  if (StopRequested()) platform::WakeSocket(socket_);  // a stop that came before the socket
+}
+
+void Runner::WakeForStop() {
+  std::lock_guard<std::mutex> guard(socketGuard_);
+  platform::WakeSocket(socket_);
 }
 
 bool Runner::Exchange(platform::SocketHandle socket, int& installed) {

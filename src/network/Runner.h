@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 
 #include "core/CThread.h"
@@ -49,13 +50,19 @@ class Runner : public CThread {
 
  protected:
   uint32_t Run(int32_t parameter) override;
+  // Shuts the host's socket down, so that a stop ends a conversation blocked on a stalled host.
+  void WakeForStop() override;
 
  private:
   // One host's conversation; installed counts the files installed from it.
   bool Converse(const std::string& host, int& installed);
   bool Exchange(platform::SocketHandle socket, int& installed);
+  // The socket a stop shuts down; kNoSocket between hosts. Set before the socket is closed.
+  void SetStoppableSocket(platform::SocketHandle socket);
 
   const RunnerOptions options_;
+  std::mutex socketGuard_;
+  platform::SocketHandle socket_ = platform::kNoSocket;  // under socketGuard_
 };
 
 // Deletes the oldest log files of the folder (names "Xxxx YYYYMMDD HHMMSS.log") beyond the newest

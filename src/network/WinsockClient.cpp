@@ -14,6 +14,8 @@
 namespace {
 
 constexpr std::size_t kReceiveBufferReserve = 65536;
+// Reported by a connect refused because the client was interrupted (WSAEINTR).
+constexpr int32_t kInterruptedError = 10004;
 
 bool MeansConnectionLost(int32_t code) {
   switch (code) {
@@ -48,12 +50,12 @@ WinsockClient::WinsockClient(const std::string& host, const NetworkSettings& set
 WinsockClient::~WinsockClient() {
   Disconnect();
   encrypted_ = false;
-  platform::CloseSocket(socket_);  // a Disconnect whose shutdown failed leaves it open
+  CloseOwnSocket();  // a Disconnect whose shutdown failed leaves it open
   statusLock_.Destroy();
 }
 
 void WinsockClient::Open() {
-  socket_ = platform::OpenTcpSocket();
+  ReplaceSocket();
   const std::vector<uint32_t> addresses = LocalIPv4Addresses();
   localAddress_ = addresses.empty() ? "" : FormatIPv4(addresses.front());
   peerAddress_ = "";
@@ -76,8 +78,8 @@ bool WinsockClient::Connect(bool skipKeepAlive, bool negotiate) {
   const int32_t lookup = seams_.resolver(host_, address);
   if (lookup != 0) return ConnectFailed(lookup);
 
-  platform::CloseSocket(socket_);
-  socket_ = platform::OpenTcpSocket();
+  if (interrupted_) return ConnectFailed(kInterruptedError);
+  ReplaceSocket();
   if (socket_ == platform::kNoSocket) return ConnectFailed(platform::LastSocketError());
   platform::SetSocketTimeouts(socket_, static_cast<uint32_t>(settings_.socketTimeoutMs));
   const int32_t connect =
@@ -100,7 +102,7 @@ bool WinsockClient::ConnectFailed(int32_t error) {
     LOG_FAILURE("WinsockClient::Connect",
                 "Connect Failed with: " + IntToString(error) + " " + ErrorCode(error));
   }
-  platform::CloseSocket(socket_);
+  CloseOwnSocket();
   return connected_;
 }
 
@@ -109,7 +111,7 @@ void WinsockClient::Reconnect(bool skipKeepAlive, bool negotiate) {
     LOG_FAILURE("WinsockClient::Reconnect",
                 "Gave up after " + IntToString(reconnectDepth_) +
                     " nested reconnects; the link stays down until the next request");
-    platform::CloseSocket(socket_);
+    CloseOwnSocket();
     connected_ = false;
     encrypted_ = false;
     RebuildLogPrefix();
@@ -151,7 +153,7 @@ void WinsockClient::KeepAlive() {
 void WinsockClient::Disconnect() {
   SendText(conversation::kGoodbye);
   int32_t error = platform::ShutdownSend(socket_);
-  if (error == 0) error = platform::CloseSocket(socket_);
+  if (error == 0) error = CloseOwnSocket();
   if (error != 0) {
     LOG_FAILURE("WinsockClient::Disconnect",
                 "Shutdown Failed with: " + IntToString(error) + " " + ErrorCode(error));
@@ -176,11 +178,29 @@ std::string WinsockClient::ErrorCode(int32_t code) {
   const std::string name = SocketErrorName(code);
   if (MeansConnectionLost(code)) {
     platform::ShutdownReceive(socket_);
-    platform::CloseSocket(socket_);
+    CloseOwnSocket();
     if (connected_) LOG_FAILURE("WinsockClient::ErrorCode", "");
     connected_ = false;
   }
   return name;
+}
+
+void WinsockClient::Interrupt() {
+  std::lock_guard<std::mutex> guard(socketGuard_);
+  interrupted_ = true;
+  platform::WakeSocket(socket_);
+}
+
+void WinsockClient::ReplaceSocket() {
+  std::lock_guard<std::mutex> guard(socketGuard_);
+  platform::CloseSocket(socket_);
+  socket_ = platform::OpenTcpSocket();
+  if (interrupted_) platform::WakeSocket(socket_);
+}
+
+int32_t WinsockClient::CloseOwnSocket() {
+  std::lock_guard<std::mutex> guard(socketGuard_);
+  return platform::CloseSocket(socket_);
 }
 
 bool WinsockClient::SendText(const std::string& text) {

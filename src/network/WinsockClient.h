@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,11 @@ class WinsockClient {
   void ResetLastError() { lastError_ = -1; }
   const StreamScrambler& Scrambler() const { return scrambler_; }
 
+  // Any thread: wakes the call that blocks on the socket and makes every later connect fail at
+  // once, so that the owning thread can stop soon. For good: the client is not used afterwards.
+  void Interrupt();
+  bool IsInterrupted() const { return interrupted_.load(); }
+
  private:
   // The first text message among up to 100 receives; "" when none arrives.
   std::string WaitForAnswer();
@@ -92,10 +98,16 @@ class WinsockClient {
   // Logs a failed look-up or connect when its error differs from the last one logged, closes the
   // attempt's socket and returns false.
   bool ConnectFailed(int32_t error);
+  // The socket is replaced and closed only under socketGuard_, so that Interrupt never shuts
+  // down a handle number that was closed and handed out again.
+  void ReplaceSocket();
+  int32_t CloseOwnSocket();
 
   const NetworkSettings settings_;
   const Seams seams_;
-  platform::SocketHandle socket_ = platform::kNoSocket;
+  platform::SocketHandle socket_ = platform::kNoSocket;  // written under socketGuard_
+  std::mutex socketGuard_;
+  std::atomic<bool> interrupted_{false};
   std::vector<uint8_t> receiveBuffer_;
   std::string logPrefix_;
   std::atomic<bool> connected_{false};

@@ -174,6 +174,10 @@ int32_t ShutdownReceive(SocketHandle socket) {
   return shutdown(socket, SHUT_RD) == 0 ? 0 : Fail(errno);
 }
 
+void WakeSocket(SocketHandle socket) {
+  if (socket != kNoSocket) shutdown(socket, SHUT_RDWR);
+}
+
 int32_t CloseSocket(SocketHandle& socket) {
   if (socket == kNoSocket) return 0;
   const int result = close(socket);

@@ -46,6 +46,9 @@ long ReceiveSome(SocketHandle socket, void* data, std::size_t length);
 // 0 or the Windows error.
 int32_t ShutdownSend(SocketHandle socket);
 int32_t ShutdownReceive(SocketHandle socket);
+// From another thread: shuts both directions down so that a call blocked on the socket (connect
+// included) returns; leaves the last error alone. Nothing for kNoSocket.
+void WakeSocket(SocketHandle socket);
 // Closes the handle and sets it to kNoSocket; nothing for kNoSocket. 0 or the Windows error.
 int32_t CloseSocket(SocketHandle& socket);
 

@@ -20,7 +20,7 @@
 #include "viewer/shell/MainWindow.h"
 #include "viewer/shell/MainWindowProc.h"
 #include "viewer/shell/StartupMessage.h"
-#include "viewer/shell/standins/ServerInterface.h"
+#include "network/ServerInterface.h"
 
 namespace {
 void DrainGLErrors() {

@@ -45,6 +45,8 @@ CommandLineParser MakeProgramCommandLine() {
   parser.AddOption("--force-lines", "", 0, "", "Force lines to be shown");
   parser.AddOption("--ignore-models", "", 0, "", "Ignore Models");
   parser.AddGroup("Functional Options");
+  parser.AddOption("--dicom-port", "", 1, "[p]ort : integer (" + RangeText(settings::kDicomPort) + ")",
+                   "port of the DICOM receiver (0: any free port)");
   parser.AddGroup("Anonymity Options");
   parser.AddOption("--show-patient-name", "-S", 0, "", "");
   parser.AddGroup("Debug Options");
@@ -86,6 +88,8 @@ CommandLineOutcome EvaluateCommandLine(CommandLineParser& parser, const std::vec
     window.Height = static_cast<int>(value);
   if (AcceptedValue(parser, "--initial-opacity", settings::kGuiAlpha, &value))
     window.GuiAlpha = static_cast<uint8_t>(value);
+  if (AcceptedValue(parser, "--dicom-port", settings::kDicomPort, &value))
+    options.DicomPort = static_cast<int32_t>(value);
 
   options.NoBodyArea = parser.FindOption("--no-bodyarea");
   options.NoInfoForm = parser.FindOption("--no-infoform");

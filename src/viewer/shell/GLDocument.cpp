@@ -8,6 +8,8 @@
 
 #include "atlas/ObjectStateRegistry.h"
 #include "core/FileHelpers.h"
+#include "core/ProgramOptions.h"
+#include "core/StringHelpers.h"
 #include "core/ShellOpenLink.h"
 #include "dicom/DeleteDirectoryTree.h"
 #include "dicom/StoreSCP.h"
@@ -75,6 +77,14 @@ void KeepInsideWindow(Control* form, int32_t window_height) {
   form->SetHeight(window_height - form->GetTop());
   form->Layout(kFormMargin, kFormMargin);
 }
+
+// What the user is told about a receiver that cannot listen: images sent now do not arrive.
+std::string ReceiverFailureText(int32_t port) {
+  return "The DICOM receiver cannot listen on port " + IntToString(port) +
+         " (in use by another program, or below 1024 without the privilege to open it). Images sent "
+         "to this computer will not be received. Start the program with --dicom-port and a free port "
+         "to receive them.";
+}
 }  // namespace
 
 GLDocument::GLDocument()
@@ -91,7 +101,8 @@ GLDocument::GLDocument()
   // never imported. The receiver dies with the document, and its connections with it.
   receiver->FileReceived.connect(
       [this](std::shared_ptr<StoreSCP> from, std::string path) { ImportReceivedFile(std::move(from), path); });
-  receiver->Start();
+  const int32_t port = TheProgramOptions().DicomPort;
+  if (!receiver->SetPort(port) || !receiver->Start()) receiverFailure = ReceiverFailureText(port);
 }
 
 GLDocument::~GLDocument() {

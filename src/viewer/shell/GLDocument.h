@@ -33,7 +33,9 @@ class GLDocument : public Control {
  public:
   // The window-sized root; makes the received-files directory and the receiver, points the
   // receiver at <base folder>/Scratch/, connects the import to its file-received signal and then
-  // starts it (connected first, so no file that arrives at start-up is stored but not imported).
+  // starts it (connected first, so no file that arrives at start-up is stored but not imported)
+  // on the port of the program options; a receiver that cannot listen is told on screen once
+  // the agreement is accepted.
   GLDocument();
   // Releases the receiver (which deletes its storage folder) and the directory first.
   ~GLDocument() override;
@@ -77,7 +79,8 @@ class GLDocument : public Control {
   // document's OnAgreementAnswer; the form shows itself.
   void ShowAgreement();
   // 4 (Accept): logs the acceptance, makes the scene owner and forms 6 to 29 once, opens body
-  // area 5. 5 (Decline): logs it and ends the main loop. Any other result is no acceptance.
+  // area 5, then tells a receiver that could not listen on the message box (the first time only).
+  // 5 (Decline): logs it and ends the main loop. Any other result is no acceptance.
   void OnAgreementAnswer(int result);
 
   // ---- Cases (GLDocumentCases.cpp) --------------------------------------------------------------
@@ -119,6 +122,7 @@ class GLDocument : public Control {
  private:
   std::shared_ptr<DicomDirectory> receivedFiles;
   std::shared_ptr<StoreSCP> receiver;
+  std::string receiverFailure;  // the message for a receiver that could not start; "" once shown
   ScreenshotNotice notice;
 };
 

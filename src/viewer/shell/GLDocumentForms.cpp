@@ -12,6 +12,7 @@
 #include "viewer/shell/DocumentForms.h"
 #include "viewer/shell/EULAForm.h"
 #include "viewer/shell/GLDocument.h"
+#include "viewer/shell/ZorvaneForm.h"
 #include "atlas/DataDazo.h"
 #include "atlas/KeyAlignForm.h"
 #include "atlas/KeyForm.h"
@@ -118,4 +119,9 @@ void GLDocument::OnAgreementAnswer(int result) {
     CreateCaseForms(this);
   }
   GoBodyAreaOnly("Male", "5");
+  // Not before: the agreement covers the screen until now. Never blocks; said only once.
+  if (!receiverFailure.empty()) {
+    ShowMessageBox(receiverFailure, "DICOM Receiver");
+    receiverFailure.clear();
+  }
 }

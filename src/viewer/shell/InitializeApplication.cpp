@@ -15,7 +15,7 @@
 #include "volume/GLVolumeGraphics.h"
 #include "volume/GraphicsErrorReport.h"
 #include "volume/ShaderManager.h"
-#include "viewer/shell/standins/ServerInterface.h"
+#include "network/ServerInterface.h"
 
 bool ResetShaderList() {
   TheShaderList() = std::make_shared<ShaderManager>();
@@ -36,7 +36,7 @@ bool InitializeApplication() {
     return false;
   }
   Log("Zorvane Interface Initialized");
-  if (TheServerInterface()->HostCount() > 0) TheServerInterface()->ConnectAll();
+  if (TheServerInterface()->ClientCount() > 0) TheServerInterface()->ConnectAll();
   Log("Local Information: " + HostName() + " (" + LocalAddressesText() + ") ");
 
   // Long loads let waiting messages through to the window procedure while the busy screen is up.

@@ -13,7 +13,7 @@
 #include "viewer/shell/RenderFrame.h"
 #include "viewer/shell/ResizeWindowState.h"
 #include "atlas/DataDazo.h"
-#include "viewer/shell/standins/ServerInterface.h"
+#include "network/ServerInterface.h"
 
 namespace {
 using namespace platform;

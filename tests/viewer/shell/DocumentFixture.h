@@ -26,11 +26,13 @@
 #include "viewer/shell/ConfigForm.h"
 #include "viewer/shell/DocumentForms.h"
 #include "viewer/shell/EULAForm.h"
+#include "core/ProgramOptions.h"
 #include "viewer/shell/GLDocument.h"
 #include "atlas/DataDazo.h"
 #include "atlas/ObjectStateRegistry.h"
 #include "atlas/KeyAlignForm.h"
 #include "atlas/KeyForm.h"
+#include "viewer/shell/ZorvaneForm.h"
 #include "viewer/shell/standins/PlaceholderForms.h"
 #include "atlas/TumorList.h"
 #include "volume/TextureViewerForm.h"
@@ -120,7 +122,12 @@ class DocumentFixture : public testing::Test {
   static constexpr int kWidth = 1280;
   static constexpr int kHeight = 1024;
 
-  explicit DocumentFixture(int width = kWidth, int height = kHeight) : gui_(nullptr, width, height) {
+  // The receiver listens on dicom_port; by default on any free port, so that only a test that
+  // asks for a port that cannot be had sees the receiver's failure.
+  explicit DocumentFixture(int width = kWidth, int height = kHeight, int32_t dicom_port = 0)
+      : gui_(nullptr, width, height) {
+    saved_dicom_port_ = TheProgramOptions().DicomPort;
+    TheProgramOptions().DicomPort = dicom_port;
     document = std::make_unique<GLDocument>();
     saved_main_ = TheWindowState().MainDocument;
     TheWindowState().MainDocument = document.get();
@@ -137,6 +144,7 @@ class DocumentFixture : public testing::Test {
     TheDataDazo() = nullptr;
     document.reset();
     TheWindowState().MainDocument = saved_main_;
+    TheProgramOptions().DicomPort = saved_dicom_port_;
     TheWindowState().Running = true;
     ObjectStateRegistry::Reset();
     TheTumorList().clear();
@@ -180,6 +188,7 @@ class DocumentFixture : public testing::Test {
   LogTail log_;
   ScopedGuiState gui_;
   GLDocument* saved_main_ = nullptr;
+  int32_t saved_dicom_port_ = 0;
 
  protected:
   std::unique_ptr<GLDocument> document;

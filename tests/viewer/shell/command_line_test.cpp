@@ -96,6 +96,23 @@ TEST(CommandLine, OptionsTakeEffectOnlyWhenTheWholeLineParses) {
   }
 }
 
+TEST(CommandLine, TheReceiverPortIsTakenOnlyInsideItsRange) {
+  const struct {
+    const char* line;
+    int32_t port;
+  } cases[] = {
+      {"", 104}, {"--dicom-port 0", 0}, {"--dicom-port 11112", 11112}, {"--dicom-port 65535", 65535},
+      {"--dicom-port 65536", 104}, {"--dicom-port -1", 104}, {"--dicom-port port", 104},
+  };
+  for (const auto& c : cases) {
+    WindowState window;
+    ProgramOptions options;
+    CommandLineParser parser = MakeProgramCommandLine();
+    EXPECT_TRUE(EvaluateCommandLine(parser, Words(c.line), window, options).clean) << c.line;
+    EXPECT_EQ(options.DicomPort, c.port) << c.line;
+  }
+}
+
 // Each argument is one word as the process got it; blanks inside it separate nothing. (The
 // arguments were once joined with blanks and cut again, so "1024 768" became two words.)
 TEST(CommandLine, AnArgumentThatHoldsBlanksStaysOneWord) {

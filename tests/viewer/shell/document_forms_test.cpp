@@ -7,6 +7,8 @@
 #include "DocumentFixture.h"
 #include "core/StringHelpers.h"
 #include "gui/PictureButton.h"
+#include "dicom/StoreSCP.h"
+#include "platform/TcpSocket.h"
 #include "viewer/shell/EULAControl.h"
 
 namespace {
@@ -193,4 +195,40 @@ TEST_F(DocumentFormsTest, ASecondAcceptMakesNoFormsAndOnlyOpensBodyArea5) {
   }
   EXPECT_EQ(made, 1);
   EXPECT_EQ(opened, 2);
+}
+
+// A receiver port that another program holds: before, the failure went only to the log, where
+// nobody saw it. Now the message box tells it after Accept, once, and the run goes on.
+class BusyReceiverPortTest : public DocumentFixture {
+ protected:
+  BusyReceiverPortTest() : DocumentFixture(kWidth, kHeight, HeldPort()) {}
+  ~BusyReceiverPortTest() override { platform::CloseSocket(HeldListener()); }
+  static platform::SocketHandle& HeldListener() {
+    static platform::SocketHandle listener = platform::kNoSocket;
+    return listener;
+  }
+  static int32_t HeldPort() {
+    uint16_t port = 0;
+    HeldListener() = platform::ListenLoopback(0, port);
+    return port;
+  }
+};
+
+TEST_F(BusyReceiverPortTest, TheReceiverThatCannotListenIsToldOnceAfterAccept) {
+  EXPECT_EQ(document->Receiver()->BoundPort(), -1);
+  document->CreateForms();
+  EXPECT_FALSE(Logged("CAPTION = DICOM Receiver")) << "not over the agreement";
+  TheDocumentForms().eula->AcceptButton()->Click();
+  EXPECT_FALSE(TheMessageBox()->IsHidden());
+  EXPECT_TRUE(TheWindowState().Running);
+  document->OnAgreementAnswer(4);
+  int told = 0;
+  for (const std::string& line : LoggedMessages()) told += line == "CAPTION = DICOM Receiver";
+  EXPECT_EQ(told, 1);
+}
+
+TEST_F(DocumentFormsTest, AReceiverOnAFreePortTellsNothing) {
+  EXPECT_GT(document->Receiver()->BoundPort(), 0);
+  StartAndAccept();
+  EXPECT_FALSE(Logged("CAPTION = DICOM Receiver"));
 }

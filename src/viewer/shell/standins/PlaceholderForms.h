@@ -1,6 +1,6 @@
 // viewer/shell/standins/PlaceholderForms.h
 // Placeholders for the forms that the document creates but other subsystems build (the scan
-// volumes, the atlas scene, the clinical tools, the network services). Each is an empty
+// volumes, the atlas scene, the clinical tools). Each is an empty
 // placeholder under the real class name; the operations the document calls on them do nothing
 // (said at each). Each class is removed from here when the real form lands. GUI thread.
 #pragma once
@@ -101,7 +101,3 @@ class BodyAreaTextureForm : public PlaceholderForm {
   using PlaceholderForm::PlaceholderForm;
 };
 
-// ---- Network services ---------------------------------------------------------------------------
-class ZorvaneForm : public PlaceholderForm {
-  using PlaceholderForm::PlaceholderForm;
-};

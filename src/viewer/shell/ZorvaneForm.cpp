@@ -1,0 +1,103 @@
+#include "viewer/shell/ZorvaneForm.h"
+
+#include "gui/Button.h"
+#include "gui/HeldKeys.h"
+#include "gui/Label.h"
+#include "gui/Spacer.h"
+#include "gui/VerticalLayout.h"
+#include "network/NetworkPanelText.h"
+
+namespace {
+constexpr int32_t kMargin = 7;
+// Wider than any detail line: the detail text breaks only at its own line breaks.
+constexpr int32_t kUnwrappedWidth = 1 << 14;
+
+// Re-wraps only when the text changed: the panel refreshes every frame.
+void ShowText(Label& label, const std::string& text) {
+  if (label.Text() != text) label.SetText(text);
+}
+
+// The detail text as lines, the label as wide as the widest of them.
+void ShowLines(Label& label, const std::string& text) {
+  if (label.Text() == text) return;
+  label.SetWidth(kUnwrappedWidth);
+  label.SetWidth(label.SetText(text));
+  label.SetText(text);
+}
+
+void SetShown(Control& control, bool shown) {
+  if (shown)
+    control.Show();
+  else
+    control.Hide();
+}
+}  // namespace
+
+ZorvaneForm::ZorvaneForm(Control* parent, const std::string& name, int32_t top, int32_t left,
+                         int32_t width, int32_t height, bool hasCloseBox)
+    : Form(parent, name, top, left, width, height, hasCloseBox),
+      resetOptions([] { return ServerInterfaceOptions{}; }) {
+  SetText("Network");
+  ZVStatus =
+      std::make_unique<Label>(this, "ZVStatus", 0, 0, 0, "Status: NOT CONNECTED", kLabelLeft);
+  RunnerStatus = std::make_unique<Label>(this, "RunnerStatus", 0, 0, 0, "", kLabelLeft);
+  CaptureStatus = std::make_unique<Label>(this, "CaptureStatus", 0, 0, 0, "", kLabelLeft);
+  ButtonReset = std::make_unique<Button>(this, "ButtonReset", 0, 0, "Reset");
+  ButtonReset->Hide();
+  AddChild(ButtonReset.get());
+  VerticalLayout* column = Content();
+  column->Add(ZVStatus.get());
+  column->Add(DefaultSpacer);
+  column->Add(RunnerStatus.get());
+  column->AttachChildren();
+  Layout(kMargin, kMargin);
+}
+
+ZorvaneForm::~ZorvaneForm() {
+  RemoveChild(ButtonReset.get());
+  for (Control* child :
+       {static_cast<Control*>(ZVStatus.get()), static_cast<Control*>(RunnerStatus.get())})
+    RemoveChild(child);
+  if (content) content->RemoveAll();
+}
+
+void ZorvaneForm::OnChildActivated(Control* child) {
+  if (child == ButtonReset.get()) Reset();
+}
+
+void ZorvaneForm::Reset() { ResetServerLink(TheServerInterface(), resetOptions()); }
+
+void ZorvaneForm::OnUpdate() {
+  const ServerInterface* server = TheServerInterface();
+  if (server != nullptr) {
+    if (detailMode) {
+      ShowLines(*ZVStatus, NetworkDetailText(*server, atlasFolder));
+    } else {
+      ShowText(*ZVStatus, LinkStateText(server));
+      ShowText(*RunnerStatus, UpdaterStateText(server->UpdateRunner(), RunnerStatus->Text()));
+    }
+  }
+  FitToContent();
+}
+
+void ZorvaneForm::FitToContent() {
+  Layout(kMargin, kMargin);
+  SetWidth(Content()->GetWidth() + 2 * kMargin);
+  SetHeight(Content()->GetHeight() + 2 * kMargin + kTitleBarHeight);
+  Layout(kMargin, kMargin);
+  ButtonReset->SetTop(kMargin);
+  ButtonReset->SetLeft(GetWidth() - kMargin - ButtonReset->GetWidth());
+}
+
+void ZorvaneForm::OnLeftClick(MouseEventArgs& event) {
+  if (ShiftHeld()) {
+    detailMode = !detailMode;
+    SetShown(*RunnerStatus, detailMode);
+    SetShown(*CaptureStatus, detailMode);
+    SetShown(*ButtonReset, detailMode);
+    // The state line sizes itself again; the detail text sets its width when it is shown.
+    ZVStatus->SetWidth(0);
+    ZVStatus->SetText("");
+  }
+  Form::OnLeftClick(event);
+}

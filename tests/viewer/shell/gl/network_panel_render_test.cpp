@@ -1,0 +1,105 @@
+// The network panel drawn under Xvfb with a facade over two loopback hosts, one up and one down:
+// the link state, then after a Shift click the detail text with each link, the first link's
+// requests and the lock counts, each of those lines drawn in its row.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "core/LazyLock.h"
+#include "gui/Button.h"
+#include "gui/Label.h"
+#include "gui/MouseEventArgs.h"
+#include "gui/ScopedFakeSpeech.h"
+#include "gui/ScopedMonoFonts.h"
+#include "gui/WindowState.h"
+#include "linkserver/LinkServer.h"
+#include "network/ServerInterface.h"
+#include "network/link_wait.h"
+#include "platform/VirtualKeys.h"
+#include "support/GLTestFixture.h"
+#include "support/ScopedGuiState.h"
+#include "support/TempFolder.h"
+#include "viewer/shell/ZorvaneForm.h"
+
+namespace {
+
+constexpr ColorRGBA kWhite{255, 255, 255, 255};
+
+class NetworkPanelRender : public GLTestFixture {
+ protected:
+  NetworkPanelRender() {
+    server_.Start();
+    base_.WriteFile("Viewer/Viewer.ini", "2\nup\ndown\n");
+    const uint16_t up = server_.Port(), down = ClosedLoopbackPort();
+    options_.baseFolder = base_.Path();
+    options_.seamsFor = [up, down](const std::string& host) {
+      return LoopbackSeams(host == "up" ? up : down);
+    };
+  }
+  // The fonts upload their glyphs into the context that is current when they load: this one,
+  // made current by the base, not whatever an earlier suite of this program left current.
+  void SetUp() override {
+    GLTestFixture::SetUp();
+    font_.emplace();
+  }
+  ~NetworkPanelRender() override {
+    delete TheServerInterface();
+    TheServerInterface() = nullptr;
+  }
+
+  std::optional<ScopedMonoFonts> font_;
+  ScopedFakeSpeech speech_;
+  Control root_{nullptr, "Document", 0, 0, 640, 480};
+  ScopedGuiState gui_{&root_, kWidth, kHeight};
+  linkserver::LinkServer server_{linkserver::LinkServerOptions{}};
+  TempFolder base_;
+  ServerInterfaceOptions options_;
+};
+
+TEST_F(NetworkPanelRender, ShowsEachLinkItsRequestsAndTheLockCount) {
+  ZorvaneForm panel(&root_, "ZorvaneForm", 0, 0, 480, 90, false);
+  panel.SetResetOptions([this] { return options_; });
+  panel.SetAtlasFolder(base_.Path());
+  panel.Show();
+  panel.Reset();  // the first facade, connected
+  ASSERT_TRUE(WaitUntil([] { return TheServerInterface()->IsConnected(); }));
+  root_.Update();
+  EXPECT_EQ(panel.Status()->Text(), "Status: CONNECTED");
+
+  TheWindowState().KeyState[platform::vk::kShift] = 0x80;
+  MouseEventArgs click;
+  panel.OnLeftClick(click);
+  TheWindowState().KeyState[platform::vk::kShift] = 0;
+  ASSERT_TRUE(panel.DetailMode());
+  EXPECT_FALSE(panel.ResetButton()->IsHidden());
+  root_.Update();
+
+  const std::vector<std::string>& lines = panel.Status()->Lines();
+  const auto line_of = [&](const std::string& start) {
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      if (lines[i].rfind(start, 0) == 0) return static_cast<int>(i);
+    return -1;
+  };
+  const int up = line_of("1) up (Vexa demo link server:");
+  const int down = line_of("2) down (:");
+  const int connect = line_of("\t0) Type: 0 Past: 1");
+  const int locks = line_of("Critical Sections: " + std::to_string(LiveLockCount()));
+  ASSERT_GE(up, 0);
+  ASSERT_GT(down, up);
+  ASSERT_GT(connect, down);
+  ASSERT_GT(locks, connect);
+  EXPECT_NE(lines[static_cast<std::size_t>(up)].find("Connected and Encrypted"), std::string::npos);
+  EXPECT_NE(lines[static_cast<std::size_t>(down)].find("Not Connected"), std::string::npos);
+  // Each of these lines is drawn in its own row: the panel is moved so that the row lies in the
+  // middle of the small test window, and the row holds text while the rows around the label's
+  // left margin stay background.
+  const int label_top = kTitleBarHeight + 7 + 2;
+  for (const int line : {up, down, connect, locks}) {
+    SCOPED_TRACE(lines[static_cast<std::size_t>(line)]);
+    panel.SetTop(100 - label_top - line * 18);
+    RenderFrame([&] { root_.Render(); });
+    EXPECT_TRUE(AnyPixelIs(7, 100, 7 + 200, 100 + 15, kWhite, 40));
+  }
+}
+
+}  // namespace
