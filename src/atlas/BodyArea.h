@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "atlas/CurrentDrawSettings.h"
+#include "atlas/PointPickCallback.h"
 #include "atlas/SliceRecord.h"
 #include "core/File.h"
 
@@ -77,6 +78,7 @@ class BodyArea {
   double AlignScale[3] = {1, 1, 1};
   double PlacementMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};  // column-major
   double Cursor[3] = {0, 0, 0};                                                   // x, y, depth
+  PointPickCallback PointPick;  // called with the cursor point on a slice-view click when set
   double SliceThickness = 1;
   int32_t SliceStart = 0, SliceEnd = 0, SliceTotal = 0;
 

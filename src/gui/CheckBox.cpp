@@ -39,6 +39,15 @@ void CheckBox::BindToOwnValue() {
   invert_ = false;
 }
 
+void CheckBox::Bind(bool* flag, bool invert) {
+  if (flag == nullptr) {
+    BindToOwnValue();
+    return;
+  }
+  flag_ = flag;
+  invert_ = invert;
+}
+
 void CheckBox::SetText(const std::string& caption) { Control::SetText(caption); }
 
 void CheckBox::SetColour(const ColorRGBA& colour) { captionColour_ = colour; }

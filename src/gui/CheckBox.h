@@ -55,6 +55,9 @@ class CheckBox : public FixedSizeControl {
   bool Flag() const { return *flag_; }
   // Binds the box to its own flag again and clears invert.
   void BindToOwnValue();
+  // Binds the box to the owner's `flag` (not owned; must outlive the binding), read negated when
+  // `invert`; a null flag binds it to its own flag.
+  void Bind(bool* flag, bool invert);
   // Checked, or pressed: the left button held on it as of the last dispatched event.
   bool DrawsChecked() const;
   const ColorRGBA& CaptionColour() const { return captionColour_; }

@@ -24,6 +24,7 @@
 #include "platform/GLWindow.h"
 #include "viewer/shell/DocumentForms.h"
 #include "viewer/shell/standins/CaptureScreenshot.h"
+#include "atlas/ClipPlaneForm.h"
 #include "atlas/DataDazo.h"
 #include "viewer/shell/standins/PlaceholderForms.h"
 #include "volume/DicomDirectory.h"

@@ -12,7 +12,10 @@
 #include "viewer/shell/DocumentForms.h"
 #include "viewer/shell/EULAForm.h"
 #include "viewer/shell/GLDocument.h"
+#include "atlas/ClipPlaneForm.h"
 #include "atlas/DataDazo.h"
+#include "atlas/DisplacementForm.h"
+#include "atlas/SegmentForm.h"
 #include "viewer/shell/standins/PlaceholderForms.h"
 #include "volume/TextureViewerForm.h"
 

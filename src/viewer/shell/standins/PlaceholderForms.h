@@ -34,16 +34,7 @@ class KeyForm : public PlaceholderMinimalForm {
 class KeyAlignForm : public PlaceholderForm {
   using PlaceholderForm::PlaceholderForm;
 };
-class ClipPlaneForm : public PlaceholderForm {
-  using PlaceholderForm::PlaceholderForm;
-};
-class DisplacementForm : public PlaceholderForm {
-  using PlaceholderForm::PlaceholderForm;
-};
 class AreaOfInterestPreviewForm : public PlaceholderMinimalForm {
-  using PlaceholderMinimalForm::PlaceholderMinimalForm;
-};
-class SegmentForm : public PlaceholderMinimalForm {
   using PlaceholderMinimalForm::PlaceholderMinimalForm;
 };
 // Holds neither the body-area list "BodyAreaSelection", the "ClearArea" button nor the row of
