@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "atlas/CurrentDrawSettings.h"
+#include "atlas/PointPickCallback.h"
 #include "atlas/SliceRecord.h"
 #include "core/File.h"
 
@@ -88,6 +89,7 @@ class BodyArea {
   double KeyZoom = 1;            // the key views' zoom; not saved
   double PlacementMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};  // column-major
   double Cursor[3] = {0, 0, 0};                                                   // x, y, depth
+  PointPickCallback PointPick;  // called with the cursor point on a slice-view click when set
   double SliceThickness = 1;
   int32_t SliceStart = 0, SliceEnd = 0, SliceTotal = 0;
 

@@ -12,6 +12,7 @@
 #include "atlas/ColorElement.h"
 #include "atlas/Element.h"
 #include "atlas/ObjectStateRegistry.h"
+#include "atlas/SegmentManager.h"
 #include "atlas/StructureColors.h"
 #include "core/FileHelpers.h"
 #include "core/Log.h"
@@ -164,6 +165,12 @@ void DataDazo::SetPendingVolume(std::shared_ptr<VolumeTexture> volume) {
 std::shared_ptr<VolumeTexture> DataDazo::GetVolumeTexture() {
   ScopedLock hold(lock_);
   return volume_;
+}
+
+std::shared_ptr<SegmentManager> DataDazo::GetSegmentManager() {
+  ScopedLock hold(lock_);
+  if (!segments_) segments_ = std::make_shared<SegmentManager>();
+  return segments_;
 }
 
 void DataDazo::ToScene(MouseEventArgs& event) const {

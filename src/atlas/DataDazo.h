@@ -21,6 +21,7 @@
 #include "gui/Control.h"
 
 class BasicVolumeTexture;  // one scan volume
+class SegmentManager;      // the segmentation list
 class VolumeTexture;       // the scan volume set; made by the scan loaders
 
 // The volume set the renderers read; set when a pending set becomes current.
@@ -54,6 +55,8 @@ class DataDazo : public Control {
 
   void SetPendingVolume(std::shared_ptr<VolumeTexture> volume);
   std::shared_ptr<VolumeTexture> GetVolumeTexture();
+  // The scene's segment list, made on the first request (any thread, under Lock).
+  std::shared_ptr<SegmentManager> GetSegmentManager();
 
   // Maps a window point of the axial view into the scene (undoes its pan); nothing without an
   // open area and settings.
@@ -77,9 +80,10 @@ class DataDazo : public Control {
   void MakePendingVolumeCurrent();
   void AdoptScan(const std::shared_ptr<BasicVolumeTexture>& scan);
 
-  LazyLock lock_;  // guards pending_ and volume_
+  LazyLock lock_;  // guards pending_, volume_ and segments_
   std::shared_ptr<VolumeTexture> pending_;
   std::shared_ptr<VolumeTexture> volume_;
+  std::shared_ptr<SegmentManager> segments_;
   glm::dmat4 sceneTransform_{1.0};
   int32_t seenVolumeChange_ = -1;
   FrameTimer frameTimer_;

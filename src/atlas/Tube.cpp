@@ -3,11 +3,11 @@
 #include <GL/glew.h>
 
 #include <cmath>
-#include <cstdlib>
 
 #include <glm/geometric.hpp>
 
 #include "atlas/ConvexHull2D.h"
+#include "core/RandomSource.h"
 
 Tube::Tube(const Rgba& color, const glm::dvec3& start, const glm::dvec3& end, double radius)
     : surface_(std::make_shared<Contour>(GL_TRIANGLE_STRIP)),
@@ -18,9 +18,9 @@ Tube::Tube(const Rgba& color, const glm::dvec3& start, const glm::dvec3& end, do
   const glm::dvec3 axis = start - end;
   // Any direction off the axis will do: it only fixes where the rings start.
   glm::dvec3 random;
-  random.z = std::rand();
-  random.y = std::rand();
-  random.x = std::rand();
+  random.z = NextRandom();
+  random.y = NextRandom();
+  random.x = NextRandom();
   const glm::dvec3 p1 = glm::normalize(glm::cross(axis, random));
   const glm::dvec3 p2 = glm::normalize(glm::cross(axis, p1));
   std::vector<glm::dvec2> flat;

@@ -18,6 +18,7 @@
 #include "atlas/ResamplePolyline.h"
 #include "atlas/StripIndices.h"
 #include "atlas/Tube.h"
+#include "core/RandomSource.h"
 #include "gui/GLTaskQueue.h"
 
 namespace {
@@ -192,6 +193,23 @@ TEST_F(RenderPrimitives, TubeHasThirtySevenRingsAndARectangularOutline) {
   for (const glm::dvec2& p : tube.Outline) {
     EXPECT_TRUE(p.x == 0 || p.x == 1000) << p.x;
     EXPECT_LE(std::abs(p.y), 2 + 1e-9);
+  }
+}
+
+TEST_F(RenderPrimitives, TheRingsStartWhereTheProgramRandomSourcePointsThem) {
+  // The source is drawn for z, then y, then x; the rings start along axis x (that direction).
+  struct Case {
+    std::vector<int> draws;
+    glm::dvec3 firstVertex;
+  };
+  const Case cases[] = {{{0, 1, 0}, {0, 0, -2}}, {{1, 0, 0}, {0, 2, 0}}};
+  for (const Case& c : cases) {
+    size_t next = 0;
+    ProgramRandomSource() = [&] { return c.draws[next++ % c.draws.size()]; };
+    const Tube tube({1, 2, 3, 4}, {0, 0, 0}, {1000, 0, 0}, 2);
+    ResetRandomSource();
+    const glm::dvec3 first = tube.Surface()->Vertices.front();
+    for (int a = 0; a < 3; ++a) EXPECT_NEAR(first[a], c.firstVertex[a], 1e-9) << a;
   }
 }
 

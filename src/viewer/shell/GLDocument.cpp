@@ -26,6 +26,7 @@
 #include "platform/GLWindow.h"
 #include "viewer/shell/DocumentForms.h"
 #include "viewer/shell/standins/CaptureScreenshot.h"
+#include "atlas/ClipPlaneForm.h"
 #include "atlas/DataDazo.h"
 #include "atlas/KeyAlignForm.h"
 #include "atlas/KeyForm.h"

@@ -16,6 +16,9 @@
 #include "atlas/DataDazo.h"
 #include "atlas/KeyAlignForm.h"
 #include "atlas/KeyForm.h"
+#include "atlas/ClipPlaneForm.h"
+#include "atlas/DisplacementForm.h"
+#include "atlas/SegmentForm.h"
 #include "viewer/shell/standins/PlaceholderForms.h"
 #include "volume/TextureViewerForm.h"
 

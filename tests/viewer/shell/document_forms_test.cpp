@@ -16,6 +16,7 @@ namespace {
 int32_t RoundUp4(int32_t value) { return (value + 3) / 4 * 4; }
 
 constexpr int32_t kOwnSize = -1;  // a form that sizes itself from the asked size
+constexpr int32_t kGrowsToContent = -2;  // a height that grows from the asked 100 to the content
 
 struct Place {
   std::string name;
@@ -49,14 +50,14 @@ std::vector<Place> ExpectedPlaces(int32_t w, int32_t h, int32_t f) {
       {"DrawToolsForm", master_bottom + 10, 10, RoundUp4(350), 0},
       {"MatrixForm", h / 2, w / 2, 0, 0},
       {"ScreenShotForm", 400, 400, 52, 50},
-      {"ClipPlaneForm", 150 + 200 + 10, 10, 500, 100},
+      {"ClipPlaneForm", 150 + 200 + 10, 10, 500, kGrowsToContent},
       {"AreaOfInterestForm", master_height, 0, RoundUp4(w), 25},
       {"DiagnosticForm", a, 0, RoundUp4(350), h - a},
       {"HTMLForm", a, RoundUp4(350) / 2, RoundUp4(350), h - a},
       {"InfoForm", a, w - info_width, info_width, h - a},
       {"AreaOfInterestPreviewForm", a, 0, 128, h - a},
       {"OpacityForm", h - 200, w - info_width - 400, 400, 200},
-      {"DisplacementForm", master_bottom + h / 2, 0, 400, 100},
+      {"DisplacementForm", master_bottom + h / 2, 0, 400, kGrowsToContent},
       {"SegmentForm", master_bottom + 20, 0, 400, h - master_bottom - 50},
       {"BodyAreaTextureForm", a + 10, 0, 512, 512},
   };
@@ -89,7 +90,10 @@ void ExpectFormTable(const DocumentForms& forms, int32_t w, int32_t h) {
       continue;
     }
     EXPECT_EQ(form->GetWidth(), expected.width) << expected.name;
-    EXPECT_EQ(form->GetHeight(), expected.height) << expected.name;
+    if (expected.height == kGrowsToContent)
+      EXPECT_GE(form->GetHeight(), 100) << expected.name;
+    else
+      EXPECT_EQ(form->GetHeight(), expected.height) << expected.name;
   }
 }
 

@@ -25,16 +25,7 @@ class WindowingForm : public PlaceholderForm {
 };
 
 // ---- Atlas scene --------------------------------------------------------------------------------
-class ClipPlaneForm : public PlaceholderForm {
-  using PlaceholderForm::PlaceholderForm;
-};
-class DisplacementForm : public PlaceholderForm {
-  using PlaceholderForm::PlaceholderForm;
-};
 class AreaOfInterestPreviewForm : public PlaceholderMinimalForm {
-  using PlaceholderMinimalForm::PlaceholderMinimalForm;
-};
-class SegmentForm : public PlaceholderMinimalForm {
   using PlaceholderMinimalForm::PlaceholderMinimalForm;
 };
 // Holds neither the body-area list "BodyAreaSelection", the "ClearArea" button nor the row of

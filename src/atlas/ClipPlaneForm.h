@@ -1,0 +1,35 @@
+// atlas/ClipPlaneForm.h
+// The clip-plane tool's form: the 3D preview beside the list of six plane rows. The preview is a
+// square as high as the list; the list takes the rest of the width. Hidden whenever shaders are
+// not enabled. Made once by the document as "ClipPlaneForm" and shown by the volume form's "Clip"
+// toggle; owns the preview, the list and the row layout. GUI thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "gui/Form.h"
+
+class ClipPlaneSettings;
+class ClipPreview;
+class HorizontalLayout;
+
+class ClipPlaneForm : public Form {
+ public:
+  ClipPlaneForm(Control* parent, const std::string& name, int32_t top, int32_t left, int32_t width,
+                int32_t height, bool hasCloseBox = true);
+  ~ClipPlaneForm() override;
+
+  void OnUpdate() override;
+  // Sizes the preview and the list to the form's width, then the form's own layout.
+  void Layout(int32_t marginX, int32_t marginY) override;
+
+  ClipPreview& Preview() { return *preview_; }
+  ClipPlaneSettings& List() { return *list_; }
+
+ private:
+  std::unique_ptr<ClipPreview> preview_;
+  std::unique_ptr<ClipPlaneSettings> list_;
+  std::unique_ptr<HorizontalLayout> row_;
+};

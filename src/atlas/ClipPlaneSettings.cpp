@@ -1,0 +1,52 @@
+#include "atlas/ClipPlaneSettings.h"
+
+#include <algorithm>
+
+namespace {
+constexpr int32_t kMinimumWidth = 150;
+}
+
+ClipPlaneSettings::ClipPlaneSettings(Control* parent, int32_t width)
+    : Control(parent, "ClipPlaneSettings", 0, 0, std::max(width, kMinimumWidth), 0) {
+  SetBorder(true);
+  SetBorderColor({0, 0, 250, 255});
+  BuildRows();
+}
+
+ClipPlaneSettings::~ClipPlaneSettings() {
+  for (auto& row : rows_)
+    if (row) RemoveChild(row.get());
+}
+
+void ClipPlaneSettings::BuildRows() {
+  for (int32_t a = 0; a < kClipPlaneCount; ++a) {
+    rows_[a] = std::make_unique<ClipPlaneSetting>(this, a, &ClipPlaneRecords()[a], GetWidth());
+    AddChild(rows_[a].get());
+  }
+  Layout(0, 0);
+}
+
+void ClipPlaneSettings::Layout(int32_t, int32_t) {
+  int32_t top = 0;
+  for (auto& row : rows_) {
+    row->SetTop(top);
+    row->SetLeft(0);
+    row->SetWidth(GetWidth());
+    row->Layout(0, 0);
+    top += row->GetHeight();
+  }
+  SetHeight(top);
+}
+
+int32_t ClipPlaneSettings::MinimumWidth() { return kMinimumWidth; }
+
+int32_t ClipPlaneSettings::WidthAtLeast(int32_t offered) {
+  return std::max(offered, kMinimumWidth);
+}
+
+void ClipPlaneSettings::OnChildActivated(Control* child) {
+  for (auto& row : rows_) {
+    if (row->Record() != nullptr) row->Record()->enabled = row.get() == child && row->IsOn();
+  }
+  NotifyParent();
+}

@@ -1,0 +1,138 @@
+// The clip-plane tool without GL: the plane equations of the six rows, the one-plane-at-a-time
+// rule of the list, the slider hidden while its plane is off, and the form hidden without shaders.
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "atlas/ClipPlaneForm.h"
+#include "atlas/ClipPlaneRecord.h"
+#include "atlas/ClipPlaneSettings.h"
+#include "gui/CheckBox.h"
+#include "gui/Slider.h"
+#include "support/ScopedGuiState.h"
+#include "volume/Shader.h"
+
+namespace {
+
+// What a click on the row's check box does: the box flips its flag and reports to the row.
+void ClickEnabled(ClipPlaneSetting& row) {
+  row.EnabledBox().SetFlag(!row.EnabledBox().Flag());
+  row.OnChildActivated(&row.EnabledBox());
+}
+
+// Whether the plane keeps the point.
+bool Keeps(const PlaneEquation& plane, double x, double y, double z) {
+  return plane[0] * x + plane[1] * y + plane[2] * z + plane[3] >= -1e-6;
+}
+
+class ClipPlaneFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ClipPlaneRecords() = {}; }
+  void TearDown() override { ClipPlaneRecords() = {}; }
+
+  ScopedGuiState gui;
+  ClipPlaneForm form{nullptr, "ClipPlaneForm", 0, 0, 500, 100};
+  ClipPlaneSettings& list = form.List();
+};
+
+TEST(ClipPlaneEquations, RowsAtHalfGiveTheAxisPlanesInBothOrientations) {
+  struct Case {
+    int axis, side;
+    PlaneEquation plane;
+  };
+  const Case cases[] = {
+      // Side 0 keeps the upper half of x but the lower half of y and z: the corner table says so.
+      {0, 0, {1, 0, 0, -0.5}}, {0, 1, {-1, 0, 0, 0.5}}, {1, 0, {0, -1, 0, 0.5}},
+      {1, 1, {0, 1, 0, -0.5}}, {2, 0, {0, 0, -1, 0.5}}, {2, 1, {0, 0, 1, -0.5}},
+  };
+  for (const Case& c : cases) {
+    ClipPlaneRecord record;
+    SetCapQuad(CutCorners(c.axis, c.side, 0.5f), record);
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_NEAR(record.plane.equation[i], c.plane[i], 1e-6)
+          << "axis " << c.axis << " side " << c.side;
+      EXPECT_NEAR(record.opposite[i], -c.plane[i], 1e-6) << "axis " << c.axis << " side " << c.side;
+    }
+  }
+}
+
+TEST(ClipPlaneEquations, FractionsZeroAndOneKeepTheWholeBoxOrOneFace) {
+  // axis x: side 0 keeps x >= f, side 1 keeps x <= f.
+  struct Case {
+    int side;
+    float fraction;
+    bool keepsOrigin, keepsFarCorner, keepsMiddle;
+  };
+  const Case cases[] = {
+      {0, 0.0f, true, true, true},
+      {0, 1.0f, false, true, false},
+      {1, 0.0f, true, false, false},
+      {1, 1.0f, true, true, true},
+  };
+  for (const Case& c : cases) {
+    ClipPlaneRecord record;
+    SetCapQuad(CutCorners(0, c.side, c.fraction), record);
+    const PlaneEquation& p = record.plane.equation;
+    EXPECT_EQ(Keeps(p, 0, 0.3, 0.7), c.keepsOrigin) << c.side << " at " << c.fraction;
+    EXPECT_EQ(Keeps(p, 1, 0.3, 0.7), c.keepsFarCorner) << c.side << " at " << c.fraction;
+    EXPECT_EQ(Keeps(p, 0.5, 0.3, 0.7), c.keepsMiddle) << c.side << " at " << c.fraction;
+  }
+}
+
+TEST(ClipPlaneEquations, PointsOnOneLineGiveThePlaneThatKeepsEverything) {
+  const PlaneEquation keepAll{0, 0, 0, 1};
+  EXPECT_EQ(PlaneFromPoints({0, 0, 0}, {1, 1, 1}, {2, 2, 2}), keepAll);
+  EXPECT_EQ(PlaneFromPoints({0, 0, 0}, {0, 0, 0}, {0, 0, 0}), keepAll);
+  EXPECT_EQ(CutCorners(3, 0, 0.5f), CapCorners{});  // no such axis: corners at the origin
+}
+
+TEST_F(ClipPlaneFormTest, SwitchingOnePlaneOnSwitchesTheOthersOff) {
+  ClickEnabled(list.Row(0));
+  EXPECT_TRUE(ClipPlaneRecords()[0].enabled);
+  EXPECT_EQ(EnabledClipPlaneRecord(), &ClipPlaneRecords()[0]);
+  EXPECT_EQ(ClipPlaneRecords()[0].plane.number, 0);
+  for (int i = 0; i < 4; ++i)
+    EXPECT_NEAR(ClipPlaneRecords()[0].plane.equation[i], (PlaneEquation{1, 0, 0, -0.5})[i], 1e-6);
+
+  ClickEnabled(list.Row(3));
+  EXPECT_FALSE(ClipPlaneRecords()[0].enabled);
+  EXPECT_FALSE(list.Row(0).IsOn()) << "row 0's box shows off";
+  EXPECT_TRUE(ClipPlaneRecords()[3].enabled);
+  EXPECT_EQ(ClipPlaneRecords()[3].plane.number, 3);
+
+  ClickEnabled(list.Row(3));
+  EXPECT_EQ(EnabledClipPlaneRecord(), nullptr);
+}
+
+TEST_F(ClipPlaneFormTest, TheSliderShowsOnlyWhileItsPlaneIsOnAndKeepsItsFraction) {
+  form.Show();
+  form.Update();
+  EXPECT_TRUE(list.Row(1).FractionSlider().IsHidden());
+
+  ClickEnabled(list.Row(1));
+  form.Update();
+  EXPECT_FALSE(list.Row(1).FractionSlider().IsHidden());
+  list.Row(1).FractionSlider().SetPosition(0.25f);
+  list.Row(1).OnChildActivated(&list.Row(1).FractionSlider());
+  EXPECT_NEAR(ClipPlaneRecords()[1].plane.equation[3], 0.25, 1e-6);
+
+  ClickEnabled(list.Row(1));
+  form.Update();
+  EXPECT_TRUE(list.Row(1).FractionSlider().IsHidden());
+  ClickEnabled(list.Row(1));
+  EXPECT_NEAR(ClipPlaneRecords()[1].plane.equation[3], 0.25, 1e-6) << "the kept fraction";
+}
+
+TEST_F(ClipPlaneFormTest, TheFormHidesItselfWithoutShaders) {
+  form.Show();
+  form.Update();
+  EXPECT_FALSE(form.IsHidden());
+  // Without a GL context a compile finds no GLSL, which switches shaders off for the program.
+  Shader withoutDriver("", "", "", {});
+  ASSERT_FALSE(ShadersEnabled());
+  form.Show();
+  form.Update();
+  EXPECT_TRUE(form.IsHidden());
+}
+
+}  // namespace
