@@ -127,10 +127,10 @@ void DcmtkDicomImageLoop(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * sample.bytes);
 }
 
-BENCHMARK(OwnImport)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(ItkSeriesReader)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(DcmtkDicomImageLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(CachedReload)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(OwnImport)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(ItkSeriesReader)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(DcmtkDicomImageLoop)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(CachedReload)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -139,11 +139,11 @@ int main(int argc, char** argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nRatios:\n");
-  reporter.PrintRatio("import / ITK ImageSeriesReader (GDCM)", "OwnImport/iterations:3",
-                      "ItkSeriesReader/iterations:3", 1.0);
-  reporter.PrintRatio("import / bare DCMTK DicomImage loop", "OwnImport/iterations:3",
-                      "DcmtkDicomImageLoop/iterations:3", 1.0);
-  reporter.PrintRatio("cached reload / first import", "CachedReload/iterations:3", "OwnImport/iterations:3", 0);
+  reporter.PrintRatio("import / ITK ImageSeriesReader (GDCM)", "OwnImport/iterations:3/real_time",
+                      "ItkSeriesReader/iterations:3/real_time", 1.0);
+  reporter.PrintRatio("import / bare DCMTK DicomImage loop", "OwnImport/iterations:3/real_time",
+                      "DcmtkDicomImageLoop/iterations:3/real_time", 1.0);
+  reporter.PrintRatio("cached reload / first import", "CachedReload/iterations:3/real_time", "OwnImport/iterations:3/real_time", 0);
   benchmark::Shutdown();
   return 0;
 }

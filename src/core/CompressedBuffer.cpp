@@ -6,12 +6,14 @@
 #include <new>
 
 #include "core/Log.h"
+#include "core/ParallelDeflate.h"
 #include "core/StringHelpers.h"
 
 namespace {
 // Deflate cannot expand more than 1032 bytes out of one byte of its data (the zlib wrapper only
 // lowers the ratio), so a larger uncompressed length belongs to no real record.
 constexpr int64_t kMaxInflateRatio = 1032;
+constexpr int kParallelLevel = 6;  // zlib's default: much faster than 9 on scan voxels
 // Compressed bytes are read in pieces of this size, so memory follows what the stream really holds.
 constexpr uint32_t kReadPiece = 1u << 20;
 
@@ -118,7 +120,7 @@ bool InflateBuffer(const uint8_t* source, uint32_t source_length, uint8_t* desti
   return RunZlib(ZlibPass::Inflate, source, source_length, destination, destination_length);
 }
 
-CompressedBuffer CompressedBuffer::Compress(const void* source, std::size_t count) {
+CompressedBuffer CompressedBuffer::Compress(const void* source, std::size_t count, Packing packing) {
   CompressedBuffer record;
   if (source == nullptr || count == 0) return record;
   if (count > static_cast<std::size_t>(std::numeric_limits<int32_t>::max())) {
@@ -126,6 +128,15 @@ CompressedBuffer CompressedBuffer::Compress(const void* source, std::size_t coun
     return record;
   }
   record.uncompressed_length = static_cast<int32_t>(count);
+  if (packing == Packing::kParallel && count > kDeflatePieceBytes) {
+    if (!ParallelDeflate(static_cast<const uint8_t*>(source), count, kParallelLevel, record.data) ||
+        record.data.size() > static_cast<std::size_t>(std::numeric_limits<int32_t>::max())) {
+      record.data = std::vector<uint8_t>();
+      return record;
+    }
+    record.compressed_length = static_cast<int32_t>(record.data.size());
+    return record;
+  }
   uint32_t produced = static_cast<uint32_t>(compressBound(static_cast<uLong>(count)));
   if (!MakeRoom(record.data, produced)) return record;
   if (!DeflateBuffer(static_cast<const uint8_t*>(source), static_cast<uint32_t>(count), record.data.data(), produced)) {

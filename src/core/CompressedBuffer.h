@@ -1,5 +1,5 @@
 // core/CompressedBuffer.h
-// A block of bytes packed with zlib (level 9) for storage, and the stream form it is kept in:
+// A block of bytes packed with zlib (level 9 unless asked otherwise) for storage, and the stream form it is kept in:
 // int32 compressed length, int32 uncompressed length (little-endian), then the zlib stream.
 // The volume cache and the atlas element files use it. Failures give an empty record plus a log
 // line; nothing throws. No shared state: any thread.
@@ -20,7 +20,11 @@ struct CompressedBuffer {
   // The compressed form of count bytes. Output space is zlib's bound for the input, so data that
   // does not shrink is stored too. 0 bytes (or more than fit the int32 fields) give the empty
   // record: no data, compressed length -1.
-  static CompressedBuffer Compress(const void* source, std::size_t count);
+  // Packing::kParallel packs a buffer above 4 MiB in pieces on several threads at zlib's default
+  // level, for large buffers written while a user waits (the volume cache); smaller ones are packed
+  // as kSmallest. Either is an ordinary zlib stream that Read unpacks alike.
+  enum class Packing { kSmallest, kParallel };
+  static CompressedBuffer Compress(const void* source, std::size_t count, Packing packing = Packing::kSmallest);
   // Writes the stream form; false, writing nothing, when the stream has already failed.
   [[nodiscard]] bool Write(std::ostream& out) const;
   // Reads one stream form and unpacks it. Both length fields are checked against what the

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <new>
-#include <thread>
 
 #include "core/Log.h"
 #include "core/StringHelpers.h"
@@ -35,7 +34,6 @@ bool ReceiveExactly(const WinsockFile::ReceivePiece& receive, uint8_t* data, std
       return false;
     }
     received += static_cast<std::size_t>(got);
-    if (received < length) std::this_thread::yield();
   }
   return true;
 }
@@ -49,32 +47,47 @@ bool WinsockFile::Write(const void* data, uint32_t length, platform::SocketHandl
 }
 
 bool WinsockFile::Write(const void* data, uint32_t length, const SendPiece& send) {
-  // The payload is sent from where it lies: a copy of a whole file would double its memory. Only
-  // a piece that holds length-field bytes is put together in a small buffer of its own.
   const uint8_t* payload = static_cast<const uint8_t*>(data);
-  const std::size_t total = std::size_t{length} + kLengthFieldBytes;
-  uint8_t field[kLengthFieldBytes];
-  for (std::size_t i = 0; i < kLengthFieldBytes; ++i) field[i] = static_cast<uint8_t>(length >> (8 * i));
-  std::vector<uint8_t> staging;
+  return WriteStreamed(
+      length,
+      [&payload](uint8_t* piece, std::size_t size) {
+        std::copy_n(payload, size, piece);
+        payload += size;
+        return true;
+      },
+      send);
+}
 
-  std::size_t sent = 0;
+bool WinsockFile::WriteStreamed(uint32_t length, const FillPiece& fill, const SendPiece& send) {
+  // The framed bytes pass through a window: window[begin, end) holds those drawn but not yet
+  // taken by the socket. It is refilled whenever it holds less than the next piece, so that each
+  // send is offered a full piece from the first byte not taken.
+  const std::size_t total = std::size_t{length} + kLengthFieldBytes;
+  std::vector<uint8_t> window(std::min(total, kWindowBytes));
+  for (std::size_t i = 0; i < kLengthFieldBytes; ++i) window[i] = static_cast<uint8_t>(length >> (8 * i));
+  std::size_t begin = 0, end = kLengthFieldBytes;
+  std::size_t drawn = kLengthFieldBytes, sent = 0;
+
   while (sent < total) {
     const std::size_t count = std::min(total - sent, kPieceBytes);
-    const uint8_t* piece = payload + (sent - std::min(sent, kLengthFieldBytes));
-    if (sent < kLengthFieldBytes) {
-      staging.assign(field + sent, field + kLengthFieldBytes);
-      staging.insert(staging.end(), payload, payload + (count - staging.size()));
-      piece = staging.data();
+    if (end - begin < count) {
+      std::copy(window.begin() + static_cast<long>(begin), window.begin() + static_cast<long>(end), window.begin());
+      end -= begin;
+      begin = 0;
+      const std::size_t more = std::min(window.size() - end, total - drawn);
+      if (!fill(window.data() + end, more)) return false;
+      end += more;
+      drawn += more;
     }
-    const long taken = send(piece, count);
+    const long taken = send(window.data() + begin, count);
     if (taken < 0) {
       if (platform::LastSocketError() == kNoBuffers) continue;
       LOG_FAILURE("WinsockFile::Write",
                   "WRITE ERROR 1 " + SocketErrorName(platform::LastSocketError()));
       return false;
     }
+    begin += static_cast<std::size_t>(taken);
     sent += static_cast<std::size_t>(taken);
-    if (sent < total) std::this_thread::yield();
   }
   return true;
 }
@@ -86,25 +99,46 @@ bool WinsockFile::Read(platform::SocketHandle socket, std::vector<uint8_t>& buff
               buffer, max_length);
 }
 
-bool WinsockFile::Read(const ReceivePiece& receive, std::vector<uint8_t>& buffer,
-                       uint32_t max_length) {
+bool WinsockFile::ReadLength(const ReceivePiece& receive, uint32_t max_length, uint32_t& length) {
   uint8_t field[kLengthFieldBytes] = {};
   bool closed = false;
   if (!ReceiveExactly(receive, field, kLengthFieldBytes, closed)) {
     if (closed) LogLastReadError();  // a close inside the length field is a failed length read
     return false;
   }
-  uint32_t length = 0;
+  length = 0;
   for (std::size_t i = 0; i < kLengthFieldBytes; ++i) length |= uint32_t{field[i]} << (8 * i);
   if (length > max_length) {
     LogReadError("length " + UIntToString(length) + " above the limit of " +
                  UIntToString(max_length));
     return false;
   }
+  return true;
+}
+
+bool WinsockFile::Read(const ReceivePiece& receive, std::vector<uint8_t>& buffer,
+                       uint32_t max_length) {
+  uint32_t length = 0;
+  if (!ReadLength(receive, max_length, length)) return false;
   try {
     buffer.resize(length);
   } catch (const std::bad_alloc&) {
     return false;
   }
+  bool closed = false;
   return length == 0 || ReceiveExactly(receive, buffer.data(), length, closed);
+}
+
+bool WinsockFile::ReadStreamed(const ReceivePiece& receive, uint32_t max_length, const TakePiece& take,
+                               uint32_t& length) {
+  if (!ReadLength(receive, max_length, length)) return false;
+  std::vector<uint8_t> piece(std::min<std::size_t>(length, kWindowBytes));
+  bool closed = false;
+  for (std::size_t left = length; left > 0;) {
+    const std::size_t count = std::min(left, piece.size());
+    if (!ReceiveExactly(receive, piece.data(), count, closed)) return false;
+    take(piece.data(), count);
+    left -= count;
+  }
+  return true;
 }

@@ -12,11 +12,15 @@
 //   [fold on: S the 64-byte fold, R "No" (it holds that very file: the end) or "Yes"],
 //   S the content as one packet, R "Got It In <seconds> Seconds" or, when it could not keep the
 //   file, "SAVE FILE FAILED".
+// The content streams from the sender's file to the receiver's: neither side holds the file. A
+// file that shrinks while it is sent cannot finish its packet: the sender then shuts its side of
+// the connection down, so that the receiver fails at once instead of waiting for bytes.
 // Both sides must agree on the fold; nothing announces it. The receiver checks the name it is
 // given (network/ReceivedName.h), takes no content longer or shorter than announced, and writes
 // to a temporary name in the target's folder that is renamed into place only when complete, so
-// a failed exchange leaves no partial file. A WinsockFile holds one file in memory at a time and
-// may serve several in turn; one thread at a time.
+// a failed exchange leaves no partial file (network/PartFile.h). A WinsockFile may serve several
+// files in turn; one thread at a time. Its data buffer serves the callers that hold a file in
+// memory (LoadFrom, SaveTo); the exchange does not use it.
 #pragma once
 
 #include <cstddef>
@@ -25,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "network/Fold64.h"
 #include "platform/TcpSocket.h"
 
 // The name under which the peer is to store a local file: given the local path and the caller's
@@ -32,14 +37,11 @@
 using RemoteNameFunction = std::string (*)(const std::string& path, const std::string& a,
                                            const std::string& b);
 
-// Byte i of the bytes is folded by exclusive or into byte i mod 64 of the result (64 bytes, zeros
-// included). A damage and identity check between two copies of a file, not a digest.
-std::string FoldBytes64(const uint8_t* bytes, std::size_t length);
-
 class WinsockFile {
  public:
   static constexpr std::size_t kLengthFieldBytes = 4;
   static constexpr std::size_t kPieceBytes = 32768;
+  static constexpr std::size_t kWindowBytes = 1 << 20;
   static constexpr const char* kLoadFailedName = "MAJOR PROBLEM FILE COULDN'T LOAD";
   static constexpr const char* kSaveFailedAnswer = "SAVE FILE FAILED";
 
@@ -56,10 +58,6 @@ class WinsockFile {
   bool Recv(platform::SocketHandle socket, bool fold, const std::string& base_folder,
             const std::string& expected_name = "");
 
-  // The fold of data; "" (and an error line) when data is empty.
-  std::string Hash() const;
-  // Loads the file at path with the size its file system reports.
-  static bool Load(WinsockFile& file, const std::string& path);
   // Reads exactly size bytes of the file into data and sets name to the path. False when size is
   // below 1, the file cannot be opened, or it holds fewer bytes by now (never sent as padding).
   bool LoadFrom(const std::string& path, int64_t size);
@@ -74,13 +72,27 @@ class WinsockFile {
   // peer closed) or -1 with platform::LastSocketError set.
   using SendPiece = std::function<long(const uint8_t* data, std::size_t length)>;
   using ReceivePiece = std::function<long(uint8_t* data, std::size_t length)>;
+  // The streamed payload: Fill puts exactly the next length bytes into data (false: it cannot,
+  // having logged why); Take is handed the received bytes in order.
+  using FillPiece = std::function<bool(uint8_t* data, std::size_t length)>;
+  using TakePiece = std::function<void(const uint8_t* data, std::size_t length)>;
 
   // True when all length + 4 bytes were handed to the socket.
   static bool Write(const void* data, uint32_t length, platform::SocketHandle socket);
   static bool Write(const void* data, uint32_t length, const SendPiece& send);
+  // As Write, the payload drawn from fill as it is sent; false also when fill fails (the packet
+  // is then unfinished: the caller must not write on that connection again).
+  static bool WriteStreamed(uint32_t length, const FillPiece& fill, const SendPiece& send);
   // True when a whole packet arrived; the buffer then holds exactly its payload. A packet longer
   // than max_length is refused (false) without growing the buffer.
   static bool Read(platform::SocketHandle socket, std::vector<uint8_t>& buffer,
                    uint32_t max_length);
   static bool Read(const ReceivePiece& receive, std::vector<uint8_t>& buffer, uint32_t max_length);
+  // As Read, the payload handed to take as it arrives; length is the packet's length field,
+  // set as soon as it is read.
+  static bool ReadStreamed(const ReceivePiece& receive, uint32_t max_length, const TakePiece& take,
+                           uint32_t& length);
+
+ private:
+  static bool ReadLength(const ReceivePiece& receive, uint32_t max_length, uint32_t& length);
 };

@@ -1,5 +1,4 @@
 // The file exchange of WinsockFile: Send, Recv and the buffer's load and save.
-#include <atomic>
 #include <cinttypes>
 #include <cstdio>
 #include <limits>
@@ -9,14 +8,16 @@
 #include "core/Log.h"
 #include "core/StringHelpers.h"
 #include "network/PacketText.h"
+#include "network/PartFile.h"
 #include "network/ReceivedName.h"
+#include "network/SizedFileReader.h"
 #include "network/SocketErrorName.h"
 #include "network/WinsockFile.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
 
 namespace {
-constexpr std::size_t kFoldBytes = 64;
+constexpr std::size_t kFoldBytes = Fold64::kBytes;
 constexpr uint32_t kMaxNameBytes = 4096;
 constexpr uint32_t kMaxSizeTextBytes = 64;
 constexpr uint32_t kMaxAnswerBytes = 256;
@@ -53,24 +54,6 @@ bool ReadAnnouncedSize(const std::string& text, int64_t& size) {
 }
 }  // namespace
 
-std::string FoldBytes64(const uint8_t* bytes, std::size_t length) {
-  std::string fold(kFoldBytes, '\0');
-  for (std::size_t i = 0; i < length; ++i) fold[i % kFoldBytes] = static_cast<char>(fold[i % kFoldBytes] ^ bytes[i]);
-  return fold;
-}
-
-std::string WinsockFile::Hash() const {
-  if (data.empty()) {
-    LOG_FAILURE("WinsockFile::Hash", "File Buffer is empty, Why Hash an empty file?");
-    return "";
-  }
-  return FoldBytes64(data.data(), data.size());
-}
-
-bool WinsockFile::Load(WinsockFile& file, const std::string& path) {
-  return file.LoadFrom(path, static_cast<int64_t>(FileSizeOf(path)));
-}
-
 bool WinsockFile::LoadFrom(const std::string& path, int64_t size) {
   name = path;
   if (size < 1) return false;
@@ -87,18 +70,13 @@ bool WinsockFile::LoadFrom(const std::string& path, int64_t size) {
     LogEnd(block);
     return false;
   }
-  std::FILE* stream = std::fopen(path.c_str(), "rb");
-  if (stream == nullptr) {
+  SizedFileReader reader(path, size);
+  if (!reader.IsOpen()) {
     LOG_FAILURE("WinsockFile::LoadFrom", "");
     LogEnd(block + " (File Doesn't Exist)");
     return false;
   }
-  const std::size_t got = std::fread(data.data(), 1, data.size(), stream);
-  std::fclose(stream);
-  if (got != data.size()) {
-    // The file shrank since its size was taken: sending zeros in place of its end would hand
-    // the peer a damaged copy.
-    LOG_FAILURE("WinsockFile::LoadFrom", "file shorter than its size: " + path);
+  if (!reader.Read(data.data(), data.size())) {
     data.clear();
     LogEnd(block + " (File Changed)");
     return false;
@@ -112,34 +90,20 @@ bool WinsockFile::SaveTo(const std::string& path) const {
     LOG_FAILURE("WinsockFile::SaveTo", "File Buffer is empty, Why are we in here?");
     return false;
   }
-  // A fresh temporary name in the target's folder ("x" refuses one that exists), so that a
-  // second receiver of the same name, or a crash, never leaves a half-written file in place.
-  static std::atomic<uint64_t> counter{0};
-  std::string temporary;
-  std::FILE* stream = nullptr;
-  for (int attempt = 0; attempt < 100 && stream == nullptr; ++attempt) {
-    temporary = path + ".part" + UIntToString(static_cast<uint32_t>(platform::MonotonicMilliseconds())) + "-" +
-                UIntToString(static_cast<uint32_t>(counter++));
-    stream = std::fopen(temporary.c_str(), "wbx");
-  }
-  if (stream == nullptr) {
-    LOG_FAILURE("WinsockFile::SaveTo", "Unable to Open Destination File");
-    return false;
-  }
-  const bool written = std::fwrite(data.data(), 1, data.size(), stream) == data.size();
-  const bool closed = std::fclose(stream) == 0;
-  if (!written || !closed || !platform::RenameFile(temporary, path)) {
-    platform::RemoveFile(temporary);
-    LOG_FAILURE("WinsockFile::SaveTo", "Unable to write the file: " + path);
-    return false;
-  }
-  return true;
+  PartFile part;
+  return part.Open(path) && part.Write(data.data(), data.size()) && part.Commit();
 }
 
 bool WinsockFile::Send(platform::SocketHandle socket, bool fold, RemoteNameFunction naming,
                        const std::string& path, const std::string& a, const std::string& b) {
   name = path;
-  if (!Load(*this, path)) {
+  const int64_t bytes = static_cast<int64_t>(FileSizeOf(path));
+  SizedFileReader reader(path, bytes);
+  // The fold is taken before anything is sent, so that a file that cannot be read through is
+  // reported in place of its name.
+  const std::string hash = fold && bytes > 0 && reader.IsOpen() ? reader.Fold() : "";
+  if (bytes < 1 || bytes > kMaxFileBytes || !reader.IsOpen() || (fold && hash.empty())) {
+    if (bytes > kMaxFileBytes) LOG_FAILURE("WinsockFile::Send", "2 GiB or more cannot travel as one packet");
     LOG_FAILURE("WinsockFile::Send", std::string(kLoadFailedName) + ": " + path);
     SendPacketText(socket, kLoadFailedName, packet);
     return false;
@@ -149,13 +113,13 @@ bool WinsockFile::Send(platform::SocketHandle socket, bool fold, RemoteNameFunct
     LOG_FAILURE("WinsockFile::Send", SocketFailure());
     return false;
   }
-  const std::string size = Int64ToString(static_cast<int64_t>(data.size()));
+  const std::string size = Int64ToString(bytes);
   if (!SendPacketText(socket, size, packet)) {
     LOG_FAILURE("WinsockFile::Send", SocketFailure());
     return false;
   }
   if (fold) {
-    if (!SendPacketText(socket, Hash(), packet) || !Read(socket, packet, kMaxAnswerBytes)) {
+    if (!SendPacketText(socket, hash, packet) || !Read(socket, packet, kMaxAnswerBytes)) {
       LOG_FAILURE("WinsockFile::Send", SocketFailure());
       return false;
     }
@@ -169,12 +133,22 @@ bool WinsockFile::Send(platform::SocketHandle socket, bool fold, RemoteNameFunct
   const std::string block = file + ", " + size + "B";
   LogBegin(block);
   const int64_t start = platform::MonotonicMilliseconds();
-  if (!WinsockFile::Write(data.data(), static_cast<uint32_t>(data.size()), socket)) {
-    LOG_FAILURE("WinsockFile::Send", SocketFailure());
+  bool read_through = true;
+  const bool written = WriteStreamed(
+      static_cast<uint32_t>(bytes),
+      [&](uint8_t* piece, std::size_t length) { return read_through = reader.Read(piece, length); },
+      [socket](const uint8_t* piece, std::size_t length) { return platform::SendSome(socket, piece, length); });
+  if (!written) {
+    if (read_through) {
+      LOG_FAILURE("WinsockFile::Send", SocketFailure());
+    } else {
+      // The packet cannot be finished honestly: hang up our side so that the receiver fails now.
+      platform::ShutdownSend(socket);
+    }
     LogEnd("Unable to write file");
     return false;
   }
-  Log(RateText(data.size(), SecondsSince(start)));
+  Log(RateText(static_cast<std::size_t>(bytes), SecondsSince(start)));
   LogEnd(block);
   if (!Read(socket, packet, kMaxAnswerBytes)) {
     LOG_FAILURE("WinsockFile::Send", SocketFailure());
@@ -227,17 +201,16 @@ bool WinsockFile::Recv(platform::SocketHandle socket, bool fold, const std::stri
   }
   Log("Receive Size: " + Int64ToString(size));
   if (fold) {
-    WinsockFile local;
     // A link that leads out of the base folder is not ours to compare with.
     const std::string resolved = platform::ResolvedPath(target);
     const std::string resolved_base = platform::ResolvedPath(base_folder);
     const bool ours = !resolved.empty() && resolved.compare(0, resolved_base.size() + 1, resolved_base + "/") == 0;
-    const bool loaded = ours && Load(local, target);
     if (!Read(socket, packet, kFoldBytes)) {
       LOG_FAILURE("WinsockFile::Recv", SocketFailure());
       return false;
     }
-    if (loaded && static_cast<int64_t>(local.data.size()) == size && local.Hash() == TextOf(packet)) {
+    if (ours && size > 0 && static_cast<int64_t>(FileSizeOf(target)) == size &&
+        SizedFileReader(target, size).Fold() == TextOf(packet)) {
       Log(checked.relative + " have");
       SendPacketText(socket, "No", packet);
       return true;
@@ -249,23 +222,29 @@ bool WinsockFile::Recv(platform::SocketHandle socket, bool fold, const std::stri
   const std::string block = file + " " + Int64ToString(size) + " B";
   LogBegin(block);
   const int64_t start = platform::MonotonicMilliseconds();
-  // The announced size bounds the content: a longer packet is refused before it is allocated.
-  if (!Read(socket, packet, static_cast<uint32_t>(size))) {
+  // The content goes straight to a temporary file; a file that cannot be written is still read
+  // to its end, so that the answer follows it on the connection.
+  PartFile part;
+  const bool opened = size == 0 || part.Open(target);
+  uint32_t length = 0;
+  // The announced size bounds the content: a longer packet is refused before any of it is read.
+  if (!ReadStreamed([socket](uint8_t* piece, std::size_t count) { return platform::ReceiveSome(socket, piece, count); },
+                    static_cast<uint32_t>(size), [&part](const uint8_t* piece, std::size_t count) { part.Write(piece, count); },
+                    length)) {
     LOG_FAILURE("WinsockFile::Recv", SocketFailure());
     LogEnd("Unable to read get file");
     return false;
   }
   const double seconds = SecondsSince(start);
-  data.swap(packet);
-  Log(RateText(data.size(), seconds));
-  LogEnd(file + " " + Int64ToString(static_cast<int64_t>(data.size())) + " B");
+  Log(RateText(length, seconds));
+  LogEnd(file + " " + Int64ToString(length) + " B");
 
   bool kept = true;
-  if (static_cast<int64_t>(data.size()) != size) {
-    LOG_FAILURE("WinsockFile::Recv", "received " + Int64ToString(static_cast<int64_t>(data.size())) +
-                                         " B of the " + Int64ToString(size) + " B announced: " + name);
+  if (static_cast<int64_t>(length) != size) {
+    LOG_FAILURE("WinsockFile::Recv", "received " + Int64ToString(length) + " B of the " + Int64ToString(size) +
+                                         " B announced: " + name);
     kept = false;
-  } else if (!data.empty() && !SaveTo(target)) {
+  } else if (length > 0 && !(opened && part.Commit())) {
     LOG_FAILURE("WinsockFile::Recv", "SAVE FILE FAILED: " + name);
     kept = false;
   }

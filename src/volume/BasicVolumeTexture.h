@@ -194,10 +194,11 @@ class BasicVolumeTexture : public std::enable_shared_from_this<BasicVolumeTextur
     kDepthScale,
     kTextureColor,
     kTexMatrix,
+    kTableSpan,
     kUniformCount
   };
   int32_t shader_slot_ = 0;
-  int32_t uniform_locations_[kUniformCount] = {-1, -1, -1, -1, -1, -1, -1};
+  int32_t uniform_locations_[kUniformCount] = {-1, -1, -1, -1, -1, -1, -1, -1};
   bool shader_used_ = false;
   int32_t cached_slice_ = -1;
   GLTexture slice_texture_;

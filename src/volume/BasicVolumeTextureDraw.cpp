@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr const char* kUniformNames[] = {"Transfer",   "Threshold",    "Volume",   "Opacity",
-                                         "DepthScale", "TextureColor", "TexMatrix"};
+constexpr const char* kUniformNames[] = {"Transfer",   "Threshold",    "Volume",    "Opacity",
+                                         "DepthScale", "TextureColor", "TexMatrix", "TableSpan"};
 constexpr const char* kSlotPrograms[] = {"Scans 3D Volume", "DTI 3D Volume", "Objects 3D Volume"};
 constexpr float kDepthScaleValue = 0.00006103515625f;  // 2^-14
 
@@ -113,6 +113,9 @@ void BasicVolumeTexture::Bind(double opacity, const glm::dmat4& view, bool use_s
   const float colour_f[4] = {colour[0] / 255.0f, colour[1] / 255.0f, colour[2] / 255.0f,
                              colour[3] / 255.0f};
   shader->SetUniform(colour_f, uniform_locations_[kTextureColor], 4);
+  float span[2] = {0, 1};
+  GetValueSpan(span[0], span[1]);
+  shader->SetUniform(span, uniform_locations_[kTableSpan], 2);
   // GLSL 1.20 has no double matrices: the texture matrix goes over as floats.
   const glm::mat4 m_f(m);
   glProgramUniformMatrix4fvEXT(program, uniform_locations_[kTexMatrix], 1, GL_FALSE,

@@ -1,6 +1,8 @@
 #include "volume/ImageRecord.h"
 
 #include <dcmtk/dcmdata/dcdatset.h>
+#include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcelem.h>
 #include <dcmtk/dcmimgle/dcmimage.h>
 
 #include <cstdio>
@@ -50,5 +52,10 @@ std::shared_ptr<DicomImage> ImageRecord::CreateDicomImage() {
 
 void ImageRecord::RemoveDecodedRepresentations() {
   ScopedLock hold(Lock());
-  if (Held() != nullptr) Held()->removeAllButOriginalRepresentations();
+  if (Held() == nullptr) return;
+  Held()->removeAllButOriginalRepresentations();
+  // Pixel data that was read from its file on demand goes too (a series would otherwise keep all
+  // its files in memory); it is read again should another decoder need it.
+  DcmElement* pixels = nullptr;
+  if (Held()->findAndGetElement(DCM_PixelData, pixels).good() && pixels != nullptr) pixels->compact();
 }

@@ -27,7 +27,8 @@ class ImageRecord : public SharedHolder<DcmDataset> {
   // A decoder over the dataset (every frame, transfer syntax detected); empty without a dataset.
   // The decoder points into the dataset, so the record must outlive it.
   std::shared_ptr<DicomImage> CreateDicomImage();
-  // Drops decoded copies of the pixel data, keeping the representation the file had.
+  // Drops decoded copies of the pixel data, keeping the representation the file had, and lets go
+  // of pixel data read from the file on demand (read again when needed).
   void RemoveDecodedRepresentations();
 };
 

@@ -105,6 +105,12 @@ std::shared_ptr<DicomImage> ImportDicomImage::GetDicomImage() {
   return dicomImage_;
 }
 
+void ImportDicomImage::ReleaseDicomImage() {
+  std::shared_ptr<DicomImage> released;
+  ScopedLock hold(recordLock_);
+  released.swap(dicomImage_);
+}
+
 std::array<int32_t, 3> ImportDicomImage::GetDimensions() {
   ScopedLock hold(geometryLock_);
   return dimensions_;

@@ -40,6 +40,9 @@ class ImportDicomImage : public std::enable_shared_from_this<ImportDicomImage> {
   bool LoadDicomImage();
   // The decoder, loading it first when needed; empty when that fails.
   std::shared_ptr<DicomImage> GetDicomImage();
+  // Lets the decoder go (its decoded samples with it) once they have been copied out; the next
+  // GetDicomImage makes a new one.
+  void ReleaseDicomImage();
 
   std::array<int32_t, 3> GetDimensions();  // columns, rows, 1
   std::array<double, 3> GetOrigin();       // Image Position (Patient), rounded to 4 places

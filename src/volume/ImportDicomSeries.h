@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -21,6 +22,9 @@ class DcmDataset;
 class ImportDicomStudy;
 
 using FloatVolume = itk::Image<float, 3>;
+// Where an assembled volume keeps its samples: given their count, memory for them that the caller
+// owns and keeps while it uses the volume. Empty: the volume allocates its own.
+using VolumeStorage = std::function<float*(size_t count)>;
 
 class ImportDicomSeries : public ImportDicomLevel<ImportDicomStudy, ImportDicomImage>,
                           public std::enable_shared_from_this<ImportDicomSeries> {
@@ -39,8 +43,8 @@ class ImportDicomSeries : public ImportDicomLevel<ImportDicomStudy, ImportDicomI
 
   // The images as one volume, one plane per image of the most common orientation in sorted
   // order; a single multi-frame image gives one plane per frame. Empty on failure.
-  FloatVolume::Pointer LoadVolume();
-  FloatVolume::Pointer LoadMultiFrameVolume();
+  FloatVolume::Pointer LoadVolume(const VolumeStorage& storage = nullptr);
+  FloatVolume::Pointer LoadMultiFrameVolume(const VolumeStorage& storage = nullptr);
 
   double WindowCenter() const { return windowCenter_; }
   double WindowWidth() const { return windowWidth_; }
@@ -48,8 +52,8 @@ class ImportDicomSeries : public ImportDicomLevel<ImportDicomStudy, ImportDicomI
   boost::signals2::signal<void(std::shared_ptr<ImportDicomImage>)> ImageAdded;
 
  private:
-  FloatVolume::Pointer AssembleVolume();
-  FloatVolume::Pointer AssembleMultiFrameVolume();
+  FloatVolume::Pointer AssembleVolume(const VolumeStorage& storage);
+  FloatVolume::Pointer AssembleMultiFrameVolume(const VolumeStorage& storage);
 
   // The most negative float: not read yet. Written once while the series is made, before it is
   // reachable from any other thread.

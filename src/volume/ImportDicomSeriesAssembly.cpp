@@ -1,6 +1,6 @@
 // The assembly of a series into one float volume: ImportDicomSeries::LoadVolume and
-// ImportDicomSeries::LoadMultiFrameVolume. Runs on the caller's thread; the volume it returns is
-// the caller's alone.
+// ImportDicomSeries::LoadMultiFrameVolume. Called on one thread, which decodes the images with
+// helpers of its own; the volume it returns is the caller's alone.
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmimgle/dcmimage.h>
 #include <itkMultiplyImageFilter.h>
@@ -11,6 +11,7 @@
 #include <map>
 
 #include "core/Log.h"
+#include "core/ParallelFor.h"
 #include "core/StringHelpers.h"
 #include "volume/ImageRecord.h"
 #include "volume/ImportDicomSeries.h"
@@ -65,15 +66,21 @@ void FillPlane(ImportDicomImage& image, float* plane, size_t plane_size) {
   }
   std::fill(plane + written, plane + plane_size, 0.0f);
   if (!reason.empty()) Log("Image " + ImageName(image) + " left empty: " + reason);
+  image.ReleaseDicomImage();
   if (const std::shared_ptr<ImageRecord> record = image.GetRecord()) record->RemoveDecodedRepresentations();
 }
 
-FloatVolume::Pointer NewVolume(const std::array<int32_t, 3>& size) {
+FloatVolume::Pointer NewVolume(const std::array<int32_t, 3>& size, const VolumeStorage& storage) {
   FloatVolume::Pointer volume = FloatVolume::New();
   FloatVolume::SizeType extent;
   for (int i = 0; i < 3; ++i) extent[i] = static_cast<FloatVolume::SizeValueType>(size[i]);
   volume->SetRegions(FloatVolume::RegionType(extent));
-  volume->Allocate();  // not cleared: every plane is written or zeroed once
+  if (storage) {
+    const size_t count = extent[0] * extent[1] * extent[2];
+    volume->GetPixelContainer()->SetImportPointer(storage(count), count, false);
+  } else {
+    volume->Allocate();  // not cleared: every plane is written or zeroed once
+  }
   return volume;
 }
 
@@ -102,20 +109,19 @@ FloatVolume::Pointer CatchingFailures(Assemble assemble) {
 }
 }  // namespace
 
-FloatVolume::Pointer ImportDicomSeries::LoadVolume() {
-  return CatchingFailures([this] { return AssembleVolume(); });
+FloatVolume::Pointer ImportDicomSeries::LoadVolume(const VolumeStorage& storage) {
+  return CatchingFailures([&] { return AssembleVolume(storage); });
 }
 
-FloatVolume::Pointer ImportDicomSeries::LoadMultiFrameVolume() {
-  return CatchingFailures([this] { return AssembleMultiFrameVolume(); });
+FloatVolume::Pointer ImportDicomSeries::LoadMultiFrameVolume(const VolumeStorage& storage) {
+  return CatchingFailures([&] { return AssembleMultiFrameVolume(storage); });
 }
 
-FloatVolume::Pointer ImportDicomSeries::AssembleVolume() {
+FloatVolume::Pointer ImportDicomSeries::AssembleVolume(const VolumeStorage& storage) {
   SortImages();
   ImageList images = GetChildren();
   if (images.empty()) return nullptr;
-  if (images.size() == 1 && IsMultiFrame()) return AssembleMultiFrameVolume();
-  for (const auto& image : images) image->LoadDicomImage();
+  if (images.size() == 1 && IsMultiFrame()) return AssembleMultiFrameVolume(storage);
 
   DirectionMatrix orientation{};
   if (!ChooseOrientation(images, orientation)) return nullptr;
@@ -131,7 +137,7 @@ FloatVolume::Pointer ImportDicomSeries::AssembleVolume() {
     return nullptr;
   }
   const size_t count = images.size();
-  FloatVolume::Pointer volume = NewVolume({first_size[0], first_size[1], static_cast<int32_t>(count)});
+  FloatVolume::Pointer volume = NewVolume({first_size[0], first_size[1], static_cast<int32_t>(count)}, storage);
 
   const std::array<double, 3> origin = images.front()->GetOrigin();
   std::array<double, 3> spacing = images.front()->GetSpacing();
@@ -148,21 +154,23 @@ FloatVolume::Pointer ImportDicomSeries::AssembleVolume() {
   volume->SetSpacing(spacing.data());
   SetDirection(*volume, orientation);
 
+  // Each image is decoded, copied into its plane and let go on one of several threads, so that
+  // only a few decoded images exist at a time.
   float* buffer = volume->GetBufferPointer();
-  for (size_t i = 0; i < count; ++i) {
+  ParallelFor(count, [&](size_t i) {
     ImportDicomImage& image = *images[i];
     const std::array<int32_t, 3> size = image.GetDimensions();
     if (size[0] != first_size[0] || size[1] != first_size[1]) {
       Log("Image " + ImageName(image) + " left empty: its size differs from the series' first image");
       std::fill(buffer + i * plane_size, buffer + (i + 1) * plane_size, 0.0f);
-      continue;
+      return;
     }
     FillPlane(image, buffer + i * plane_size, plane_size);
-  }
+  });
   return volume;
 }
 
-FloatVolume::Pointer ImportDicomSeries::AssembleMultiFrameVolume() {
+FloatVolume::Pointer ImportDicomSeries::AssembleMultiFrameVolume(const VolumeStorage& storage) {
   const ImageList images = GetChildren();
   if (images.empty() || images.front()->GetNumberOfFrames() <= 1) {
     Log("Unable to load multi-frame image.");
@@ -177,7 +185,8 @@ FloatVolume::Pointer ImportDicomSeries::AssembleMultiFrameVolume() {
   }
   FloatVolume::Pointer volume =
       NewVolume({static_cast<int32_t>(decoded->getWidth()), static_cast<int32_t>(decoded->getHeight()),
-                 static_cast<int32_t>(decoded->getNumberOfFrames())});
+                 static_cast<int32_t>(decoded->getNumberOfFrames())},
+                storage);
   volume->SetOrigin(image.GetOrigin().data());
   volume->SetSpacing(image.GetSpacing().data());
   SetDirection(*volume, image.GetDirection());

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <iterator>
+#include <utility>
+#include <vector>
 
 #include "core/FileHelpers.h"
 #include "core/Log.h"
+#include "core/ParallelFor.h"
 #include "core/Paths.h"
 #include "core/SHA1.h"
 #include "core/StringHelpers.h"
@@ -42,6 +44,10 @@ bool SeriesSet::Load(const std::string& folder, const std::string& identifier) {
     Log("Loaded the series from a set file");
     loaded = true;
   }
+  if (loaded) {
+    ScopedLock hold(Lock());
+    WindowOwnRange();
+  }
   if (!loaded && !LoadFromDicom(folder, identifier)) return false;
   name = "Series";
   ComputeCacheKey();
@@ -63,7 +69,12 @@ bool SeriesSet::LoadFromDicom(const std::string& folder, const std::string& uid)
     busy.Finish();
     return false;
   }
-  const FloatVolume::Pointer image = series->LoadVolume();
+  // The volume is assembled in the buffer that becomes the voxels: a CT series is 200 MB.
+  std::vector<float> samples;
+  const FloatVolume::Pointer image = series->LoadVolume([&samples](size_t count) {
+    samples.resize(count);
+    return samples.data();
+  });
   busy.Pump();
   if (!image) {
     ShowMessageBox(
@@ -73,19 +84,49 @@ bool SeriesSet::LoadFromDicom(const std::string& folder, const std::string& uid)
     busy.Finish();
     return false;
   }
-  SetImageData(uid, *image);
+  TakeImageData(uid, *image, std::move(samples));
   busy.Pump();
   if (!SaveSetFile(SeriesCachePath(uid), shared_from_this())) Log("Unable to save the series to a set file");
   busy.Finish();
   return true;
 }
 
+void SeriesSet::WindowOwnRange() {
+  // Voxels stay value / 255. A series whose values leave 0..255 spans its own range instead of
+  // 0..1, so that its first window shows it whole instead of saturated.
+  const bool own = minimum < 0 || maximum > kByteScale;
+  const float low = own ? static_cast<float>(minimum / kByteScale) : 0.0f;
+  const float high = own ? static_cast<float>(maximum / kByteScale) : 1.0f;
+  SetValueSpan(low, high);
+  SetWindowMinimum(low);
+  SetWindowMaximum(high);
+}
+
 bool SeriesSet::SetImageData(const std::string& series_name, const FloatVolume& image) {
+  return TakeImageData(series_name, image, {});
+}
+
+bool SeriesSet::TakeImageData(const std::string& series_name, const FloatVolume& image, std::vector<float> samples) {
   const FloatVolume::SizeType size = image.GetLargestPossibleRegion().GetSize();
   const size_t count = size[0] * size[1] * size[2];
   const float* values = image.GetBufferPointer();
-  const auto [low, high] = std::minmax_element(values, values + count);
-  const double lowest = count > 0 ? *low : 0, highest = count > 0 ? *high : 0;
+  if (samples.data() != values || samples.size() != count) samples.assign(values, values + count);
+  // The range and the scaling run in pieces on several threads: a CT series has 50 million voxels.
+  constexpr size_t kPiece = 1 << 20;
+  const size_t pieces = (count + kPiece - 1) / kPiece;
+  std::vector<std::pair<float, float>> ranges(pieces);
+  ParallelFor(pieces, [&](size_t p) {
+    const auto begin = samples.begin() + static_cast<long>(p * kPiece);
+    const auto end = samples.begin() + static_cast<long>(std::min(count, (p + 1) * kPiece));
+    const auto [low, high] = std::minmax_element(begin, end);
+    ranges[p] = {*low, *high};
+    std::transform(begin, end, begin, [](float v) { return static_cast<float>(static_cast<double>(v) / kByteScale); });
+  });
+  double lowest = 0, highest = 0;
+  for (size_t p = 0; p < pieces; ++p) {
+    lowest = p == 0 ? ranges[p].first : std::min<double>(lowest, ranges[p].first);
+    highest = p == 0 ? ranges[p].second : std::max<double>(highest, ranges[p].second);
+  }
 
   ScopedLock hold(Lock());
   name = series_name;
@@ -97,24 +138,18 @@ bool SeriesSet::SetImageData(const std::string& series_name, const FloatVolume& 
     range = 256;
     minimum = 0.0;
     maximum = kByteScale;
-    SetWindowMinimum(0);
-    SetWindowMaximum(1);
   } else {
     // An 8-bit texture would clamp these voxels to 0..1 and show the series white.
     internal_format = kLuminance16Float;
     range = static_cast<int32_t>(std::min(65536.0, std::ceil(highest - lowest) + 1));
     minimum = lowest;
     maximum = highest;
-    SetWindowMinimum(static_cast<float>(lowest / kByteScale));
-    SetWindowMaximum(static_cast<float>(highest / kByteScale));
   }
+  WindowOwnRange();
   const FloatVolume::SpacingType& image_spacing = image.GetSpacing();
   spacing = {image_spacing[0], image_spacing[1], image_spacing[2]};
   dimensions = {static_cast<int32_t>(size[0]), static_cast<int32_t>(size[1]), static_cast<int32_t>(size[2])};
-  voxels.clear();
-  voxels.reserve(count);  // filled once, without clearing it first
-  std::transform(values, values + count, std::back_inserter(voxels),
-                 [](float v) { return static_cast<float>(static_cast<double>(v) / kByteScale); });
+  voxels.swap(samples);
   cache_key.clear();
   ComputeCacheKey();
   return true;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "volume/BasicVolumeTexture.h"
 #include "volume/ImportDicomSeries.h"
@@ -20,11 +21,17 @@ class SeriesSet : public BasicVolumeTexture {
 
   // Copies an assembled image in: its size and spacing, voxels = values / 255. A series whose
   // values leave 0..255 keeps them in a float texture, with its own value range as minimum and
-  // maximum and as the window asked for. Computes the cache key; returns true.
+  // maximum, as its value span and as its first window. Computes the cache key; returns true.
   bool SetImageData(const std::string& series_name, const FloatVolume& image);
 
  private:
   bool LoadFromDicom(const std::string& folder, const std::string& uid);
+  // The value span and the first window from minimum and maximum: 0..1, or the series' own
+  // range when its values leave 0..255. Under the volume lock.
+  void WindowOwnRange();
+  // SetImageData without the copy when the image's samples lie in samples (the buffer it was
+  // assembled in), which then becomes the voxels.
+  bool TakeImageData(const std::string& series_name, const FloatVolume& image, std::vector<float> samples);
 };
 
 // <base>/Images/Series.<SHA-1 of the UID>.set, where loads write their cache.

@@ -14,7 +14,8 @@ bool BasicVolumeTexture::SaveSetFile(std::string path,
   v.ComputeCacheKey();
   ScopedLock lock(v.lock_);
   const CompressedBuffer block =
-      CompressedBuffer::Compress(v.voxels.data(), v.voxels.size() * sizeof(float));
+      CompressedBuffer::Compress(v.voxels.data(), v.voxels.size() * sizeof(float),
+                                 CompressedBuffer::Packing::kParallel);
   if (block.compressed_length < 0)
     return false;  // logged by Compress; a file without voxels is never a hit
 

@@ -51,14 +51,29 @@ void UseTransferFunction::RemoveControlPoint(const std::shared_ptr<TransferFunct
 
 void UseTransferFunction::SetWindowMinimum(float value) {
   ScopedLock lock(window_lock_);
-  window_minimum_ = value < 0 ? 0 : value;
+  window_minimum_ = value < span_low_ ? span_low_ : value;
   if (window_minimum_ > window_maximum_) window_maximum_ = window_minimum_;
 }
 
 void UseTransferFunction::SetWindowMaximum(float value) {
   ScopedLock lock(window_lock_);
-  window_maximum_ = value > 1 ? 1 : value;
+  window_maximum_ = value > span_high_ ? span_high_ : value;
   if (window_minimum_ > window_maximum_) window_minimum_ = window_maximum_;
+}
+
+void UseTransferFunction::SetValueSpan(float low, float high) {
+  if (!(low < high)) return;
+  ScopedLock lock(window_lock_);
+  span_low_ = low;
+  span_high_ = high;
+  window_minimum_ = std::clamp(window_minimum_, low, high);
+  window_maximum_ = std::clamp(window_maximum_, low, high);
+}
+
+void UseTransferFunction::GetValueSpan(float& low, float& high) {
+  ScopedLock lock(window_lock_);
+  low = span_low_;
+  high = span_high_;
 }
 
 float UseTransferFunction::GetWindowMinimum() {
@@ -97,9 +112,12 @@ const GLTexture& UseTransferFunction::BuildTransferTable() {
   std::fill(table_.begin(), table_.end(), TransferEntry{});
   const TransferFunctionPresetList points = GetControlPoints();
   if (points.size() < 2) return BuildWindowRamp();
+  float low = 0, high = 1;
+  GetValueSpan(low, high);
+  const auto spanned = [&](float position) { return (position - low) / (high - low); };
   for (std::size_t k = 0; k + 1 < points.size(); ++k) {
-    const int64_t ia = TableIndex(points[k]->position, table_size_);
-    const int64_t ib = TableIndex(points[k + 1]->position, table_size_);
+    const int64_t ia = TableIndex(spanned(points[k]->position), table_size_);
+    const int64_t ib = TableIndex(spanned(points[k + 1]->position), table_size_);
     TransferEntry c = ColorOf(*points[k]);
     const TransferEntry e = ColorOf(*points[k + 1]);
     const float steps = static_cast<float>(ib - ia);
@@ -127,7 +145,7 @@ const GLTexture& UseTransferFunction::BuildWindowRamp() {
   if (window_minimum_ > window_maximum_) std::swap(window_minimum_, window_maximum_);
   const float last = static_cast<float>(table_.size() - 1);
   auto bound = [&](float value) {
-    const float scaled = static_cast<float>(table_size_) * value;
+    const float scaled = static_cast<float>(table_size_) * (value - span_low_) / (span_high_ - span_low_);
     if (scaled <= 0) return 0.0f;
     return scaled > last ? last : scaled;
   };

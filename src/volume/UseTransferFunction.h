@@ -1,8 +1,10 @@
 // volume/UseTransferFunction.h
 // The transfer function of one scan volume (a base of BasicVolumeTexture): an intensity window,
 // an unordered list of control points, a window colour, and the lookup table built from them,
-// which VolumeGraphics uploads as the transfer texture. Intensities are normalised to 0..1: entry
-// i of a table of n entries stands for intensity i / n.
+// which VolumeGraphics uploads as the transfer texture. Intensities are normalised voxel values
+// (0..1 for 8-bit data); the table spans the value span, 0..1 unless the owner sets the span of
+// values that leave it: entry i of n stands for low + (high - low) * i / n, and the slice program
+// looks voxels up at the same place.
 //
 // Thread: the window, the control points and the colour each sit behind their own lock and may
 // be read and written from any thread through the accessors; no accessor holds two locks. The
@@ -35,12 +37,16 @@ class UseTransferFunction {
   // Removes the first entry that is this very object; nothing when it is absent.
   void RemoveControlPoint(const std::shared_ptr<TransferFunctionPreset>& point);
 
-  // The window, 0..1. The minimum is raised to 0 and the maximum lowered to 1; the other bound
-  // follows when they would cross (so a minimum above 1 carries the maximum with it).
+  // The window, inside the value span. The minimum is raised to the span's low end and the
+  // maximum lowered to its high end; the other bound follows when they would cross (so a minimum
+  // above the span carries the maximum with it).
   void SetWindowMinimum(float value);
   void SetWindowMaximum(float value);
   float GetWindowMinimum();
   float GetWindowMaximum();
+  // The intensities the table spans (low below high; else ignored); the window is held inside.
+  void SetValueSpan(float low, float high);
+  void GetValueSpan(float& low, float& high);
 
   // The window colour, RGBA; white, and never changed by the program.
   void GetTextureColor(uint8_t color[4]);
@@ -67,6 +73,8 @@ class UseTransferFunction {
   LazyLock window_lock_;
   float window_minimum_ = 0.0f;
   float window_maximum_ = 1.0f;
+  float span_low_ = 0.0f;  // under the window lock too
+  float span_high_ = 1.0f;
   LazyLock control_point_lock_;
   TransferFunctionPresetList control_points_;
   LazyLock color_lock_;

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <random>
 #include <sstream>
@@ -68,6 +69,27 @@ TEST(CompressedBuffer, RoundTrips) {
   }
   const std::vector<uint8_t> zeros(1000, 0);
   EXPECT_LT(CompressedBuffer::Compress(zeros.data(), zeros.size()).compressed_length, 100);
+}
+
+// The parallel packing cuts the buffer into 4 MiB pieces: sizes around the cut, and a stream
+// that plain zlib reads as one ordinary stream.
+TEST(CompressedBuffer, ParallelPackingIsOneOrdinaryZlibStream) {
+  std::vector<uint8_t> pattern = RandomBytes(1000, 9);
+  for (std::size_t size : {std::size_t{1}, std::size_t{4} << 20, (std::size_t{4} << 20) + 1, std::size_t{9} << 20}) {
+    SCOPED_TRACE(size);
+    std::vector<uint8_t> bytes(size);
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = i % 3 == 0 ? static_cast<uint8_t>(i >> 12) : pattern[i % 1000];
+    const CompressedBuffer packed =
+        CompressedBuffer::Compress(bytes.data(), bytes.size(), CompressedBuffer::Packing::kParallel);
+    ASSERT_GT(packed.compressed_length, 0);
+    EXPECT_EQ(packed.data.size(), static_cast<std::size_t>(packed.compressed_length));
+    EXPECT_TRUE(ReadForm(StreamForm(packed)).data == bytes);
+    std::vector<uint8_t> plain(size);
+    uLongf plain_length = static_cast<uLongf>(size);
+    ASSERT_EQ(uncompress(plain.data(), &plain_length, packed.data.data(), static_cast<uLong>(packed.data.size())), Z_OK);
+    EXPECT_EQ(plain_length, size);
+    EXPECT_TRUE(plain == bytes);
+  }
 }
 
 TEST(CompressedBuffer, NothingToCompressGivesTheEmptyRecord) {

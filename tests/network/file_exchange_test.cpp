@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -75,6 +76,24 @@ TEST(FileFold, FoldsEveryByteIntoItsPlaceModulo64) {
   EXPECT_EQ(FoldBytes64(nullptr, 0), std::string(64, '\0'));
   const uint8_t three[] = {1, 2, 3};
   EXPECT_EQ(FoldBytes64(three, 3), std::string("\x01\x02\x03") + std::string(61, '\0'));
+}
+
+TEST(FileFold, AFoldBuiltPieceByPieceEqualsTheFoldOfTheWhole) {
+  const std::string bytes = Bytes(1000, 3);
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+  const std::string whole = FoldBytes64(data, bytes.size());
+  std::string bytewise(64, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytewise[i % 64] = static_cast<char>(bytewise[i % 64] ^ bytes[i]);
+  EXPECT_EQ(whole, bytewise);
+  for (std::size_t first : {0, 1, 63, 64, 130, 999}) {
+    SCOPED_TRACE(first);
+    const std::size_t second = std::min<std::size_t>(7, bytes.size() - first);
+    Fold64 fold;
+    fold.Add(data, first);
+    fold.Add(data + first, second);
+    fold.Add(data + first + second, bytes.size() - first - second);
+    EXPECT_EQ(fold.Text(), whole);
+  }
 }
 
 TEST(ReceivedName, AcceptsRelativeNamesAndRefusesEveryEscape) {
@@ -231,6 +250,50 @@ TEST(FileExchange, ADropAtAnyPacketLeavesNoFile) {
       EXPECT_FALSE(std::filesystem::exists(base / "sub/f.bin"));
       for (const std::string& path : RelativePathsUnder(base.Path())) EXPECT_EQ(path, "sub");
     }
+  }
+}
+
+// The content streams in pieces, so a drop can come inside it, after part of it was written
+// to disk: the temporary must go too.
+TEST(FileExchange, ADropInsideTheContentLeavesNoFileNorTemporary) {
+  constexpr uint32_t kAnnounced = 3u << 20;
+  TempFolder base;
+  LoopbackPair link;
+  auto receiver = std::async(std::launch::async, [&] { return WinsockFile().Recv(link.server, false, base.Path()); });
+  ASSERT_TRUE(SendText(link.client, "sub\\f.bin"));
+  ASSERT_TRUE(SendText(link.client, std::to_string(kAnnounced)));
+  int fills = 0;
+  const bool finished = WinsockFile::WriteStreamed(
+      kAnnounced, [&fills](uint8_t* data, std::size_t length) { std::fill_n(data, length, uint8_t{7}); return ++fills == 1; },
+      [&link](const uint8_t* data, std::size_t length) { return platform::SendSome(link.client, data, length); });
+  EXPECT_FALSE(finished);
+  EXPECT_EQ(fills, 2) << "one window of the content went out before the drop";
+  platform::CloseSocket(link.client);
+  EXPECT_FALSE(receiver.get());
+  for (const std::string& path : RelativePathsUnder(base.Path())) EXPECT_EQ(path, "sub");
+}
+
+// The sender reads the file as it sends: one that shrinks after its size and fold went out
+// cannot finish its content and must not pad it. The sender fails and hangs up its side, so
+// the receiver fails at once instead of waiting for the missing bytes.
+TEST(FileExchange, AFileThatShrinksWhileSentFailsBothSidesWithoutPadding) {
+  constexpr std::size_t kSize = 3u << 20;
+  for (std::size_t left : {std::size_t{0}, std::size_t{(1u << 20) + 100}}) {
+    SCOPED_TRACE(left);
+    TempFolder source;
+    source.WriteFile("f.bin", Bytes(kSize, 5));
+    LoopbackPair link;
+    auto sender = std::async(std::launch::async, [&] {
+      return WinsockFile().Send(link.client, true, SameName, source / "f.bin", "", "");
+    });
+    EXPECT_EQ(ReadText(link.server), "f.bin");
+    EXPECT_EQ(ReadText(link.server), std::to_string(kSize));
+    EXPECT_EQ(ReadText(link.server), FoldOf(Bytes(kSize, 5)));
+    std::filesystem::resize_file(source / "f.bin", left);
+    ASSERT_TRUE(SendText(link.server, "Yes"));
+    std::vector<uint8_t> content;
+    EXPECT_FALSE(WinsockFile::Read(link.server, content, kSize));
+    EXPECT_FALSE(sender.get());
   }
 }
 

@@ -1,0 +1,14 @@
+// core/ParallelFor.h
+// Runs independent pieces of one job on several threads: the caller's thread and up to
+// ParallelThreads() - 1 short-lived helpers take the next index in turn until all are done, so
+// uneven pieces balance themselves. Returns when every piece has run. The body must not throw
+// and must be safe to run for different indices at once; any thread.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+// The number of threads a parallel job uses: the processors, at most 8.
+std::size_t ParallelThreads();
+
+void ParallelFor(std::size_t count, const std::function<void(std::size_t index)>& body);

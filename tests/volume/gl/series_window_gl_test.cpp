@@ -1,0 +1,105 @@
+// A CT series on the graphics card: its voxels (value / 255) leave 0..1, so its transfer table
+// spans its own value range and its first window is that range. Before, the window was held to
+// 0..1 and every voxel above 255 looked up the table's last entry: the slice showed saturated
+// white. Now a mid-range value draws mid-grey.
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "gui/GLNesting.h"
+#include "support/GLTestFixture.h"
+#include "volume/FrameBufferObject.h"
+#include "volume/GLVolumeGraphics.h"
+#include "volume/SeriesSet.h"
+#include "volume/ShaderManager.h"
+
+namespace {
+
+class SeriesWindowGLTest : public GLTestFixture {
+ protected:
+  void SetUp() override {
+    GLTestFixture::SetUp();
+    InstallVolumeGraphics(&TheGLVolumeGraphics());
+    TheShaderList() = std::make_shared<ShaderManager>();
+    ASSERT_TRUE(TheShaderList()->LoadProgramDefinitions());
+    ASSERT_TRUE(ShaderManager::CompileAll(TheShaderList()));
+    BasicVolumeTexture::ShaderSlots().clear();
+  }
+  void TearDown() override {
+    BasicVolumeTexture::ShaderSlots().clear();
+    TheShaderList().reset();
+    InstallVolumeGraphics(nullptr);
+    GLTestFixture::TearDown();
+  }
+};
+
+// A 1 mm box of 12 x 4 x 4 voxels in Hounsfield units: air in the left third, 1000 in the
+// middle, 3071 in the right.
+FloatVolume::Pointer CtBlocks() {
+  FloatVolume::Pointer image = FloatVolume::New();
+  FloatVolume::SizeType size;
+  size[0] = 12;
+  size[1] = 4;
+  size[2] = 4;
+  image->SetRegions(FloatVolume::RegionType(size));
+  image->Allocate();
+  const double spacing[3] = {1.0 / 12, 0.25, 0.25};
+  image->SetSpacing(spacing);
+  float* voxel = image->GetBufferPointer();
+  for (int z = 0; z < 4; ++z)
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 12; ++x) *voxel++ = x < 4 ? -1024.0f : x < 8 ? 1000.0f : 3071.0f;
+  return image;
+}
+
+}  // namespace
+
+TEST_F(SeriesWindowGLTest, ACtSliceIsWindowedOverItsOwnRangeNotSaturated) {
+  auto series = std::make_shared<SeriesSet>();
+  ASSERT_TRUE(series->SetImageData("ct", *CtBlocks()));
+  EXPECT_FLOAT_EQ(series->GetWindowMinimum(), -1024.0f / 255);
+  EXPECT_FLOAT_EQ(series->GetWindowMaximum(), 3071.0f / 255);
+  ASSERT_TRUE(series->Upload());
+  series->SetShaderSlot(0);
+
+  FrameBufferObject target;
+  FrameBufferObjectManager::Create(target, 1, 16, 16);
+  ASSERT_TRUE(target.complete);
+  GL::PushAttrib(GL_ALL_ATTRIB_BITS);
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, target.framebuffer);
+  FrameBufferObjectManager::SelectAttachment(0, target, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT,
+                                             1.0f);
+  glViewport(0, 0, 16, 16);
+  glDisable(GL_BLEND);
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  glOrtho(0, 16, 16, 0, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  GL::PushMatrix();
+  glLoadIdentity();
+  series->DrawAxialSlice(glm::translate(glm::dmat4(1.0), glm::dvec3(-0.5)), 0.5, 1.0,
+                         SliceRect{0, 1, 0, 1, 0, 0, 16, 16});
+  GL::PopMatrix();
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  auto red_at = [](int x) {
+    float rgba[4] = {};
+    glReadBuffer(GL_COLOR_ATTACHMENT0_EXT);
+    glReadPixels(x, 8, 1, 1, GL_RGBA, GL_FLOAT, rgba);
+    return rgba[0];
+  };
+  const float air = red_at(2), middle = red_at(8), dense = red_at(14);
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+  GL::PopAttrib();
+  FrameBufferObjectManager::Release(target);
+
+  EXPECT_NEAR(air, 0.0f, 0.01f) << "below the threshold: not drawn";
+  EXPECT_NEAR(middle, (1000.0f + 1024) / (3071 + 1024), 0.02f) << "mid-grey, not white";
+  EXPECT_NEAR(dense, 1.0f, 0.01f) << "the top of the range is the top of the window";
+  EXPECT_TRUE(GL::NestingIsBalanced());
+}
