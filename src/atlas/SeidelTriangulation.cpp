@@ -7,6 +7,7 @@
 // never reach outside the table.
 #include "atlas/SeidelTriangulation.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -931,6 +932,10 @@ bool OutlineCrossesItself(const std::vector<Point2f>& points) {
     for (size_t j = i + 1; j < n; ++j) {
       const Point2f& c = points[j];
       const Point2f& d = points[(j + 1) % n];
+      // edges whose boxes do not meet cannot cross
+      if (std::max(a.x, b.x) < std::min(c.x, d.x) || std::max(c.x, d.x) < std::min(a.x, b.x) ||
+          std::max(a.y, b.y) < std::min(c.y, d.y) || std::max(c.y, d.y) < std::min(a.y, b.y))
+        continue;
       if (same(a, c) || same(a, d) || same(b, c) || same(b, d)) continue;
       const bool s1 = cross(minus(a, c), minus(c, d)) < 0;
       const bool s2 = cross(minus(b, c), minus(c, d)) < 0;

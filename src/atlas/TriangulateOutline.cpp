@@ -13,6 +13,7 @@ std::vector<Point2f> RemoveNearDuplicates(const std::vector<Point2f>& points) {
     bool near = false;
     for (const Point2f& q : kept) {
       const float dx = p.x - q.x, dy = p.y - q.y;
+      if (std::fabs(dx) >= kEpsilon || std::fabs(dy) >= kEpsilon) continue;  // cannot be nearer
       if (std::sqrt(dx * dx + dy * dy) < kEpsilon) {
         near = true;
         break;

@@ -25,6 +25,8 @@
 #include "viewer/shell/DocumentForms.h"
 #include "viewer/shell/standins/CaptureScreenshot.h"
 #include "atlas/DataDazo.h"
+#include "viewer/shell/AreaOfInterestForm.h"
+#include "viewer/shell/AreaOfInterestPreviewForm.h"
 #include "viewer/shell/standins/PlaceholderForms.h"
 #include "volume/DicomDirectory.h"
 #include "volume/DicomFileImport.h"
@@ -291,8 +293,10 @@ void GLDocument::DeleteReceiverStorage() {
   if (receiver) DeleteDirectoryTree(receiver->GetStorageDirectory());
 }
 
-// The area-of-interest form is still a placeholder without its row of buttons.
-int32_t GLDocument::AreaOfInterestRowMinimumWidth() const { return -1; }
+int32_t GLDocument::AreaOfInterestRowMinimumWidth() const {
+  AreaOfInterestForm* bar = TheDocumentForms().areaOfInterest;
+  return bar != nullptr ? bar->RowMinimumWidth() : -1;
+}
 
 // ---- Program-wide helpers -------------------------------------------------------------------------
 

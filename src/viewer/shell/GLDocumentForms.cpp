@@ -13,6 +13,8 @@
 #include "viewer/shell/EULAForm.h"
 #include "viewer/shell/GLDocument.h"
 #include "atlas/DataDazo.h"
+#include "viewer/shell/AreaOfInterestForm.h"
+#include "viewer/shell/AreaOfInterestPreviewForm.h"
 #include "viewer/shell/standins/PlaceholderForms.h"
 #include "volume/TextureViewerForm.h"
 

@@ -29,6 +29,8 @@
 #include "viewer/shell/GLDocument.h"
 #include "atlas/DataDazo.h"
 #include "atlas/ObjectStateRegistry.h"
+#include "viewer/shell/AreaOfInterestForm.h"
+#include "viewer/shell/AreaOfInterestPreviewForm.h"
 #include "viewer/shell/standins/PlaceholderForms.h"
 #include "atlas/TumorList.h"
 #include "volume/TextureViewerForm.h"

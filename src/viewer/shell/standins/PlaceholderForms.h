@@ -7,7 +7,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "atlas/CrossedStructure.h"
 #include "viewer/shell/standins/PlaceholderForm.h"
 
 // ---- Scan volumes -------------------------------------------------------------------------------
@@ -40,15 +42,7 @@ class ClipPlaneForm : public PlaceholderForm {
 class DisplacementForm : public PlaceholderForm {
   using PlaceholderForm::PlaceholderForm;
 };
-class AreaOfInterestPreviewForm : public PlaceholderMinimalForm {
-  using PlaceholderMinimalForm::PlaceholderMinimalForm;
-};
 class SegmentForm : public PlaceholderMinimalForm {
-  using PlaceholderMinimalForm::PlaceholderMinimalForm;
-};
-// Holds neither the body-area list "BodyAreaSelection", the "ClearArea" button nor the row of
-// buttons whose width the window's minimum size follows.
-class AreaOfInterestForm : public PlaceholderMinimalForm {
   using PlaceholderMinimalForm::PlaceholderMinimalForm;
 };
 
@@ -101,7 +95,10 @@ class ScreenshotForm : public PlaceholderForm {
   using PlaceholderForm::PlaceholderForm;
 };
 class DiagnosticForm : public PlaceholderForm {
+ public:
   using PlaceholderForm::PlaceholderForm;
+  // Would rebuild the report for the regions of the drawn areas; it only comes to the front.
+  void ShowForRegions(const std::vector<CrossedStructure>& regions) { Show(); }
 };
 class OpacityForm : public PlaceholderMinimalForm {
   using PlaceholderMinimalForm::PlaceholderMinimalForm;
