@@ -44,6 +44,7 @@ AreaOfInterestForm::AreaOfInterestForm(Control* parent, const std::string& name,
                                        int32_t width, int32_t height)
     : MinimalForm(parent, name, top, left, width, height) {
   SetMenuEnabled(false);
+  if (MinimizeBox() != nullptr) MinimizeBox()->Hide();
   currentSlice_ = std::make_unique<Label>(this, "LabelCurrentSlice", 0, 0, 40, "", kLabelLeft);
   up_ = std::make_unique<UpButton>(this, "Up", 0, 0, 16, 10);
   down_ = std::make_unique<DownButton>(this, "Down", 0, 0, 16, 10);

@@ -16,6 +16,7 @@
 #include "gui/Font.h"
 #include "gui/GLNesting.h"
 #include "gui/MouseEventArgs.h"
+#include "gui/PictureButton.h"
 #include "gui/SharedFonts.h"
 #include "gui/SubView.h"
 #include "gui/ToolkitState.h"
@@ -103,6 +104,8 @@ AreaOfInterestPreviewForm::AreaOfInterestPreviewForm(Control* parent, const std:
                                                      int32_t left, int32_t width, int32_t height)
     : MinimalForm(parent, name, top, left, width, height) {
   SetMenuEnabled(false);
+  SetResizable(false, false, false, false);
+  if (MinimizeBox() != nullptr) MinimizeBox()->Hide();
   preview_ = std::make_unique<SubView>(this, "PreviewControl", 0, 0, width, height, false, 0, 0);
   Content()->AddStretched(preview_.get());
   Content()->AttachChildren();
