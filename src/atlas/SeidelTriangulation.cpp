@@ -497,6 +497,9 @@ int BatchEnd(int n, int h) {
 }
 
 bool SeidelTrapezoids::Construct(int n) {
+  // the sizes the trapezoidation of n segments needs; the tables still grow past them if need be
+  qs_.reserve(8 * static_cast<size_t>(n) + 8);
+  tr.reserve(4 * static_cast<size_t>(n) + 8);
   const int root = InitQueryStructure(1);
   for (int i = 1; i <= n; ++i) seg[static_cast<size_t>(i)].root0 = seg[static_cast<size_t>(i)].root1 = root;
   int next = 2;
