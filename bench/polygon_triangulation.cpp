@@ -25,7 +25,8 @@ struct Polygons {
     outlines.reserve(10000);
     for (int32_t i = 0; i < 10000; ++i) {
       std::vector<Point2f> outline;
-      for (const auto& p : atlasgen::RandomSimplePolygon(random, size(random))) outline.push_back({p[0], p[1]});
+      for (const auto& p : atlasgen::RandomSimplePolygon(random, size(random)))
+        outline.push_back({p[0], p[1]});
       points += static_cast<int64_t>(outline.size());
       outlines.push_back(std::move(outline));
     }
@@ -42,7 +43,8 @@ void OutlineFill(benchmark::State& state) {
   for (auto _ : state) {
     int64_t vertices = 0;
     for (const auto& outline : polygons.outlines)
-      for (const OutlinePrimitive& p : TriangulateOutline(outline, false)) vertices += static_cast<int64_t>(p.vertices.size());
+      for (const OutlinePrimitive& p : TriangulateOutline(outline, false))
+        vertices += static_cast<int64_t>(p.vertices.size());
     benchmark::DoNotOptimize(vertices);
   }
 }
@@ -59,7 +61,7 @@ void GLAPIENTRY CollectVertex(void* data) {
 void GLAPIENTRY IgnoreBegin(GLenum) {}
 void GLAPIENTRY IgnoreEnd() {}
 std::vector<std::vector<GLdouble>> combined;
-void GLAPIENTRY Combine(GLdouble coords[3], void*[4], GLfloat[4], void** out) {
+void GLAPIENTRY Combine(GLdouble coords[3], void* [4], GLfloat[4], void** out) {
   combined.push_back({coords[0], coords[1], coords[2]});
   *out = combined.back().data();
 }
@@ -74,7 +76,8 @@ void GluTessellator(benchmark::State& state) {
       collected.clear();
       combined.clear();
       xyz.resize(outline.size() * 3);
-      for (size_t i = 0; i < outline.size(); ++i) xyz[3 * i] = outline[i].x, xyz[3 * i + 1] = outline[i].y, xyz[3 * i + 2] = 0;
+      for (size_t i = 0; i < outline.size(); ++i)
+        xyz[3 * i] = outline[i].x, xyz[3 * i + 1] = outline[i].y, xyz[3 * i + 2] = 0;
       GLUtesselator* tess = gluNewTess();
       gluTessCallback(tess, GLU_TESS_BEGIN, reinterpret_cast<Callback>(&IgnoreBegin));
       gluTessCallback(tess, GLU_TESS_VERTEX, reinterpret_cast<Callback>(&CollectVertex));

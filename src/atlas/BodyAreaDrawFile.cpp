@@ -26,13 +26,15 @@ std::string InflateDrawText(const File& file) {
   int32_t length = 0;
   std::memcpy(&length, file.Data(), sizeof length);
   if (length < 0 || static_cast<int64_t>(length) >= kMaxInflationRatio * file.Size()) {
-    Log(FormatString("Draw file: stated text length %d refused for a file of %u bytes", length, file.Size()));
+    Log(FormatString("Draw file: stated text length %d refused for a file of %u bytes", length,
+                     file.Size()));
     return "";
   }
   std::vector<uint8_t> text(static_cast<size_t>(length) + 10);
   uint32_t produced = static_cast<uint32_t>(text.size());
   if (!InflateBuffer(file.Data() + 4, file.Size() - 4, text.data(), produced)) return "";
-  return std::string(reinterpret_cast<const char*>(text.data()), strnlen(reinterpret_cast<const char*>(text.data()), produced));
+  return std::string(reinterpret_cast<const char*>(text.data()),
+                     strnlen(reinterpret_cast<const char*>(text.data()), produced));
 }
 
 }  // namespace
@@ -58,8 +60,8 @@ bool BodyArea::SaveDrawFile(const std::string& path) {
   const int32_t length = static_cast<int32_t>(text.size());
   std::vector<uint8_t> compressed(compressBound(static_cast<uLong>(text.size() + 1)));
   uint32_t produced = static_cast<uint32_t>(compressed.size());
-  if (!DeflateBuffer(reinterpret_cast<const uint8_t*>(text.c_str()), static_cast<uint32_t>(text.size() + 1),
-                     compressed.data(), produced))
+  if (!DeflateBuffer(reinterpret_cast<const uint8_t*>(text.c_str()),
+                     static_cast<uint32_t>(text.size() + 1), compressed.data(), produced))
     return false;
   File file;
   if (file.Put(&length, sizeof length) != BufferResult::Success ||
@@ -93,7 +95,8 @@ void BodyArea::ReadDrawFile(File& file) {
     return;
   }
   std::string text = file.Size() > 4 ? InflateDrawText(file) : "";
-  if (text.empty()) text.assign(reinterpret_cast<const char*>(file.Data()), file.Size());  // plain XML
+  if (text.empty())
+    text.assign(reinterpret_cast<const char*>(file.Data()), file.Size());  // plain XML
 
   TiXmlDocument document;
   document.Parse(text.c_str());
@@ -102,8 +105,10 @@ void BodyArea::ReadDrawFile(File& file) {
   if (first != nullptr) {
     for (const TiXmlElement* slice = first; slice != nullptr; slice = slice->NextSiblingElement()) {
       int number = 0;
-      if (slice->Attribute("SliceNumber") != nullptr && slice->QueryIntAttribute("SliceNumber", &number) != TIXML_SUCCESS)
-        Log(FormatString("Draw file: SliceNumber \"%s\" is not a number", slice->Attribute("SliceNumber")));
+      if (slice->Attribute("SliceNumber") != nullptr &&
+          slice->QueryIntAttribute("SliceNumber", &number) != TIXML_SUCCESS)
+        Log(FormatString("Draw file: SliceNumber \"%s\" is not a number",
+                         slice->Attribute("SliceNumber")));
       const int32_t index = SlicePosition(number);
       if (index >= 0)
         SliceRecords[static_cast<size_t>(index)]->FreehandStrokes.LoadXml(slice, ScaleX, ScaleY);

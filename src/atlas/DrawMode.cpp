@@ -130,7 +130,8 @@ void DrawMode::SaveXml(TiXmlNode& parent, double extent_x, double extent_y) cons
       TiXmlElement point("Point");
       point.SetAttribute("Index", FormatString("%ld", static_cast<long>(i)));
       point.SetAttribute("Location", FormatString("%1.5f\\%1.5f", p.x / extent_x, p.y / extent_y));
-      point.SetAttribute("Color", ColorToHex({ColorByte(p.r), ColorByte(p.g), ColorByte(p.b), ColorByte(p.a)}));
+      point.SetAttribute(
+          "Color", ColorToHex({ColorByte(p.r), ColorByte(p.g), ColorByte(p.b), ColorByte(p.a)}));
       point.SetAttribute("PointSize", FormatString("%1.5f", p.size));
       element.InsertEndChild(point);
     }
@@ -153,7 +154,8 @@ void DrawMode::LoadXml(const TiXmlNode* node, double extent_x, double extent_y) 
     if (first == nullptr) return;
     unsigned long points = 0;
     if (ReadCount(*piece, points) && points > 0) {
-      for (const TiXmlElement* point = first; point != nullptr; point = point->NextSiblingElement()) {
+      for (const TiXmlElement* point = first; point != nullptr;
+           point = point->NextSiblingElement()) {
         const char* location = point->Attribute("Location");
         const char* color = point->Attribute("Color");
         bool ok = false;
@@ -184,7 +186,8 @@ bool DrawMode::LoadBinary(File& file) {
   Log(FormatString("Point count %d", count));
   const uint32_t left = file.Size() - file.Position();
   if (count < 0 || static_cast<uint64_t>(count) * kBinaryPointBytes > left) {
-    Log(FormatString("DrawMode::LoadBinary: point count %d does not fit the %u bytes left", count, left));
+    Log(FormatString("DrawMode::LoadBinary: point count %d does not fit the %u bytes left", count,
+                     left));
     return false;
   }
   settings->DrawModeLineWidth = 3;
@@ -193,7 +196,8 @@ bool DrawMode::LoadBinary(File& file) {
   for (int32_t i = 0; i < count; ++i) {
     double rgba[4];
     float xy[2];
-    if (file.Get(sizeof rgba, rgba) != BufferResult::Success || file.Get(sizeof xy, xy) != BufferResult::Success)
+    if (file.Get(sizeof rgba, rgba) != BufferResult::Success ||
+        file.Get(sizeof xy, xy) != BufferResult::Success)
       return false;
     if (xy[0] == -1 && xy[1] == -1) {
       NewPiece();
@@ -209,6 +213,7 @@ std::vector<Point2f> DrawMode::CurrentPiecePoints() const {
   std::vector<Point2f> points;
   if (current_ < 0 || static_cast<size_t>(current_) >= pieces_.size()) return points;
   for (const StrokePoint& p : pieces_[static_cast<size_t>(current_)])
-    if (points.empty() || points.back().x != p.x || points.back().y != p.y) points.push_back({p.x, p.y});
+    if (points.empty() || points.back().x != p.x || points.back().y != p.y)
+      points.push_back({p.x, p.y});
   return points;
 }

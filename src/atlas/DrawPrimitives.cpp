@@ -10,7 +10,8 @@ void DrawPrimitives(const std::vector<OutlinePrimitive>& primitives) {
   for (const OutlinePrimitive& primitive : primitives) {
     if (primitive.vertices.empty()) continue;
     glVertexPointer(2, GL_FLOAT, 0, primitive.vertices.data());
-    glDrawArrays(static_cast<GLenum>(primitive.mode), 0, static_cast<GLsizei>(primitive.vertices.size()));
+    glDrawArrays(static_cast<GLenum>(primitive.mode), 0,
+                 static_cast<GLsizei>(primitive.vertices.size()));
   }
   if (bound != 0) glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(bound));
   glPopClientAttrib();

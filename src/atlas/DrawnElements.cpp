@@ -26,7 +26,8 @@ void PlaceOnSlice(BezierObject& element, SliceRecord& record, const BodyArea& ar
   element.Slice = record.SliceNumber;
   element.Depth = static_cast<float>(record.SliceNumber) * area.SliceThickness;
   element.RelativeDepth = element.Depth / area.ScaleZ;
-  element.Center[2] = static_cast<float>(element.Slice - area.SliceStart) * static_cast<float>(area.SliceThickness);
+  element.Center[2] =
+      static_cast<float>(element.Slice - area.SliceStart) * static_cast<float>(area.SliceThickness);
   element.State = &record.DrawnAreaState;
   element.Layer = 999;
   record.DrawnAreaState.Layer = 999;
@@ -105,7 +106,8 @@ void FinalizeDrawnElement(SliceRecord& record) {
   DrawnElementFinished()();
 }
 
-void CopyDrawnElementToNeighbours(BodyArea& area, SliceRecord& record, const BezierObject& element) {
+void CopyDrawnElementToNeighbours(BodyArea& area, SliceRecord& record,
+                                  const BezierObject& element) {
   const int32_t i = area.SlicePosition(record.SliceNumber);
   if (i == -1) return;
   for (const int32_t j : {i - 1, i + 1}) {

@@ -27,7 +27,8 @@ boost::signals2::signal<void()>& DrawnElementFinished();
 // Appends one record for each model-bearing structure that the polygon data (a drawn element's
 // slab) crosses. The picking code installs its model search here; without one the 3D crossing
 // finds nothing.
-using CrossedStructureFinder = std::function<void(vtkPolyData* slab, std::vector<CrossedStructure>& out)>;
+using CrossedStructureFinder =
+    std::function<void(vtkPolyData* slab, std::vector<CrossedStructure>& out)>;
 void SetCrossedStructureFinder(CrossedStructureFinder finder);
 
 // Makes the current area stroke of the record its drawn element (replacing the old one), starts

@@ -58,7 +58,8 @@ using Callback = void(GLAPIENTRY*)();
 
 }  // namespace
 
-std::vector<OutlinePrimitive> TessellateOutline(std::vector<Point2f> points, bool draw_while_tessellating) {
+std::vector<OutlinePrimitive> TessellateOutline(std::vector<Point2f> points,
+                                                bool draw_while_tessellating) {
   if (points.size() < 3) return {};
   ScopedLock hold(tessellationLock);
   drawWhileTessellating = draw_while_tessellating;

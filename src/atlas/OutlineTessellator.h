@@ -11,4 +11,5 @@
 
 // The primitives (triangles, strips or fans) GLU hands back, in order; empty for fewer than 3
 // points or when no tessellator could be created.
-std::vector<OutlinePrimitive> TessellateOutline(std::vector<Point2f> points, bool draw_while_tessellating);
+std::vector<OutlinePrimitive> TessellateOutline(std::vector<Point2f> points,
+                                                bool draw_while_tessellating);

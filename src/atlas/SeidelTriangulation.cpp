@@ -259,7 +259,7 @@ int SeidelTrapezoids::SplitAtEndpoint(const Point& v, const Point& other, int ro
 // The upper neighbours of t and of its new right half tn as the segment passes down through t.
 void SeidelTrapezoids::FixUpperNeighbours(int t, int tn, const Point& v1) {
   if (T(t).u0 > 0 && T(t).u1 > 0) {  // continuation of a chain from above
-    if (T(t).usave > 0) {             // three upper neighbours
+    if (T(t).usave > 0) {            // three upper neighbours
       if (T(t).uside == kLeft) {
         T(tn).u0 = T(t).u1;
         T(t).u1 = -1;
@@ -361,8 +361,8 @@ bool SeidelTrapezoids::AddSegment(int segnum) {
       FixUpperNeighbours(t, tn, s.v1);
       const int below = through_d0 ? T(t).d0 : T(t).d1;
       if (bottom_triangle) {
-        const int triseg = swapped ? seg[static_cast<size_t>(segnum)].prev
-                                   : seg[static_cast<size_t>(segnum)].next;
+        const int triseg =
+            swapped ? seg[static_cast<size_t>(segnum)].prev : seg[static_cast<size_t>(segnum)].next;
         if (triseg > 0 && IsLeftOf(triseg, s.v0)) {  // left-right downward cusp
           T(through_d0 ? T(t).d0 : T(t).d1).u0 = t;
           T(tn).d0 = T(tn).d1 = -1;
@@ -501,7 +501,8 @@ bool SeidelTrapezoids::Construct(int n) {
   qs_.reserve(8 * static_cast<size_t>(n) + 8);
   tr.reserve(4 * static_cast<size_t>(n) + 8);
   const int root = InitQueryStructure(1);
-  for (int i = 1; i <= n; ++i) seg[static_cast<size_t>(i)].root0 = seg[static_cast<size_t>(i)].root1 = root;
+  for (int i = 1; i <= n; ++i)
+    seg[static_cast<size_t>(i)].root0 = seg[static_cast<size_t>(i)].root1 = root;
   int next = 2;
   const int rounds = LogStar(n);
   for (int h = 1; h <= rounds; ++h) {
@@ -559,7 +560,8 @@ class SeidelMonotone {
 double SeidelMonotone::Angle(const Point& p0, const Point& pnext, const Point& p1) {
   const Point v0{pnext.x - p0.x, pnext.y - p0.y}, v1{p1.x - p0.x, p1.y - p0.y};
   const double dot = v0.x * v1.x + v0.y * v1.y;
-  const double lengths = std::sqrt(v0.x * v0.x + v0.y * v0.y) * std::sqrt(v1.x * v1.x + v1.y * v1.y);
+  const double lengths =
+      std::sqrt(v0.x * v0.x + v0.y * v0.y) * std::sqrt(v1.x * v1.x + v1.y * v1.y);
   if (v0.x * v1.y - v1.x * v0.y >= 0) return dot / lengths;
   return -1.0 * dot / lengths - 2;
 }
@@ -589,7 +591,8 @@ bool SeidelMonotone::VertexPositions(int v0, int v1, int& ip, int& iq) const {
 int SeidelMonotone::NewMonotonePolygon(int mcur, int v0, int v1) {
   int ip, iq;
   if (!ValidVertex(v0) || !ValidVertex(v1) || !VertexPositions(v0, v1, ip, iq) ||
-      vert_[static_cast<size_t>(v0)].nextfree >= 4 || vert_[static_cast<size_t>(v1)].nextfree >= 4) {
+      vert_[static_cast<size_t>(v0)].nextfree >= 4 ||
+      vert_[static_cast<size_t>(v1)].nextfree >= 4) {
     failed_ = true;
     return 0;
   }
@@ -776,7 +779,7 @@ void SeidelMonotone::Traverse(int start, int first_neighbour, Direction first_di
         }
       }
     } else if (t.u0 > 0 || t.u1 > 0) {  // no downward cusp
-      if (t.d0 > 0 && t.d1 > 0) {        // only an upward cusp
+      if (t.d0 > 0 && t.d1 > 0) {       // only an upward cusp
         if (EqualTo(t.hi, segment(lseg).v0)) {
           const int v0 = traps_.T(t.d1).lseg, v1 = lseg;
           if (!(dir == kFromDown && t.d0 == from)) {
@@ -873,7 +876,8 @@ bool SeidelMonotone::Triangulate(std::vector<std::array<int, 3>>& out) {
     }
     if (processed) continue;
     if (vcount == 3) {
-      out.push_back({chain_[p].vertex, chain_[chain_[p].next].vertex, chain_[chain_[p].prev].vertex});
+      out.push_back(
+          {chain_[p].vertex, chain_[chain_[p].next].vertex, chain_[chain_[p].prev].vertex});
     } else {
       const int v = chain_[chain_[posmax].next].vertex;
       if (!TriangulateSingle(posmax, EqualTo(vert_[v].pt, ymin), out)) return false;
@@ -884,8 +888,7 @@ bool SeidelMonotone::Triangulate(std::vector<std::array<int, 3>>& out) {
 
 // The greedy corner cutting of a y-monotone polygon (O'Rourke), from its highest point; lhs when
 // the left side is a single segment. Bounded by the chain's length.
-bool SeidelMonotone::TriangulateSingle(int posmax, bool lhs,
-                                       std::vector<std::array<int, 3>>& out) {
+bool SeidelMonotone::TriangulateSingle(int posmax, bool lhs, std::vector<std::array<int, 3>>& out) {
   std::vector<int> rc;  // the reflex chain
   int vpos, endv;
   if (!lhs) {
@@ -973,7 +976,8 @@ std::vector<OutlinePrimitive> SeidelTriangulate(std::vector<Point2f> points) {
     s.next = k + 2 > n ? 1 : k + 2;
     s.prev = k == 0 ? n : k;
   }
-  for (int i = 1; i <= n; ++i) seg[static_cast<size_t>(i)].v1 = seg[static_cast<size_t>(seg[i].next)].v0;
+  for (int i = 1; i <= n; ++i)
+    seg[static_cast<size_t>(i)].v1 = seg[static_cast<size_t>(seg[i].next)].v0;
 
   SeidelTrapezoids trapezoids(seg);
   if (!trapezoids.Construct(n)) return result;  // unknown node: this outline gets no triangles
@@ -984,6 +988,7 @@ std::vector<OutlinePrimitive> SeidelTriangulate(std::vector<Point2f> points) {
   std::vector<Point2f>& out = result[0].vertices;
   out.reserve(triangles.size() * 3);
   for (const auto& triangle : triangles)
-    for (const int v : triangle) out.push_back(points[static_cast<size_t>(seg[static_cast<size_t>(v)].inputIndex)]);
+    for (const int v : triangle)
+      out.push_back(points[static_cast<size_t>(seg[static_cast<size_t>(v)].inputIndex)]);
   return result;
 }

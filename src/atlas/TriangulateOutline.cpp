@@ -24,7 +24,8 @@ std::vector<Point2f> RemoveNearDuplicates(const std::vector<Point2f>& points) {
   return kept;
 }
 
-std::vector<OutlinePrimitive> TriangulateOutline(std::vector<Point2f> points, bool draw_while_tessellating) {
+std::vector<OutlinePrimitive> TriangulateOutline(std::vector<Point2f> points,
+                                                 bool draw_while_tessellating) {
   points = RemoveNearDuplicates(points);
   if (points.size() < 4) return {};
   std::vector<OutlinePrimitive> fill = SeidelTriangulate(points);

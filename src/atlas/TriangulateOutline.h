@@ -13,4 +13,5 @@ std::vector<Point2f> RemoveNearDuplicates(const std::vector<Point2f>& points);
 
 // Empty for fewer than 4 distinct points (a triangle is never filled: its closing point repeats
 // the first and is dropped).
-std::vector<OutlinePrimitive> TriangulateOutline(std::vector<Point2f> points, bool draw_while_tessellating);
+std::vector<OutlinePrimitive> TriangulateOutline(std::vector<Point2f> points,
+                                                 bool draw_while_tessellating);

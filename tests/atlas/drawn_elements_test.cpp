@@ -53,7 +53,8 @@ class DrawnElements : public ::testing::Test {
     FinalizeDrawnElement(slice);
   }
   // A structure outline on the slice: the rectangle, filed under the state of uid.
-  static BezierObject* Outline(SliceRecord& slice, int32_t uid, float x0, float y0, float x1, float y1) {
+  static BezierObject* Outline(SliceRecord& slice, int32_t uid, float x0, float y0, float x1,
+                               float y1) {
     BezierObject* outline = MakeOutline();
     outline->Uid = uid;
     outline->Name = "Structure " + std::to_string(uid);
@@ -88,7 +89,7 @@ TEST_F(DrawnElements, FinishedStrokeBecomesTheSlicesFilledElement) {
   EXPECT_EQ(element->Points.size(), 4u);
   EXPECT_FALSE(element->FillPrimitives.empty());
   EXPECT_TRUE(area.Slice(3).AreaStrokes->Pieces().empty());  // new strokes for the next area
-  EXPECT_EQ(area.Slice(2).DrawnArea, nullptr);  // no copies unless asked
+  EXPECT_EQ(area.Slice(2).DrawnArea, nullptr);               // no copies unless asked
 
   // Fewer than 3 points: the old element goes and none comes, no signal.
   area.Slice(3).NewDrawMode();
@@ -184,7 +185,8 @@ TEST_F(DrawnElements, SlabOfTheElementCrossesTheModelsAtItsSlicesDepth) {
     ScopedLock hold(ObjectStateRegistry::Lock());
     for (ObjectState* state : ObjectStateRegistry::ModelStates()) {
       const auto* box = static_cast<const BoxModel*>(state->Models.front().get());
-      if (bounds[4] <= box->highZ && box->lowZ <= bounds[5]) out.push_back({state->Uid, state, nullptr, 3, "Kidney"});
+      if (bounds[4] <= box->highZ && box->lowZ <= bounds[5])
+        out.push_back({state->Uid, state, nullptr, 3, "Kidney"});
     }
   });
   CurrentSettings()->PropagateDrawnElements = true;

@@ -38,7 +38,9 @@ struct StrokeArea : BodyArea {
       SliceIndex[s] = s - 1;
     }
   }
-  DrawMode& Strokes(int32_t slice) { return SliceRecords[static_cast<size_t>(slice - 1)]->FreehandStrokes; }
+  DrawMode& Strokes(int32_t slice) {
+    return SliceRecords[static_cast<size_t>(slice - 1)]->FreehandStrokes;
+  }
 };
 
 std::vector<std::vector<Point2f>> Positions(const DrawMode& mode) {
@@ -132,7 +134,8 @@ TEST(FreehandStrokes, XmlPointFormsAndColours) {
   red.AddPoint(100, 150);  // (E_x / 4, E_y / 2)
   TiXmlElement parent("Slice");
   red.SaveXml(parent, 400, 300);
-  const TiXmlElement* point = parent.FirstChildElement("Objects")->FirstChildElement("Piece")->FirstChildElement("Point");
+  const TiXmlElement* point =
+      parent.FirstChildElement("Objects")->FirstChildElement("Piece")->FirstChildElement("Point");
   EXPECT_STREQ(parent.FirstChildElement("Objects")->Attribute("Count"), "1");
   EXPECT_STREQ(point->Attribute("Index"), "0");
   EXPECT_STREQ(point->Attribute("Location"), "0.25000\\0.50000");
@@ -142,9 +145,11 @@ TEST(FreehandStrokes, XmlPointFormsAndColours) {
   // fractions and template pixels give the same point; the colour's alpha digits are not used
   for (const char* location : {"0.50000\\0.25000", "256.00000\\128.00000"}) {
     TiXmlDocument document;
-    document.Parse((std::string("<Slice><Objects Count=\"1\"><Piece Count=\"1\"><Point Index=\"0\" Location=\"") +
-                    location + "\" Color=\"00FF0080\" PointSize=\"5.00000\"/></Piece></Objects></Slice>")
-                       .c_str());
+    document.Parse(
+        (std::string(
+             "<Slice><Objects Count=\"1\"><Piece Count=\"1\"><Point Index=\"0\" Location=\"") +
+         location + "\" Color=\"00FF0080\" PointSize=\"5.00000\"/></Piece></Objects></Slice>")
+            .c_str());
     DrawMode mode;
     mode.LoadXml(document.FirstChildElement("Slice"), 400, 300);
     ASSERT_EQ(mode.Pieces().size(), 2u) << location;
@@ -165,7 +170,8 @@ TEST(FreehandStrokes, PointWithoutReadableSizeEndsTheLoadKeepingEarlierPoints) {
       "<Slice><Objects Count=\"1\"><Piece Count=\"3\">"
       "<Point Location=\"0.1\\0.1\" Color=\"FF0000FF\" PointSize=\"2\"/>"
       "<Point Location=\"0.1\\0.2\" Color=\"FF0000FF\" PointSize=\"wide\"/>"
-      "<Point Location=\"0.1\\0.3\" Color=\"FF0000FF\" PointSize=\"2\"/></Piece></Objects></Slice>");
+      "<Point Location=\"0.1\\0.3\" Color=\"FF0000FF\" "
+      "PointSize=\"2\"/></Piece></Objects></Slice>");
   DrawMode mode;
   mode.LoadXml(document.FirstChildElement("Slice"), 400, 300);
   ASSERT_EQ(mode.Pieces().size(), 1u);
@@ -190,22 +196,26 @@ TEST(FreehandStrokes, DrawFileHeaderHoldsTheTextLengthAndTheStreamTheTextWithIts
   std::vector<char> text(static_cast<size_t>(length) + 64);
   uLongf produced = text.size();
   ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(text.data()), &produced,
-                       reinterpret_cast<const Bytef*>(bytes.data() + 4), bytes.size() - 4), Z_OK);
+                       reinterpret_cast<const Bytef*>(bytes.data() + 4), bytes.size() - 4),
+            Z_OK);
   ASSERT_EQ(produced, static_cast<uLongf>(length) + 1);
   EXPECT_EQ(text[static_cast<size_t>(length)], '\0');
   const std::string xml(text.data(), static_cast<size_t>(length));
   EXPECT_EQ(xml.rfind("<?xml version=\"1.0\" ?><Slices Created=\"", 0), 0u) << xml.substr(0, 60);
   EXPECT_EQ(xml.find('\n'), std::string::npos);
   size_t slices = 0;
-  for (size_t at = xml.find("<Slice "); at != std::string::npos; at = xml.find("<Slice ", at + 1)) ++slices;
+  for (size_t at = xml.find("<Slice "); at != std::string::npos; at = xml.find("<Slice ", at + 1))
+    ++slices;
   EXPECT_EQ(slices, 120u);
-  EXPECT_NE(xml.find("<Slice SliceNumber=\"1\"><Objects Count=\"0\" /></Slice>"), std::string::npos);
+  EXPECT_NE(xml.find("<Slice SliceNumber=\"1\"><Objects Count=\"0\" /></Slice>"),
+            std::string::npos);
 
   StrokeArea loaded(120);
   loaded.LoadDrawFile(path);
   EXPECT_EQ(Positions(loaded.Strokes(7)).front().size(), 2u);
   EXPECT_EQ(loaded.Strokes(7).Pieces()[0][1].x, 12.0f);
-  EXPECT_NEAR(loaded.Strokes(50).Pieces()[0][0].y, 40.0f, 300 * 0.5e-5);  // five decimals of 40 / 300
+  EXPECT_NEAR(loaded.Strokes(50).Pieces()[0][0].y, 40.0f,
+              300 * 0.5e-5);  // five decimals of 40 / 300
   EXPECT_TRUE(loaded.Strokes(8).Pieces().empty());
 }
 
@@ -214,10 +224,12 @@ TEST(FreehandStrokes, SlicesTheFileDoesNotNameKeepTheirStrokes) {
   StrokeArea area(10);
   area.Strokes(7).AddPoint(1, 1);
   area.Strokes(8).AddPoint(2, 2);
-  ReadBytes(area,
-            "<?xml version=\"1.0\" ?><Slices><Slice SliceNumber=\"8\"><Objects Count=\"1\"><Piece Count=\"1\">"
-            "<Point Location=\"0.5\\0.5\" Color=\"0000FFFF\" PointSize=\"3\"/></Piece></Objects></Slice>"
-            "<Slice SliceNumber=\"999\"/></Slices>");
+  ReadBytes(
+      area,
+      "<?xml version=\"1.0\" ?><Slices><Slice SliceNumber=\"8\"><Objects Count=\"1\"><Piece "
+      "Count=\"1\">"
+      "<Point Location=\"0.5\\0.5\" Color=\"0000FFFF\" PointSize=\"3\"/></Piece></Objects></Slice>"
+      "<Slice SliceNumber=\"999\"/></Slices>");
   EXPECT_EQ(area.Strokes(7).Pieces()[0][0].x, 1.0f);
   EXPECT_EQ(area.Strokes(8).Pieces()[0][0].x, 200.0f);
 }
@@ -247,10 +259,12 @@ TEST(FreehandStrokes, NegativeAndOverLongLengthsAreRefused) {
     const char* what;
     std::string bytes;
   };
-  const std::string good_then_negative = BinaryRecord(2, {{1, 1}}, 1) + BinaryRecord(4, {{2, 2}}, -5);
+  const std::string good_then_negative =
+      BinaryRecord(2, {{1, 1}}, 1) + BinaryRecord(4, {{2, 2}}, -5);
   const Case cases[] = {
       {"negative point count", good_then_negative},
-      {"point count past the end", BinaryRecord(2, {{1, 1}}, 1) + BinaryRecord(4, {{2, 2}}, 1000000)},
+      {"point count past the end",
+       BinaryRecord(2, {{1, 1}}, 1) + BinaryRecord(4, {{2, 2}}, 1000000)},
       {"huge point count", BinaryRecord(2, {{1, 1}}, 1) + BinaryRecord(4, {}, 0x7fffffff)},
   };
   for (const Case& c : cases) {
@@ -268,7 +282,9 @@ TEST(FreehandStrokes, NegativeAndOverLongLengthsAreRefused) {
     const std::string xml = "<?xml version=\"1.0\" ?><Slices><Slice SliceNumber=\"2\"/></Slices>";
     std::vector<Bytef> packed(compressBound(xml.size() + 1));
     uLongf size = packed.size();
-    ASSERT_EQ(compress2(packed.data(), &size, reinterpret_cast<const Bytef*>(xml.c_str()), xml.size() + 1, 9), Z_OK);
+    ASSERT_EQ(compress2(packed.data(), &size, reinterpret_cast<const Bytef*>(xml.c_str()),
+                        xml.size() + 1, 9),
+              Z_OK);
     std::string bytes;
     Append(bytes, &stated, 4);
     Append(bytes, packed.data(), size);

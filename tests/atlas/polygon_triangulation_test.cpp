@@ -27,7 +27,8 @@ double SignedArea(const std::vector<Point2f>& p) {
 
 double TriangleArea(const Point2f& a, const Point2f& b, const Point2f& c) {
   return ((static_cast<double>(b.x) - a.x) * (static_cast<double>(c.y) - a.y) -
-          (static_cast<double>(b.y) - a.y) * (static_cast<double>(c.x) - a.x)) / 2;
+          (static_cast<double>(b.y) - a.y) * (static_cast<double>(c.x) - a.x)) /
+         2;
 }
 
 bool Inside(const std::vector<Point2f>& polygon, double x, double y) {
@@ -128,7 +129,8 @@ TEST(PolygonTriangulation, RandomSimplePolygonsAreTiledExactly) {
   for (const int32_t size : {4, 5, 7, 12, 50, 120, 333, 500}) {
     for (int32_t round = 0; round < 12; ++round) {
       std::vector<Point2f> polygon;
-      for (const auto& p : atlasgen::RandomSimplePolygon(random, size)) polygon.push_back({p[0], p[1]});
+      for (const auto& p : atlasgen::RandomSimplePolygon(random, size))
+        polygon.push_back({p[0], p[1]});
       if (round % 2 == 1) std::reverse(polygon.begin(), polygon.end());
       SCOPED_TRACE(testing::Message() << size << " points, round " << round);
       const auto fill = TriangulateOutline(polygon, false);

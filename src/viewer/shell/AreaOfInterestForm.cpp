@@ -40,15 +40,16 @@ BodyArea* OpenBodyArea() {
 
 }  // namespace
 
-AreaOfInterestForm::AreaOfInterestForm(Control* parent, const std::string& name, int32_t top, int32_t left,
-                                       int32_t width, int32_t height)
+AreaOfInterestForm::AreaOfInterestForm(Control* parent, const std::string& name, int32_t top,
+                                       int32_t left, int32_t width, int32_t height)
     : MinimalForm(parent, name, top, left, width, height) {
   SetMenuEnabled(false);
   if (MinimizeBox() != nullptr) MinimizeBox()->Hide();
   currentSlice_ = std::make_unique<Label>(this, "LabelCurrentSlice", 0, 0, 40, "", kLabelLeft);
   up_ = std::make_unique<UpButton>(this, "Up", 0, 0, 16, 10);
   down_ = std::make_unique<DownButton>(this, "Down", 0, 0, 16, 10);
-  enable_ = std::make_unique<PictureToggleButton>(this, "ButtonEnable", 0, 0, 0, 0, 195, 194, "Enable");
+  enable_ =
+      std::make_unique<PictureToggleButton>(this, "ButtonEnable", 0, 0, 0, 0, 195, 194, "Enable");
   enable_->SetTooltip("Enables drawing areas of interest.");
   clearArea_ = std::make_unique<PictureButton>(this, "ClearArea", 0, 0, 0, 0, 175, 175, "New");
   clearArea_->SetTooltip("Clear all Regions of Interest");
@@ -56,11 +57,14 @@ AreaOfInterestForm::AreaOfInterestForm(Control* parent, const std::string& name,
   submit_->SetTooltip("Recreate Vexa Report");
   triple_ = std::make_unique<PictureToggleButton>(this, "Triple", 0, 0, 0, 0, 141, 141, "Triple");
   triple_->SetTooltip("Draw three Slices at a time");
-  drawOnTop_ = std::make_unique<PictureToggleButton>(this, "DrawOnTop", 0, 0, 0, 0, 136, 137, "Layers");
+  drawOnTop_ =
+      std::make_unique<PictureToggleButton>(this, "DrawOnTop", 0, 0, 0, 0, 136, 137, "Layers");
   drawOnTop_->SetTooltip("Place Regions of Interest below the anatomy");
-  changeColor_ = std::make_unique<PictureButton>(this, "ButtonChangeColor", 0, 0, 0, 0, 128, 128, "Color");
+  changeColor_ =
+      std::make_unique<PictureButton>(this, "ButtonChangeColor", 0, 0, 0, 0, 128, 128, "Color");
   changeColor_->SetTooltip("Change the color of the Regions of Interest");
-  bodyAreaLabel_ = std::make_unique<Label>(this, "BodyAreaSelectLabel", 0, 0, 60, "Go To: ", kLabelLeft);
+  bodyAreaLabel_ =
+      std::make_unique<Label>(this, "BodyAreaSelectLabel", 0, 0, 60, "Go To: ", kLabelLeft);
   bodyAreaSelection_ = std::make_unique<DropDownBox>(this, "BodyAreaSelection", 0, 0, 200);
   int32_t available = 0;
   for (const BodyAreaChoice& area : kBodyAreas)
@@ -87,8 +91,9 @@ void AreaOfInterestForm::BuildLayout() {
   row_->Add(upDown_.get());
   row_->Add(QuadSpacer);
   row_->Add(DoubleSpacer);
-  for (Control* button : {static_cast<Control*>(clearArea_.get()), static_cast<Control*>(submit_.get()),
-                          static_cast<Control*>(triple_.get()), static_cast<Control*>(drawOnTop_.get())}) {
+  for (Control* button :
+       {static_cast<Control*>(clearArea_.get()), static_cast<Control*>(submit_.get()),
+        static_cast<Control*>(triple_.get()), static_cast<Control*>(drawOnTop_.get())}) {
     row_->Add(button);
     row_->Add(DefaultSpacer);
   }
@@ -122,7 +127,8 @@ void AreaOfInterestForm::OnUpdate() {
     drawOnTop_->SetFlag(settings.DrawnAreaOnTop);
     triple_->SetFlag(settings.PropagateDrawnElements);
   }
-  if (BodyArea* area = OpenBodyArea()) currentSlice_->SetText(IntToString(area->SliceNumberAt(area->Cursor[2])));
+  if (BodyArea* area = OpenBodyArea())
+    currentSlice_->SetText(IntToString(area->SliceNumberAt(area->Cursor[2])));
 }
 
 void AreaOfInterestForm::OnChildActivated(Control* child) {
@@ -148,8 +154,10 @@ void AreaOfInterestForm::OnChildActivated(Control* child) {
     if (forms.diagnostic != nullptr) forms.diagnostic->Hide();
   } else if (child == changeColor_.get()) {
     ColorForm* picker = TheColorForm();
-    if (settings && TheWindowState().MainDocument != nullptr && picker != nullptr && picker->IsHidden()) {
-      pickerColor_ = {settings->DrawColor[0], settings->DrawColor[1], settings->DrawColor[2], settings->DrawColor[3]};
+    if (settings && TheWindowState().MainDocument != nullptr && picker != nullptr &&
+        picker->IsHidden()) {
+      pickerColor_ = {settings->DrawColor[0], settings->DrawColor[1], settings->DrawColor[2],
+                      settings->DrawColor[3]};
       picker->Open(&pickerColor_, this, &AreaOfInterestForm::ColorChosen);
     } else if (picker != nullptr) {
       picker->Hide();

@@ -28,8 +28,8 @@ class VerticalLayout;
 
 class AreaOfInterestForm : public MinimalForm {
  public:
-  AreaOfInterestForm(Control* parent, const std::string& name, int32_t top, int32_t left, int32_t width,
-                     int32_t height);
+  AreaOfInterestForm(Control* parent, const std::string& name, int32_t top, int32_t left,
+                     int32_t width, int32_t height);
   ~AreaOfInterestForm() override;
 
   void OnUpdate() override;

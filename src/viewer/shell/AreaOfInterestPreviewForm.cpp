@@ -34,11 +34,13 @@ BodyArea* OpenBodyArea() {
 
 }  // namespace
 
-AreaOfInterestPreviewItem::AreaOfInterestPreviewItem(Control* parent, int32_t slice_index, int32_t width)
+AreaOfInterestPreviewItem::AreaOfInterestPreviewItem(Control* parent, int32_t slice_index,
+                                                     int32_t width)
     : Control(parent, "AreaOfInterestPreviewItem " + IntToString(slice_index), 0, 0, width, width),
       sliceIndex_(slice_index) {
   BodyArea* area = OpenBodyArea();
-  if (area != nullptr && slice_index >= 0 && slice_index < static_cast<int32_t>(area->SliceRecords.size()))
+  if (area != nullptr && slice_index >= 0 &&
+      slice_index < static_cast<int32_t>(area->SliceRecords.size()))
     sliceNumber_ = area->SliceRecords[static_cast<size_t>(slice_index)]->SliceNumber;
 }
 
@@ -54,7 +56,8 @@ void AreaOfInterestPreviewItem::Layout(int32_t, int32_t) {
 void AreaOfInterestPreviewItem::OnDraw() {
   const uint8_t alpha = TheWindowState().GuiAlpha;
   BodyArea* area = OpenBodyArea();
-  if (area != nullptr && sliceIndex_ >= 0 && sliceIndex_ < static_cast<int32_t>(area->SliceRecords.size())) {
+  if (area != nullptr && sliceIndex_ >= 0 &&
+      sliceIndex_ < static_cast<int32_t>(area->SliceRecords.size())) {
     const double largest = std::max({area->ScaleX, area->ScaleY, area->ScaleZ});
     const double smallest = std::min({area->ScaleX, area->ScaleY, area->ScaleZ});
     const auto settings = CurrentSettings();
@@ -85,7 +88,8 @@ void AreaOfInterestPreviewItem::OnClick(MouseEventArgs& event) {
   if (event.handled) return;
   BodyArea* area = OpenBodyArea();
   if (area == nullptr) return;
-  const double z = (sliceNumber_ - area->FirstSliceNumber()) * area->SliceThickness + area->SliceThickness / 2;
+  const double z =
+      (sliceNumber_ - area->FirstSliceNumber()) * area->SliceThickness + area->SliceThickness / 2;
   const glm::dmat4 placement = glm::make_mat4(area->PlacementMatrix);
   const glm::dvec4 moved = placement * glm::dvec4(area->Cursor[0], area->Cursor[1], z, 1);
   area->Cursor[2] = moved.z;
@@ -100,8 +104,9 @@ void AreaOfInterestPreviewItem::OnRightDrag(MouseEventArgs& event) {
   if (event.dragEnded) OnClick(event);
 }
 
-AreaOfInterestPreviewForm::AreaOfInterestPreviewForm(Control* parent, const std::string& name, int32_t top,
-                                                     int32_t left, int32_t width, int32_t height)
+AreaOfInterestPreviewForm::AreaOfInterestPreviewForm(Control* parent, const std::string& name,
+                                                     int32_t top, int32_t left, int32_t width,
+                                                     int32_t height)
     : MinimalForm(parent, name, top, left, width, height) {
   SetMenuEnabled(false);
   SetResizable(false, false, false, false);
@@ -132,6 +137,7 @@ void AreaOfInterestPreviewForm::RebuildList() {
   ListSlicesWithDrawnAreas(*area, indices);
   preview_->DeleteChildren();
   for (const int32_t index : indices)
-    preview_->AddContentChild(new AreaOfInterestPreviewItem(preview_.get(), index, GetWidth() - 20));
+    preview_->AddContentChild(
+        new AreaOfInterestPreviewItem(preview_.get(), index, GetWidth() - 20));
   preview_->Refresh();
 }

@@ -44,8 +44,8 @@ class AreaOfInterestPreviewItem : public Control {
 
 class AreaOfInterestPreviewForm : public MinimalForm {
  public:
-  AreaOfInterestPreviewForm(Control* parent, const std::string& name, int32_t top, int32_t left, int32_t width,
-                            int32_t height);
+  AreaOfInterestPreviewForm(Control* parent, const std::string& name, int32_t top, int32_t left,
+                            int32_t width, int32_t height);
   ~AreaOfInterestPreviewForm() override;
 
   void OnUpdate() override;

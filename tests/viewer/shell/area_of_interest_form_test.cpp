@@ -23,18 +23,21 @@ class AreaOfInterestFormTest : public DocumentFixture {
     for (int n : areas) std::ofstream(zodu / ("B" + std::to_string(n) + ".zip")) << "x";
   }
   AreaOfInterestForm* MakeBar() {
-    TheDocumentForms().areaOfInterest = new AreaOfInterestForm(document.get(), "AreaOfInterestForm", 0, 0, 1280, 25);
+    TheDocumentForms().areaOfInterest =
+        new AreaOfInterestForm(document.get(), "AreaOfInterestForm", 0, 0, 1280, 25);
     return TheDocumentForms().areaOfInterest;
   }
   DiagnosticForm* MakeReport() {
-    TheDocumentForms().diagnostic = new DiagnosticForm(document.get(), "DiagnosticForm", 30, 0, 350, 500, true);
+    TheDocumentForms().diagnostic =
+        new DiagnosticForm(document.get(), "DiagnosticForm", 30, 0, 350, 500, true);
     return TheDocumentForms().diagnostic;
   }
   // A drawn square on the area's first slice record.
   static void DrawOn(SliceRecord& slice) {
     CurrentSettings() = TheDataDazo()->DrawSettings();
     slice.AreaStrokes = std::make_unique<DrawMode>();  // the fake slice's NewDrawMode only counts
-    for (const Point2f& p : std::vector<Point2f>{{4, 4}, {12, 4}, {12, 10}, {4, 10}}) slice.AreaStrokes->AddPoint(p.x, p.y);
+    for (const Point2f& p : std::vector<Point2f>{{4, 4}, {12, 4}, {12, 10}, {4, 10}})
+      slice.AreaStrokes->AddPoint(p.x, p.y);
     FinalizeDrawnElement(slice);
   }
 };
@@ -109,13 +112,16 @@ TEST_F(AreaOfInterestFormTest, PreviewGetsOneThumbnailPerSliceWithADrawnArea) {
     area->SliceRecords.push_back(std::make_unique<SliceRecord>(area, 5, s));
     area->SliceIndex[s] = s - 1;
   }
-  auto* preview = new AreaOfInterestPreviewForm(document.get(), "AreaOfInterestPreviewForm", 30, 0, 128, 600);
+  auto* preview =
+      new AreaOfInterestPreviewForm(document.get(), "AreaOfInterestPreviewForm", 30, 0, 128, 600);
   TheDocumentForms().areaOfInterestPreview = preview;
   DrawOn(*area->SliceRecords[1]);
   DrawOn(*area->SliceRecords[2]);
   std::vector<std::string> names;
   for (Control* child : preview->Preview()->Children())
-    if (auto* item = dynamic_cast<AreaOfInterestPreviewItem*>(child)) names.push_back(item->Name() + "=" + std::to_string(item->SliceNumber()));
-  EXPECT_EQ(names, (std::vector<std::string>{"AreaOfInterestPreviewItem 1=2", "AreaOfInterestPreviewItem 2=3"}));
+    if (auto* item = dynamic_cast<AreaOfInterestPreviewItem*>(child))
+      names.push_back(item->Name() + "=" + std::to_string(item->SliceNumber()));
+  EXPECT_EQ(names, (std::vector<std::string>{"AreaOfInterestPreviewItem 1=2",
+                                             "AreaOfInterestPreviewItem 2=3"}));
   ClearDrawnAreas(*area);
 }
