@@ -25,7 +25,7 @@ target_include_directories(vexa_itk SYSTEM INTERFACE ${ITK_INCLUDE_DIRS})
 target_link_libraries(vexa_itk INTERFACE ${ITK_LIBRARIES})
 # VTK for the atlas's mesh data only (polygon data and its filters), never for drawing.
 find_package(VTK 9.1 REQUIRED COMPONENTS CommonCore CommonDataModel CommonComputationalGeometry
-  FiltersCore FiltersFlowPaths FiltersSources IOLegacy)
+  FiltersCore FiltersFlowPaths FiltersSources IOLegacy FiltersModeling FiltersGeneral CommonTransforms)
 
 # TinyXML 2.6 ships neither a CMake nor a pkg-config file; Debian's header turns STL support on.
 find_path(TINYXML_INCLUDE_DIR tinyxml.h REQUIRED)

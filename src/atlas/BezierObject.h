@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include <vtkPolyData.h>
+#include <vtkSmartPointer.h>
+
 #include "atlas/CurrentDrawSettings.h"
 #include "atlas/OutlinePrimitive.h"
 
@@ -78,6 +81,15 @@ class BezierObject {
                  std::vector<CutSegment>& out) const;
   static OverlapResult Overlap(const BezierObject& a, const BezierObject& b, float midline);
 
+  // Drawn elements (DrawnElements.cpp). Points and fill from DrawnPoints, repeats dropped; false
+  // for fewer than 3 drawn points.
+  bool BuildFromDrawnPoints();
+  // The fill as polygon data in the slice plane, built once and kept (shared by copies); none
+  // without a fill.
+  vtkSmartPointer<vtkPolyData> FillPolyData();
+  // Every field of the source; the polygon data is shared, not duplicated.
+  BezierObject& CopyFrom(const BezierObject& source);
+
   ObjectState* State = nullptr;
   std::string Name;
   int32_t Uid = 0;
@@ -93,6 +105,8 @@ class BezierObject {
   float Center[3] = {0, 0, 0};
   int32_t Kind = kFilledArea;
   std::vector<OutlinePrimitive> FillPrimitives;
+  vtkSmartPointer<vtkPolyData> CachedPolyData;  // drawn elements only
+  std::vector<Point2f> DrawnPoints;             // drawn elements only: the stroke as drawn
   std::vector<Point2f> Points;
   std::vector<Triangle2f> Triangles;
   int32_t DrawOrder = 0;
@@ -105,5 +119,6 @@ class BezierObject {
 // The program-wide owner of every outline.
 std::vector<BezierObject*>& AllOutlines();
 BezierObject* MakeOutline();                 // a new empty outline, added to the list
+BezierObject* MakeDrawnOutline();            // the same, for a drawn element
 void RemoveOutline(BezierObject*& outline);  // out of the list, deleted, holder cleared
 void DeleteAllOutlines();

@@ -12,6 +12,7 @@
 
 #include "atlas/AvoidanceStructures.h"
 #include "atlas/BezierObject.h"
+#include "atlas/DrawnElements.h"
 #include "atlas/ObjectStateRegistry.h"
 #include "core/CompressedBuffer.h"
 #include "core/Encryptor.h"
@@ -226,6 +227,7 @@ void BodyArea::SortLayers() {
 }
 
 void BodyArea::CleanUp() {
+  ClearDrawnAreas(*this);  // the elements point at their records' states
   SliceRecords.clear();
   SliceIndex.clear();
   lastOutline_ = nullptr;

@@ -61,6 +61,19 @@ class BodyArea {
   // Goes to the last record, in record order, whose layers hold the structure.
   virtual void FindSlice(int32_t uid);
   void ResetView();
+
+  // Draw files (BodyAreaDrawFile.cpp): the freehand strokes of every slice as a deflated "Slices"
+  // document. Saving writes a temporary file beside the path and renames it into place; false when
+  // that fails. Loading reads the deflated form, plain XML or the legacy binary records; slices the
+  // file does not name keep their strokes.
+  bool SaveDrawFile(const std::string& path);
+  void LoadDrawFile(const std::string& path);
+  // Reads a loaded draw file (the file's bytes, from position 0).
+  void ReadDrawFile(File& file);
+  // Removes the freehand strokes of the current slice, or of every slice.
+  void ResetDrawing(bool current_slice_only);
+  // The colour of new freehand points on every slice.
+  void SetDrawColor(const Rgba& color);
   // Length of (ScaleX, ScaleY, ScaleZ).
   double ExtentLength() const;
 

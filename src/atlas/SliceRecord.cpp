@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "atlas/BezierObject.h"
+#include "atlas/BodyArea.h"
 
 void SliceRecord::AddOutline(BezierObject* outline) {
   if (outline == nullptr) return;
@@ -36,4 +37,9 @@ void SliceRecord::SortLayers() {
     std::stable_sort(
         group->Outlines.begin(), group->Outlines.end(),
         [](const BezierObject* a, const BezierObject* b) { return a->DrawOrder < b->DrawOrder; });
+}
+
+void SliceRecord::NewDrawMode() {
+  AreaStrokes = std::make_unique<DrawMode>();
+  if (CurrentSettings()) AreaStrokes->Color = CurrentSettings()->DrawColor;
 }

@@ -1,12 +1,17 @@
 // atlas/SliceRecord.h
 // Everything the atlas shows on one axial slice: its structure outlines grouped by layer and the
-// reference outlines kept apart. The outlines belong to AllOutlines; the record owns its layer
-// groups. Owned by its BodyArea; GUI thread.
+// reference outlines kept apart, its freehand strokes, the strokes of an area being drawn and the
+// drawn element made of them. The outlines (the drawn element too) belong to AllOutlines; the
+// record owns its layer groups, its strokes and the drawn element's state. Owned by its BodyArea;
+// GUI thread.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+#include "atlas/DrawMode.h"
+#include "atlas/ObjectState.h"
 
 class BezierObject;
 class BodyArea;
@@ -34,10 +39,9 @@ class SliceRecord {
   bool HasStructure(int32_t uid) const;
   void SortLayers();
 
-  // Whether the slice's strokes were made into a drawn element yet, and a fresh set of strokes;
-  // the strokes themselves come with the drawing tools.
-  bool HasDrawnElement() const { return hasDrawnElement; }
-  virtual void NewDrawMode() {}
+  bool HasDrawnElement() const { return DrawnArea != nullptr; }
+  // Replaces the area strokes with an empty set in the settings' DrawColor (the old points go).
+  virtual void NewDrawMode();
 
   BodyArea* Owner = nullptr;
   std::vector<BezierObject*> Outlines;
@@ -45,8 +49,11 @@ class SliceRecord {
   int32_t AreaNumber = 0;
   int32_t SliceNumber = 0;
   std::vector<std::unique_ptr<LayerGroup>> Layers;  // index = layer
+  DrawMode FreehandStrokes;
+  std::unique_ptr<DrawMode> AreaStrokes;
+  ObjectState DrawnAreaState{0};       // the drawn element's state; not in the registry
+  BezierObject* DrawnArea = nullptr;  // in AllOutlines; deleted through ClearDrawnAreas
 
  protected:
   SliceRecord() = default;  // for scenes in tests
-  bool hasDrawnElement = false;
 };

@@ -30,6 +30,8 @@
 #include "atlas/DataDazo.h"
 #include "atlas/KeyAlignForm.h"
 #include "atlas/KeyForm.h"
+#include "viewer/shell/AreaOfInterestForm.h"
+#include "viewer/shell/AreaOfInterestPreviewForm.h"
 #include "viewer/shell/standins/PlaceholderForms.h"
 #include "volume/DicomDirectory.h"
 #include "volume/DicomFileImport.h"
@@ -305,8 +307,10 @@ void GLDocument::DeleteReceiverStorage() {
   if (receiver) DeleteDirectoryTree(receiver->GetStorageDirectory());
 }
 
-// The area-of-interest form is still a placeholder without its row of buttons.
-int32_t GLDocument::AreaOfInterestRowMinimumWidth() const { return -1; }
+int32_t GLDocument::AreaOfInterestRowMinimumWidth() const {
+  AreaOfInterestForm* bar = TheDocumentForms().areaOfInterest;
+  return bar != nullptr ? bar->RowMinimumWidth() : -1;
+}
 
 // ---- Program-wide helpers -------------------------------------------------------------------------
 

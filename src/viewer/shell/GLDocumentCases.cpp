@@ -15,6 +15,8 @@
 #include "atlas/DataDazo.h"
 #include "atlas/KeyAlignForm.h"
 #include "atlas/KeyForm.h"
+#include "viewer/shell/AreaOfInterestForm.h"
+#include "viewer/shell/AreaOfInterestPreviewForm.h"
 #include "viewer/shell/standins/PlaceholderForms.h"
 
 namespace {

@@ -19,6 +19,8 @@
 #include "atlas/ClipPlaneForm.h"
 #include "atlas/DisplacementForm.h"
 #include "atlas/SegmentForm.h"
+#include "viewer/shell/AreaOfInterestForm.h"
+#include "viewer/shell/AreaOfInterestPreviewForm.h"
 #include "viewer/shell/standins/PlaceholderForms.h"
 #include "volume/TextureViewerForm.h"
 

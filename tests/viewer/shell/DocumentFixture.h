@@ -36,6 +36,8 @@
 #include "atlas/KeyForm.h"
 #include "viewer/shell/ZorvaneForm.h"
 #include "atlas/SegmentForm.h"
+#include "viewer/shell/AreaOfInterestForm.h"
+#include "viewer/shell/AreaOfInterestPreviewForm.h"
 #include "viewer/shell/standins/PlaceholderForms.h"
 #include "atlas/TumorList.h"
 #include "volume/TextureViewerForm.h"

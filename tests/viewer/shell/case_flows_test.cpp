@@ -100,10 +100,12 @@ TEST_F(CaseFlowsTest, OpeningAnAreaArrangesTheFormsAndFitsTheView) {
 
   // The 2D view fits right of the area preview and below the area-of-interest form.
   const int32_t f = DefaultFont->LineHeight();
-  const float zoom = std::min(static_cast<float>(kWidth - 128) / 400.0f, static_cast<float>(kHeight - (45 + f)) / 300.0f);
+  const int32_t below_bar = forms.areaOfInterest->Bottom();  // the bar grows to its row of buttons
+  const float zoom =
+      std::min(static_cast<float>(kWidth - 128) / 400.0f, static_cast<float>(kHeight - (below_bar + f)) / 300.0f);
   EXPECT_FLOAT_EQ(scene.Settings()->Zoom2D, zoom);
   EXPECT_DOUBLE_EQ(scene.Settings()->TranslateX2D, static_cast<double>(zoom) * 128);
-  EXPECT_DOUBLE_EQ(scene.Settings()->TranslateY2D, static_cast<double>(zoom) * (45 + f));
+  EXPECT_DOUBLE_EQ(scene.Settings()->TranslateY2D, static_cast<double>(zoom) * (below_bar + f));
   EXPECT_EQ(scene.Area()->slice.newDrawModes, 1) << "unfinished strokes of the slice are dropped";
 }
 

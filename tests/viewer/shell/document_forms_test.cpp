@@ -27,10 +27,11 @@ struct Place {
 // widths rounded up to a multiple of 4 as every form rounds them, the key views form moved to the
 // bottom by the case opening, the draw tools form moved under the master form, and the alignment
 // form and info panel placed by the document's layout when body area 5 opened.
-std::vector<Place> ExpectedPlaces(int32_t w, int32_t h, int32_t f) {
+// bar: the height the area-of-interest bar takes once its row of buttons is laid out.
+std::vector<Place> ExpectedPlaces(int32_t w, int32_t h, int32_t f, int32_t bar) {
   const int32_t master_height = 20, master_bottom = 20;
   const int32_t side = h - master_height - 50;
-  const int32_t a = master_height + 25;  // bottom of the area-of-interest form
+  const int32_t a = master_height + bar;  // bottom of the area-of-interest form
   const int32_t info_width = RoundUp4(350);
   return {
       {"ColorForm", 250, 250, kOwnSize, kOwnSize},  // grows to its wheel and sliders
@@ -51,7 +52,7 @@ std::vector<Place> ExpectedPlaces(int32_t w, int32_t h, int32_t f) {
       {"MatrixForm", h / 2, w / 2, 0, 0},
       {"ScreenShotForm", 400, 400, 52, 50},
       {"ClipPlaneForm", 150 + 200 + 10, 10, 500, kGrowsToContent},
-      {"AreaOfInterestForm", master_height, 0, RoundUp4(w), 25},
+      {"AreaOfInterestForm", master_height, 0, RoundUp4(w), bar},
       {"DiagnosticForm", a, 0, RoundUp4(350), h - a},
       {"HTMLForm", a, RoundUp4(350) / 2, RoundUp4(350), h - a},
       {"InfoForm", a, w - info_width, info_width, h - a},
@@ -77,7 +78,9 @@ void ExpectFormTable(const DocumentForms& forms, int32_t w, int32_t h) {
   EXPECT_EQ(forms.progressBar->GetLeft(), w / 2 - (w / 4) / 2);
   EXPECT_EQ(forms.config->GetTop(), 150);
   EXPECT_EQ(forms.config->GetLeft(), 150);
-  for (const Place& expected : ExpectedPlaces(w, h, f)) {
+  const int32_t bar = forms.areaOfInterest->GetHeight();
+  EXPECT_GE(bar, 25);  // made 25 high, grown to its buttons
+  for (const Place& expected : ExpectedPlaces(w, h, f, bar)) {
     const std::vector<Control*> all = RecordedForms(forms);
     const auto found = std::find_if(all.begin(), all.end(), [&](Control* c) { return c->Name() == expected.name; });
     ASSERT_NE(found, all.end()) << expected.name;

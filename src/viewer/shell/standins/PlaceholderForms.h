@@ -7,7 +7,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "atlas/CrossedStructure.h"
 #include "viewer/shell/standins/PlaceholderForm.h"
 
 // ---- Scan volumes -------------------------------------------------------------------------------
@@ -22,16 +24,6 @@ class WindowingForm : public PlaceholderForm {
  public:
   using PlaceholderForm::PlaceholderForm;
   WindowHistogram* Histogram() const { return nullptr; }
-};
-
-// ---- Atlas scene --------------------------------------------------------------------------------
-class AreaOfInterestPreviewForm : public PlaceholderMinimalForm {
-  using PlaceholderMinimalForm::PlaceholderMinimalForm;
-};
-// Holds neither the body-area list "BodyAreaSelection", the "ClearArea" button nor the row of
-// buttons whose width the window's minimum size follows.
-class AreaOfInterestForm : public PlaceholderMinimalForm {
-  using PlaceholderMinimalForm::PlaceholderMinimalForm;
 };
 
 // ---- Clinical tools -----------------------------------------------------------------------------
@@ -83,7 +75,10 @@ class ScreenshotForm : public PlaceholderForm {
   using PlaceholderForm::PlaceholderForm;
 };
 class DiagnosticForm : public PlaceholderForm {
+ public:
   using PlaceholderForm::PlaceholderForm;
+  // Would rebuild the report for the regions of the drawn areas; it only comes to the front.
+  void ShowForRegions(const std::vector<CrossedStructure>& regions) { Show(); }
 };
 class OpacityForm : public PlaceholderMinimalForm {
   using PlaceholderMinimalForm::PlaceholderMinimalForm;

@@ -1,0 +1,219 @@
+#include "atlas/DrawMode.h"
+
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "atlas/BodyArea.h"
+#include "core/File.h"
+#include "core/Log.h"
+#include "core/StringHelpers.h"
+
+namespace {
+
+// A jump of any length is filled with at most this many points, so that one stray coordinate in
+// a file cannot make millions of them.
+constexpr int32_t kMaxFilledPoints = 4096;
+constexpr uint32_t kBinaryPointBytes = 40;
+
+uint8_t ColorByte(double component) {
+  if (!(component > 0)) return 0;  // also NaN
+  return component >= 1 ? 255 : static_cast<uint8_t>(component * 255);
+}
+
+double ReadNumber(const char* text, bool& ok) {
+  double value = 0;
+  ok = text != nullptr && std::sscanf(text, "%lf", &value) == 1;
+  return ok ? value : 0;
+}
+
+bool ReadCount(const TiXmlElement& element, unsigned long& count) {
+  const char* text = element.Attribute("Count");
+  return text != nullptr && std::sscanf(text, "%lu", &count) == 1;
+}
+
+}  // namespace
+
+std::string ColorToHex(const Rgba& color) {
+  return BytesToHex({color[0], color[1], color[2], color[3]});
+}
+
+void DrawMode::Append(float x, float y) {
+  const auto& settings = CurrentSettings();
+  StrokePoint point;
+  point.r = Color[0] / 255.0;
+  point.g = Color[1] / 255.0;
+  point.b = Color[2] / 255.0;
+  point.a = 1;
+  point.x = x;
+  point.y = y;
+  point.size = settings->DrawModeLineWidth;
+  pieces_[static_cast<size_t>(current_)].push_back(point);
+}
+
+void DrawMode::AddPoint(float x, float y) {
+  if (!CurrentSettings()) return;
+  if (!std::isfinite(x) || !std::isfinite(y)) return Log("DrawMode::AddPoint: point is not finite");
+  if (pieces_.empty()) {
+    pieces_.emplace_back();
+    current_ = 0;
+  }
+  if (current_ < 0) current_ = static_cast<int32_t>(pieces_.size()) - 1;
+  const Piece& piece = pieces_[static_cast<size_t>(current_)];
+  if (!piece.empty()) {
+    const StrokePoint q = piece.back();
+    const float d = std::sqrt((x - q.x) * (x - q.x) + (y - q.y) * (y - q.y));
+    const int32_t n = static_cast<int32_t>(std::min(d, 3.0f * (kMaxFilledPoints + 1))) / 3;
+    // n - 1 points from q towards p, the last of them p itself (appended below, once)
+    if (n > 2)
+      for (int32_t i = 1; i < n - 1; ++i) {
+        const float f = static_cast<float>(i) / static_cast<float>(n - 1);
+        Append(q.x + f * (x - q.x), q.y + f * (y - q.y));
+      }
+  }
+  Append(x, y);
+}
+
+void DrawMode::NewPiece() {
+  if (pieces_.empty()) pieces_.emplace_back();
+  current_ = static_cast<int32_t>(pieces_.size()) - 1;
+  if (!pieces_.back().empty()) {
+    pieces_.emplace_back();
+    current_ = static_cast<int32_t>(pieces_.size()) - 1;
+  }
+}
+
+void DrawMode::EraseAt(float x, float y) {
+  const auto& settings = CurrentSettings();
+  if (!settings) return;
+  const float radius = settings->DrawModeLineWidth * 6 / settings->Zoom2D;
+  for (size_t p = 0; p < pieces_.size(); ++p) {
+    for (size_t i = 0; i < pieces_[p].size();) {
+      const StrokePoint& point = pieces_[p][i];
+      const float d = std::sqrt((point.x - x) * (point.x - x) + (point.y - y) * (point.y - y));
+      if (!(d < radius)) {
+        ++i;
+        continue;
+      }
+      if (i > 0 && i + 1 < pieces_[p].size()) {  // an inner point: the rest becomes a new piece
+        Piece rest(pieces_[p].begin() + static_cast<std::ptrdiff_t>(i) + 1, pieces_[p].end());
+        pieces_[p].resize(i);
+        pieces_.push_back(std::move(rest));
+      } else {
+        pieces_[p].erase(pieces_[p].begin() + static_cast<std::ptrdiff_t>(i));
+      }
+    }
+    if (pieces_[p].size() < 2) {
+      pieces_.erase(pieces_.begin() + static_cast<std::ptrdiff_t>(p));
+      --p;
+    }
+  }
+  current_ = -1;
+  NewPiece();
+}
+
+void DrawMode::Clear() {
+  pieces_.clear();
+  current_ = -1;
+}
+
+void DrawMode::SaveXml(TiXmlNode& parent, double extent_x, double extent_y) const {
+  TiXmlElement objects("Objects");
+  objects.SetAttribute("Count", FormatString("%lu", static_cast<unsigned long>(pieces_.size())));
+  for (const Piece& piece : pieces_) {
+    TiXmlElement element("Piece");
+    element.SetAttribute("Count", FormatString("%lu", static_cast<unsigned long>(piece.size())));
+    for (size_t i = 0; i < piece.size(); ++i) {
+      const StrokePoint& p = piece[i];
+      TiXmlElement point("Point");
+      point.SetAttribute("Index", FormatString("%ld", static_cast<long>(i)));
+      point.SetAttribute("Location", FormatString("%1.5f\\%1.5f", p.x / extent_x, p.y / extent_y));
+      point.SetAttribute(
+          "Color", ColorToHex({ColorByte(p.r), ColorByte(p.g), ColorByte(p.b), ColorByte(p.a)}));
+      point.SetAttribute("PointSize", FormatString("%1.5f", p.size));
+      element.InsertEndChild(point);
+    }
+    objects.InsertEndChild(element);
+  }
+  parent.InsertEndChild(objects);
+}
+
+void DrawMode::LoadXml(const TiXmlNode* node, double extent_x, double extent_y) {
+  pieces_.clear();
+  current_ = -1;
+  const auto& settings = CurrentSettings();
+  if (node == nullptr || !settings) return;
+  const TiXmlElement* objects = node->FirstChildElement("Objects");
+  unsigned long count = 0;
+  if (objects == nullptr || !ReadCount(*objects, count) || count == 0) return;
+  for (const TiXmlElement* piece = objects->FirstChildElement("Piece"); piece != nullptr;
+       piece = piece->NextSiblingElement()) {
+    const TiXmlElement* first = piece->FirstChildElement("Point");
+    if (first == nullptr) return;
+    unsigned long points = 0;
+    if (ReadCount(*piece, points) && points > 0) {
+      for (const TiXmlElement* point = first; point != nullptr;
+           point = point->NextSiblingElement()) {
+        const char* location = point->Attribute("Location");
+        const char* color = point->Attribute("Color");
+        bool ok = false;
+        const double size = ReadNumber(point->Attribute("PointSize"), ok);
+        if (!ok) return;
+        const std::vector<std::string> parts = Split(location != nullptr ? location : "", '\\');
+        double x = parts.size() > 0 ? ReadNumber(parts[0].c_str(), ok) : 0;
+        double y = parts.size() > 1 ? ReadNumber(parts[1].c_str(), ok) : 0;
+        if (std::fabs(x) > 3 || std::fabs(y) > 3) {  // the older template-pixel form
+          x *= 0.001953125;
+          y *= 0.001953125;
+        }
+        const std::vector<uint8_t> bytes = HexToBytes(color != nullptr ? color : "");
+        Color = bytes.size() >= 3 ? Rgba{bytes[0], bytes[1], bytes[2], 255} : Rgba{0, 0, 0, 0};
+        settings->DrawModeLineWidth = static_cast<float>(size);
+        AddPoint(static_cast<float>(extent_x * x), static_cast<float>(extent_y * y));
+      }
+    }
+    NewPiece();
+  }
+}
+
+bool DrawMode::LoadBinary(File& file) {
+  const auto& settings = CurrentSettings();
+  if (!settings) return false;
+  int32_t count = 0;
+  if (file.Get(4, &count) != BufferResult::Success) return false;
+  Log(FormatString("Point count %d", count));
+  const uint32_t left = file.Size() - file.Position();
+  if (count < 0 || static_cast<uint64_t>(count) * kBinaryPointBytes > left) {
+    Log(FormatString("DrawMode::LoadBinary: point count %d does not fit the %u bytes left", count,
+                     left));
+    return false;
+  }
+  settings->DrawModeLineWidth = 3;
+  pieces_.clear();
+  current_ = -1;
+  for (int32_t i = 0; i < count; ++i) {
+    double rgba[4];
+    float xy[2];
+    if (file.Get(sizeof rgba, rgba) != BufferResult::Success ||
+        file.Get(sizeof xy, xy) != BufferResult::Success)
+      return false;
+    if (xy[0] == -1 && xy[1] == -1) {
+      NewPiece();
+      continue;
+    }
+    Color = {ColorByte(rgba[0]), ColorByte(rgba[1]), ColorByte(rgba[2]), ColorByte(rgba[3])};
+    AddPoint(xy[0], xy[1]);
+  }
+  return true;
+}
+
+std::vector<Point2f> DrawMode::CurrentPiecePoints() const {
+  std::vector<Point2f> points;
+  if (current_ < 0 || static_cast<size_t>(current_) >= pieces_.size()) return points;
+  for (const StrokePoint& p : pieces_[static_cast<size_t>(current_)])
+    if (points.empty() || points.back().x != p.x || points.back().y != p.y)
+      points.push_back({p.x, p.y});
+  return points;
+}

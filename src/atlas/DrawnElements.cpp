@@ -1,0 +1,194 @@
+#include "atlas/DrawnElements.h"
+
+#include <vtkLinearExtrusionFilter.h>
+#include <vtkPolyData.h>
+#include <vtkSmartPointer.h>
+#include <vtkTransform.h>
+#include <vtkTransformPolyDataFilter.h>
+
+#include "atlas/BezierObject.h"
+#include "atlas/BodyArea.h"
+#include "atlas/DiagnosticInformation.h"
+#include "atlas/ObjectStateRegistry.h"
+#include "atlas/TriangulateOutline.h"
+#include "core/LazyLock.h"
+#include "core/Log.h"
+
+namespace {
+
+CrossedStructureFinder& Finder() {
+  static CrossedStructureFinder finder;
+  return finder;
+}
+
+// The element's place on its own slice: number, depth, centre z and the slice's own state.
+void PlaceOnSlice(BezierObject& element, SliceRecord& record, const BodyArea& area) {
+  element.Slice = record.SliceNumber;
+  element.Depth = static_cast<float>(record.SliceNumber) * area.SliceThickness;
+  element.RelativeDepth = element.Depth / area.ScaleZ;
+  element.Center[2] =
+      static_cast<float>(element.Slice - area.SliceStart) * static_cast<float>(area.SliceThickness);
+  element.State = &record.DrawnAreaState;
+  element.Layer = 999;
+  record.DrawnAreaState.Layer = 999;
+  SetObjectVisibility(&record.DrawnAreaState, true, true, true, true);
+}
+
+bool AnyModels() {
+  ScopedLock hold(ObjectStateRegistry::Lock());
+  return !ObjectStateRegistry::ModelStates().empty();
+}
+
+}  // namespace
+
+boost::signals2::signal<void()>& DrawnElementFinished() {
+  static boost::signals2::signal<void()> signal;
+  return signal;
+}
+
+void SetCrossedStructureFinder(CrossedStructureFinder finder) { Finder() = std::move(finder); }
+
+BezierObject* MakeDrawnOutline() { return MakeOutline(); }
+
+bool BezierObject::BuildFromDrawnPoints() {
+  if (DrawnPoints.size() < 3) return false;
+  // Repeats are dropped; a first point at (0, 0) is a point like any other.
+  for (const Point2f& p : DrawnPoints)
+    if (Points.empty() || Points.back().x != p.x || Points.back().y != p.y) Points.push_back(p);
+  if (!Points.empty() && FillPrimitives.empty()) {
+    FillPrimitives = TriangulateOutline(Points, false);
+    for (const OutlinePrimitive& primitive : FillPrimitives)
+      if (HasInvalidPoint(primitive)) {
+        FillPrimitives = TriangulateOutline(Points, true);
+        break;
+      }
+  }
+  return true;
+}
+
+vtkSmartPointer<vtkPolyData> BezierObject::FillPolyData() {
+  if (CachedPolyData) return CachedPolyData;
+  int32_t size = 0;
+  for (const OutlinePrimitive& primitive : FillPrimitives) size += PrimitiveSize(primitive);
+  if (size > 0) CachedPolyData = PrimitivesToPolyData(FillPrimitives);
+  return CachedPolyData;
+}
+
+BezierObject& BezierObject::CopyFrom(const BezierObject& source) {
+  *this = source;
+  return *this;
+}
+
+void FinalizeDrawnElement(SliceRecord& record) {
+  if (!record.AreaStrokes) return Log("NewElement == NULL");
+  if (record.Owner == nullptr) return Log("Parent == NULL");
+  BodyArea& area = *record.Owner;
+  LogBegin("FinalizeDrawnElement");
+  const std::vector<Point2f> points = record.AreaStrokes->CurrentPiecePoints();
+  if (record.DrawnArea != nullptr) RemoveOutline(record.DrawnArea);
+  record.DrawnArea = MakeDrawnOutline();
+  BezierObject& element = *record.DrawnArea;
+  element.Name = "New Object";
+  element.Uid = 0;
+  PlaceOnSlice(element, record, area);
+  element.DrawnPoints = points;
+  if (!element.BuildFromDrawnPoints()) {
+    RemoveOutline(record.DrawnArea);
+    LogEnd("FinalizeDrawnElement");
+    return;
+  }
+  element.ComputeBounds(area.SliceStart, area.SliceThickness);
+  record.NewDrawMode();
+  const auto& settings = CurrentSettings();
+  if (!element.Points.empty() && settings && settings->PropagateDrawnElements)
+    CopyDrawnElementToNeighbours(area, record, element);
+  LogEnd("FinalizeDrawnElement");
+  DrawnElementFinished()();
+}
+
+void CopyDrawnElementToNeighbours(BodyArea& area, SliceRecord& record,
+                                  const BezierObject& element) {
+  const int32_t i = area.SlicePosition(record.SliceNumber);
+  if (i == -1) return;
+  for (const int32_t j : {i - 1, i + 1}) {
+    if (j < 0 || j >= static_cast<int32_t>(area.SliceRecords.size())) continue;
+    SliceRecord& target = *area.SliceRecords[static_cast<size_t>(j)];
+    if (target.DrawnArea != nullptr) RemoveOutline(target.DrawnArea);
+    target.DrawnArea = MakeDrawnOutline();
+    target.DrawnArea->CopyFrom(element);
+    target.DrawnAreaState.Color = record.DrawnAreaState.Color;
+    target.DrawnAreaState.DefaultColor = record.DrawnAreaState.DefaultColor;
+    PlaceOnSlice(*target.DrawnArea, target, area);
+  }
+}
+
+void CollectRegions(SliceRecord& record, std::vector<CrossedStructure>& out) {
+  if (record.DrawnArea == nullptr || record.Owner == nullptr) return;
+  BezierObject& drawn = *record.DrawnArea;
+  const BodyArea& area = *record.Owner;
+  const float midline = static_cast<float>(area.ScaleX / 2);
+  for (const BezierObject* outline : record.Outlines) {
+    const OverlapResult overlap = BezierObject::Overlap(*outline, drawn, midline);
+    if (overlap.relation == 0) continue;
+    if (overlap.diagnostic != nullptr && overlap.diagnostic->FirstLinks != nullptr)
+      for (const int32_t uid : overlap.diagnostic->FirstLinks->Uids) {
+        ObjectState* state = ObjectStateRegistry::GetOrCreate(uid);
+        std::string name;
+        if (state->DiagnosticInfo != nullptr)
+          name = state->DiagnosticInfo->Name;
+        else if (state->NameEntry != nullptr)
+          name = state->NameEntry->Name;
+        out.push_back({uid, state, state->DiagnosticInfo, overlap.relation, name});
+      }
+    out.push_back({overlap.uid, overlap.state, overlap.diagnostic, overlap.relation, overlap.name});
+  }
+
+  const vtkSmartPointer<vtkPolyData> fill = drawn.FillPolyData();
+  if (!fill || fill->GetNumberOfPoints() <= 2 || !Finder() || !AnyModels()) return;
+  // The slab: the fill extruded through the slice's thickness around the element's centre z.
+  auto extrusion = vtkSmartPointer<vtkLinearExtrusionFilter>::New();
+  extrusion->SetInputData(fill);
+  extrusion->SetExtrusionTypeToNormalExtrusion();
+  extrusion->SetVector(0, 0, 1);
+  extrusion->SetScaleFactor(area.SliceThickness);
+  extrusion->Update();
+  auto move = vtkSmartPointer<vtkTransform>::New();
+  move->Translate(0, 0, drawn.Center[2] - area.SliceThickness * 0.5);
+  auto moved = vtkSmartPointer<vtkTransformPolyDataFilter>::New();
+  moved->SetInputConnection(extrusion->GetOutputPort());
+  moved->SetTransform(move);
+  moved->Update();
+  Finder()(moved->GetOutput(), out);
+}
+
+std::vector<CrossedStructure>& CollectDrawnRegions(BodyArea& area) {
+  static std::vector<CrossedStructure> regions;
+  regions.clear();
+  regions.reserve(8192);
+  for (auto& record : area.SliceRecords) CollectRegions(*record, regions);
+  return regions;
+}
+
+void ListSlicesWithDrawnAreas(BodyArea& area, std::vector<int32_t>& indices) {
+  indices.clear();
+  for (size_t i = 0; i < area.SliceRecords.size(); ++i) {
+    const BezierObject* drawn = area.SliceRecords[i]->DrawnArea;
+    if (drawn != nullptr && drawn->Points.size() >= 3) indices.push_back(static_cast<int32_t>(i));
+  }
+}
+
+void ClearDrawnAreas(BodyArea& area) {
+  for (auto& record : area.SliceRecords)
+    if (record->DrawnArea != nullptr) RemoveOutline(record->DrawnArea);
+}
+
+void SetDrawnAreaColor(BodyArea& area, const Rgba& color) {
+  for (auto& record : area.SliceRecords) {
+    record->DrawnAreaState.Color = color;
+    if (record->AreaStrokes) record->AreaStrokes->Color = color;
+    if (record->DrawnArea != nullptr && record->DrawnArea->State != nullptr) {
+      record->DrawnArea->State->Color = color;
+      record->DrawnArea->State->DefaultColor = color;
+    }
+  }
+}

@@ -1,0 +1,55 @@
+// atlas/DrawnElements.h
+// Drawn elements: the outline of a region drawn on an axial slice with the area-of-interest tool,
+// made into a filled outline ("New Object") that stands in the slice's DrawnArea; its copies to the
+// neighbouring slices; and the body area's questions about them: which structures they cover (a 2D
+// overlap with the slice's outlines and a 3D crossing of the structures' models by the element's
+// slab), which slices carry one, deleting and recolouring them all.
+// GUI thread: the slice's mouse handling and the area-of-interest forms call these; nothing locks
+// except the registry calls.
+#pragma once
+
+#include <boost/signals2/signal.hpp>
+
+#include <functional>
+#include <vector>
+
+#include "atlas/CrossedStructure.h"
+#include "atlas/CurrentDrawSettings.h"
+
+class BezierObject;
+class BodyArea;
+class SliceRecord;
+class vtkPolyData;
+
+// Raised each time a drawn element is finished; handlers run inside FinalizeDrawnElement.
+boost::signals2::signal<void()>& DrawnElementFinished();
+
+// Appends one record for each model-bearing structure that the polygon data (a drawn element's
+// slab) crosses. The picking code installs its model search here; without one the 3D crossing
+// finds nothing.
+using CrossedStructureFinder =
+    std::function<void(vtkPolyData* slab, std::vector<CrossedStructure>& out)>;
+void SetCrossedStructureFinder(CrossedStructureFinder finder);
+
+// Makes the current area stroke of the record its drawn element (replacing the old one), starts
+// new area strokes, copies the element to the neighbouring slices when PropagateDrawnElements is
+// on, and raises DrawnElementFinished. A stroke of fewer than 3 points leaves the slice without an
+// element and raises nothing.
+void FinalizeDrawnElement(SliceRecord& record);
+
+// Copies the element to the records before and after the record, replacing their elements. Each
+// copy takes its own slice's number, depth and centre and its slice's own state.
+void CopyDrawnElementToNeighbours(BodyArea& area, SliceRecord& record, const BezierObject& element);
+
+// Appends the regions of the record's drawn element: for each outline it overlaps, the UIDs its
+// diagnostic record links first, then the outline's structure; then the structures its slab
+// crosses in 3D.
+void CollectRegions(SliceRecord& record, std::vector<CrossedStructure>& out);
+// The program-wide region list, emptied and refilled from every slice record in order.
+std::vector<CrossedStructure>& CollectDrawnRegions(BodyArea& area);
+// The indices in SliceRecords, ascending, of the records whose element has at least 3 points.
+void ListSlicesWithDrawnAreas(BodyArea& area, std::vector<int32_t>& indices);
+// Deletes every slice's drawn element.
+void ClearDrawnAreas(BodyArea& area);
+// The colour of every slice's drawn-area state, area strokes and drawn element.
+void SetDrawnAreaColor(BodyArea& area, const Rgba& color);

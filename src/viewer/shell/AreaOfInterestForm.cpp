@@ -1,0 +1,200 @@
+#include "viewer/shell/AreaOfInterestForm.h"
+
+#include "atlas/BodyArea.h"
+#include "atlas/DataDazo.h"
+#include "atlas/DrawnElements.h"
+#include "core/SettingsTable.h"
+#include "core/StringHelpers.h"
+#include "gui/ColorForm.h"
+#include "gui/DownButton.h"
+#include "gui/DropDownBox.h"
+#include "gui/HorizontalLayout.h"
+#include "gui/Label.h"
+#include "gui/PictureButton.h"
+#include "gui/PictureToggleButton.h"
+#include "gui/Spacer.h"
+#include "gui/UpButton.h"
+#include "gui/VerticalLayout.h"
+#include "gui/WindowState.h"
+#include "viewer/shell/AreaOfInterestPreviewForm.h"
+#include "viewer/shell/DocumentForms.h"
+#include "viewer/shell/GLDocument.h"
+#include "viewer/shell/standins/PlaceholderForms.h"
+
+namespace {
+
+struct BodyAreaChoice {
+  const char* label;
+  const char* value;
+};
+constexpr BodyAreaChoice kBodyAreas[] = {{"Brain", "5"},
+                                         {"Head/Neck", "1"},
+                                         {"Chest", "2"},
+                                         {"Male Abdomen/Pelvis", "4"},
+                                         {"Female Abdomen/Pelvis", "6"}};
+
+BodyArea* OpenBodyArea() {
+  DataDazo* scene = TheDataDazo();
+  return scene != nullptr ? scene->CurrentBodyArea() : nullptr;
+}
+
+}  // namespace
+
+AreaOfInterestForm::AreaOfInterestForm(Control* parent, const std::string& name, int32_t top,
+                                       int32_t left, int32_t width, int32_t height)
+    : MinimalForm(parent, name, top, left, width, height) {
+  SetMenuEnabled(false);
+  if (MinimizeBox() != nullptr) MinimizeBox()->Hide();
+  currentSlice_ = std::make_unique<Label>(this, "LabelCurrentSlice", 0, 0, 40, "", kLabelLeft);
+  up_ = std::make_unique<UpButton>(this, "Up", 0, 0, 16, 10);
+  down_ = std::make_unique<DownButton>(this, "Down", 0, 0, 16, 10);
+  enable_ =
+      std::make_unique<PictureToggleButton>(this, "ButtonEnable", 0, 0, 0, 0, 195, 194, "Enable");
+  enable_->SetTooltip("Enables drawing areas of interest.");
+  clearArea_ = std::make_unique<PictureButton>(this, "ClearArea", 0, 0, 0, 0, 175, 175, "New");
+  clearArea_->SetTooltip("Clear all Regions of Interest");
+  submit_ = std::make_unique<PictureButton>(this, "SubmitButton", 0, 0, 0, 0, 169, 169, "Report");
+  submit_->SetTooltip("Recreate Vexa Report");
+  triple_ = std::make_unique<PictureToggleButton>(this, "Triple", 0, 0, 0, 0, 141, 141, "Triple");
+  triple_->SetTooltip("Draw three Slices at a time");
+  drawOnTop_ =
+      std::make_unique<PictureToggleButton>(this, "DrawOnTop", 0, 0, 0, 0, 136, 137, "Layers");
+  drawOnTop_->SetTooltip("Place Regions of Interest below the anatomy");
+  changeColor_ =
+      std::make_unique<PictureButton>(this, "ButtonChangeColor", 0, 0, 0, 0, 128, 128, "Color");
+  changeColor_->SetTooltip("Change the color of the Regions of Interest");
+  bodyAreaLabel_ =
+      std::make_unique<Label>(this, "BodyAreaSelectLabel", 0, 0, 60, "Go To: ", kLabelLeft);
+  bodyAreaSelection_ = std::make_unique<DropDownBox>(this, "BodyAreaSelection", 0, 0, 200);
+  int32_t available = 0;
+  for (const BodyAreaChoice& area : kBodyAreas)
+    if (IsBodyAreaAvailable(std::stoi(area.value))) {
+      bodyAreaSelection_->AddItem(DropDownItem(area.label, area.value));
+      ++available;
+    }
+  showsBodyAreaList_ = available > 1;
+  quit_ = std::make_unique<PictureButton>(this, "Quit", 0, 0, 0, 0, 265, 266, "Quit");
+  BuildLayout();
+  finished_ = DrawnElementFinished().connect([this] { ShowReportForAreas(); });
+}
+
+AreaOfInterestForm::~AreaOfInterestForm() = default;
+
+void AreaOfInterestForm::BuildLayout() {
+  upDown_ = std::make_unique<VerticalLayout>();
+  upDown_->Add(up_.get());
+  upDown_->Add(TinySpacer);
+  upDown_->Add(down_.get());
+  row_ = std::make_unique<HorizontalLayout>();
+  row_->Add(currentSlice_.get());
+  row_->Add(DefaultSpacer);
+  row_->Add(upDown_.get());
+  row_->Add(QuadSpacer);
+  row_->Add(DoubleSpacer);
+  for (Control* button :
+       {static_cast<Control*>(clearArea_.get()), static_cast<Control*>(submit_.get()),
+        static_cast<Control*>(triple_.get()), static_cast<Control*>(drawOnTop_.get())}) {
+    row_->Add(button);
+    row_->Add(DefaultSpacer);
+  }
+  row_->Add(changeColor_.get());
+  row_->Add(QuadSpacer);
+  row_->Add(DoubleSpacer);
+  if (showsBodyAreaList_) {
+    row_->Add(bodyAreaLabel_.get());
+    row_->Add(DefaultSpacer);
+    row_->Add(bodyAreaSelection_.get());
+    row_->Add(QuadSpacer);
+    row_->Add(DoubleSpacer);
+  }
+  row_->Add(quit_.get());
+  Content()->Add(row_.get());
+  Content()->AttachChildren();
+  Layout(7, 7);  // at its full height from the start, so that the forms below are placed under it
+}
+
+int32_t AreaOfInterestForm::RowMinimumWidth() { return row_->MinimumWidth(); }
+
+void AreaOfInterestForm::OnUpdate() {
+  MinimalForm::OnUpdate();
+  if (AreaOfInterestPreviewForm* preview = TheDocumentForms().areaOfInterestPreview)
+    IsHidden() ? preview->Hide() : preview->Show();
+  DataDazo* scene = TheDataDazo();
+  if (scene != nullptr && scene->DrawSettings()) {
+    CurrentDrawSettings& settings = *scene->DrawSettings();
+    settings.AreaOfInterestMode = true;  // the tool stays on while the bar is shown
+    enable_->SetFlag(settings.AreaOfInterestMode);
+    drawOnTop_->SetFlag(settings.DrawnAreaOnTop);
+    triple_->SetFlag(settings.PropagateDrawnElements);
+  }
+  if (BodyArea* area = OpenBodyArea())
+    currentSlice_->SetText(IntToString(area->SliceNumberAt(area->Cursor[2])));
+}
+
+void AreaOfInterestForm::OnChildActivated(Control* child) {
+  DataDazo* scene = TheDataDazo();
+  BodyArea* area = OpenBodyArea();
+  const auto settings = scene != nullptr ? scene->DrawSettings() : nullptr;
+  DocumentForms& forms = TheDocumentForms();
+  if (child == up_.get() || child == down_.get()) {
+    if (area != nullptr) child == up_.get() ? area->SliceUp() : area->SliceDown();
+  } else if (child == enable_.get() || child == triple_.get() || child == drawOnTop_.get()) {
+    // the buttons show the view settings; a click writes the flipped value back
+    if (settings) {
+      settings->AreaOfInterestMode = enable_->Flag();
+      settings->PropagateDrawnElements = triple_->Flag();
+      settings->DrawnAreaOnTop = drawOnTop_->Flag();
+    }
+  } else if (child == submit_.get()) {
+    ShowReportForAreas();
+  } else if (child == clearArea_.get()) {
+    if (area == nullptr) return;
+    ClearDrawnAreas(*area);
+    if (forms.html != nullptr) forms.html->Hide();
+    if (forms.diagnostic != nullptr) forms.diagnostic->Hide();
+  } else if (child == changeColor_.get()) {
+    ColorForm* picker = TheColorForm();
+    if (settings && TheWindowState().MainDocument != nullptr && picker != nullptr &&
+        picker->IsHidden()) {
+      pickerColor_ = {settings->DrawColor[0], settings->DrawColor[1], settings->DrawColor[2],
+                      settings->DrawColor[3]};
+      picker->Open(&pickerColor_, this, &AreaOfInterestForm::ColorChosen);
+    } else if (picker != nullptr) {
+      picker->Hide();
+    }
+  } else if (child == bodyAreaSelection_.get()) {
+    if (bodyAreaSelection_->IsModal()) return;  // still open
+    const std::string current = scene != nullptr ? IntToString(scene->CurrentBodyAreaNumber()) : "";
+    const std::string chosen = bodyAreaSelection_->GetSelectedValue();
+    if (chosen == current) return;
+    int64_t number = 0;
+    GLDocument* document = TheWindowState().MainDocument;
+    if (ParseWholeNumber(chosen, &number) && number > 0 && document != nullptr)
+      document->GoBodyAreaOnly("Male", chosen);
+    else
+      bodyAreaSelection_->SelectValue(current);
+  } else if (child == quit_.get()) {
+    TheWindowState().Running = false;
+  } else {
+    MinimalForm::OnChildActivated(child);
+  }
+}
+
+void AreaOfInterestForm::ColorChosen(void* form, const ColorRGBA* chosen) {
+  DataDazo* scene = TheDataDazo();
+  if (form == nullptr || chosen == nullptr || scene == nullptr || !scene->DrawSettings()) return;
+  Rgba& color = scene->DrawSettings()->DrawColor;
+  color = {chosen->r, chosen->g, chosen->b, chosen->a};
+  if (BodyArea* area = OpenBodyArea()) SetDrawnAreaColor(*area, color);
+}
+
+void AreaOfInterestForm::ShowReportForAreas() {
+  DiagnosticForm* report = TheDocumentForms().diagnostic;
+  BodyArea* area = OpenBodyArea();
+  if (TheWindowState().MainDocument == nullptr || report == nullptr || area == nullptr) return;
+  const std::vector<CrossedStructure>& regions = CollectDrawnRegions(*area);
+  if (!regions.empty())
+    report->ShowForRegions(regions);
+  else
+    report->Hide();
+}

@@ -1,0 +1,143 @@
+#include "viewer/shell/AreaOfInterestPreviewForm.h"
+
+#include <GL/glew.h>
+
+#include <algorithm>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "atlas/BezierObject.h"
+#include "atlas/BodyArea.h"
+#include "atlas/DataDazo.h"
+#include "atlas/DrawPrimitives.h"
+#include "atlas/DrawnElements.h"
+#include "core/StringHelpers.h"
+#include "gui/Font.h"
+#include "gui/GLNesting.h"
+#include "gui/MouseEventArgs.h"
+#include "gui/PictureButton.h"
+#include "gui/SharedFonts.h"
+#include "gui/SubView.h"
+#include "gui/ToolkitState.h"
+#include "gui/VerticalLayout.h"
+#include "gui/WindowState.h"
+#include "viewer/shell/AreaOfInterestForm.h"
+#include "viewer/shell/DocumentForms.h"
+
+namespace {
+
+BodyArea* OpenBodyArea() {
+  DataDazo* scene = TheDataDazo();
+  return scene != nullptr ? scene->CurrentBodyArea() : nullptr;
+}
+
+}  // namespace
+
+AreaOfInterestPreviewItem::AreaOfInterestPreviewItem(Control* parent, int32_t slice_index,
+                                                     int32_t width)
+    : Control(parent, "AreaOfInterestPreviewItem " + IntToString(slice_index), 0, 0, width, width),
+      sliceIndex_(slice_index) {
+  BodyArea* area = OpenBodyArea();
+  if (area != nullptr && slice_index >= 0 &&
+      slice_index < static_cast<int32_t>(area->SliceRecords.size()))
+    sliceNumber_ = area->SliceRecords[static_cast<size_t>(slice_index)]->SliceNumber;
+}
+
+void AreaOfInterestPreviewItem::Layout(int32_t, int32_t) {
+  if (GetParent() == nullptr) return;
+  const int32_t side = std::max(0, GetParent()->GetWidth() - 20);
+  SetWidth(side);
+  SetHeight(side);
+}
+
+// The item's slice as the drawn area on it (the slice views draw the structures): the area's fill
+// scaled so that the body area's largest extent spans the item.
+void AreaOfInterestPreviewItem::OnDraw() {
+  const uint8_t alpha = TheWindowState().GuiAlpha;
+  BodyArea* area = OpenBodyArea();
+  if (area != nullptr && sliceIndex_ >= 0 &&
+      sliceIndex_ < static_cast<int32_t>(area->SliceRecords.size())) {
+    const double largest = std::max({area->ScaleX, area->ScaleY, area->ScaleZ});
+    const double smallest = std::min({area->ScaleX, area->ScaleY, area->ScaleZ});
+    const auto settings = CurrentSettings();
+    const double zoom = settings ? settings->Zoom2D : 1.0;
+    const double s = smallest > 0 ? std::max(GetWidth(), GetHeight()) * zoom / largest : 0;
+    const BezierObject* drawn = area->SliceRecords[static_cast<size_t>(sliceIndex_)]->DrawnArea;
+    if (drawn != nullptr && s > 0) {
+      GL::PushMatrix();
+      glTranslated(GetWidth() / 2.0, GetHeight() / 2.0, 0);
+      glScaled(s, s, 1);
+      glTranslated(-area->ScaleX / 2, -area->ScaleY / 2, 0);
+      const Rgba& c = drawn->State != nullptr ? drawn->State->Color : Rgba{255, 255, 255, 255};
+      glColor4ub(c[0], c[1], c[2], alpha);
+      glEnableClientState(GL_VERTEX_ARRAY);
+      DrawPrimitives(drawn->FillPrimitives);
+      glDisableClientState(GL_VERTEX_ARRAY);
+      GL::PopMatrix();
+    }
+  }
+  if (DefaultFont) {
+    const ColorRGBA& colour = IsHoverControl(this) ? HoverColor() : ColorRGBA{255, 255, 255, 255};
+    glColor4ub(colour.r, colour.g, colour.b, alpha);
+    DefaultFont->DrawText(IntToString(sliceNumber_), 0, 0);
+  }
+}
+
+void AreaOfInterestPreviewItem::OnClick(MouseEventArgs& event) {
+  if (event.handled) return;
+  BodyArea* area = OpenBodyArea();
+  if (area == nullptr) return;
+  const double z =
+      (sliceNumber_ - area->FirstSliceNumber()) * area->SliceThickness + area->SliceThickness / 2;
+  const glm::dmat4 placement = glm::make_mat4(area->PlacementMatrix);
+  const glm::dvec4 moved = placement * glm::dvec4(area->Cursor[0], area->Cursor[1], z, 1);
+  area->Cursor[2] = moved.z;
+  event.handled = true;
+}
+
+void AreaOfInterestPreviewItem::OnLeftDrag(MouseEventArgs& event) {
+  if (event.dragEnded) OnClick(event);
+}
+
+void AreaOfInterestPreviewItem::OnRightDrag(MouseEventArgs& event) {
+  if (event.dragEnded) OnClick(event);
+}
+
+AreaOfInterestPreviewForm::AreaOfInterestPreviewForm(Control* parent, const std::string& name,
+                                                     int32_t top, int32_t left, int32_t width,
+                                                     int32_t height)
+    : MinimalForm(parent, name, top, left, width, height) {
+  SetMenuEnabled(false);
+  SetResizable(false, false, false, false);
+  if (MinimizeBox() != nullptr) MinimizeBox()->Hide();
+  preview_ = std::make_unique<SubView>(this, "PreviewControl", 0, 0, width, height, false, 0, 0);
+  Content()->AddStretched(preview_.get());
+  Content()->AttachChildren();
+  Layout(7, 7);
+  finished_ = DrawnElementFinished().connect([this] { RebuildList(); });
+}
+
+AreaOfInterestPreviewForm::~AreaOfInterestPreviewForm() = default;
+
+void AreaOfInterestPreviewForm::OnUpdate() {
+  MinimalForm::OnUpdate();
+  AreaOfInterestForm* bar = TheDocumentForms().areaOfInterest;
+  if (bar == nullptr || bar->IsHidden())
+    Hide();
+  else
+    Show();
+  if (GetWidth() < 50) SetWidth(50);
+}
+
+void AreaOfInterestPreviewForm::RebuildList() {
+  BodyArea* area = OpenBodyArea();
+  if (area == nullptr) return;
+  std::vector<int32_t> indices;
+  ListSlicesWithDrawnAreas(*area, indices);
+  preview_->DeleteChildren();
+  for (const int32_t index : indices)
+    preview_->AddContentChild(
+        new AreaOfInterestPreviewItem(preview_.get(), index, GetWidth() - 20));
+  preview_->Refresh();
+}

@@ -1,0 +1,202 @@
+// Drawn elements: a finished area stroke becomes the slice's element, copies go to the neighbouring
+// slices in their own place, and the regions an element covers are found in 2D (with the linked
+// structures of a diagnostic record) and in 3D through the crossing search against a model.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "atlas/BezierObject.h"
+#include "atlas/BodyArea.h"
+#include "atlas/DiagnosticInformation.h"
+#include "atlas/DrawnElements.h"
+#include "atlas/ObjectStateRegistry.h"
+#include "atlas/RenderObject.h"
+
+namespace {
+
+// Slices 1..count, thickness 2, extent 40 x 40 x 20 (midline x = 20).
+struct ElementArea : BodyArea {
+  explicit ElementArea(int32_t count) {
+    ScaleX = 40;
+    ScaleY = 40;
+    ScaleZ = 20;
+    SliceThickness = 2;
+    SliceStart = 1;
+    SliceEnd = count;
+    for (int32_t s = 1; s <= count; ++s) {
+      SliceRecords.push_back(std::make_unique<SliceRecord>(this, 5, s));
+      SliceIndex[s] = s - 1;
+    }
+  }
+  SliceRecord& Slice(int32_t number) { return *SliceRecords[static_cast<size_t>(number - 1)]; }
+};
+
+class DrawnElements : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CurrentSettings() = std::make_shared<CurrentDrawSettings>();
+    connection_ = DrawnElementFinished().connect([this] { ++finished; });
+  }
+  void TearDown() override {
+    connection_.disconnect();
+    SetCrossedStructureFinder(nullptr);
+    DeleteAllOutlines();
+    CurrentSettings().reset();
+    ObjectStateRegistry::Reset();
+  }
+  // Draws the rectangle (x0, y0)-(x1, y1) as an area stroke on the slice and finishes it.
+  static void Draw(SliceRecord& slice, float x0, float y0, float x1, float y1) {
+    slice.NewDrawMode();
+    for (const Point2f& p : std::vector<Point2f>{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}})
+      slice.AreaStrokes->AddPoint(p.x, p.y);
+    FinalizeDrawnElement(slice);
+  }
+  // A structure outline on the slice: the rectangle, filed under the state of uid.
+  static BezierObject* Outline(SliceRecord& slice, int32_t uid, float x0, float y0, float x1,
+                               float y1) {
+    BezierObject* outline = MakeOutline();
+    outline->Uid = uid;
+    outline->Name = "Structure " + std::to_string(uid);
+    outline->State = ObjectStateRegistry::GetOrCreate(uid);
+    outline->Slice = slice.SliceNumber;
+    outline->Points = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    outline->ComputeBounds(1, 2);
+    slice.Outlines.push_back(outline);
+    return outline;
+  }
+
+  int finished = 0;
+
+ private:
+  boost::signals2::scoped_connection connection_;
+};
+
+}  // namespace
+
+TEST_F(DrawnElements, FinishedStrokeBecomesTheSlicesFilledElement) {
+  ElementArea area(5);
+  Draw(area.Slice(3), 4, 4, 12, 10);
+  const BezierObject* element = area.Slice(3).DrawnArea;
+  ASSERT_NE(element, nullptr);
+  EXPECT_EQ(finished, 1);
+  EXPECT_EQ(element->Name, "New Object");
+  EXPECT_EQ(element->Layer, 999);
+  EXPECT_EQ(element->State, &area.Slice(3).DrawnAreaState);
+  EXPECT_TRUE(area.Slice(3).DrawnAreaState.ShowLeft && area.Slice(3).DrawnAreaState.ShowRight);
+  EXPECT_EQ(element->Depth, 6.0);
+  EXPECT_EQ(element->Center[2], 4.0f);
+  EXPECT_EQ(element->Points.size(), 4u);
+  EXPECT_FALSE(element->FillPrimitives.empty());
+  EXPECT_TRUE(area.Slice(3).AreaStrokes->Pieces().empty());  // new strokes for the next area
+  EXPECT_EQ(area.Slice(2).DrawnArea, nullptr);               // no copies unless asked
+
+  // Fewer than 3 points: the old element goes and none comes, no signal.
+  area.Slice(3).NewDrawMode();
+  area.Slice(3).AreaStrokes->AddPoint(1, 1);
+  area.Slice(3).AreaStrokes->AddPoint(2, 1);
+  FinalizeDrawnElement(area.Slice(3));
+  EXPECT_EQ(area.Slice(3).DrawnArea, nullptr);
+  EXPECT_EQ(finished, 1);
+}
+
+TEST_F(DrawnElements, CopiesGoToTheNeighboursInTheirOwnPlaceAndStopAtTheEnds) {
+  CurrentSettings()->PropagateDrawnElements = true;
+  ElementArea area(5);
+  Draw(area.Slice(1), 4, 4, 12, 10);
+  Draw(area.Slice(5), 4, 4, 12, 10);
+  std::vector<int32_t> indices;
+  ListSlicesWithDrawnAreas(area, indices);
+  EXPECT_EQ(indices, (std::vector<int32_t>{0, 1, 3, 4}));
+
+  Draw(area.Slice(3), 20, 20, 30, 30);
+  for (const int32_t k : {2, 4}) {
+    SCOPED_TRACE(k);
+    const BezierObject* copy = area.Slice(k).DrawnArea;
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->Slice, k);
+    EXPECT_EQ(copy->Depth, k * 2.0);
+    EXPECT_EQ(copy->RelativeDepth, k * 2.0 / 20);
+    EXPECT_EQ(copy->Center[2], (k - 1) * 2.0f);
+    EXPECT_EQ(copy->Center[0], 25.0f);
+    EXPECT_EQ(copy->State, &area.Slice(k).DrawnAreaState);
+    EXPECT_EQ(copy->Points.size(), area.Slice(3).DrawnArea->Points.size());
+  }
+  EXPECT_EQ(area.Slice(1).DrawnArea->Center[0], 8.0f);  // slice 1 is not a neighbour of 3
+
+  ClearDrawnAreas(area);
+  ListSlicesWithDrawnAreas(area, indices);
+  EXPECT_TRUE(indices.empty());
+  EXPECT_TRUE(CollectDrawnRegions(area).empty());
+}
+
+TEST_F(DrawnElements, OverlapListsTheLinkedStructuresFirstThenTheStructure) {
+  ElementArea area(3);
+  static const DiagnosticLinks links{100, {11, 12, 13}};
+  static DiagnosticEntry entry;
+  entry.Uid = 100;
+  entry.Name = "Liver";
+  entry.FirstLinks = &links;
+  BezierObject* liver = Outline(area.Slice(2), 100, 0, 0, 15, 15);
+  liver->State->DiagnosticInfo = &entry;
+  Outline(area.Slice(2), 200, 30, 30, 39, 39);  // not covered
+  Draw(area.Slice(2), 5, 5, 10, 10);
+  const std::vector<CrossedStructure>& regions = CollectDrawnRegions(area);
+  ASSERT_EQ(regions.size(), 4u);
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(regions[i].Uid, 11 + static_cast<int32_t>(i));
+    EXPECT_EQ(regions[i].State, ObjectStateRegistry::GetOrCreate(regions[i].Uid));
+    EXPECT_EQ(regions[i].Sides, 1);
+  }
+  EXPECT_EQ(regions[3].Uid, 100);
+  EXPECT_EQ(regions[3].Name, "Liver");
+  EXPECT_EQ(regions[3].Sides, 1);
+}
+
+TEST_F(DrawnElements, AnElementOverBothSidesOfTheMidlineGivesBothSides) {
+  ElementArea area(3);
+  Outline(area.Slice(1), 300, 0, 0, 40, 40);
+  Draw(area.Slice(1), 10, 10, 30, 30);
+  const std::vector<CrossedStructure>& regions = CollectDrawnRegions(area);
+  ASSERT_EQ(regions.size(), 1u);
+  EXPECT_EQ(regions[0].Sides, 3);
+}
+
+namespace {
+
+// A structure model that is a box; the crossing search below tests the slab's box against it.
+struct BoxModel : RenderObject {
+  BoxModel(double z0, double z1) : lowZ(z0), highZ(z1) {}
+  void Draw() override {}
+  void DrawDefault() override {}
+  double lowZ, highZ;
+};
+
+}  // namespace
+
+TEST_F(DrawnElements, SlabOfTheElementCrossesTheModelsAtItsSlicesDepth) {
+  ObjectState* kidney = ObjectStateRegistry::GetOrCreate(700);
+  kidney->AttachModel(std::make_shared<BoxModel>(3.5, 4.5));  // inside the slab of slice 3 only
+  std::vector<std::pair<double, double>> slabs;
+  SetCrossedStructureFinder([&](vtkPolyData* slab, std::vector<CrossedStructure>& out) {
+    double bounds[6];
+    slab->GetBounds(bounds);
+    slabs.emplace_back(bounds[4], bounds[5]);
+    ScopedLock hold(ObjectStateRegistry::Lock());
+    for (ObjectState* state : ObjectStateRegistry::ModelStates()) {
+      const auto* box = static_cast<const BoxModel*>(state->Models.front().get());
+      if (bounds[4] <= box->highZ && box->lowZ <= bounds[5])
+        out.push_back({state->Uid, state, nullptr, 3, "Kidney"});
+    }
+  });
+  CurrentSettings()->PropagateDrawnElements = true;
+  ElementArea area(5);
+  Draw(area.Slice(3), 4, 4, 12, 10);
+  const std::vector<CrossedStructure>& regions = CollectDrawnRegions(area);
+  ASSERT_EQ(slabs.size(), 3u);  // slices 2, 3 and 4, each in its own place
+  EXPECT_EQ(slabs[0], std::make_pair(1.0, 3.0));
+  EXPECT_EQ(slabs[1], std::make_pair(3.0, 5.0));
+  EXPECT_EQ(slabs[2], std::make_pair(5.0, 7.0));
+  ASSERT_EQ(regions.size(), 1u);
+  EXPECT_EQ(regions[0].Uid, 700);
+}

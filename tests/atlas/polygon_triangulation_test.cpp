@@ -1,0 +1,175 @@
+// The fill of outlines without stored triangles: Seidel's trapezoidation on simple outlines, the
+// tessellator for crossing ones, near-duplicate removal, and a seeded table of random polygons
+// whose triangles must tile the polygon exactly.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "atlas/OutlineTessellator.h"
+#include "atlas/SeidelTriangulation.h"
+#include "atlas/TriangulateOutline.h"
+#include "atlasgen/RandomPolygons.h"
+
+namespace {
+
+double SignedArea(const std::vector<Point2f>& p) {
+  double area = 0;
+  for (size_t i = 0; i < p.size(); ++i) {
+    const Point2f& a = p[i];
+    const Point2f& b = p[(i + 1) % p.size()];
+    area += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
+  }
+  return area / 2;
+}
+
+double TriangleArea(const Point2f& a, const Point2f& b, const Point2f& c) {
+  return ((static_cast<double>(b.x) - a.x) * (static_cast<double>(c.y) - a.y) -
+          (static_cast<double>(b.y) - a.y) * (static_cast<double>(c.x) - a.x)) /
+         2;
+}
+
+bool Inside(const std::vector<Point2f>& polygon, double x, double y) {
+  bool inside = false;
+  for (size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
+    const double xi = polygon[i].x, yi = polygon[i].y, xj = polygon[j].x, yj = polygon[j].y;
+    if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) inside = !inside;
+  }
+  return inside;
+}
+
+// The summed absolute area of mode-4 triangles.
+double FillArea(const std::vector<OutlinePrimitive>& fill) {
+  double area = 0;
+  for (const OutlinePrimitive& p : fill)
+    for (size_t i = 0; i + 2 < p.vertices.size(); i += 3)
+      area += std::fabs(TriangleArea(p.vertices[i], p.vertices[i + 1], p.vertices[i + 2]));
+  return area;
+}
+
+const std::vector<Point2f> kSquare = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+
+}  // namespace
+
+TEST(PolygonTriangulation, SquareGivesTwoTrianglesWithOrWithoutItsClosingPoint) {
+  const auto first = TriangulateOutline(kSquare, false);
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_EQ(first[0].mode, 4);
+  ASSERT_EQ(first[0].vertices.size(), 6u);
+  EXPECT_DOUBLE_EQ(FillArea(first), 100.0);
+
+  const auto again = TriangulateOutline(kSquare, false);
+  ASSERT_EQ(again.size(), 1u);
+  for (size_t i = 0; i < 6; ++i) {
+    EXPECT_EQ(again[0].vertices[i].x, first[0].vertices[i].x);
+    EXPECT_EQ(again[0].vertices[i].y, first[0].vertices[i].y);
+  }
+
+  std::vector<Point2f> closed = kSquare;
+  closed.push_back(kSquare[0]);
+  const auto fill = TriangulateOutline(closed, false);
+  ASSERT_EQ(fill.size(), 1u);
+  EXPECT_EQ(fill[0].vertices.size(), 6u);
+  EXPECT_DOUBLE_EQ(FillArea(fill), 100.0);
+}
+
+TEST(PolygonTriangulation, TriangleHasNoFill) {
+  EXPECT_TRUE(TriangulateOutline({{0, 0}, {4, 0}, {0, 3}}, false).empty());
+  EXPECT_TRUE(TriangulateOutline({{0, 0}, {4, 0}, {0, 3}, {0, 0}}, false).empty());
+}
+
+TEST(PolygonTriangulation, BowTieGoesToTheTessellator) {
+  const std::vector<Point2f> bow_tie = {{0, 0}, {1, 1}, {1, 0}, {0, 1}};
+  EXPECT_TRUE(SeidelTriangulate(bow_tie).empty());
+  const auto fill = TriangulateOutline(bow_tie, false);
+  ASSERT_FALSE(fill.empty());
+  int32_t primitives = 0;
+  for (const OutlinePrimitive& p : fill) {
+    EXPECT_TRUE(p.mode == 4 || p.mode == 5 || p.mode == 6) << p.mode;
+    primitives += PrimitiveSize(p);
+  }
+  EXPECT_GE(primitives, 2);  // one triangle on each side of the crossing
+}
+
+// A crossing of the closing edge once slipped through to the trapezoidation, which then filled a
+// non-simple outline; the closing edge is tested like every other edge now.
+TEST(PolygonTriangulation, CrossingOfTheClosingEdgeIsDetected) {
+  const std::vector<Point2f> crossing_closing_edge = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+  EXPECT_TRUE(OutlineCrossesItself(crossing_closing_edge));
+  EXPECT_TRUE(SeidelTriangulate(crossing_closing_edge).empty());
+  EXPECT_FALSE(TriangulateOutline(crossing_closing_edge, false).empty());  // the tessellator's
+  EXPECT_FALSE(OutlineCrossesItself(kSquare));
+}
+
+TEST(PolygonTriangulation, ClockwiseOutlineIsReversedAndCoversTheSameArea) {
+  const std::vector<Point2f> ccw = {{0, 0}, {6, 0}, {6, 2}, {2, 2}, {2, 6}, {0, 6}};  // an L
+  std::vector<Point2f> cw(ccw.rbegin(), ccw.rend());
+  const auto a = SeidelTriangulate(ccw), b = SeidelTriangulate(cw);
+  ASSERT_EQ(a.size(), 1u);
+  ASSERT_EQ(b.size(), 1u);
+  EXPECT_DOUBLE_EQ(FillArea(a), 20.0);
+  EXPECT_DOUBLE_EQ(FillArea(b), 20.0);
+  for (size_t i = 0; i + 2 < b[0].vertices.size(); i += 3)
+    EXPECT_GT(TriangleArea(b[0].vertices[i], b[0].vertices[i + 1], b[0].vertices[i + 2]), 0);
+}
+
+TEST(PolygonTriangulation, PointsWithinEpsilonOfAKeptPointAreDropped) {
+  const auto kept = RemoveNearDuplicates({{0, 0}, {5e-8f, 0}, {1e-7f, 0}, {2e-7f, 0}, {1, 1}});
+  ASSERT_EQ(kept.size(), 3u);
+  EXPECT_EQ(kept[1].x, 2e-7f);
+  EXPECT_EQ(kept[2].x, 1.0f);
+}
+
+// Seeded random simple polygons of 4 to 500 points: the triangles tile the polygon (their areas sum
+// to its area) and none lies outside it.
+TEST(PolygonTriangulation, RandomSimplePolygonsAreTiledExactly) {
+  std::mt19937 random(20261214);
+  for (const int32_t size : {4, 5, 7, 12, 50, 120, 333, 500}) {
+    for (int32_t round = 0; round < 12; ++round) {
+      std::vector<Point2f> polygon;
+      for (const auto& p : atlasgen::RandomSimplePolygon(random, size))
+        polygon.push_back({p[0], p[1]});
+      if (round % 2 == 1) std::reverse(polygon.begin(), polygon.end());
+      SCOPED_TRACE(testing::Message() << size << " points, round " << round);
+      const auto fill = TriangulateOutline(polygon, false);
+      ASSERT_EQ(fill.size(), 1u);
+      ASSERT_EQ(fill[0].mode, 4);
+      EXPECT_EQ(fill[0].vertices.size(), 3u * (size - 2));
+      const double area = std::fabs(SignedArea(polygon));
+      EXPECT_NEAR(FillArea(fill), area, 1e-6 * area);
+      const auto& v = fill[0].vertices;
+      for (size_t i = 0; i + 2 < v.size(); i += 3) {
+        const double cx = (static_cast<double>(v[i].x) + v[i + 1].x + v[i + 2].x) / 3;
+        const double cy = (static_cast<double>(v[i].y) + v[i + 1].y + v[i + 2].y) / 3;
+        ASSERT_TRUE(Inside(polygon, cx, cy)) << "triangle " << i / 3 << " at " << cx << ", " << cy;
+      }
+    }
+  }
+}
+
+TEST(PolygonTriangulation, TessellatorNeedsThreePoints) {
+  EXPECT_TRUE(TessellateOutline({{0, 0}, {1, 1}}, false).empty());
+  const auto fill = TessellateOutline({{0, 0}, {4, 0}, {0, 3}}, false);
+  ASSERT_EQ(fill.size(), 1u);
+  EXPECT_EQ(PrimitiveSize(fill[0]), 1);
+}
+
+// A comb: every tooth gap is a reflex corner and every tooth a separate monotone piece.
+TEST(PolygonTriangulation, CombOfManyReflexCornersIsTiledExactly) {
+  std::vector<Point2f> comb = {{0, 0}, {40, 0}, {40, 2}};  // a base 2 high, teeth 1 wide
+  for (int32_t tooth = 19; tooth >= 0; --tooth) {
+    const float x = tooth * 2.0f;
+    comb.push_back({x + 1, 2});
+    comb.push_back({x + 1, 10});
+    comb.push_back({x, 10});
+    if (tooth > 0) comb.push_back({x, 2});
+  }
+  ASSERT_DOUBLE_EQ(SignedArea(comb), 40 * 2 + 20 * 8);
+  const double area = std::fabs(SignedArea(comb));
+  const auto fill = TriangulateOutline(comb, false);
+  ASSERT_EQ(fill.size(), 1u);
+  EXPECT_EQ(fill[0].vertices.size(), 3u * (comb.size() - 2));
+  EXPECT_NEAR(FillArea(fill), area, 1e-9 * area);
+}

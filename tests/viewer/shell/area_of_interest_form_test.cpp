@@ -1,0 +1,127 @@
+// The area-of-interest bar against a fake scene: the body-area list only with more than one area
+// installed, choosing the open area or a value that is no area, the report tool shown or hidden by
+// "Report", and the preview's thumbnails rebuilt when a drawn area is finished.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "DocumentFixture.h"
+#include "atlas/BezierObject.h"
+#include "atlas/DrawnElements.h"
+#include "gui/DropDownBox.h"
+#include "gui/SubView.h"
+
+namespace {
+
+class AreaOfInterestFormTest : public DocumentFixture {
+ protected:
+  void TearDown() override { CurrentSettings().reset(); }
+  void Install(std::initializer_list<int> areas) {
+    const std::filesystem::path zodu = std::filesystem::path(base.Path()) / "Viewer" / "Zodu";
+    std::filesystem::create_directories(zodu);
+    for (int n : areas) std::ofstream(zodu / ("B" + std::to_string(n) + ".zip")) << "x";
+  }
+  AreaOfInterestForm* MakeBar() {
+    TheDocumentForms().areaOfInterest =
+        new AreaOfInterestForm(document.get(), "AreaOfInterestForm", 0, 0, 1280, 25);
+    return TheDocumentForms().areaOfInterest;
+  }
+  DiagnosticForm* MakeReport() {
+    TheDocumentForms().diagnostic =
+        new DiagnosticForm(document.get(), "DiagnosticForm", 30, 0, 350, 500, true);
+    return TheDocumentForms().diagnostic;
+  }
+  // A drawn square on the area's first slice record.
+  static void DrawOn(SliceRecord& slice) {
+    CurrentSettings() = TheDataDazo()->DrawSettings();
+    slice.AreaStrokes = std::make_unique<DrawMode>();  // the fake slice's NewDrawMode only counts
+    for (const Point2f& p : std::vector<Point2f>{{4, 4}, {12, 4}, {12, 10}, {4, 10}})
+      slice.AreaStrokes->AddPoint(p.x, p.y);
+    FinalizeDrawnElement(slice);
+  }
+};
+
+}  // namespace
+
+TEST_F(AreaOfInterestFormTest, GoToListOnlyWithMoreThanOneBodyArea) {
+  Install({5});
+  AreaOfInterestForm* single = MakeBar();
+  EXPECT_FALSE(single->ShowsBodyAreaList());
+  const int32_t narrow = single->RowMinimumWidth();
+  delete single;
+  TheDocumentForms().areaOfInterest = nullptr;
+
+  Install({2});
+  AreaOfInterestForm* both = MakeBar();
+  EXPECT_TRUE(both->ShowsBodyAreaList());
+  EXPECT_GT(both->RowMinimumWidth(), narrow);  // the label and the list join the row
+}
+
+TEST_F(AreaOfInterestFormTest, ChoosingTheOpenAreaDoesNothingAndAnOddValueIsPutBack) {
+  Install({5, 2});
+  FakeScene& scene = InstallScene();
+  scene.Open(5);
+  AreaOfInterestForm* bar = MakeBar();
+  DropDownBox* list = bar->BodyAreaList();
+  list->SelectValue("5");
+  bar->OnChildActivated(list);
+  EXPECT_TRUE(scene.calls.empty());
+
+  list->AddItem(DropDownItem("Nowhere", "x"));
+  list->SelectValue("x");
+  bar->OnChildActivated(list);
+  EXPECT_TRUE(scene.calls.empty());
+  EXPECT_EQ(list->GetSelectedValue(), "5");
+}
+
+TEST_F(AreaOfInterestFormTest, ReportWithoutRegionsHidesTheReportToolAndWithRegionsShowsIt) {
+  FakeScene& scene = InstallScene();
+  scene.Open(5);
+  AreaOfInterestForm* bar = MakeBar();
+  DiagnosticForm* report = MakeReport();
+  report->Show();
+  bar->ShowReportForAreas();
+  EXPECT_TRUE(report->IsHidden());
+
+  // A drawn area over a structure: finishing it shows the report at once.
+  FakeBodyArea* area = scene.Area();
+  area->ScaleX = 40;
+  area->SliceRecords.push_back(std::make_unique<SliceRecord>(area, 5, 10));
+  area->SliceIndex[10] = 0;
+  SliceRecord& slice = *area->SliceRecords[0];
+  BezierObject* outline = MakeOutline();
+  outline->Uid = 42;
+  outline->State = ObjectStateRegistry::GetOrCreate(42);
+  outline->Points = {{0, 0}, {20, 0}, {20, 20}, {0, 20}};
+  outline->ComputeBounds(0, 1);
+  slice.Outlines.push_back(outline);
+  DrawOn(slice);
+  EXPECT_FALSE(report->IsHidden());
+  ClearDrawnAreas(*area);
+  RemoveOutline(outline);
+}
+
+TEST_F(AreaOfInterestFormTest, PreviewGetsOneThumbnailPerSliceWithADrawnArea) {
+  FakeScene& scene = InstallScene();
+  scene.Open(5);
+  FakeBodyArea* area = scene.Area();
+  area->SliceStart = 1;
+  area->SliceEnd = 3;
+  for (int32_t s = 1; s <= 3; ++s) {
+    area->SliceRecords.push_back(std::make_unique<SliceRecord>(area, 5, s));
+    area->SliceIndex[s] = s - 1;
+  }
+  auto* preview =
+      new AreaOfInterestPreviewForm(document.get(), "AreaOfInterestPreviewForm", 30, 0, 128, 600);
+  TheDocumentForms().areaOfInterestPreview = preview;
+  DrawOn(*area->SliceRecords[1]);
+  DrawOn(*area->SliceRecords[2]);
+  std::vector<std::string> names;
+  for (Control* child : preview->Preview()->Children())
+    if (auto* item = dynamic_cast<AreaOfInterestPreviewItem*>(child))
+      names.push_back(item->Name() + "=" + std::to_string(item->SliceNumber()));
+  EXPECT_EQ(names, (std::vector<std::string>{"AreaOfInterestPreviewItem 1=2",
+                                             "AreaOfInterestPreviewItem 2=3"}));
+  ClearDrawnAreas(*area);
+}
