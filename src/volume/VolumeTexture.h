@@ -74,6 +74,7 @@ class VolumeTexture : public VolumeParent, public std::enable_shared_from_this<V
   void SetSynchronise(bool synchronise) { synchronise_ = synchronise; }
   bool IsSynchronised() const { return synchronise_; }
   void SetFramesPerSecond(double fps) { frames_per_second_ = fps; }
+  double FramesPerSecond() const { return frames_per_second_; }
   uint32_t Frame() const { return frame_; }
   // The playback position back to frame 0 (the frame timer restarts with the next playback).
   void RewindPlayback() {

@@ -25,6 +25,7 @@
 #include "viewer/shell/DocumentForms.h"
 #include "viewer/shell/standins/CaptureScreenshot.h"
 #include "atlas/DataDazo.h"
+#include "atlas/WindowingForm.h"
 #include "viewer/shell/standins/PlaceholderForms.h"
 #include "volume/DicomDirectory.h"
 #include "volume/DicomFileImport.h"

@@ -29,6 +29,7 @@
 #include "viewer/shell/GLDocument.h"
 #include "atlas/DataDazo.h"
 #include "atlas/ObjectStateRegistry.h"
+#include "atlas/WindowingForm.h"
 #include "viewer/shell/standins/PlaceholderForms.h"
 #include "atlas/TumorList.h"
 #include "volume/TextureViewerForm.h"

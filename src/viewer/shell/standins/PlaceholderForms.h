@@ -1,6 +1,6 @@
 // viewer/shell/standins/PlaceholderForms.h
-// Placeholders for the forms that the document creates but other subsystems build (the scan
-// volumes, the atlas scene, the clinical tools, the network services). Each is an empty
+// Placeholders for the forms that the document creates but other subsystems build (the atlas
+// scene, the clinical tools, the network services). Each is an empty
 // placeholder under the real class name; the operations the document calls on them do nothing
 // (said at each). Each class is removed from here when the real form lands. GUI thread.
 #pragma once
@@ -9,20 +9,6 @@
 #include <string>
 
 #include "viewer/shell/standins/PlaceholderForm.h"
-
-// ---- Scan volumes -------------------------------------------------------------------------------
-// The histogram of the windowing form; the placeholder form has none.
-class WindowHistogram {
- public:
-  virtual ~WindowHistogram() = default;
-  // Empties the current volume's transfer function and applies it again.
-  virtual void OnClearTransferFunction(const std::string& unused) = 0;
-};
-class WindowingForm : public PlaceholderForm {
- public:
-  using PlaceholderForm::PlaceholderForm;
-  WindowHistogram* Histogram() const { return nullptr; }
-};
 
 // ---- Atlas scene --------------------------------------------------------------------------------
 class KeyForm : public PlaceholderMinimalForm {
