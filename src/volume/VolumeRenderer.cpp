@@ -170,6 +170,9 @@ void VolumeRenderer::RenderFaces(BasicVolumeTexture& volume, const FrameBufferOb
   glViewport(0, 0, fbo.width, fbo.height);
   view_->ApplyCamera();
   glViewport(0, 0, fbo.width / Divisor(), fbo.height / Divisor());
+  // The clears too touch only the part the passes draw into.
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(0, 0, fbo.width / Divisor(), fbo.height / Divisor());
   glEnable(GL_DEPTH_TEST);
   glEnable(GL_CULL_FACE);
   glDisable(GL_BLEND);
@@ -220,6 +223,8 @@ void VolumeRenderer::RayCast(BasicVolumeTexture& volume, const FrameBufferObject
   GL::PushMatrix();
   glLoadIdentity();
   glViewport(0, 0, width, height);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(0, 0, width, height);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_BLEND);
