@@ -26,6 +26,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <optional>
@@ -125,8 +126,6 @@ void RayCastFrame(benchmark::State& state) {
   OurScene& scene = OurSceneOf(side);
   if (!scene.volume->IsUploaded()) return state.SkipWithError("the upload failed");
   VolumeRenderer renderer(scene.set, std::make_shared<BenchView>(CameraDistance(side), level));
-  renderer.Render(scene.volume);  // the driver compiles the programs' variants outside the timing
-  glFinish();
   for (auto _ : state) {
     glViewport(0, 0, kWidth, kHeight);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -234,5 +233,8 @@ int main(int argc, char** argv) {
   for (const char* size : {"128", "256", "512"})
     reporter.PrintTimeRatio(size, (std::string("RayCastFrame/") + size + "/2").c_str(),
                             (std::string("RayCastFrame/") + size + "/1").c_str(), 0.3);
-  return 0;
+  // VTK's TBB thread pool aborts in its exit-time finaliser here (a freed thread stack); the
+  // report is complete, so the process ends without running the finalisers.
+  std::fflush(stdout);
+  std::_Exit(0);
 }
