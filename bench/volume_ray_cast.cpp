@@ -224,7 +224,8 @@ int main(int argc, char** argv) {
   for (const char* size : {"128", "256", "512"})
     for (const char* level : {"1", "2"}) {
       const std::string args = std::string(size) + "/" + level;
-      const std::string what = std::string(size) + (std::string(size) == "512" ? "x512x300" : "^3") +
+      const std::string what = std::string(size) +
+                               (std::string(size) == "512" ? "x512x300" : "^3") +
                                (std::string(level) == "1" ? ", full" : ", button held");
       reporter.PrintTimeRatio(what.c_str(), ("RayCastFrame/" + args).c_str(),
                               ("VtkRayCastFrame/" + args).c_str(), 1.0);

@@ -70,11 +70,11 @@ WindowHistogram::WindowHistogram(Control* parent, const std::string& name, int32
 
 WindowHistogram::~WindowHistogram() = default;
 
-// ---- Hit tests -----------------------------------------------------------------------------------
+// ---- Hit tests
+// -----------------------------------------------------------------------------------
 
 int32_t WindowHistogram::HitTestMarker(double x, double width, float threshold,
-                                       float window_minimum, float window_maximum,
-                                       bool edit_mode) {
+                                       float window_minimum, float window_maximum, bool edit_mode) {
   const double h = kTolerancePixels / std::max(width, 1.0);
   int32_t best = kNoMarker;
   double best_distance = 0;
@@ -106,7 +106,8 @@ std::shared_ptr<TransferFunctionPreset> WindowHistogram::FindPresetAt(
   return best;
 }
 
-// ---- The scene -----------------------------------------------------------------------------------
+// ---- The scene
+// -----------------------------------------------------------------------------------
 
 std::shared_ptr<BasicVolumeTexture> WindowHistogram::EditedVolume() {
   DataDazo* scene = TheDataDazo();
@@ -116,8 +117,8 @@ std::shared_ptr<BasicVolumeTexture> WindowHistogram::EditedVolume() {
 }
 
 bool WindowHistogram::Reaches(const MouseEventArgs& event) {
-  const bool inside = event.x >= left && event.x < left + width && event.y >= top &&
-                      event.y < top + height;
+  const bool inside =
+      event.x >= left && event.x < left + width && event.y >= top && event.y < top + height;
   return inside || CaptureControl() == this;
 }
 

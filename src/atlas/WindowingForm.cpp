@@ -6,9 +6,9 @@
 #include "core/StringHelpers.h"
 #include "gui/DropDownBox.h"
 #include "gui/Font.h"
-#include "gui/SharedFonts.h"
 #include "gui/HorizontalLayout.h"
 #include "gui/Label.h"
+#include "gui/SharedFonts.h"
 #include "gui/Slider.h"
 #include "gui/Spacer.h"
 #include "gui/StretchLayout.h"
@@ -58,7 +58,8 @@ WindowingForm::WindowingForm(Control* parent, const std::string& name, int32_t t
     : Form(parent, name, top, left, width, height, hasCloseBox) {
   SetText("Volume Visualization");
   SetResizable(true, true, true, true);
-  band_label_ = std::make_unique<Label>(this, "SBandText", 0, 0, kLabelWidth, "Confocal: ", kLabelLeft);
+  band_label_ =
+      std::make_unique<Label>(this, "SBandText", 0, 0, kLabelWidth, "Confocal: ", kLabelLeft);
   band_label_->SetTooltip(kBandTip);
   band_slider_ = std::make_unique<Slider>(this, "SBandSlider", 0, 0, kSliderWidth,
                                           DefaultFont ? DefaultFont->LineHeight() : 0, true);
@@ -74,7 +75,8 @@ WindowingForm::WindowingForm(Control* parent, const std::string& name, int32_t t
   methods_->AddItem(DropDownItem("Unmodified", "2"));
   methods_->AddItem(DropDownItem("Simple", "3"));
   methods_->SelectValue("3");
-  play_toggle_ = MakeToggle(this, "ButtonVideo", "Play", "Turn Playing Volumes as a 4D data set On/Off.");
+  play_toggle_ =
+      MakeToggle(this, "ButtonVideo", "Play", "Turn Playing Volumes as a 4D data set On/Off.");
   synchronise_toggle_ = MakeToggle(this, "ButtonSynchronize", "Synch",
                                    "Synchronize the TransferFunction across all of the frames.");
   speed_box_ = std::make_unique<TextBox>(this, "TextVideoSpeed", 0, 0, kSpeedWidth, false, false,
@@ -89,7 +91,8 @@ WindowingForm::WindowingForm(Control* parent, const std::string& name, int32_t t
   for (Control* item :
        {static_cast<Control*>(volume_toggle_.get()), static_cast<Control*>(clip_toggle_.get()),
         static_cast<Control*>(methods_.get()), static_cast<Control*>(play_toggle_.get()),
-        static_cast<Control*>(synchronise_toggle_.get()), static_cast<Control*>(speed_box_.get())}) {
+        static_cast<Control*>(synchronise_toggle_.get()),
+        static_cast<Control*>(speed_box_.get())}) {
     button_row_->Add(item);
     button_row_->Add(DefaultSpacer);
   }

@@ -30,8 +30,8 @@ class WindowingForm : public Form {
   static constexpr float kDefaultBand = 0.01f;
   static constexpr double kDefaultFramesPerSecond = 10.0;
 
-  WindowingForm(Control* parent, const std::string& name, int32_t top, int32_t left,
-                int32_t width, int32_t height, bool hasCloseBox = true);
+  WindowingForm(Control* parent, const std::string& name, int32_t top, int32_t left, int32_t width,
+                int32_t height, bool hasCloseBox = true);
   ~WindowingForm() override;
 
   // The clip-plane window that "Clip" shows and hides (not owned; none: "Clip" does nothing).

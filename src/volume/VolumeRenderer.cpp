@@ -63,10 +63,9 @@ void UnbindFrameBuffer() {
 
 void ClearSlices(const FrameBufferObject& fbo) {
   glClearColor(0, 0, 0, 0);
-  FrameBufferObjectManager::SelectAttachment(VolumeRenderer::kSlices, fbo,
-                                             GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT |
-                                                 GL_STENCIL_BUFFER_BIT,
-                                             1.0f);
+  FrameBufferObjectManager::SelectAttachment(
+      VolumeRenderer::kSlices, fbo,
+      GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT, 1.0f);
 }
 
 void SetFloat(const Shader& program, const char* name, float value) {
@@ -264,8 +263,8 @@ void VolumeRenderer::RayCast(BasicVolumeTexture& volume, const FrameBufferObject
   SetFloat(program, "Specular", lighting.specular);
   SetFloat(program, "Shininess", lighting.shininess);
   const auto& extents = volume.Extents();
-  const glm::vec3 epsilons[3] = {{1.0 / extents.x, 0, 0}, {0, 1.0 / extents.y, 0},
-                                 {0, 0, 1.0 / extents.z}};
+  const glm::vec3 epsilons[3] = {
+      {1.0 / extents.x, 0, 0}, {0, 1.0 / extents.y, 0}, {0, 0, 1.0 / extents.z}};
   SetVec(program, "EpsilonX", glm::value_ptr(epsilons[0]), 3);
   SetVec(program, "EpsilonY", glm::value_ptr(epsilons[1]), 3);
   SetVec(program, "EpsilonZ", glm::value_ptr(epsilons[2]), 3);
@@ -275,8 +274,8 @@ void VolumeRenderer::RayCast(BasicVolumeTexture& volume, const FrameBufferObject
   glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fbo.framebuffer);
   // Cleared, so that pixels the program discards hold no earlier frame.
   glClearColor(0, 0, 0, 0);
-  FrameBufferObjectManager::SelectAttachment(kResult, fbo, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT,
-                                             1.0f);
+  FrameBufferObjectManager::SelectAttachment(kResult, fbo,
+                                             GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, 1.0f);
   DrawScreenQuad(width, height);
   UnbindFrameBuffer();
   glUseProgram(0);

@@ -57,10 +57,9 @@ TEST_F(WindowingFormTest, VolumeOffHidesTheClipFormAndDisablesItsControls) {
   form_.OnUpdate();
   EXPECT_TRUE(form_.VolumeToggle()->Flag());
   EXPECT_TRUE(form_.ClipToggle()->Flag()) << "on while the clip form is shown";
-  for (Control* control : {static_cast<Control*>(form_.BandSlider()),
-                           static_cast<Control*>(form_.BandLabel()),
-                           static_cast<Control*>(form_.MethodBox()),
-                           static_cast<Control*>(form_.ClipToggle())})
+  for (Control* control :
+       {static_cast<Control*>(form_.BandSlider()), static_cast<Control*>(form_.BandLabel()),
+        static_cast<Control*>(form_.MethodBox()), static_cast<Control*>(form_.ClipToggle())})
     EXPECT_FALSE(control->IsDisabled()) << control->Name();
 
   Click(form_.VolumeToggle());
@@ -68,10 +67,9 @@ TEST_F(WindowingFormTest, VolumeOffHidesTheClipFormAndDisablesItsControls) {
   EXPECT_TRUE(clip_form_.IsHidden());
   form_.OnUpdate();
   EXPECT_FALSE(form_.ClipToggle()->Flag());
-  for (Control* control : {static_cast<Control*>(form_.BandSlider()),
-                           static_cast<Control*>(form_.BandLabel()),
-                           static_cast<Control*>(form_.MethodBox()),
-                           static_cast<Control*>(form_.ClipToggle())})
+  for (Control* control :
+       {static_cast<Control*>(form_.BandSlider()), static_cast<Control*>(form_.BandLabel()),
+        static_cast<Control*>(form_.MethodBox()), static_cast<Control*>(form_.ClipToggle())})
     EXPECT_TRUE(control->IsDisabled()) << control->Name();
 
   // Other code switching it on again is followed at the next frame.

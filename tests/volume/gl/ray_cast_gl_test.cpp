@@ -25,8 +25,8 @@ constexpr double kDistance = 100.0;
 constexpr int kCentreX = GLTestFixture::kWidth / 2;
 constexpr int kCentreY = GLTestFixture::kHeight / 2;
 // The sphere's radius (0.4 x 32 mm) seen from 100 mm with a 60 degree field over 240 pixels.
-const double kRadiusPixels =
-    0.4 * kSide / (kDistance * std::tan(30.0 * 3.14159265358979 / 180.0)) * GLTestFixture::kHeight / 2;
+const double kRadiusPixels = 0.4 * kSide / (kDistance * std::tan(30.0 * 3.14159265358979 / 180.0)) *
+                             GLTestFixture::kHeight / 2;
 
 class FixedView : public RayCastView {
  public:
@@ -67,8 +67,8 @@ class RayCastGLTest : public GLTestFixture {
     TheShaderList() = std::make_shared<ShaderManager>();
     ASSERT_TRUE(TheShaderList()->LoadProgramDefinitions());
     ASSERT_TRUE(ShaderManager::CompileAll(TheShaderList()));
-    fbo_ = TheFrameBufferObjects().Ensure("FBO_3D", VolumeRenderer::kAttachmentCount, kWidth,
-                                          kHeight);
+    fbo_ =
+        TheFrameBufferObjects().Ensure("FBO_3D", VolumeRenderer::kAttachmentCount, kWidth, kHeight);
     ASSERT_TRUE(fbo_ && fbo_->complete);
     set_ = VolumeTexture::Create();
     volume_ = RadialSphere();
@@ -112,14 +112,19 @@ class RayCastGLTest : public GLTestFixture {
     for (int spoke = 0; spoke < 8; ++spoke) {
       const double angle = spoke * 3.14159265358979 / 4;
       for (double fraction : {0.0, 0.4, 0.8}) {
-        const int x = kCentreX + static_cast<int>(std::lround(fraction * kRadiusPixels * std::cos(angle)));
-        const int y = kCentreY + static_cast<int>(std::lround(fraction * kRadiusPixels * std::sin(angle)));
+        const int x =
+            kCentreX + static_cast<int>(std::lround(fraction * kRadiusPixels * std::cos(angle)));
+        const int y =
+            kCentreY + static_cast<int>(std::lround(fraction * kRadiusPixels * std::sin(angle)));
         EXPECT_TRUE(Drawn(x, y)) << what << ": inside at (" << x << ", " << y << ")";
       }
       for (double fraction : {1.2, 1.6}) {
-        const int x = kCentreX + static_cast<int>(std::lround(fraction * kRadiusPixels * std::cos(angle)));
-        const int y = kCentreY + static_cast<int>(std::lround(fraction * kRadiusPixels * std::sin(angle)));
-        EXPECT_TRUE(PixelIs(x, y, {0, 0, 0, 255}, 0)) << what << ": outside at (" << x << ", " << y << ")";
+        const int x =
+            kCentreX + static_cast<int>(std::lround(fraction * kRadiusPixels * std::cos(angle)));
+        const int y =
+            kCentreY + static_cast<int>(std::lround(fraction * kRadiusPixels * std::sin(angle)));
+        EXPECT_TRUE(PixelIs(x, y, {0, 0, 0, 255}, 0))
+            << what << ": outside at (" << x << ", " << y << ")";
       }
     }
   }
@@ -184,8 +189,8 @@ TEST_F(RayCastGLTest, MaximumIntensityIsBrightestOnTheCentreLine) {
   const int centre = Grey(kCentreX, kCentreY);
   EXPECT_GT(centre, 230) << "the ray through the centre meets the peak value 1";
   const int half = static_cast<int>(kRadiusPixels / 2);
-  for (auto [dx, dy] : {std::pair{half, 0}, std::pair{-half, 0}, std::pair{0, half},
-                        std::pair{0, -half}}) {
+  for (auto [dx, dy] :
+       {std::pair{half, 0}, std::pair{-half, 0}, std::pair{0, half}, std::pair{0, -half}}) {
     EXPECT_LT(Grey(kCentreX + dx, kCentreY + dy), centre - 60) << dx << ", " << dy;
     EXPECT_GT(Grey(kCentreX + dx, kCentreY + dy), 60) << dx << ", " << dy;
   }
