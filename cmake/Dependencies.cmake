@@ -23,7 +23,12 @@ find_package(ITK 5.2 REQUIRED COMPONENTS ITKCommon ITKImageIntensity)
 add_library(vexa_itk INTERFACE)
 target_include_directories(vexa_itk SYSTEM INTERFACE ${ITK_INCLUDE_DIRS})
 target_link_libraries(vexa_itk INTERFACE ${ITK_LIBRARIES})
-# VTK for the atlas's mesh data only (polygon data and its filters), never for drawing.
+# VTK for the atlas's mesh data only (polygon data and its filters), never for drawing. The
+# ray-cast benchmark also draws with VTK's OpenGL modules, whose targets name X11::X11 without
+# finding it; it must be found where VTK's targets are made.
+if(VEXA_BENCH)
+  find_package(X11 REQUIRED)
+endif()
 find_package(VTK 9.1 REQUIRED COMPONENTS CommonCore CommonDataModel CommonComputationalGeometry
   FiltersCore FiltersFlowPaths FiltersSources IOLegacy FiltersModeling FiltersGeneral CommonTransforms)
 

@@ -1,18 +1,89 @@
 // volume/VolumeRenderer.h
-// The GPU ray caster of a scene volume set, as the set sees it: the set creates one on demand
-// through the installed factory and keeps it until it is cleared; the ray caster reads the set
-// (its volumes, transform and sizes) itself. The ray caster's issue installs the factory; until
-// then no ray caster is made. GL thread.
+// The GPU ray caster of a scene volume set. The set makes one on demand through the installed
+// factory and keeps it until it is cleared; the scene's 3D view calls Render for the current
+// volume. Sections of VolumeRenderer.cpp: program slots; the scene-slice attachment; the face
+// passes (entry and exit points of the block list into "FBO_3D"); the ray pass; compositing the
+// result into the 3D view.
+//
+// Passes, all into the framebuffer "FBO_3D" (at least four attachments):
+//   0 "Front"   nearest front faces of the block list: texture position rgb, scaled depth alpha
+//   1 "Back"    farthest back faces, alike
+//   2 "Slices"  the scene's slices ("SlicesDepth" its depth): cleared to depth 1.0 each frame
+//   3 result    the chosen ray-casting program, then blended over the window's draw buffer
+// While a button is held (InteractionLevel 2) every pass runs at half size; the ray pass reads
+// the face images and the compositing reads the result at the matching scale.
+//
+// Held by std::shared_ptr in its VolumeTexture; keeps only a weak link back (no cycle). GL thread.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
+#include <glm/vec3.hpp>
+
+#include "volume/RayCastView.h"
+
+class BasicVolumeTexture;
+class Shader;
 class VolumeTexture;
+struct FrameBufferObject;
 
 class VolumeRenderer {
  public:
-  virtual ~VolumeRenderer() = default;
+  // The program slots, in the order of ReloadShaders' names; the form's methods are 1..3.
+  enum Slot : int32_t { kFacesSlot = 0, kMipSlot = 1, kGreySlot = 2, kTransferSlot = 3 };
+  static constexpr int32_t kSlotCount = 4;
+  // The scale of every depth image of the scene: view depth times this.
+  static constexpr float kDepthScale = 1.0f / 16384.0f;
+  static constexpr float kTexStep = 0.4f;
+  // Attachments of "FBO_3D".
+  enum Attachment : int32_t { kFront = 0, kBack = 1, kSlices = 2, kResult = 3 };
+  static constexpr int32_t kAttachmentCount = 4;
+
+  // Keeps both; method 3 ("Simple"); fills the slots.
+  VolumeRenderer(const std::shared_ptr<VolumeTexture>& set, std::shared_ptr<RayCastView> view);
+  virtual ~VolumeRenderer();
+  VolumeRenderer(const VolumeRenderer&) = delete;
+  VolumeRenderer& operator=(const VolumeRenderer&) = delete;
+
+  // Empties the slots, then fills them with the four volume programs of the program-wide shader
+  // list (empty slots when the list lacks one), and keeps the chosen method.
+  virtual void ReloadShaders();
+  // Unregisters every slot's program and empties the slots.
+  virtual void ClearShaders();
+  // Chosen := index when 0 <= index < number of slots; otherwise nothing changes.
+  virtual void SetShader(int32_t index);
+  int32_t ChosenShader() const { return chosen_; }
+  const std::vector<std::shared_ptr<Shader>>& Shaders() const { return shaders_; }
+
+  // Minus (the normalised camera position plus 0.5 in each component).
+  glm::vec3 GetEye() const;
+
+  // Draws the volume: nothing without "FBO_3D", a block list, the set, the view or the programs.
+  virtual void Render(const std::shared_ptr<BasicVolumeTexture>& volume);
+
+  // The 3D view draws the frame's slices into the "Slices" attachment between these two (Begin
+  // binds the framebuffer and clears the attachment to transparent at depth 1.0). When no one
+  // began it this frame, Render clears it itself, so no slices of an earlier frame show.
+  static void BeginSceneSlices(const FrameBufferObject& fbo);
+  static void EndSceneSlices();
+
+ protected:
+  virtual void DrawProxy(BasicVolumeTexture& volume);
+  virtual void RenderFaces(BasicVolumeTexture& volume, const FrameBufferObject& fbo);
+  virtual void RayCast(BasicVolumeTexture& volume, const FrameBufferObject& fbo);
+  // Blends the result attachment over the window's draw buffer.
+  virtual void CompositeResult(const FrameBufferObject& fbo);
+
+ private:
+  int32_t Divisor() const;
+
+  std::weak_ptr<VolumeTexture> set_;
+  std::shared_ptr<RayCastView> view_;
+  std::vector<std::shared_ptr<Shader>> shaders_;
+  int32_t chosen_ = kTransferSlot;
 };
 
 // Makes the ray caster for that set; may return nullptr.

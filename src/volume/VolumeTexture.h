@@ -72,8 +72,15 @@ class VolumeTexture : public VolumeParent, public std::enable_shared_from_this<V
   void SetPlaying(bool playing) { playing_ = playing; }
   bool IsPlaying() const { return playing_; }
   void SetSynchronise(bool synchronise) { synchronise_ = synchronise; }
+  bool IsSynchronised() const { return synchronise_; }
   void SetFramesPerSecond(double fps) { frames_per_second_ = fps; }
+  double FramesPerSecond() const { return frames_per_second_; }
   uint32_t Frame() const { return frame_; }
+  // The playback position back to frame 0 (the frame timer restarts with the next playback).
+  void RewindPlayback() {
+    frame_ = 0;
+    playback_started_ = false;
+  }
   bool IsUploaded() const { return uploaded_.load(); }
   const std::shared_ptr<VolumeRenderer>& Renderer() const { return renderer_; }
   // The 3D view's extent (three doubles, not owned; null: no centring).

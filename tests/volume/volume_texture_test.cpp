@@ -23,8 +23,6 @@ std::shared_ptr<BasicVolumeTexture> SmallVolume(float threshold) {
   return volume;
 }
 
-class CountingRenderer : public VolumeRenderer {};
-
 class NullAttachment : public VolumeAttachment {
  public:
   bool IsEmpty() const override { return false; }
@@ -57,7 +55,9 @@ TEST(VolumeTexture, TheNewestVolumeIsShownAndCurrent) {
   EXPECT_EQ(set->GetCurrentVolume(), nullptr);
   EXPECT_EQ(CurrentVolumeIndex(), -1) << "an index outside the list is reset";
 
-  SetVolumeRendererFactory([](VolumeTexture&) { return std::make_shared<CountingRenderer>(); });
+  SetVolumeRendererFactory([](VolumeTexture& made_for) {
+    return std::make_shared<VolumeRenderer>(made_for.shared_from_this(), nullptr);
+  });
   set->Update();
   EXPECT_TRUE(set->IsUploaded());
   EXPECT_FALSE(UsingVolume()) << "the headless graphics upload nothing";

@@ -2,6 +2,8 @@
 // form's Home and Quit questions.
 #include "atlas/ObjectStateRegistry.h"
 #include "atlas/TumorList.h"
+#include "atlas/WindowHistogram.h"
+#include "atlas/WindowingForm.h"
 #include "core/FileHelpers.h"
 #include "core/Log.h"
 #include "core/Paths.h"

@@ -21,6 +21,7 @@
 #include "atlas/SegmentForm.h"
 #include "viewer/shell/AreaOfInterestForm.h"
 #include "viewer/shell/AreaOfInterestPreviewForm.h"
+#include "atlas/WindowingForm.h"
 #include "viewer/shell/standins/PlaceholderForms.h"
 #include "volume/TextureViewerForm.h"
 
@@ -63,6 +64,7 @@ void CreateCaseForms(GLDocument* document) {
   Create(forms.matrix, document, "MatrixForm", h / 2, w / 2, 0, 0, false);
   Create(forms.screenshot, document, "ScreenShotForm", 400, 400, 50, 50, false);
   Create(forms.clipPlane, document, "ClipPlaneForm", forms.windowing->Bottom() + 10, 10, 500, 100, true);
+  forms.windowing->SetClipPlaneForm(forms.clipPlane);
   Create(forms.areaOfInterest, document, "AreaOfInterestForm", master_height, 0, w, 25);
   const int32_t below_area = forms.areaOfInterest->Bottom();
   Create(forms.diagnostic, document, "DiagnosticForm", below_area, 0, 350, h - below_area, true);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <new>
 
+#include "atlas/SceneRayCastView.h"
 #include "core/HostInfo.h"
 #include "core/Log.h"
 #include "gui/BusyScreen.h"
@@ -28,6 +29,7 @@ bool InitializeApplication() {
   if (!SetUpFonts(ShowStartupMessage)) return false;
   SetGraphicsErrorBoxesShown(true);  // a user is there to read them
   InstallVolumeGraphics(&TheGLVolumeGraphics());
+  InstallSceneVolumeRenderer();
   ResetShaderList();
 
   TheServerInterface() = new (std::nothrow) ServerInterface;

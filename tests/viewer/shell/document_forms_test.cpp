@@ -26,9 +26,10 @@ struct Place {
 // The form table for a window W x H with default line height F, as the forms stand after Accept:
 // widths rounded up to a multiple of 4 as every form rounds them, the key views form moved to the
 // bottom by the case opening, the draw tools form moved under the master form, and the alignment
-// form and info panel placed by the document's layout when body area 5 opened.
-// bar: the height the area-of-interest bar takes once its row of buttons is laid out.
-std::vector<Place> ExpectedPlaces(int32_t w, int32_t h, int32_t f, int32_t bar) {
+// form and info panel placed by the document's layout when body area 5 opened. The volume form
+// asks for 600 x 200 and grows to its rows and editor (height `v`); the clip-plane form stands
+// under it. bar: the height the area-of-interest bar takes once its row of buttons is laid out.
+std::vector<Place> ExpectedPlaces(int32_t w, int32_t h, int32_t f, int32_t bar, int32_t v) {
   const int32_t master_height = 20, master_bottom = 20;
   const int32_t side = h - master_height - 50;
   const int32_t a = master_height + bar;  // bottom of the area-of-interest form
@@ -39,7 +40,7 @@ std::vector<Place> ExpectedPlaces(int32_t w, int32_t h, int32_t f, int32_t bar) 
       {"EULAForm", h / 4, w / 4, RoundUp4(w / 2), h / 2},
       {"LightingForm", 350, 350, 400, 100},
       {"OverlayImportForm", 200, 200, 300, 300},
-      {"WindowForm", 150, 150, 600, 200},
+      {"WindowForm", 150, 150, 600, v},
       {"SearchForm", 0, 0, RoundUp4(w), 20},
       {"LogicForm", 75, 75, 600, 600},
       {"KeyForm", h - 350, 0, 640, 350},
@@ -51,7 +52,7 @@ std::vector<Place> ExpectedPlaces(int32_t w, int32_t h, int32_t f, int32_t bar) 
       {"DrawToolsForm", master_bottom + 10, 10, RoundUp4(350), 0},
       {"MatrixForm", h / 2, w / 2, 0, 0},
       {"ScreenShotForm", 400, 400, 52, 50},
-      {"ClipPlaneForm", 150 + 200 + 10, 10, 500, kGrowsToContent},
+      {"ClipPlaneForm", 150 + v + 10, 10, 500, kGrowsToContent},
       {"AreaOfInterestForm", master_height, 0, RoundUp4(w), bar},
       {"DiagnosticForm", a, 0, RoundUp4(350), h - a},
       {"HTMLForm", a, RoundUp4(350) / 2, RoundUp4(350), h - a},
@@ -80,7 +81,10 @@ void ExpectFormTable(const DocumentForms& forms, int32_t w, int32_t h) {
   EXPECT_EQ(forms.config->GetLeft(), 150);
   const int32_t bar = forms.areaOfInterest->GetHeight();
   EXPECT_GE(bar, 25);  // made 25 high, grown to its buttons
-  for (const Place& expected : ExpectedPlaces(w, h, f, bar)) {
+  const int32_t v = forms.windowing->GetHeight();
+  EXPECT_GE(v, 200);
+  EXPECT_LE(v, 200 + 2 * f) << "grown by the content only";
+  for (const Place& expected : ExpectedPlaces(w, h, f, bar, v)) {
     const std::vector<Control*> all = RecordedForms(forms);
     const auto found = std::find_if(all.begin(), all.end(), [&](Control* c) { return c->Name() == expected.name; });
     ASSERT_NE(found, all.end()) << expected.name;

@@ -1,6 +1,6 @@
 // viewer/shell/standins/PlaceholderForms.h
-// Placeholders for the forms that the document creates but other subsystems build (the scan
-// volumes, the atlas scene, the clinical tools). Each is an empty
+// Placeholders for the forms that the document creates but other subsystems build (the clinical
+// tools). Each is an empty
 // placeholder under the real class name; the operations the document calls on them do nothing
 // (said at each). Each class is removed from here when the real form lands. GUI thread.
 #pragma once
@@ -11,20 +11,6 @@
 
 #include "atlas/CrossedStructure.h"
 #include "viewer/shell/standins/PlaceholderForm.h"
-
-// ---- Scan volumes -------------------------------------------------------------------------------
-// The histogram of the windowing form; the placeholder form has none.
-class WindowHistogram {
- public:
-  virtual ~WindowHistogram() = default;
-  // Empties the current volume's transfer function and applies it again.
-  virtual void OnClearTransferFunction(const std::string& unused) = 0;
-};
-class WindowingForm : public PlaceholderForm {
- public:
-  using PlaceholderForm::PlaceholderForm;
-  WindowHistogram* Histogram() const { return nullptr; }
-};
 
 // ---- Clinical tools -----------------------------------------------------------------------------
 class BodyAreaSelectionForm : public PlaceholderForm {

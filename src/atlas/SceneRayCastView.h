@@ -1,0 +1,38 @@
+// atlas/SceneRayCastView.h
+// The scene's side of the ray caster: the program-wide switch and render divisor the 3D view
+// sets, the clip-plane source the clip-plane tool installs, and the view over CurrentCamera that
+// every ray caster of a scene volume set is made with (InstallSceneVolumeRenderer, at start-up).
+// GUI thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include <glm/vec4.hpp>
+
+#include "volume/RayCastView.h"
+
+// While set, the 3D view draws the current scan volume by ray casting ("Volume" of the "Volume
+// Visualization" form).
+bool& VolumeRenderingEnabled();
+// The views' render divisor: 2 while a mouse button is held in a view, else 1.
+int32_t& InteractionLevel();
+// The enabled clip plane over the volume's texture coordinates; none while the source is empty
+// (until the clip-plane tool installs one) or it answers none.
+using ClipPlaneSource = std::function<std::optional<glm::dvec4>()>;
+ClipPlaneSource& SceneClipPlaneSource();
+
+// Reads CurrentCamera (and its view settings) at each call: no camera, no view (identity).
+class SceneRayCastView : public RayCastView {
+ public:
+  void ApplyCamera() override;
+  bool DepthClamp() const override;
+  glm::dvec3 CameraPosition() const override;
+  RayCastLight Light() const override;
+  int32_t InteractionLevel() const override;
+  std::optional<glm::dvec4> ClipPlane() const override;
+};
+
+// Every scene volume set makes its ray caster with a SceneRayCastView.
+void InstallSceneVolumeRenderer();

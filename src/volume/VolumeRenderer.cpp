@@ -1,0 +1,332 @@
+// volume/VolumeRenderer.cpp
+// Sections: program slots; the scene-slice attachment; the face passes; the ray pass;
+// compositing into the 3D view.
+#include "volume/VolumeRenderer.h"
+
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "gui/GLNesting.h"
+#include "gui/GLTexture.h"
+#include "gui/Projection.h"
+#include "gui/WindowState.h"
+#include "volume/BasicVolumeTexture.h"
+#include "volume/FrameBufferObject.h"
+#include "volume/Shader.h"
+#include "volume/ShaderManager.h"
+#include "volume/VolumeTexture.h"
+
+namespace {
+
+constexpr const char* kFrameBufferName = "FBO_3D";
+// The slot programs, in slot order.
+constexpr const char* kProgramNames[VolumeRenderer::kSlotCount] = {
+    "Volume Octree Depth", "Volume MIP", "Volume 0D Transfer Function",
+    "Volume 1D Transfer Function"};
+constexpr double kLightTiltDegrees = 30.0;
+
+// Whether the frame's slices were drawn into their attachment since the last ray cast.
+bool g_slices_begun = false;
+
+std::shared_ptr<FrameBufferObject> SceneFrameBuffer() {
+  auto fbo = TheFrameBufferObjects().Find(kFrameBufferName);
+  if (!fbo || !fbo->complete || fbo->framebuffer == 0 ||
+      fbo->colour_textures.size() < static_cast<std::size_t>(VolumeRenderer::kAttachmentCount))
+    return nullptr;
+  return fbo;
+}
+
+// The sampler `name` := `unit`, and the texture bound there: 2D for a one-slice record, else 3D.
+void BindSampler(const Shader& program, const char* name, int32_t unit, uint32_t target,
+                 uint32_t texture) {
+  program.SetUniform1i(name, unit);
+  glActiveTexture(GL_TEXTURE0 + unit);
+  glBindTexture(target, texture);
+}
+
+void BindRecord(const Shader& program, const char* name, int32_t unit, const GLTexture& record) {
+  BindSampler(program, name, unit, record.Depth() == 1 ? GL_TEXTURE_2D : GL_TEXTURE_3D,
+              record.Id());
+}
+
+// Leaves the framebuffer and returns to the window's draw buffer.
+void UnbindFrameBuffer() {
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+  glDrawBuffer(TheWindowState().DrawBuffer);
+}
+
+void ClearSlices(const FrameBufferObject& fbo) {
+  glClearColor(0, 0, 0, 0);
+  FrameBufferObjectManager::SelectAttachment(
+      VolumeRenderer::kSlices, fbo,
+      GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT, 1.0f);
+}
+
+void SetFloat(const Shader& program, const char* name, float value) {
+  program.SetUniform1f(name, &value);
+}
+void SetVec(const Shader& program, const char* name, const float* values, int32_t components) {
+  program.SetUniform(values, program.GetUniformLocation(name), components);
+}
+
+}  // namespace
+
+// ---- Program slots ------------------------------------------------------------------------------
+
+VolumeRenderer::VolumeRenderer(const std::shared_ptr<VolumeTexture>& set,
+                               std::shared_ptr<RayCastView> view)
+    : set_(set), view_(std::move(view)) {
+  ReloadShaders();
+}
+
+VolumeRenderer::~VolumeRenderer() { ClearShaders(); }
+
+void VolumeRenderer::ReloadShaders() {
+  ClearShaders();
+  shaders_.resize(kSlotCount);
+  const auto& list = TheShaderList();
+  for (int32_t slot = 0; slot < kSlotCount; ++slot)
+    shaders_[static_cast<std::size_t>(slot)] = ShaderManager::GetShader(list, kProgramNames[slot]);
+  SetShader(chosen_);
+}
+
+void VolumeRenderer::ClearShaders() {
+  for (const auto& shader : shaders_)
+    if (shader) UnregisterShader(shader);
+  shaders_.clear();
+}
+
+void VolumeRenderer::SetShader(int32_t index) {
+  if (index >= 0 && index < static_cast<int32_t>(shaders_.size())) chosen_ = index;
+}
+
+glm::vec3 VolumeRenderer::GetEye() const {
+  if (!view_) return glm::vec3(-0.5f);
+  glm::dvec3 position = view_->CameraPosition();
+  if (glm::length(position) > 0) position = glm::normalize(position);
+  return -glm::vec3(position + glm::dvec3(0.5));
+}
+
+int32_t VolumeRenderer::Divisor() const {
+  return view_ ? std::max(1, view_->InteractionLevel()) : 1;
+}
+
+void VolumeRenderer::Render(const std::shared_ptr<BasicVolumeTexture>& volume) {
+  auto fbo = SceneFrameBuffer();
+  const bool slices_begun = std::exchange(g_slices_begun, false);
+  if (!fbo || !volume || !view_ || set_.expired() || !ShadersEnabled()) return;
+  const VolumeBlockNode& blocks = volume->BlockTree();
+  if (blocks.list_id == 0 || blocks.IsEmpty() || !volume->IsUploaded()) return;
+  if (shaders_.size() != kSlotCount || !shaders_[kFacesSlot] || !shaders_[chosen_]) return;
+  if (!slices_begun) {
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fbo->framebuffer);
+    ClearSlices(*fbo);
+    UnbindFrameBuffer();
+  }
+  RenderFaces(*volume, *fbo);
+  RayCast(*volume, *fbo);
+  CompositeResult(*fbo);
+  glUseProgram(0);
+}
+
+// ---- The scene-slice attachment -----------------------------------------------------------------
+
+void VolumeRenderer::BeginSceneSlices(const FrameBufferObject& fbo) {
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fbo.framebuffer);
+  GLfloat clear[4];
+  glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+  ClearSlices(fbo);
+  glClearColor(clear[0], clear[1], clear[2], clear[3]);
+  g_slices_begun = true;
+}
+
+void VolumeRenderer::EndSceneSlices() { UnbindFrameBuffer(); }
+
+// ---- Face passes --------------------------------------------------------------------------------
+
+void VolumeRenderer::DrawProxy(BasicVolumeTexture& volume) {
+  glCallList(volume.BlockTree().list_id);
+}
+
+void VolumeRenderer::RenderFaces(BasicVolumeTexture& volume, const FrameBufferObject& fbo) {
+  auto set = set_.lock();
+  if (!set) return;
+  Shader& faces = *shaders_[kFacesSlot];
+  GLAttribGuard attributes(GL_ALL_ATTRIB_BITS);
+  glMatrixMode(GL_PROJECTION);
+  GL::PushMatrix();
+  SetViewportPerspective(fbo.width, fbo.height);
+  GL::PushMatrix();
+  glLoadIdentity();
+  if (view_->DepthClamp()) glEnable(GL_DEPTH_CLAMP);
+  // The camera sees the full viewport (it may capture it for picking); the passes use the part.
+  glViewport(0, 0, fbo.width, fbo.height);
+  view_->ApplyCamera();
+  glViewport(0, 0, fbo.width / Divisor(), fbo.height / Divisor());
+  // The clears too touch only the part the passes draw into.
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(0, 0, fbo.width / Divisor(), fbo.height / Divisor());
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_TEXTURE_2D);
+  glShadeModel(GL_SMOOTH);
+
+  const glm::dvec3 extent(volume.Extents().x, volume.Extents().y, volume.Extents().z);
+  glm::dmat4 model = set->GetTransform() * volume.GetRegistrationMatrix();
+  model = glm::scale(glm::translate(model, -0.5 * extent), extent);
+  glMultMatrixd(glm::value_ptr(model));
+
+  faces.Use();
+  SetFloat(faces, "DepthScale", kDepthScale);
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fbo.framebuffer);
+  glClearColor(0, 0, 0, 0);
+  const uint32_t all = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+  // The nearest front faces: where rays enter.
+  FrameBufferObjectManager::SelectAttachment(kFront, fbo, all, 1.0f);
+  glDepthFunc(GL_LEQUAL);
+  glCullFace(GL_BACK);
+  DrawProxy(volume);
+  // The farthest back faces: where rays leave.
+  FrameBufferObjectManager::SelectAttachment(kBack, fbo, all, 0.0f);
+  glDepthFunc(GL_GEQUAL);
+  glCullFace(GL_FRONT);
+  DrawProxy(volume);
+  UnbindFrameBuffer();
+  glUseProgram(0);
+
+  GL::PopMatrix();
+  glMatrixMode(GL_PROJECTION);
+  GL::PopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+}
+
+// ---- Ray pass -----------------------------------------------------------------------------------
+
+void VolumeRenderer::RayCast(BasicVolumeTexture& volume, const FrameBufferObject& fbo) {
+  Shader& program = *shaders_[chosen_];
+  const int32_t width = fbo.width / Divisor(), height = fbo.height / Divisor();
+  GLAttribGuard attributes(GL_ALL_ATTRIB_BITS);
+  glMatrixMode(GL_PROJECTION);
+  GL::PushMatrix();
+  glLoadIdentity();
+  glOrtho(0, width, height, 0, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  GL::PushMatrix();
+  glLoadIdentity();
+  glViewport(0, 0, width, height);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(0, 0, width, height);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glColor4f(1, 1, 1, 1);
+
+  program.Use();
+  BindRecord(program, "VolumeData", 0, volume.VolumeTextureRecord());
+  BindRecord(program, "Transfer", 1, volume.TransferTexture());
+  BindSampler(program, "Front", 2, GL_TEXTURE_2D, fbo.colour_textures[kFront]);
+  BindSampler(program, "Back", 3, GL_TEXTURE_2D, fbo.colour_textures[kBack]);
+  BindSampler(program, "Slices", 4, GL_TEXTURE_2D, fbo.colour_textures[kSlices]);
+  BindSampler(program, "SlicesDepth", 5, GL_TEXTURE_2D, fbo.depth_textures[kSlices]);
+  glActiveTexture(GL_TEXTURE5);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_NONE);
+  glActiveTexture(GL_TEXTURE0);
+
+  const Vector3i& dims = volume.dimensions;
+  const float largest = static_cast<float>(std::max({dims.x, dims.y, dims.z, 1}));
+  SetFloat(program, "Threshold", volume.scan_threshold);
+  SetFloat(program, "SBand", volume.band);
+  SetFloat(program, "Stepsize", kTexStep / largest);
+  SetFloat(program, "TexStep", kTexStep);
+  SetFloat(program, "FaceScale", 1.0f / static_cast<float>(Divisor()));
+  const glm::vec3 eye = GetEye();
+  SetVec(program, "Eye", glm::value_ptr(eye), 3);
+  const glm::dvec3 camera = view_->CameraPosition();
+  const glm::vec3 eye_position(camera);
+  SetVec(program, "EyePos", glm::value_ptr(eye_position), 3);
+  const glm::dmat4 tilt =
+      glm::rotate(glm::dmat4(1.0), glm::radians(kLightTiltDegrees), glm::dvec3(-1, 0, 0));
+  const glm::vec3 light(tilt * glm::dvec4(camera, 1.0));
+  SetVec(program, "LightPos", glm::value_ptr(light), 3);
+  const RayCastLight lighting = view_->Light();
+  SetFloat(program, "Ambient", lighting.ambient);
+  SetFloat(program, "Diffuse", lighting.diffuse);
+  SetFloat(program, "Specular", lighting.specular);
+  SetFloat(program, "Shininess", lighting.shininess);
+  const auto& extents = volume.Extents();
+  const glm::vec3 epsilons[3] = {
+      {1.0 / extents.x, 0, 0}, {0, 1.0 / extents.y, 0}, {0, 0, 1.0 / extents.z}};
+  SetVec(program, "EpsilonX", glm::value_ptr(epsilons[0]), 3);
+  SetVec(program, "EpsilonY", glm::value_ptr(epsilons[1]), 3);
+  SetVec(program, "EpsilonZ", glm::value_ptr(epsilons[2]), 3);
+  const glm::vec4 plane(view_->ClipPlane().value_or(glm::dvec4(0, 0, 0, 1)));
+  SetVec(program, "ClipPlane", glm::value_ptr(plane), 4);
+
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fbo.framebuffer);
+  // Cleared, so that pixels the program discards hold no earlier frame.
+  glClearColor(0, 0, 0, 0);
+  FrameBufferObjectManager::SelectAttachment(kResult, fbo,
+                                             GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, 1.0f);
+  DrawScreenQuad(width, height);
+  UnbindFrameBuffer();
+  glUseProgram(0);
+  for (int32_t unit = 5; unit >= 0; --unit) {
+    glActiveTexture(GL_TEXTURE0 + unit);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindTexture(GL_TEXTURE_3D, 0);
+  }
+
+  GL::PopMatrix();
+  glMatrixMode(GL_PROJECTION);
+  GL::PopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+}
+
+// ---- Compositing --------------------------------------------------------------------------------
+
+void VolumeRenderer::CompositeResult(const FrameBufferObject& fbo) {
+  // The result fills the lower-left 1 / divisor of its texture; it is stretched over the view.
+  const float scale = 1.0f / static_cast<float>(Divisor());
+  GLAttribGuard attributes(GL_ALL_ATTRIB_BITS);
+  glMatrixMode(GL_PROJECTION);
+  GL::PushMatrix();
+  glLoadIdentity();
+  glOrtho(0, 1, 0, 1, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  GL::PushMatrix();
+  glLoadIdentity();
+  glViewport(0, 0, fbo.width, fbo.height);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glActiveTexture(GL_TEXTURE0);
+  glEnable(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, fbo.colour_textures[kResult]);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+  glBegin(GL_QUADS);
+  glTexCoord2f(0, 0);
+  glVertex2f(0, 0);
+  glTexCoord2f(scale, 0);
+  glVertex2f(1, 0);
+  glTexCoord2f(scale, scale);
+  glVertex2f(1, 1);
+  glTexCoord2f(0, scale);
+  glVertex2f(0, 1);
+  glEnd();
+  glBindTexture(GL_TEXTURE_2D, 0);
+  GL::PopMatrix();
+  glMatrixMode(GL_PROJECTION);
+  GL::PopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+}

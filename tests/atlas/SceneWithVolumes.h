@@ -1,0 +1,42 @@
+// atlas/SceneWithVolumes.h
+// A scene owner for the volume editors' tests: an empty body area (so the forms see a loaded
+// scene), a current volume set of `frames` small volumes that never reach a graphics card, and
+// TheDataDazo pointing at it while it lives.
+#pragma once
+
+#include <memory>
+
+#include "atlas/BodyArea.h"
+#include "atlas/DataDazo.h"
+#include "volume/VolumeTexture.h"
+
+class SceneWithVolumes : public DataDazo {
+ public:
+  explicit SceneWithVolumes(int frames) {
+    bodyArea = new BodyArea;
+    auto made = VolumeTexture::Create();
+    for (int i = 0; i < frames; ++i) {
+      auto volume = std::make_shared<BasicVolumeTexture>();
+      volume->dimensions = {2, 2, 2};
+      volume->spacing = {1, 1, 1};
+      volume->ResizeVoxels();
+      made->AddVolume(volume);
+    }
+    SetPendingVolume(made);
+    OnUpdate();  // makes the set current
+    set = GetVolumeTexture();
+    TheDataDazo() = this;
+  }
+  ~SceneWithVolumes() override {
+    TheDataDazo() = nullptr;
+    CurrentScanVolume().reset();
+  }
+
+  void DropBodyArea() {
+    delete bodyArea;
+    bodyArea = nullptr;
+  }
+  std::shared_ptr<BasicVolumeTexture> Current() { return set->GetCurrentVolume(); }
+
+  std::shared_ptr<VolumeTexture> set;
+};

@@ -1,0 +1,272 @@
+// The GPU ray caster on llvmpipe: a radial sphere (1 at the centre falling to 0 at 40% of the grid)
+// seen head-on from 100 mm. Checks read the frame composited over a black view; each method's
+// frame is kept as VolumeRenderer.<Method>.png next to the test output.
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/GLTestFixture.h"
+#include "volume/FrameBufferObject.h"
+#include "volume/GLVolumeGraphics.h"
+#include "volume/ShaderManager.h"
+#include "volume/VolumeRenderer.h"
+#include "volume/VolumeTexture.h"
+
+namespace {
+
+constexpr int kSide = 32;
+constexpr double kDistance = 100.0;
+constexpr int kCentreX = GLTestFixture::kWidth / 2;
+constexpr int kCentreY = GLTestFixture::kHeight / 2;
+// The sphere's radius (0.4 x 32 mm) seen from 100 mm with a 60 degree field over 240 pixels.
+const double kRadiusPixels = 0.4 * kSide / (kDistance * std::tan(30.0 * 3.14159265358979 / 180.0)) *
+                             GLTestFixture::kHeight / 2;
+
+class FixedView : public RayCastView {
+ public:
+  void ApplyCamera() override { glTranslated(0, 0, -kDistance); }
+  bool DepthClamp() const override { return false; }
+  glm::dvec3 CameraPosition() const override { return {0, 0, kDistance}; }
+  RayCastLight Light() const override { return {}; }
+  int32_t InteractionLevel() const override { return level; }
+  std::optional<glm::dvec4> ClipPlane() const override { return clip; }
+
+  int32_t level = 1;
+  std::optional<glm::dvec4> clip;
+};
+
+std::shared_ptr<BasicVolumeTexture> RadialSphere() {
+  auto volume = std::make_shared<BasicVolumeTexture>();
+  volume->dimensions = {kSide, kSide, kSide};
+  volume->spacing = {1, 1, 1};
+  volume->ResizeVoxels();
+  const double centre = (kSide - 1) / 2.0, radius = 0.4 * kSide;
+  for (int z = 0; z < kSide; ++z)
+    for (int y = 0; y < kSide; ++y)
+      for (int x = 0; x < kSide; ++x) {
+        const double r = std::sqrt((x - centre) * (x - centre) + (y - centre) * (y - centre) +
+                                   (z - centre) * (z - centre));
+        volume->voxels[(static_cast<std::size_t>(z) * kSide + y) * kSide + x] =
+            static_cast<float>(std::clamp(1.0 - r / radius, 0.0, 1.0));
+      }
+  volume->scan_threshold = 0.02f;
+  return volume;
+}
+
+class RayCastGLTest : public GLTestFixture {
+ protected:
+  void SetUp() override {
+    GLTestFixture::SetUp();
+    InstallVolumeGraphics(&TheGLVolumeGraphics());
+    TheShaderList() = std::make_shared<ShaderManager>();
+    ASSERT_TRUE(TheShaderList()->LoadProgramDefinitions());
+    ASSERT_TRUE(ShaderManager::CompileAll(TheShaderList()));
+    fbo_ =
+        TheFrameBufferObjects().Ensure("FBO_3D", VolumeRenderer::kAttachmentCount, kWidth, kHeight);
+    ASSERT_TRUE(fbo_ && fbo_->complete);
+    set_ = VolumeTexture::Create();
+    volume_ = RadialSphere();
+    set_->AddVolume(volume_);
+    ASSERT_TRUE(volume_->IsUploaded());
+    view_ = std::make_shared<FixedView>();
+    renderer_ = std::make_shared<VolumeRenderer>(set_, view_);
+  }
+  void TearDown() override {
+    renderer_.reset();
+    set_.reset();
+    volume_.reset();
+    TheFrameBufferObjects().entries.clear();
+    fbo_.reset();
+    BasicVolumeTexture::ShaderSlots().clear();
+    TheShaderList().reset();
+    InstallVolumeGraphics(nullptr);
+    GLTestFixture::TearDown();
+  }
+
+  void Render() {
+    RenderFrame([&] { renderer_->Render(volume_); });
+  }
+  bool Drawn(int x, int y) const { return !PixelIs(x, y, {0, 0, 0, 255}, 0); }
+  int Grey(int x, int y) const { return PixelAt(x, y).r; }
+  // The frame's pixels around the sphere, for comparing whole images.
+  std::vector<ColorRGBA> Window() const {
+    std::vector<ColorRGBA> pixels;
+    for (int y = kCentreY - 40; y <= kCentreY + 40; y += 2)
+      for (int x = kCentreX - 40; x <= kCentreX + 40; x += 2) pixels.push_back(PixelAt(x, y));
+    return pixels;
+  }
+  static int Difference(const std::vector<ColorRGBA>& a, const std::vector<ColorRGBA>& b) {
+    int total = 0;
+    for (std::size_t k = 0; k < a.size(); ++k)
+      total += std::abs(a[k].r - b[k].r) + std::abs(a[k].g - b[k].g) + std::abs(a[k].b - b[k].b);
+    return total;
+  }
+  // Opaque inside 0.8 of the projected radius, background beyond 1.2 of it, on eight spokes.
+  void ExpectSilhouette(const char* what) {
+    for (int spoke = 0; spoke < 8; ++spoke) {
+      const double angle = spoke * 3.14159265358979 / 4;
+      for (double fraction : {0.0, 0.4, 0.8}) {
+        const int x =
+            kCentreX + static_cast<int>(std::lround(fraction * kRadiusPixels * std::cos(angle)));
+        const int y =
+            kCentreY + static_cast<int>(std::lround(fraction * kRadiusPixels * std::sin(angle)));
+        EXPECT_TRUE(Drawn(x, y)) << what << ": inside at (" << x << ", " << y << ")";
+      }
+      for (double fraction : {1.2, 1.6}) {
+        const int x =
+            kCentreX + static_cast<int>(std::lround(fraction * kRadiusPixels * std::cos(angle)));
+        const int y =
+            kCentreY + static_cast<int>(std::lround(fraction * kRadiusPixels * std::sin(angle)));
+        EXPECT_TRUE(PixelIs(x, y, {0, 0, 0, 255}, 0))
+            << what << ": outside at (" << x << ", " << y << ")";
+      }
+    }
+  }
+
+  std::shared_ptr<FrameBufferObject> fbo_;
+  std::shared_ptr<VolumeTexture> set_;
+  std::shared_ptr<BasicVolumeTexture> volume_;
+  std::shared_ptr<FixedView> view_;
+  std::shared_ptr<VolumeRenderer> renderer_;
+};
+
+const char* const kMethodNames[] = {"", "MIP", "Unmodified", "Simple"};
+
+}  // namespace
+
+TEST_F(RayCastGLTest, EachMethodDrawsTheSilhouetteAndTheyDiffer) {
+  ASSERT_EQ(renderer_->Shaders().size(), 4u);
+  for (const auto& shader : renderer_->Shaders()) ASSERT_NE(shader, nullptr);
+  EXPECT_EQ(renderer_->ChosenShader(), 3) << "\"Simple\" by default";
+  std::vector<std::vector<ColorRGBA>> images;
+  for (int method = 1; method <= 3; ++method) {
+    renderer_->SetShader(method);
+    Render();
+    EXPECT_TRUE(SaveFrame(std::string("VolumeRenderer.") + kMethodNames[method] + ".png"));
+    ExpectSilhouette(kMethodNames[method]);
+    images.push_back(Window());
+  }
+  EXPECT_GT(Difference(images[0], images[1]), 1000);
+  EXPECT_GT(Difference(images[1], images[2]), 1000);
+  EXPECT_GT(Difference(images[0], images[2]), 1000);
+
+  // Out-of-range methods are ignored: the last method's image again.
+  for (int ignored : {4, -1}) {
+    renderer_->SetShader(ignored);
+    EXPECT_EQ(renderer_->ChosenShader(), 3) << ignored;
+    Render();
+    EXPECT_EQ(Difference(Window(), images[2]), 0) << ignored;
+  }
+}
+
+TEST_F(RayCastGLTest, AThresholdAboveTheMaximumDrawsNothing) {
+  for (int method = 1; method <= 3; ++method) {
+    renderer_->SetShader(method);
+    // The programs find no surface even over the block list recorded for the old threshold...
+    volume_->scan_threshold = 1.5f;
+    Render();
+    EXPECT_FALSE(AnyPixelIs(0, 0, kWidth - 1, kHeight - 1, {255, 255, 255, 255}, 254))
+        << kMethodNames[method];
+    // ...and the rebuilt block list is empty.
+    volume_->BuildBlockList();
+    EXPECT_TRUE(volume_->BlockTree().IsEmpty());
+    Render();
+    EXPECT_FALSE(AnyPixelIs(0, 0, kWidth - 1, kHeight - 1, {255, 255, 255, 255}, 254));
+    volume_->scan_threshold = 0.02f;
+    volume_->BuildBlockList();
+  }
+}
+
+TEST_F(RayCastGLTest, MaximumIntensityIsBrightestOnTheCentreLine) {
+  renderer_->SetShader(VolumeRenderer::kMipSlot);
+  Render();
+  const int centre = Grey(kCentreX, kCentreY);
+  EXPECT_GT(centre, 230) << "the ray through the centre meets the peak value 1";
+  const int half = static_cast<int>(kRadiusPixels / 2);
+  for (auto [dx, dy] :
+       {std::pair{half, 0}, std::pair{-half, 0}, std::pair{0, half}, std::pair{0, -half}}) {
+    EXPECT_LT(Grey(kCentreX + dx, kCentreY + dy), centre - 60) << dx << ", " << dy;
+    EXPECT_GT(Grey(kCentreX + dx, kCentreY + dy), 60) << dx << ", " << dy;
+  }
+  EXPECT_NEAR(Grey(kCentreX - half, kCentreY), Grey(kCentreX + half, kCentreY), 12);
+  EXPECT_NEAR(Grey(kCentreX, kCentreY - half), Grey(kCentreX, kCentreY + half), 12);
+}
+
+// The plane x >= 0.5 over the texture keeps the half of the sphere on the viewer's right.
+TEST_F(RayCastGLTest, OneClipPlaneRemovesTheExpectedHalf) {
+  renderer_->SetShader(VolumeRenderer::kGreySlot);
+  view_->clip = glm::dvec4(1, 0, 0, -0.5);
+  Render();
+  EXPECT_TRUE(SaveFrame("VolumeRenderer.Clipped.png"));
+  const int quarter = static_cast<int>(kRadiusPixels / 2);
+  for (int dy : {-quarter, 0, quarter}) {
+    EXPECT_TRUE(Drawn(kCentreX + quarter, kCentreY + dy)) << dy;
+    EXPECT_TRUE(PixelIs(kCentreX - quarter, kCentreY + dy, {0, 0, 0, 255}, 0)) << dy;
+  }
+  view_->clip = glm::dvec4(-1, 0, 0, 0.5);
+  Render();
+  EXPECT_TRUE(Drawn(kCentreX - quarter, kCentreY));
+  EXPECT_TRUE(PixelIs(kCentreX + quarter, kCentreY, {0, 0, 0, 255}, 0));
+}
+
+// While a button is held every pass runs at half size: the same sphere, in the same place, only
+// coarser.
+TEST_F(RayCastGLTest, TheReducedImageMatchesTheFullOneAtLowerResolution) {
+  renderer_->SetShader(VolumeRenderer::kGreySlot);
+  Render();
+  const std::vector<ColorRGBA> full = Window();
+  view_->level = 2;
+  Render();
+  EXPECT_TRUE(SaveFrame("VolumeRenderer.Reduced.png"));
+  ExpectSilhouette("reduced");
+  const std::vector<ColorRGBA> reduced = Window();
+  int large = 0;
+  for (std::size_t k = 0; k < full.size(); ++k)
+    if (std::abs(full[k].r - reduced[k].r) > 40) ++large;
+  EXPECT_LT(large, static_cast<int>(full.size()) / 20) << "only edge pixels differ much";
+}
+
+// The slice attachment: a slice in front hides the volume, one behind shows around it, and a frame
+// whose slices were not begun shows none (the attachment is cleared).
+TEST_F(RayCastGLTest, SlicesAreCompositedAndClearedEachFrame) {
+  renderer_->SetShader(VolumeRenderer::kGreySlot);
+  auto draw_slice = [&](float depth) {
+    VolumeRenderer::BeginSceneSlices(*fbo_);
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, kWidth / 2, kHeight);  // the left half of the view
+    glClearColor(1, 0, 0, 1);
+    glClearDepth(depth);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glPopAttrib();
+    VolumeRenderer::EndSceneSlices();
+  };
+  const float centre_depth = static_cast<float>(kDistance) * VolumeRenderer::kDepthScale;
+  const int quarter = static_cast<int>(kRadiusPixels / 2);
+  RenderFrame([&] {
+    draw_slice(centre_depth * 0.8f);
+    renderer_->Render(volume_);
+  });
+  EXPECT_TRUE(PixelIs(kCentreX - quarter, kCentreY, {255, 0, 0, 255})) << "slice in front";
+  EXPECT_TRUE(PixelIs(20, 20, {255, 0, 0, 255})) << "slice alone";
+  EXPECT_FALSE(PixelIs(kCentreX + quarter, kCentreY, {255, 0, 0, 255})) << "no slice";
+  EXPECT_TRUE(Drawn(kCentreX + quarter, kCentreY));
+
+  // Maximum intensity is white over whatever lies behind it: the centre stays white on the left.
+  renderer_->SetShader(VolumeRenderer::kMipSlot);
+  RenderFrame([&] {
+    draw_slice(centre_depth * 1.2f);
+    renderer_->Render(volume_);
+  });
+  EXPECT_TRUE(PixelIs(20, 20, {255, 0, 0, 255})) << "slice alone";
+  EXPECT_GT(PixelAt(kCentreX - 2, kCentreY).g, 200) << "the volume in front of the slice";
+
+  Render();
+  EXPECT_TRUE(PixelIs(20, 20, {0, 0, 0, 255}, 0)) << "last frame's slice is gone";
+}
