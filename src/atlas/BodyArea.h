@@ -8,16 +8,26 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <glm/mat4x4.hpp>
+
 #include "atlas/CurrentDrawSettings.h"
+#include "atlas/GLClipPlane.h"
 #include "atlas/SliceRecord.h"
 #include "core/File.h"
 
 class BezierObject;
+class VolumeTexture;
+struct MouseEventArgs;
+
+// Whether one of the tool forms that take over the 2D wheel (the area-of-interest form and its
+// tool forms) is shown; the document installs it. Empty: none is.
+std::function<bool()>& WheelStepsSlicesHook();
 
 // The view settings the renderers read; set by loading a body area.
 std::shared_ptr<CurrentDrawSettings>& CurrentSettings();
@@ -63,6 +73,38 @@ class BodyArea {
   // Length of (ScaleX, ScaleY, ScaleZ).
   double ExtentLength() const;
 
+  // ---- The frame (BodyAreaUpdate.cpp) -----------------------------------------------------------
+  // Once a frame: the midline, the slab clip planes, the placement, the axial view's matrices, the
+  // key views' centring, the alignment scale's floor and the 3D spin (now_ms: monotonic clock).
+  // Nothing reads the settings when there are none.
+  void Update(CurrentDrawSettings* settings, int64_t now_ms, bool mouse_button_held);
+  glm::dmat4 PlacementTransform() const;
+  // The slice at the current depth and its depth in the scene.
+  int32_t CurrentSliceNumber() { return SliceNumberAt(Cursor[2]); }
+
+  // ---- Slice views (BodyAreaSliceViews.cpp) -----------------------------------------------------
+  // The main 2D view in the window: labels and the axial slice; nothing without settings.
+  void Draw();
+  void DrawAxialView();
+  void DrawOrientationLabels(const CurrentDrawSettings& settings, int32_t slice);
+  // One axial slice in slice coordinates centred on the origin (the key views reuse it).
+  void DrawAxialSlice(int32_t slice_number);
+  void DrawScanSlice(VolumeTexture& volume, int32_t slice_number);
+
+  // ---- Picking (BodyAreaPicking.cpp) ------------------------------------------------------------
+  // The axial view's handlers; the event's x and y are in the scene (DataDazo::ToScene).
+  void OnAxialMouseMove(MouseEventArgs& event);
+  void OnAxialLeftClick(MouseEventArgs& event);
+  void OnAxialRightClick(MouseEventArgs& event);
+  void OnAxialLeftDrag(MouseEventArgs& event);
+  void OnAxialMouseWheel(MouseEventArgs& event);
+
+  glm::dmat4 View2D{1.0};      // the axial view's zoom, stretch and mirrors
+  glm::dmat4 Rotation2D{1.0};  // the axial view's rotation about the area's centre
+  std::vector<GLClipPlane> SliceClipPlanes;  // the slab of the current slice
+  double KeyPan[3] = {0, 0, 0};
+  double HoverPoint[3] = {0, 0, 0};
+
   std::vector<Rgba> LayerColors;
   std::map<int32_t, int32_t> SliceIndex;
   int32_t Number = -1;
@@ -87,6 +129,10 @@ class BodyArea {
   void ApplyOutlineStream(File& decoded, const std::string& source);
   void RebuildSliceIndex();
 
+  // The slice set-up of every axial handler: event z, hover point, event into slice coordinates.
+  void ToSliceBottom(MouseEventArgs& event);
+
+  int64_t lastSpinMs_ = -1;  // -1 until the first frame
   const BezierObject* lastOutline_ = nullptr;
   std::vector<BezierObject*> readOutlines_;  // in AllOutlines; deleted by CleanUp
 };

@@ -19,6 +19,8 @@
 #include "core/StringHelpers.h"
 #include "gui/MouseEventArgs.h"
 #include "gui/WindowState.h"
+#include "platform/Clock.h"
+#include "platform/VirtualKeys.h"
 #include "volume/BMPSet.h"
 #include "volume/SeriesSet.h"
 #include "volume/VolumeTexture.h"
@@ -174,10 +176,10 @@ void DataDazo::ToScene(MouseEventArgs& event) const {
 }
 
 void DataDazo::RebuildSceneTransform() {
-  // The axial view draws with its pan, then its view and rotation matrices; the latter two are
-  // identity until the slice views keep them, so only the pan is undone here.
-  sceneTransform_ = glm::translate(
-      glm::dmat4(1.0), glm::dvec3(-drawSettings->TranslateX2D, -drawSettings->TranslateY2D, 0));
+  // The axial view draws with its pan, then its view and rotation matrices: all three undone.
+  const glm::dmat4 pan = glm::translate(
+      glm::dmat4(1.0), glm::dvec3(drawSettings->TranslateX2D, drawSettings->TranslateY2D, 0));
+  sceneTransform_ = glm::inverse(pan * bodyArea->View2D * bodyArea->Rotation2D);
 }
 
 void DataDazo::MakePendingVolumeCurrent() {
@@ -191,7 +193,6 @@ void DataDazo::MakePendingVolumeCurrent() {
 }
 
 void DataDazo::OnUpdate() {
-  if (drawSettings && bodyArea != nullptr) RebuildSceneTransform();
   MakePendingVolumeCurrent();
   if (VolumeChangeCount() != seenVolumeChange_) seenVolumeChange_ = VolumeChangeCount();
   if (drawSettings && bodyArea != nullptr) {
@@ -204,6 +205,10 @@ void DataDazo::OnUpdate() {
     camera->Advance(FrameTime, keyboard_.Read(TheWindowState().KeyState, camera->velocity));
   if (drawSettings) OutlineAlpha() = static_cast<uint8_t>(drawSettings->Opacity3DBezier * 255);
   if (bodyArea != nullptr) {
+    const WindowState& window = TheWindowState();
+    bodyArea->Update(drawSettings.get(), platform::MonotonicMilliseconds(),
+                     window.IsKeyDown(platform::vk::kLButton) || window.IsKeyDown(platform::vk::kRButton));
+    if (drawSettings) RebuildSceneTransform();  // with this frame's view matrices
     CurrentCamera() = camera;
     CurrentSettings() = drawSettings;
     CurrentScanVolume() = GetVolumeTexture();
@@ -211,7 +216,28 @@ void DataDazo::OnUpdate() {
   if (const std::shared_ptr<VolumeTexture> volume = GetVolumeTexture()) volume->Update();
 }
 
-void DataDazo::OnDraw() { glLoadIdentity(); }
+void DataDazo::OnDraw() {
+  glLoadIdentity();
+  if (bodyArea != nullptr && drawSettings) bodyArea->Draw();
+}
+
+namespace {
+// Runs the axial view's handler on the event mapped into the scene, while the 2D view is on.
+template <typename Handler>
+void ToAxialView(const DataDazo& dazo, MouseEventArgs& event, Handler handler) {
+  BodyArea* area = dazo.CurrentBodyArea();
+  const std::shared_ptr<CurrentDrawSettings> settings = dazo.DrawSettings();
+  if (area == nullptr || !settings || !settings->Enabled2D) return;
+  dazo.ToScene(event);
+  (area->*handler)(event);
+}
+}  // namespace
+
+void DataDazo::OnMouseMove(MouseEventArgs& event) { ToAxialView(*this, event, &BodyArea::OnAxialMouseMove); }
+void DataDazo::OnLeftClick(MouseEventArgs& event) { ToAxialView(*this, event, &BodyArea::OnAxialLeftClick); }
+void DataDazo::OnRightClick(MouseEventArgs& event) { ToAxialView(*this, event, &BodyArea::OnAxialRightClick); }
+void DataDazo::OnLeftDrag(MouseEventArgs& event) { ToAxialView(*this, event, &BodyArea::OnAxialLeftDrag); }
+void DataDazo::OnMouseWheel(MouseEventArgs& event) { ToAxialView(*this, event, &BodyArea::OnAxialMouseWheel); }
 
 bool DataDazo::SaveOrLoadState(bool save, int32_t, TiXmlNode* parent) {
   if (parent == nullptr) return false;
@@ -257,5 +283,19 @@ bool DataDazo::SaveOrLoadState(bool save, int32_t, TiXmlNode* parent) {
     SaveOrLoadColorElement(const_cast<TiXmlElement*>(object), state->Color, false);
   }
   ObjectStateRegistry::CountVisibilityChange();
+  return true;
+}
+
+bool DataDazo::LoadSceneFile(const std::string& path) {
+  TiXmlDocument document(path.c_str());
+  if (!document.LoadFile() || document.RootElement() == nullptr) {
+    Log("Scene file " + path + " does not read: " + MakeString(document.ErrorDesc()));
+    return false;
+  }
+  if (!SaveOrLoadState(false, 0, document.RootElement())) {
+    Log("Scene file " + path + " holds no \"Dazo\" scene with a \"VisibilityList\"");
+    return false;
+  }
+  Log("Scene loaded from " + path);
   return true;
 }
