@@ -78,6 +78,9 @@ class BezierObject {
   void FillDraw(const Rgba& color) const;  // fill and border
   void LineDraw(const Rgba& color) const;  // border only
 
+  // Makes the shared structure menu "BezierObjectContextMenu" once (StructureMenu.cpp).
+  static void BuildContextMenu();
+
   bool HitTest(float x, float y, float zoom2d) const;
   bool NearLine(float x, float y, float tolerance) const;
   bool Contains(float x, float y) const;

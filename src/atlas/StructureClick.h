@@ -18,6 +18,8 @@ struct StructureClickHooks {
   std::function<void(int32_t uid)> expandInfo;      // Caps Lock: the info panel down to it
   std::function<void(ObjectState& state)> pickColor;  // Alt: the colour picker on its colour
   std::function<void(ObjectState& state)> openMenu;   // right click: the structure menu
+  // The info panel shows or hides the structure and everything below it in its hierarchy.
+  std::function<void(int32_t uid, bool shown)> setSubtreeShown;
 };
 StructureClickHooks& TheStructureClickHooks();
 
