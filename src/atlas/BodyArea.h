@@ -15,6 +15,7 @@
 #include <vector>
 
 #include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
 
 #include "atlas/CurrentDrawSettings.h"
 #include "atlas/GLClipPlane.h"
@@ -22,6 +23,7 @@
 #include "core/File.h"
 
 class BezierObject;
+class ObjectState;
 class VolumeTexture;
 struct MouseEventArgs;
 
@@ -90,6 +92,21 @@ class BodyArea {
   // One axial slice in slice coordinates centred on the origin (the key views reuse it).
   void DrawAxialSlice(int32_t slice_number);
   void DrawScanSlice(VolumeTexture& volume, int32_t slice_number);
+
+  // ---- The 3D view (BodyArea3DView.cpp) ---------------------------------------------------------
+  // Clears the window rectangle (pixels from the top left), applies the camera with a perspective
+  // of its aspect and draws the structure models, centred on the area. Nothing without settings
+  // or camera.
+  void Draw3DView(int32_t left, int32_t top, int32_t width, int32_t height);
+  // The model placement of the 3D view: slice coordinates centred on the origin.
+  glm::dmat4 ModelTransform3D() const;
+  // The structure whose model the view ray under the window point meets first (with the hit in
+  // view coordinates), through the matrices the camera captured at its last Apply; none on a miss.
+  ObjectState* PickStructure(double window_x, double window_y, glm::dvec3& hit);
+  // The 3D view's handlers; an event already handled is left alone.
+  void OnModelHover(MouseEventArgs& event);
+  void OnModelLeftClick(MouseEventArgs& event);
+  void OnModelRightClick(MouseEventArgs& event);
 
   // ---- Picking (BodyAreaPicking.cpp) ------------------------------------------------------------
   // The axial view's handlers; the event's x and y are in the scene (DataDazo::ToScene).

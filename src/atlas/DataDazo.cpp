@@ -218,26 +218,46 @@ void DataDazo::OnUpdate() {
 
 void DataDazo::OnDraw() {
   glLoadIdentity();
-  if (bodyArea != nullptr && drawSettings) bodyArea->Draw();
+  if (bodyArea == nullptr || !drawSettings) return;
+  bodyArea->Draw();
+  // Until the 3D View form holds it, the 3D view takes the window, or its lower-right quarter
+  // beside the 2D view.
+  if (drawSettings->Enabled3D) {
+    const WindowState& window = TheWindowState();
+    if (drawSettings->Enabled2D)
+      bodyArea->Draw3DView(window.Width / 2, window.Height / 2, window.Width / 2, window.Height / 2);
+    else
+      bodyArea->Draw3DView(0, 0, window.Width, window.Height);
+  }
 }
 
 namespace {
-// Runs the axial view's handler on the event mapped into the scene, while the 2D view is on.
-template <typename Handler>
-void ToAxialView(const DataDazo& dazo, MouseEventArgs& event, Handler handler) {
+// Runs the axial view's handler on the event mapped into the scene while the 2D view is on, then
+// the 3D view's (which picks at the pointer itself) while the 3D view is on.
+void ToViews(const DataDazo& dazo, MouseEventArgs& event, void (BodyArea::*axial)(MouseEventArgs&),
+             void (BodyArea::*model)(MouseEventArgs&)) {
   BodyArea* area = dazo.CurrentBodyArea();
   const std::shared_ptr<CurrentDrawSettings> settings = dazo.DrawSettings();
-  if (area == nullptr || !settings || !settings->Enabled2D) return;
-  dazo.ToScene(event);
-  (area->*handler)(event);
+  if (area == nullptr || !settings) return;
+  if (settings->Enabled2D) {
+    dazo.ToScene(event);
+    (area->*axial)(event);
+  }
+  if (model != nullptr && settings->Enabled3D) (area->*model)(event);
 }
 }  // namespace
 
-void DataDazo::OnMouseMove(MouseEventArgs& event) { ToAxialView(*this, event, &BodyArea::OnAxialMouseMove); }
-void DataDazo::OnLeftClick(MouseEventArgs& event) { ToAxialView(*this, event, &BodyArea::OnAxialLeftClick); }
-void DataDazo::OnRightClick(MouseEventArgs& event) { ToAxialView(*this, event, &BodyArea::OnAxialRightClick); }
-void DataDazo::OnLeftDrag(MouseEventArgs& event) { ToAxialView(*this, event, &BodyArea::OnAxialLeftDrag); }
-void DataDazo::OnMouseWheel(MouseEventArgs& event) { ToAxialView(*this, event, &BodyArea::OnAxialMouseWheel); }
+void DataDazo::OnMouseMove(MouseEventArgs& event) {
+  ToViews(*this, event, &BodyArea::OnAxialMouseMove, &BodyArea::OnModelHover);
+}
+void DataDazo::OnLeftClick(MouseEventArgs& event) {
+  ToViews(*this, event, &BodyArea::OnAxialLeftClick, &BodyArea::OnModelLeftClick);
+}
+void DataDazo::OnRightClick(MouseEventArgs& event) {
+  ToViews(*this, event, &BodyArea::OnAxialRightClick, &BodyArea::OnModelRightClick);
+}
+void DataDazo::OnLeftDrag(MouseEventArgs& event) { ToViews(*this, event, &BodyArea::OnAxialLeftDrag, nullptr); }
+void DataDazo::OnMouseWheel(MouseEventArgs& event) { ToViews(*this, event, &BodyArea::OnAxialMouseWheel, nullptr); }
 
 bool DataDazo::SaveOrLoadState(bool save, int32_t, TiXmlNode* parent) {
   if (parent == nullptr) return false;

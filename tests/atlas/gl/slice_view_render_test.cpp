@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "atlas/BezierObject.h"
+#include "atlas/BodyArea.h"
 #include "atlas/DataDazo.h"
 #include "atlas/ObjectStateRegistry.h"
 #include "atlas/SliceDrawing.h"
@@ -197,6 +198,39 @@ TEST_F(SliceViewRender, TheOrientationLabelsFollowTheSettings) {
   // Mirrored views keep their letters upright: the mirror moves the label places too.
   EXPECT_EQ(patch(centre_x, top), p_bottom) << "P on top";
   EXPECT_EQ(patch(left_x, middle_y), l_right) << "L on the left";
+}
+
+// The 3D view applies the camera and draws the saved scene's three models; the pick along the
+// view ray under one of their pixels finds that structure, and a pixel beside them finds none.
+TEST_F(SliceViewRender, TheThreeDViewShowsTheModelsAndPicksThemUnderThePointer) {
+  CurrentDrawSettings& settings = *dazo_.DrawSettings();
+  settings.Enabled2D = false;
+  settings.Enabled3D = true;
+  settings.TranslateZ3D = static_cast<float>(dazo_.CurrentBodyArea()->ExtentLength());  // the whole area in view
+  Frame();
+  const struct {
+    int32_t uid;
+    int channel;  // 0 red, 1 green, 2 blue: the colour of the saved scene
+  } models[] = {{1003, 0}, {1013, 1}, {1023, 2}};
+  for (const auto& model : models) {
+    int found = 0, at_x = -1, at_y = -1;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const ColorRGBA p = PixelAt(x, y);
+        const int c[3] = {p.r, p.g, p.b};
+        if (c[model.channel] > 100 && c[model.channel] > c[(model.channel + 1) % 3] + 60 &&
+            c[model.channel] > c[(model.channel + 2) % 3] + 60 && ++found > 0)
+          at_x = x, at_y = y;
+      }
+    EXPECT_GT(found, 20) << model.uid << " is drawn";
+    if (at_x < 0) continue;
+    glm::dvec3 hit;
+    EXPECT_EQ(dazo_.CurrentBodyArea()->PickStructure(at_x + 0.5, at_y + 0.5, hit),
+              ObjectStateRegistry::GetOrCreate(model.uid))
+        << "at " << at_x << ", " << at_y;
+  }
+  glm::dvec3 hit;
+  EXPECT_EQ(dazo_.CurrentBodyArea()->PickStructure(2, 2, hit), nullptr) << "the corner shows no model";
 }
 
 }  // namespace
