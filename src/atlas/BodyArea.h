@@ -7,6 +7,7 @@
 // stand in for a loaded area.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -26,6 +27,22 @@ class BezierObject;
 class ObjectState;
 class VolumeTexture;
 struct MouseEventArgs;
+
+// One structure cut by the sagittal or the coronal plane, and its runs: (start, depth, end,
+// depth) along the cut, in slice coordinates.
+struct CrossSectionEntry {
+  ObjectState* state = nullptr;
+  std::vector<std::array<float, 4>> runs;
+};
+// A cut's entries (lowest layer first) and the key they were built for: the plane position and
+// the counters seen. The first update always builds.
+struct CrossSectionCut {
+  std::vector<CrossSectionEntry> entries;
+  float position = -3.402823466e38f;
+  int32_t visibilityCount = -1, displayCount = -1;
+  bool alignMode = false;
+  int64_t builds = 0;  // how often the entries were built
+};
 
 // Whether one of the tool forms that take over the 2D wheel (the area-of-interest form and its
 // tool forms) is shown; the document installs it. Empty: none is.
@@ -108,6 +125,16 @@ class BodyArea {
   void OnModelLeftClick(MouseEventArgs& event);
   void OnModelRightClick(MouseEventArgs& event);
 
+  // ---- The coronal and sagittal cuts (BodyAreaCuts.cpp) ------------------------------------------
+  // Rebuilds a cut's entries when its position, the visibility or display counter or the align
+  // switch changed since the last build (with or without a scan); otherwise keeps them.
+  void UpdateSagittalCut(double x);
+  void UpdateCoronalCut(double y);
+  // The structure whose run at exactly `row` spans `along` (strictly inside); the reference
+  // structure of alignment is never found. None when no run does.
+  static ObjectState* FindCrossing(const CrossSectionCut& cut, double along, double row);
+  CrossSectionCut SagittalCut, CoronalCut;
+
   // ---- Picking (BodyAreaPicking.cpp) ------------------------------------------------------------
   // The axial view's handlers; the event's x and y are in the scene (DataDazo::ToScene).
   void OnAxialMouseMove(MouseEventArgs& event);
@@ -148,6 +175,8 @@ class BodyArea {
 
   // The slice set-up of every axial handler: event z, hover point, event into slice coordinates.
   void ToSliceBottom(MouseEventArgs& event);
+
+  void UpdateCut(CrossSectionCut& cut, bool along_x, double position);
 
   int64_t lastSpinMs_ = -1;  // -1 until the first frame
   const BezierObject* lastOutline_ = nullptr;

@@ -28,6 +28,7 @@ BezierObject* Square(SliceRecord& record, int32_t uid, int32_t layer, float x0, 
   outline->ComputeBounds(0, 1);
   outline->State = ObjectStateRegistry::GetOrCreate(uid);
   outline->State->Layer = layer;
+  outline->State->AddOutline(outline);
   record.AddOutline(outline);
   return outline;
 }
@@ -193,6 +194,37 @@ TEST_F(SliceViewInteraction, TheWheelZoomsAndTurnsWithinItsLimits) {
     EXPECT_FLOAT_EQ(settings_->Zoom2D, c.zoom_after) << c.zoom_before;
     EXPECT_DOUBLE_EQ(settings_->Rotate2DDegrees, c.degrees_after) << c.degrees_before;
   }
+}
+
+// The sagittal cut is rebuilt when its position or a counter moves, never otherwise (with or
+// without a scan); the crossing search finds a structure's run and never the reference structure.
+TEST_F(SliceViewInteraction, TheCutsAreRebuiltOnlyWhenTheirKeyChanges) {
+  Square(Record(), 51, 1, 10, 10, 20)->State->ShowLeft = true;
+  BezierObject* reference = Square(Record(), SliceRecord::kReferenceUid, 1, 15, 40, 20);
+  reference->State->ShowLeft = reference->State->ShowRight = true;
+
+  area_.UpdateSagittalCut(20);
+  EXPECT_EQ(area_.SagittalCut.builds, 1);
+  ASSERT_EQ(area_.SagittalCut.entries.size(), 2u) << "the structure and the reference";
+  ASSERT_FALSE(area_.SagittalCut.entries[0].runs.empty());
+  EXPECT_EQ(area_.SagittalCut.entries[0].runs[0], (std::array<float, 4>{10, 0, 30, 0}));
+  area_.UpdateSagittalCut(20);
+  EXPECT_EQ(area_.SagittalCut.builds, 1) << "nothing changed";
+
+  ObjectStateRegistry::Highlight(ObjectStateRegistry::GetOrCreate(51), false);
+  area_.UpdateSagittalCut(20);
+  EXPECT_EQ(area_.SagittalCut.builds, 2) << "the highlight moved the display counter";
+  area_.UpdateSagittalCut(21);
+  EXPECT_EQ(area_.SagittalCut.builds, 3) << "the position moved";
+  SetObjectVisibility(ObjectStateRegistry::GetOrCreate(51), true, true, true, true);
+  area_.UpdateSagittalCut(21);
+  EXPECT_EQ(area_.SagittalCut.builds, 4) << "the visibility counter moved";
+  area_.UpdateSagittalCut(20);
+
+  EXPECT_EQ(BodyArea::FindCrossing(area_.SagittalCut, 20, 0), ObjectStateRegistry::GetOrCreate(51));
+  EXPECT_EQ(BodyArea::FindCrossing(area_.SagittalCut, 30, 0), nullptr) << "the run's end is outside";
+  EXPECT_EQ(BodyArea::FindCrossing(area_.SagittalCut, 20, 1), nullptr) << "another row";
+  EXPECT_EQ(BodyArea::FindCrossing(area_.SagittalCut, 50, 0), nullptr) << "the reference structure is skipped";
 }
 
 // Two boxes on the view ray along z, and a third beside them: the nearest one is picked; of two
