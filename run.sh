@@ -11,10 +11,12 @@ cmake --build build -j "$(nproc)"
 
 # The demo data, made once into the folder the program reads: the sample series (the CT series
 # of body area 5 is read from under Viewer/Scans, then kept as a set file in Images) and the
-# template scan first, then the atlas of body area 5, whose slice description
-# (SliceThicknesses.xml) must be the one kept.
+# template scan first, then the atlas of body area 5 with its element file and the saved scene
+# (Viewer/Zodu/Dazo5.xml) that Accept opens, whose slice description (SliceThicknesses.xml) must
+# be the one kept.
 app=build/app
-if [ ! -f "$app/Viewer/Zodu/B5.zip.tiny" ] || [ ! -f "$app/Viewer/Scans/S5.tiny" ]; then
+if [ ! -f "$app/Viewer/Zodu/B5.zip.tiny" ] || [ ! -f "$app/Viewer/Scans/S5.tiny" ] ||
+   [ ! -f "$app/Viewer/Zodu/Dazo5.xml" ]; then
   "$app/vexa-make-samples" "$app/Viewer/Scans/Samples" "$app" >/dev/null
   build/demo/atlasgen/atlasgen "$app" >/dev/null
 fi

@@ -348,6 +348,10 @@ Manifest WriteAtlas(const std::string& base, const Geometry& g, int32_t structur
   }
   WriteElementFile(zodu + "Z" + std::to_string(g.area) + ".zip.tiny", models);
   for (size_t i = 0; i < models.size() && i < 3; ++i) m.sceneShown.push_back(models[i].uid);
+  // And filled outlines: the square across the midline and three round structures.
+  for (int32_t s : {5, 10, 16})
+    if (s < structures) m.sceneShown.push_back(1000 + s);
+  m.sceneShown.push_back(900);
   WriteSceneState(zodu + "Dazo" + std::to_string(g.area) + ".xml", (g.sliceStart + g.sliceEnd) / 2,
                   m.sceneShown);
   return m;

@@ -118,6 +118,10 @@ bool WriteElementFile(const std::string& path, const std::vector<ElementModel>& 
   return out.good();
 }
 
+// Strong colours, one per shown structure in turn, that stand out on a grey scan.
+constexpr std::array<std::array<int, 3>, 7> kSceneColors = {
+    {{255, 40, 40}, {40, 220, 40}, {60, 90, 255}, {255, 220, 0}, {255, 0, 255}, {0, 230, 230}, {255, 140, 0}}};
+
 bool WriteSceneState(const std::string& path, int32_t slice_number,
                      const std::vector<int32_t>& shown_uids) {
   TiXmlDocument document;
@@ -129,6 +133,7 @@ bool WriteSceneState(const std::string& path, int32_t slice_number,
   area->SetAttribute("SliceNumber", slice_number);
   dazo->LinkEndChild(area);
   auto* list = new TiXmlElement("VisibilityList");
+  size_t index = 0;
   for (int32_t uid : shown_uids) {
     auto* object = new TiXmlElement("Object");
     object->SetAttribute("UID", uid);
@@ -136,9 +141,10 @@ bool WriteSceneState(const std::string& path, int32_t slice_number,
     object->SetAttribute("ShowRight", 1);
     auto* color = new TiXmlElement("Color");
     color->SetAttribute("Type", "8888");
-    color->SetAttribute("Red", 40 + uid % 200);
-    color->SetAttribute("Green", 160);
-    color->SetAttribute("Blue", 90);
+    const std::array<int, 3>& rgb = kSceneColors[index++ % kSceneColors.size()];
+    color->SetAttribute("Red", rgb[0]);
+    color->SetAttribute("Green", rgb[1]);
+    color->SetAttribute("Blue", rgb[2]);
     color->SetAttribute("Alpha", 255);
     object->LinkEndChild(color);
     list->LinkEndChild(object);

@@ -7,18 +7,47 @@
 // stand in for a loaded area.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+
 #include "atlas/CurrentDrawSettings.h"
 #include "atlas/PointPickCallback.h"
+#include "atlas/GLClipPlane.h"
 #include "atlas/SliceRecord.h"
 #include "core/File.h"
 
 class BezierObject;
+class ObjectState;
+class VolumeTexture;
+struct MouseEventArgs;
+
+// One structure cut by the sagittal or the coronal plane, and its runs: (start, depth, end,
+// depth) along the cut, in slice coordinates.
+struct CrossSectionEntry {
+  ObjectState* state = nullptr;
+  std::vector<std::array<float, 4>> runs;
+};
+// A cut's entries (lowest layer first) and the key they were built for: the plane position and
+// the counters seen. The first update always builds.
+struct CrossSectionCut {
+  std::vector<CrossSectionEntry> entries;
+  float position = -3.402823466e38f;
+  int32_t visibilityCount = -1, displayCount = -1;
+  bool alignMode = false;
+  int64_t builds = 0;  // how often the entries were built
+};
+
+// Whether one of the tool forms that take over the 2D wheel (the area-of-interest form and its
+// tool forms) is shown; the document installs it. Empty: none is.
+std::function<bool()>& WheelStepsSlicesHook();
 
 // The view settings the renderers read; set by loading a body area.
 std::shared_ptr<CurrentDrawSettings>& CurrentSettings();
@@ -84,6 +113,61 @@ class BodyArea {
   void LoadAlignment();
   bool SaveAlignment();
   void SetOutlinedStructuresVisibility(bool left, bool right);
+  // ---- The frame (BodyAreaUpdate.cpp) -----------------------------------------------------------
+  // Once a frame: the midline, the slab clip planes, the placement, the axial view's matrices, the
+  // key views' centring, the alignment scale's floor and the 3D spin (now_ms: monotonic clock).
+  // Nothing reads the settings when there are none.
+  void Update(CurrentDrawSettings* settings, int64_t now_ms, bool mouse_button_held);
+  glm::dmat4 PlacementTransform() const;
+  // The slice at the current depth and its depth in the scene.
+  int32_t CurrentSliceNumber() { return SliceNumberAt(Cursor[2]); }
+
+  // ---- Slice views (BodyAreaSliceViews.cpp) -----------------------------------------------------
+  // The main 2D view in the window: labels and the axial slice; nothing without settings.
+  void Draw();
+  void DrawAxialView();
+  void DrawOrientationLabels(const CurrentDrawSettings& settings, int32_t slice);
+  // One axial slice in slice coordinates centred on the origin (the key views reuse it).
+  void DrawAxialSlice(int32_t slice_number);
+  void DrawScanSlice(VolumeTexture& volume, int32_t slice_number);
+
+  // ---- The 3D view (BodyArea3DView.cpp) ---------------------------------------------------------
+  // Clears the window rectangle (pixels from the top left), applies the camera with a perspective
+  // of its aspect and draws the structure models, centred on the area. Nothing without settings
+  // or camera.
+  void Draw3DView(int32_t left, int32_t top, int32_t width, int32_t height);
+  // The model placement of the 3D view: slice coordinates centred on the origin.
+  glm::dmat4 ModelTransform3D() const;
+  // The structure whose model the view ray under the window point meets first (with the hit in
+  // view coordinates), through the matrices the camera captured at its last Apply; none on a miss.
+  ObjectState* PickStructure(double window_x, double window_y, glm::dvec3& hit);
+  // The 3D view's handlers; an event already handled is left alone.
+  void OnModelHover(MouseEventArgs& event);
+  void OnModelLeftClick(MouseEventArgs& event);
+  void OnModelRightClick(MouseEventArgs& event);
+
+  // ---- The coronal and sagittal cuts (BodyAreaCuts.cpp) ------------------------------------------
+  // Rebuilds a cut's entries when its position, the visibility or display counter or the align
+  // switch changed since the last build (with or without a scan); otherwise keeps them.
+  void UpdateSagittalCut(double x);
+  void UpdateCoronalCut(double y);
+  // The structure whose run at exactly `row` spans `along` (strictly inside); the reference
+  // structure of alignment is never found. None when no run does.
+  static ObjectState* FindCrossing(const CrossSectionCut& cut, double along, double row);
+  CrossSectionCut SagittalCut, CoronalCut;
+
+  // ---- Picking (BodyAreaPicking.cpp) ------------------------------------------------------------
+  // The axial view's handlers; the event's x and y are in the scene (DataDazo::ToScene).
+  void OnAxialMouseMove(MouseEventArgs& event);
+  void OnAxialLeftClick(MouseEventArgs& event);
+  void OnAxialRightClick(MouseEventArgs& event);
+  void OnAxialLeftDrag(MouseEventArgs& event);
+  void OnAxialMouseWheel(MouseEventArgs& event);
+
+  glm::dmat4 View2D{1.0};      // the axial view's zoom, stretch and mirrors
+  glm::dmat4 Rotation2D{1.0};  // the axial view's rotation about the area's centre
+  std::vector<GLClipPlane> SliceClipPlanes;  // the slab of the current slice
+  double HoverPoint[3] = {0, 0, 0};
 
   std::vector<Rgba> LayerColors;
   std::map<int32_t, int32_t> SliceIndex;
@@ -113,6 +197,12 @@ class BodyArea {
   void ApplyOutlineStream(File& decoded, const std::string& source);
   void RebuildSliceIndex();
 
+  // The slice set-up of every axial handler: event z, hover point, event into slice coordinates.
+  void ToSliceBottom(MouseEventArgs& event);
+
+  void UpdateCut(CrossSectionCut& cut, bool along_x, double position);
+
+  int64_t lastSpinMs_ = -1;  // -1 until the first frame
   const BezierObject* lastOutline_ = nullptr;
   std::vector<BezierObject*> readOutlines_;  // in AllOutlines; deleted by CleanUp
 };

@@ -20,6 +20,8 @@
 #include "core/StringHelpers.h"
 #include "gui/MouseEventArgs.h"
 #include "gui/WindowState.h"
+#include "platform/Clock.h"
+#include "platform/VirtualKeys.h"
 #include "volume/BMPSet.h"
 #include "volume/SeriesSet.h"
 #include "volume/VolumeTexture.h"
@@ -181,10 +183,10 @@ void DataDazo::ToScene(MouseEventArgs& event) const {
 }
 
 void DataDazo::RebuildSceneTransform() {
-  // The axial view draws with its pan, then its view and rotation matrices; the latter two are
-  // identity until the slice views keep them, so only the pan is undone here.
-  sceneTransform_ = glm::translate(
-      glm::dmat4(1.0), glm::dvec3(-drawSettings->TranslateX2D, -drawSettings->TranslateY2D, 0));
+  // The axial view draws with its pan, then its view and rotation matrices: all three undone.
+  const glm::dmat4 pan = glm::translate(
+      glm::dmat4(1.0), glm::dvec3(drawSettings->TranslateX2D, drawSettings->TranslateY2D, 0));
+  sceneTransform_ = glm::inverse(pan * bodyArea->View2D * bodyArea->Rotation2D);
 }
 
 void DataDazo::MakePendingVolumeCurrent() {
@@ -198,7 +200,6 @@ void DataDazo::MakePendingVolumeCurrent() {
 }
 
 void DataDazo::OnUpdate() {
-  if (drawSettings && bodyArea != nullptr) RebuildSceneTransform();
   MakePendingVolumeCurrent();
   if (VolumeChangeCount() != seenVolumeChange_) {
     seenVolumeChange_ = VolumeChangeCount();
@@ -214,6 +215,10 @@ void DataDazo::OnUpdate() {
     camera->Advance(FrameTime, keyboard_.Read(TheWindowState().KeyState, camera->velocity));
   if (drawSettings) OutlineAlpha() = static_cast<uint8_t>(drawSettings->Opacity3DBezier * 255);
   if (bodyArea != nullptr) {
+    const WindowState& window = TheWindowState();
+    bodyArea->Update(drawSettings.get(), platform::MonotonicMilliseconds(),
+                     window.IsKeyDown(platform::vk::kLButton) || window.IsKeyDown(platform::vk::kRButton));
+    if (drawSettings) RebuildSceneTransform();  // with this frame's view matrices
     CurrentCamera() = camera;
     CurrentSettings() = drawSettings;
     CurrentScanVolume() = GetVolumeTexture();
@@ -221,7 +226,48 @@ void DataDazo::OnUpdate() {
   if (const std::shared_ptr<VolumeTexture> volume = GetVolumeTexture()) volume->Update();
 }
 
-void DataDazo::OnDraw() { glLoadIdentity(); }
+void DataDazo::OnDraw() {
+  glLoadIdentity();
+  if (bodyArea == nullptr || !drawSettings) return;
+  bodyArea->Draw();
+  // Until the 3D View form holds it, the 3D view takes the window, or its lower-right quarter
+  // beside the 2D view.
+  if (drawSettings->Enabled3D) {
+    const WindowState& window = TheWindowState();
+    if (drawSettings->Enabled2D)
+      bodyArea->Draw3DView(window.Width / 2, window.Height / 2, window.Width / 2, window.Height / 2);
+    else
+      bodyArea->Draw3DView(0, 0, window.Width, window.Height);
+  }
+}
+
+namespace {
+// Runs the axial view's handler on the event mapped into the scene while the 2D view is on, then
+// the 3D view's (which picks at the pointer itself) while the 3D view is on.
+void ToViews(const DataDazo& dazo, MouseEventArgs& event, void (BodyArea::*axial)(MouseEventArgs&),
+             void (BodyArea::*model)(MouseEventArgs&)) {
+  BodyArea* area = dazo.CurrentBodyArea();
+  const std::shared_ptr<CurrentDrawSettings> settings = dazo.DrawSettings();
+  if (area == nullptr || !settings) return;
+  if (settings->Enabled2D) {
+    dazo.ToScene(event);
+    (area->*axial)(event);
+  }
+  if (model != nullptr && settings->Enabled3D) (area->*model)(event);
+}
+}  // namespace
+
+void DataDazo::OnMouseMove(MouseEventArgs& event) {
+  ToViews(*this, event, &BodyArea::OnAxialMouseMove, &BodyArea::OnModelHover);
+}
+void DataDazo::OnLeftClick(MouseEventArgs& event) {
+  ToViews(*this, event, &BodyArea::OnAxialLeftClick, &BodyArea::OnModelLeftClick);
+}
+void DataDazo::OnRightClick(MouseEventArgs& event) {
+  ToViews(*this, event, &BodyArea::OnAxialRightClick, &BodyArea::OnModelRightClick);
+}
+void DataDazo::OnLeftDrag(MouseEventArgs& event) { ToViews(*this, event, &BodyArea::OnAxialLeftDrag, nullptr); }
+void DataDazo::OnMouseWheel(MouseEventArgs& event) { ToViews(*this, event, &BodyArea::OnAxialMouseWheel, nullptr); }
 
 bool DataDazo::SaveOrLoadState(bool save, int32_t, TiXmlNode* parent) {
   if (parent == nullptr) return false;
@@ -267,5 +313,19 @@ bool DataDazo::SaveOrLoadState(bool save, int32_t, TiXmlNode* parent) {
     SaveOrLoadColorElement(const_cast<TiXmlElement*>(object), state->Color, false);
   }
   ObjectStateRegistry::CountVisibilityChange();
+  return true;
+}
+
+bool DataDazo::LoadSceneFile(const std::string& path) {
+  TiXmlDocument document(path.c_str());
+  if (!document.LoadFile() || document.RootElement() == nullptr) {
+    Log("Scene file " + path + " does not read: " + MakeString(document.ErrorDesc()));
+    return false;
+  }
+  if (!SaveOrLoadState(false, 0, document.RootElement())) {
+    Log("Scene file " + path + " holds no \"Dazo\" scene with a \"VisibilityList\"");
+    return false;
+  }
+  Log("Scene loaded from " + path);
   return true;
 }

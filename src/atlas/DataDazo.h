@@ -64,9 +64,20 @@ class DataDazo : public Control {
 
   void OnUpdate() override;
   void OnDraw() override;
+  // The pointer over the scene: mapped into the scene, then to the axial view's handlers while
+  // the 2D view is on (a handler leaves an event that is already handled alone).
+  void OnMouseMove(MouseEventArgs& event) override;
+  void OnLeftClick(MouseEventArgs& event) override;
+  void OnRightClick(MouseEventArgs& event) override;
+  void OnLeftDrag(MouseEventArgs& event) override;
+  void OnMouseWheel(MouseEventArgs& event) override;
   // The "Dazo" element: slice, view settings and the shown structures with their colours. An
   // "Object" whose UID is not an integer is skipped (logged).
   [[nodiscard]] bool SaveOrLoadState(bool save, int32_t unused, TiXmlNode* parent) override;
+  // Restores the scene from a saved scene file (an XML document whose root holds "Dazo"), e.g.
+  // "Viewer/Zodu/Dazo<n>.xml" that shows a body area's structures. False (logged) when the file
+  // does not read or holds no scene.
+  bool LoadSceneFile(const std::string& path);
 
   float FrameTime = 0;  // smoothed seconds per frame
 

@@ -49,11 +49,16 @@ void SetUniforms(bool highlight, bool show_left, bool show_right) {
 }
 
 void DrawLayersTransformed(const glm::dmat4& matrix) {
+  std::vector<GLClipPlane> none;
+  DrawLayersClipped(none, matrix);
+}
+
+void DrawLayersClipped(std::vector<GLClipPlane>& planes, const glm::dmat4& matrix) {
   BeginDraw();
   {
     ScopedLock hold(ObjectStateRegistry::Lock());
     for (const std::vector<ObjectState*>& layer : ObjectStateRegistry::LayerLists())
-      for (ObjectState* state : layer) state->DrawTransformed(matrix);
+      for (ObjectState* state : layer) state->DrawClippedTransformed(planes, matrix);
   }
   EndDraw();
 }

@@ -27,6 +27,8 @@ void EndDraw();
 void SetUniforms(bool highlight, bool show_left, bool show_right);
 // Every model-bearing structure, layer by layer, through ObjectState::DrawTransformed.
 void DrawLayersTransformed(const glm::dmat4& matrix);
+// The same, every model cut by the planes (the slice views' slab).
+void DrawLayersClipped(std::vector<GLClipPlane>& planes, const glm::dmat4& matrix);
 // The structures of one layer that are shown on neither side and not highlighted, in blue,
 // clipped by the planes and under the matrix.
 void DrawHiddenLayer(int32_t layer, std::vector<GLClipPlane>& planes, const glm::dmat4& matrix);

@@ -14,8 +14,10 @@
 #include <vector>
 
 #include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
 
 #include "atlas/CurrentDrawSettings.h"
+#include "atlas/GLClipPlane.h"
 #include "atlas/NameEntry.h"
 
 class BezierObject;
@@ -50,6 +52,18 @@ class ObjectState {
   // element uniforms of the current program. Takes the registry lock.
   void Draw();
   void DrawTransformed(const glm::dmat4& matrix);
+  // Cut by the planes (closed models get caps), under the matrix.
+  void DrawClippedTransformed(std::vector<GLClipPlane>& planes, const glm::dmat4& matrix);
+
+  // ---- Model hit tests (ModelPicking.cpp); each model is queried under its own lock ----
+  // The segment from p to q meets a model.
+  bool SegmentHitsModel(const glm::dvec3& p, const glm::dvec3& q) const;
+  // p' lies far before p and q' far beyond q: both p'->q and p->q' meet one model, so p->q lies
+  // inside that closed model.
+  bool LineCrossesInside(const glm::dvec3& far_p, const glm::dvec3& p, const glm::dvec3& q,
+                         const glm::dvec3& far_q) const;
+  // Any model hit from p to q; each hit nearer to p than best replaces it.
+  bool NearestModelHit(const glm::dvec3& p, const glm::dvec3& q, glm::dvec3& best) const;
 
   const int32_t Uid;
   bool ShowLeft = false;

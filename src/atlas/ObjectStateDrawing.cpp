@@ -37,11 +37,15 @@ void ObjectState::Draw() {
 }
 
 void ObjectState::DrawTransformed(const glm::dmat4& matrix) {
+  // The clip planes of the clip-plane form join here once it keeps them.
+  std::vector<GLClipPlane> planes;
+  DrawClippedTransformed(planes, matrix);
+}
+
+void ObjectState::DrawClippedTransformed(std::vector<GLClipPlane>& planes, const glm::dmat4& matrix) {
   ScopedLock hold(ObjectStateRegistry::Lock());
   Rgba color;
   if (Models.empty() || !ModelColor(*this, color)) return;
-  // The clip planes of the clip-plane form join here once it keeps them.
-  std::vector<GLClipPlane> planes;
   for (const auto& model : Models)
     if (auto* mesh = dynamic_cast<ComplexObject*>(model.get()))
       mesh->DrawClippedTransformed(color, planes, matrix);

@@ -56,6 +56,15 @@ class ObjectStateRegistry {
   static std::set<const ObjectState*>& Visited();
   static LazyLock& Lock();
 
+  // The states of one layer list (highlighted, shown, or in layer 1) whose models the segment
+  // from p to q meets or lies inside; empty for a layer without a list.
+  static std::vector<ObjectState*> StructuresHitBySegment(int32_t layer, const glm::dvec3& p,
+                                                          const glm::dvec3& q);
+  // The shown or highlighted structure whose model is hit nearest to `near_point` on the way to
+  // `far_point` (ties: the earlier in the model list), with the hit; none when nothing is hit.
+  static ObjectState* NearestModelHit(const glm::dvec3& near_point, const glm::dvec3& far_point,
+                                      glm::dvec3& hit);
+
   // Where the highlighted name goes: the document installs a function that gives its text, or
   // null while it does not exist. Without one, highlighting does nothing.
   static void SetHighlightedNameHolder(std::function<std::string*()> holder);

@@ -15,6 +15,8 @@
 
 class BezierObject;
 class BodyArea;
+class ObjectState;
+struct MouseEventArgs;
 
 struct LayerGroup {
   int32_t AreaNumber = 0;
@@ -38,6 +40,18 @@ class SliceRecord {
   // True when an outline of any layer group has the UID (reference outlines are not searched).
   bool HasStructure(int32_t uid) const;
   void SortLayers();
+  // Draws the slice (GL thread, "Solid Unlighted" current): the reference outlines while
+  // aligning, then every layer group from layer 0 up; nothing without view settings. The strokes
+  // and drawn areas join here with the drawing tools.
+  void Draw() const;
+
+  // The axial view's tests at the event's point (slice coordinates, z the current depth), layer
+  // by layer from the top: models crossing the slice at the point first, then the layer's
+  // outlines; the first hit wins. Hover highlights it (clearing every highlight when nothing is
+  // hit); a left click runs the held-key actions; a right click opens the structure menu.
+  void OnHover(MouseEventArgs& event) const;
+  void OnLeftClick(MouseEventArgs& event) const;
+  void OnRightClick(MouseEventArgs& event) const;
 
   bool HasDrawnElement() const { return DrawnArea != nullptr; }
   // Replaces the area strokes with an empty set in the settings' DrawColor (the old points go).
@@ -56,4 +70,10 @@ class SliceRecord {
 
  protected:
   SliceRecord() = default;  // for scenes in tests
+
+ private:
+  // Runs on_model for the first structure whose model crosses the slice at the point and then
+  // on_outlines for the layer's outlines, from the highest layer down, until the event is handled.
+  template <typename OnModel, typename OnOutlines>
+  void WalkLayers(MouseEventArgs& event, OnModel on_model, OnOutlines on_outlines) const;
 };

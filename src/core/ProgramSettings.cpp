@@ -19,6 +19,9 @@ const std::vector<const SettingRow*>& ProgramSettingRows() {
       &settings::kUploadLogs,
       &settings::kUpdatePublicKey,
       &settings::kMaxPathTubes,
+      &settings::kImageSearchHost,
+      &settings::kLiteratureSearchHost,
+      &settings::kWebSearchHost,
   };
   return rows;
 }

@@ -50,6 +50,11 @@ inline constexpr SettingRow kUpdatePublicKey = TextSetting("UpdatePublicKey", ""
 // The atlas scene: the most path tubes one structure path may make (one per combination of the
 // outlines of its steps, so the count multiplies up quickly).
 inline constexpr SettingRow kMaxPathTubes = IntegerSetting("MaxPathTubes", 256, 1, 100000);
+// The hosts of the structure menu's three web searches (images, literature, the web); the paths
+// and query parameters are fixed.
+inline constexpr SettingRow kImageSearchHost = TextSetting("ImageSearchHost", "www.yottalook.com", 1, 253);
+inline constexpr SettingRow kLiteratureSearchHost = TextSetting("LiteratureSearchHost", "www.ncbi.nlm.nih.gov", 1, 253);
+inline constexpr SettingRow kWebSearchHost = TextSetting("WebSearchHost", "www.google.com", 1, 253);
 
 }  // namespace settings
 

@@ -6,7 +6,10 @@
 #include <chrono>
 #include <thread>
 
+#include "atlas/BezierObject.h"
 #include "atlas/ObjectStateRegistry.h"
+#include "atlas/StructureClick.h"
+#include "atlas/StructureMenu.h"
 #include "core/FileHelpers.h"
 #include "core/ProgramOptions.h"
 #include "core/StringHelpers.h"
@@ -95,6 +98,16 @@ GLDocument::GLDocument()
     : Control(nullptr, "Doc", 0, 0, TheWindowState().Width, TheWindowState().Height),
       receivedFiles(std::make_shared<DicomDirectory>()),
       receiver(std::make_shared<StoreSCP>()) {
+  // The shared structure menu, and the structure actions that reach the document's forms.
+  BezierObject::BuildContextMenu();
+  TheStructureClickHooks().openPage = OpenStructurePage;
+  TheStructureClickHooks().openMenu = OpenStructureMenu;
+  // The area-of-interest form takes the 2D wheel over for stepping slices while it is shown (its
+  // two tool forms join when they are built).
+  WheelStepsSlicesHook() = [] {
+    const Control* form = TheDocumentForms().areaOfInterest;
+    return form != nullptr && !form->IsHidden();
+  };
   receiver->SetStorageDirectory(BaseFolder() + "/Scratch/");
   // Highlights name their structure in the program's document; none while there is no document.
   ObjectStateRegistry::SetHighlightedNameHolder([]() -> std::string* {

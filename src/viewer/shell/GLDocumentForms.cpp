@@ -1,7 +1,9 @@
 // The forms of the document in their fixed order and places, and the agreement step.
 #include <memory>
 
+#include "core/FileHelpers.h"
 #include "core/Log.h"
+#include "core/Paths.h"
 #include "core/StringHelpers.h"
 #include "gui/ColorForm.h"
 #include "gui/MessageBoxForm.h"
@@ -110,6 +112,11 @@ void GLDocument::ShowAgreement() {
   forms.eula->ShowAgreement([this](MessageBoxResult result) { OnAgreementAnswer(static_cast<int>(result)); }, text);
 }
 
+namespace {
+// The margins the docked forms are laid out with.
+constexpr int32_t kSceneFormMargin = 7;
+}  // namespace
+
 void GLDocument::OnAgreementAnswer(int result) {
   if (result == static_cast<int>(MessageBoxResult::Decline)) {
     Log("User declined the terms of the agreement");
@@ -126,6 +133,9 @@ void GLDocument::OnAgreementAnswer(int result) {
     CreateCaseForms(this);
   }
   GoBodyAreaOnly("Male", "5");
+  // A saved scene of the area (the demo data has one) shows its structures from the first frame.
+  const std::string scene = BaseFolder() + "/Viewer/Zodu/Dazo5.xml";
+  if (FileExists(scene) && TheDataDazo()->LoadSceneFile(scene)) Layout(kSceneFormMargin, kSceneFormMargin);
   // Not before: the agreement covers the screen until now. Never blocks; said only once.
   if (!receiverFailure.empty()) {
     ShowMessageBox(receiverFailure, "DICOM Receiver");

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/Log.h"
+#include "core/StringHelpers.h"
 #include "gui/BusyScreen.h"
 #include "gui/Control.h"
 #include "gui/InputDispatch.h"
@@ -41,8 +43,9 @@ void StepSliceKeys(const WindowState& state) {
   const DataDazo* dazo = TheDataDazo();
   BodyArea* area = dazo != nullptr ? dazo->CurrentBodyArea() : nullptr;
   if (area == nullptr) return;
-  if (state.IsKeyDown(vk::kPrior) || state.IsKeyDown(vk::kUp)) area->SliceUp();
-  if (state.IsKeyDown(vk::kNext) || state.IsKeyDown(vk::kDown)) area->SliceDown();
+  if (state.IsKeyDown(vk::kPrior) || state.IsKeyDown(vk::kUp)) Log("Slice Up (Slice=" + IntToString(area->SliceUp()) + ")");
+  if (state.IsKeyDown(vk::kNext) || state.IsKeyDown(vk::kDown))
+    Log("Slice Down (Slice=" + IntToString(area->SliceDown()) + ")");
 }
 
 int64_t MainWindowProc(const WindowMessage& message) {

@@ -4,8 +4,10 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -22,9 +24,12 @@ constexpr auto kPatience = std::chrono::seconds(60);
 
 class RunningProgram {
  public:
-  explicit RunningProgram(const std::string& config) {
+  // `prepare` fills the base folder before the start (the demo data, say).
+  explicit RunningProgram(const std::string& config,
+                          const std::function<void(const TempFolder&)>& prepare = nullptr) {
     std::filesystem::copy_file(VEXA_PROGRAM, base_ / "vexa");
     base_.WriteFile("Viewer/config.cfg", config);
+    if (prepare) prepare(base_);
     const std::string program = base_ / "vexa";
     char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
     EXPECT_EQ(posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv, environ), 0);
@@ -225,6 +230,73 @@ TEST(Program, AcceptOpensTheFirstCaseAndTheProgramKeepsDrawing) {
   EXPECT_EQ(program.Log().find("Goodbye"), std::string::npos) << "still running";
 
   platform::RunChild({"xdotool", "windowfocus", "--sync", std::to_string(window)});
+  platform::RunChild({"xdotool", "keydown", "--window", std::to_string(window), "shift", "Escape"});
+  const int status = program.WaitForExit();
+  platform::RunChild({"xdotool", "keyup", "Escape", "shift"});
+  EXPECT_EQ(status, 0) << program.Log();
+}
+
+// The demo data that run.sh makes: the sample series and template scan, the atlas of area 5 with
+// its element file and its saved scene.
+void MakeDemoData(const TempFolder& base) {
+  ASSERT_EQ(platform::RunChild({VEXA_MAKE_SAMPLES, base / "Viewer/Scans/Samples", base.Path()}).exit_status, 0);
+  ASSERT_EQ(platform::RunChild({VEXA_ATLASGEN, base.Path()}).exit_status, 0);
+  std::filesystem::create_directories(base / "Images");
+  std::filesystem::copy_file(std::string(VEXA_DATA_DIR) + "/Viewer/datakeys.cfg", base / "Viewer/datakeys.cfg");
+}
+
+// The scene area: right of the info panel, below the master form.
+constexpr int kSceneLeft = 140, kSceneTop = 50;
+
+// Pixels of the scene area that are scan grey (lit, channels within 12 of each other) and that
+// are strongly coloured (one channel 80 above another: the structures).
+std::pair<int, int> ScanAndColouredPixels(const WindowPixels& pixels) {
+  int grey = 0, coloured = 0;
+  for (int y = kSceneTop; y < pixels.height; y += 2)
+    for (int x = kSceneLeft; x < pixels.width; x += 2) {
+      const uint32_t rgb = pixels.rgb[static_cast<size_t>(y) * pixels.width + x];
+      const int r = (rgb >> 16) & 255, g = (rgb >> 8) & 255, b = rgb & 255;
+      const int high = std::max({r, g, b}), low = std::min({r, g, b});
+      if (high > 20 && high - low <= 12) ++grey;
+      if (high - low >= 80) ++coloured;
+    }
+  return {grey, coloured};
+}
+
+int DifferentPixels(const WindowPixels& a, const WindowPixels& b) {
+  int different = 0;
+  for (size_t i = 0; i < a.rgb.size() && i < b.rgb.size(); ++i) different += a.rgb[i] != b.rgb[i];
+  return different;
+}
+
+TEST(Program, AfterAcceptTheAxialViewShowsTheScanAndTheStructuresAndTheArrowKeysStepSlices) {
+  RunningProgram program("1024\n768\n", MakeDemoData);
+  const unsigned long window = program.FindWindow();
+  ASSERT_NE(window, 0u) << program.Log();
+  ASSERT_TRUE(program.WaitForLog("MAIN LOOP")) << program.Log();
+  WaitForPixels(window, [](const WindowPixels& p) { return AgreementPixels(p) > 1000; });
+  Click(window, AgreementButtons().accept_x, AgreementButtons().y);
+  ASSERT_TRUE(program.WaitForLog("Scene loaded from ")) << program.Log();
+
+  const auto shows_scene = [](const WindowPixels& p) {
+    const auto [grey, coloured] = ScanAndColouredPixels(p);
+    return grey > 5000 && coloured > 500;
+  };
+  const WindowPixels scene = WaitForPixels(window, shows_scene);
+  SaveWindowPixels(scene, "Program.AxialViewAfterAccept.png");
+  const auto [grey, coloured] = ScanAndColouredPixels(scene);
+  EXPECT_GT(grey, 5000) << "the scan";
+  EXPECT_GT(coloured, 500) << "the structures of the saved scene";
+
+  platform::RunChild({"xdotool", "windowfocus", "--sync", std::to_string(window)});
+  platform::RunChild({"xdotool", "key", "--window", std::to_string(window), "Up"});
+  ASSERT_TRUE(program.WaitForLog("Slice Up (Slice=61)")) << program.Log();
+  const WindowPixels up = WaitForPixels(window, [&](const WindowPixels& p) { return DifferentPixels(p, scene) > 100; });
+  SaveWindowPixels(up, "Program.AxialViewOneSliceUp.png");
+  EXPECT_GT(DifferentPixels(up, scene), 100) << "the next slice looks different";
+  platform::RunChild({"xdotool", "key", "--window", std::to_string(window), "Down"});
+  EXPECT_TRUE(program.WaitForLog("Slice Down (Slice=60)")) << program.Log();
+
   platform::RunChild({"xdotool", "keydown", "--window", std::to_string(window), "shift", "Escape"});
   const int status = program.WaitForExit();
   platform::RunChild({"xdotool", "keyup", "Escape", "shift"});

@@ -1,0 +1,211 @@
+// The atlas scene's views on the generated area 5 (300 structures, its element models and saved
+// scene) over a phantom scan at 1280 x 1024 with software OpenGL (run under scripts/with-xvfb.sh,
+// as scripts/bench.sh does), beside the 16 ms budget of a frame:
+//   EmptyFrame        the anchor: a frame that only clears and finishes
+//   AxialViewFrame    the scene's update and the main 2D view (scan, outlines, models cut to the
+//                     slice, labels)
+//   AxialAnd3DFrame   the same with the 3D view in the lower-right quarter
+// and the pointer: the axial hover test of one mouse move (slice layers: model segments and
+// outlines), and the 3D pick along the view ray against VTK alone (each model's BSP tree asked
+// for the same ray, nearest hit kept) in the same run. CPU time is the whole process's.
+#include <benchmark/benchmark.h>
+
+#include <GL/glew.h>
+#include <vtkModifiedBSPTree.h>
+#include <vtkPolyData.h>
+#include <vtkSmartPointer.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <glm/geometric.hpp>
+#include <glm/matrix.hpp>
+
+#include "RatioReporter.h"
+#include "atlas/ComplexObject.h"
+#include "atlas/DataDazo.h"
+#include "atlas/ObjectStateRegistry.h"
+#include "atlasgen/AtlasWriter.h"
+#include "core/FileHelpers.h"
+#include "gui/GLTaskQueue.h"
+#include "gui/InputDispatch.h"
+#include "gui/MouseEventArgs.h"
+#include "gui/SharedFonts.h"
+#include "gui/WindowState.h"
+#include "phantoms/Phantoms.h"
+#include "viewer/shell/MainWindow.h"
+#include "viewer/shell/MainWindowProc.h"
+#include "volume/GLVolumeGraphics.h"
+#include "volume/ShaderManager.h"
+#include "volume/VolumeTexture.h"
+
+namespace {
+constexpr int kWidth = 1280;
+constexpr int kHeight = 1024;
+
+// The window, the generated area with its saved scene, the scan and the models uploaded; null
+// without a display.
+DataDazo* Scene() {
+  static DataDazo* const scene = []() -> DataDazo* {
+    const std::filesystem::path base =
+        std::filesystem::temp_directory_path() / ("vexa-bench-views-" + std::to_string(std::random_device()()));
+    std::filesystem::create_directories(base);
+    std::filesystem::current_path(base);
+    GetWorkingDirectory();
+    atlasgen::WriteAtlas(base.string(), atlasgen::Geometry{}, 300);
+    if (!GL::CreateGLWindow("Tarvello Vexa", kWidth, kHeight, 32, MainWindowProc)) return nullptr;
+    if (!SetUpFonts([](const std::string& text, const std::string&) { std::fprintf(stderr, "%s\n", text.c_str()); }))
+      return nullptr;
+    InstallVolumeGraphics(&TheGLVolumeGraphics());
+    TheShaderList() = std::make_shared<ShaderManager>();
+    if (!TheShaderList()->LoadProgramDefinitions() || !ShaderManager::CompileAll(TheShaderList())) return nullptr;
+    auto* dazo = new DataDazo;  // lives until the process ends, as in the program
+    TheDataDazo() = dazo;
+    dazo->LoadBodyArea(5);
+    if (!dazo->LoadSceneFile(base.string() + "/Viewer/Zodu/Dazo5.xml")) return nullptr;
+    const phantoms::PhantomVolume sphere = phantoms::SmoothSphere(256, 256, 120);
+    auto volume = std::make_shared<BasicVolumeTexture>();
+    volume->dimensions = {sphere.width, sphere.height, sphere.depth};
+    volume->spacing = {1.5, 1.2, 2};
+    volume->voxels = sphere.voxels;
+    auto set = VolumeTexture::Create();
+    set->AddVolume(volume);
+    dazo->SetPendingVolume(set);
+    CurrentDrawSettings& settings = *dazo->DrawSettings();
+    settings.Zoom2D = 2.5f;
+    settings.TranslateZ3D = static_cast<float>(dazo->CurrentBodyArea()->ExtentLength());
+    dazo->OnUpdate();
+    GLTaskQueue::Shared().RunAll();
+    return dazo;
+  }();
+  return scene;
+}
+
+void BeginFrame() {
+  glViewport(0, 0, kWidth, kHeight);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
+void EmptyFrame(benchmark::State& state) {
+  if (Scene() == nullptr) return state.SkipWithError("no display: run under scripts/with-xvfb.sh");
+  for (auto _ : state) {
+    BeginFrame();
+    glFinish();
+  }
+}
+BENCHMARK(EmptyFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+void SceneFrames(benchmark::State& state, bool with_3d) {
+  DataDazo* dazo = Scene();
+  if (dazo == nullptr) return state.SkipWithError("no display: run under scripts/with-xvfb.sh");
+  dazo->DrawSettings()->Enabled3D = with_3d;
+  for (auto _ : state) {
+    BeginFrame();
+    dazo->OnUpdate();
+    dazo->OnDraw();
+    glFinish();
+  }
+  dazo->DrawSettings()->Enabled3D = false;
+  state.counters["budget_ms"] = 16;
+}
+void AxialViewFrame(benchmark::State& state) { SceneFrames(state, false); }
+void AxialAnd3DFrame(benchmark::State& state) { SceneFrames(state, true); }
+BENCHMARK(AxialViewFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(AxialAnd3DFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// Mouse moves over a grid of window points, each a whole axial hover.
+void AxialHover(benchmark::State& state) {
+  DataDazo* dazo = Scene();
+  if (dazo == nullptr) return state.SkipWithError("no display: run under scripts/with-xvfb.sh");
+  int step = 0;
+  for (auto _ : state) {
+    MouseEventArgs move;
+    move.x = 100 + (step * 37) % 1000;
+    move.y = 100 + (step * 53) % 800;
+    ++step;
+    dazo->OnMouseMove(move);
+    benchmark::DoNotOptimize(move.handled);
+  }
+}
+BENCHMARK(AxialHover)->Unit(benchmark::kMicrosecond);
+
+// The ray of the 3D view's centre pixel in slice coordinates (the view is drawn once first).
+std::pair<glm::dvec3, glm::dvec3> CentreRay(DataDazo& dazo) {
+  dazo.DrawSettings()->Enabled3D = true;
+  BeginFrame();
+  dazo.OnDraw();
+  dazo.DrawSettings()->Enabled3D = false;
+  const std::shared_ptr<Camera> camera = CurrentCamera();
+  const glm::dvec4 viewport(camera->viewport[0], camera->viewport[1], camera->viewport[2], camera->viewport[3]);
+  const glm::dvec2 centre(viewport.x + viewport.z / 2, viewport.y + viewport.w / 2);
+  const glm::dmat4 to_slice = glm::inverse(dazo.CurrentBodyArea()->ModelTransform3D());
+  const auto unproject = [&](double depth) {
+    return glm::dvec3(to_slice * glm::dvec4(glm::unProject(glm::dvec3(centre, depth), camera->view_matrix,
+                                                           camera->projection_matrix, viewport), 1));
+  };
+  return {unproject(0), unproject(1)};
+}
+
+void ModelPick(benchmark::State& state) {
+  DataDazo* dazo = Scene();
+  if (dazo == nullptr) return state.SkipWithError("no display: run under scripts/with-xvfb.sh");
+  const auto [near_point, far_point] = CentreRay(*dazo);
+  for (auto _ : state) {
+    glm::dvec3 hit;
+    benchmark::DoNotOptimize(ObjectStateRegistry::NearestModelHit(near_point, far_point, hit));
+  }
+}
+BENCHMARK(ModelPick)->Unit(benchmark::kMicrosecond);
+
+// The anchor: VTK alone, one BSP tree per shown model (built once, as the models keep theirs),
+// asked for the same ray; the nearest hit kept.
+void VtkModelPick(benchmark::State& state) {
+  DataDazo* dazo = Scene();
+  if (dazo == nullptr) return state.SkipWithError("no display: run under scripts/with-xvfb.sh");
+  const auto [near_point, far_point] = CentreRay(*dazo);
+  std::vector<vtkSmartPointer<vtkModifiedBSPTree>> trees;
+  for (ObjectState* object : ObjectStateRegistry::ModelStates()) {
+    if (!object->ShowLeft && !object->ShowRight) continue;
+    for (const auto& model : object->Models)
+      if (auto* mesh = dynamic_cast<ComplexObject*>(model.get())) {
+        auto tree = vtkSmartPointer<vtkModifiedBSPTree>::New();
+        tree->SetDataSet(mesh->Mesh());
+        tree->BuildLocator();
+        trees.push_back(tree);
+      }
+  }
+  double a[3] = {near_point.x, near_point.y, near_point.z}, b[3] = {far_point.x, far_point.y, far_point.z};
+  for (auto _ : state) {
+    double best = 1e300;
+    for (const auto& tree : trees) {
+      double t = 0, x[3], pcoords[3];
+      int sub_id = 0;
+      if (tree->IntersectWithLine(a, b, 0.001, t, x, pcoords, sub_id) != 0 && t < best) best = t;
+    }
+    benchmark::DoNotOptimize(best);
+  }
+}
+BENCHMARK(VtkModelPick)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::printf("\nBudgets and ratios:\n");
+  reporter.PrintBudget("axial view frame", "AxialViewFrame", 16);
+  reporter.PrintBudget("axial view and 3D view frame", "AxialAnd3DFrame", 16);
+  reporter.PrintTimeRatio("axial view frame / empty frame", "AxialViewFrame", "EmptyFrame", 0);
+  reporter.PrintTimeRatio("3D pick / VTK BSP trees alone", "ModelPick", "VtkModelPick", 0);
+  benchmark::Shutdown();
+  // The scene made for the run is left as it is: its models' GL objects would be released by the
+  // static destructors after the window's context is gone, which aborts the process.
+  std::fflush(stdout);
+  std::_Exit(0);
+}

@@ -1,0 +1,44 @@
+// atlas/SliceDrawing.h
+// What every slice pass shares: the frame values the body area sets once a frame (midline, extent,
+// interaction level), the outline shader's per-pass uniforms, the flat light of the slice passes,
+// the crosshairs and the fixed colours of the slice views. GL thread (the values: GUI thread).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "atlas/CurrentDrawSettings.h"
+
+class BezierObject;
+
+// The x that divides left (at or below it) from right: half the area's x extent.
+float& Midline();
+// The area's extent (W, H, D) the displacement and depth uniforms are given.
+struct SliceExtent {
+  float w = 1, h = 1, d = 1;
+};
+SliceExtent& CurrentSliceExtent();
+// 2 while a mouse button is held, else 1; the ray caster works cheaper while it is 2.
+int32_t& InteractionLevel();
+// The cursor crosshair's colour (the main control panel may change it).
+Rgba& CursorCrosshairColor();
+
+namespace SliceColors {
+constexpr Rgba kHighlightedOutline = {25, 25, 255, 255};
+constexpr Rgba kHiddenHighlighted = {255, 0, 0, 255};
+constexpr Rgba kHiddenWireframe = {0, 0, 255, 255};
+constexpr Rgba kHighlightedCrossSection = {128, 128, 255, 255};
+constexpr Rgba kHoverCrosshair = {255, 128, 0, 255};
+}  // namespace SliceColors
+
+// Sets "Highlight", the side switches, the three opacities, "DepthScale", "Midline" and the
+// displacement uniforms on the current program; nothing while no program is current. The
+// displacement tool is not part of the scene yet, so the displacement stays off whatever the flag.
+void SetSliceUniforms(float opacity, float left_opacity, float right_opacity, bool displacement);
+// Light 0 and the front material of the slice passes: full ambient, nothing else.
+void SetSliceLight();
+// Three lines of length 50 through the point, along x, y and z, in the colour at
+// min(alpha / 255, opacity).
+void DrawCrosshair(const double point[3], const Rgba& color, float opacity);
+// Draws the list from its last outline to its first, so that the first ends on top.
+void DrawOutlineList(const std::vector<BezierObject*>& outlines);

@@ -1,0 +1,236 @@
+// The main 2D view of the generated area 5 with its saved scene over a flat grey scan, read back
+// at the projected centres of structures: shown ones in their colour, hidden ones showing the
+// scan, a Shift+click on the left half hiding that side from the next frame on, the orientation
+// labels trading places with the settings. Each frame is kept as "<Suite>.<Test>.<n>.png".
+#include <gtest/gtest.h>
+
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "atlas/BezierObject.h"
+#include "atlas/BodyArea.h"
+#include "atlas/DataDazo.h"
+#include "atlas/ObjectStateRegistry.h"
+#include "atlas/SliceDrawing.h"
+#include "atlasgen/AtlasWriter.h"
+#include "gui/GLTaskQueue.h"
+#include "gui/MouseEventArgs.h"
+#include "gui/ScopedMonoFonts.h"
+#include "gui/WindowState.h"
+#include "phantoms/Phantoms.h"
+#include "platform/VirtualKeys.h"
+#include "support/GLTestFixture.h"
+#include "support/ScopedBaseFolder.h"
+#include "support/TempFolder.h"
+#include "volume/GLVolumeGraphics.h"
+#include "volume/ShaderManager.h"
+#include "volume/VolumeTexture.h"
+
+namespace {
+
+constexpr float kScanGrey = 0.5f;
+// The folder the test program started in (the base folder moves the working folder away).
+const std::string kOutputFolder = std::filesystem::current_path().string();
+
+// The scan: a flat grey volume as large as the atlas (400 x 300 x 240 units).
+std::shared_ptr<VolumeTexture> GreyScan() {
+  const phantoms::PhantomVolume flat = phantoms::Constant(40, 30, 24, kScanGrey);
+  auto volume = std::make_shared<BasicVolumeTexture>();
+  volume->dimensions = {flat.width, flat.height, flat.depth};
+  volume->spacing = {10, 10, 10};
+  volume->voxels = flat.voxels;
+  volume->range = 1;
+  auto set = VolumeTexture::Create();
+  set->AddVolume(volume);
+  return set;
+}
+
+class SliceViewRender : public GLTestFixture {
+ protected:
+  void SetUp() override {
+    GLTestFixture::SetUp();
+    ObjectStateRegistry::Reset();
+    ObjectStateRegistry::SetHighlightedNameHolder([this] { return &highlighted_; });
+    InstallVolumeGraphics(&TheGLVolumeGraphics());
+    TheShaderList() = std::make_shared<ShaderManager>();
+    ASSERT_TRUE(TheShaderList()->LoadProgramDefinitions());
+    ASSERT_TRUE(ShaderManager::CompileAll(TheShaderList()));
+    atlasgen::WriteAtlas(base_.Path(), atlasgen::Geometry{}, 40);
+    TheDataDazo() = &dazo_;
+    dazo_.LoadBodyArea(5);
+    ASSERT_NE(dazo_.CurrentBodyArea(), nullptr);
+    ASSERT_TRUE(dazo_.LoadSceneFile(base_.Path() + "/Viewer/Zodu/Dazo5.xml"));
+    dazo_.SetPendingVolume(GreyScan());
+    // The atlas fills the window: 0.8 pixels a unit, unpanned.
+    CurrentDrawSettings& settings = *dazo_.DrawSettings();
+    settings.Zoom2D = 0.8f;
+    settings.TranslateX2D = settings.TranslateY2D = 0;
+  }
+  void TearDown() override {
+    TheDataDazo() = nullptr;
+    owned_.reset();  // its outlines leave their states before the states go
+    CurrentScanVolume().reset();
+    std::fill(TheWindowState().KeyState, TheWindowState().KeyState + 256, 0);
+    ObjectStateRegistry::SetHighlightedNameHolder(nullptr);
+    ObjectStateRegistry::Reset();
+    InstallVolumeGraphics(nullptr);
+    GLTestFixture::TearDown();
+  }
+
+  void Frame() {
+    dazo_.OnUpdate();
+    RenderFrame([&] {
+      GLTaskQueue::Shared().RunAll();  // the models' buffers
+      dazo_.OnDraw();
+    });
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    SaveFrame(kOutputFolder + "/" + std::string(info->test_suite_name()) + "." + info->name() + "." + std::to_string(++frames_) + ".png");
+  }
+  // The window point of a slice point: the view zooms about the atlas's centre (200, 150).
+  std::pair<int, int> Screen(double x, double y) const {
+    const double zoom = dazo_.DrawSettings()->Zoom2D;
+    return {static_cast<int>(200 + zoom * (x - 200)), static_cast<int>(150 + zoom * (y - 150))};
+  }
+  // The window point of an outline's centre on the current slice.
+  std::pair<int, int> Centre(int32_t uid) const {
+    BodyArea& area = *TheDataDazo()->CurrentBodyArea();
+    for (const BezierObject* outline : area.CurrentSliceRecord()->Outlines)
+      if (outline->Uid == uid) return Screen(outline->Center[0], outline->Center[1]);
+    ADD_FAILURE() << "no outline of " << uid << " on the slice";
+    return {0, 0};
+  }
+  // The scan's grey under an outline of the given colour at the 2D opacity.
+  static ColorRGBA Blend(const Rgba& color) {
+    const float a = OutlineAlpha() / 255.0f * 0.5f;
+    const auto mix = [&](uint8_t c) { return static_cast<uint8_t>(c * a + 255 * kScanGrey * (1 - a) + 0.5f); };
+    return {mix(color[0]), mix(color[1]), mix(color[2]), 255};
+  }
+
+  TempFolder base_;
+  ScopedBaseFolder in_base_{base_.Path()};
+  ScopedMonoFonts fonts_;
+  std::string highlighted_;
+  std::unique_ptr<DataDazo> owned_ = std::make_unique<DataDazo>();
+  DataDazo& dazo_ = *owned_;
+  int frames_ = 0;
+};
+
+const ColorRGBA kGrey{128, 128, 128, 255};
+
+TEST_F(SliceViewRender, ShownStructuresTakeTheirColoursAndHiddenOnesShowTheScan) {
+  Frame();
+  const auto [x900, y900] = Centre(900);
+  EXPECT_TRUE(PixelIs(x900, y900, Blend({255, 140, 0, 255}), 6)) << "the square across the midline";
+  const auto [x1005, y1005] = Centre(1005);
+  EXPECT_TRUE(PixelIs(x1005, y1005, Blend({255, 220, 0, 255}), 6)) << "a round structure, shown";
+  const auto [x1001, y1001] = Centre(1001);
+  EXPECT_TRUE(PixelIs(x1001, y1001, kGrey, 6)) << "a hidden structure: the scan";
+  const auto [x, y] = Screen(10, 200);
+  EXPECT_TRUE(PixelIs(x, y, kGrey, 6)) << "the scan fills the slice";
+  EXPECT_TRUE(PixelIs(20, 20, {0, 0, 0, 255})) << "and nothing beyond it";
+}
+
+TEST_F(SliceViewRender, TheModelsAreCutToTheSliceInTheirColours) {
+  Frame();
+  // The boxes of 1003, 1013 and 1023 lie at y 150, around slice 60, 24 units wide.
+  const ObjectState* box = ObjectStateRegistry::GetOrCreate(1013);
+  ASSERT_FALSE(box->Models.empty());
+  const auto [x, y] = Screen(400 * (0.2 + 0.6 * 6 / 7.0), 150);
+  const ColorRGBA pixel = PixelAt(x, y);
+  EXPECT_GT(pixel.g, pixel.r + 60) << "1013 is green";
+  EXPECT_GT(pixel.g, pixel.b + 60);
+
+  // Far from the slab the models are cut away: the scan alone.
+  dazo_.CurrentBodyArea()->GoToSlice(10);
+  Frame();
+  EXPECT_TRUE(PixelIs(x, y, kGrey, 6));
+}
+
+TEST_F(SliceViewRender, ShiftClickOnTheLeftHalfHidesThatSideOnTheNextFrame) {
+  Frame();
+  const auto [x, y] = Centre(900);
+  const int left_x = x - 8, right_x = x + 8;  // the square straddles the midline (x 200)
+  EXPECT_TRUE(PixelIs(left_x, y, Blend({255, 140, 0, 255}), 6));
+
+  TheWindowState().KeyState[platform::vk::kShift] = 0x80;
+  MouseEventArgs click;
+  click.x = left_x;
+  click.y = y;
+  click.kind = MouseEventKind::LeftRelease;
+  dazo_.OnLeftClick(click);
+  EXPECT_TRUE(click.handled);
+  const ObjectState* square = ObjectStateRegistry::GetOrCreate(900);
+  EXPECT_FALSE(square->ShowLeft);
+  EXPECT_TRUE(square->ShowRight);
+
+  Frame();
+  EXPECT_TRUE(PixelIs(left_x, y, kGrey, 6)) << "the left half shows the scan";
+  EXPECT_TRUE(PixelIs(right_x, y, Blend({255, 140, 0, 255}), 6)) << "the right half stays";
+}
+
+// The labels read "A" at the top and "P" at the bottom, "R" left and "L" right; prone and reversed
+// views trade them: what stood at the bottom now stands at the top.
+TEST_F(SliceViewRender, TheOrientationLabelsFollowTheSettings) {
+  const auto patch = [&](int cx, int cy) {
+    std::vector<uint8_t> lit;
+    for (int y = cy; y < cy + ScopedMonoFonts::kLine; ++y)
+      for (int x = cx - 6; x < cx + 6; ++x) lit.push_back(PixelAt(x, y).r > 60);
+    return lit;
+  };
+  CurrentDrawSettings& settings = *dazo_.DrawSettings();
+  settings.Zoom2D = 0.5f;  // the whole slice inside the window, at whole pixels
+  const int top = Screen(0, 0).second, bottom = Screen(0, 300).second - ScopedMonoFonts::kLine;
+  const int centre_x = 200, middle_y = 150;
+  const int left_x = Screen(10, 0).first, right_x = Screen(390, 0).first;
+  dazo_.SetPendingVolume(nullptr);
+  Frame();
+  const auto a_top = patch(centre_x, top), p_bottom = patch(centre_x, bottom);
+  EXPECT_GT(std::count(a_top.begin(), a_top.end(), 1), 10) << "a letter at the top";
+  const auto r_left = patch(left_x, middle_y), l_right = patch(right_x, middle_y);
+  EXPECT_NE(a_top, p_bottom);
+  EXPECT_NE(r_left, l_right);
+
+  settings.DrawProne = true;
+  settings.ReverseLeftRight = true;
+  Frame();
+  // Mirrored views keep their letters upright: the mirror moves the label places too.
+  EXPECT_EQ(patch(centre_x, top), p_bottom) << "P on top";
+  EXPECT_EQ(patch(left_x, middle_y), l_right) << "L on the left";
+}
+
+// The 3D view applies the camera and draws the saved scene's three models; the pick along the
+// view ray under one of their pixels finds that structure, and a pixel beside them finds none.
+TEST_F(SliceViewRender, TheThreeDViewShowsTheModelsAndPicksThemUnderThePointer) {
+  CurrentDrawSettings& settings = *dazo_.DrawSettings();
+  settings.Enabled2D = false;
+  settings.Enabled3D = true;
+  settings.TranslateZ3D = static_cast<float>(dazo_.CurrentBodyArea()->ExtentLength());  // the whole area in view
+  Frame();
+  const struct {
+    int32_t uid;
+    int channel;  // 0 red, 1 green, 2 blue: the colour of the saved scene
+  } models[] = {{1003, 0}, {1013, 1}, {1023, 2}};
+  for (const auto& model : models) {
+    int found = 0, at_x = -1, at_y = -1;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const ColorRGBA p = PixelAt(x, y);
+        const int c[3] = {p.r, p.g, p.b};
+        if (c[model.channel] > 100 && c[model.channel] > c[(model.channel + 1) % 3] + 60 &&
+            c[model.channel] > c[(model.channel + 2) % 3] + 60 && ++found > 0)
+          at_x = x, at_y = y;
+      }
+    EXPECT_GT(found, 20) << model.uid << " is drawn";
+    if (at_x < 0) continue;
+    glm::dvec3 hit;
+    EXPECT_EQ(dazo_.CurrentBodyArea()->PickStructure(at_x + 0.5, at_y + 0.5, hit),
+              ObjectStateRegistry::GetOrCreate(model.uid))
+        << "at " << at_x << ", " << at_y;
+  }
+  glm::dvec3 hit;
+  EXPECT_EQ(dazo_.CurrentBodyArea()->PickStructure(2, 2, hit), nullptr) << "the corner shows no model";
+}
+
+}  // namespace

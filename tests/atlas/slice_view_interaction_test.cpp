@@ -1,0 +1,265 @@
+// The axial view's frame preparation and pointer rules on a small hand-made area (100 x 80 x 10,
+// slices 0 to 9, one unit thick): view matrices, the alignment scale's floor, the spin, hover,
+// held-key clicks, the wheel, and the model picks along a segment.
+#include <gtest/gtest.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "atlas/BezierObject.h"
+#include "atlas/BodyArea.h"
+#include "atlas/ComplexObject.h"
+#include "atlas/ObjectStateRegistry.h"
+#include "atlas/SliceDrawing.h"
+#include "atlas/StructureClick.h"
+#include "atlasgen/ElementWriter.h"
+#include "gui/MouseEventArgs.h"
+#include "gui/WindowState.h"
+#include "gui/log_tail.h"
+#include "platform/VirtualKeys.h"
+
+namespace {
+
+// A square outline of the structure on the slice record, in the given layer.
+BezierObject* Square(SliceRecord& record, int32_t uid, int32_t layer, float x0, float y0, float side) {
+  BezierObject* outline = MakeOutline();
+  outline->Uid = uid;
+  outline->Layer = layer;
+  outline->Points = {{x0, y0}, {x0 + side, y0}, {x0 + side, y0 + side}, {x0, y0 + side}};
+  outline->ComputeBounds(0, 1);
+  outline->State = ObjectStateRegistry::GetOrCreate(uid);
+  outline->State->Layer = layer;
+  outline->State->AddOutline(outline);
+  record.AddOutline(outline);
+  return outline;
+}
+
+class SliceViewInteraction : public testing::Test {
+ protected:
+  void SetUp() override {
+    ObjectStateRegistry::Reset();
+    ObjectStateRegistry::SetHighlightedNameHolder([this] { return &highlighted_; });
+    area_.ScaleX = 100, area_.ScaleY = 80, area_.ScaleZ = 10;
+    area_.SliceStart = 0, area_.SliceEnd = 9, area_.SliceTotal = 10;
+    for (int32_t n = 0; n < 10; ++n) {
+      area_.SliceRecords.push_back(std::make_unique<SliceRecord>(&area_, 5, n));
+      area_.SliceIndex[n] = n;
+    }
+    CurrentSettings() = settings_;
+    area_.Update(settings_.get(), 0, false);
+    area_.GoToSlice(4);
+  }
+  void TearDown() override {
+    DeleteAllOutlines();
+    CurrentSettings().reset();
+    std::fill(TheWindowState().KeyState, TheWindowState().KeyState + 256, 0);
+    ObjectStateRegistry::SetHighlightedNameHolder(nullptr);
+    ObjectStateRegistry::Reset();
+  }
+  SliceRecord& Record() { return *area_.SliceRecords[4]; }
+  static void Hold(int key) { TheWindowState().KeyState[key] = 0x80; }
+  static MouseEventArgs At(double x, double y) {
+    MouseEventArgs event;
+    event.x = x;
+    event.y = y;
+    return event;
+  }
+
+  std::string highlighted_;
+  std::shared_ptr<CurrentDrawSettings> settings_ = std::make_shared<CurrentDrawSettings>();
+  BodyArea area_;
+};
+
+TEST_F(SliceViewInteraction, TheViewMatrixMirrorsForTheReversedAndTheProneTable) {
+  settings_->Zoom2D = 2;
+  const struct {
+    bool reverse, prone;
+    glm::dvec4 corner;  // where (0, 0) lands: mirrored about the centre (50, 40)
+  } cases[] = {{false, false, {-50, -40, 0, 1}}, {true, false, {150, -40, 0, 1}},
+               {false, true, {-50, 120, 0, 1}}, {true, true, {150, 120, 0, 1}}};
+  for (const auto& c : cases) {
+    settings_->ReverseLeftRight = c.reverse;
+    settings_->DrawProne = c.prone;
+    area_.Update(settings_.get(), 0, false);
+    const glm::dvec4 corner = area_.View2D * glm::dvec4(0, 0, 0, 1);
+    EXPECT_NEAR(corner.x, c.corner.x, 1e-9) << c.reverse << c.prone;
+    EXPECT_NEAR(corner.y, c.corner.y, 1e-9) << c.reverse << c.prone;
+  }
+  settings_->Rotate2DDegrees = 90;
+  area_.Update(settings_.get(), 0, false);
+  const glm::dvec4 turned = area_.Rotation2D * glm::dvec4(50 + 10, 40, 0, 1);
+  EXPECT_NEAR(turned.x, 50, 1e-9);
+  EXPECT_NEAR(turned.y, 50, 1e-9);
+}
+
+TEST_F(SliceViewInteraction, AlignmentScalesNearZeroKeepTheirSignAtTheFloor) {
+  area_.AlignScale[0] = 0;
+  area_.AlignScale[1] = -1e-9;
+  area_.AlignScale[2] = 0.5;
+  area_.Update(settings_.get(), 0, false);
+  EXPECT_EQ(area_.AlignScale[0], 1.1920928955078125e-07);
+  EXPECT_EQ(area_.AlignScale[1], -1.1920928955078125e-07);
+  EXPECT_EQ(area_.AlignScale[2], 0.5);
+}
+
+TEST_F(SliceViewInteraction, TheSpinTurnsTwentyDegreesASecond) {
+  settings_->EnabledSpin = true;
+  const double start = settings_->Rotate3DHorizontalDegrees;
+  area_.Update(settings_.get(), 1000, false);  // the set-up's frame at 0 started the clock
+  EXPECT_DOUBLE_EQ(settings_->Rotate3DHorizontalDegrees, start + 20);
+  area_.Update(settings_.get(), 1500, false);
+  EXPECT_DOUBLE_EQ(settings_->Rotate3DHorizontalDegrees, start + 30);
+  settings_->EnabledSpin = false;
+  area_.Update(settings_.get(), 3000, false);
+  EXPECT_DOUBLE_EQ(settings_->Rotate3DHorizontalDegrees, start + 30);
+}
+
+TEST_F(SliceViewInteraction, HoverHighlightsExactlyTheOneStructureUnderThePointer) {
+  Square(Record(), 11, 1, 10, 10, 20)->State->ShowLeft = true;
+  Square(Record(), 12, 1, 60, 10, 20)->State->ShowRight = true;
+  MouseEventArgs onto = At(20, 20);
+  area_.OnAxialMouseMove(onto);
+  EXPECT_TRUE(onto.handled);
+  EXPECT_EQ(ObjectStateRegistry::HighlightedCount(), 1);
+  EXPECT_TRUE(ObjectStateRegistry::GetOrCreate(11)->Highlighted);
+
+  MouseEventArgs off = At(45, 60);
+  area_.OnAxialMouseMove(off);
+  EXPECT_FALSE(off.handled);
+  EXPECT_EQ(ObjectStateRegistry::HighlightedCount(), 0);
+}
+
+// Held keys on a click on a structure shown on both sides, straddling the midline (x 50).
+TEST_F(SliceViewInteraction, HeldKeysDecideWhatAClickOnAStructureDoes) {
+  ObjectState* state = Square(Record(), 21, 1, 30, 10, 40)->State;
+  const struct {
+    std::vector<int> keys;
+    double x;
+    bool left, right;
+    bool logged;
+  } cases[] = {
+      {{}, 40, true, true, false},                                   // consumed, nothing else
+      {{platform::vk::kShift}, 50, false, true, true},               // on the midline: left
+      {{platform::vk::kShift}, 60, true, false, true},               // right of it
+      {{platform::vk::kShift, platform::vk::kControl}, 40, true, true, true},  // only the log
+  };
+  for (const auto& c : cases) {
+    state->ShowLeft = state->ShowRight = true;
+    std::fill(TheWindowState().KeyState, TheWindowState().KeyState + 256, 0);
+    for (int key : c.keys) Hold(key);
+    LogTail log;
+    MouseEventArgs click = At(c.x, 20);
+    area_.OnAxialLeftClick(click);
+    EXPECT_TRUE(click.handled) << c.x;
+    EXPECT_EQ(state->ShowLeft, c.left) << c.keys.size() << " keys at " << c.x;
+    EXPECT_EQ(state->ShowRight, c.right) << c.keys.size() << " keys at " << c.x;
+    EXPECT_EQ(log.Contains("Object Clicked (x="), c.logged) << log.Text();
+  }
+}
+
+TEST_F(SliceViewInteraction, HiddenStructuresAnswerOnlyInLayerZero) {
+  Square(Record(), 31, 0, 10, 10, 20);
+  Square(Record(), 32, 2, 60, 10, 20);
+  MouseEventArgs layer_zero = At(20, 20);
+  area_.OnAxialLeftClick(layer_zero);
+  EXPECT_TRUE(layer_zero.handled) << "a hidden structure of layer 0 is hit";
+  MouseEventArgs layer_two = At(70, 20);
+  area_.OnAxialLeftClick(layer_two);
+  EXPECT_FALSE(layer_two.handled) << "a hidden structure of layer 2 is not";
+}
+
+TEST_F(SliceViewInteraction, TheWheelZoomsAndTurnsWithinItsLimits) {
+  const struct {
+    std::vector<int> keys;
+    double wheel;
+    float zoom_before;
+    double degrees_before;
+    float zoom_after;
+    double degrees_after;
+  } cases[] = {
+      {{}, 1, 30, 0, 32, 0},                                                    // 36 clamped
+      {{}, -1, 0.55f, 0, 0.5f, 0},                                              // 0.44 clamped
+      {{platform::vk::kShift}, 1, 5, 0, 5.2f, 0},                               // a fifth of a step
+      {{platform::vk::kControl, platform::vk::kShift}, 1, 1, 89.5, 1, 90},      // 94.5 clamped
+      {{platform::vk::kControl}, -1, 1, -89.5, 1, -90},
+  };
+  for (const auto& c : cases) {
+    std::fill(TheWindowState().KeyState, TheWindowState().KeyState + 256, 0);
+    for (int key : c.keys) Hold(key);
+    settings_->Zoom2D = c.zoom_before;
+    settings_->Rotate2DDegrees = c.degrees_before;
+    MouseEventArgs wheel = At(0, 0);
+    wheel.wheel = c.wheel;
+    area_.OnAxialMouseWheel(wheel);
+    EXPECT_TRUE(wheel.handled);
+    EXPECT_FLOAT_EQ(settings_->Zoom2D, c.zoom_after) << c.zoom_before;
+    EXPECT_DOUBLE_EQ(settings_->Rotate2DDegrees, c.degrees_after) << c.degrees_before;
+  }
+}
+
+// The sagittal cut is rebuilt when its position or a counter moves, never otherwise (with or
+// without a scan); the crossing search finds a structure's run and never the reference structure.
+TEST_F(SliceViewInteraction, TheCutsAreRebuiltOnlyWhenTheirKeyChanges) {
+  Square(Record(), 51, 1, 10, 10, 20)->State->ShowLeft = true;
+  BezierObject* reference = Square(Record(), SliceRecord::kReferenceUid, 1, 15, 40, 20);
+  reference->State->ShowLeft = reference->State->ShowRight = true;
+
+  area_.UpdateSagittalCut(20);
+  EXPECT_EQ(area_.SagittalCut.builds, 1);
+  ASSERT_EQ(area_.SagittalCut.entries.size(), 2u) << "the structure and the reference";
+  ASSERT_FALSE(area_.SagittalCut.entries[0].runs.empty());
+  EXPECT_EQ(area_.SagittalCut.entries[0].runs[0], (std::array<float, 4>{10, 0, 30, 0}));
+  area_.UpdateSagittalCut(20);
+  EXPECT_EQ(area_.SagittalCut.builds, 1) << "nothing changed";
+
+  ObjectStateRegistry::Highlight(ObjectStateRegistry::GetOrCreate(51), false);
+  area_.UpdateSagittalCut(20);
+  EXPECT_EQ(area_.SagittalCut.builds, 2) << "the highlight moved the display counter";
+  area_.UpdateSagittalCut(21);
+  EXPECT_EQ(area_.SagittalCut.builds, 3) << "the position moved";
+  SetObjectVisibility(ObjectStateRegistry::GetOrCreate(51), true, true, true, true);
+  area_.UpdateSagittalCut(21);
+  EXPECT_EQ(area_.SagittalCut.builds, 4) << "the visibility counter moved";
+  area_.UpdateSagittalCut(20);
+
+  EXPECT_EQ(BodyArea::FindCrossing(area_.SagittalCut, 20, 0), ObjectStateRegistry::GetOrCreate(51));
+  EXPECT_EQ(BodyArea::FindCrossing(area_.SagittalCut, 30, 0), nullptr) << "the run's end is outside";
+  EXPECT_EQ(BodyArea::FindCrossing(area_.SagittalCut, 20, 1), nullptr) << "another row";
+  EXPECT_EQ(BodyArea::FindCrossing(area_.SagittalCut, 50, 0), nullptr) << "the reference structure is skipped";
+}
+
+// Two boxes on the view ray along z, and a third beside them: the nearest one is picked; of two
+// at the same distance, the earlier in the model list.
+TEST_F(SliceViewInteraction, TheModelPickTakesTheNearestHitAndTheEarlierOfTwoEqualOnes) {
+  const auto attach = [](int32_t uid, std::array<double, 3> lo, std::array<double, 3> hi) {
+    const atlasgen::ElementModel box = atlasgen::BoxModel(uid, lo, hi);
+    ObjectState* state = ObjectStateRegistry::GetOrCreate(uid);
+    state->AttachModel(std::make_shared<ComplexObject>(box.text.data(), box.text.size()));
+    state->ShowLeft = true;
+    ScopedLock hold(ObjectStateRegistry::Lock());
+    ObjectStateRegistry::ModelStates().push_back(state);
+    return state;
+  };
+  ObjectState* far = attach(41, {0, 0, -10}, {10, 10, -5});
+  ObjectState* near = attach(42, {0, 0, 0}, {10, 10, 5});
+  glm::dvec3 hit;
+  EXPECT_EQ(ObjectStateRegistry::NearestModelHit({5, 5, 50}, {5, 5, -50}, hit), near);
+  EXPECT_NEAR(hit.z, 5, 1e-6);
+  EXPECT_EQ(ObjectStateRegistry::NearestModelHit({5, 5, -50}, {5, 5, 50}, hit), far);
+
+  ObjectState* twin = attach(43, {0, 0, 0}, {10, 10, 5});  // the same box, later in the list
+  EXPECT_EQ(ObjectStateRegistry::NearestModelHit({5, 5, 50}, {5, 5, -50}, hit), near);
+  twin->ShowLeft = false;
+  near->ShowLeft = false;
+  EXPECT_EQ(ObjectStateRegistry::NearestModelHit({5, 5, 50}, {5, 5, -50}, hit), far) << "hidden ones skipped";
+  EXPECT_EQ(ObjectStateRegistry::NearestModelHit({0, 0, 0}, {0, 0, 0}, hit), nullptr) << "a failed unprojection";
+
+  // A short segment wholly inside a closed model crosses it.
+  ScopedLock hold(ObjectStateRegistry::Lock());
+  ObjectStateRegistry::LayerLists().assign(2, {});
+  ObjectStateRegistry::LayerLists()[1].push_back(near);
+  EXPECT_EQ(ObjectStateRegistry::StructuresHitBySegment(1, {5, 5, 2}, {5, 5, 3}),
+            std::vector<ObjectState*>{near});
+  EXPECT_TRUE(ObjectStateRegistry::StructuresHitBySegment(7, {5, 5, 2}, {5, 5, 3}).empty());
+}
+
+}  // namespace
