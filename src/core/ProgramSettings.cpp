@@ -19,6 +19,7 @@ const std::vector<const SettingRow*>& ProgramSettingRows() {
       &settings::kUploadLogs,
       &settings::kUpdatePublicKey,
       &settings::kMaxPathTubes,
+      &settings::kRegistrationThreads,
   };
   return rows;
 }

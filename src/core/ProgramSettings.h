@@ -51,6 +51,10 @@ inline constexpr SettingRow kUpdatePublicKey = TextSetting("UpdatePublicKey", ""
 // outlines of its steps, so the count multiplies up quickly).
 inline constexpr SettingRow kMaxPathTubes = IntegerSetting("MaxPathTubes", 256, 1, 100000);
 
+// Scan volumes: the work units of each registration metric; 0 takes 2 x processors - 1. A fixed
+// count makes two runs on different machines sample and sum alike (tests pin it).
+inline constexpr SettingRow kRegistrationThreads = IntegerSetting("RegistrationThreads", 0, 0, 256);
+
 }  // namespace settings
 
 // Every row above, in the order declared; names are unique.
