@@ -38,6 +38,7 @@ class IterationObserver : public itk::Command {
   void Execute(itk::Object* caller, const itk::EventObject& event) override {
     Execute(static_cast<const itk::Object*>(caller), event);
   }
+  // Defined, and instantiated for the two optimizers, in RegistrationObservers.cpp.
   void Execute(const itk::Object* caller, const itk::EventObject& event) override;
 
  protected:
@@ -118,6 +119,3 @@ class MultiResolutionCommand : public itk::Command {
   // The step lengths of a level (exposed for the table test).
   static void SetStepsForLevel(unsigned long level, itk::RegularStepGradientDescentOptimizer& optimizer);
 };
-
-extern template class IterationObserver<itk::RegularStepGradientDescentOptimizer>;
-extern template class IterationObserver<itk::VersorRigid3DTransformOptimizer>;
