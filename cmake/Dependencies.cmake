@@ -17,9 +17,13 @@ pkg_check_modules(ESPEAK REQUIRED IMPORTED_TARGET espeak-ng)
 find_package(DCMTK CONFIG REQUIRED)
 
 # ITK, only the modules the scan volumes use: images and buffer import (ITKCommon, which also
-# holds the minimum/maximum calculator) and the intensity rescale (ITKImageIntensity). Its include
-# and link settings are kept on one target instead of ITK's directory-wide use file.
-find_package(ITK 5.2 REQUIRED COMPONENTS ITKCommon ITKImageIntensity)
+# holds the minimum/maximum calculator), the intensity rescale and subtraction (ITKImageIntensity),
+# and the registration framework: methods and Mattes metric (ITKRegistrationCommon), optimizers
+# (ITKOptimizers), transforms and their moments initializer (ITKTransform, ITKImageStatistics),
+# resampling and pyramids (ITKImageGrid, ITKSmoothing) and interpolation (ITKImageFunction). Its
+# include and link settings are kept on one target instead of ITK's directory-wide use file.
+find_package(ITK 5.2 REQUIRED COMPONENTS ITKCommon ITKImageIntensity ITKRegistrationCommon
+  ITKOptimizers ITKTransform ITKImageStatistics ITKImageGrid ITKSmoothing ITKImageFunction)
 add_library(vexa_itk INTERFACE)
 target_include_directories(vexa_itk SYSTEM INTERFACE ${ITK_INCLUDE_DIRS})
 target_link_libraries(vexa_itk INTERFACE ${ITK_LIBRARIES})

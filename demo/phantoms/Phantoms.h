@@ -32,6 +32,18 @@ struct Placement {
 // Gaussian blob (peak 0.4) off its centre; background 0. Values stay in 0..1.
 PhantomVolume SmoothSphere(int32_t width, int32_t height, int32_t depth,
                            const Placement& placement = {});
+// Content placed by a linear map about the grid centre, then moved: the content point u shows at
+// grid point centre + matrix (u) + shift (voxels). The identity by default.
+struct AffinePlacement {
+  double matrix[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  double shift[3] = {0, 0, 0};
+};
+
+// Three soft Gaussian blobs of different widths and heights at places that lie on no common line
+// or plane through the centre: no symmetry, so every turn, shift and stretch shows. Background 0,
+// values below 1.
+PhantomVolume SmoothBlobs(int32_t width, int32_t height, int32_t depth,
+                          const AffinePlacement& placement = {});
 // Every voxel the same value.
 PhantomVolume Constant(int32_t width, int32_t height, int32_t depth, float value);
 // 0, 1, 2, ... in voxel order (a 2 x 2 x 2 gives eight known floats, for byte-exact files).

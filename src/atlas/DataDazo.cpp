@@ -149,6 +149,8 @@ bool DataDazo::LoadTemplateScan(const std::string& folder, const std::string& nu
 }
 
 void DataDazo::AdoptScan(const std::shared_ptr<BasicVolumeTexture>& scan) {
+  // Automatic registration reads the scan's voxels after the upload: keep a CPU copy for it.
+  scan->keep_voxels = TheProgramOptions().AutoRegister;
   if (const std::shared_ptr<VolumeTexture> current = GetVolumeTexture()) {
     current->ClearVolumes(false);
     current->AddVolume(scan);

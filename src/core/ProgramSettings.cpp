@@ -22,6 +22,7 @@ const std::vector<const SettingRow*>& ProgramSettingRows() {
       &settings::kImageSearchHost,
       &settings::kLiteratureSearchHost,
       &settings::kWebSearchHost,
+      &settings::kRegistrationThreads,
   };
   return rows;
 }

@@ -56,6 +56,10 @@ inline constexpr SettingRow kImageSearchHost = TextSetting("ImageSearchHost", "w
 inline constexpr SettingRow kLiteratureSearchHost = TextSetting("LiteratureSearchHost", "www.ncbi.nlm.nih.gov", 1, 253);
 inline constexpr SettingRow kWebSearchHost = TextSetting("WebSearchHost", "www.google.com", 1, 253);
 
+// Scan volumes: the work units of each registration metric; 0 takes 2 x processors - 1. A fixed
+// count makes two runs on different machines sample and sum alike (tests pin it).
+inline constexpr SettingRow kRegistrationThreads = IntegerSetting("RegistrationThreads", 0, 0, 256);
+
 }  // namespace settings
 
 // Every row above, in the order declared; names are unique.

@@ -81,7 +81,7 @@ bool BasicVolumeTexture::Upload() {
     if (ShaderSlots().empty()) FillShaderSlots();
     SetShaderSlot(shader_slot_);
   }
-  std::vector<float>().swap(voxels);
+  if (!keep_voxels) std::vector<float>().swap(voxels);
   return uploaded_;
 }
 

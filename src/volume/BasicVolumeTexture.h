@@ -3,7 +3,7 @@
 // spacing, intensity range, transfer function (base UseTransferFunction), histogram, block tree,
 // registration transform with its inverse, stored alignment values and a cache key (the SHA-1 of
 // the voxels). Loaders fill the voxels; Upload hands them to the graphics card (VolumeGraphics)
-// and releases them. The cache file and the alignment file are read and written here too.
+// and releases them (unless keep_voxels). The cache file and the alignment file are read and written here too.
 //
 // Always held by a std::shared_ptr. Thread: the volume lock (re-entrant) guards the voxels during
 // upload and file work, both registration transforms, the corners and the alignment values;
@@ -55,7 +55,7 @@ class BasicVolumeTexture : public std::enable_shared_from_this<BasicVolumeTextur
   virtual void ResizeVoxels();
   // Uploads the 3D texture (no data when there are no voxels), builds the block tree and the
   // extents, and after a successful upload the histogram and the block list; releases the voxels
-  // whatever the result. True when the texture holds the volume; false at once for a dimension of
+  // whatever the result, unless keep_voxels. True when the texture holds the volume; false at once for a dimension of
   // 0 or less (the voxels stay). A second call returns true at once.
   virtual bool Upload();
   // Rebuilds the histogram from the voxels in its display form: bins = range (half the maximum
@@ -159,6 +159,9 @@ class BasicVolumeTexture : public std::enable_shared_from_this<BasicVolumeTextur
   Vector3d rotation;        // RX, RY, RZ
   Vector3d scale{1, 1, 1};  // SX, SY, SZ
   bool hidden = false;
+  // Set for volumes that may be registered: Upload then keeps the voxels as a CPU copy, which the
+  // registration reads.
+  bool keep_voxels = false;
   float scan_threshold = 0;
   float band = 0;
 

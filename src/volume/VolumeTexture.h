@@ -134,6 +134,15 @@ class VolumeTexture : public VolumeParent, public std::enable_shared_from_this<V
   virtual void DrawAttachmentsWith(const glm::dmat4& matrix);
   virtual void DrawAttachments();
 
+  // --- Registration (the registration worker; VolumeTextureRegistration.cpp) ---
+  // Translation, versor and affine stages moving volume `moving_index` onto `fixed_index`, with
+  // the progress form; nothing at all when either index is not a volume of a set of two or more.
+  // A volume without its voxels (uploaded without keep_voxels) ends the run with a log line.
+  virtual void RunRegistration(int32_t fixed_index, int32_t moving_index);
+  // The versor stage alone onto the first volume, after resetting the set's inverse transform and
+  // both volumes' matrices; nothing for an empty pointer, the first volume or a set of one.
+  virtual void RunVersorRegistration(const VolumePtr& moving);
+
   // VolumeParent: the next Update uploads the set again.
   void ClearUploaded() override { uploaded_.store(false); }
 

@@ -142,3 +142,42 @@ TEST(SeriesVolumeSetImage, EmptyImagePointerChangesNothing) {
   EXPECT_EQ(volume.range, 65535);
 }
 }  // namespace
+
+namespace {
+// A structure that reports its draws into a shared record.
+class RecordingStructure : public AttachedStructure {
+ public:
+  RecordingStructure(int32_t uid, bool empty, std::string* record) : uid_(uid), empty_(empty), record_(record) {}
+  int32_t Uid() const override { return uid_; }
+  bool IsEmpty() const override { return empty_; }
+  void Draw() override { *record_ += "D" + std::to_string(uid_) + " "; }
+  void DrawTransformed(int32_t mode, const glm::dmat4&) override {
+    *record_ += "T" + std::to_string(uid_) + "/" + std::to_string(mode) + " ";
+  }
+
+ private:
+  int32_t uid_;
+  bool empty_;
+  std::string* record_;
+};
+
+std::vector<int32_t> UidsOf(SeriesVolume& volume) {
+  std::vector<int32_t> uids;
+  for (const auto& structure : volume.GetAttachments()) uids.push_back(structure->Uid());
+  return uids;
+}
+}  // namespace
+
+TEST(SeriesVolumeAttachments, AddKeepsDuplicatesRemoveDropsEveryEntryOfTheUid) {
+  std::string record;
+  SeriesVolume volume;
+  for (int32_t uid : {5, 7, 5, 9}) volume.AddAttachment(std::make_shared<RecordingStructure>(uid, false, &record));
+  volume.AddAttachment(nullptr);
+  EXPECT_EQ((std::vector<int32_t>{5, 7, 5, 9}), UidsOf(volume));
+  volume.RemoveAttachment(5);
+  EXPECT_EQ((std::vector<int32_t>{7, 9}), UidsOf(volume));
+  volume.RemoveAttachment(42);
+  EXPECT_EQ((std::vector<int32_t>{7, 9}), UidsOf(volume));
+  volume.RemoveAllAttachments();
+  EXPECT_TRUE(UidsOf(volume).empty());
+}

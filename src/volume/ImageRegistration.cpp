@@ -1,0 +1,278 @@
+#include "volume/ImageRegistration.h"
+
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include <itkImageRegistrationMethod.h>
+#include <itkLinearInterpolateImageFunction.h>
+#include <itkMultiResolutionImageRegistrationMethod.h>
+#include <itkRegularStepGradientDescentOptimizer.h>
+#include <itkRescaleIntensityImageFilter.h>
+#include <itkResampleImageFilter.h>
+#include <itkSubtractImageFilter.h>
+#include <itkVersorRigid3DTransform.h>
+#include <itkVersorRigid3DTransformOptimizer.h>
+
+#include "core/Log.h"
+#include "volume/RegistrationMatrices.h"
+#include "volume/RegistrationObservers.h"
+#include "volume/SeriesVolume.h"
+#include "volume/VolumeTexture.h"
+
+namespace {
+using Interpolator = itk::LinearInterpolateImageFunction<RegistrationImage, double>;
+using Registration = itk::ImageRegistrationMethod<RegistrationImage, RegistrationImage>;
+using MultiResolutionRegistration =
+    itk::MultiResolutionImageRegistrationMethod<RegistrationImage, RegistrationImage>;
+using GradientOptimizer = itk::RegularStepGradientDescentOptimizer;
+using VersorOptimizer = itk::VersorRigid3DTransformOptimizer;
+using VersorTransform = itk::VersorRigid3DTransform<double>;
+
+const char kResampledAffine[] = "Resampled Moving Image Affine";
+const char kResampled[] = "Resampled Moving Image";
+const char kDifferences[] = "Image Differences";
+
+// What every stage works with: the set that gets the results, the copies it registers, where
+// their centred frames lie, and the moving volume's matrix to put back when the stage fails.
+struct Stage {
+  std::shared_ptr<VolumeTexture> set;
+  RegistrationImage::Pointer fixed, moving;
+  RegistrationFrame frame;
+  glm::dmat4 matrix_before{1.0};
+};
+
+bool BeginStage(const RegistrationImage::Pointer& fixed, const RegistrationImage::Pointer& moving,
+                const std::shared_ptr<BasicVolumeTexture>& volume, Stage& stage) {
+  if (!volume || !fixed || !moving) return false;
+  stage.set = std::dynamic_pointer_cast<VolumeTexture>(volume->GetParent());
+  if (!stage.set) return false;
+  stage.fixed = CopyOf(*fixed);
+  stage.moving = CopyOf(*moving);
+  stage.frame = FrameOfImages(*stage.fixed, *stage.moving);
+  stage.matrix_before = volume->GetInverseRegistrationTransform();
+  return true;
+}
+
+void FailStage(const char* name, const itk::ExceptionObject& error, std::ostream& stream,
+               const std::shared_ptr<BasicVolumeTexture>& volume, const Stage& stage) {
+  stream << "ExceptionObject caught !" << std::endl << error << std::endl;
+  LogTagged("VolumeTexture::RunRegistration",
+            std::string(name) + " registration failed: " + error.GetDescription());
+  volume->SetRegistrationMatrix(stage.matrix_before);
+}
+
+template <class Transform>
+std::string PrintoutOf(const Transform& transform) {
+  std::ostringstream text;
+  transform.Print(text);
+  return text.str();
+}
+
+glm::dvec3 CentreOf(const itk::TransformBaseTemplate<double>::FixedParametersType& fixed) {
+  return {fixed[0], fixed[1], fixed[2]};
+}
+
+// The moving copy through the transform onto the fixed copy's grid, and fixed - resampled
+// (rescaled to 0..1 when asked); both become volumes of the set. Throws what ITK throws.
+template <class Transform>
+void AddResults(const Stage& stage, const Transform* transform, float outside,
+                const char* resampled_name, bool rescale_difference) {
+  auto resample = itk::ResampleImageFilter<RegistrationImage, RegistrationImage>::New();
+  resample->SetTransform(transform);
+  resample->SetInput(stage.moving);
+  resample->SetSize(stage.fixed->GetLargestPossibleRegion().GetSize());
+  resample->SetOutputOrigin(stage.fixed->GetOrigin());
+  resample->SetOutputSpacing(stage.fixed->GetSpacing());
+  resample->SetOutputDirection(stage.fixed->GetDirection());
+  resample->SetDefaultPixelValue(outside);
+  resample->Update();
+
+  auto subtract = itk::SubtractImageFilter<RegistrationImage, RegistrationImage, RegistrationImage>::New();
+  subtract->SetInput1(stage.fixed);
+  subtract->SetInput2(resample->GetOutput());
+  subtract->Update();
+  RegistrationImage::Pointer difference = subtract->GetOutput();
+  if (rescale_difference) {
+    auto rescale = itk::RescaleIntensityImageFilter<RegistrationImage, RegistrationImage>::New();
+    rescale->SetInput(difference);
+    rescale->SetOutputMinimum(0.0f);
+    rescale->SetOutputMaximum(1.0f);
+    rescale->Update();
+    difference = rescale->GetOutput();
+  }
+
+  // Both volumes are filled before either joins the set, so a throw adds neither.
+  auto resampled_volume = std::make_shared<SeriesVolume>();
+  auto difference_volume = std::make_shared<SeriesVolume>();
+  resampled_volume->SetImage(resampled_name, resample->GetOutput(), 0);
+  difference_volume->SetImage(kDifferences, difference, 0);
+  stage.set->AddVolume(resampled_volume);
+  stage.set->AddVolume(difference_volume);
+}
+}  // namespace
+
+TranslationTransform::Pointer RegisterTranslation(const RegistrationImage::Pointer& fixed,
+                                                  const RegistrationImage::Pointer& moving,
+                                                  const std::shared_ptr<BasicVolumeTexture>& volume) {
+  Stage stage;
+  if (!BeginStage(fixed, moving, volume, stage)) return nullptr;
+  try {
+    auto transform = TranslationTransform::New();
+    TranslationTransform::ParametersType initial(transform->GetNumberOfParameters());
+    initial.Fill(0.0);
+
+    auto metric = CreateMattesMetric();
+    auto optimizer = GradientOptimizer::New();
+    optimizer->SetMaximumStepLength(5.0);
+    optimizer->SetMinimumStepLength(0.0001);
+    optimizer->SetNumberOfIterations(2048);
+    auto observer = BasicCommandIterationUpdate::New();
+    observer->Hold(volume, stage.frame, glm::dvec3(0.0));
+    optimizer->AddObserver(itk::IterationEvent(), observer);
+
+    auto registration = Registration::New();
+    registration->SetMetric(metric);
+    registration->SetOptimizer(optimizer);
+    registration->SetTransform(transform);
+    registration->SetInterpolator(Interpolator::New());
+    registration->SetFixedImage(stage.fixed);
+    registration->SetMovingImage(stage.moving);
+    registration->SetFixedImageRegion(stage.fixed->GetBufferedRegion());
+    registration->SetInitialTransformParameters(initial);
+    registration->SetNumberOfWorkUnits(metric->GetNumberOfWorkUnits());
+    registration->Update();
+
+    const auto last = registration->GetLastTransformParameters();
+    const glm::dmat4 matrix = ToVolumeFrame(TranslationParametersToMatrix(last), stage.frame);
+    auto final_transform = TranslationTransform::New();
+    final_transform->SetFixedParameters(transform->GetFixedParameters());
+    final_transform->SetParameters(last);
+    AddResults(stage, final_transform.GetPointer(), 0.1f, kResampledAffine, true);
+    volume->SetRegistrationMatrix(matrix);
+    Log(MatrixToText(matrix) + PrintoutOf(*final_transform) + "\n");
+    return final_transform;
+  } catch (const itk::ExceptionObject& error) {
+    FailStage("Translation", error, std::cerr, volume, stage);
+    return nullptr;
+  }
+}
+
+bool RegisterVersorRigid(const RegistrationImage::Pointer& fixed, const RegistrationImage::Pointer& moving,
+                         const std::shared_ptr<BasicVolumeTexture>& volume) {
+  Stage stage;
+  if (!BeginStage(fixed, moving, volume, stage)) return false;
+  try {
+    auto transform = VersorTransform::New();
+    transform->SetIdentity();
+    VersorTransform::VersorType no_rotation;
+    VersorTransform::VersorType::VectorType axis;
+    axis[0] = 0;
+    axis[1] = 0;
+    axis[2] = 1;
+    no_rotation.Set(axis, 0.0);
+    transform->SetRotation(no_rotation);
+    InitializeCenteredTransform(transform.GetPointer(), stage.fixed.GetPointer(), stage.moving.GetPointer());
+
+    auto metric = MattesMetric::New();  // ITK's default bins and samples
+    SeedAndPinThreads(*metric);
+    auto optimizer = VersorOptimizer::New();
+    VersorOptimizer::ScalesType scales(transform->GetNumberOfParameters());
+    for (unsigned i = 0; i < 3; ++i) scales[i] = 1.0;
+    for (unsigned i = 3; i < 6; ++i) scales[i] = 0.0001;
+    optimizer->SetScales(scales);
+    optimizer->SetGradientMagnitudeTolerance(1e-35);
+    optimizer->SetMaximumStepLength(0.1);
+    optimizer->SetMinimumStepLength(0.000001);
+    optimizer->SetNumberOfIterations(4096);
+    auto observer = VersorCommandIterationUpdate::New();
+    observer->Hold(volume, stage.frame, CentreOf(transform->GetFixedParameters()));
+    optimizer->AddObserver(itk::IterationEvent(), observer);
+
+    auto registration = Registration::New();
+    registration->SetMetric(metric);
+    registration->SetOptimizer(optimizer);
+    registration->SetTransform(transform);
+    registration->SetInterpolator(Interpolator::New());
+    registration->SetFixedImage(stage.fixed);
+    registration->SetMovingImage(stage.moving);
+    registration->SetFixedImageRegion(stage.fixed->GetBufferedRegion());
+    registration->SetInitialTransformParameters(transform->GetParameters());
+    registration->SetNumberOfWorkUnits(metric->GetNumberOfWorkUnits());
+    registration->Update();
+
+    auto final_transform = VersorTransform::New();
+    final_transform->SetFixedParameters(transform->GetFixedParameters());
+    final_transform->SetParameters(registration->GetLastTransformParameters());
+    AddResults(stage, final_transform.GetPointer(), 0.0f, kResampled, false);
+    return true;
+  } catch (const itk::ExceptionObject& error) {
+    FailStage("Versor", error, std::cerr, volume, stage);
+    return false;
+  }
+}
+
+AffineTransform::Pointer RegisterAffineMultiResolution(const RegistrationImage::Pointer& fixed,
+                                                       const RegistrationImage::Pointer& moving,
+                                                       const std::shared_ptr<BasicVolumeTexture>& volume) {
+  Stage stage;
+  if (!BeginStage(fixed, moving, volume, stage)) return nullptr;
+  try {
+    // Start where the earlier stages left the moving volume, in ITK's physical frame.
+    const glm::dmat4 start = ToPhysicalFrame(stage.matrix_before, stage.frame);
+    auto transform = AffineTransform::New();
+    transform->SetIdentity();
+    AffineTransform::MatrixType linear;
+    AffineTransform::OutputVectorType offset;
+    for (unsigned row = 0; row < 3; ++row) {
+      for (unsigned column = 0; column < 3; ++column) linear[row][column] = start[column][row];
+      offset[row] = start[3][row];
+    }
+    transform->SetMatrix(linear);
+    transform->SetOffset(offset);
+    InitializeCenteredTransform(transform.GetPointer(), stage.fixed.GetPointer(), stage.moving.GetPointer());
+
+    auto metric = CreateMattesMetric();
+    auto optimizer = GradientOptimizer::New();
+    GradientOptimizer::ScalesType scales(transform->GetNumberOfParameters());
+    for (unsigned i = 0; i < 9; ++i) scales[i] = 1.0;
+    for (unsigned i = 9; i < 12; ++i) scales[i] = 0.000001;
+    optimizer->SetScales(scales);
+    optimizer->SetMaximumStepLength(1.0);
+    optimizer->SetMinimumStepLength(0.0001);
+    optimizer->SetNumberOfIterations(4096);
+    optimizer->SetRelaxationFactor(0.8);
+    optimizer->MinimizeOn();
+    const glm::dvec3 centre = CentreOf(transform->GetFixedParameters());
+    auto observer = AffineCommandIterationUpdate::New();
+    observer->Hold(volume, stage.frame, centre);
+    optimizer->AddObserver(itk::IterationEvent(), observer);
+
+    auto registration = MultiResolutionRegistration::New();
+    registration->SetNumberOfLevels(3);
+    registration->SetMetric(metric);
+    registration->SetOptimizer(optimizer);
+    registration->SetTransform(transform);
+    registration->SetInterpolator(Interpolator::New());
+    registration->SetFixedImage(stage.fixed);
+    registration->SetMovingImage(stage.moving);
+    registration->SetFixedImageRegion(stage.fixed->GetBufferedRegion());
+    registration->SetInitialTransformParameters(transform->GetParameters());
+    registration->AddObserver(itk::IterationEvent(), MultiResolutionCommand::New());
+    registration->Update();
+    std::cout << "Optimizer stop condition: " << optimizer->GetStopConditionDescription() << std::endl;
+
+    const auto last = registration->GetLastTransformParameters();
+    const glm::dmat4 matrix = ToVolumeFrame(AffineParametersToMatrix(last, centre), stage.frame);
+    auto final_transform = AffineTransform::New();
+    final_transform->SetFixedParameters(transform->GetFixedParameters());
+    final_transform->SetParameters(last);
+    AddResults(stage, final_transform.GetPointer(), 0.1f, kResampledAffine, true);
+    volume->SetRegistrationMatrix(matrix);
+    Log(MatrixToText(matrix) + PrintoutOf(*final_transform) + "\n");
+    return final_transform;
+  } catch (const itk::ExceptionObject& error) {
+    FailStage("Affine", error, std::cout, volume, stage);
+    return nullptr;
+  }
+}

@@ -1,0 +1,44 @@
+#include "volume/RegistrationParts.h"
+
+#include <itkImageRegionConstIterator.h>
+#include <itkImageRegionIterator.h>
+#include <itkMersenneTwisterRandomVariateGenerator.h>
+
+#include "volume/RegistrationSettings.h"
+
+void CopyImage(const RegistrationImage& source, RegistrationImage& target) {
+  target.SetRegions(source.GetLargestPossibleRegion());
+  target.Allocate();
+  itk::ImageRegionConstIterator<RegistrationImage> from(&source, source.GetLargestPossibleRegion());
+  itk::ImageRegionIterator<RegistrationImage> to(&target, target.GetLargestPossibleRegion());
+  for (; !from.IsAtEnd(); ++from, ++to) to.Set(from.Get());
+  target.SetSpacing(source.GetSpacing());
+  target.SetDirection(source.GetDirection());
+  target.SetOrigin(source.GetOrigin());
+}
+
+RegistrationImage::Pointer CopyOf(const RegistrationImage& source) {
+  auto copy = RegistrationImage::New();
+  CopyImage(source, *copy);
+  return copy;
+}
+
+void SeedAndPinThreads(MattesMetric& metric) {
+  // ITK 5 draws the samples from the metric's own seed; the global one alone no longer repeats.
+  itk::Statistics::MersenneTwisterRandomVariateGenerator::GetInstance()->SetSeed(kRegistrationSeed);
+  metric.ReinitializeSeed(kRegistrationSeed);
+  const uint32_t units = RegistrationWorkUnits();
+  metric.GetThreader()->SetMaximumNumberOfThreads(units);
+  metric.GetThreader()->SetNumberOfWorkUnits(units);
+  metric.SetNumberOfWorkUnits(metric.GetThreader()->GetNumberOfWorkUnits());
+}
+
+MattesMetric::Pointer CreateMattesMetric() {
+  auto metric = MattesMetric::New();
+  metric->SetNumberOfHistogramBins(128);
+  metric->SetNumberOfSpatialSamples(100000);
+  metric->SetFixedImageSamplesIntensityThreshold(0.04f);
+  metric->SetComputeGradient(true);
+  SeedAndPinThreads(*metric);
+  return metric;
+}

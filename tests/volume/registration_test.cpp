@@ -1,0 +1,297 @@
+// The registration of two scan volumes: the matrices and their log text, the metric's settings,
+// the three stages on smooth phantoms with known placements, the full run's result volumes, its
+// repeatability, and the runs that must do nothing or fail cleanly.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <itkTranslationTransform.h>
+#include <itkVersorRigid3DTransform.h>
+
+#include "../gui/log_tail.h"
+#include "gui/GLTaskQueue.h"
+#include "registration_phantoms.h"
+#include "volume/ImageRegistration.h"
+#include "volume/RegistrationMatrices.h"
+#include "volume/RegistrationObservers.h"
+#include "volume/RegistrationParts.h"
+#include "volume/RegistrationSettings.h"
+#include "volume/VolumeImage.h"
+
+using namespace registration_test;
+
+namespace {
+
+// The log turns line feeds into blanks.
+std::string AsLogged(std::string text) {
+  for (char& c : text)
+    if (c == '\n') c = ' ';
+  return text;
+}
+
+std::vector<std::string> NamesOf(VolumeTexture& set) {
+  std::vector<std::string> names;
+  for (const auto& volume : set.GetVolumes()) names.push_back(volume->name);
+  return names;
+}
+
+void ExpectNear(const glm::dmat4& expected, const glm::dmat4& actual, double linear_tolerance,
+                double translation_tolerance) {
+  for (int column = 0; column < 4; ++column)
+    for (int row = 0; row < 3; ++row)
+      EXPECT_NEAR(expected[column][row], actual[column][row],
+                  column == 3 ? translation_tolerance : linear_tolerance)
+          << "element [" << column << "][" << row << "]";
+}
+
+// An optimizer whose state the test sets, to drive the observers without a registration.
+template <class Optimizer>
+class ScriptedOptimizer : public Optimizer {
+ public:
+  using Self = ScriptedOptimizer;
+  using Pointer = itk::SmartPointer<Self>;
+  itkNewMacro(Self);
+  void Script(const itk::Array<double>& position, double value, unsigned long iteration, double step) {
+    this->SetCurrentPosition(position);
+    this->m_Value = value;
+    this->m_CurrentIteration = iteration;
+    this->m_CurrentStepLength = step;
+  }
+};
+
+class Registration : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(SetRegistrationThreads(2)); }
+  void TearDown() override { SetRegistrationThreads(0); }
+};
+
+}  // namespace
+
+TEST(RegistrationText, MatrixTextIsRowByRowWithTheTranslationEndingTheRows) {
+  glm::dmat4 m(1.0);
+  m[3] = glm::dvec4(1, 2, 3, 1);  // column-major: the translation column
+  m[0][1] = 0.25;                 // row 1, column 0
+  EXPECT_EQ(
+      "[1.00000\t0.00000\t0.00000\t1.00000\t\n"
+      "0.25000\t1.00000\t0.00000\t2.00000\t\n"
+      "0.00000\t0.00000\t1.00000\t3.00000\t\n"
+      "0.00000\t0.00000\t0.00000\t1.00000]",
+      MatrixToText(m));
+}
+
+TEST(RegistrationText, TranslationIterationLogsMatrixValueIterationAndMovesTheVolume) {
+  // Position (1, 2, 3), value 0.5, iteration 7: the matrix text with the translation, 0.50000,
+  // 7, a tab, a tab and a line break; the volume's matrix reads the translation as GL does.
+  auto volume = std::make_shared<BasicVolumeTexture>();
+  auto observer = BasicCommandIterationUpdate::New();
+  observer->Hold(volume, {}, glm::dvec3(0.0));
+  auto optimizer = ScriptedOptimizer<itk::RegularStepGradientDescentOptimizer>::New();
+  itk::Array<double> position(3);
+  position[0] = 1;
+  position[1] = 2;
+  position[2] = 3;
+  optimizer->Script(position, 0.5, 7, 1.0);
+  optimizer->AddObserver(itk::IterationEvent(), observer);
+
+  LogTail log;
+  optimizer->InvokeEvent(itk::StartEvent());  // not an iteration: nothing
+  EXPECT_EQ("", log.Text());
+  optimizer->InvokeEvent(itk::IterationEvent());
+  const std::string expected = AsLogged(
+      "[1.00000\t0.00000\t0.00000\t1.00000\t\n0.00000\t1.00000\t0.00000\t2.00000\t\n"
+      "0.00000\t0.00000\t1.00000\t3.00000\t\n0.00000\t0.00000\t0.00000\t1.00000]"
+      "0.500007\t\t\n");
+  EXPECT_NE(std::string::npos, log.Text().find(expected)) << log.Text();
+  const glm::dmat4 pushed = volume->GetInverseRegistrationTransform();
+  EXPECT_EQ(glm::dvec4(1, 2, 3, 1), pushed[3]);
+  EXPECT_EQ(glm::dvec4(-1, -2, -3, 1), volume->GetRegistrationMatrix()[3]);
+}
+
+TEST(RegistrationText, MultiResolutionLevelsSetTheStepLengths) {
+  // level, step reached, minimum before -> maximum, minimum
+  struct Case {
+    unsigned long level;
+    double reached, minimum_before, maximum, minimum;
+  };
+  const Case cases[] = {{0, 0.7, 0.0001, 16.0, 2.5}, {1, 3.2, 2.5, 3.2, 0.25}, {2, 0.4, 0.25, 0.4, 0.025}};
+  for (const Case& c : cases) {
+    auto optimizer = ScriptedOptimizer<itk::RegularStepGradientDescentOptimizer>::New();
+    optimizer->Script(itk::Array<double>(12), 0, 0, c.reached);
+    optimizer->SetMinimumStepLength(c.minimum_before);
+    MultiResolutionCommand::SetStepsForLevel(c.level, *optimizer);
+    EXPECT_DOUBLE_EQ(c.maximum, optimizer->GetMaximumStepLength()) << "level " << c.level;
+    EXPECT_DOUBLE_EQ(c.minimum, optimizer->GetMinimumStepLength()) << "level " << c.level;
+  }
+}
+
+TEST(RegistrationMatrices, ConversionsMapPointsAsTheItkTransformsDo) {
+  const glm::dvec3 centre(10, -4, 7);
+  auto versor = itk::VersorRigid3DTransform<double>::New();
+  itk::Versor<double> rotation;
+  itk::Vector<double, 3> axis;
+  axis[0] = 1;
+  axis[1] = 2;
+  axis[2] = -0.5;
+  rotation.Set(axis, 0.3);
+  itk::Point<double, 3> c;
+  c[0] = centre.x;
+  c[1] = centre.y;
+  c[2] = centre.z;
+  versor->SetCenter(c);
+  versor->SetRotation(rotation);
+  itk::Vector<double, 3> shift;
+  shift[0] = 3;
+  shift[1] = -1;
+  shift[2] = 2;
+  versor->SetTranslation(shift);
+
+  auto affine = AffineTransform::New();
+  affine->SetCenter(c);
+  AffineTransform::MatrixType linear;
+  const double elements[3][3] = {{1.05, 0.02, -0.01}, {0.03, 0.97, 0.04}, {-0.02, 0.01, 1.1}};
+  for (int r = 0; r < 3; ++r)
+    for (int k = 0; k < 3; ++k) linear[r][k] = elements[r][k];
+  affine->SetMatrix(linear);
+  affine->SetTranslation(shift);
+
+  const glm::dmat4 versor_matrix = VersorParametersToMatrix(versor->GetParameters(), centre);
+  const glm::dmat4 affine_matrix = AffineParametersToMatrix(affine->GetParameters(), centre);
+  for (const glm::dvec3 p : {glm::dvec3(0, 0, 0), glm::dvec3(5, 6, -7), glm::dvec3(-12, 3, 20)}) {
+    itk::Point<double, 3> point;
+    point[0] = p.x;
+    point[1] = p.y;
+    point[2] = p.z;
+    const auto by_versor = versor->TransformPoint(point);
+    const auto by_affine = affine->TransformPoint(point);
+    const glm::dvec4 ours_versor = versor_matrix * glm::dvec4(p, 1);
+    const glm::dvec4 ours_affine = affine_matrix * glm::dvec4(p, 1);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_NEAR(by_versor[i], ours_versor[i], 1e-9);
+      EXPECT_NEAR(by_affine[i], ours_affine[i], 1e-9);
+    }
+  }
+
+  const RegistrationFrame frame{{1, 2, 3}, {-4, 5, 0.5}};
+  const glm::dmat4 back = ToPhysicalFrame(ToVolumeFrame(affine_matrix, frame), frame);
+  ExpectNear(affine_matrix, back, 1e-12, 1e-12);
+}
+
+TEST(RegistrationParts, CopyImageIsADeepCopyWithTheGeometry) {
+  auto volume = BlobVolume("Source", 6, 1.5);
+  const VolumeImage::Pointer source = MakeVolumeImage(volume);
+  ASSERT_TRUE(source);
+  RegistrationImage::Pointer copy = CopyOf(*source);
+  volume->voxels[5] = 99.0f;  // the copy owns its pixels
+  EXPECT_EQ(source->GetLargestPossibleRegion(), copy->GetLargestPossibleRegion());
+  EXPECT_EQ(source->GetSpacing(), copy->GetSpacing());
+  EXPECT_EQ(source->GetOrigin(), copy->GetOrigin());
+  EXPECT_EQ(source->GetDirection(), copy->GetDirection());
+  EXPECT_NE(source->GetBufferPointer(), copy->GetBufferPointer());
+  const float* pixels = copy->GetBufferPointer();
+  const auto fresh = BlobVolume("Source", 6, 1.5);
+  for (std::size_t i = 0; i < fresh->voxels.size(); ++i) ASSERT_EQ(fresh->voxels[i], pixels[i]) << i;
+}
+
+TEST_F(Registration, MattesMetricSettingsAndPinnedWorkUnits) {
+  ASSERT_TRUE(SetRegistrationThreads(3));
+  const auto metric = CreateMattesMetric();
+  EXPECT_EQ(128u, metric->GetNumberOfHistogramBins());
+  EXPECT_EQ(100000u, metric->GetNumberOfSpatialSamples());
+  EXPECT_TRUE(metric->GetUseFixedImageSamplesIntensityThreshold());
+  EXPECT_FLOAT_EQ(0.04f, metric->GetFixedImageSamplesIntensityThreshold());
+  EXPECT_TRUE(metric->GetComputeGradient());
+  EXPECT_EQ(3u, metric->GetNumberOfWorkUnits());
+  EXPECT_FALSE(SetRegistrationThreads(-1));
+  EXPECT_FALSE(SetRegistrationThreads(257));
+  EXPECT_EQ(3u, RegistrationWorkUnits());
+}
+
+TEST_F(Registration, TranslationStageRecoversAKnownShift) {
+  const glm::dmat4 map = glm::translate(glm::dmat4(1.0), glm::dvec3(6, -4, 2));
+  PhantomPair pair(32, 1.5, map);
+  const auto transform = RegisterTranslation(MakeVolumeImage(pair.fixed), MakeVolumeImage(pair.moving), pair.moving);
+  ASSERT_TRUE(transform);
+  ExpectNear(map, pair.moving->GetInverseRegistrationTransform(), 0, 0.1);
+  EXPECT_EQ((std::vector<std::string>{"Fixed", "Moving", "Resampled Moving Image Affine", "Image Differences"}),
+            NamesOf(*pair.set));
+}
+
+TEST_F(Registration, AffineStageRunsItsThreeLevelsAndMovesTheVolume) {
+  const glm::dmat4 map = glm::scale(glm::dmat4(1.0), glm::dvec3(1.05));
+  PhantomPair pair(32, 1.5, map);
+  LogTail log;
+  ASSERT_TRUE(RegisterAffineMultiResolution(MakeVolumeImage(pair.fixed), MakeVolumeImage(pair.moving), pair.moving));
+  for (const char* level : {"MultiResolution Level : 0", "MultiResolution Level : 1", "MultiResolution Level : 2"})
+    EXPECT_TRUE(log.Contains(std::string(37, '-') + " " + level)) << level;
+  EXPECT_NE(glm::dmat4(1.0), pair.moving->GetInverseRegistrationTransform()) << "the final matrix is pushed";
+  EXPECT_EQ((std::vector<std::string>{"Fixed", "Moving", "Resampled Moving Image Affine", "Image Differences"}),
+            NamesOf(*pair.set));
+}
+
+TEST_F(Registration, TwoRunsOfAStageGiveIdenticalMatrices) {
+  // The metric is reseeded on itself and its work units pinned, so nothing differs between runs.
+  const glm::dmat4 map = glm::translate(glm::dmat4(1.0), glm::dvec3(3, -2, 1));
+  glm::dmat4 results[2];
+  for (glm::dmat4& result : results) {
+    PhantomPair pair(24, 2.0, map);
+    ASSERT_TRUE(RegisterTranslation(MakeVolumeImage(pair.fixed), MakeVolumeImage(pair.moving), pair.moving));
+    result = pair.moving->GetInverseRegistrationTransform();
+  }
+  for (int column = 0; column < 4; ++column)
+    for (int row = 0; row < 4; ++row)
+      EXPECT_EQ(results[0][column][row], results[1][column][row]) << "[" << column << "][" << row << "]";
+}
+
+TEST_F(Registration, VolumesWithoutOverlapFailEveryStageAndKeepTheirMatrix) {
+  // The moving grid is 0.4 mm wide and lies far from the fixed one: every stage throws.
+  auto set = VolumeTexture::Create();
+  auto fixed = BlobVolume("Fixed", 16, 1.0);
+  auto moving = BlobVolume("Moving", 4, 0.1);
+  set->AddVolume(fixed);
+  set->AddVolume(moving);
+  const glm::dmat4 before = glm::translate(glm::dmat4(1.0), glm::dvec3(0.5, 0.25, -1));
+  moving->SetRegistrationMatrix(before);
+  LogTail log;
+  testing::internal::CaptureStderr();
+  testing::internal::CaptureStdout();
+  set->RunRegistration(0, 1);
+  const std::string errors = testing::internal::GetCapturedStderr();
+  const std::string output = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(2u, set->GetVolumes().size());
+  EXPECT_EQ(before, moving->GetInverseRegistrationTransform());
+  for (const char* stage : {"Translation", "Versor", "Affine"})
+    EXPECT_TRUE(log.Contains(std::string(stage) + " registration failed")) << stage << "\n" << log.Text();
+  EXPECT_NE(std::string::npos, errors.find("ExceptionObject caught !")) << "translation and versor";
+  EXPECT_NE(std::string::npos, output.find("ExceptionObject caught !")) << "affine";
+}
+
+TEST_F(Registration, RunsThatDoNothing) {
+  auto set = VolumeTexture::Create();
+  auto only = BlobVolume("Only", 8, 1.0);
+  set->AddVolume(only);
+  const std::size_t posted = GLTaskQueue::Shared().PendingCount();
+  LogTail log;
+  set->RunRegistration(0, 1);
+  set->RunVersorRegistration(only);
+  set->AddVolume(BlobVolume("Second", 8, 1.0));
+  set->RunRegistration(0, 2);
+  set->RunRegistration(-1, 1);
+  set->RunVersorRegistration(only);  // the set's first volume
+  set->RunVersorRegistration(nullptr);
+  EXPECT_EQ("", log.Text()) << "no log line";
+  EXPECT_EQ(posted, GLTaskQueue::Shared().PendingCount()) << "no form";
+  EXPECT_EQ(2u, set->GetVolumes().size());
+}
+
+TEST_F(Registration, AVolumeThatGaveUpItsVoxelsIsNotRead) {
+  auto set = VolumeTexture::Create();
+  set->AddVolume(BlobVolume("Fixed", 8, 1.0));
+  auto moving = BlobVolume("Moving", 8, 1.0);
+  moving->voxels.resize(10);  // fewer than its dimensions call for
+  set->AddVolume(moving);
+  LogTail log;
+  set->RunRegistration(0, 1);
+  EXPECT_TRUE(log.Contains("Moving volume \"Moving\" holds no voxels for 8 x 8 x 8")) << log.Text();
+  EXPECT_EQ(2u, set->GetVolumes().size());
+  while (GLTaskQueue::Shared().PendingCount() > 0) GLTaskQueue::Shared().RunAll();  // no root: no form
+}
