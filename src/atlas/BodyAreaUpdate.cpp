@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "atlas/BodyArea.h"
+#include "atlas/SceneRayCastView.h"
 #include "atlas/SliceDrawing.h"
 
 namespace {

@@ -16,11 +16,6 @@ SliceExtent& CurrentSliceExtent() {
   return extent;
 }
 
-int32_t& InteractionLevel() {
-  static int32_t level = 1;
-  return level;
-}
-
 Rgba& CursorCrosshairColor() {
   static Rgba color = {0, 255, 0, 255};
   return color;

@@ -18,8 +18,6 @@ struct SliceExtent {
   float w = 1, h = 1, d = 1;
 };
 SliceExtent& CurrentSliceExtent();
-// 2 while a mouse button is held, else 1; the ray caster works cheaper while it is 2.
-int32_t& InteractionLevel();
 // The cursor crosshair's colour (the main control panel may change it).
 Rgba& CursorCrosshairColor();
 
