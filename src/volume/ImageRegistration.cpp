@@ -42,6 +42,20 @@ struct Stage {
   glm::dmat4 matrix_before{1.0};
 };
 
+// Gives a registration method of any kind the parts every stage shares: metric, optimizer,
+// transform, a linear interpolator and the stage's images over the whole fixed image.
+template <typename Method, typename Metric, typename Optimizer, typename Transform>
+void ConnectStage(Method& registration, const Metric& metric, const Optimizer& optimizer,
+                  const Transform& transform, const Stage& stage) {
+  registration.SetMetric(metric);
+  registration.SetOptimizer(optimizer);
+  registration.SetTransform(transform);
+  registration.SetInterpolator(Interpolator::New());
+  registration.SetFixedImage(stage.fixed);
+  registration.SetMovingImage(stage.moving);
+  registration.SetFixedImageRegion(stage.fixed->GetBufferedRegion());
+}
+
 bool BeginStage(const RegistrationImage::Pointer& fixed, const RegistrationImage::Pointer& moving,
                 const std::shared_ptr<BasicVolumeTexture>& volume, Stage& stage) {
   if (!volume || !fixed || !moving) return false;
@@ -132,13 +146,7 @@ TranslationTransform::Pointer RegisterTranslation(const RegistrationImage::Point
     optimizer->AddObserver(itk::IterationEvent(), observer);
 
     auto registration = Registration::New();
-    registration->SetMetric(metric);
-    registration->SetOptimizer(optimizer);
-    registration->SetTransform(transform);
-    registration->SetInterpolator(Interpolator::New());
-    registration->SetFixedImage(stage.fixed);
-    registration->SetMovingImage(stage.moving);
-    registration->SetFixedImageRegion(stage.fixed->GetBufferedRegion());
+    ConnectStage(*registration, metric, optimizer, transform, stage);
     registration->SetInitialTransformParameters(initial);
     registration->SetNumberOfWorkUnits(metric->GetNumberOfWorkUnits());
     registration->Update();
@@ -190,13 +198,7 @@ bool RegisterVersorRigid(const RegistrationImage::Pointer& fixed, const Registra
     optimizer->AddObserver(itk::IterationEvent(), observer);
 
     auto registration = Registration::New();
-    registration->SetMetric(metric);
-    registration->SetOptimizer(optimizer);
-    registration->SetTransform(transform);
-    registration->SetInterpolator(Interpolator::New());
-    registration->SetFixedImage(stage.fixed);
-    registration->SetMovingImage(stage.moving);
-    registration->SetFixedImageRegion(stage.fixed->GetBufferedRegion());
+    ConnectStage(*registration, metric, optimizer, transform, stage);
     registration->SetInitialTransformParameters(transform->GetParameters());
     registration->SetNumberOfWorkUnits(metric->GetNumberOfWorkUnits());
     registration->Update();
@@ -250,13 +252,7 @@ AffineTransform::Pointer RegisterAffineMultiResolution(const RegistrationImage::
 
     auto registration = MultiResolutionRegistration::New();
     registration->SetNumberOfLevels(3);
-    registration->SetMetric(metric);
-    registration->SetOptimizer(optimizer);
-    registration->SetTransform(transform);
-    registration->SetInterpolator(Interpolator::New());
-    registration->SetFixedImage(stage.fixed);
-    registration->SetMovingImage(stage.moving);
-    registration->SetFixedImageRegion(stage.fixed->GetBufferedRegion());
+    ConnectStage(*registration, metric, optimizer, transform, stage);
     registration->SetInitialTransformParameters(transform->GetParameters());
     registration->AddObserver(itk::IterationEvent(), MultiResolutionCommand::New());
     registration->Update();
