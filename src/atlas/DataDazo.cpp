@@ -11,6 +11,7 @@
 
 #include "atlas/ColorElement.h"
 #include "atlas/Element.h"
+#include "atlas/KeyViewPicking.h"
 #include "atlas/ObjectStateRegistry.h"
 #include "atlas/SegmentManager.h"
 #include "atlas/StructureColors.h"
@@ -71,6 +72,8 @@ bool SaveOrLoadSliceState(bool save, BodyArea& area, TiXmlElement* dazo) {
 DataDazo::DataDazo() : Control(nullptr) {
   static const bool colors_loaded = (LoadStructureColors(), true);
   (void)colors_loaded;
+  // The scene's answers to the key views.
+  InstallKeyViewHandlers();
 }
 
 DataDazo::~DataDazo() {
