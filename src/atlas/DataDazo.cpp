@@ -10,6 +10,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "atlas/ColorElement.h"
+#include "atlas/DrawnElements.h"
 #include "atlas/Element.h"
 #include "atlas/KeyViewPicking.h"
 #include "atlas/ObjectStateRegistry.h"
@@ -72,8 +73,9 @@ bool SaveOrLoadSliceState(bool save, BodyArea& area, TiXmlElement* dazo) {
 DataDazo::DataDazo() : Control(nullptr) {
   static const bool colors_loaded = (LoadStructureColors(), true);
   (void)colors_loaded;
-  // The scene's answers to the key views.
+  // The scene's answers to the key views and its model search for the drawn areas.
   InstallKeyViewHandlers();
+  SetCrossedStructureFinder(FindCrossedStructures);
 }
 
 DataDazo::~DataDazo() {
