@@ -71,10 +71,12 @@ bool ModelBoxMeets(const RenderObject& model, const double box[6]) {
 }
 
 // Sides 1 (left), 2 (right) or 3 of the segments crossing the state's models; 0 for none.
-int32_t CrossedSides(const ObjectState& state, const std::vector<CrossingSegment>& segments, float midline) {
+int32_t CrossedSides(const ObjectState& state, const std::vector<CrossingSegment>& segments,
+                     float midline) {
   int32_t sides = 0;
   for (const CrossingSegment& s : segments) {
-    if (!state.SegmentHitsModel(s.a, s.b) && !state.LineCrossesInside(s.far_a, s.a, s.b, s.far_b)) continue;
+    if (!state.SegmentHitsModel(s.a, s.b) && !state.LineCrossesInside(s.far_a, s.a, s.b, s.far_b))
+      continue;
     if (s.middle.x <= midline) sides |= 1;
     if (s.middle.x >= midline) sides |= 2;
     if (sides == 3) break;
@@ -109,9 +111,10 @@ void FindCrossedStructures(vtkPolyData* data, std::vector<CrossedStructure>& out
   const float midline = Midline();
   for (ObjectState* state : states) {
     if (state->DiagnosticInfo == nullptr && state->NameEntry == nullptr) continue;
-    const bool near =
-        std::any_of(state->Models.begin(), state->Models.end(),
-                    [&](const std::shared_ptr<RenderObject>& model) { return model && ModelBoxMeets(*model, box); });
+    const bool near = std::any_of(state->Models.begin(), state->Models.end(),
+                                  [&](const std::shared_ptr<RenderObject>& model) {
+                                    return model && ModelBoxMeets(*model, box);
+                                  });
     if (!near) continue;
     const int32_t sides = CrossedSides(*state, segments, midline);
     if (sides == 0) continue;

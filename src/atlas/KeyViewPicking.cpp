@@ -28,7 +28,8 @@ bool ClickKeyHeld() {
 
 // The set-up of every cut handler: the point on the view's plane, the cursor (clicks) and the
 // hover point moved there, the event brought into slice coordinates. Returns the view depth.
-double ToSlicePoint(BodyArea& area, KeyOrientation orientation, MouseEventArgs& event, bool move_cursor) {
+double ToSlicePoint(BodyArea& area, KeyOrientation orientation, MouseEventArgs& event,
+                    bool move_cursor) {
   if (IsSagittal(orientation))
     event.x = area.Cursor[0];
   else
@@ -38,7 +39,8 @@ double ToSlicePoint(BodyArea& area, KeyOrientation orientation, MouseEventArgs& 
     if (move_cursor) area.Cursor[i] = view[i];
     area.HoverPoint[i] = view[i];
   }
-  const glm::dvec4 slice = glm::inverse(area.PlacementTransform()) * glm::dvec4(view[0], view[1], view[2], 1);
+  const glm::dvec4 slice =
+      glm::inverse(area.PlacementTransform()) * glm::dvec4(view[0], view[1], view[2], 1);
   event.x = slice.x;
   event.y = slice.y;
   event.z = slice.z;
@@ -48,21 +50,24 @@ double ToSlicePoint(BodyArea& area, KeyOrientation orientation, MouseEventArgs& 
 // The structure whose cross-section lies under the point (slice coordinates). The cut's runs sit
 // on the rows of their outlines' slices and are drawn half a slice either side, so the point's
 // depth counts on the row it is drawn over.
-ObjectState* StructureUnder(BodyArea& area, KeyOrientation orientation, const MouseEventArgs& event) {
+ObjectState* StructureUnder(BodyArea& area, KeyOrientation orientation,
+                            const MouseEventArgs& event) {
   const bool sagittal = IsSagittal(orientation);
   if (sagittal)
     area.UpdateSagittalCut(event.x);
   else
     area.UpdateCoronalCut(event.y);
   const double thickness = area.SliceThickness > 0 ? area.SliceThickness : 1;
-  const float row = static_cast<float>(std::lround(event.z / thickness)) * static_cast<float>(thickness);
+  const float row =
+      static_cast<float>(std::lround(event.z / thickness)) * static_cast<float>(thickness);
   return BodyArea::FindCrossing(sagittal ? area.SagittalCut : area.CoronalCut,
                                 sagittal ? event.y : event.x, row);
 }
 
 SliceRecord* RecordAt(BodyArea& area, int32_t index) {
-  return index >= 0 && index < static_cast<int32_t>(area.SliceRecords.size()) ? area.SliceRecords[index].get()
-                                                                               : nullptr;
+  return index >= 0 && index < static_cast<int32_t>(area.SliceRecords.size())
+             ? area.SliceRecords[index].get()
+             : nullptr;
 }
 
 }  // namespace
@@ -83,7 +88,8 @@ void OnCutMouseMove(BodyArea& area, KeyOrientation orientation, MouseEventArgs& 
     ObjectStateRegistry::HighlightOnHover(found, event.handled);
     return;
   }
-  if (SliceRecord* record = RecordAt(area, SliceIndexAtDepth(area, depth, false))) record->OnHover(event);
+  if (SliceRecord* record = RecordAt(area, SliceIndexAtDepth(area, depth, false)))
+    record->OnHover(event);
 }
 
 void OnCutLeftClick(BodyArea& area, KeyOrientation orientation, MouseEventArgs& event) {
@@ -129,6 +135,8 @@ void InstallKeyViewHandlers() {
     cut.rightClick = [orientation](BodyArea& area, MouseEventArgs& event) {
       OnCutRightClick(area, orientation, event);
     };
-    cut.wheel = [orientation](BodyArea& area, MouseEventArgs& event) { OnCutWheel(area, orientation, event); };
+    cut.wheel = [orientation](BodyArea& area, MouseEventArgs& event) {
+      OnCutWheel(area, orientation, event);
+    };
   }
 }

@@ -19,8 +19,9 @@ void StrokeUniforms() { Element::SetUniforms(false, true, true); }
 // The pointer's last position over the slice views, in slice coordinates, where the eraser is.
 Point2f PointerOnSlice(const BodyArea* area) {
   if (area == nullptr) return {};
-  const glm::dvec4 slice = glm::inverse(area->PlacementTransform()) *
-                           glm::dvec4(area->HoverPoint[0], area->HoverPoint[1], area->HoverPoint[2], 1);
+  const glm::dvec4 slice =
+      glm::inverse(area->PlacementTransform()) *
+      glm::dvec4(area->HoverPoint[0], area->HoverPoint[1], area->HoverPoint[2], 1);
   return {static_cast<float>(slice.x), static_cast<float>(slice.y)};
 }
 }  // namespace

@@ -222,7 +222,8 @@ class CrossingSearch : public DrawnElements {
     DrawnElements::TearDown();
   }
   // A named (or unnamed) structure whose model is the closed box lo-hi (in the model list).
-  ObjectState* Structure(int32_t uid, std::array<double, 3> lo, std::array<double, 3> hi, bool named = true) {
+  ObjectState* Structure(int32_t uid, std::array<double, 3> lo, std::array<double, 3> hi,
+                         bool named = true) {
     const atlasgen::ElementModel box = atlasgen::BoxModel(uid, lo, hi);
     ObjectState* state = ObjectStateRegistry::GetOrCreate(uid);
     state->AttachModel(std::make_shared<ComplexObject>(box.text.data(), box.text.size()));

@@ -67,7 +67,8 @@ class KeyViewPicking : public testing::Test {
     return event;
   }
   // Runs a handler of the view on a fresh event; returns the event as the handler left it.
-  MouseEventArgs Send(KeyViewInput::Handler KeyViewInput::*slot, KeyOrientation o, MouseEventArgs event) {
+  MouseEventArgs Send(KeyViewInput::Handler KeyViewInput::*slot, KeyOrientation o,
+                      MouseEventArgs event) {
     const KeyViewInput::Handler& handler = KeyViewInputOf(o).*slot;
     EXPECT_TRUE(handler) << "no handler installed";
     if (handler) handler(area_, event);
@@ -85,14 +86,17 @@ TEST_F(KeyViewPicking, TheSceneInstallsTheHandlersAndTheAxialViewHoversLikeTheMa
   {
     DataDazo scene;
     for (KeyOrientation o : kAllOrientations) {
-      EXPECT_TRUE(KeyViewInputOf(o).mouseMove && KeyViewInputOf(o).leftClick && KeyViewInputOf(o).rightClick);
+      EXPECT_TRUE(KeyViewInputOf(o).mouseMove && KeyViewInputOf(o).leftClick &&
+                  KeyViewInputOf(o).rightClick);
       EXPECT_FALSE(KeyViewInputOf(o).drawSlice) << "the key views draw their own slices";
     }
   }
-  const MouseEventArgs onto = Send(&KeyViewInput::mouseMove, KeyOrientation::kAxial, At(20, 20, 4.5));
+  const MouseEventArgs onto =
+      Send(&KeyViewInput::mouseMove, KeyOrientation::kAxial, At(20, 20, 4.5));
   EXPECT_TRUE(onto.handled);
   EXPECT_TRUE(structure_->Highlighted);
-  const MouseEventArgs off = Send(&KeyViewInput::mouseMove, KeyOrientation::kAxial, At(60, 60, 4.5));
+  const MouseEventArgs off =
+      Send(&KeyViewInput::mouseMove, KeyOrientation::kAxial, At(60, 60, 4.5));
   EXPECT_FALSE(off.handled);
   EXPECT_EQ(ObjectStateRegistry::HighlightedCount(), 0);
 }
@@ -106,10 +110,10 @@ TEST_F(KeyViewPicking, HoverInTheCutsHighlightsTheStructureUnderThePointer) {
     double along, depth;
     bool found;
   } cases[] = {
-      {KeyOrientation::kSagittal, 20, 4.2, true}, {KeyOrientation::kSagittal, 20, 3.6, true},
+      {KeyOrientation::kSagittal, 20, 4.2, true},  {KeyOrientation::kSagittal, 20, 3.6, true},
       {KeyOrientation::kSagittal, 50, 4.2, false},  // beside it
       {KeyOrientation::kSagittal, 20, 6.0, false},  // another slice's row
-      {KeyOrientation::kCoronal, 25, 4.0, true},    {KeyOrientation::kCoronal, 30, 4.0, false},
+      {KeyOrientation::kCoronal, 25, 4.0, true},   {KeyOrientation::kCoronal, 30, 4.0, false},
   };
   for (const auto& c : cases) {
     const bool sagittal = c.view == KeyOrientation::kSagittal;
@@ -151,8 +155,9 @@ TEST_F(KeyViewPicking, ClicksInTheCutsMoveTheCursorAndRunTheHeldKeyActions) {
   // A point-pick callback gets the cursor point and takes the click.
   TheWindowState().KeyState[platform::vk::kShift] = 0;
   static double picked[3];
-  area_.PointPick.Set([](void*, double x, double y, double z) { picked[0] = x, picked[1] = y, picked[2] = z; },
-                      nullptr);
+  area_.PointPick.Set(
+      [](void*, double x, double y, double z) { picked[0] = x, picked[1] = y, picked[2] = z; },
+      nullptr);
   MouseEventArgs pick = Send(&KeyViewInput::leftClick, KeyOrientation::kCoronal, At(12, 0, 2.25));
   EXPECT_TRUE(pick.handled);
   EXPECT_EQ(picked[0], 12);

@@ -241,7 +241,8 @@ TEST_F(SliceViewRender, AStrokeOnTheCurrentSliceShowsInTheAxialView) {
   const auto [x, y] = Screen(30, 200);
   ASSERT_TRUE(PixelIs(x, y, kGrey, 6)) << "the scan before the stroke";
   dazo_.DrawSettings()->DrawModeLineWidth = 6;
-  DrawMode& other = area.SliceRecords[area.SlicePosition(area.CurrentSliceNumber()) + 1]->FreehandStrokes;
+  DrawMode& other =
+      area.SliceRecords[area.SlicePosition(area.CurrentSliceNumber()) + 1]->FreehandStrokes;
   other.Color = {0, 0, 255, 255};
   other.AddPoint(10, 200);
   other.AddPoint(50, 200);
