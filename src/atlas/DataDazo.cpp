@@ -10,7 +10,9 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "atlas/ColorElement.h"
+#include "atlas/DrawnElements.h"
 #include "atlas/Element.h"
+#include "atlas/KeyViewPicking.h"
 #include "atlas/ObjectStateRegistry.h"
 #include "atlas/SegmentManager.h"
 #include "atlas/StructureColors.h"
@@ -71,6 +73,9 @@ bool SaveOrLoadSliceState(bool save, BodyArea& area, TiXmlElement* dazo) {
 DataDazo::DataDazo() : Control(nullptr) {
   static const bool colors_loaded = (LoadStructureColors(), true);
   (void)colors_loaded;
+  // The scene's answers to the key views and its model search for the drawn areas.
+  InstallKeyViewHandlers();
+  SetCrossedStructureFinder(FindCrossedStructures);
 }
 
 DataDazo::~DataDazo() {
@@ -103,11 +108,13 @@ void DataDazo::LoadBodyArea(int32_t number) {
     Log("Unable to load RenderObjects");
   Log("Loading Typical Elements");
   Element::InitElements();
-  OnUpdate();
+  // The alignment is reset before the update, which loads the scan's stored alignment over it:
+  // resetting after would hide the stored one and the next key-view release would overwrite it.
   std::fill(std::begin(bodyArea->AlignTranslate), std::end(bodyArea->AlignTranslate), 0.0);
   std::fill(std::begin(bodyArea->AlignRotate), std::end(bodyArea->AlignRotate), 0.0);
   std::fill(std::begin(bodyArea->AlignScale), std::end(bodyArea->AlignScale), 1.0);
   if (const std::shared_ptr<VolumeTexture> volume = GetVolumeTexture()) volume->ResetTransform();
+  OnUpdate();
   const WindowState& window = TheWindowState();
   const float aspect = window.Height > 0
                            ? static_cast<float>(window.Width) / static_cast<float>(window.Height)
@@ -202,8 +209,11 @@ void DataDazo::MakePendingVolumeCurrent() {
 }
 
 void DataDazo::OnUpdate() {
+  const std::shared_ptr<VolumeTexture> shown = GetVolumeTexture();
   MakePendingVolumeCurrent();
-  if (VolumeChangeCount() != seenVolumeChange_) {
+  // The swap restarts the change count, which may then equal the value seen before it: a new
+  // current set always loads its alignment.
+  if (VolumeChangeCount() != seenVolumeChange_ || GetVolumeTexture() != shown) {
     seenVolumeChange_ = VolumeChangeCount();
     if (bodyArea != nullptr) bodyArea->LoadAlignment();
   }

@@ -1,5 +1,9 @@
 #include "atlas/DrawnElements.h"
 
+#include <algorithm>
+
+#include <glm/geometric.hpp>
+
 #include <vtkLinearExtrusionFilter.h>
 #include <vtkPolyData.h>
 #include <vtkSmartPointer.h>
@@ -8,8 +12,10 @@
 
 #include "atlas/BezierObject.h"
 #include "atlas/BodyArea.h"
+#include "atlas/ComplexObject.h"
 #include "atlas/DiagnosticInformation.h"
 #include "atlas/ObjectStateRegistry.h"
+#include "atlas/SliceDrawing.h"
 #include "atlas/TriangulateOutline.h"
 #include "core/LazyLock.h"
 #include "core/Log.h"
@@ -47,6 +53,76 @@ boost::signals2::signal<void()>& DrawnElementFinished() {
 }
 
 void SetCrossedStructureFinder(CrossedStructureFinder finder) { Finder() = std::move(finder); }
+
+namespace {
+// How far a segment is extended each way to test whether it lies inside a closed model.
+constexpr double kFarAway = 1000000;
+
+struct CrossingSegment {
+  glm::dvec3 far_a, a, middle, b, far_b;
+};
+
+bool ModelBoxMeets(const RenderObject& model, const double box[6]) {
+  const auto* mesh = dynamic_cast<const ComplexObject*>(&model);
+  if (mesh == nullptr) return false;
+  const glm::dvec3 low = mesh->BoundsMin(), high = mesh->BoundsMax();
+  return low.x <= box[1] && box[0] <= high.x && low.y <= box[3] && box[2] <= high.y &&
+         low.z <= box[5] && box[4] <= high.z;
+}
+
+// Sides 1 (left), 2 (right) or 3 of the segments crossing the state's models; 0 for none.
+int32_t CrossedSides(const ObjectState& state, const std::vector<CrossingSegment>& segments,
+                     float midline) {
+  int32_t sides = 0;
+  for (const CrossingSegment& s : segments) {
+    if (!state.SegmentHitsModel(s.a, s.b) && !state.LineCrossesInside(s.far_a, s.a, s.b, s.far_b))
+      continue;
+    if (s.middle.x <= midline) sides |= 1;
+    if (s.middle.x >= midline) sides |= 2;
+    if (sides == 3) break;
+  }
+  return sides;
+}
+}  // namespace
+
+void FindCrossedStructures(vtkPolyData* data, std::vector<CrossedStructure>& out) {
+  std::vector<ObjectState*> states;
+  {
+    ScopedLock hold(ObjectStateRegistry::Lock());
+    states = ObjectStateRegistry::ModelStates();
+  }
+  if (states.empty() || data == nullptr) return;
+  double box[6] = {1e299, -1e299, 1e299, -1e299, 1e299, -1e299};
+  if (data->GetNumberOfPoints() > 0) data->GetBounds(box);
+  std::vector<CrossingSegment> segments;
+  segments.reserve(1500);
+  for (vtkIdType cell = 0; cell < data->GetNumberOfCells(); ++cell) {
+    vtkIdType count = 0;
+    const vtkIdType* ids = nullptr;
+    data->GetCellPoints(cell, count, ids);
+    if (count < 2) continue;
+    glm::dvec3 a, b;
+    data->GetPoint(ids[0], &a.x);
+    data->GetPoint(ids[1], &b.x);
+    if (a == b) continue;  // no direction to extend it along
+    const glm::dvec3 along = glm::normalize(b - a);
+    segments.push_back({a - kFarAway * along, a, (a + b) / 2.0, b, b + kFarAway * along});
+  }
+  const float midline = Midline();
+  for (ObjectState* state : states) {
+    if (state->DiagnosticInfo == nullptr && state->NameEntry == nullptr) continue;
+    const bool near = std::any_of(state->Models.begin(), state->Models.end(),
+                                  [&](const std::shared_ptr<RenderObject>& model) {
+                                    return model && ModelBoxMeets(*model, box);
+                                  });
+    if (!near) continue;
+    const int32_t sides = CrossedSides(*state, segments, midline);
+    if (sides == 0) continue;
+    const std::string name =
+        state->DiagnosticInfo != nullptr ? state->DiagnosticInfo->Name : state->NameEntry->Name;
+    out.push_back({state->Uid, state, state->DiagnosticInfo, sides, name});
+  }
+}
 
 BezierObject* MakeDrawnOutline() { return MakeOutline(); }
 

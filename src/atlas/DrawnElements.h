@@ -25,11 +25,19 @@ class vtkPolyData;
 boost::signals2::signal<void()>& DrawnElementFinished();
 
 // Appends one record for each model-bearing structure that the polygon data (a drawn element's
-// slab) crosses. The picking code installs its model search here; without one the 3D crossing
+// slab) crosses. The scene installs FindCrossedStructures here; without a finder the 3D crossing
 // finds nothing.
 using CrossedStructureFinder =
     std::function<void(vtkPolyData* slab, std::vector<CrossedStructure>& out)>;
 void SetCrossedStructureFinder(CrossedStructureFinder finder);
+
+// The crossing search through the structures' models: each cell's first two points A and B make
+// the segment A-B, tested against the models of every structure of the model list that has a
+// name, a model and a model box meeting the data's box; a structure is crossed when the segment
+// meets a model or lies inside a closed one. Its side flags come from the crossing segments'
+// midpoints (left of the midline: 1; right of it: 2; on it: both, 3). One record per crossed
+// structure, in model-list order.
+void FindCrossedStructures(vtkPolyData* data, std::vector<CrossedStructure>& out);
 
 // Makes the current area stroke of the record its drawn element (replacing the old one), starts
 // new area strokes, copies the element to the neighbouring slices when PropagateDrawnElements is

@@ -1,17 +1,28 @@
 // Drawn elements: a finished area stroke becomes the slice's element, copies go to the neighbouring
 // slices in their own place, and the regions an element covers are found in 2D (with the linked
-// structures of a diagnostic record) and in 3D through the crossing search against a model.
+// structures of a diagnostic record) and in 3D through the crossing search against a model, and
+// the crossing search itself.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
+#include <vtkCellArray.h>
+#include <vtkPoints.h>
+#include <vtkPolyData.h>
+#include <vtkSmartPointer.h>
+
 #include "atlas/BezierObject.h"
 #include "atlas/BodyArea.h"
+#include "atlas/ComplexObject.h"
+#include "atlas/DataDazo.h"
 #include "atlas/DiagnosticInformation.h"
 #include "atlas/DrawnElements.h"
+#include "atlas/NameEntry.h"
 #include "atlas/ObjectStateRegistry.h"
 #include "atlas/RenderObject.h"
+#include "atlas/SliceDrawing.h"
+#include "atlasgen/ElementWriter.h"
 
 namespace {
 
@@ -35,6 +46,7 @@ struct ElementArea : BodyArea {
 class DrawnElements : public ::testing::Test {
  protected:
   void SetUp() override {
+    SetCrossedStructureFinder(nullptr);  // a scene made by an earlier test installs its own
     CurrentSettings() = std::make_shared<CurrentDrawSettings>();
     connection_ = DrawnElementFinished().connect([this] { ++finished; });
   }
@@ -200,3 +212,78 @@ TEST_F(DrawnElements, SlabOfTheElementCrossesTheModelsAtItsSlicesDepth) {
   ASSERT_EQ(regions.size(), 1u);
   EXPECT_EQ(regions[0].Uid, 700);
 }
+
+namespace {
+
+class CrossingSearch : public DrawnElements {
+ protected:
+  void TearDown() override {
+    Midline() = saved_midline_;
+    DrawnElements::TearDown();
+  }
+  // A named (or unnamed) structure whose model is the closed box lo-hi (in the model list).
+  ObjectState* Structure(int32_t uid, std::array<double, 3> lo, std::array<double, 3> hi,
+                         bool named = true) {
+    const atlasgen::ElementModel box = atlasgen::BoxModel(uid, lo, hi);
+    ObjectState* state = ObjectStateRegistry::GetOrCreate(uid);
+    state->AttachModel(std::make_shared<ComplexObject>(box.text.data(), box.text.size()));
+    if (named) {
+      names_.push_back(std::make_unique<NameEntry>());
+      names_.back()->Name = "Box " + std::to_string(uid);
+      state->NameEntry = names_.back().get();
+    }
+    return state;
+  }
+
+  float saved_midline_ = Midline();
+  std::vector<std::unique_ptr<NameEntry>> names_;
+};
+
+// Three lines at depth 4 against boxes left of, right of and on the midline (x 20): each line
+// lies inside or crosses exactly one box, and the side comes from the line's middle.
+TEST_F(CrossingSearch, LinesCrossTheBoxesTheyMeetOrLieInsideOnTheSideOfTheirMiddle) {
+  Midline() = 20;
+  ObjectState* left = Structure(801, {0, 0, 0}, {8, 10, 8});
+  Structure(802, {0, 0, 0}, {8, 10, 8}, false);  // crossed, but no name: not reported
+  Structure(803, {0, 0, 50}, {40, 10, 60});      // its box is beside the lines' box
+  ObjectState* right = Structure(804, {28, 0, 0}, {38, 10, 8});
+  ObjectState* middle = Structure(805, {18, 0, 0}, {22, 10, 8});
+
+  auto points = vtkSmartPointer<vtkPoints>::New();
+  auto lines = vtkSmartPointer<vtkCellArray>::New();
+  for (const auto& [x0, x1] : std::vector<std::pair<double, double>>{{2, 6}, {30, 34}, {15, 25}}) {
+    const vtkIdType ids[2] = {points->InsertNextPoint(x0, 5, 4), points->InsertNextPoint(x1, 5, 4)};
+    lines->InsertNextCell(2, ids);
+  }
+  auto data = vtkSmartPointer<vtkPolyData>::New();
+  data->SetPoints(points);
+  data->SetLines(lines);
+
+  std::vector<CrossedStructure> found;
+  FindCrossedStructures(data, found);
+  ASSERT_EQ(found.size(), 3u);
+  EXPECT_EQ(found[0].State, left);
+  EXPECT_EQ(found[0].Sides, 1);
+  EXPECT_EQ(found[0].Name, "Box 801");
+  EXPECT_EQ(found[1].State, right);
+  EXPECT_EQ(found[1].Sides, 2);
+  EXPECT_EQ(found[2].State, middle);
+  EXPECT_EQ(found[2].Sides, 3);
+}
+
+// The scene installs the search: a drawn element whose slab lies inside a structure's model
+// reports the structure.
+TEST_F(CrossingSearch, TheSceneInstallsTheSearchForTheDrawnAreas) {
+  Midline() = 20;
+  ObjectState* box = Structure(811, {0, 0, 0}, {8, 10, 8});
+  ElementArea area(5);
+  Draw(area.Slice(3), 2, 2, 6, 6);  // its slab: z 3 to 5
+  EXPECT_TRUE(CollectDrawnRegions(area).empty()) << "no search installed yet";
+  const DataDazo scene;
+  const std::vector<CrossedStructure>& regions = CollectDrawnRegions(area);
+  ASSERT_EQ(regions.size(), 1u);
+  EXPECT_EQ(regions[0].State, box);
+  EXPECT_EQ(regions[0].Sides, 1);
+}
+
+}  // namespace

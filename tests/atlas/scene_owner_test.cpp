@@ -10,6 +10,7 @@
 #include "atlas/KeyboardMotion.h"
 #include "atlas/ObjectStateRegistry.h"
 #include "atlasgen/AtlasWriter.h"
+#include "core/SHA1.h"
 #include "core/log_capture.h"
 #include "support/ScopedBaseFolder.h"
 #include "support/TempFolder.h"
@@ -29,6 +30,20 @@ class SceneOwnerTest : public ::testing::Test {
     const std::vector<std::string> lines = log.Messages();
     return std::any_of(lines.begin(), lines.end(),
                        [&](const std::string& l) { return l.find(text) != std::string::npos; });
+  }
+
+  // Body area 5 with a 4x4x2 template scan whose volume key is `key`.
+  void WriteAreaWithScan(const std::string& key) {
+    atlasgen::Geometry geometry{5, 2.0, 1, 4, 512, 256, 8};
+    atlasgen::WriteBodyArea(folder.Path(), geometry, atlasgen::SyntheticOutlines(geometry, 6),
+                            {{10, 20, 30}}, atlasgen::Fault::None);
+    auto scan = std::make_shared<BasicVolumeTexture>();
+    scan->name = "S5";
+    scan->cache_key = key;
+    scan->dimensions = {4, 4, 2};
+    scan->spacing = {1, 1, 1};
+    scan->voxels.assign(32, 0.5f);
+    ASSERT_TRUE(BasicVolumeTexture::SaveSetFile(folder.Path() + "/Viewer/Scans/S5.tiny", scan));
   }
 
   TempFolder folder;
@@ -109,16 +124,7 @@ TEST_F(SceneOwnerTest, ChangingBodyAreasLoadsOnceAndClosingHidesEverything) {
 }
 
 TEST_F(SceneOwnerTest, OpeningAnAreaMakesItsTemplateScanTheCurrentVolumeSet) {
-  atlasgen::Geometry geometry{5, 2.0, 1, 4, 512, 256, 8};
-  atlasgen::WriteBodyArea(folder.Path(), geometry, atlasgen::SyntheticOutlines(geometry, 6),
-                          {{10, 20, 30}}, atlasgen::Fault::None);
-  auto scan = std::make_shared<BasicVolumeTexture>();
-  scan->name = "S5";
-  scan->dimensions = {4, 4, 2};
-  scan->spacing = {1, 1, 1};
-  scan->voxels.assign(32, 0.5f);
-  ASSERT_TRUE(BasicVolumeTexture::SaveSetFile(folder.Path() + "/Viewer/Scans/S5.tiny", scan));
-
+  WriteAreaWithScan("");
   dazo->ChangeBodyArea(5);
   // The load runs the update once, so the new set is current without waiting for a frame.
   const std::shared_ptr<VolumeTexture> set = dazo->GetVolumeTexture();
@@ -129,6 +135,35 @@ TEST_F(SceneOwnerTest, OpeningAnAreaMakesItsTemplateScanTheCurrentVolumeSet) {
 
   dazo->ChangeBodyArea(0);
   EXPECT_EQ(dazo->GetVolumeTexture(), nullptr);
+}
+
+TEST_F(SceneOwnerTest, StoredAlignmentStandsAfterTheAreaOpensAndIsNotOverwritten) {
+  WriteAreaWithScan("SCAN5");
+  folder.WriteFile("Viewer/Zodu/SaveFiles/Alignment." + Sha1Hex("SCAN5") + ".xml",
+                   "<Template Version=\"2\"><TX Value=\"12\"/><RY Value=\"3\"/>"
+                   "<SZ Value=\"2\"/></Template>"
+                   "<Texture Version=\"2\"><TY Value=\"5\"/></Texture>");
+  const auto expect_stored = [&](const char* when) {
+    BodyArea* area = dazo->CurrentBodyArea();
+    ASSERT_NE(area, nullptr) << when;
+    EXPECT_EQ(area->AlignTranslate[0], 12) << when;
+    EXPECT_EQ(area->AlignRotate[1], 3) << when;
+    EXPECT_EQ(area->AlignScale[2], 2) << when;
+    EXPECT_EQ(area->AlignScale[0], 1) << when;  // not in the file: the reset value
+    ASSERT_NE(dazo->GetVolumeTexture(), nullptr) << when;
+    EXPECT_EQ(dazo->GetVolumeTexture()->translation.y, 5) << when;
+  };
+
+  dazo->ChangeBodyArea(5);
+  expect_stored("opened");
+  // The load rewrote the file from what it read: the stored values, not reset ones.
+  dazo->ChangeBodyArea(0);
+  dazo->ChangeBodyArea(5);
+  expect_stored("reopened");
+  // Loading the area again over the open one (the set is kept) reads the file again.
+  dazo->CurrentBodyArea()->AlignTranslate[0] = -7;
+  dazo->LoadBodyArea(5);
+  expect_stored("loaded again");
 }
 
 TEST(KeyboardMotionTest, HeldKeysGiveTheRequestAndFirstPressesStopTheirAxis) {

@@ -18,6 +18,7 @@
 #include "atlas/DataDazo.h"
 #include "atlas/KeyAlignForm.h"
 #include "atlas/KeyForm.h"
+#include "atlas/SceneRayCastView.h"
 #include "atlas/ClipPlaneForm.h"
 #include "atlas/DisplacementForm.h"
 #include "atlas/SegmentForm.h"
@@ -26,6 +27,7 @@
 #include "atlas/WindowingForm.h"
 #include "viewer/shell/standins/PlaceholderForms.h"
 #include "volume/TextureViewerForm.h"
+#include "volume/VolumeTexture.h"
 
 namespace {
 constexpr int kAgreementTextResource = 135;
@@ -54,6 +56,10 @@ void CreateCaseForms(GLDocument* document) {
   Create(forms.key, document, "KeyForm", h - 200, 0, 640, 350);
   const int32_t side = h - master_height - 50;
   Create(forms.keyAlign, document, "KeyAlignForm", master_height + 10, (w - side) / 2, side, side, true);
+  forms.keyAlign->SetRegistrationRun([](VolumeTexture& set, int32_t fixed, int32_t moving) {
+    set.RunRegistration(fixed, moving);
+  });
+  forms.keyAlign->disableVolumeRendering = [] { VolumeRenderingEnabled() = false; };
   forms.key->SetLinks({[document] { return document->GlobalRiskUID != -1; },
                        [document] { return document->highlightedName; }, forms.keyAlign});
   Create(forms.textureViewer, document, "TextureViewerForm", 120, 120, 240, 240, true);

@@ -233,4 +233,29 @@ TEST_F(SliceViewRender, TheThreeDViewShowsTheModelsAndPicksThemUnderThePointer) 
   EXPECT_EQ(dazo_.CurrentBodyArea()->PickStructure(2, 2, hit), nullptr) << "the corner shows no model";
 }
 
+// A freehand stroke on the current slice is drawn over the scan in its colour; another slice's
+// stroke is not.
+TEST_F(SliceViewRender, AStrokeOnTheCurrentSliceShowsInTheAxialView) {
+  Frame();  // the view settings become current
+  BodyArea& area = *dazo_.CurrentBodyArea();
+  const auto [x, y] = Screen(30, 200);
+  ASSERT_TRUE(PixelIs(x, y, kGrey, 6)) << "the scan before the stroke";
+  dazo_.DrawSettings()->DrawModeLineWidth = 6;
+  DrawMode& other =
+      area.SliceRecords[area.SlicePosition(area.CurrentSliceNumber()) + 1]->FreehandStrokes;
+  other.Color = {0, 0, 255, 255};
+  other.AddPoint(10, 200);
+  other.AddPoint(50, 200);
+  Frame();
+  EXPECT_TRUE(PixelIs(x, y, kGrey, 6)) << "the next slice's stroke stays on its slice";
+
+  DrawMode& strokes = area.CurrentSliceRecord()->FreehandStrokes;
+  strokes.Color = {255, 0, 0, 255};
+  strokes.AddPoint(10, 200);
+  strokes.AddPoint(50, 200);
+  Frame();
+  // Red at the strokes' opacity of 0.75 over the grey, untinted.
+  EXPECT_TRUE(PixelIs(x, y, {223, 32, 32, 255}, 8)) << "red over the scan";
+}
+
 }  // namespace

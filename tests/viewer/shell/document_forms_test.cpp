@@ -5,9 +5,13 @@
 #include <algorithm>
 
 #include "DocumentFixture.h"
+#include "atlas/SceneRayCastView.h"
+#include "atlas/SceneWithVolumes.h"
+#include "core/BackgroundWork.h"
 #include "core/StringHelpers.h"
 #include "gui/PictureButton.h"
 #include "dicom/StoreSCP.h"
+#include "gui/GLTaskQueue.h"
 #include "platform/TcpSocket.h"
 #include "viewer/shell/EULAControl.h"
 
@@ -206,6 +210,39 @@ TEST_F(DocumentFormsTest, ASecondAcceptMakesNoFormsAndOnlyOpensBodyArea5) {
   }
   EXPECT_EQ(made, 1);
   EXPECT_EQ(opened, 2);
+}
+
+// "Auto" on the document's alignment tool runs the scan set's own registration: on a worker that
+// never waits for the GUI thread (its progress form is only posted), so the wait at shutdown ends.
+TEST_F(DocumentFormsTest, TheAlignmentToolRegistersTheSetAndKeepsVolumeRenderingOff) {
+  struct ScopedAutoRegister {
+    bool before = TheProgramOptions().AutoRegister;
+    ScopedAutoRegister() { TheProgramOptions().AutoRegister = true; }  // "--reg": "Auto" is laid out
+    ~ScopedAutoRegister() { TheProgramOptions().AutoRegister = before; }
+  } auto_register;
+  StartAndAccept();
+  delete TheDataDazo();
+  auto* scene = new SceneWithVolumes(2);  // becomes TheDataDazo; the fixture deletes it
+  for (const auto& volume : scene->set->GetVolumes()) volume->voxels.clear();  // nothing to register
+  KeyAlignForm* tool = TheDocumentForms().keyAlign;
+  GLTaskQueue::Shared().RunAll();
+
+  Control* auto_button = nullptr;
+  for (Control* child : tool->Children())
+    if (child->Text() == "Auto") auto_button = child;
+  ASSERT_NE(auto_button, nullptr);
+  auto_button->Click();
+  WaitForBackgroundWork();
+  EXPECT_FALSE(tool->RegistrationRunning());
+  // The run posted the making, steps, hiding and release of its progress form; without a run
+  // installed nothing is posted.
+  EXPECT_GT(GLTaskQueue::Shared().PendingCount(), 0u);
+  GLTaskQueue::Shared().RunAll();
+  for (Control* child : document->Children()) EXPECT_NE(child->Name(), "FileProgressBarForm");
+
+  VolumeRenderingEnabled() = true;
+  tool->OnUpdate();
+  EXPECT_FALSE(VolumeRenderingEnabled());
 }
 
 // A receiver port that another program holds: before, the failure went only to the log, where
