@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 
 #include "atlas/ClipPlaneForm.h"
 #include "atlas/ClipPlaneRecord.h"
@@ -127,12 +128,16 @@ TEST_F(ClipPlaneFormTest, TheFormHidesItselfWithoutShaders) {
   form.Show();
   form.Update();
   EXPECT_FALSE(form.IsHidden());
-  // Without a GL context a compile finds no GLSL, which switches shaders off for the program.
-  Shader withoutDriver("", "", "", {});
-  ASSERT_FALSE(ShadersEnabled());
-  form.Show();
-  form.Update();
-  EXPECT_TRUE(form.IsHidden());
+  // Without a GL context a compile finds no GLSL, which switches shaders off for the whole
+  // program and for good: checked in a child process so the tests after it keep their shaders.
+  EXPECT_EXIT(
+      {
+        Shader withoutDriver("", "", "", {});
+        form.Show();
+        form.Update();
+        std::_Exit(!ShadersEnabled() && form.IsHidden() ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
