@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "atlas/Camera.h"
+#include "atlas/ClipPlaneRecord.h"
 #include "volume/VolumeRenderer.h"
 #include "volume/VolumeTexture.h"
 
@@ -17,7 +18,8 @@ int32_t& InteractionLevel() {
 }
 
 ClipPlaneSource& SceneClipPlaneSource() {
-  static ClipPlaneSource source;
+  // The clip-plane tool's records: the volume is cut by the plane that cuts the models.
+  static ClipPlaneSource source = EnabledClipPlaneEquation;
   return source;
 }
 

@@ -1,6 +1,6 @@
 // atlas/SceneRayCastView.h
 // The scene's side of the ray caster: the program-wide switch and render divisor the 3D view
-// sets, the clip-plane source the clip-plane tool installs, and the view over CurrentCamera that
+// sets, the clip-plane source (the clip-plane tool's records), and the view over CurrentCamera that
 // every ray caster of a scene volume set is made with (InstallSceneVolumeRenderer, at start-up).
 // GUI thread only.
 #pragma once
@@ -18,8 +18,8 @@
 bool& VolumeRenderingEnabled();
 // The views' render divisor: 2 while a mouse button is held in a view, else 1.
 int32_t& InteractionLevel();
-// The enabled clip plane over the volume's texture coordinates; none while the source is empty
-// (until the clip-plane tool installs one) or it answers none.
+// The enabled clip plane over the volume's texture coordinates; none while the source is empty or
+// it answers none. It starts as the clip-plane tool's enabled record.
 using ClipPlaneSource = std::function<std::optional<glm::dvec4>()>;
 ClipPlaneSource& SceneClipPlaneSource();
 
