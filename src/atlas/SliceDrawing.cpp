@@ -93,7 +93,8 @@ void SetSliceLight() {
 
 void DrawSceneSegments() {
   DataDazo* scene = TheDataDazo();
-  const std::shared_ptr<SegmentManager> segments = scene != nullptr ? scene->GetSegmentManager() : nullptr;
+  const std::shared_ptr<SegmentManager> segments =
+      scene != nullptr ? scene->GetSegmentManager() : nullptr;
   if (!segments) return;
   GL::PushMatrix();
   GL::PushAttrib(GL_CURRENT_BIT | GL_DEPTH_BUFFER_BIT);
