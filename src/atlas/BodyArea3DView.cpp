@@ -100,19 +100,30 @@ void BodyArea::Draw3DView(int32_t left, int32_t top, int32_t width, int32_t heig
   DrawModelsCapped(extent, ModelTransform3D());
   std::shared_ptr<FrameBufferObject> fbo;
   if (const std::shared_ptr<VolumeTexture> set = RayCastVolumeSet(fbo)) {
-    // The ray caster works over the whole window: the models again into its slice image, at the
-    // depth it compares its samples with, so that the rays stop at them.
+    // The ray caster works over the whole window, with this view's picture in its rectangle: the
+    // models again into its slice image, at the depth it compares its samples with, so that the
+    // rays stop at them.
+    SceneViewFrame& view = CurrentSceneView();
+    view = {left, bottom, width, height, glm::dmat4(1.0)};
+    glGetDoublev(GL_PROJECTION_MATRIX, glm::value_ptr(view.projection));
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, fbo->width, fbo->height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixd(glm::value_ptr(WindowProjection(view, fbo->width, fbo->height)));
+    glMatrixMode(GL_MODELVIEW);
     VolumeRenderer::BeginSceneSlices(*fbo);
     SetWriteScaledDepth(true);
     DrawModelsCapped(extent, ModelTransform3D());
     SetWriteScaledDepth(false);
     VolumeRenderer::EndSceneSlices();
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixd(glm::value_ptr(view.projection));
+    glMatrixMode(GL_MODELVIEW);
     glViewport(left, bottom, width, height);
     glEnable(GL_SCISSOR_TEST);
     if (ShadersEnabled()) glUseProgram(0);
     set->Renderer()->Render(set->GetCurrentVolume());
+    view = {};
     // The ray caster applied the camera over the whole window; picking needs this view's capture.
     GL::PushMatrix();
     glLoadIdentity();

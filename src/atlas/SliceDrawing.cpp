@@ -97,7 +97,8 @@ void DrawSceneSegments() {
       scene != nullptr ? scene->GetSegmentManager() : nullptr;
   if (!segments) return;
   GL::PushMatrix();
-  GL::PushAttrib(GL_CURRENT_BIT | GL_DEPTH_BUFFER_BIT);
+  // The light too: the passes after this one draw unlit.
+  GL::PushAttrib(GL_CURRENT_BIT | GL_DEPTH_BUFFER_BIT | GL_LIGHTING_BIT | GL_ENABLE_BIT);
   SetSliceUniforms(1, 1, 1, false);
   SetSliceLight();
   segments->Draw();

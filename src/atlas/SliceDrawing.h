@@ -34,7 +34,8 @@ constexpr Rgba kHoverCrosshair = {255, 128, 0, 255};
 // move only while the displacement tool is on and a body area is loaded (its mass only with the
 // flag); otherwise the displacement is off whatever the flag.
 void SetSliceUniforms(float opacity, float left_opacity, float right_opacity, bool displacement);
-// The scene's segments over the slice, lit like the slice; nothing without a segment list.
+// The scene's segments over the slice, lit like the slice (the light is restored after); nothing
+// without a segment list.
 void DrawSceneSegments();
 // Light 0 and the front material of the slice passes: full ambient, nothing else.
 void SetSliceLight();

@@ -264,6 +264,9 @@ class ThreeDViewRender : public SliceViewRender {
     SetVolumeRendererFactory({});
     SliceViewRender::TearDown();
     TheFrameBufferObjects().entries.clear();
+    // The ray caster gave its programs back to the list with the scan: nothing may use the list.
+    BasicVolumeTexture::ShaderSlots().clear();
+    TheShaderList().reset();
   }
   // The pixels where the channel (0 red, 1 green, 2 blue: the saved models' colours) stands out.
   int CountModelPixels(int channel) const {
@@ -314,6 +317,29 @@ TEST_F(ThreeDViewRender, TheScanIsRayCastOnlyWhileVolumeRenderingIsOn) {
   VolumeRenderingEnabled() = false;
   Frame();
   EXPECT_EQ(CountGreyPixels(), 0) << "off again";
+}
+
+// Beside the 2D view the 3D view takes the lower-right quarter; the ray-cast picture is the
+// whole-window one at half size in that quarter.
+TEST_F(ThreeDViewRender, BesideTheTwoDViewTheRayCastPictureFillsTheThreeDQuarter) {
+  VolumeRenderingEnabled() = true;
+  Frame();
+  const auto grey = [&](int x, int y) {
+    const ColorRGBA p = PixelAt(x, y);
+    return p.r > 30 && std::abs(p.r - p.g) < 20 && std::abs(p.g - p.b) < 20;
+  };
+  std::vector<bool> whole;
+  for (int y = 0; y < kHeight; y += 4)
+    for (int x = 0; x < kWidth; x += 4) whole.push_back(grey(x, y));
+  ASSERT_GT(std::count(whole.begin(), whole.end(), true), 200);
+
+  dazo_.DrawSettings()->Enabled2D = true;
+  Frame();
+  int agree = 0, samples = 0;
+  for (int y = 0; y < kHeight; y += 4)
+    for (int x = 0; x < kWidth; x += 4)
+      agree += whole[static_cast<size_t>(samples++)] == grey(kWidth / 2 + x / 2, kHeight / 2 + y / 2);
+  EXPECT_GT(agree, samples * 9 / 10);
 }
 
 // 1023 (blue, x 0.37 of the area), 1003 (red, 0.46) and 1013 (green, 0.71) lie along x; a plane
