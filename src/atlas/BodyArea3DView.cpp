@@ -1,4 +1,5 @@
-// The 3D view of a body area: the camera applied and the structure models drawn; and its pick.
+// The 3D view of a body area: the camera applied, the structure models drawn (cut and capped by
+// the enabled clip plane) and the scan ray cast over them; and its pick.
 #include <GL/glew.h>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -7,20 +8,60 @@
 
 #include "atlas/BodyArea.h"
 #include "atlas/Camera.h"
+#include "atlas/ClipPlaneCaps.h"
+#include "atlas/DataDazo.h"
 #include "atlas/ElementDrawing.h"
 #include "atlas/ObjectStateRegistry.h"
+#include "atlas/SceneRayCastView.h"
 #include "atlas/SliceDrawing.h"
 #include "atlas/StructureClick.h"
 #include "gui/GLNesting.h"
 #include "gui/InputDispatch.h"
 #include "gui/MouseEventArgs.h"
 #include "gui/WindowState.h"
+#include "volume/FrameBufferObject.h"
 #include "volume/Shader.h"
 #include "volume/ShaderManager.h"
+#include "volume/VolumeRenderer.h"
+#include "volume/VolumeTexture.h"
 
 namespace {
 constexpr GLbitfield kAllAttributes = 0xFFFFF;
 constexpr double kFieldOfView = 60, kNearPlane = 0.25, kFarPlane = 4096;
+constexpr const char* kFrameBufferName = "FBO_3D";
+
+// The models under the current model-view, cut and capped by the enabled clip plane. The planes
+// are given over the unit box, the scan's texture coordinates, which spans the area's extent
+// centred on the origin of the 3D view; the models are drawn in that box's space.
+void DrawModelsCapped(const glm::dvec3& extent, const glm::dmat4& model) {
+  const glm::dmat4 unit_box = glm::scale(glm::translate(glm::dmat4(1.0), -extent / 2.0), extent);
+  const glm::dmat4 in_box = glm::inverse(unit_box) * model;
+  const auto draw = [&in_box] { Element::DrawLayersTransformed(in_box); };
+  GL::PushMatrix();
+  glMultMatrixd(glm::value_ptr(unit_box));
+  if (!DrawCappedByClipPlanes(draw)) draw();
+  GL::PopMatrix();
+}
+
+void SetWriteScaledDepth(bool on) {
+  GLint program = 0;
+  glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+  if (program == 0) return;
+  const GLint at = glGetUniformLocation(static_cast<GLuint>(program), "WriteScaledDepth");
+  if (at >= 0) glUniform1i(at, on ? 1 : 0);
+}
+
+// The scene's volume set, when it has a ray caster and "FBO_3D" can be had at the window's size.
+std::shared_ptr<VolumeTexture> RayCastVolumeSet(std::shared_ptr<FrameBufferObject>& fbo) {
+  DataDazo* scene = TheDataDazo();
+  if (!VolumeRenderingEnabled() || !ShadersEnabled() || scene == nullptr) return nullptr;
+  std::shared_ptr<VolumeTexture> set = scene->GetVolumeTexture();
+  if (!set || !set->Renderer()) return nullptr;
+  const WindowState& window = TheWindowState();
+  fbo = TheFrameBufferObjects().Ensure(kFrameBufferName, VolumeRenderer::kAttachmentCount,
+                                       window.Width, window.Height);
+  return fbo && fbo->complete ? set : nullptr;
+}
 }  // namespace
 
 glm::dmat4 BodyArea::ModelTransform3D() const {
@@ -36,7 +77,8 @@ void BodyArea::Draw3DView(int32_t left, int32_t top, int32_t width, int32_t heig
   glViewport(left, bottom, width, height);
   glScissor(left, bottom, width, height);
   glEnable(GL_SCISSOR_TEST);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glClearStencil(kCapStencilClear);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   glMatrixMode(GL_PROJECTION);
   GL::PushMatrix();
   const glm::dmat4 projection = glm::perspective(glm::radians(kFieldOfView),
@@ -54,7 +96,40 @@ void BodyArea::Draw3DView(int32_t left, int32_t top, int32_t width, int32_t heig
     if (const std::shared_ptr<Shader> shader = ShaderManager::GetShader(TheShaderList(), "Solid Unlighted"))
       shader->Use();
   SetSliceUniforms(settings->Opacity3DBezier, 1, 1, true);
-  Element::DrawLayersTransformed(ModelTransform3D());
+  const glm::dvec3 extent(ScaleX, ScaleY, ScaleZ);
+  DrawModelsCapped(extent, ModelTransform3D());
+  std::shared_ptr<FrameBufferObject> fbo;
+  if (const std::shared_ptr<VolumeTexture> set = RayCastVolumeSet(fbo)) {
+    // The ray caster works over the whole window, with this view's picture in its rectangle: the
+    // models again into its slice image, at the depth it compares its samples with, so that the
+    // rays stop at them.
+    SceneViewFrame& view = CurrentSceneView();
+    view = {left, bottom, width, height, glm::dmat4(1.0)};
+    glGetDoublev(GL_PROJECTION_MATRIX, glm::value_ptr(view.projection));
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, fbo->width, fbo->height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixd(glm::value_ptr(WindowProjection(view, fbo->width, fbo->height)));
+    glMatrixMode(GL_MODELVIEW);
+    VolumeRenderer::BeginSceneSlices(*fbo);
+    SetWriteScaledDepth(true);
+    DrawModelsCapped(extent, ModelTransform3D());
+    SetWriteScaledDepth(false);
+    VolumeRenderer::EndSceneSlices();
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixd(glm::value_ptr(view.projection));
+    glMatrixMode(GL_MODELVIEW);
+    glViewport(left, bottom, width, height);
+    glEnable(GL_SCISSOR_TEST);
+    if (ShadersEnabled()) glUseProgram(0);
+    set->Renderer()->Render(set->GetCurrentVolume());
+    view = {};
+    // The ray caster applied the camera over the whole window; picking needs this view's capture.
+    GL::PushMatrix();
+    glLoadIdentity();
+    camera->Apply();
+    GL::PopMatrix();
+  }
   if (ShadersEnabled()) glUseProgram(0);
   GL::PopMatrix();
   glMatrixMode(GL_PROJECTION);

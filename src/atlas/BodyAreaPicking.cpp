@@ -47,6 +47,11 @@ void BodyArea::OnAxialMouseMove(MouseEventArgs& event) {
 void BodyArea::OnAxialLeftClick(MouseEventArgs& event) {
   Cursor[0] = event.x;
   Cursor[1] = event.y;
+  // A tool waiting for a point (the displacement's centre) takes the click.
+  if (PointPick.Call(Cursor[0], Cursor[1], Cursor[2])) {
+    event.handled = true;
+    return;
+  }
   ToSliceBottom(event);
   if (SliceRecord* record = CurrentSliceRecord()) record->OnLeftClick(event);
 }

@@ -17,6 +17,13 @@ ClipPlaneRecord* EnabledClipPlaneRecord() {
   return nullptr;
 }
 
+std::optional<glm::dvec4> EnabledClipPlaneEquation() {
+  const ClipPlaneRecord* record = EnabledClipPlaneRecord();
+  if (record == nullptr) return std::nullopt;
+  const PlaneEquation& e = record->plane.equation;
+  return glm::dvec4(e[0], e[1], e[2], e[3]);
+}
+
 PlaneEquation PlaneFromPoints(const glm::vec3& p, const glm::vec3& q, const glm::vec3& r) {
   const glm::vec3 n = glm::cross(r - q, q - p);
   const float m = glm::length(n);

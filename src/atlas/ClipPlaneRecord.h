@@ -9,8 +9,10 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 
 #include "atlas/GLClipPlane.h"
 
@@ -35,6 +37,9 @@ struct ClipPlaneRecord {
 std::array<ClipPlaneRecord, kClipPlaneCount>& ClipPlaneRecords();
 // The enabled record, or null when no plane clips.
 ClipPlaneRecord* EnabledClipPlaneRecord();
+// The enabled record's plane over the unit box (the volume's texture coordinates), none when no
+// plane clips: what the ray caster cuts the volume with.
+std::optional<glm::dvec4> EnabledClipPlaneEquation();
 
 // The plane through P, Q and R with normal (R - Q) x (Q - P), in single precision; (0, 0, 0, 1)
 // (keeps everything) when the points lie on one line within 2^-23.

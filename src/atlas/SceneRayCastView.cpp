@@ -1,8 +1,14 @@
 #include "atlas/SceneRayCastView.h"
 
+#include <GL/glew.h>
+
 #include <memory>
 
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
 #include "atlas/Camera.h"
+#include "atlas/ClipPlaneRecord.h"
 #include "volume/VolumeRenderer.h"
 #include "volume/VolumeTexture.h"
 
@@ -17,12 +23,34 @@ int32_t& InteractionLevel() {
 }
 
 ClipPlaneSource& SceneClipPlaneSource() {
-  static ClipPlaneSource source;
+  // The clip-plane tool's records: the volume is cut by the plane that cuts the models.
+  static ClipPlaneSource source = EnabledClipPlaneEquation;
   return source;
+}
+
+SceneViewFrame& CurrentSceneView() {
+  static SceneViewFrame view;
+  return view;
+}
+
+glm::dmat4 WindowProjection(const SceneViewFrame& view, int32_t window_width, int32_t window_height) {
+  if (view.width <= 0 || view.height <= 0 || window_width <= 0 || window_height <= 0)
+    return view.projection;
+  const double w = window_width, h = window_height;
+  const glm::dvec3 scale(view.width / w, view.height / h, 1);
+  const glm::dvec3 shift((2.0 * view.left + view.width) / w - 1, (2.0 * view.bottom + view.height) / h - 1, 0);
+  return glm::scale(glm::translate(glm::dmat4(1.0), shift), scale) * view.projection;
 }
 
 void SceneRayCastView::ApplyCamera() {
   if (const auto& camera = CurrentCamera()) camera->Apply();
+  const SceneViewFrame& view = CurrentSceneView();
+  if (view.width <= 0) return;
+  GLint viewport[4] = {0, 0, 0, 0};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  glMatrixMode(GL_PROJECTION);
+  glLoadMatrixd(glm::value_ptr(WindowProjection(view, viewport[2], viewport[3])));
+  glMatrixMode(GL_MODELVIEW);
 }
 
 bool SceneRayCastView::DepthClamp() const {

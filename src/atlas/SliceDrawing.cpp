@@ -5,6 +5,13 @@
 #include <algorithm>
 
 #include "atlas/BezierObject.h"
+#include "atlas/BodyArea.h"
+#include "atlas/DataDazo.h"
+#include "atlas/Displacement.h"
+#include "atlas/DisplacementForm.h"
+#include "atlas/SegmentManager.h"
+#include "gui/GLNesting.h"
+#include "volume/VolumeRenderer.h"
 
 float& Midline() {
   static float midline = 0.5f;
@@ -22,9 +29,6 @@ Rgba& CursorCrosshairColor() {
 }
 
 namespace {
-// 2 to the power -14: depth values of the slice passes are scaled into the depth-buffer range.
-constexpr float kDepthScale = 6.103515625e-05f;
-
 GLuint CurrentProgram() {
   GLint program = 0;
   glGetIntegerv(GL_CURRENT_PROGRAM, &program);
@@ -48,7 +52,7 @@ void SetVec3(GLuint program, const char* name, float x, float y, float z) {
 }
 }  // namespace
 
-void SetSliceUniforms(float opacity, float left_opacity, float right_opacity, bool) {
+void SetSliceUniforms(float opacity, float left_opacity, float right_opacity, bool displacement) {
   const GLuint program = CurrentProgram();
   if (program == 0) return;
   SetInt(program, "Highlight", 1);
@@ -57,13 +61,19 @@ void SetSliceUniforms(float opacity, float left_opacity, float right_opacity, bo
   SetFloat(program, "Opacity", opacity);
   SetFloat(program, "LeftOpacity", left_opacity);
   SetFloat(program, "RightOpacity", right_opacity);
-  SetFloat(program, "DepthScale", kDepthScale);
+  SetFloat(program, "DepthScale", VolumeRenderer::kDepthScale);
   SetFloat(program, "Midline", Midline());
   const SliceExtent& extent = CurrentSliceExtent();
-  SetVec3(program, "DisplacementPosition", 0, 0, 0);
-  SetVec3(program, "VolumeSize", extent.w, extent.h, extent.d);
-  SetFloat(program, "Mass", 0);
-  SetFloat(program, "Infil", 0);
+  const DataDazo* scene = TheDataDazo();
+  const BodyArea* area = scene != nullptr ? scene->CurrentBodyArea() : nullptr;
+  const DisplacementUniforms moved =
+      DisplacementUniformsFor(area != nullptr ? TheDisplacementTool() : nullptr,
+                              area != nullptr ? area->PlacementTransform() : glm::dmat4(1.0),
+                              glm::dvec3(extent.w, extent.h, extent.d), displacement);
+  SetVec3(program, "DisplacementPosition", moved.position.x, moved.position.y, moved.position.z);
+  SetVec3(program, "VolumeSize", moved.volumeSize.x, moved.volumeSize.y, moved.volumeSize.z);
+  SetFloat(program, "Mass", moved.mass);
+  SetFloat(program, "Infil", moved.infil);
 }
 
 void SetSliceLight() {
@@ -79,6 +89,21 @@ void SetSliceLight() {
   glEnable(GL_COLOR_MATERIAL);
   glEnable(GL_LIGHTING);
   glEnable(GL_LIGHT0);
+}
+
+void DrawSceneSegments() {
+  DataDazo* scene = TheDataDazo();
+  const std::shared_ptr<SegmentManager> segments =
+      scene != nullptr ? scene->GetSegmentManager() : nullptr;
+  if (!segments) return;
+  GL::PushMatrix();
+  // The light too: the passes after this one draw unlit.
+  GL::PushAttrib(GL_CURRENT_BIT | GL_DEPTH_BUFFER_BIT | GL_LIGHTING_BIT | GL_ENABLE_BIT);
+  SetSliceUniforms(1, 1, 1, false);
+  SetSliceLight();
+  segments->Draw();
+  GL::PopAttrib();
+  GL::PopMatrix();
 }
 
 void DrawCrosshair(const double point[3], const Rgba& color, float opacity) {

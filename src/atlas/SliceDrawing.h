@@ -30,9 +30,13 @@ constexpr Rgba kHoverCrosshair = {255, 128, 0, 255};
 }  // namespace SliceColors
 
 // Sets "Highlight", the side switches, the three opacities, "DepthScale", "Midline" and the
-// displacement uniforms on the current program; nothing while no program is current. The
-// displacement tool is not part of the scene yet, so the displacement stays off whatever the flag.
+// displacement uniforms on the current program; nothing while no program is current. The models
+// move only while the displacement tool is on and a body area is loaded (its mass only with the
+// flag); otherwise the displacement is off whatever the flag.
 void SetSliceUniforms(float opacity, float left_opacity, float right_opacity, bool displacement);
+// The scene's segments over the slice, lit like the slice (the light is restored after); nothing
+// without a segment list.
+void DrawSceneSegments();
 // Light 0 and the front material of the slice passes: full ambient, nothing else.
 void SetSliceLight();
 // Three lines of length 50 through the point, along x, y and z, in the colour at

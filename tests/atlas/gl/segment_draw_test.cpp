@@ -8,8 +8,10 @@
 #include <vtkPolyData.h>
 #include <vtkSmartPointer.h>
 
+#include "atlas/DataDazo.h"
 #include "atlas/Segment.h"
 #include "atlas/SegmentManager.h"
+#include "atlas/SliceDrawing.h"
 #include "gui/GLTaskQueue.h"
 #include "support/GLTestFixture.h"
 
@@ -55,6 +57,29 @@ TEST_F(SegmentDrawTest, HiddenSegmentsAreNotDrawn) {
   GLint restart = 1;
   glGetIntegerv(GL_PRIMITIVE_RESTART, &restart);
   EXPECT_EQ(restart, 0) << "primitive restart is off again";
+}
+
+// The slice views draw the scene's own list: its shown segments, not its hidden ones.
+TEST_F(SegmentDrawTest, TheSlicePassDrawsTheScenesShownSegments) {
+  DataDazo scene;
+  TheDataDazo() = &scene;
+  auto shown = std::make_shared<Segment>();
+  auto hidden = std::make_shared<Segment>();
+  shown->SetPolyData(Square(40), true);
+  hidden->SetPolyData(Square(200), true);
+  shown->Color = {255, 0, 0, 255};
+  hidden->Color = {0, 255, 0, 255};
+  hidden->Hidden = true;
+  scene.GetSegmentManager()->Add(shown);
+  scene.GetSegmentManager()->Add(hidden);
+
+  RenderFrame([&] {
+    GLTaskQueue::Shared().RunAll();
+    DrawSceneSegments();
+  });
+  TheDataDazo() = nullptr;
+  EXPECT_TRUE(PixelIs(80, 120, {255, 0, 0, 255}));
+  EXPECT_TRUE(PixelIs(240, 120, {0, 0, 0, 255})) << "the hidden segment";
 }
 
 }  // namespace

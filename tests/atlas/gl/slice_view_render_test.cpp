@@ -7,16 +7,23 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <vector>
 
 #include "atlas/BezierObject.h"
 #include "atlas/BodyArea.h"
+#include "atlas/ClipPlaneRecord.h"
 #include "atlas/DataDazo.h"
+#include "atlas/DisplacementForm.h"
 #include "atlas/ObjectStateRegistry.h"
+#include "atlas/SceneRayCastView.h"
 #include "atlas/SliceDrawing.h"
 #include "atlasgen/AtlasWriter.h"
 #include "gui/GLTaskQueue.h"
 #include "gui/MouseEventArgs.h"
+#include "gui/PictureToggleButton.h"
 #include "gui/ScopedMonoFonts.h"
 #include "gui/WindowState.h"
 #include "phantoms/Phantoms.h"
@@ -24,8 +31,10 @@
 #include "support/GLTestFixture.h"
 #include "support/ScopedBaseFolder.h"
 #include "support/TempFolder.h"
+#include "volume/FrameBufferObject.h"
 #include "volume/GLVolumeGraphics.h"
 #include "volume/ShaderManager.h"
+#include "volume/VolumeRenderer.h"
 #include "volume/VolumeTexture.h"
 
 namespace {
@@ -259,3 +268,184 @@ TEST_F(SliceViewRender, AStrokeOnTheCurrentSliceShowsInTheAxialView) {
 }
 
 }  // namespace
+
+// The 3D view alone over the window, the whole area in view: the models cut by the clip-plane
+// tool's plane, moved by the displacement tool, and the scan ray cast over them.
+class ThreeDViewRender : public SliceViewRender {
+ protected:
+  void SetUp() override {
+    SliceViewRender::SetUp();
+    if (HasFatalFailure()) return;
+    InstallSceneVolumeRenderer();
+    CurrentDrawSettings& settings = *dazo_.DrawSettings();
+    settings.Enabled2D = false;
+    settings.Enabled3D = true;
+    settings.TranslateZ3D = static_cast<float>(dazo_.CurrentBodyArea()->ExtentLength());
+  }
+  void TearDown() override {
+    VolumeRenderingEnabled() = false;
+    for (ClipPlaneRecord& record : ClipPlaneRecords()) record = ClipPlaneRecord{};
+    displacement_.reset();
+    SetVolumeRendererFactory({});
+    SliceViewRender::TearDown();
+    TheFrameBufferObjects().entries.clear();
+    // The ray caster gave its programs back to the list with the scan: nothing may use the list.
+    BasicVolumeTexture::ShaderSlots().clear();
+    TheShaderList().reset();
+  }
+  // The pixels where the channel (0 red, 1 green, 2 blue: the saved models' colours) stands out.
+  int CountModelPixels(int channel) const {
+    int found = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const ColorRGBA p = PixelAt(x, y);
+        const int c[3] = {p.r, p.g, p.b};
+        found += c[channel] > 100 && c[channel] > c[(channel + 1) % 3] + 60 &&
+                 c[channel] > c[(channel + 2) % 3] + 60;
+      }
+    return found;
+  }
+  // The pixels of the grey scan: no model colour, not the black background.
+  int CountGreyPixels() const {
+    int found = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const ColorRGBA p = PixelAt(x, y);
+        found += p.r > 30 && std::abs(p.r - p.g) < 20 && std::abs(p.g - p.b) < 20;
+      }
+    return found;
+  }
+
+  // The whole last frame.
+  std::vector<ColorRGBA> Pixels() const {
+    std::vector<ColorRGBA> pixels;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) pixels.push_back(PixelAt(x, y));
+    return pixels;
+  }
+
+  std::unique_ptr<DisplacementForm> displacement_;
+};
+
+TEST_F(ThreeDViewRender, TheScanIsRayCastOnlyWhileVolumeRenderingIsOn) {
+  Frame();
+  EXPECT_EQ(CountGreyPixels(), 0) << "off: the models over the black background";
+  const int models = CountModelPixels(1);
+  EXPECT_GT(models, 20);
+
+  VolumeRenderingEnabled() = true;
+  Frame();
+  ASSERT_NE(TheFrameBufferObjects().Find("FBO_3D"), nullptr);
+  EXPECT_EQ(TheFrameBufferObjects().Find("FBO_3D")->width, kWidth) << "at the window's size";
+  EXPECT_GT(CountGreyPixels(), kWidth * kHeight / 20) << "on: the scan's box is ray cast";
+
+  VolumeRenderingEnabled() = false;
+  Frame();
+  EXPECT_EQ(CountGreyPixels(), 0) << "off again";
+}
+
+// Beside the 2D view the 3D view takes the lower-right quarter; the ray-cast picture is the
+// whole-window one at half size in that quarter.
+TEST_F(ThreeDViewRender, BesideTheTwoDViewTheRayCastPictureFillsTheThreeDQuarter) {
+  VolumeRenderingEnabled() = true;
+  Frame();
+  const auto grey = [&](int x, int y) {
+    const ColorRGBA p = PixelAt(x, y);
+    return p.r > 30 && std::abs(p.r - p.g) < 20 && std::abs(p.g - p.b) < 20;
+  };
+  std::vector<bool> whole;
+  for (int y = 0; y < kHeight; y += 4)
+    for (int x = 0; x < kWidth; x += 4) whole.push_back(grey(x, y));
+  ASSERT_GT(std::count(whole.begin(), whole.end(), true), 200);
+
+  dazo_.DrawSettings()->Enabled2D = true;
+  Frame();
+  int agree = 0, samples = 0;
+  for (int y = 0; y < kHeight; y += 4)
+    for (int x = 0; x < kWidth; x += 4)
+      agree += whole[static_cast<size_t>(samples++)] == grey(kWidth / 2 + x / 2, kHeight / 2 + y / 2);
+  EXPECT_GT(agree, samples * 9 / 10);
+}
+
+// 1023 (blue, x 0.37 of the area), 1003 (red, 0.46) and 1013 (green, 0.71) lie along x; a plane
+// across x at 0.6 keeping the higher side leaves 1013 alone, and the ray caster cuts with it.
+TEST_F(ThreeDViewRender, AClipPlaneCutsTheModelsAndTheVolumeOnItsSide) {
+  Frame();
+  const int red = CountModelPixels(0), green = CountModelPixels(1), blue = CountModelPixels(2);
+  ASSERT_GT(red, 20);
+  ASSERT_GT(green, 20);
+  ASSERT_GT(blue, 20);
+
+  ClipPlaneRecord& record = ClipPlaneRecords()[0];
+  record.plane.number = 0;
+  SetCapQuad(CutCorners(0, 0, 0.6f), record);
+  record.enabled = true;
+  Frame();
+  EXPECT_EQ(CountModelPixels(0), 0) << "1003 is on the cut side";
+  EXPECT_EQ(CountModelPixels(2), 0) << "1023 is on the cut side";
+  EXPECT_NEAR(CountModelPixels(1), green, green / 10) << "1013 is kept";
+
+  const std::optional<glm::dvec4> plane = SceneClipPlaneSource()();
+  ASSERT_TRUE(plane.has_value()) << "the ray caster is given the enabled plane";
+  EXPECT_GT(glm::dot(*plane, glm::dvec4(0.7, 0.5, 0.5, 1)), 0) << "over texture coordinates";
+  EXPECT_LT(glm::dot(*plane, glm::dvec4(0.5, 0.5, 0.5, 1)), 0);
+
+  VolumeRenderingEnabled() = true;
+  Frame();
+  const int cut_volume = CountGreyPixels();
+  record.enabled = false;
+  Frame();
+  EXPECT_LT(cut_volume, CountGreyPixels() * 3 / 4) << "the volume loses its cut side too";
+  EXPECT_FALSE(SceneClipPlaneSource()().has_value()) << "no enabled plane, no cut";
+}
+
+TEST_F(ThreeDViewRender, TheModelsMoveAwayFromTheDisplacementPoint) {
+  Frame();
+  const int green = CountModelPixels(1);
+  ASSERT_GT(green, 20);
+  const std::vector<ColorRGBA> before = Pixels();
+
+  displacement_ = std::make_unique<DisplacementForm>(nullptr, "DisplacementForm", 0, 0, 400, 100);
+  ASSERT_EQ(TheDisplacementTool(), displacement_.get());
+  // Just beside 1013 (x 286, y 150, z at the middle of the depth), pushing it strongly.
+  BodyArea& area = *dazo_.CurrentBodyArea();
+  displacement_->PickedPosition = {270, 150, area.ScaleZ / 2};
+  displacement_->MassEffect = 1;
+  displacement_->Infiltration = 0.03125f;
+  Frame();
+  EXPECT_NE(Pixels(), before) << "the models moved";
+
+  displacement_->EnableButton().SetFlag(false);
+  Frame();
+  EXPECT_EQ(Pixels(), before) << "the tool off: back in place";
+}
+
+// A click on the axial view while a tool waits for a point goes to the tool alone.
+TEST_F(SliceViewRender, AnAxialClickGoesToThePointPickFirst) {
+  Frame();
+  BodyArea& area = *dazo_.CurrentBodyArea();
+  struct Picked {
+    int calls = 0;
+    double x = 0, y = 0;
+  } picked;
+  area.PointPick.Set(
+      [](void* user, double x, double y, double) {
+        auto* p = static_cast<Picked*>(user);
+        ++p->calls, p->x = x, p->y = y;
+      },
+      &picked);
+  const auto [x, y] = Centre(900);
+  MouseEventArgs click;
+  click.x = x;
+  click.y = y;
+  click.kind = MouseEventKind::LeftRelease;
+  TheWindowState().KeyState[platform::vk::kShift] = 0x80;  // would hide a side without the pick
+  dazo_.OnLeftClick(click);
+  EXPECT_TRUE(click.handled);
+  EXPECT_EQ(picked.calls, 1);
+  EXPECT_EQ(picked.x, area.Cursor[0]);
+  EXPECT_EQ(picked.y, area.Cursor[1]);
+  EXPECT_TRUE(ObjectStateRegistry::GetOrCreate(900)->ShowLeft) << "the structure click did not run";
+  EXPECT_TRUE(ObjectStateRegistry::GetOrCreate(900)->ShowRight);
+  area.PointPick.Clear();
+}
