@@ -161,6 +161,7 @@ void BodyArea::DrawAxialSlice(int32_t slice_number) {
       GL::PopAttrib();
       GL::PopMatrix();
     }
+    DrawSceneSegments();
     GL::PushMatrix();
     glMultMatrixd(glm::value_ptr(k));
     const float opacity = (settings->Opacity2DBezierLeft + settings->Opacity2DBezierRight) / 2;

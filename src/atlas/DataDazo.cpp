@@ -279,6 +279,7 @@ void DataDazo::OnRightClick(MouseEventArgs& event) {
   ToViews(*this, event, &BodyArea::OnAxialRightClick, &BodyArea::OnModelRightClick);
 }
 void DataDazo::OnLeftDrag(MouseEventArgs& event) { ToViews(*this, event, &BodyArea::OnAxialLeftDrag, nullptr); }
+void DataDazo::OnRightDrag(MouseEventArgs& event) { GetSegmentManager()->OnMouse(event); }
 void DataDazo::OnMouseWheel(MouseEventArgs& event) { ToViews(*this, event, &BodyArea::OnAxialMouseWheel, nullptr); }
 
 bool DataDazo::SaveOrLoadState(bool save, int32_t, TiXmlNode* parent) {

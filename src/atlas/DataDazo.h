@@ -70,6 +70,8 @@ class DataDazo : public Control {
   void OnLeftClick(MouseEventArgs& event) override;
   void OnRightClick(MouseEventArgs& event) override;
   void OnLeftDrag(MouseEventArgs& event) override;
+  // A right drag belongs to segmentation drawing.
+  void OnRightDrag(MouseEventArgs& event) override;
   void OnMouseWheel(MouseEventArgs& event) override;
   // The "Dazo" element: slice, view settings and the shown structures with their colours. An
   // "Object" whose UID is not an integer is skipped (logged).
