@@ -12,6 +12,7 @@
 #include "atlas/ObjectStateRegistry.h"
 #include "atlas/StructureClick.h"
 #include "gui/MouseEventArgs.h"
+#include "TenSliceArea.h"
 #include "gui/WindowState.h"
 #include "platform/VirtualKeys.h"
 
@@ -25,15 +26,7 @@ class KeyViewPicking : public testing::Test {
   void SetUp() override {
     ObjectStateRegistry::Reset();
     ObjectStateRegistry::SetHighlightedNameHolder([this] { return &highlighted_; });
-    area_.ScaleX = 100, area_.ScaleY = 80, area_.ScaleZ = 10;
-    area_.SliceStart = 0, area_.SliceEnd = 9, area_.SliceTotal = 10;
-    for (int32_t n = 0; n < 10; ++n) {
-      area_.SliceRecords.push_back(std::make_unique<SliceRecord>(&area_, 5, n));
-      area_.SliceIndex[n] = n;
-    }
-    CurrentSettings() = settings_;
-    area_.Update(settings_.get(), 0, false);
-    area_.GoToSlice(4);  // depth 4.5
+    MakeTenSliceArea(area_, settings_);
     // Structure 51 on slice 4: the diamond around (20, 20) reaching 10 along each axis, shown on
     // the left.
     BezierObject* diamond = MakeOutline();

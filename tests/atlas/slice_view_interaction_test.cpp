@@ -13,6 +13,7 @@
 #include "atlas/StructureClick.h"
 #include "atlasgen/ElementWriter.h"
 #include "gui/MouseEventArgs.h"
+#include "TenSliceArea.h"
 #include "gui/WindowState.h"
 #include "gui/log_tail.h"
 #include "platform/VirtualKeys.h"
@@ -38,15 +39,7 @@ class SliceViewInteraction : public testing::Test {
   void SetUp() override {
     ObjectStateRegistry::Reset();
     ObjectStateRegistry::SetHighlightedNameHolder([this] { return &highlighted_; });
-    area_.ScaleX = 100, area_.ScaleY = 80, area_.ScaleZ = 10;
-    area_.SliceStart = 0, area_.SliceEnd = 9, area_.SliceTotal = 10;
-    for (int32_t n = 0; n < 10; ++n) {
-      area_.SliceRecords.push_back(std::make_unique<SliceRecord>(&area_, 5, n));
-      area_.SliceIndex[n] = n;
-    }
-    CurrentSettings() = settings_;
-    area_.Update(settings_.get(), 0, false);
-    area_.GoToSlice(4);
+    MakeTenSliceArea(area_, settings_);
   }
   void TearDown() override {
     DeleteAllOutlines();

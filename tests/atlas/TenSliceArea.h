@@ -1,0 +1,22 @@
+// tests/atlas/TenSliceArea.h
+// A body area of 100 x 80 x 10 with ten empty slice records of area 5, made current with the
+// given settings and standing on slice 4 (depth 4.5): the scene of the view handler tests.
+#pragma once
+
+#include <memory>
+
+#include "atlas/BodyArea.h"
+#include "atlas/CurrentDrawSettings.h"
+#include "atlas/SliceRecord.h"
+
+inline void MakeTenSliceArea(BodyArea& area, const std::shared_ptr<CurrentDrawSettings>& settings) {
+  area.ScaleX = 100, area.ScaleY = 80, area.ScaleZ = 10;
+  area.SliceStart = 0, area.SliceEnd = 9, area.SliceTotal = 10;
+  for (int32_t n = 0; n < 10; ++n) {
+    area.SliceRecords.push_back(std::make_unique<SliceRecord>(&area, 5, n));
+    area.SliceIndex[n] = n;
+  }
+  CurrentSettings() = settings;
+  area.Update(settings.get(), 0, false);
+  area.GoToSlice(4);
+}
