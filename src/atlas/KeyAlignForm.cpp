@@ -10,6 +10,7 @@
 #include "core/Log.h"
 #include "core/ProgramOptions.h"
 #include "gui/DetachedWorker.h"
+#include "gui/GLTaskQueue.h"
 #include "gui/EqualSizedLayout.h"
 #include "gui/HorizontalLayout.h"
 #include "gui/PictureButton.h"
@@ -150,12 +151,15 @@ void KeyAlignForm::StartRegistration() {
   auto_->Disable();
   running_->store(true);
   RunDetached([set = std::move(set), run = registrationRun_, running = running_,
-               hold = HoldBackgroundWork()] {
+               hold = HoldBackgroundWork()]() mutable {
     if (set && run)
       run(*set, 0, 1);
     else if (set)
       Log("Automatic registration is not available");
     running->store(false);
+    // If the area closed meanwhile this is the set's last reference: it goes back to the GL
+    // thread, where the set's textures can be deleted.
+    if (set) GLTaskQueue::Shared().Post([release = std::move(set)] {});
   });
 }
 

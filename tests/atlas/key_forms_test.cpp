@@ -16,6 +16,7 @@
 #include "atlas/KeyForm.h"
 #include "core/BackgroundWork.h"
 #include "core/ProgramOptions.h"
+#include "gui/GLTaskQueue.h"
 #include "gui/PictureButton.h"
 #include "gui/PictureToggleButton.h"
 #include "platform/VirtualKeys.h"
@@ -169,10 +170,13 @@ TEST_F(KeyForms, AutoRegistersOnAWorkerWithoutAContextAndReenablesTheButtonAfter
   tool.OnUpdate();
   EXPECT_TRUE(autoButton->IsDisabled());
 
+  const std::size_t queued = GLTaskQueue::Shared().PendingCount();
   finish.set_value();
   WaitForBackgroundWork();
   EXPECT_EQ(registered, scene.set.get());
   EXPECT_FALSE(tool.RegistrationRunning());
+  EXPECT_EQ(GLTaskQueue::Shared().PendingCount(), queued + 1) << "the set is released on the GL thread";
+  GLTaskQueue::Shared().RunAll();
   tool.OnUpdate();
   EXPECT_FALSE(autoButton->IsDisabled());
 }
