@@ -126,6 +126,22 @@ void AddResults(const Stage& stage, const Transform* transform, float outside,
 }
 }  // namespace
 
+// Ends a stage that succeeded: the final transform from the last parameters, its two result
+// volumes, the moving volume's new matrix and the log line.
+template <typename Transform>
+typename Transform::Pointer FinishStage(const Stage& stage, const Transform& used,
+                                        const typename Transform::ParametersType& last,
+                                        const glm::dmat4& matrix,
+                                        const std::shared_ptr<BasicVolumeTexture>& volume) {
+  auto final_transform = Transform::New();
+  final_transform->SetFixedParameters(used.GetFixedParameters());
+  final_transform->SetParameters(last);
+  AddResults(stage, final_transform.GetPointer(), 0.1f, kResampledAffine, true);
+  volume->SetRegistrationMatrix(matrix);
+  Log(MatrixToText(matrix) + PrintoutOf(*final_transform) + "\n");
+  return final_transform;
+}
+
 TranslationTransform::Pointer RegisterTranslation(const RegistrationImage::Pointer& fixed,
                                                   const RegistrationImage::Pointer& moving,
                                                   const std::shared_ptr<BasicVolumeTexture>& volume) {
@@ -153,13 +169,7 @@ TranslationTransform::Pointer RegisterTranslation(const RegistrationImage::Point
 
     const auto last = registration->GetLastTransformParameters();
     const glm::dmat4 matrix = ToVolumeFrame(TranslationParametersToMatrix(last), stage.frame);
-    auto final_transform = TranslationTransform::New();
-    final_transform->SetFixedParameters(transform->GetFixedParameters());
-    final_transform->SetParameters(last);
-    AddResults(stage, final_transform.GetPointer(), 0.1f, kResampledAffine, true);
-    volume->SetRegistrationMatrix(matrix);
-    Log(MatrixToText(matrix) + PrintoutOf(*final_transform) + "\n");
-    return final_transform;
+    return FinishStage<TranslationTransform>(stage, *transform, last, matrix, volume);
   } catch (const itk::ExceptionObject& error) {
     FailStage("Translation", error, std::cerr, volume, stage);
     return nullptr;
@@ -260,13 +270,7 @@ AffineTransform::Pointer RegisterAffineMultiResolution(const RegistrationImage::
 
     const auto last = registration->GetLastTransformParameters();
     const glm::dmat4 matrix = ToVolumeFrame(AffineParametersToMatrix(last, centre), stage.frame);
-    auto final_transform = AffineTransform::New();
-    final_transform->SetFixedParameters(transform->GetFixedParameters());
-    final_transform->SetParameters(last);
-    AddResults(stage, final_transform.GetPointer(), 0.1f, kResampledAffine, true);
-    volume->SetRegistrationMatrix(matrix);
-    Log(MatrixToText(matrix) + PrintoutOf(*final_transform) + "\n");
-    return final_transform;
+    return FinishStage<AffineTransform>(stage, *transform, last, matrix, volume);
   } catch (const itk::ExceptionObject& error) {
     FailStage("Affine", error, std::cout, volume, stage);
     return nullptr;
