@@ -236,7 +236,8 @@ class AutoRegistrationRender : public GLTestFixture {
 };
 
 // The copy's matrix is read through the picture: relative to the scan's content, the atlas moved
-// by the translation the run found, and it stays where it was on the screen.
+// by the translation the run found (the template's voxels are one millimetre), and it stays where
+// it was on the screen.
 TEST_F(AutoRegistrationRender, AutoRunsWhileTheWindowDrawsAndTheAtlasFollowsItsResult) {
   const Run run = RunAuto();
   if (HasFatalFailure()) return;
