@@ -4,6 +4,7 @@
 
 #include "atlas/BodyArea.h"
 #include "atlas/DataDazo.h"
+#include "atlas/SceneRayCastView.h"
 #include "core/BackgroundColor.h"
 #include "gui/GLNesting.h"
 #include "gui/Projection.h"
@@ -20,9 +21,18 @@ void KeyControl3D::OnDraw() {
   glViewport(ScreenLeft(), ScreenBottomGL(), width, height);
   SetViewportPerspective(width, height);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  UpdateInteractionLevel();
   SetOrtho2D();
   GL::PopMatrix();
   GL::PopAttrib();
+}
+
+void KeyControl3D::UpdateInteractionLevel() const {
+  const DataDazo* dazo = TheDataDazo();
+  if (dazo == nullptr || dazo->CurrentBodyArea() == nullptr) return;
+  const WindowState& window = TheWindowState();
+  const bool held = window.IsKeyDown(platform::vk::kLButton) || window.IsKeyDown(platform::vk::kRButton);
+  ::InteractionLevel() = held ? 2 : 1;
 }
 
 void KeyControl3D::OnMouseMove(MouseEventArgs& event) { event.handled = true; }

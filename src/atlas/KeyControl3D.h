@@ -3,7 +3,8 @@
 // right drag turns the 3D view (handed to the scene owner) and the wheel moves it nearer or
 // farther (TranslateZ3D by the wheel step, five times that without Shift, kept within
 // [TranslateZ3DMin, TranslateZ3DMax]). Clicks and left drags only mark the event handled.
-// GUI thread.
+// While a mouse button is held, its drawing puts the ray caster at the reduced interaction level,
+// as the main 3D view does. GUI thread.
 #pragma once
 
 #include "gui/Control.h"
@@ -15,6 +16,9 @@ class KeyControl3D : public Control {
   using Control::Control;
 
   void OnDraw() override;
+  // With a body area in the scene: InteractionLevel 2 while the left or right button is held,
+  // else 1. Without one the level is left alone. Called by OnDraw.
+  void UpdateInteractionLevel() const;
   void OnMouseMove(MouseEventArgs& event) override;
   void OnLeftClick(MouseEventArgs& event) override;
   void OnRightClick(MouseEventArgs& event) override;

@@ -1,6 +1,6 @@
 // The key views' arithmetic: drags in the alignment modes, the drag handles, the rotation undo,
 // the pointer-to-body-area mapping, the refused zero scale, when the alignment file is written,
-// and the 3D cell's wheel.
+// and the 3D cell's wheel and interaction level.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +10,7 @@
 #include "KeyScene.h"
 #include "atlas/KeyControl3D.h"
 #include "atlas/KeyControlViews.h"
+#include "atlas/SceneRayCastView.h"
 #include "gui/DragButton.h"
 #include "gui/WindowState.h"
 #include "platform/VirtualKeys.h"
@@ -270,6 +271,33 @@ TEST_F(KeyViews, ThreeDWheelMovesByTheStepWithShiftAndFiveStepsWithoutWithinLimi
   EXPECT_FLOAT_EQ(wheel(1, false), 20);
   EXPECT_FLOAT_EQ(wheel(1, false), 20);  // held at the maximum
   window.KeyState[platform::vk::kShift] = 0;
+}
+
+// A button held over the 3D cell puts the ray caster at the reduced level, as in the main 3D view;
+// without a body area in the scene the cell leaves the level alone.
+TEST_F(KeyViews, ThreeDCellReducesTheRayCasterWhileAButtonIsHeld) {
+  KeyControl3D view(nullptr, "Key3D", 0, 0, kSize, kSize);
+  WindowState& window = TheWindowState();
+  struct Case {
+    bool scene, left, right;
+    int32_t level;
+  };
+  constexpr int32_t kUntouched = 7;
+  const Case cases[] = {
+      {true, false, false, 1}, {true, true, false, 2},  {true, false, true, 2},
+      {true, true, true, 2},   {false, true, false, kUntouched},
+  };
+  for (const Case& c : cases) {
+    window.KeyState[platform::vk::kLButton] = c.left ? 0x80 : 0;
+    window.KeyState[platform::vk::kRButton] = c.right ? 0x80 : 0;
+    TheDataDazo() = c.scene ? &scene : nullptr;
+    InteractionLevel() = kUntouched;
+    view.UpdateInteractionLevel();
+    EXPECT_EQ(InteractionLevel(), c.level) << c.scene << c.left << c.right;
+  }
+  TheDataDazo() = &scene;
+  window.KeyState[platform::vk::kLButton] = window.KeyState[platform::vk::kRButton] = 0;
+  InteractionLevel() = 1;
 }
 
 }  // namespace

@@ -1,10 +1,15 @@
 // The key views draw the shown atlas outlines where their pointer mapping puts them: the axial
-// view the current slice's outline, the sagittal view the outline cut at the current x.
+// view the current slice's outline, the sagittal view the outline cut at the current x. The 3D
+// cell's drawing sets the ray caster's interaction level from the mouse buttons.
 #include <gtest/gtest.h>
 
 #include "atlas/BezierObject.h"
+#include "atlas/KeyControl3D.h"
 #include "atlas/KeyControlViews.h"
 #include "atlas/KeyScene.h"
+#include "atlas/SceneRayCastView.h"
+#include "gui/WindowState.h"
+#include "platform/VirtualKeys.h"
 #include "support/GLTestFixture.h"
 
 namespace {
@@ -60,6 +65,17 @@ TEST_F(KeyViewRender, SagittalViewDrawsTheOutlineCutAtTheCurrentX) {
   EXPECT_TRUE(PixelIs(100, 110, kRed, 40));
   EXPECT_TRUE(PixelIs(60, 110, kRed, 40));
   EXPECT_FALSE(AnyPixelIs(100, 60, 100, 90, kRed, 40));
+}
+
+TEST_F(KeyViewRender, ThreeDCellDrawnWithAButtonHeldReducesTheRayCaster) {
+  KeyControl3D view(nullptr, "Key3D", 0, 0, 200, 200);
+  WindowState& window = TheWindowState();
+  for (const bool held : {true, false}) {
+    window.KeyState[platform::vk::kRButton] = held ? 0x80 : 0;
+    InteractionLevel() = held ? 1 : 2;
+    RenderFrame([&] { view.Render(); });
+    EXPECT_EQ(InteractionLevel(), held ? 2 : 1) << held;
+  }
 }
 
 }  // namespace
