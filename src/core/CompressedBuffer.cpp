@@ -13,7 +13,9 @@ namespace {
 // Deflate cannot expand more than 1032 bytes out of one byte of its data (the zlib wrapper only
 // lowers the ratio), so a larger uncompressed length belongs to no real record.
 constexpr int64_t kMaxInflateRatio = 1032;
-constexpr int kParallelLevel = 6;  // zlib's default: much faster than 9 on scan voxels
+// zlib's fastest: on scan voxels several times faster than the default level 6 (far more on noisy
+// scans), for a stream about a fifth larger.
+constexpr int kParallelLevel = 1;
 // Compressed bytes are read in pieces of this size, so memory follows what the stream really holds.
 constexpr uint32_t kReadPiece = 1u << 20;
 

@@ -3,7 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <atomic>
+#include <memory>
 
 #include "core/CompressedBuffer.h"
 #include "core/ParallelFor.h"
@@ -12,7 +12,10 @@ namespace {
 constexpr std::size_t kDictionaryBytes = 32768;
 
 struct Piece {
-  std::vector<uint8_t> packed;
+  // Not cleared when made: only the bytes deflate writes are ever touched, and a 200 MB volume
+  // would otherwise fault in a 4 MiB bound for each of its pieces.
+  std::unique_ptr<uint8_t[]> packed;
+  std::size_t packed_length = 0;
   uLong adler = 0;
   std::size_t length = 0;
   int result = Z_OK;
@@ -32,15 +35,16 @@ void PackPiece(const uint8_t* start, const uint8_t* piece, std::size_t length, b
         std::min<std::size_t>(kDictionaryBytes, static_cast<std::size_t>(piece - start));
     deflateSetDictionary(&stream, piece - primed, static_cast<uInt>(primed));
   }
-  out.packed.resize(deflateBound(&stream, static_cast<uLong>(length)) + 16);
+  const std::size_t bound = deflateBound(&stream, static_cast<uLong>(length)) + 16;
+  out.packed.reset(new uint8_t[bound]);
   stream.next_in = const_cast<Bytef*>(piece);
   stream.avail_in = static_cast<uInt>(length);
-  stream.next_out = out.packed.data();
-  stream.avail_out = static_cast<uInt>(out.packed.size());
+  stream.next_out = out.packed.get();
+  stream.avail_out = static_cast<uInt>(bound);
   const int result = deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
   out.result =
       (last ? result == Z_STREAM_END : result == Z_OK && stream.avail_in == 0) ? Z_OK : Z_BUF_ERROR;
-  out.packed.resize(stream.total_out);
+  out.packed_length = stream.total_out;
   deflateEnd(&stream);
 }
 }  // namespace
@@ -62,7 +66,7 @@ bool ParallelDeflate(const uint8_t* source, std::size_t length, int level,
       LogZlibError(piece.result);
       return false;
     }
-    total += piece.packed.size();
+    total += piece.packed_length;
     adler = adler32_combine(adler, piece.adler, static_cast<z_off_t>(piece.length));
   }
   stream.clear();
@@ -73,7 +77,7 @@ bool ParallelDeflate(const uint8_t* source, std::size_t length, int level,
   stream.push_back(static_cast<uint8_t>(header >> 8));
   stream.push_back(static_cast<uint8_t>((header | (31 - header % 31)) & 0xFF));
   for (const Piece& piece : pieces)
-    stream.insert(stream.end(), piece.packed.begin(), piece.packed.end());
+    stream.insert(stream.end(), piece.packed.get(), piece.packed.get() + piece.packed_length);
   for (int shift = 24; shift >= 0; shift -= 8)
     stream.push_back(static_cast<uint8_t>(adler >> shift));
   return true;

@@ -50,16 +50,22 @@ bool BasicVolumeTexture::Upload() {
     std::vector<float>().swap(voxels);
   }
   VolumeGraphics& graphics = TheVolumeGraphics();
+  // Without programs the texels are drawn as stored: they are stored across the value span, which
+  // the programs' table lookup spans too.
+  StoredSpan stored;
+  if (!graphics.ShadersEnabled()) GetValueSpan(stored.low, stored.high);
   if (voxels.empty()) {
-    uploaded_ = graphics.UploadVolumeImage(volume_texture_, nullptr, dimensions.x, dimensions.y,
-                                           dimensions.z, static_cast<uint32_t>(pixel_type),
-                                           static_cast<uint32_t>(pixel_format), internal_format);
+    uploaded_ =
+        graphics.UploadVolumeImage(volume_texture_, nullptr, dimensions.x, dimensions.y,
+                                   dimensions.z, static_cast<uint32_t>(pixel_type),
+                                   static_cast<uint32_t>(pixel_format), internal_format, stored);
     const float one = 1.0f;
     block_tree_.BuildRoot(VoxelGrid{&one, 1, 1, 1}, 1, 1, 1);
   } else {
-    uploaded_ = graphics.UploadVolumeImage(
-        volume_texture_, voxels.data(), dimensions.x, dimensions.y, dimensions.z,
-        static_cast<uint32_t>(pixel_type), static_cast<uint32_t>(pixel_format), internal_format);
+    uploaded_ =
+        graphics.UploadVolumeImage(volume_texture_, voxels.data(), dimensions.x, dimensions.y,
+                                   dimensions.z, static_cast<uint32_t>(pixel_type),
+                                   static_cast<uint32_t>(pixel_format), internal_format, stored);
     block_tree_.BuildRoot(VoxelGrid{voxels.data(), dimensions.x, dimensions.y, dimensions.z},
                           BlockTreeDepth(dimensions.x, kLeafWidthXY),
                           BlockTreeDepth(dimensions.y, kLeafWidthXY),

@@ -9,6 +9,7 @@
 #include "volume/BasicVolumeTexture.h"
 #include "volume/Shader.h"
 #include "volume/ShaderManager.h"
+#include "volume/SpanPixelTransfer.h"
 
 namespace {
 
@@ -186,6 +187,10 @@ void BasicVolumeTexture::DrawSlice2D(const glm::dmat4& view, int32_t slice, doub
   GL::PushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
   if (slice != cached_slice_) {
     ScopedLock lock(lock_);
+    // The flat slice is always drawn without a program: stored across the value span.
+    float low = 0, high = 1;
+    GetValueSpan(low, high);
+    const SpanPixelTransfer spanned(low, high);
     if (slice_texture_.Upload(voxels.data() + start, dimensions.x, dimensions.y,
                               static_cast<uint32_t>(pixel_type),
                               static_cast<uint32_t>(pixel_format), internal_format, GL_REPEAT))

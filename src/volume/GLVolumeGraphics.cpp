@@ -8,6 +8,7 @@
 #include "gui/MessageBoxForm.h"
 #include "platform/CurrentGLContext.h"
 #include "volume/Shader.h"
+#include "volume/SpanPixelTransfer.h"
 #include "volume/VolumeBlockNode.h"
 
 namespace {
@@ -40,7 +41,8 @@ int32_t GLVolumeGraphics::MaxTextureSize() { return ::MaxTextureSize(); }
 
 bool GLVolumeGraphics::UploadVolumeImage(GLTexture& texture, const float* voxels, int32_t width,
                                          int32_t height, int32_t depth, uint32_t type,
-                                         uint32_t format, int32_t internal_format) {
+                                         uint32_t format, int32_t internal_format,
+                                         StoredSpan stored) {
   const int32_t limit = Max3DTextureSize();
   if (width > limit || height > limit || depth > limit) {
     const std::string size =
@@ -52,6 +54,7 @@ bool GLVolumeGraphics::UploadVolumeImage(GLTexture& texture, const float* voxels
                    "Scan Too Large");
     return false;
   }
+  const SpanPixelTransfer spanned(stored.low, stored.high);
   return texture.UploadVolumeImage(voxels, width, height, depth, type, format, internal_format);
 }
 

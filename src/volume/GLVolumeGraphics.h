@@ -12,8 +12,8 @@ class GLVolumeGraphics final : public VolumeGraphics {
   int32_t MaxTextureSize() override;
   // Refuses (log line and a message) a side above GL_MAX_3D_TEXTURE_SIZE before anything is made.
   bool UploadVolumeImage(GLTexture& texture, const float* voxels, int32_t width, int32_t height,
-                         int32_t depth, uint32_t type, uint32_t format,
-                         int32_t internal_format) override;
+                         int32_t depth, uint32_t type, uint32_t format, int32_t internal_format,
+                         StoredSpan stored) override;
   void UploadTransferTable(GLTexture& texture, const std::vector<TransferEntry>& table) override;
   void RecordBlockList(uint32_t& list_id, const VolumeBlockNode& root, int32_t budget) override;
 };

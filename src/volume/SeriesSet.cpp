@@ -14,6 +14,7 @@
 #include "core/StringHelpers.h"
 #include "gui/BusyScreen.h"
 #include "gui/MessageBoxForm.h"
+#include "platform/MemoryAdvice.h"
 #include "volume/DicomDirectory.h"
 #include "volume/DicomFileImport.h"
 #include "volume/GLFormats.h"
@@ -69,9 +70,12 @@ bool SeriesSet::LoadFromDicom(const std::string& folder, const std::string& uid)
     busy.Finish();
     return false;
   }
-  // The volume is assembled in the buffer that becomes the voxels: a CT series is 200 MB.
+  // The volume is assembled in the buffer that becomes the voxels: a CT series is 200 MB, whose
+  // first touch costs more with small pages than the whole decoding does.
   std::vector<float> samples;
   const FloatVolume::Pointer image = series->LoadVolume([&samples](size_t count) {
+    samples.reserve(count);
+    platform::AdviseHugePages(samples.data(), count * sizeof(float));
     samples.resize(count);
     return samples.data();
   });

@@ -15,6 +15,7 @@
 
 #include "core/Log.h"
 #include "core/StringHelpers.h"
+#include "platform/MemoryAdvice.h"
 
 namespace {
 constexpr int32_t kSetFileVersion = 1;
@@ -98,6 +99,10 @@ class SetFileReader {
       return Fail(
           FormatString("voxel block of %d bytes cannot inflate to %d bytes", fields[0], fields[1]));
     try {
+      // A scan's voxels are hundreds of megabytes: backed by huge pages, their first touch while
+      // inflating costs a fraction of what small pages cost.
+      voxels.reserve(static_cast<std::size_t>(count));
+      platform::AdviseHugePages(voxels.data(), static_cast<std::size_t>(count) * sizeof(float));
       voxels.resize(static_cast<std::size_t>(count));
     } catch (const std::bad_alloc&) {
       return Fail(FormatString("no memory for a voxel block of %d bytes", fields[1]));

@@ -8,7 +8,7 @@ class HeadlessVolumeGraphics final : public VolumeGraphics {
   bool ShadersEnabled() override { return false; }
   int32_t MaxTextureSize() override { return 0; }
   bool UploadVolumeImage(GLTexture&, const float*, int32_t, int32_t, int32_t, uint32_t, uint32_t,
-                         int32_t) override {
+                         int32_t, StoredSpan) override {
     return false;
   }
   void UploadTransferTable(GLTexture&, const std::vector<TransferEntry>&) override {}

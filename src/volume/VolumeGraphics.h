@@ -19,6 +19,12 @@ struct TransferEntry {
   float r = 0, g = 0, b = 0, a = 0;
 };
 
+// The values a volume upload stores as 0..1 (low as 0, high as 1); the default stores them as
+// they are. Volumes drawn without programs are stored across their value span.
+struct StoredSpan {
+  float low = 0, high = 1;
+};
+
 class VolumeGraphics {
  public:
   virtual ~VolumeGraphics() = default;
@@ -27,11 +33,11 @@ class VolumeGraphics {
   virtual bool ShadersEnabled() = 0;
   // GL_MAX_TEXTURE_SIZE; 0 while no context has answered (never read without a current context).
   virtual int32_t MaxTextureSize() = 0;
-  // The voxels (x fastest) into the 3D texture record; voxels null allocates the texture without
-  // data. True when the texture holds the requested size.
+  // The voxels (x fastest) into the 3D texture record, stored across stored; voxels null
+  // allocates the texture without data. True when the texture holds the requested size.
   virtual bool UploadVolumeImage(GLTexture& texture, const float* voxels, int32_t width,
                                  int32_t height, int32_t depth, uint32_t type, uint32_t format,
-                                 int32_t internal_format) = 0;
+                                 int32_t internal_format, StoredSpan stored) = 0;
   // The table as a table.size() x 1 RGBA float 2D texture, internal format RGBA16, clamped to edge.
   virtual void UploadTransferTable(GLTexture& texture, const std::vector<TransferEntry>& table) = 0;
   // Records the block list into the display list named list_id (0: make a name and store it):

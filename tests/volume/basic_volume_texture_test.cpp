@@ -104,6 +104,21 @@ TEST(VolumeUpload, WrongVoxelCountIsNotUploaded) {
   EXPECT_FALSE(graphics.uploaded_with_data);
 }
 
+// Texels drawn without a program are not looked up across the value span, so such an upload
+// stores the span as 0..1; with programs the voxels go up as they are.
+TEST(VolumeUpload, StoredAcrossTheValueSpanOnlyWithoutPrograms) {
+  for (const bool programs : {false, true}) {
+    SCOPED_TRACE(programs ? "programs" : "fixed-function");
+    FakeVolumeGraphics graphics;
+    graphics.shaders_enabled = programs;
+    auto volume = VolumeOf(phantoms::Constant(4, 4, 4, 2.0f));
+    volume->SetValueSpan(-4.0f, 12.0f);
+    ASSERT_TRUE(volume->Upload());
+    EXPECT_EQ(graphics.last_stored.low, programs ? 0.0f : -4.0f);
+    EXPECT_EQ(graphics.last_stored.high, programs ? 1.0f : 12.0f);
+  }
+}
+
 TEST(VolumeHistogram, RangeBelowTwoUsesHalfTheTextureLimitAndKeepsTheEnds) {
   FakeVolumeGraphics graphics(1024);
   graphics.shaders_enabled = true;

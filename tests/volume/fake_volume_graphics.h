@@ -32,8 +32,9 @@ class FakeVolumeGraphics : public VolumeGraphics {
   bool ShadersEnabled() override { return shaders_enabled; }
   int32_t MaxTextureSize() override { return max_texture_size; }
   bool UploadVolumeImage(GLTexture&, const float* voxels, int32_t, int32_t, int32_t, uint32_t,
-                         uint32_t, int32_t) override {
+                         uint32_t, int32_t, StoredSpan stored) override {
     ++volume_uploads;
+    last_stored = stored;
     uploaded_with_data = voxels != nullptr;
     return upload_succeeds;
   }
@@ -53,6 +54,7 @@ class FakeVolumeGraphics : public VolumeGraphics {
   bool upload_succeeds = true;
   int volume_uploads = 0, table_uploads = 0, block_lists = 0;
   bool uploaded_with_data = false;
+  StoredSpan last_stored;
   std::size_t last_table_size = 0;
   BoxCollector block_list;
 };

@@ -2,10 +2,14 @@
 // spans its own value range and its first window is that range. Before, the window was held to
 // 0..1 and every voxel above 255 looked up the table's last entry: the slice showed saturated
 // white. Now a mid-range value draws mid-grey.
+// Without programs the texels were drawn as stored, so the same slice was white there still; now
+// they are stored across the value span and a mid-range value draws mid-grey on that path too.
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -55,19 +59,34 @@ FloatVolume::Pointer CtBlocks() {
   return image;
 }
 
-}  // namespace
+// A VolumeGraphics on the GL one that offers no programs, as a driver without GLSL does.
+class WithoutPrograms final : public VolumeGraphics {
+ public:
+  bool ShadersEnabled() override { return false; }
+  int32_t MaxTextureSize() override { return TheGLVolumeGraphics().MaxTextureSize(); }
+  bool UploadVolumeImage(GLTexture& texture, const float* voxels, int32_t width, int32_t height,
+                         int32_t depth, uint32_t type, uint32_t format, int32_t internal_format,
+                         StoredSpan stored) override {
+    return TheGLVolumeGraphics().UploadVolumeImage(texture, voxels, width, height, depth, type,
+                                                   format, internal_format, stored);
+  }
+  void UploadTransferTable(GLTexture& texture, const std::vector<TransferEntry>& table) override {
+    TheGLVolumeGraphics().UploadTransferTable(texture, table);
+  }
+  void RecordBlockList(uint32_t& list_id, const VolumeBlockNode& root, int32_t budget) override {
+    TheGLVolumeGraphics().RecordBlockList(list_id, root, budget);
+  }
+};
 
-TEST_F(SeriesWindowGLTest, ACtSliceIsWindowedOverItsOwnRangeNotSaturated) {
-  auto series = std::make_shared<SeriesSet>();
-  ASSERT_TRUE(series->SetImageData("ct", *CtBlocks()));
-  EXPECT_FLOAT_EQ(series->GetWindowMinimum(), -1024.0f / 255);
-  EXPECT_FLOAT_EQ(series->GetWindowMaximum(), 3071.0f / 255);
-  ASSERT_TRUE(series->Upload());
-  series->SetShaderSlot(0);
+struct Reds {
+  float air, middle, dense;
+};
 
+// Draws into a 16 x 16 target with draw and reads the red of the row's three blocks.
+Reds RedsOfTheBlocks(const std::function<void()>& draw) {
   FrameBufferObject target;
   FrameBufferObjectManager::Create(target, 1, 16, 16);
-  ASSERT_TRUE(target.complete);
+  EXPECT_TRUE(target.complete);
   GL::PushAttrib(GL_ALL_ATTRIB_BITS);
   glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, target.framebuffer);
   FrameBufferObjectManager::SelectAttachment(0, target, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT,
@@ -81,8 +100,7 @@ TEST_F(SeriesWindowGLTest, ACtSliceIsWindowedOverItsOwnRangeNotSaturated) {
   glMatrixMode(GL_MODELVIEW);
   GL::PushMatrix();
   glLoadIdentity();
-  series->DrawAxialSlice(glm::translate(glm::dmat4(1.0), glm::dvec3(-0.5)), 0.5, 1.0,
-                         SliceRect{0, 1, 0, 1, 0, 0, 16, 16});
+  draw();
   GL::PopMatrix();
   glMatrixMode(GL_PROJECTION);
   glPopMatrix();
@@ -93,13 +111,62 @@ TEST_F(SeriesWindowGLTest, ACtSliceIsWindowedOverItsOwnRangeNotSaturated) {
     glReadPixels(x, 8, 1, 1, GL_RGBA, GL_FLOAT, rgba);
     return rgba[0];
   };
-  const float air = red_at(2), middle = red_at(8), dense = red_at(14);
+  const Reds reds{red_at(2), red_at(8), red_at(14)};
   glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
   GL::PopAttrib();
   FrameBufferObjectManager::Release(target);
+  return reds;
+}
 
-  EXPECT_NEAR(air, 0.0f, 0.01f) << "below the threshold: not drawn";
-  EXPECT_NEAR(middle, (1000.0f + 1024) / (3071 + 1024), 0.02f) << "mid-grey, not white";
-  EXPECT_NEAR(dense, 1.0f, 0.01f) << "the top of the range is the top of the window";
+const SliceRect kWholeTarget{0, 1, 0, 1, 0, 0, 16, 16};
+const glm::dmat4 kCentred = glm::translate(glm::dmat4(1.0), glm::dvec3(-0.5));
+constexpr float kMiddleGrey = (1000.0f + 1024) / (3071 + 1024);
+
+}  // namespace
+
+TEST_F(SeriesWindowGLTest, ACtSliceIsWindowedOverItsOwnRangeNotSaturated) {
+  auto series = std::make_shared<SeriesSet>();
+  ASSERT_TRUE(series->SetImageData("ct", *CtBlocks()));
+  EXPECT_FLOAT_EQ(series->GetWindowMinimum(), -1024.0f / 255);
+  EXPECT_FLOAT_EQ(series->GetWindowMaximum(), 3071.0f / 255);
+  ASSERT_TRUE(series->Upload());
+  series->SetShaderSlot(0);
+
+  const Reds reds =
+      RedsOfTheBlocks([&] { series->DrawAxialSlice(kCentred, 0.5, 1.0, kWholeTarget); });
+  EXPECT_NEAR(reds.air, 0.0f, 0.01f) << "below the threshold: not drawn";
+  EXPECT_NEAR(reds.middle, kMiddleGrey, 0.02f) << "mid-grey, not white";
+  EXPECT_NEAR(reds.dense, 1.0f, 0.01f) << "the top of the range is the top of the window";
+  EXPECT_TRUE(GL::NestingIsBalanced());
+}
+
+TEST_F(SeriesWindowGLTest, WithoutProgramsACtSliceSpansItsOwnRangeNotSaturated) {
+  WithoutPrograms graphics;
+  InstallVolumeGraphics(&graphics);
+  BasicVolumeTexture::ShaderSlots().clear();
+  const struct {
+    const char* what;
+    bool upload;  // the cut samples the 3D texture; the flat slice uploads its own picture
+    std::function<void(SeriesSet&)> draw;
+  } cases[] = {
+      {"cut of the 3D texture", true,
+       [](SeriesSet& series) { series.DrawAxialSlice(kCentred, 0.5, 1.0, kWholeTarget); }},
+      {"flat slice", false,
+       [](SeriesSet& series) { series.DrawSlice2D(kCentred, 1, 255.0, kWholeTarget); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto series = std::make_shared<SeriesSet>();
+    ASSERT_TRUE(series->SetImageData("ct", *CtBlocks()));
+    if (c.upload) ASSERT_TRUE(series->Upload());
+    const Reds reds = RedsOfTheBlocks([&] { c.draw(*series); });
+    EXPECT_NEAR(reds.air, 0.0f, 0.01f) << "the bottom of the span is black";
+    EXPECT_NEAR(reds.middle, kMiddleGrey, 0.02f) << "mid-grey, not white";
+    EXPECT_NEAR(reds.dense, 1.0f, 0.01f) << "the top of the span is white";
+    float red_scale = 0;
+    glGetFloatv(GL_RED_SCALE, &red_scale);
+    EXPECT_EQ(red_scale, 1.0f) << "the pixel transfer is left as it was";
+  }
+  InstallVolumeGraphics(&TheGLVolumeGraphics());
   EXPECT_TRUE(GL::NestingIsBalanced());
 }

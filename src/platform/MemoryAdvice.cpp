@@ -1,0 +1,19 @@
+#include "platform/MemoryAdvice.h"
+
+#include <sys/mman.h>
+
+#include <cstdint>
+
+namespace platform {
+
+bool AdviseHugePages(void* start, std::size_t bytes) {
+  constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+  const auto begin = reinterpret_cast<std::uintptr_t>(start);
+  if (bytes < kHugePage || begin > UINTPTR_MAX - bytes) return false;
+  const std::uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
+  const std::uintptr_t last = (begin + bytes) & ~(kHugePage - 1);
+  if (last <= first) return false;
+  return madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE) == 0;
+}
+
+}  // namespace platform

@@ -1,0 +1,17 @@
+// platform/MemoryAdvice.h
+// Advice to the system about how a large buffer of the caller's is backed. Implemented: huge pages
+// through madvise on Linux (transparent huge pages, honoured when the system is set to "madvise"
+// or "always"). Advice only: contents and ownership do not change. Any thread.
+#pragma once
+
+#include <cstddef>
+
+namespace platform {
+
+// Asks for the 2 MiB pages lying wholly inside [start, start + bytes) to be backed by huge pages
+// when they are first touched, so that filling a buffer of hundreds of megabytes takes one page
+// fault per 2 MiB instead of one per 4 KiB. False when no whole huge page lies inside or the
+// system declines; the buffer works the same either way.
+bool AdviseHugePages(void* start, std::size_t bytes);
+
+}  // namespace platform
