@@ -19,6 +19,9 @@ if [ ! -f "$app/Viewer/Zodu/B5.zip.tiny" ] || [ ! -f "$app/Viewer/Scans/S5.tiny"
    [ ! -f "$app/Viewer/Zodu/Dazo5.xml" ]; then
   "$app/vexa-make-samples" "$app/Viewer/Scans/Samples" "$app" >/dev/null
   build/demo/atlasgen/atlasgen "$app" >/dev/null
+elif [ build/demo/atlasgen/atlasgen -nt "$app/Viewer/Zodu/Dazo5.xml" ]; then
+  # A newer generator may write more of the atlas or the saved scene: made again over the old.
+  build/demo/atlasgen/atlasgen "$app" >/dev/null
 fi
 mkdir -p "$app/Images"
 

@@ -280,6 +280,38 @@ def crosshair(c):
 def badge(mark):
     return round_badge((52, 86, 170, 255), mark)
 
+
+# The tool forms' switches and list buttons, on 24 x 24 badges like the message box's.
+def power(c):
+    steps = 28
+    arc = [(12 + 6.5 * math.sin(math.radians(a)), 12.5 - 6.5 * math.cos(math.radians(a)))
+           for a in [40 + i * 280.0 / steps for i in range(steps + 1)]]
+    c.paint(stroke(arc, 2.6), MARK)
+    c.paint(stroke([(12, 4.5), (12, 11.5)], 2.6), MARK)
+
+
+def target(c):
+    c.paint(circle(12, 12, 6.5), MARK)
+    c.paint(circle(12, 12, 4.5), (0, 0, 0, 0), replace=True)
+    for points in ([(12, 3), (12, 8)], [(12, 16), (12, 21)], [(3, 12), (8, 12)], [(16, 12), (21, 12)]):
+        c.paint(stroke(points, 2.0), MARK)
+    c.paint(circle(12, 12, 1.5), MARK)
+
+
+def plus(c):
+    c.paint(stroke([(12, 6), (12, 18)], 3.0), MARK)
+    c.paint(stroke([(6, 12), (18, 12)], 3.0), MARK)
+
+
+def minus(c):
+    c.paint(stroke([(6, 12), (18, 12)], 3.0), MARK)
+
+OFF_GREY = (96, 100, 112, 255)
+ON_GREEN = (46, 128, 62, 255)
+PICK_BLUE = (52, 86, 170, 255)
+PICK_AMBER = (196, 120, 20, 255)
+REMOVE_RED = (150, 44, 40, 255)
+
 RED_TOP, RED_BOTTOM = (150, 52, 52, 255), (96, 26, 26, 255)
 HOT_RED_TOP, HOT_RED_BOTTOM = (228, 80, 72, 255), (168, 36, 32, 255)
 BLUE_TOP, BLUE_BOTTOM = (84, 104, 164, 255), (44, 56, 98, 255)
@@ -322,6 +354,14 @@ PICTURES = {
     163: ("key-auto", 32, 32, badge(sparkle)),
     164: ("key-recenter", 32, 32, badge(crosshair)),
     170: ("key-reset", 32, 32, badge(turn_arrow(False))),
+    # The tool forms: on/off switches (195 off, 194 on), the pick mode (165, 166 while picking),
+    # and adding and removing list entries.
+    165: ("tool-pick", 24, 24, round_badge(PICK_BLUE, target)),
+    166: ("tool-pick-active", 24, 24, round_badge(PICK_AMBER, target)),
+    172: ("tool-remove", 24, 24, round_badge(REMOVE_RED, minus)),
+    194: ("tool-switch-on", 24, 24, round_badge(ON_GREEN, power)),
+    195: ("tool-switch-off", 24, 24, round_badge(OFF_GREY, power)),
+    281: ("tool-add", 24, 24, round_badge(ON_GREEN, plus)),
 }
 
 

@@ -353,7 +353,8 @@ Manifest WriteAtlas(const std::string& base, const Geometry& g, int32_t structur
     if (s < structures) m.sceneShown.push_back(1000 + s);
   m.sceneShown.push_back(900);
   WriteSceneState(zodu + "Dazo" + std::to_string(g.area) + ".xml", (g.sliceStart + g.sliceEnd) / 2,
-                  m.sceneShown);
+                  m.sceneShown,
+                  std::sqrt(g.scaleX * g.scaleX + g.scaleY * g.scaleY + g.scaleZ * g.scaleZ));
   return m;
 }
 

@@ -123,7 +123,7 @@ constexpr std::array<std::array<int, 3>, 7> kSceneColors = {
     {{255, 40, 40}, {40, 220, 40}, {60, 90, 255}, {255, 220, 0}, {255, 0, 255}, {0, 230, 230}, {255, 140, 0}}};
 
 bool WriteSceneState(const std::string& path, int32_t slice_number,
-                     const std::vector<int32_t>& shown_uids) {
+                     const std::vector<int32_t>& shown_uids, double view_distance) {
   TiXmlDocument document;
   auto* root = new TiXmlElement("Scene");
   document.LinkEndChild(root);
@@ -132,6 +132,11 @@ bool WriteSceneState(const std::string& path, int32_t slice_number,
   auto* area = new TiXmlElement("BodyArea");
   area->SetAttribute("SliceNumber", slice_number);
   dazo->LinkEndChild(area);
+  // The 3D view beside the axial one, its camera as far out as a fresh view of the area puts it.
+  auto* view = new TiXmlElement("DrawSettings");
+  view->SetAttribute("Enabled3D", 1);
+  view->SetDoubleAttribute("TranslateZ3D", view_distance);
+  dazo->LinkEndChild(view);
   auto* list = new TiXmlElement("VisibilityList");
   size_t index = 0;
   for (int32_t uid : shown_uids) {
@@ -150,6 +155,18 @@ bool WriteSceneState(const std::string& path, int32_t slice_number,
     list->LinkEndChild(object);
   }
   dazo->LinkEndChild(list);
+  // One clip plane cutting the 3D view: the models below x = 0.6 of the scan go.
+  auto* clip = new TiXmlElement("ClipPlaneForm");
+  auto* row = new TiXmlElement("Setting");
+  row->SetAttribute("Index", 0);
+  auto* enabled = new TiXmlElement("Enabled");
+  enabled->SetAttribute("Checked", 1);
+  row->LinkEndChild(enabled);
+  auto* fraction = new TiXmlElement("Fraction");
+  fraction->SetAttribute("Position", "0.60000");
+  row->LinkEndChild(fraction);
+  clip->LinkEndChild(row);
+  root->LinkEndChild(clip);
   return document.SaveFile(path.c_str());
 }
 

@@ -41,9 +41,11 @@ std::vector<uint8_t> EncipheredElements(const std::vector<uint8_t>& stream,
 // Writes the file with the program's current element key; false when it could not be written.
 bool WriteElementFile(const std::string& path, const std::vector<ElementModel>& models,
                       ElementFault fault = ElementFault::None);
-// <root><Dazo><BodyArea SliceNumber/><VisibilityList> with each UID shown on both sides in the
-// given colour; false when it could not be written.
+// <root><Dazo><BodyArea SliceNumber/><DrawSettings Enabled3D="1" TranslateZ3D/><VisibilityList>
+// with each UID shown on both sides in the given colour, and beside "Dazo" the clip-plane form's
+// state with the plane of its first row on (across x at 0.6, keeping the higher side); the 3D
+// view's camera stands `view_distance` from the area's centre. False when it could not be written.
 bool WriteSceneState(const std::string& path, int32_t slice_number,
-                     const std::vector<int32_t>& shown_uids);
+                     const std::vector<int32_t>& shown_uids, double view_distance);
 
 }  // namespace atlasgen

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <tinyxml.h>
+
 #include "atlas/ClipPlaneSettings.h"
 #include "atlas/ClipPreview.h"
 #include "gui/HorizontalLayout.h"
@@ -48,4 +50,21 @@ void ClipPlaneForm::Layout(int32_t marginX, int32_t marginY) {
       std::max(list_->MinimumWidth(), GetWidth() - 2 * marginX - side - DefaultSpacer->GetWidth()));
   list_->Layout(0, 0);
   Form::Layout(marginX, marginY);
+}
+
+bool ClipPlaneForm::SaveOrLoadState(bool save, int32_t, TiXmlNode* parent) {
+  if (parent == nullptr) return false;
+  TiXmlNode* element = parent->FirstChildElement(Name());
+  if (save) {
+    element = parent->LinkEndChild(new TiXmlElement(Name()));
+  } else if (element == nullptr) {
+    return false;
+  }
+  return Form::SaveOrLoadState(save, 0, element) && list_->SaveOrLoadState(save, 0, element);
+}
+
+bool ClipPlaneForm::LoadFromSceneFile(const std::string& path) {
+  TiXmlDocument document(path.c_str());
+  if (!document.LoadFile() || document.RootElement() == nullptr) return false;
+  return SaveOrLoadState(false, 0, document.RootElement());
 }

@@ -22,6 +22,15 @@ class ClipPlaneForm : public Form {
   ~ClipPlaneForm() override;
 
   void OnUpdate() override;
+  // The form's own element (gui/Form.h) holding the rows' "Setting" elements
+  // (atlas/ClipPlaneSettings.h):
+  //   <ClipPlaneForm><ClipPlaneFormBase .../><Setting Index="0">...</Setting>...</ClipPlaneForm>
+  // Loading a state whose plane is on cuts the scene with it at once.
+  [[nodiscard]] bool SaveOrLoadState(bool save, int32_t unused, TiXmlNode* parent) override;
+  // Loads the form's element from the root of a saved scene file (atlas/DataDazo.h), which may
+  // hold one beside its "Dazo" element; false, with nothing changed, when it holds none or does
+  // not read.
+  bool LoadFromSceneFile(const std::string& path);
   // Sizes the preview and the list to the form's width, then the form's own layout.
   void Layout(int32_t marginX, int32_t marginY) override;
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <tinyxml.h>
+
 #include "gui/CheckBox.h"
 #include "gui/Slider.h"
 #include "gui/Spacer.h"
@@ -54,6 +56,18 @@ void ClipPlaneSetting::RecomputePlane() {
     record_->plane.number = planeNumber_;
     SetCapQuad(CutCorners(axis_, side_, fraction_), *record_);
   }
+}
+
+bool ClipPlaneSetting::SaveOrLoadState(bool save, int32_t, TiXmlNode* node) {
+  if (node == nullptr) return false;
+  if (save) {
+    auto* element = new TiXmlElement(Name());
+    element->SetAttribute("Index", planeNumber_);
+    node->LinkEndChild(element);
+    node = element;
+  }
+  return enabledBox_->SaveOrLoadState(save, 0, node) &&
+         fractionSlider_->SaveOrLoadState(save, 0, node);
 }
 
 void ClipPlaneSetting::OnChildActivated(Control* child) {

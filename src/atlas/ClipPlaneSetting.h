@@ -29,8 +29,13 @@ class ClipPlaneSetting : public Control {
   void Layout(int32_t marginX, int32_t marginY) override;
   // The check box recomputes the plane as the slider does; then the list hears of the row.
   void OnChildActivated(Control* child) override;
+  // Saving appends <Setting Index="i"><Enabled Checked="0|1"/><Fraction Position="f"/></Setting>
+  // to `node`; loading reads the check box and the slider from `node`, the row's own "Setting"
+  // element, and leaves recomputing the plane to the list (which keeps one plane on).
+  [[nodiscard]] bool SaveOrLoadState(bool save, int32_t unused, TiXmlNode* node) override;
 
   bool IsOn() const;
+  int32_t Index() const { return planeNumber_; }
   CheckBox& EnabledBox() { return *enabledBox_; }
   Slider& FractionSlider() { return *fractionSlider_; }
   ClipPlaneRecord* Record() const { return record_; }

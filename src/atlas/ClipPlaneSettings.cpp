@@ -2,6 +2,12 @@
 
 #include <algorithm>
 
+#include <tinyxml.h>
+
+#include "core/Log.h"
+#include "core/StringHelpers.h"
+#include "gui/CheckBox.h"
+
 namespace {
 constexpr int32_t kMinimumWidth = 150;
 }
@@ -42,6 +48,29 @@ int32_t ClipPlaneSettings::MinimumWidth() { return kMinimumWidth; }
 
 int32_t ClipPlaneSettings::WidthAtLeast(int32_t offered) {
   return std::max(offered, kMinimumWidth);
+}
+
+bool ClipPlaneSettings::SaveOrLoadState(bool save, int32_t, TiXmlNode* parent) {
+  if (parent == nullptr) return false;
+  if (save) {
+    for (auto& row : rows_)
+      if (!row->SaveOrLoadState(true, 0, parent)) return false;
+    return true;
+  }
+  for (TiXmlElement* setting = parent->FirstChildElement("Setting"); setting != nullptr;
+       setting = setting->NextSiblingElement("Setting")) {
+    int index = -1;
+    if (setting->QueryIntAttribute("Index", &index) != TIXML_SUCCESS || index < 0 ||
+        index >= kClipPlaneCount) {
+      Log("ClipPlaneForm: Setting Index \"" + MakeString(setting->Attribute("Index")) +
+          "\" is not a row 0..5; skipped");
+      continue;
+    }
+    if (!rows_[index]->SaveOrLoadState(false, 0, setting)) return false;
+  }
+  for (auto& row : rows_)
+    if (row->IsOn()) row->OnChildActivated(&row->EnabledBox());
+  return true;
 }
 
 void ClipPlaneSettings::OnChildActivated(Control* child) {

@@ -21,6 +21,11 @@ class ClipPlaneSettings : public Control {
   // Builds the six rows for the records, each the list's width, below the previous one.
   void BuildRows();
   void OnChildActivated(Control* child) override;
+  // Saves every row's "Setting" element under `parent`. Loading gives each row the "Setting"
+  // element whose "Index" is the row's (a row without one keeps its state; an "Index" that is not
+  // a row is logged and skipped), then recomputes the plane of each row that is on, as if it had
+  // been switched on: when several are, the lowest-numbered keeps its plane on.
+  [[nodiscard]] bool SaveOrLoadState(bool save, int32_t unused, TiXmlNode* parent) override;
   // Gives every row the list's width again and stacks them.
   void Layout(int32_t marginX, int32_t marginY) override;
   int32_t MinimumWidth() override;

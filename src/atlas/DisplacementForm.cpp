@@ -15,7 +15,8 @@ constexpr int32_t kMargin = 7;
 constexpr int32_t kLabelWidth = 150;
 constexpr int32_t kSliderHeight = 16;
 constexpr float kMaximumInfiltration = 0.03125f;
-constexpr int kOnPicture = 195, kOffPicture = 194;
+// The switch shows 195 while off and 194 while on.
+constexpr int kSwitchOffPicture = 195, kSwitchOnPicture = 194;
 constexpr int kSelectPicture = 165, kSelectCheckedPicture = 166;
 }  // namespace
 
@@ -27,8 +28,8 @@ DisplacementForm*& TheDisplacementTool() {
 DisplacementForm::DisplacementForm(Control* parent, const std::string& name, int32_t top,
                                    int32_t left, int32_t width, int32_t height, bool hasCloseBox)
     : Form(parent, name, top, left, width, height, hasCloseBox) {
-  enableButton_ = std::make_unique<PictureToggleButton>(this, "EnableDisplacement", 0, 0, 0, 0,
-                                                        kOnPicture, kOffPicture, "On/Off");
+  enableButton_ = std::make_unique<PictureToggleButton>(
+      this, "EnableDisplacement", 0, 0, 0, 0, kSwitchOffPicture, kSwitchOnPicture, "On/Off");
   enableButton_->SetFlag(true);
   selectButton_ = std::make_unique<PictureToggleButton>(
       this, "ButtonSelect", 0, 0, 0, 0, kSelectPicture, kSelectCheckedPicture, "Select");

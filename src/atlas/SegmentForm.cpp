@@ -17,7 +17,8 @@
 
 namespace {
 constexpr int32_t kMargin = 7;
-constexpr int kActivePicture = 195, kInactivePicture = 194;
+// The switch shows 195 while off and 194 while on.
+constexpr int kSwitchOffPicture = 195, kSwitchOnPicture = 194;
 constexpr int kCreatePicture = 281, kDeletePicture = 172;
 }  // namespace
 
@@ -29,7 +30,7 @@ SegmentForm::SegmentForm(Control* parent, const std::string& name, int32_t top, 
   const int32_t buttonWidth = 4 * line, buttonHeight = 3 * line;
   active_ =
       std::make_unique<PictureToggleButton>(this, "ButtonActive", 0, 0, buttonWidth, buttonHeight,
-                                            kActivePicture, kInactivePicture, "On/Off");
+                                            kSwitchOffPicture, kSwitchOnPicture, "On/Off");
   active_->SetTooltip("Enables drawing in segmentation mode.");
   create_ = std::make_unique<PictureButton>(this, "ButtonCreate", 0, 0, buttonWidth, buttonHeight,
                                             kCreatePicture, kCreatePicture, "Create");

@@ -1,9 +1,12 @@
 // The clip-plane tool without GL: the plane equations of the six rows, the one-plane-at-a-time
-// rule of the list, the slider hidden while its plane is off, and the form hidden without shaders.
+// rule of the list, the slider hidden while its plane is off, the form hidden without shaders, and
+// the form's saved state (a saved scene opens cut by its plane).
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdlib>
+
+#include <tinyxml.h>
 
 #include "atlas/ClipPlaneForm.h"
 #include "atlas/ClipPlaneRecord.h"
@@ -11,6 +14,7 @@
 #include "gui/CheckBox.h"
 #include "gui/Slider.h"
 #include "support/ScopedGuiState.h"
+#include "support/TempFolder.h"
 #include "volume/Shader.h"
 
 namespace {
@@ -138,6 +142,78 @@ TEST_F(ClipPlaneFormTest, TheFormHidesItselfWithoutShaders) {
         std::_Exit(!ShadersEnabled() && form.IsHidden() ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(ClipPlaneFormTest, TheSavedStateBringsBackThePlaneThatIsOnWithItsFraction) {
+  ClickEnabled(list.Row(3));
+  list.Row(3).FractionSlider().SetPosition(0.25f);
+  list.Row(3).OnChildActivated(&list.Row(3).FractionSlider());
+  const PlaneEquation saved = ClipPlaneRecords()[3].plane.equation;
+  TiXmlElement scene("Scene");
+  ASSERT_TRUE(form.SaveOrLoadState(true, 0, &scene));
+
+  ClipPlaneRecords() = {};
+  ClipPlaneForm restored{nullptr, "ClipPlaneForm", 0, 0, 500, 100};
+  ASSERT_TRUE(restored.SaveOrLoadState(false, 0, &scene));
+  EXPECT_EQ(EnabledClipPlaneRecord(), &ClipPlaneRecords()[3]);
+  EXPECT_EQ(ClipPlaneRecords()[3].plane.number, 3);
+  EXPECT_TRUE(restored.List().Row(3).IsOn());
+  EXPECT_NEAR(restored.List().Row(3).Fraction(), 0.25f, 1e-5);
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(ClipPlaneRecords()[3].plane.equation[i], saved[i], 1e-6);
+}
+
+// Each state is loaded over a form whose row 2 is on.
+TEST_F(ClipPlaneFormTest, LoadingAStateKeepsAtMostOnePlaneOnAndSkipsWhatIsNotARow) {
+  struct Case {
+    const char* what;
+    const char* xml;
+    bool loads;
+    int enabled;  // the record left on, -1 none
+  };
+  const Case cases[] = {
+      {"two rows on: the lower-numbered stays",
+       "<Scene><ClipPlaneForm><Setting Index='4'><Enabled Checked='1'/></Setting>"
+       "<Setting Index='1'><Enabled Checked='1'/></Setting></ClipPlaneForm></Scene>",
+       true, 1},
+      {"the row on now, off in the state",
+       "<Scene><ClipPlaneForm><Setting Index='2'><Enabled Checked='0'/></Setting></ClipPlaneForm>"
+       "</Scene>",
+       true, -1},
+      {"indices that are not rows change nothing",
+       "<Scene><ClipPlaneForm><Setting Index='6'><Enabled Checked='1'/></Setting>"
+       "<Setting Index='first'><Enabled Checked='1'/></Setting><Setting><Enabled Checked='1'/>"
+       "</Setting></ClipPlaneForm></Scene>",
+       true, 2},
+      {"a scene without the form's element", "<Scene><Dazo/></Scene>", false, 2},
+  };
+  for (const Case& c : cases) {
+    ClipPlaneRecords() = {};
+    ClickEnabled(list.Row(2));
+    TiXmlDocument document;
+    document.Parse(c.xml);
+    ASSERT_NE(document.RootElement(), nullptr) << c.what;
+    EXPECT_EQ(form.SaveOrLoadState(false, 0, document.RootElement()), c.loads) << c.what;
+    EXPECT_EQ(EnabledClipPlaneRecord(), c.enabled < 0 ? nullptr : &ClipPlaneRecords()[c.enabled])
+        << c.what;
+    for (int row = 0; row < kClipPlaneCount; ++row)
+      EXPECT_EQ(list.Row(row).IsOn(), row == c.enabled) << c.what << ", row " << row;
+  }
+}
+
+TEST_F(ClipPlaneFormTest, ASavedSceneFileCutsWithItsPlaneAndAFileWithoutOneChangesNothing) {
+  TempFolder folder;
+  folder.WriteFile("Dazo5.xml",
+                   "<Scene><Dazo/><ClipPlaneForm><Setting Index='0'><Enabled Checked='1'/>"
+                   "<Fraction Position='0.60000'/></Setting></ClipPlaneForm></Scene>");
+  folder.WriteFile("Plain.xml", "<Scene><Dazo/></Scene>");
+  EXPECT_FALSE(form.LoadFromSceneFile(folder / "Plain.xml"));
+  EXPECT_FALSE(form.LoadFromSceneFile(folder / "Missing.xml"));
+  EXPECT_EQ(EnabledClipPlaneRecord(), nullptr);
+
+  ASSERT_TRUE(form.LoadFromSceneFile(folder / "Dazo5.xml"));
+  ASSERT_EQ(EnabledClipPlaneRecord(), &ClipPlaneRecords()[0]);
+  for (int i = 0; i < 4; ++i)
+    EXPECT_NEAR(ClipPlaneRecords()[0].plane.equation[i], (PlaneEquation{1, 0, 0, -0.6})[i], 1e-6);
 }
 
 }  // namespace

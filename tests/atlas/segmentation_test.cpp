@@ -1,5 +1,5 @@
 // Segmentation without GL: names counted from 1 for the run, the move table, signals fired after
-// the manager's lock is released, and the form's rows, selection and delete.
+// the manager's lock is released, the form's rows, selection and delete, and where the form docks.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,9 +13,11 @@
 #include "atlas/SegmentInfo.h"
 #include "atlas/SegmentManager.h"
 #include "core/RandomSource.h"
+#include "gui/CheckBox.h"
 #include "gui/PictureButton.h"
 #include "gui/PictureToggleButton.h"
 #include "gui/ScopedMonoFonts.h"
+#include "gui/SubView.h"
 #include "gui/TextBox.h"
 #include "gui/ToggleButton.h"
 #include "gui/UpButton.h"
@@ -220,6 +222,43 @@ TEST_F(SegmentFormTest, RowsRenameAndToggleVisibilityAndTheActiveButtonIsTheMana
   EXPECT_FALSE(form.ActiveButton().IsChecked());
   manager->Active = true;
   EXPECT_TRUE(form.ActiveButton().IsChecked());
+}
+
+// Docked at the left window edge: shown at left 0 with its content 7 pixels inside, its auto-hide
+// tab beside its top corner (the tab's box at top 4, left = form width + 2), the tab as long as
+// the box and the caption "Contouring" need.
+TEST_F(SegmentFormTest, DocksAtTheLeftEdgeWithItsTabBesideItsTopCorner) {
+  form.SetTop(60);
+  form.SetLeft(35);
+  form.Show();
+  form.Update();
+  EXPECT_EQ(form.DockSideValue(), kDockLeft);
+  EXPECT_TRUE(form.AutoHide());
+  EXPECT_EQ(form.GetLeft(), 0) << "snapped to the edge";
+  EXPECT_EQ(form.GetTop(), 60);
+  EXPECT_EQ(form.ActiveButton().GetLeft(), 7);
+  EXPECT_EQ(form.ActiveButton().GetTop(), 7);
+  EXPECT_EQ(form.SegmentList().Right(), form.GetWidth() - 7);
+
+  CheckBox& box = *form.AutoHideBox();
+  EXPECT_EQ(box.GetTop(), 4);
+  EXPECT_EQ(box.GetLeft(), form.GetWidth() + 2);
+  EXPECT_GT(form.TabLength(), box.GetWidth());
+  // The tab, in the parent's space: right of the form, from its top down the tab's length.
+  struct Probe {
+    double x, y;
+    bool inTab;
+  };
+  const int32_t right = form.GetWidth(), length = form.TabLength();
+  const Probe probes[] = {{right + 2.0, 61, true},           {right + 2.0, 60.0 + length, true},
+                          {right + 2.0, 61 + length, false}, {right + 2.0, 59, false},
+                          {right - 2.0, 61, false},          {right + 40.0, 61, false}};
+  for (const Probe& p : probes) {
+    MouseEventArgs event;
+    event.x = p.x;
+    event.y = p.y;
+    EXPECT_EQ(form.TabContains(event), p.inTab) << p.x << ", " << p.y;
+  }
 }
 
 TEST(SegmentFormHookUp, CreateAndDeleteDoNothingBeforeTheFormHasAManager) {

@@ -17,6 +17,8 @@ TEST(ProgramPictures, EveryToolkitPictureDecodesToItsSize) {
       {124, 16, 16}, {125, 16, 16},  {127, 16, 16},                                // arrows
       {129, 32, 32}, {131, 32, 32},  {148, 32, 32},                                // check box
       {177, 24, 24}, {178, 24, 24},  {179, 32, 32},                                // message box
+      {165, 24, 24}, {166, 24, 24},  {194, 24, 24}, {195, 24, 24},                // tool switches
+      {172, 24, 24}, {281, 24, 24},                                               // list add, remove
   };
   for (const Picture& p : pictures) {
     const RgbaImage image = RgbaImage::DecodeResource(p.id, true);

@@ -139,9 +139,13 @@ void GLDocument::OnAgreementAnswer(int result) {
     CreateCaseForms(this);
   }
   GoBodyAreaOnly("Male", "5");
-  // A saved scene of the area (the demo data has one) shows its structures from the first frame.
+  // A saved scene of the area (the demo data has one) shows its structures from the first frame,
+  // cut by the clip plane it may hold.
   const std::string scene = BaseFolder() + "/Viewer/Zodu/Dazo5.xml";
-  if (FileExists(scene) && TheDataDazo()->LoadSceneFile(scene)) Layout(kSceneFormMargin, kSceneFormMargin);
+  if (FileExists(scene) && TheDataDazo()->LoadSceneFile(scene)) {
+    if (ClipPlaneForm* clip = TheDocumentForms().clipPlane) clip->LoadFromSceneFile(scene);
+    Layout(kSceneFormMargin, kSceneFormMargin);
+  }
   // Not before: the agreement covers the screen until now. Never blocks; said only once.
   if (!receiverFailure.empty()) {
     ShowMessageBox(receiverFailure, "DICOM Receiver");

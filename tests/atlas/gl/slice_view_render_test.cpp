@@ -72,8 +72,10 @@ class SliceViewRender : public GLTestFixture {
     ASSERT_NE(dazo_.CurrentBodyArea(), nullptr);
     ASSERT_TRUE(dazo_.LoadSceneFile(base_.Path() + "/Viewer/Zodu/Dazo5.xml"));
     dazo_.SetPendingVolume(GreyScan());
-    // The atlas fills the window: 0.8 pixels a unit, unpanned.
+    // The axial view alone (the saved scene also turns the 3D view on); the atlas fills the
+    // window: 0.8 pixels a unit, unpanned.
     CurrentDrawSettings& settings = *dazo_.DrawSettings();
+    settings.Enabled3D = false;
     settings.Zoom2D = 0.8f;
     settings.TranslateX2D = settings.TranslateY2D = 0;
   }

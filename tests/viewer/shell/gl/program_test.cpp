@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <functional>
 #include <sstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "gui/Font.h"
 #include "platform/ChildProcess.h"
@@ -24,15 +26,20 @@ constexpr auto kPatience = std::chrono::seconds(60);
 
 class RunningProgram {
  public:
-  // `prepare` fills the base folder before the start (the demo data, say).
+  // `prepare` fills the base folder before the start (the demo data, say); `arguments` follow the
+  // program's name on its command line.
   explicit RunningProgram(const std::string& config,
-                          const std::function<void(const TempFolder&)>& prepare = nullptr) {
+                          const std::function<void(const TempFolder&)>& prepare = nullptr,
+                          std::vector<std::string> arguments = {}) {
     std::filesystem::copy_file(VEXA_PROGRAM, base_ / "vexa");
     base_.WriteFile("Viewer/config.cfg", config);
     if (prepare) prepare(base_);
     const std::string program = base_ / "vexa";
-    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-    EXPECT_EQ(posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv, environ), 0);
+    arguments.insert(arguments.begin(), program);
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    EXPECT_EQ(posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv.data(), environ), 0);
   }
   ~RunningProgram() {
     if (pid_ > 0 && !exited_) {
@@ -263,14 +270,42 @@ std::pair<int, int> ScanAndColouredPixels(const WindowPixels& pixels) {
   return {grey, coloured};
 }
 
+// The saved scene's 3D view takes the lower-right quarter of the window beside the axial view.
+// Its structure models are the demo's three element models, coloured red, green and blue in
+// that order; its clip plane keeps x >= 0.6 of the scan, where only the green one lies.
+constexpr int k3DLeft = kWidth / 2, k3DTop = kHeight / 2;
+
+struct ModelPixels {
+  int red = 0, green = 0, blue = 0;
+};
+
+// Pixels of the rectangle where one channel stands out strongly (the lit models' colours).
+ModelPixels CountModelPixels(const WindowPixels& pixels, int left, int top, int right, int bottom) {
+  ModelPixels found;
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x) {
+      const uint32_t rgb = pixels.rgb[static_cast<size_t>(y) * pixels.width + x];
+      const int c[3] = {static_cast<int>((rgb >> 16) & 255), static_cast<int>((rgb >> 8) & 255),
+                        static_cast<int>(rgb & 255)};
+      const auto stands_out = [&](int i) {
+        return c[i] > 100 && c[i] > c[(i + 1) % 3] + 60 && c[i] > c[(i + 2) % 3] + 60;
+      };
+      found.red += stands_out(0);
+      found.green += stands_out(1);
+      found.blue += stands_out(2);
+    }
+  return found;
+}
+
 int DifferentPixels(const WindowPixels& a, const WindowPixels& b) {
   int different = 0;
   for (size_t i = 0; i < a.rgb.size() && i < b.rgb.size(); ++i) different += a.rgb[i] != b.rgb[i];
   return different;
 }
 
-TEST(Program, AfterAcceptTheAxialViewShowsTheScanAndTheStructuresAndTheArrowKeysStepSlices) {
-  RunningProgram program("1024\n768\n", MakeDemoData);
+TEST(Program, AfterAcceptTheSavedSceneShowsTheAtlasOverTheScanAndItsCutThreeDViewAndTheArrowKeysStepSlices) {
+  // Any free DICOM port: the message box of a port in use would cover the views.
+  RunningProgram program("1024\n768\n", MakeDemoData, {"--dicom-port", "0"});
   const unsigned long window = program.FindWindow();
   ASSERT_NE(window, 0u) << program.Log();
   ASSERT_TRUE(program.WaitForLog("MAIN LOOP")) << program.Log();
@@ -280,13 +315,23 @@ TEST(Program, AfterAcceptTheAxialViewShowsTheScanAndTheStructuresAndTheArrowKeys
 
   const auto shows_scene = [](const WindowPixels& p) {
     const auto [grey, coloured] = ScanAndColouredPixels(p);
-    return grey > 5000 && coloured > 500;
+    return grey > 5000 && coloured > 500 && CountModelPixels(p, k3DLeft, k3DTop, kWidth, kHeight).green > 100;
   };
   const WindowPixels scene = WaitForPixels(window, shows_scene);
   SaveWindowPixels(scene, "Program.AxialViewAfterAccept.png");
   const auto [grey, coloured] = ScanAndColouredPixels(scene);
   EXPECT_GT(grey, 5000) << "the scan";
   EXPECT_GT(coloured, 500) << "the structures of the saved scene";
+
+  // The 3D view is cut by the saved plane: the model on the kept side shows, the two on the cut
+  // side do not, although the axial view shows all three.
+  const ModelPixels axial = CountModelPixels(scene, kSceneLeft, kSceneTop, kWidth, k3DTop);
+  const ModelPixels cut = CountModelPixels(scene, k3DLeft, k3DTop, kWidth, kHeight);
+  EXPECT_GT(axial.red, 20) << "the red model's cross-section in the axial view";
+  EXPECT_GT(axial.blue, 20) << "the blue model's cross-section in the axial view";
+  EXPECT_GT(cut.green, 100) << "the kept model in the 3D view";
+  EXPECT_EQ(cut.red, 0) << "the red model lies on the cut side";
+  EXPECT_EQ(cut.blue, 0) << "the blue model lies on the cut side";
 
   platform::RunChild({"xdotool", "windowfocus", "--sync", std::to_string(window)});
   platform::RunChild({"xdotool", "key", "--window", std::to_string(window), "Up"});
