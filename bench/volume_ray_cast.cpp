@@ -6,6 +6,9 @@
 //                        cube (N = 512: 512 x 512 x 300), render divisor L (1 full, 2 while a
 //                        button is held)
 //   VtkRayCastFrame/N/L  VTK's mapper, image sample distance L (its own reduced resolution)
+//   HeldOverFull/N       our held-button and full frames drawn in pairs, back to back and in
+//                        alternating order, so that a change of load on the machine touches both
+//                        frames of a pair; the ratio is the median of the pairs' ratios
 // Real time per frame, finished (glFinish / WaitForCompletion). Targets: ours no slower than VTK
 // at each size (ratio <= 1), and the held-button frame at most 0.3 of the full one.
 #include <GL/glew.h>
@@ -24,13 +27,17 @@
 #include <vtkVolume.h>
 #include <vtkVolumeProperty.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "RatioReporter.h"
 #include "gui/WindowState.h"
@@ -49,6 +56,8 @@ constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 constexpr float kThreshold = 0.1f;
 constexpr double kFieldOfView = 60.0;
+// Held and full frame pairs per size for the held / full ratio.
+constexpr int kPairs = 15;
 
 bool Window() {
   static const bool made = [] {
@@ -60,9 +69,11 @@ bool Window() {
   return made;
 }
 
-// Our context again after VTK drew with its own.
+// Our context again after VTK drew with its own. VTK makes its context current behind SDL's back
+// and SDL skips a switch to the context it believes is current, so ours is released first.
 void MakeOursCurrent() {
   WindowState& window = TheWindowState();
+  window.MainWindow->MakeCurrent(nullptr, nullptr);
   window.MainWindow->MakeCurrent(static_cast<platform::GLContext>(window.RenderContext), nullptr);
 }
 
@@ -89,6 +100,7 @@ class BenchView : public RayCastView {
   RayCastLight Light() const override { return {}; }
   int32_t InteractionLevel() const override { return level_; }
   std::optional<glm::dvec4> ClipPlane() const override { return std::nullopt; }
+  void SetLevel(int level) { level_ = level; }
 
  private:
   double distance_;
@@ -117,21 +129,107 @@ OurScene& OurSceneOf(int side) {
   return scene;
 }
 
-void RayCastFrame(benchmark::State& state) {
-  if (!Window()) return state.SkipWithError("no display: run under scripts/with-xvfb.sh");
+// Our scene of that size in our context, with its framebuffer; nullptr (the state skipped) when
+// there is no display or the upload failed.
+OurScene* PrepareOurs(benchmark::State& state, int side) {
+  if (!Window()) {
+    state.SkipWithError("no display: run under scripts/with-xvfb.sh");
+    return nullptr;
+  }
   MakeOursCurrent();
-  const int side = static_cast<int>(state.range(0));
-  const int level = static_cast<int>(state.range(1));
   TheFrameBufferObjects().Ensure("FBO_3D", VolumeRenderer::kAttachmentCount, kWidth, kHeight);
   OurScene& scene = OurSceneOf(side);
-  if (!scene.volume->IsUploaded()) return state.SkipWithError("the upload failed");
-  VolumeRenderer renderer(scene.set, std::make_shared<BenchView>(CameraDistance(side), level));
-  for (auto _ : state) {
-    glViewport(0, 0, kWidth, kHeight);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    renderer.Render(scene.volume);
-    glFinish();
+  if (!scene.volume->IsUploaded()) {
+    state.SkipWithError("the upload failed");
+    return nullptr;
   }
+  return &scene;
+}
+
+// One finished frame as the 3D view draws it: the window cleared, the volume cast over it.
+void DrawFrame(VolumeRenderer& renderer, const OurScene& scene) {
+  glViewport(0, 0, kWidth, kHeight);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  renderer.Render(scene.volume);
+  glFinish();
+}
+
+void RayCastFrame(benchmark::State& state) {
+  const int side = static_cast<int>(state.range(0));
+  OurScene* scene = PrepareOurs(state, side);
+  if (scene == nullptr) return;
+  const int level = static_cast<int>(state.range(1));
+  VolumeRenderer renderer(scene->set, std::make_shared<BenchView>(CameraDistance(side), level));
+  for (auto _ : state) DrawFrame(renderer, *scene);
+}
+
+// The medians of the pairs of one size: each level's frame time, the ratio of the pairs, and the
+// ratio of the pairs' processor time over all of the process's threads (llvmpipe's included): the
+// work the held frame saves, which a loaded machine does not change as it changes waiting.
+struct HeldOverFullMedians {
+  double held_seconds = 0, full_seconds = 0, ratio = 0, work_ratio = 0;
+};
+
+// Per size, for the summary.
+std::map<int, HeldOverFullMedians>& HeldOverFullResults() {
+  static std::map<int, HeldOverFullMedians> results;
+  return results;
+}
+
+double Median(std::vector<double> values) {
+  const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+  std::nth_element(values.begin(), middle, values.end());
+  return *middle;
+}
+
+struct FrameCost {
+  double seconds = 0;      // real time
+  double cpu_seconds = 0;  // processor time of the whole process (std::clock)
+};
+
+FrameCost CostOfFrame(VolumeRenderer& renderer, const OurScene& scene) {
+  const auto start = std::chrono::steady_clock::now();
+  const std::clock_t cpu_start = std::clock();
+  DrawFrame(renderer, scene);
+  const std::clock_t cpu_end = std::clock();
+  return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+          static_cast<double>(cpu_end - cpu_start) / CLOCKS_PER_SEC};
+}
+
+void HeldOverFull(benchmark::State& state) {
+  const int side = static_cast<int>(state.range(0));
+  OurScene* scene = PrepareOurs(state, side);
+  if (scene == nullptr) return;
+  auto view = std::make_shared<BenchView>(CameraDistance(side), 1);
+  VolumeRenderer renderer(scene->set, view);
+  const auto frame_at = [&](int level) {
+    view->SetLevel(level);
+    return CostOfFrame(renderer, *scene);
+  };
+  frame_at(1);  // the first frame of a level may compile or allocate on the driver's side
+  frame_at(2);
+  std::vector<double> held, full, ratios, work_ratios;
+  for (auto _ : state) {
+    FrameCost held_frame, full_frame;
+    if (ratios.size() % 2 == 0) {
+      full_frame = frame_at(1);
+      held_frame = frame_at(2);
+    } else {
+      held_frame = frame_at(2);
+      full_frame = frame_at(1);
+    }
+    held.push_back(held_frame.seconds);
+    full.push_back(full_frame.seconds);
+    ratios.push_back(held_frame.seconds / full_frame.seconds);
+    if (full_frame.cpu_seconds > 0)
+      work_ratios.push_back(held_frame.cpu_seconds / full_frame.cpu_seconds);
+  }
+  if (ratios.empty()) return;
+  const HeldOverFullMedians medians{Median(held), Median(full), Median(ratios),
+                                    work_ratios.empty() ? 0.0 : Median(work_ratios)};
+  HeldOverFullResults()[side] = medians;
+  state.counters["held/full"] = medians.ratio;
+  state.counters["work held/full"] = medians.work_ratio;
 }
 
 struct VtkScene {
@@ -212,6 +310,13 @@ void Sizes(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(RayCastFrame)->Apply(Sizes);
+BENCHMARK(HeldOverFull)
+    ->Arg(128)
+    ->Arg(256)
+    ->Arg(512)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(kPairs);
 BENCHMARK(VtkRayCastFrame)->Apply(Sizes);
 }  // namespace
 
@@ -230,10 +335,12 @@ int main(int argc, char** argv) {
       reporter.PrintTimeRatio(what.c_str(), ("RayCastFrame/" + args).c_str(),
                               ("VtkRayCastFrame/" + args).c_str(), 1.0);
     }
-  std::printf("Button held / full (target 0.30):\n");
-  for (const char* size : {"128", "256", "512"})
-    reporter.PrintTimeRatio(size, (std::string("RayCastFrame/") + size + "/2").c_str(),
-                            (std::string("RayCastFrame/") + size + "/1").c_str(), 0.3);
+  std::printf("Button held / full, median of %d interleaved pairs (target 0.30):\n", kPairs);
+  for (const auto& [side, medians] : HeldOverFullResults())
+    std::printf("  %-44s %9.1f / %9.1f ms = %6.2f  (target 0.30: %s; processor time %.2f)\n",
+                (std::to_string(side) + (side == 512 ? "x512x300" : "^3")).c_str(),
+                medians.held_seconds * 1e3, medians.full_seconds * 1e3, medians.ratio,
+                medians.ratio <= 0.3 ? "met" : "NOT MET", medians.work_ratio);
   // VTK's TBB thread pool aborts in its exit-time finaliser here (a freed thread stack); the
   // report is complete, so the process ends without running the finalisers.
   std::fflush(stdout);

@@ -111,7 +111,7 @@ void BodyArea::Draw3DView(int32_t left, int32_t top, int32_t width, int32_t heig
     glMatrixMode(GL_PROJECTION);
     glLoadMatrixd(glm::value_ptr(WindowProjection(view, fbo->width, fbo->height)));
     glMatrixMode(GL_MODELVIEW);
-    VolumeRenderer::BeginSceneSlices(*fbo);
+    VolumeRenderer::BeginSceneSlices(*fbo, InteractionLevel());
     SetWriteScaledDepth(true);
     DrawModelsCapped(extent, ModelTransform3D());
     SetWriteScaledDepth(false);

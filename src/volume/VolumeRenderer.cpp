@@ -31,8 +31,8 @@ constexpr const char* kProgramNames[VolumeRenderer::kSlotCount] = {
     "Volume 1D Transfer Function"};
 constexpr double kLightTiltDegrees = 30.0;
 
-// Whether the frame's slices were drawn into their attachment since the last ray cast.
-bool g_slices_begun = false;
+// The divisor the frame's slices were drawn at since the last ray cast; 0 when none were begun.
+int32_t g_slices_divisor = 0;
 
 std::shared_ptr<FrameBufferObject> SceneFrameBuffer() {
   auto fbo = TheFrameBufferObjects().Find(kFrameBufferName);
@@ -61,7 +61,12 @@ void UnbindFrameBuffer() {
   glDrawBuffer(TheWindowState().DrawBuffer);
 }
 
-void ClearSlices(const FrameBufferObject& fbo) {
+// Clears the lower-left 1 / divisor of the slice attachment, the part the slices are drawn into
+// and the ray pass reads.
+void ClearSlices(const FrameBufferObject& fbo, int32_t divisor) {
+  GLAttribGuard scissor(GL_SCISSOR_BIT);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(0, 0, fbo.width / divisor, fbo.height / divisor);
   glClearColor(0, 0, 0, 0);
   FrameBufferObjectManager::SelectAttachment(
       VolumeRenderer::kSlices, fbo,
@@ -119,31 +124,34 @@ int32_t VolumeRenderer::Divisor() const {
 
 void VolumeRenderer::Render(const std::shared_ptr<BasicVolumeTexture>& volume) {
   auto fbo = SceneFrameBuffer();
-  const bool slices_begun = std::exchange(g_slices_begun, false);
+  int32_t slices_divisor = std::exchange(g_slices_divisor, 0);
   if (!fbo || !volume || !view_ || set_.expired() || !ShadersEnabled()) return;
   const VolumeBlockNode& blocks = volume->BlockTree();
   if (blocks.list_id == 0 || blocks.IsEmpty() || !volume->IsUploaded()) return;
   if (shaders_.size() != kSlotCount || !shaders_[kFacesSlot] || !shaders_[chosen_]) return;
-  if (!slices_begun) {
+  if (slices_divisor == 0) {
+    slices_divisor = Divisor();
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fbo->framebuffer);
-    ClearSlices(*fbo);
+    ClearSlices(*fbo, slices_divisor);
     UnbindFrameBuffer();
   }
   RenderFaces(*volume, *fbo);
-  RayCast(*volume, *fbo);
+  RayCast(*volume, *fbo, slices_divisor);
   CompositeResult(*fbo);
   glUseProgram(0);
 }
 
 // ---- The scene-slice attachment -----------------------------------------------------------------
 
-void VolumeRenderer::BeginSceneSlices(const FrameBufferObject& fbo) {
+void VolumeRenderer::BeginSceneSlices(const FrameBufferObject& fbo, int32_t interaction_level) {
+  const int32_t divisor = std::max(1, interaction_level);
   glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fbo.framebuffer);
   GLfloat clear[4];
   glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
-  ClearSlices(fbo);
+  ClearSlices(fbo, divisor);
   glClearColor(clear[0], clear[1], clear[2], clear[3]);
-  g_slices_begun = true;
+  glViewport(0, 0, fbo.width / divisor, fbo.height / divisor);
+  g_slices_divisor = divisor;
 }
 
 void VolumeRenderer::EndSceneSlices() { UnbindFrameBuffer(); }
@@ -210,7 +218,8 @@ void VolumeRenderer::RenderFaces(BasicVolumeTexture& volume, const FrameBufferOb
 
 // ---- Ray pass -----------------------------------------------------------------------------------
 
-void VolumeRenderer::RayCast(BasicVolumeTexture& volume, const FrameBufferObject& fbo) {
+void VolumeRenderer::RayCast(BasicVolumeTexture& volume, const FrameBufferObject& fbo,
+                             int32_t slices_divisor) {
   Shader& program = *shaders_[chosen_];
   const int32_t width = fbo.width / Divisor(), height = fbo.height / Divisor();
   GLAttribGuard attributes(GL_ALL_ATTRIB_BITS);
@@ -248,6 +257,7 @@ void VolumeRenderer::RayCast(BasicVolumeTexture& volume, const FrameBufferObject
   SetFloat(program, "Stepsize", kTexStep / largest);
   SetFloat(program, "TexStep", kTexStep);
   SetFloat(program, "FaceScale", 1.0f / static_cast<float>(Divisor()));
+  SetFloat(program, "SliceScale", 1.0f / static_cast<float>(slices_divisor));
   const glm::vec3 eye = GetEye();
   SetVec(program, "Eye", glm::value_ptr(eye), 3);
   const glm::dvec3 camera = view_->CameraPosition();

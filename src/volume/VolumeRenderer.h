@@ -10,8 +10,9 @@
 //   1 "Back"    farthest back faces, alike
 //   2 "Slices"  the scene's slices ("SlicesDepth" its depth): cleared to depth 1.0 each frame
 //   3 result    the chosen ray-casting program, then blended over the window's draw buffer
-// While a button is held (InteractionLevel 2) every pass runs at half size; the ray pass reads
-// the face images and the compositing reads the result at the matching scale.
+// While a button is held (InteractionLevel 2) every pass, the slices' too, runs at half size in
+// the lower-left part of its attachment; the ray pass reads the face and slice images and the
+// compositing reads the result at the matching scale. Only the compositing covers the window.
 //
 // Held by std::shared_ptr in its VolumeTexture; keeps only a weak link back (no cycle). GL thread.
 #pragma once
@@ -64,16 +65,20 @@ class VolumeRenderer {
   // Draws the volume: nothing without "FBO_3D", a block list, the set, the view or the programs.
   virtual void Render(const std::shared_ptr<BasicVolumeTexture>& volume);
 
-  // The 3D view draws the frame's slices into the "Slices" attachment between these two (Begin
-  // binds the framebuffer and clears the attachment to transparent at depth 1.0). When no one
-  // began it this frame, Render clears it itself, so no slices of an earlier frame show.
-  static void BeginSceneSlices(const FrameBufferObject& fbo);
+  // The 3D view draws the frame's slices into the "Slices" attachment between these two. Begin
+  // binds the framebuffer, clears the part of the attachment that level draws into (the lower
+  // left 1 / level) to transparent at depth 1.0 and sets the viewport to that part; the caller
+  // draws with a projection over the whole window and restores its viewport after End. When no
+  // one began it this frame, Render clears it itself, so no slices of an earlier frame show.
+  static void BeginSceneSlices(const FrameBufferObject& fbo, int32_t interaction_level);
   static void EndSceneSlices();
 
  protected:
   virtual void DrawProxy(BasicVolumeTexture& volume);
   virtual void RenderFaces(BasicVolumeTexture& volume, const FrameBufferObject& fbo);
-  virtual void RayCast(BasicVolumeTexture& volume, const FrameBufferObject& fbo);
+  // The slices fill the lower-left 1 / slices_divisor of their attachment.
+  virtual void RayCast(BasicVolumeTexture& volume, const FrameBufferObject& fbo,
+                       int32_t slices_divisor);
   // Blends the result attachment over the window's draw buffer.
   virtual void CompositeResult(const FrameBufferObject& fbo);
 

@@ -101,6 +101,37 @@ class RayCastGLTest : public GLTestFixture {
       for (int x = kCentreX - 40; x <= kCentreX + 40; x += 2) pixels.push_back(PixelAt(x, y));
     return pixels;
   }
+  // The window's left half as one slice at that scaled depth, drawn into the slice attachment at
+  // that level as the 3D view draws its slices (a projection over the whole window).
+  void DrawLeftHalfSlice(int32_t level, float depth) {
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    VolumeRenderer::BeginSceneSlices(*fbo_, level);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0, kWidth, 0, kHeight, 0, 1);  // window depth = -z
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glUseProgram(0);
+    glDisable(GL_BLEND);
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_ALWAYS);
+    glColor4f(1, 0, 0, 1);
+    glBegin(GL_QUADS);
+    glVertex3f(0, 0, -depth);
+    glVertex3f(kWidth / 2.0f, 0, -depth);
+    glVertex3f(kWidth / 2.0f, kHeight, -depth);
+    glVertex3f(0, kHeight, -depth);
+    glEnd();
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    VolumeRenderer::EndSceneSlices();
+    glPopAttrib();
+  }
   static int Difference(const std::vector<ColorRGBA>& a, const std::vector<ColorRGBA>& b) {
     int total = 0;
     for (std::size_t k = 0; k < a.size(); ++k)
@@ -237,7 +268,7 @@ TEST_F(RayCastGLTest, TheReducedImageMatchesTheFullOneAtLowerResolution) {
 TEST_F(RayCastGLTest, SlicesAreCompositedAndClearedEachFrame) {
   renderer_->SetShader(VolumeRenderer::kGreySlot);
   auto draw_slice = [&](float depth) {
-    VolumeRenderer::BeginSceneSlices(*fbo_);
+    VolumeRenderer::BeginSceneSlices(*fbo_, 1);
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glEnable(GL_SCISSOR_TEST);
     glScissor(0, 0, kWidth / 2, kHeight);  // the left half of the view
@@ -269,4 +300,37 @@ TEST_F(RayCastGLTest, SlicesAreCompositedAndClearedEachFrame) {
 
   Render();
   EXPECT_TRUE(PixelIs(20, 20, {0, 0, 0, 255}, 0)) << "last frame's slice is gone";
+}
+
+// Slices drawn while a button is held fill the lower-left part of their attachment, as the face
+// images do; the ray pass must read each at the level it was drawn at, or the slice lands beside
+// the volume. A slice over the left half, in front of the sphere, hides only its left side.
+TEST_F(RayCastGLTest, SlicesLineUpWithTheVolumeWhateverLevelEachWasDrawnAt) {
+  renderer_->SetShader(VolumeRenderer::kGreySlot);
+  const float in_front = 0.8f * static_cast<float>(kDistance) * VolumeRenderer::kDepthScale;
+  const int quarter = static_cast<int>(kRadiusPixels / 2);
+  const ColorRGBA red{255, 0, 0, 255}, black{0, 0, 0, 255};
+  struct Levels {
+    int32_t slices, render;
+  };
+  for (const Levels levels : {Levels{1, 1}, Levels{2, 2}, Levels{1, 2}, Levels{2, 1}}) {
+    const std::string what = "slices at " + std::to_string(levels.slices) + ", render at " +
+                             std::to_string(levels.render);
+    view_->level = levels.render;
+    RenderFrame([&] {
+      DrawLeftHalfSlice(levels.slices, in_front);
+      renderer_->Render(volume_);
+    });
+    EXPECT_TRUE(PixelIs(kWidth / 4, kHeight / 4, red)) << what << ": slice alone";
+    EXPECT_TRUE(PixelIs(kWidth / 4, 3 * kHeight / 4, red)) << what << ": slice alone";
+    EXPECT_TRUE(PixelIs(3 * kWidth / 4, kHeight / 4, black, 0)) << what << ": nothing";
+    EXPECT_TRUE(PixelIs(kCentreX - quarter, kCentreY, red)) << what << ": slice in front";
+    EXPECT_TRUE(Drawn(kCentreX + quarter, kCentreY)) << what << ": volume";
+    EXPECT_FALSE(PixelIs(kCentreX + quarter, kCentreY, red)) << what << ": volume";
+
+    // The next frame at that level draws no slices: none of these show.
+    Render();
+    EXPECT_TRUE(PixelIs(kWidth / 4, kHeight / 4, black, 0)) << what << ": last frame's slice";
+    EXPECT_FALSE(PixelIs(kCentreX - quarter, kCentreY, red)) << what << ": last frame's slice";
+  }
 }
