@@ -92,7 +92,10 @@ void SliceRecord::OnDrawingEvent(MouseEventArgs& event) {
   const std::shared_ptr<CurrentDrawSettings> settings = CurrentSettings();
   if (!settings) return;
   if (DrawsAreaOfInterest(*settings)) {
-    // Without area strokes the click test would not act either in this mode.
+    // Only the slice current at the last layout gets area strokes there; a slice reached since
+    // (stepped to, or a copy's neighbour) gets them when a drag starts on it, or it could not be
+    // drawn on at all.
+    if (!AreaStrokes && event.dragStarted) NewDrawMode();
     if (AreaStrokes) DrawAreaOfInterest(event);
   } else if (settings->FreehandMode) {
     DrawFreehand(event, *settings);

@@ -18,13 +18,14 @@
 namespace {
 
 // One pointer event as the dispatch derives it, sent to the handler the document routes it to:
-//   d x,y  left drag (button held)         -> OnAxialLeftDrag
+//   d x,y  left drag (button held; the first of a drag starts it) -> OnAxialLeftDrag
 //   r x,y  release ending the drag          -> OnAxialLeftDrag
 //   e x,y  the move that repeats a release  -> OnAxialMouseMove (button changed, not held)
 //   m x,y  move with the button up          -> OnAxialMouseMove
 //   c x,y  click (press and release in place) -> OnAxialLeftClick
-void Send(BodyArea& area, char kind, double x, double y) {
+void Send(BodyArea& area, char kind, double x, double y, bool drag_started) {
   MouseEventArgs event;
+  event.dragStarted = drag_started;
   event.x = x;
   event.y = y;
   event.leftDown = kind == 'd';
@@ -45,11 +46,13 @@ void Send(BodyArea& area, char kind, double x, double y) {
 // Runs a script of events such as "d10,10 d14,10 r14,10 e14,10".
 void Play(BodyArea& area, const std::string& script) {
   std::istringstream in(script);
+  char previous = 0;
   for (std::string step; in >> step;) {
     double x = 0, y = 0;
     char comma = 0;
     std::istringstream(step.substr(1)) >> x >> comma >> y;
-    Send(area, step[0], x, y);
+    Send(area, step[0], x, y, step[0] == 'd' && previous != 'd');
+    previous = step[0];
   }
 }
 
@@ -105,15 +108,18 @@ TEST_F(SliceDrawingEvents, ToolsAndHeldKeysDecideWhatTheDragsAndClicksDo) {
        false, square, 4, 1, {}, false},
       {"area tool with Ctrl: the click test, nothing drawn", true, false, false, true, platform::vk::kControl, false,
        square, 0, 0, {}, false},
-      {"area tool without area strokes: nothing drawn, no pan", true, false, false, false, 0, false, square, 0, 0,
-       {}, false},
+      // Only the slice current at the last layout had area strokes: no other could be drawn on.
+      {"area tool on a slice without area strokes: the drag's start gives it some", true, false, false, false, 0,
+       false, square, 4, 1, {}, false},
+      {"area tool on a slice without area strokes: a click draws nothing", true, false, false, false, 0, false,
+       "c10,10", 0, 0, {}, false},
       {"no tool: the drag pans", false, false, false, true, 0, false, square, 0, 0, {}, true},
       {"freehand: a move with the button up ends the stroke", false, true, false, true, 0, false,
        "d10,10 d14,10 r18,10 m20,20 d30,30 d34,30 r38,30", 0, 0, {3, 3}, false},
       {"freehand with Shift: a click erases the middle point, splitting the stroke", false, true, false, true,
        platform::vk::kShift, true, erase_middle, 0, 0, {2, 2}, false},
       {"eraser alone: a click erases", false, false, true, true, 0, true, erase_middle, 0, 0, {2, 2}, false},
-      // The drawing event and the click test used to hand this drag to each other for ever.
+      // The drawing event and the click test must not hand this drag back and forth for ever.
       {"area tool with Ctrl and the eraser: the drag erases", true, false, true, true, platform::vk::kControl, true,
        "d18,10", 0, 0, {2, 2}, false},
       // clang-format on
