@@ -13,6 +13,7 @@
 #include "core/File.h"
 #include "core/Log.h"
 #include "core/StringHelpers.h"
+#include "gui/BusyScreen.h"
 #include "platform/FileSystem.h"
 
 namespace {
@@ -86,6 +87,8 @@ void BodyArea::LoadDrawFile(const std::string& path) {
   File file;
   const BufferResult loaded = file.Load(path);
   if (loaded == BufferResult::NoData) return Log("File size was 0");
+  // Draw files come with a body area being opened: the busy screen moves on once for the file.
+  if (loaded == BufferResult::Success) GetLoadingScreen().Pump();
   ReadDrawFile(file);
 }
 

@@ -69,9 +69,15 @@ void BodyArea::OnAxialLeftDrag(MouseEventArgs& event) {
   ToSliceBottom(event);
   const std::shared_ptr<CurrentDrawSettings> settings = CurrentSettings();
   if (!event.handled && settings && settings->Enabled2D) {
-    // Drawing on the slice comes with the drawing tools; until then every drag pans.
-    settings->TranslateX2D += dx;
-    settings->TranslateY2D += dy;
+    // With a drawing tool on, the drag draws on the current slice; otherwise it pans.
+    SliceRecord* record =
+        settings->AreaOfInterestMode || settings->FreehandMode ? CurrentSliceRecord() : nullptr;
+    if (record != nullptr) {
+      record->OnDrawingEvent(event);
+    } else {
+      settings->TranslateX2D += dx;
+      settings->TranslateY2D += dy;
+    }
   }
   event.handled = true;
 }

@@ -5,6 +5,12 @@
 #include "atlas/BezierObject.h"
 #include "atlas/BodyArea.h"
 
+SliceRecord::SliceRecord(BodyArea* owner, int32_t area_number, int32_t slice_number)
+    : Owner(owner), AreaNumber(area_number), SliceNumber(slice_number) {
+  if (const std::shared_ptr<CurrentDrawSettings>& settings = CurrentSettings())
+    DrawnAreaState.Color = DrawnAreaState.DefaultColor = settings->DrawColor;
+}
+
 void SliceRecord::AddOutline(BezierObject* outline) {
   if (outline == nullptr) return;
   if (outline->Uid == kReferenceUid) {

@@ -30,8 +30,8 @@ class SliceRecord {
   // The structure whose outlines are the reference outlines of alignment.
   static constexpr int32_t kReferenceUid = 5004664;
 
-  SliceRecord(BodyArea* owner, int32_t area_number, int32_t slice_number)
-      : Owner(owner), AreaNumber(area_number), SliceNumber(slice_number) {}
+  // The drawn element's state takes the settings' DrawColor (when there are settings).
+  SliceRecord(BodyArea* owner, int32_t area_number, int32_t slice_number);
   virtual ~SliceRecord() = default;
 
   // Files an outline: the reference structure apart, every other into the group of its own layer
@@ -49,9 +49,17 @@ class SliceRecord {
   // by layer from the top: models crossing the slice at the point first, then the layer's
   // outlines; the first hit wins. Hover highlights it (clearing every highlight when nothing is
   // hit); a left click runs the held-key actions; a right click opens the structure menu.
-  void OnHover(MouseEventArgs& event) const;
-  void OnLeftClick(MouseEventArgs& event) const;
+  // The drawing tools come first (OnDrawingEvent); hover only closes a freehand stroke.
+  void OnHover(MouseEventArgs& event);
+  void OnLeftClick(MouseEventArgs& event);
   void OnRightClick(MouseEventArgs& event) const;
+  // The drawing tools on a left drag, its release or a click (no Shift, Ctrl or Alt unless said):
+  //   area-of-interest tool, area strokes present: button held -> point added to the area stroke;
+  //                                                button changed -> the drawn element is made
+  //   freehand tool or eraser: neither held nor changed -> the stroke ends (the next is new);
+  //                            eraser or Shift held -> erased around the point; else point added
+  //   neither tool: the click test.
+  void OnDrawingEvent(MouseEventArgs& event);
 
   bool HasDrawnElement() const { return DrawnArea != nullptr; }
   // Replaces the area strokes with an empty set in the settings' DrawColor (the old points go).
@@ -76,4 +84,7 @@ class SliceRecord {
   // on_outlines for the layer's outlines, from the highest layer down, until the event is handled.
   template <typename OnModel, typename OnOutlines>
   void WalkLayers(MouseEventArgs& event, OnModel on_model, OnOutlines on_outlines) const;
+  // The area-of-interest tool's and the freehand tool's answer to one event (OnDrawingEvent).
+  void DrawAreaOfInterest(MouseEventArgs& event);
+  void DrawFreehand(MouseEventArgs& event, const CurrentDrawSettings& settings);
 };

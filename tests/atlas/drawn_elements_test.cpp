@@ -96,6 +96,7 @@ TEST_F(DrawnElements, FinishedStrokeBecomesTheSlicesFilledElement) {
   EXPECT_EQ(element->Layer, 999);
   EXPECT_EQ(element->State, &area.Slice(3).DrawnAreaState);
   EXPECT_TRUE(area.Slice(3).DrawnAreaState.ShowLeft && area.Slice(3).DrawnAreaState.ShowRight);
+  EXPECT_EQ(area.Slice(3).DrawnAreaState.Color, CurrentSettings()->DrawColor);  // the area colour
   EXPECT_EQ(element->Depth, 6.0);
   EXPECT_EQ(element->Center[2], 4.0f);
   EXPECT_EQ(element->Points.size(), 4u);

@@ -1,6 +1,6 @@
 // Freehand strokes: adding and erasing points, the XML point form (fractions and the older pixel
 // form, colours), and the draw file in its deflated, plain-XML and legacy binary forms, with the
-// stated lengths that must be refused.
+// stated lengths that must be refused; the busy screen moves on while a draw file loads.
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
@@ -17,6 +17,7 @@
 #include "atlas/BodyArea.h"
 #include "atlas/DrawMode.h"
 #include "core/File.h"
+#include "gui/BusyScreen.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -318,4 +319,23 @@ TEST(FreehandStrokes, ResetDrawingAndColour) {
   EXPECT_EQ(area.Strokes(2).Pieces()[0][0].r, 0.0);  // points already drawn keep theirs
   area.ResetDrawing(false);
   for (int32_t s = 1; s <= 4; ++s) EXPECT_TRUE(area.Strokes(s).Pieces().empty());
+}
+
+TEST(FreehandStrokes, LoadingADrawFileMovesTheBusyScreenOnOnceAndAnEmptyOneNot) {
+  Settings settings;
+  TempFolder folder;
+  StrokeArea area(3);
+  area.Strokes(2).AddPoint(5, 5);
+  const std::string path = folder.Path() + "/strokes.draw";
+  ASSERT_TRUE(area.SaveDrawFile(path));
+  const std::string empty = folder.Path() + "/empty.draw";
+  std::ofstream(empty).close();
+
+  BusyScreen& busy = GetLoadingScreen();
+  busy.SetStatus(10, "Loading Body Area...", "");
+  area.LoadDrawFile(path);
+  EXPECT_EQ(busy.StepsDone(), 1);
+  area.LoadDrawFile(empty);
+  EXPECT_EQ(busy.StepsDone(), 1);
+  busy.Finish();
 }

@@ -88,7 +88,7 @@ void AreaOfInterestForm::BuildLayout() {
   row_ = std::make_unique<HorizontalLayout>();
   row_->Add(currentSlice_.get());
   row_->Add(DefaultSpacer);
-  row_->Add(upDown_.get());
+  row_->AddStretched(upDown_.get());  // nested layouts are stretched: that attaches their buttons
   row_->Add(QuadSpacer);
   row_->Add(DoubleSpacer);
   for (Control* button :
@@ -108,7 +108,7 @@ void AreaOfInterestForm::BuildLayout() {
     row_->Add(DoubleSpacer);
   }
   row_->Add(quit_.get());
-  Content()->Add(row_.get());
+  Content()->AddStretched(row_.get());
   Content()->AttachChildren();
   Layout(7, 7);  // at its full height from the start, so that the forms below are placed under it
 }

@@ -7,10 +7,8 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
-#include "atlas/BezierObject.h"
 #include "atlas/BodyArea.h"
 #include "atlas/DataDazo.h"
-#include "atlas/DrawPrimitives.h"
 #include "atlas/DrawnElements.h"
 #include "core/StringHelpers.h"
 #include "gui/Font.h"
@@ -51,31 +49,26 @@ void AreaOfInterestPreviewItem::Layout(int32_t, int32_t) {
   SetHeight(side);
 }
 
-// The item's slice as the drawn area on it (the slice views draw the structures): the area's fill
-// scaled so that the body area's largest extent spans the item.
+// The item's slice as the axial view draws it (scan, structures and the drawn area), without the
+// crosshair, scaled so that the body area's largest extent spans the item at the view's zoom.
 void AreaOfInterestPreviewItem::OnDraw() {
   const uint8_t alpha = TheWindowState().GuiAlpha;
   BodyArea* area = OpenBodyArea();
-  if (area != nullptr && sliceIndex_ >= 0 &&
-      sliceIndex_ < static_cast<int32_t>(area->SliceRecords.size())) {
+  const std::shared_ptr<CurrentDrawSettings> settings = CurrentSettings();
+  if (area != nullptr && settings) {
     const double largest = std::max({area->ScaleX, area->ScaleY, area->ScaleZ});
     const double smallest = std::min({area->ScaleX, area->ScaleY, area->ScaleZ});
-    const auto settings = CurrentSettings();
-    const double zoom = settings ? settings->Zoom2D : 1.0;
-    const double s = smallest > 0 ? std::max(GetWidth(), GetHeight()) * zoom / largest : 0;
-    const BezierObject* drawn = area->SliceRecords[static_cast<size_t>(sliceIndex_)]->DrawnArea;
-    if (drawn != nullptr && s > 0) {
-      GL::PushMatrix();
-      glTranslated(GetWidth() / 2.0, GetHeight() / 2.0, 0);
-      glScaled(s, s, 1);
-      glTranslated(-area->ScaleX / 2, -area->ScaleY / 2, 0);
-      const Rgba& c = drawn->State != nullptr ? drawn->State->Color : Rgba{255, 255, 255, 255};
-      glColor4ub(c[0], c[1], c[2], alpha);
-      glEnableClientState(GL_VERTEX_ARRAY);
-      DrawPrimitives(drawn->FillPrimitives);
-      glDisableClientState(GL_VERTEX_ARRAY);
-      GL::PopMatrix();
-    }
+    const double s =
+        smallest > 0 ? std::max(GetWidth(), GetHeight()) * settings->Zoom2D / largest : 0;
+    const bool crosshairs = settings->DrawCrosshairs;
+    settings->DrawCrosshairs = false;
+    GL::PushMatrix();
+    glTranslated(GetWidth() / 2.0, GetHeight() / 2.0, 0);
+    glScaled(s, s, 1);
+    glColor4ub(255, 255, 255, alpha);
+    area->DrawAxialSlice(sliceNumber_);
+    GL::PopMatrix();
+    settings->DrawCrosshairs = crosshairs;
   }
   if (DefaultFont) {
     const ColorRGBA& colour = IsHoverControl(this) ? HoverColor() : ColorRGBA{255, 255, 255, 255};
@@ -114,6 +107,7 @@ AreaOfInterestPreviewForm::AreaOfInterestPreviewForm(Control* parent, const std:
   preview_ = std::make_unique<SubView>(this, "PreviewControl", 0, 0, width, height, false, 0, 0);
   Content()->AddStretched(preview_.get());
   Content()->AttachChildren();
+  AddChild(preview_.get());  // the stretch places the view but does not attach it
   Layout(7, 7);
   finished_ = DrawnElementFinished().connect([this] { RebuildList(); });
 }

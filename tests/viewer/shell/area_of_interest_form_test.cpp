@@ -1,8 +1,10 @@
-// The area-of-interest bar against a fake scene: the body-area list only with more than one area
-// installed, choosing the open area or a value that is no area, the report tool shown or hidden by
-// "Report", and the preview's thumbnails rebuilt when a drawn area is finished.
+// The area-of-interest bar against a fake scene: its buttons are its own controls, the body-area
+// list only with more than one area installed, choosing the open area or a value that is no area,
+// the report tool shown or hidden by "Report" and "New" with the regions it is given, and the
+// preview's thumbnails rebuilt when a drawn area is finished.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -32,6 +34,20 @@ class AreaOfInterestFormTest : public DocumentFixture {
         new DiagnosticForm(document.get(), "DiagnosticForm", 30, 0, 350, 500, true);
     return TheDocumentForms().diagnostic;
   }
+  // Clicks the form's control of that name, wherever it lies among the form's controls.
+  static void Press(Control* form, const std::string& name) {
+    if (Control* control = Find(form, name)) return control->Click();
+    std::string names;
+    for (Control* child : form->Children()) names += child->Name() + ",";
+    ADD_FAILURE() << "no " << name << " among " << names;
+  }
+  static Control* Find(Control* parent, const std::string& name) {
+    for (Control* child : parent->Children()) {
+      if (child->Name() == name) return child;
+      if (Control* found = Find(child, name)) return found;
+    }
+    return nullptr;
+  }
   // A drawn square on the area's first slice record.
   static void DrawOn(SliceRecord& slice) {
     CurrentSettings() = TheDataDazo()->DrawSettings();
@@ -56,6 +72,22 @@ TEST_F(AreaOfInterestFormTest, GoToListOnlyWithMoreThanOneBodyArea) {
   AreaOfInterestForm* both = MakeBar();
   EXPECT_TRUE(both->ShowsBodyAreaList());
   EXPECT_GT(both->RowMinimumWidth(), narrow);  // the label and the list join the row
+}
+
+// The bar's row was kept at its size instead of being laid out, so its buttons never became the
+// form's controls: none was drawn or could be pressed. Each is the form's own control now.
+TEST_F(AreaOfInterestFormTest, TheBarsButtonsAreItsControlsAndAnswerPresses) {
+  Install({5, 2});
+  FakeScene& scene = InstallScene();
+  scene.Open(5);
+  AreaOfInterestForm* bar = MakeBar();
+  for (const char* name :
+       {"LabelCurrentSlice", "Up", "Down", "ClearArea", "SubmitButton", "Triple", "DrawOnTop",
+        "ButtonChangeColor", "BodyAreaSelectLabel", "BodyAreaSelection", "Quit"})
+    EXPECT_NE(Find(bar, name), nullptr) << name;
+  Press(bar, "Up");
+  Press(bar, "Down");
+  EXPECT_EQ(scene.Area()->moves, (std::vector<std::string>{"up", "down"}));
 }
 
 TEST_F(AreaOfInterestFormTest, ChoosingTheOpenAreaDoesNothingAndAnOddValueIsPutBack) {
@@ -98,7 +130,22 @@ TEST_F(AreaOfInterestFormTest, ReportWithoutRegionsHidesTheReportToolAndWithRegi
   slice.Outlines.push_back(outline);
   DrawOn(slice);
   EXPECT_FALSE(report->IsHidden());
-  ClearDrawnAreas(*area);
+  ASSERT_EQ(report->regions.size(), 1u);
+  EXPECT_EQ(report->regions[0].Uid, 42);
+
+  // "Report" hands the same regions over again; "New" clears the areas and hides the report,
+  // after which "Report" finds no regions and keeps it hidden.
+  report->Hide();
+  report->regions.clear();
+  Press(bar, "SubmitButton");
+  EXPECT_FALSE(report->IsHidden());
+  ASSERT_EQ(report->regions.size(), 1u);
+  EXPECT_EQ(report->regions[0].Uid, 42);
+  Press(bar, "ClearArea");
+  EXPECT_TRUE(report->IsHidden());
+  EXPECT_EQ(slice.DrawnArea, nullptr);
+  Press(bar, "SubmitButton");
+  EXPECT_TRUE(report->IsHidden());
   RemoveOutline(outline);
 }
 
@@ -123,5 +170,8 @@ TEST_F(AreaOfInterestFormTest, PreviewGetsOneThumbnailPerSliceWithADrawnArea) {
       names.push_back(item->Name() + "=" + std::to_string(item->SliceNumber()));
   EXPECT_EQ(names, (std::vector<std::string>{"AreaOfInterestPreviewItem 1=2",
                                              "AreaOfInterestPreviewItem 2=3"}));
+  // The view was laid out but never made the form's control, so no thumbnail was drawn.
+  const std::vector<Control*>& children = preview->Children();
+  EXPECT_NE(std::find(children.begin(), children.end(), preview->Preview()), children.end());
   ClearDrawnAreas(*area);
 }

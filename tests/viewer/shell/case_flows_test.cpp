@@ -72,15 +72,18 @@ TEST_F(CaseFlowsTest, AtStartUpBodyArea5OpensWithoutAHomeAnswer) {
 TEST_F(CaseFlowsTest, OpeningAnAreaArrangesTheFormsAndFitsTheView) {
   StartAndAccept();
   FakeScene& scene = InstallScene();
-  // The area-of-interest form's body-area list and its button, as the real form will have them.
+  // The area-of-interest form's body-area list (offering area 7 too) and its "New" button.
   AreaOfInterestForm* area_form = TheDocumentForms().areaOfInterest;
-  DropDownBox list(area_form, "BodyAreaSelection", 0, 0, 100);
-  for (const char* number : {"3", "5", "7"}) list.AddItem(DropDownItem("B" + std::string(number), number));
-  Button clear(area_form, "ClearArea", 0, 120, "Clear");
+  DropDownBox& list = *area_form->BodyAreaList();
+  list.AddItem(DropDownItem("B7", "7"));
+  // In the bar as it is with more than one body area installed (this base folder has fewer).
+  const std::vector<Control*>& in_bar = area_form->Children();
+  if (std::find(in_bar.begin(), in_bar.end(), &list) == in_bar.end()) area_form->AddChild(&list);
   int cleared = 0;
-  clear.clicked.connect([&](Control*) { ++cleared; });
-  area_form->AddChild(&list);
-  area_form->AddChild(&clear);
+  for (Control* child : area_form->Children())
+    if (auto* button = dynamic_cast<Button*>(child);
+        button != nullptr && child->Name() == "ClearArea")
+      button->clicked.connect([&](Control*) { ++cleared; });
 
   document->GoBodyAreaOnly("Female", "7");
   EXPECT_EQ(list.GetSelectedValue(), "7");

@@ -63,8 +63,12 @@ class ScreenshotForm : public PlaceholderForm {
 class DiagnosticForm : public PlaceholderForm {
  public:
   using PlaceholderForm::PlaceholderForm;
-  // Would rebuild the report for the regions of the drawn areas; it only comes to the front.
-  void ShowForRegions(const std::vector<CrossedStructure>& regions) { Show(); }
+  // Would rebuild the report for the drawn areas' regions; it keeps them and comes to the front.
+  void ShowForRegions(const std::vector<CrossedStructure>& given) {
+    regions = given;
+    Show();
+  }
+  std::vector<CrossedStructure> regions;  // the regions last given
 };
 class OpacityForm : public PlaceholderMinimalForm {
   using PlaceholderMinimalForm::PlaceholderMinimalForm;

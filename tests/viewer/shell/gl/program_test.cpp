@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -342,6 +343,90 @@ TEST(Program, AfterAcceptTheSavedSceneShowsTheAtlasOverTheScanAndItsCutThreeDVie
   platform::RunChild({"xdotool", "key", "--window", std::to_string(window), "Down"});
   EXPECT_TRUE(program.WaitForLog("Slice Down (Slice=60)")) << program.Log();
 
+  platform::RunChild({"xdotool", "keydown", "--window", std::to_string(window), "shift", "Escape"});
+  const int status = program.WaitForExit();
+  platform::RunChild({"xdotool", "keyup", "Escape", "shift"});
+  EXPECT_EQ(status, 0) << program.Log();
+}
+
+// The preview column at the window's left, below the area-of-interest bar, and a square in the
+// middle of the axial view, drawn with the area-of-interest tool the case turns on.
+constexpr int kPreviewRight = 128, kPreviewTop = 80;
+constexpr int kSquareLeft = 520, kSquareTop = 360, kSquareSide = 80;
+
+// Pixels of the rectangle in the drawn area's colour (128, 128, 255) laid half over grey: red and
+// green alike, blue 40 to 90 above them.
+int DrawnAreaPixels(const WindowPixels& pixels, int x0, int y0, int x1, int y1) {
+  int count = 0;
+  for (int y = y0; y < y1 && y < pixels.height; ++y)
+    for (int x = x0; x < x1 && x < pixels.width; ++x) {
+      const uint32_t rgb = pixels.rgb[static_cast<size_t>(y) * pixels.width + x];
+      const int r = (rgb >> 16) & 255, g = (rgb >> 8) & 255, b = rgb & 255;
+      count += std::abs(r - g) <= 8 && b - r >= 40 && b - r <= 90;
+    }
+  return count;
+}
+
+// Presses the left button at the square's top-left corner, goes round it in steps of 10 pixels
+// and lets go where it began.
+void DragRoundTheSquare(unsigned long window) {
+  const std::string id = std::to_string(window);
+  std::vector<std::string> command = {"xdotool",
+                                      "mousemove",
+                                      "--window",
+                                      id,
+                                      std::to_string(kSquareLeft),
+                                      std::to_string(kSquareTop),
+                                      "mousedown",
+                                      "1"};
+  const int corners[5][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}};
+  for (int side = 0; side < 4; ++side)
+    for (int step = 1; step <= kSquareSide / 10; ++step) {
+      const double t = step * 10.0 / kSquareSide;
+      const double fx = corners[side][0] + t * (corners[side + 1][0] - corners[side][0]);
+      const double fy = corners[side][1] + t * (corners[side + 1][1] - corners[side][1]);
+      for (const std::string& part :
+           {std::string("mousemove"), std::string("--window"), id,
+            std::to_string(kSquareLeft + static_cast<int>(fx * kSquareSide)),
+            std::to_string(kSquareTop + static_cast<int>(fy * kSquareSide)), std::string("sleep"),
+            std::string("0.02")})
+        command.push_back(part);
+    }
+  command.push_back("mouseup");
+  command.push_back("1");
+  platform::RunChild(command);
+}
+
+TEST(Program, ARegionDrawnWithThePointerOnTheAxialViewShowsInThePreview) {
+  RunningProgram program("1024\n768\n", MakeDemoData);
+  const unsigned long window = program.FindWindow();
+  ASSERT_NE(window, 0u) << program.Log();
+  ASSERT_TRUE(program.WaitForLog("MAIN LOOP")) << program.Log();
+  WaitForPixels(window, [](const WindowPixels& p) { return AgreementPixels(p) > 1000; });
+  Click(window, AgreementButtons().accept_x, AgreementButtons().y);
+  ASSERT_TRUE(program.WaitForLog("Scene loaded from ")) << program.Log();
+  const WindowPixels before = WaitForPixels(window, [](const WindowPixels& p) {
+    const auto [grey, coloured] = ScanAndColouredPixels(p);
+    return grey > 5000 && coloured > 500;
+  });
+  EXPECT_EQ(DrawnAreaPixels(before, 0, kPreviewTop, kPreviewRight, kHeight), 0)
+      << "no thumbnail yet";
+
+  DragRoundTheSquare(window);
+  ASSERT_TRUE(program.WaitForLog("FinalizeDrawnElement")) << program.Log();
+  const WindowPixels after = WaitForPixels(window, [](const WindowPixels& p) {
+    return DrawnAreaPixels(p, 0, kPreviewTop, kPreviewRight, kHeight) > 20;
+  });
+  SaveWindowPixels(after, "Program.RegionDrawnOnTheAxialView.png");
+  std::printf("The drawn region kept as Program.RegionDrawnOnTheAxialView.png\n");
+  EXPECT_GT(DrawnAreaPixels(after, kSquareLeft + 10, kSquareTop + 10,
+                            kSquareLeft + kSquareSide - 10, kSquareTop + kSquareSide - 10),
+            (kSquareSide - 20) * (kSquareSide - 20) / 2)
+      << "the area fills the square on the axial view";
+  EXPECT_GT(DrawnAreaPixels(after, 0, kPreviewTop, kPreviewRight, kHeight), 20)
+      << "and shows in its thumbnail";
+
+  platform::RunChild({"xdotool", "windowfocus", "--sync", std::to_string(window)});
   platform::RunChild({"xdotool", "keydown", "--window", std::to_string(window), "shift", "Escape"});
   const int status = program.WaitForExit();
   platform::RunChild({"xdotool", "keyup", "Escape", "shift"});
