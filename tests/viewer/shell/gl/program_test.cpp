@@ -398,7 +398,7 @@ void DragRoundTheSquare(unsigned long window) {
 }
 
 TEST(Program, ARegionDrawnWithThePointerOnTheAxialViewShowsInThePreview) {
-  RunningProgram program("1024\n768\n", MakeDemoData);
+  RunningProgram program("1024\n768\n", MakeDemoData, {"--dicom-port", "0"});
   const unsigned long window = program.FindWindow();
   ASSERT_NE(window, 0u) << program.Log();
   ASSERT_TRUE(program.WaitForLog("MAIN LOOP")) << program.Log();
