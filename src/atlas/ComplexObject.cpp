@@ -19,6 +19,7 @@
 #include <vtkTriangleFilter.h>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "atlas/BoxWindowRect.h"
 #include "atlas/StripIndices.h"
 #include "gui/GLNesting.h"
 #include "gui/GLTaskQueue.h"
@@ -253,6 +254,11 @@ void ComplexObject::DrawClippedTransformed(const Rgba& color, std::vector<GLClip
   DrawClippedWith(color, planes, &matrix);
 }
 
+glm::dvec3& ComplexObject::VertexShiftBound() {
+  static glm::dvec3 bound{0, 0, 0};
+  return bound;
+}
+
 void ComplexObject::DrawClippedWith(const Rgba& color, std::vector<GLClipPlane>& planes,
                                     const glm::dmat4* matrix) {
   if (planes.empty()) {
@@ -263,6 +269,12 @@ void ComplexObject::DrawClippedWith(const Rgba& color, std::vector<GLClipPlane>&
     }
     return;
   }
+  // A slice's slab keeps few of the models: one wholly cut away leaves nothing to draw, and its
+  // stencil passes would cost two window-sized fills for nothing.
+  const glm::dvec3 reach = VertexShiftBound();
+  if (bounds_min_.x > bounds_max_.x ||
+      BoxClippedAway(bounds_min_ - reach, bounds_max_ + reach, matrix != nullptr ? *matrix : glm::dmat4(1.0), planes))
+    return;
   if (open_) {
     GL::PushMatrix();
     GL::PushAttrib(GL_ENABLE_BIT | GL_TRANSFORM_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -282,9 +294,17 @@ void ComplexObject::DrawClippedWith(const Rgba& color, std::vector<GLClipPlane>&
 void ComplexObject::DrawCaps(const Rgba& color, std::vector<GLClipPlane>& planes,
                              const glm::dmat4* matrix) {
   constexpr GLint kStencilBase = 127;
+  // The stencil is cleared and the caps are drawn only where the mesh can be on screen.
+  const glm::dvec3 reach = VertexShiftBound();
+  WindowRect covered;
+  if (!CurrentBoxWindowRect(bounds_min_ - reach, bounds_max_ + reach, matrix != nullptr ? *matrix : glm::dmat4(1.0),
+                            covered))
+    return;
   glClearStencil(kStencilBase);
   GL::PushAttrib(GL_ENABLE_BIT | GL_TRANSFORM_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT |
-                 GL_COLOR_BUFFER_BIT | GL_POLYGON_BIT | GL_CURRENT_BIT);
+                 GL_COLOR_BUFFER_BIT | GL_POLYGON_BIT | GL_CURRENT_BIT | GL_SCISSOR_BIT);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(covered.x, covered.y, covered.width, covered.height);
   glEnable(GL_STENCIL_TEST);
   // Both faces must reach the stencil count, and the cap faces the viewer whichever way it winds.
   const bool culling = glIsEnabled(GL_CULL_FACE) == GL_TRUE;

@@ -51,6 +51,11 @@ class ComplexObject : public RenderObject {
   virtual void DrawWithPlanesTransformed(const Rgba& color, std::vector<GLClipPlane>& planes,
                                          const glm::dmat4& matrix);
 
+  // How far the current program may move a vertex along each axis (the displacement tool's reach;
+  // 0 while nothing moves): the clipped draws widen the mesh's box by it before leaving it out.
+  // GL thread.
+  static glm::dvec3& VertexShiftBound();
+
   // The first crossing of the segment with the mesh (tolerance 0.001).
   bool IntersectSegment(const glm::dvec3& start, const glm::dvec3& end, double& t,
                         glm::dvec3& point, glm::dvec3& cell_parameters, int& sub_id);
