@@ -7,7 +7,7 @@
 //                     slice, labels)
 //   ViewsFrame        what the program draws with the key views open and the 3D view on: the
 //                     update, the main axial view, the 3D view in the lower-right quarter and the
-//                     key-views form (its sagittal and coronal views)
+//                     sagittal and coronal key views
 // and the pointer: the axial hover test of one mouse move (slice layers: model segments and
 // outlines), and the 3D pick along the view ray against VTK alone (each model's BSP tree asked
 // for the same ray, nearest hit kept) in the same run. CPU time is the whole process's.
@@ -31,6 +31,7 @@
 #include "RatioReporter.h"
 #include "atlas/ComplexObject.h"
 #include "atlas/DataDazo.h"
+#include "atlas/KeyControlViews.h"
 #include "atlas/KeyForm.h"
 #include "atlas/ObjectStateRegistry.h"
 #include "atlasgen/AtlasWriter.h"
@@ -38,6 +39,7 @@
 #include "gui/GLTaskQueue.h"
 #include "gui/InputDispatch.h"
 #include "gui/MouseEventArgs.h"
+#include "gui/Projection.h"
 #include "gui/SharedFonts.h"
 #include "gui/WindowState.h"
 #include "phantoms/Phantoms.h"
@@ -105,20 +107,27 @@ void EmptyFrame(benchmark::State& state) {
 }
 BENCHMARK(EmptyFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
-// The key-views form as the document makes it (docked at the left edge, its sagittal and coronal
-// views 256 pixels square); none for the axial view alone.
+// The key-views form's sagittal and coronal views, 256 pixels square at the lower left as the
+// docked form shows them (drawn without the form: a docked form left idle slides away, and its
+// buttons cost nothing worth timing); none for the axial view alone.
 void SceneFrames(benchmark::State& state, bool all_views) {
   DataDazo* dazo = Scene();
   if (dazo == nullptr) return state.SkipWithError("no display: run under scripts/with-xvfb.sh");
-  std::unique_ptr<KeyForm> key;
-  if (all_views) key = std::make_unique<KeyForm>(nullptr, "KeyForm", kHeight - 200, 0, 640, 350);
+  std::vector<std::unique_ptr<KeyControlBase>> key_views;
+  if (all_views) {
+    constexpr int32_t side = KeyForm::kViewSize, top = kHeight - side - KeyForm::kMargin;
+    key_views.push_back(std::make_unique<KeyControlSagittal>(nullptr, "KeySagittal", top, 50, side, side));
+    key_views.push_back(std::make_unique<KeyControlCoronal>(nullptr, "KeyCoronal", top, 50 + side, side, side));
+  }
   dazo->DrawSettings()->Enabled3D = all_views;
   const auto frame = [&] {
     BeginFrame();
     dazo->OnUpdate();
-    if (key) key->Update();
+    for (const auto& view : key_views) view->Update();
     dazo->OnDraw();
-    if (key) key->Render();
+    SetOrtho2D();
+    glLoadIdentity();
+    for (const auto& view : key_views) view->Render();
     glFinish();
   };
   // The first frames of a set of views make its targets and have the software driver compile a
