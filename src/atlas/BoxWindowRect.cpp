@@ -28,17 +28,18 @@ bool BoxWindowRect(const glm::dvec3& box_min, const glm::dvec3& box_max, const g
   const auto to_window_x = [&](double ndc) { return viewport.x + (ndc + 1) / 2 * viewport.z; };
   const auto to_window_y = [&](double ndc) { return viewport.y + (ndc + 1) / 2 * viewport.w; };
   const double left = std::max<double>(std::floor(to_window_x(low_x)) - 1, viewport.x);
-  const double right = std::min<double>(std::ceil(to_window_x(high_x)) + 1, viewport.x + viewport.z);
+  const double right =
+      std::min<double>(std::ceil(to_window_x(high_x)) + 1, viewport.x + viewport.z);
   const double bottom = std::max<double>(std::floor(to_window_y(low_y)) - 1, viewport.y);
   const double top = std::min<double>(std::ceil(to_window_y(high_y)) + 1, viewport.y + viewport.w);
   if (!(right > left) || !(top > bottom)) return false;
-  rect = {static_cast<int32_t>(left), static_cast<int32_t>(bottom), static_cast<int32_t>(right - left),
-          static_cast<int32_t>(top - bottom)};
+  rect = {static_cast<int32_t>(left), static_cast<int32_t>(bottom),
+          static_cast<int32_t>(right - left), static_cast<int32_t>(top - bottom)};
   return true;
 }
 
-bool CurrentBoxWindowRect(const glm::dvec3& box_min, const glm::dvec3& box_max, const glm::dmat4& matrix,
-                          WindowRect& rect) {
+bool CurrentBoxWindowRect(const glm::dvec3& box_min, const glm::dvec3& box_max,
+                          const glm::dmat4& matrix, WindowRect& rect) {
   glm::dmat4 projection, model_view;
   glGetDoublev(GL_PROJECTION_MATRIX, glm::value_ptr(projection));
   glGetDoublev(GL_MODELVIEW_MATRIX, glm::value_ptr(model_view));

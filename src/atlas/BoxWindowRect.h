@@ -24,5 +24,5 @@ bool BoxWindowRect(const glm::dvec3& box_min, const glm::dvec3& box_max, const g
 
 // The same under the current projection and model-view times `matrix`, within the current
 // viewport and, while scissoring is on, the scissor box.
-bool CurrentBoxWindowRect(const glm::dvec3& box_min, const glm::dvec3& box_max, const glm::dmat4& matrix,
-                          WindowRect& rect);
+bool CurrentBoxWindowRect(const glm::dvec3& box_min, const glm::dvec3& box_max,
+                          const glm::dmat4& matrix, WindowRect& rect);

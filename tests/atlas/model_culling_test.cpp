@@ -38,7 +38,8 @@ TEST(ModelCulling, OnlyBoxesWhollyBehindOnePlaneAreLeftOut) {
       {{0, 0, 9}, {5, 5, 11}, lowered, false, "moved into it by the matrix"},
       {{0, 0, -1}, {5, 5, -0.5}, lowered, true, "moved out of it by the matrix"},
   };
-  for (const auto& c : cases) EXPECT_EQ(BoxClippedAway(c.min, c.max, c.matrix, Slab()), c.away) << c.what;
+  for (const auto& c : cases)
+    EXPECT_EQ(BoxClippedAway(c.min, c.max, c.matrix, Slab()), c.away) << c.what;
 
   std::vector<GLClipPlane> anchored = Slab();
   for (GLClipPlane& plane : anchored) plane.anchor = {0, 0, 10};  // the slab at depth 8 to 10
@@ -47,7 +48,8 @@ TEST(ModelCulling, OnlyBoxesWhollyBehindOnePlaneAreLeftOut) {
   EXPECT_FALSE(BoxClippedAway({0, 0, 100}, {1, 1, 200}, identity, {})) << "no plane cuts anything";
 }
 
-// A 200 x 100 window with the window-sized projection: one unit a pixel, the origin at the lower left.
+// A 200 x 100 window with the window-sized projection: one unit a pixel, the origin at the lower
+// left.
 TEST(ModelCulling, TheWindowRectangleCoversTheProjectedBoxWithAPixelToSpare) {
   const glm::ivec4 viewport(0, 0, 200, 100);
   const glm::dmat4 ortho = glm::ortho(0.0, 200.0, 0.0, 100.0, -1024.0, 1024.0);
