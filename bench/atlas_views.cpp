@@ -1,10 +1,13 @@
 // The atlas scene's views on the generated area 5 (300 structures, its element models and saved
-// scene) over a phantom scan at 1280 x 1024 with software OpenGL (run under scripts/with-xvfb.sh,
-// as scripts/bench.sh does), beside the 16 ms budget of a frame:
+// scene) over its template scan (the smooth phantom the demo data writes as S5) at 1280 x 1024
+// with software OpenGL (run under scripts/with-xvfb.sh, as scripts/bench.sh does), beside the
+// 16 ms budget of a frame:
 //   EmptyFrame        the anchor: a frame that only clears and finishes
 //   AxialViewFrame    the scene's update and the main 2D view (scan, outlines, models cut to the
 //                     slice, labels)
-//   AxialAnd3DFrame   the same with the 3D view in the lower-right quarter
+//   ViewsFrame        what the program draws with the key views open and the 3D view on: the
+//                     update, the main axial view, the 3D view in the lower-right quarter and the
+//                     sagittal and coronal key views
 // and the pointer: the axial hover test of one mouse move (slice layers: model segments and
 // outlines), and the 3D pick along the view ray against VTK alone (each model's BSP tree asked
 // for the same ray, nearest hit kept) in the same run. CPU time is the whole process's.
@@ -16,8 +19,8 @@
 #include <vtkSmartPointer.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -28,12 +31,15 @@
 #include "RatioReporter.h"
 #include "atlas/ComplexObject.h"
 #include "atlas/DataDazo.h"
+#include "atlas/KeyControlViews.h"
+#include "atlas/KeyForm.h"
 #include "atlas/ObjectStateRegistry.h"
 #include "atlasgen/AtlasWriter.h"
 #include "core/FileHelpers.h"
 #include "gui/GLTaskQueue.h"
 #include "gui/InputDispatch.h"
 #include "gui/MouseEventArgs.h"
+#include "gui/Projection.h"
 #include "gui/SharedFonts.h"
 #include "gui/WindowState.h"
 #include "phantoms/Phantoms.h"
@@ -67,10 +73,12 @@ DataDazo* Scene() {
     TheDataDazo() = dazo;
     dazo->LoadBodyArea(5);
     if (!dazo->LoadSceneFile(base.string() + "/Viewer/Zodu/Dazo5.xml")) return nullptr;
-    const phantoms::PhantomVolume sphere = phantoms::SmoothSphere(256, 256, 120);
+    // The template scan as the demo data makes it.
+    const phantoms::PhantomVolume sphere = phantoms::SmoothSphere(64, 64, 32);
     auto volume = std::make_shared<BasicVolumeTexture>();
+    volume->name = "S5";
     volume->dimensions = {sphere.width, sphere.height, sphere.depth};
-    volume->spacing = {1.5, 1.2, 2};
+    volume->spacing = {sphere.spacing[0], sphere.spacing[1], sphere.spacing[2]};
     volume->voxels = sphere.voxels;
     auto set = VolumeTexture::Create();
     set->AddVolume(volume);
@@ -99,23 +107,40 @@ void EmptyFrame(benchmark::State& state) {
 }
 BENCHMARK(EmptyFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
-void SceneFrames(benchmark::State& state, bool with_3d) {
+// The key-views form's sagittal and coronal views, 256 pixels square at the lower left as the
+// docked form shows them (drawn without the form: a docked form left idle slides away, and its
+// buttons cost nothing worth timing); none for the axial view alone.
+void SceneFrames(benchmark::State& state, bool all_views) {
   DataDazo* dazo = Scene();
   if (dazo == nullptr) return state.SkipWithError("no display: run under scripts/with-xvfb.sh");
-  dazo->DrawSettings()->Enabled3D = with_3d;
-  for (auto _ : state) {
+  std::vector<std::unique_ptr<KeyControlBase>> key_views;
+  if (all_views) {
+    constexpr int32_t side = KeyForm::kViewSize, top = kHeight - side - KeyForm::kMargin;
+    key_views.push_back(std::make_unique<KeyControlSagittal>(nullptr, "KeySagittal", top, 50, side, side));
+    key_views.push_back(std::make_unique<KeyControlCoronal>(nullptr, "KeyCoronal", top, 50 + side, side, side));
+  }
+  dazo->DrawSettings()->Enabled3D = all_views;
+  const auto frame = [&] {
     BeginFrame();
     dazo->OnUpdate();
+    for (const auto& view : key_views) view->Update();
     dazo->OnDraw();
+    SetOrtho2D();
+    glLoadIdentity();
+    for (const auto& view : key_views) view->Render();
     glFinish();
-  }
+  };
+  // The first frames of a set of views make its targets and have the software driver compile a
+  // program for each new state; the budget is for the frames after them.
+  for (int warm_up = 0; warm_up < 5; ++warm_up) frame();
+  for (auto _ : state) frame();
   dazo->DrawSettings()->Enabled3D = false;
   state.counters["budget_ms"] = 16;
 }
 void AxialViewFrame(benchmark::State& state) { SceneFrames(state, false); }
-void AxialAnd3DFrame(benchmark::State& state) { SceneFrames(state, true); }
+void ViewsFrame(benchmark::State& state) { SceneFrames(state, true); }
 BENCHMARK(AxialViewFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
-BENCHMARK(AxialAnd3DFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(ViewsFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // Mouse moves over a grid of window points, each a whole axial hover.
 void AxialHover(benchmark::State& state) {
@@ -200,12 +225,10 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nBudgets and ratios:\n");
   reporter.PrintBudget("axial view frame", "AxialViewFrame", 16);
-  reporter.PrintBudget("axial view and 3D view frame", "AxialAnd3DFrame", 16);
+  reporter.PrintBudget("axial, sagittal, coronal and 3D views frame", "ViewsFrame", 16);
   reporter.PrintTimeRatio("axial view frame / empty frame", "AxialViewFrame", "EmptyFrame", 0);
+  reporter.PrintTimeRatio("all views frame / empty frame", "ViewsFrame", "EmptyFrame", 0);
   reporter.PrintTimeRatio("3D pick / VTK BSP trees alone", "ModelPick", "VtkModelPick", 0);
   benchmark::Shutdown();
-  // The scene made for the run is left as it is: its models' GL objects would be released by the
-  // static destructors after the window's context is gone, which aborts the process.
-  std::fflush(stdout);
-  std::_Exit(0);
+  return 0;
 }

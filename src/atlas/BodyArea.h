@@ -119,6 +119,10 @@ class BodyArea {
   // Nothing reads the settings when there are none.
   void Update(CurrentDrawSettings* settings, int64_t now_ms, bool mouse_button_held);
   glm::dmat4 PlacementTransform() const;
+  // Fits the slice into the window rectangle (left, top) to (right, bottom): the zoom at which it
+  // fills the rectangle's width or its height, and the pan that puts its corner at (left, top)
+  // whatever the stretches and mirrors. Nothing for a slice without an extent.
+  void Fit2DView(CurrentDrawSettings& settings, int32_t left, int32_t top, int32_t right, int32_t bottom) const;
   // The slice at the current depth and its depth in the scene.
   int32_t CurrentSliceNumber() { return SliceNumberAt(Cursor[2]); }
 

@@ -4,9 +4,11 @@
 #include <glm/matrix.hpp>
 
 #include "atlas/BodyArea.h"
+#include "atlas/DataDazo.h"
 #include "atlas/ObjectStateRegistry.h"
 #include "gui/CursorShape.h"
 #include "gui/MouseEventArgs.h"
+#include "gui/ToolkitState.h"
 #include "gui/WindowState.h"
 #include "platform/VirtualKeys.h"
 
@@ -47,6 +49,8 @@ void BodyArea::OnAxialMouseMove(MouseEventArgs& event) {
 void BodyArea::OnAxialLeftClick(MouseEventArgs& event) {
   Cursor[0] = event.x;
   Cursor[1] = event.y;
+  // The keys that step slices and move the cursor go to the scene after a click on its view.
+  if (DataDazo* scene = TheDataDazo()) SetKeyboardFocus(scene);
   // A tool waiting for a point (the displacement's centre) takes the click.
   if (PointPick.Call(Cursor[0], Cursor[1], Cursor[2])) {
     event.handled = true;

@@ -26,6 +26,21 @@ glm::dmat4 BodyArea::PlacementTransform() const {
   return m;
 }
 
+// The 2D view zooms about the slice's centre c, so a slice point p lands at pan + c + s (p - c):
+// the pan that puts the left or top edge (the right or bottom one when mirrored) at the rectangle's
+// corner depends on the scale.
+void BodyArea::Fit2DView(CurrentDrawSettings& settings, int32_t left, int32_t top, int32_t right,
+                         int32_t bottom) const {
+  if (ScaleX <= 0 || ScaleY <= 0) return;
+  const float across = static_cast<float>(right - left) / static_cast<float>(ScaleX);
+  const float down = static_cast<float>(bottom - top) / static_cast<float>(ScaleY);
+  settings.Zoom2D = std::min(across, down);
+  const double sx = std::fabs((settings.Zoom2DHorizontalStretch + 0.5f) * settings.Zoom2D);
+  const double sy = std::fabs((settings.Zoom2DVerticalStretch + 0.5f) * settings.Zoom2D);
+  settings.TranslateX2D = left + (sx - 1) * ScaleX / 2;
+  settings.TranslateY2D = top + (sy - 1) * ScaleY / 2;
+}
+
 void BodyArea::Update(CurrentDrawSettings* settings, int64_t now_ms, bool mouse_button_held) {
   const glm::dvec3 centre(ScaleX / 2, ScaleY / 2, ScaleZ / 2);
   Midline() = static_cast<float>(ScaleX / 2);

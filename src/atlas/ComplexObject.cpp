@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include <vtkCellArray.h>
 #include <vtkCleanPolyData.h>
@@ -17,8 +18,11 @@
 #include <vtkPolyDataReader.h>
 #include <vtkStripper.h>
 #include <vtkTriangleFilter.h>
+#include <glm/common.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "atlas/BoxWindowRect.h"
 #include "atlas/StripIndices.h"
 #include "gui/GLNesting.h"
 #include "gui/GLTaskQueue.h"
@@ -33,6 +37,14 @@ struct ComplexObject::GpuMesh {
   GLuint index_buffer = 0;
   int32_t index_count = 0;
   uint32_t restart = kStripRestartIndex;
+  // Each strip's run in the index buffer and its points' box, so that a clipped draw can leave out
+  // the strips a plane cuts away whole (a slice's slab keeps a thin band of a model).
+  struct Strip {
+    GLsizei count = 0;
+    std::uintptr_t offset = 0;  // bytes
+    glm::vec3 low{0}, high{0};
+  };
+  std::vector<Strip> strips;
 
   ~GpuMesh() { lock.Destroy(); }
   void Upload();
@@ -47,6 +59,9 @@ vtkSmartPointer<vtkFloatArray> FloatTriples(vtkDataArray* data) {
   floats->DeepCopy(data);
   return floats;
 }
+
+// The runs between restart indices, each with the box of its points (x, y, z floats).
+std::vector<ComplexObject::GpuMesh::Strip> StripRuns(const StripIndexList& list, const float* xyz);
 
 GLuint MakeBuffer(GLenum target, const void* bytes, size_t size) {
   GLuint name = 0;
@@ -90,7 +105,78 @@ void ComplexObject::GpuMesh::Upload() {
   glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(previous_buffer));
   index_count = strips.count;
   restart = strips.restart;
+  this->strips = StripRuns(strips, points->GetPointer(0));
   vertex_array = array;
+}
+
+namespace {
+std::vector<ComplexObject::GpuMesh::Strip> StripRuns(const StripIndexList& list, const float* xyz) {
+  std::vector<ComplexObject::GpuMesh::Strip> runs;
+  std::size_t begin = 0;
+  for (std::size_t i = 0; i <= list.indices.size(); ++i) {
+    if (i < list.indices.size() && list.indices[i] != list.restart) continue;
+    if (i > begin) {
+      ComplexObject::GpuMesh::Strip run;
+      run.count = static_cast<GLsizei>(i - begin);
+      run.offset = begin * sizeof(uint32_t);
+      run.low = run.high = glm::vec3(xyz[3 * list.indices[begin]], xyz[3 * list.indices[begin] + 1],
+                                     xyz[3 * list.indices[begin] + 2]);
+      for (std::size_t k = begin + 1; k < i; ++k) {
+        const glm::vec3 p(xyz[3 * list.indices[k]], xyz[3 * list.indices[k] + 1], xyz[3 * list.indices[k] + 2]);
+        run.low = glm::min(run.low, p);
+        run.high = glm::max(run.high, p);
+      }
+      runs.push_back(run);
+    }
+    begin = i + 1;
+  }
+  return runs;
+}
+
+// The plane, given in the space `matrix` carries the mesh to (under its anchor), as a plane of the
+// mesh's own space.
+glm::dvec4 MeshSpacePlane(const GLClipPlane& plane, const glm::dmat4& matrix) {
+  const glm::dvec4 equation(plane.equation[0], plane.equation[1], plane.equation[2], plane.equation[3]);
+  return equation * (glm::translate(glm::dmat4(1.0), -plane.anchor) * matrix);
+}
+
+// Whether some point of the box lies on the kept side of every plane's half-space, each on its own:
+// the corner farthest along a plane's normal decides for that plane.
+bool BoxKept(const glm::dvec3& low, const glm::dvec3& high, const std::vector<glm::dvec4>& planes) {
+  for (const glm::dvec4& n : planes) {
+    const double farthest = n.w + std::max(n.x * low.x, n.x * high.x) + std::max(n.y * low.y, n.y * high.y) +
+                            std::max(n.z * low.z, n.z * high.z);
+    if (farthest < 0) return false;
+  }
+  return true;
+}
+}  // namespace
+
+void ComplexObject::DrawKeptStrips(const Rgba& color, const std::vector<glm::dvec4>& mesh_planes) {
+  const std::vector<GpuMesh::Strip>& strips = gpu_->strips;
+  if (mesh_planes.empty() || strips.empty()) return DrawColored(color);
+  glColor4ub(color[0], color[1], color[2], color[3]);
+  const GLuint array = gpu_->vertex_array;
+  if (array == 0) return;
+  // The boxes are widened by what the vertex program may move a point, and a little for rounding.
+  const glm::dvec3 reach = VertexShiftBound() + glm::dvec3(1e-3);
+  static std::vector<GLsizei> counts;
+  static std::vector<const void*> offsets;
+  counts.clear();
+  offsets.clear();
+  for (const GpuMesh::Strip& strip : strips)
+    if (BoxKept(glm::dvec3(strip.low) - reach, glm::dvec3(strip.high) + reach, mesh_planes)) {
+      counts.push_back(strip.count);
+      offsets.push_back(reinterpret_cast<const void*>(strip.offset));
+    }
+  if (counts.empty()) return;
+  const uint32_t restart = gpu_->restart;
+  if (restart != kStripRestartIndex) glPrimitiveRestartIndex(restart);
+  glBindVertexArray(array);
+  glMultiDrawElements(GL_TRIANGLE_STRIP, counts.data(), GL_UNSIGNED_INT, offsets.data(),
+                      static_cast<GLsizei>(counts.size()));
+  glBindVertexArray(0);
+  if (restart != kStripRestartIndex) glPrimitiveRestartIndex(kStripRestartIndex);
 }
 
 void ComplexObject::GpuMesh::DeleteNames() {
@@ -253,6 +339,11 @@ void ComplexObject::DrawClippedTransformed(const Rgba& color, std::vector<GLClip
   DrawClippedWith(color, planes, &matrix);
 }
 
+glm::dvec3& ComplexObject::VertexShiftBound() {
+  static glm::dvec3 bound{0, 0, 0};
+  return bound;
+}
+
 void ComplexObject::DrawClippedWith(const Rgba& color, std::vector<GLClipPlane>& planes,
                                     const glm::dmat4* matrix) {
   if (planes.empty()) {
@@ -263,12 +354,21 @@ void ComplexObject::DrawClippedWith(const Rgba& color, std::vector<GLClipPlane>&
     }
     return;
   }
+  // A slice's slab keeps few of the models: one wholly cut away leaves nothing to draw, and its
+  // stencil passes would cost two window-sized fills for nothing.
+  const glm::dvec3 reach = VertexShiftBound();
+  if (bounds_min_.x > bounds_max_.x ||
+      BoxClippedAway(bounds_min_ - reach, bounds_max_ + reach, matrix != nullptr ? *matrix : glm::dmat4(1.0), planes))
+    return;
   if (open_) {
     GL::PushMatrix();
     GL::PushAttrib(GL_ENABLE_BIT | GL_TRANSFORM_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     EnableClipPlanes(planes);
     if (matrix != nullptr) glMultMatrixd(glm::value_ptr(*matrix));
-    DrawColored(color);
+    std::vector<glm::dvec4> mesh_planes;
+    for (const GLClipPlane& plane : planes)
+      mesh_planes.push_back(MeshSpacePlane(plane, matrix != nullptr ? *matrix : glm::dmat4(1.0)));
+    DrawKeptStrips(color, mesh_planes);
     DisableClipPlanes(planes);
     GL::PopAttrib();
     GL::PopMatrix();
@@ -282,9 +382,21 @@ void ComplexObject::DrawClippedWith(const Rgba& color, std::vector<GLClipPlane>&
 void ComplexObject::DrawCaps(const Rgba& color, std::vector<GLClipPlane>& planes,
                              const glm::dmat4* matrix) {
   constexpr GLint kStencilBase = 127;
+  // The stencil is cleared and the caps are drawn only where the mesh can be on screen.
+  const glm::dvec3 reach = VertexShiftBound();
+  WindowRect covered;
+  if (!CurrentBoxWindowRect(bounds_min_ - reach, bounds_max_ + reach, matrix != nullptr ? *matrix : glm::dmat4(1.0),
+                            covered))
+    return;
+  // Each pass draws only the strips its planes do not cut away whole.
+  const glm::dmat4 to_planes = matrix != nullptr ? *matrix : glm::dmat4(1.0);
+  std::vector<glm::dvec4> mesh_planes;
+  for (const GLClipPlane& plane : planes) mesh_planes.push_back(MeshSpacePlane(plane, to_planes));
   glClearStencil(kStencilBase);
   GL::PushAttrib(GL_ENABLE_BIT | GL_TRANSFORM_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT |
-                 GL_COLOR_BUFFER_BIT | GL_POLYGON_BIT | GL_CURRENT_BIT);
+                 GL_COLOR_BUFFER_BIT | GL_POLYGON_BIT | GL_CURRENT_BIT | GL_SCISSOR_BIT);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(covered.x, covered.y, covered.width, covered.height);
   glEnable(GL_STENCIL_TEST);
   // Both faces must reach the stencil count, and the cap faces the viewer whichever way it winds.
   const bool culling = glIsEnabled(GL_CULL_FACE) == GL_TRUE;
@@ -298,11 +410,10 @@ void ComplexObject::DrawCaps(const Rgba& color, std::vector<GLClipPlane>& planes
     glStencilFuncSeparate(GL_FRONT, GL_ALWAYS, 0, ~0u);
     glStencilOpSeparate(GL_BACK, GL_KEEP, GL_KEEP, GL_DECR_WRAP);
     glStencilFuncSeparate(GL_BACK, GL_ALWAYS, 0, ~0u);
-    if (matrix != nullptr) {
-      DrawTransformed(color, *matrix);
-    } else {
-      DrawColored(color);
-    }
+    GL::PushMatrix();
+    glMultMatrixd(glm::value_ptr(to_planes));
+    DrawKeptStrips(color, {mesh_planes[i]});
+    GL::PopMatrix();
     glDisable(GL_CLIP_PLANE0 + static_cast<GLenum>(i));
     planes[i].number = -1;
     glDepthMask(GL_TRUE);
@@ -316,11 +427,10 @@ void ComplexObject::DrawCaps(const Rgba& color, std::vector<GLClipPlane>& planes
   if (culling) glEnable(GL_CULL_FACE);
   glEnable(GL_DEPTH_TEST);
   EnableClipPlanes(planes);
-  if (matrix != nullptr) {
-    DrawTransformed(color, *matrix);
-  } else {
-    DrawColored(color);
-  }
+  GL::PushMatrix();
+  glMultMatrixd(glm::value_ptr(to_planes));
+  DrawKeptStrips(color, mesh_planes);
+  GL::PopMatrix();
   DisableClipPlanes(planes);
   GL::PopAttrib();
 }

@@ -17,6 +17,7 @@
 #include <vtkSmartPointer.h>
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 
 #include "atlas/GLClipPlane.h"
 #include "atlas/RenderObject.h"
@@ -51,6 +52,11 @@ class ComplexObject : public RenderObject {
   virtual void DrawWithPlanesTransformed(const Rgba& color, std::vector<GLClipPlane>& planes,
                                          const glm::dmat4& matrix);
 
+  // How far the current program may move a vertex along each axis (the displacement tool's reach;
+  // 0 while nothing moves): the clipped draws widen the mesh's box by it before leaving it out.
+  // GL thread.
+  static glm::dvec3& VertexShiftBound();
+
   // The first crossing of the segment with the mesh (tolerance 0.001).
   bool IntersectSegment(const glm::dvec3& start, const glm::dvec3& end, double& t,
                         glm::dvec3& point, glm::dvec3& cell_parameters, int& sub_id);
@@ -73,6 +79,9 @@ class ComplexObject : public RenderObject {
   void DrawClippedWith(const Rgba& color, std::vector<GLClipPlane>& planes,
                        const glm::dmat4* matrix);
   void DrawCaps(const Rgba& color, std::vector<GLClipPlane>& planes, const glm::dmat4* matrix);
+  // DrawColored for the strips that are not wholly on the cut-away side of one of the planes
+  // (given in the mesh's own space); all strips without planes.
+  void DrawKeptStrips(const Rgba& color, const std::vector<glm::dvec4>& mesh_planes);
 
   LazyLock lock_;
   std::shared_ptr<GpuMesh> gpu_;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_inverse.hpp>
 
@@ -32,6 +33,11 @@ DisplacementUniforms DisplacementUniformsFor(const DisplacementForm* tool,
     uniforms.infil = std::sqrt(tool->Infiltration);
   }
   return uniforms;
+}
+
+glm::dvec3 LargestDisplacement(const DisplacementUniforms& uniforms) {
+  if (!(uniforms.infil > 0)) return glm::dvec3(0);
+  return std::fabs(static_cast<double>(uniforms.mass)) * glm::dvec3(glm::abs(uniforms.volumeSize)) / 10.0;
 }
 
 void SetDisplacementUniforms(const Shader& shader, const DisplacementUniforms& uniforms) {

@@ -36,5 +36,9 @@ DisplacementUniforms DisplacementUniformsFor(const DisplacementForm* tool,
                                              const glm::dmat4& placement,
                                              const glm::dvec3& volumeSize, bool displacementFlag);
 
+// The farthest the uniforms move a model vertex along each axis: |Mass| x VolumeSize / 10 while
+// Infil is positive, else nothing.
+glm::dvec3 LargestDisplacement(const DisplacementUniforms& uniforms);
+
 // Sets the four uniforms on the program (it need not be current). GL thread.
 void SetDisplacementUniforms(const Shader& shader, const DisplacementUniforms& uniforms);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
 struct GLClipPlane {
@@ -25,3 +26,7 @@ void DisableClipPlanes(std::vector<GLClipPlane>& planes);
 // A large quad lying in the plane (for a unit normal), around the plane's anchor; the cut faces
 // of closed meshes are filled with it.
 void DrawPlaneQuad(const GLClipPlane& plane);
+// True when the box, carried by the affine `matrix` into the space the planes are given in, lies wholly on
+// the cut-away side of one of them: nothing inside it survives the cut. Pure geometry.
+bool BoxClippedAway(const glm::dvec3& box_min, const glm::dvec3& box_max, const glm::dmat4& matrix,
+                    const std::vector<GLClipPlane>& planes);

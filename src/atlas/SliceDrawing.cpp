@@ -6,6 +6,7 @@
 
 #include "atlas/BezierObject.h"
 #include "atlas/BodyArea.h"
+#include "atlas/ComplexObject.h"
 #include "atlas/DataDazo.h"
 #include "atlas/Displacement.h"
 #include "atlas/DisplacementForm.h"
@@ -54,6 +55,7 @@ void SetVec3(GLuint program, const char* name, float x, float y, float z) {
 
 void SetSliceUniforms(float opacity, float left_opacity, float right_opacity, bool displacement) {
   const GLuint program = CurrentProgram();
+  ComplexObject::VertexShiftBound() = glm::dvec3(0);
   if (program == 0) return;
   SetInt(program, "Highlight", 1);
   SetInt(program, "ShowLeftSide", 1);
@@ -74,6 +76,7 @@ void SetSliceUniforms(float opacity, float left_opacity, float right_opacity, bo
   SetVec3(program, "VolumeSize", moved.volumeSize.x, moved.volumeSize.y, moved.volumeSize.z);
   SetFloat(program, "Mass", moved.mass);
   SetFloat(program, "Infil", moved.infil);
+  ComplexObject::VertexShiftBound() = LargestDisplacement(moved);
 }
 
 void SetSliceLight() {

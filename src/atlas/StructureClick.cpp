@@ -4,6 +4,7 @@
 #include "atlas/ObjectState.h"
 #include "atlas/ObjectStateRegistry.h"
 #include "atlas/SliceDrawing.h"
+#include "atlas/StructureMenu.h"
 #include "core/Log.h"
 #include "core/StringHelpers.h"
 #include "gui/MouseEventArgs.h"
@@ -54,7 +55,7 @@ void HandleStructureClick(ObjectState* state, MouseEventArgs& event) {
   } else if (held == 1 && caps) {
     if (hooks.expandInfo) hooks.expandInfo(state->Uid);
   } else if (held == 1 && alt) {
-    if (hooks.pickColor) hooks.pickColor(*state);
+    OpenStructureColorPicker(*state);
   }
   if (held > 0)
     Log("Object Clicked (x=" + DoubleToString(event.x) + ", y=" + DoubleToString(event.y) +

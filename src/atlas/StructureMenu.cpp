@@ -47,6 +47,13 @@ void OpenStructureMenu(ObjectState& state) {
   g_menu->OpenAt(CurrentMouseEvent(), nullptr);
 }
 
+void OpenStructureColorPicker(ObjectState& state) {
+  if (TheColorForm() == nullptr) return;
+  ObjectState* target = ObjectStateRegistry::GetOrCreate(state.Uid);
+  g_picked = {target->Color[0], target->Color[1], target->Color[2], target->Color[3]};
+  TheColorForm()->Open(&g_picked, target, OnColorChosen);
+}
+
 void StructureMenuAction(const std::string& item, ObjectState& state) {
   DataDazo* dazo = TheDataDazo();
   const StructureClickHooks& hooks = TheStructureClickHooks();
@@ -63,10 +70,7 @@ void StructureMenuAction(const std::string& item, ObjectState& state) {
   } else if (item == "Related Structures On/Off") {
     if (dazo != nullptr && hooks.setSubtreeShown) hooks.setSubtreeShown(state.Uid, !Shown(state));
   } else if (item == "Change Color") {
-    if (dazo == nullptr || TheColorForm() == nullptr) return;
-    ObjectState* target = ObjectStateRegistry::GetOrCreate(state.Uid);
-    g_picked = {target->Color[0], target->Color[1], target->Color[2], target->Color[3]};
-    TheColorForm()->Open(&g_picked, target, OnColorChosen);
+    if (dazo != nullptr) OpenStructureColorPicker(state);
   } else if (item == "Yottalook") {
     Search(StructureSearch::Images, state);
   } else if (item == "PubMed") {

@@ -17,6 +17,10 @@ Menu* StructureContextMenu();
 void OpenStructureMenu(ObjectState& state);
 // The structure the open menu acts on (none while no menu was opened).
 ObjectState* StructureMenuTarget();
+// Opens the colour picker on a copy of the structure's colour; "Save" gives the choice to the
+// structure (and, for a structure without outlines of its own, to its descendants). Nothing
+// without a picker.
+void OpenStructureColorPicker(ObjectState& state);
 // The items in menu order, and what choosing one does for a structure (unknown items: nothing).
 const std::vector<std::string>& StructureMenuItems();
 void StructureMenuAction(const std::string& item, ObjectState& state);

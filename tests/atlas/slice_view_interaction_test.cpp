@@ -8,11 +8,15 @@
 #include "atlas/BezierObject.h"
 #include "atlas/BodyArea.h"
 #include "atlas/ComplexObject.h"
+#include "atlas/DataDazo.h"
 #include "atlas/ObjectStateRegistry.h"
 #include "atlas/SliceDrawing.h"
 #include "atlas/StructureClick.h"
 #include "atlasgen/ElementWriter.h"
+#include "gui/Button.h"
+#include "gui/ColorForm.h"
 #include "gui/MouseEventArgs.h"
+#include "gui/ToolkitState.h"
 #include "TenSliceArea.h"
 #include "gui/WindowState.h"
 #include "gui/log_tail.h"
@@ -84,6 +88,41 @@ TEST_F(SliceViewInteraction, TheViewMatrixMirrorsForTheReversedAndTheProneTable)
   EXPECT_NEAR(turned.y, 50, 1e-9);
 }
 
+// The fit used to pan as if the view zoomed about the origin, while it zooms about the slice's
+// centre: the fitted slice hung off the free space. Now it fills the space from its corner.
+TEST_F(SliceViewInteraction, TheFitPutsTheSliceIntoTheFreeSpaceWhateverTheMirrors) {
+  const struct {
+    int32_t left, top, right, bottom;
+    bool reverse, prone;
+    double width, height;  // of the slice on screen: the 100 x 80 area times the fitted zoom
+  } cases[] = {
+      {200, 30, 1280, 1024, false, false, 1080, 864},  // the width decides (10.8 < 12.425)
+      {200, 30, 1280, 1024, true, true, 1080, 864},    // mirrored about the centre, same place
+      {0, 0, 1000, 400, false, true, 500, 400},         // the height decides (5 < 10)
+  };
+  for (const auto& c : cases) {
+    settings_->ReverseLeftRight = c.reverse;
+    settings_->DrawProne = c.prone;
+    area_.Fit2DView(*settings_, c.left, c.top, c.right, c.bottom);
+    area_.Update(settings_.get(), 0, false);
+    const glm::dmat4 view =
+        glm::translate(glm::dmat4(1.0), glm::dvec3(settings_->TranslateX2D, settings_->TranslateY2D, 0)) *
+        area_.View2D * area_.Rotation2D;
+    const glm::dvec4 a = view * glm::dvec4(0, 0, 0, 1), b = view * glm::dvec4(100, 80, 0, 1);
+    EXPECT_NEAR(std::min(a.x, b.x), c.left, 1e-3) << c.right << c.reverse;
+    EXPECT_NEAR(std::min(a.y, b.y), c.top, 1e-3) << c.right << c.prone;
+    EXPECT_NEAR(std::fabs(b.x - a.x), c.width, 1e-3) << c.right;
+    EXPECT_NEAR(std::fabs(b.y - a.y), c.height, 1e-3) << c.right;
+  }
+  const float zoom = settings_->Zoom2D;
+  const double pan = settings_->TranslateX2D;
+  BodyArea flat;
+  flat.ScaleX = 0;
+  flat.Fit2DView(*settings_, 0, 0, 100, 100);
+  EXPECT_EQ(settings_->Zoom2D, zoom) << "a slice without an extent keeps the view";
+  EXPECT_EQ(settings_->TranslateX2D, pan);
+}
+
 TEST_F(SliceViewInteraction, AlignmentScalesNearZeroKeepTheirSignAtTheFloor) {
   area_.AlignScale[0] = 0;
   area_.AlignScale[1] = -1e-9;
@@ -147,6 +186,46 @@ TEST_F(SliceViewInteraction, HeldKeysDecideWhatAClickOnAStructureDoes) {
     EXPECT_EQ(state->ShowRight, c.right) << c.keys.size() << " keys at " << c.x;
     EXPECT_EQ(log.Contains("Object Clicked (x="), c.logged) << log.Text();
   }
+}
+
+// The slice keys reach the scene only when it holds the keyboard focus, which a click on its view
+// gives it, on a structure or beside one.
+TEST_F(SliceViewInteraction, AClickOnTheViewGivesTheSceneTheKeyboardFocus) {
+  Square(Record(), 23, 1, 10, 10, 20)->State->ShowLeft = true;
+  DataDazo scene;
+  TheDataDazo() = &scene;
+  for (const double x : {20.0, 80.0}) {
+    SetKeyboardFocus(nullptr);
+    MouseEventArgs click = At(x, 20);
+    area_.OnAxialLeftClick(click);
+    EXPECT_EQ(KeyboardFocusControl(), &scene) << x;
+  }
+  SetKeyboardFocus(nullptr);
+  TheDataDazo() = nullptr;
+}
+
+// Alt alone opens the picker on the structure's colour (when there is a picker), and "Save" gives
+// the structure the chosen colour.
+TEST_F(SliceViewInteraction, AltClickPicksTheStructuresColour) {
+  ObjectState* state = Square(Record(), 24, 1, 10, 10, 20)->State;
+  state->ShowLeft = true;
+  state->Color = {10, 20, 30, 255};
+  Hold(platform::vk::kMenu);
+  MouseEventArgs without_picker = At(20, 20);
+  area_.OnAxialLeftClick(without_picker);
+  EXPECT_TRUE(without_picker.handled) << "the click is still the structure's";
+
+  ColorForm picker(nullptr, "ColorForm", 250, 250, 350, 250);
+  TheColorForm() = &picker;
+  MouseEventArgs click = At(20, 20);
+  area_.OnAxialLeftClick(click);
+  ASSERT_FALSE(picker.IsHidden());
+  ASSERT_NE(picker.Target(), nullptr);
+  EXPECT_EQ(*picker.Target(), (ColorRGBA{10, 20, 30, 255}));
+  picker.ApplyColor({200, 100, 50, 255});
+  picker.OnChildActivated(&picker.OkButton());
+  EXPECT_EQ(state->Color, (Rgba{200, 100, 50, 255}));
+  TheColorForm() = nullptr;
 }
 
 TEST_F(SliceViewInteraction, HiddenStructuresAnswerOnlyInLayerZero) {

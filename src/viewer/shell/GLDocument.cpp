@@ -65,15 +65,7 @@ void FitTwoDimensionalView(int32_t window_width, int32_t window_height) {
   const int32_t free_left = forms.areaOfInterestPreview != nullptr ? forms.areaOfInterestPreview->Right() : 0;
   const int32_t free_top =
       (forms.areaOfInterest != nullptr ? forms.areaOfInterest->Bottom() : 0) + DefaultLineHeight();
-  // A slice without an extent would give an infinite zoom.
-  if (settings && area->ScaleX > 0 && area->ScaleY > 0) {
-    const float across = static_cast<float>(window_width - free_left) / static_cast<float>(area->ScaleX);
-    const float down = static_cast<float>(window_height - free_top) / static_cast<float>(area->ScaleY);
-    const float zoom = std::min(across, down);
-    settings->Zoom2D = zoom;
-    settings->TranslateX2D = static_cast<double>(zoom) * free_left;
-    settings->TranslateY2D = static_cast<double>(zoom) * free_top;
-  }
+  if (settings) area->Fit2DView(*settings, free_left, free_top, window_width, window_height);
   if (SliceRecord* slice = area->CurrentSliceRecord())
     if (!slice->HasDrawnElement()) slice->NewDrawMode();
 }

@@ -18,7 +18,10 @@ namespace {
 // RCDATA 100: the window icon (resources/pictures/100-window-icon.png).
 constexpr int kWindowIconResource = 100;
 
-std::unique_ptr<platform::GLWindow> g_window;
+// Deleted by KillGLWindow only. A window still open when the process ends is left to the system:
+// as a static with a destructor it would be destroyed after the video system's and the GL
+// driver's own exit handlers had run, and destroying it then corrupts the heap.
+platform::GLWindow* g_window = nullptr;
 WindowProcedure g_procedure = nullptr;
 
 void SetWindowIcon(platform::GLWindow& window) {
@@ -68,7 +71,7 @@ bool CreateGLWindow(const std::string& title, int width, int height, int color_b
   options.color_bits = color_bits;
   options.popup = state.PopupWindow;
   options.stereo = state.StereoMode == 2;
-  g_window = platform::GLWindow::Create(options, &error);
+  g_window = platform::GLWindow::Create(options, &error).release();
   if (!g_window) {
     LOG_FAILURE("GL::CreateGLWindow", "Failed to CreateWindowEx");
     Log("Error: " + error);
@@ -76,7 +79,7 @@ bool CreateGLWindow(const std::string& title, int width, int height, int color_b
     LOG_FAILURE("GL::CreateGLWindow", "19");
     return false;
   }
-  state.MainWindow = g_window.get();
+  state.MainWindow = g_window;
   Log("Created Window");
   return InitGL(width, height);
 }
@@ -204,7 +207,8 @@ void ReportGLCapabilities() {
 
 void KillGLWindow() {
   TheWindowState().MainWindow = nullptr;
-  g_window.reset();
+  delete g_window;
+  g_window = nullptr;
 }
 
 void ClearAndSwap() {

@@ -1,5 +1,5 @@
 // A mesh reaches the screen only through the GL task queue's upload; a clipped closed mesh shows
-// its cut face filled. The fixture checks after every frame that the nesting counters are at 0.
+// its cut face filled, also when the draw leaves out the strips a thin slab cuts away. The fixture checks after every frame that the nesting counters are at 0.
 #include <gtest/gtest.h>
 
 #include <GL/glew.h>
@@ -10,6 +10,9 @@
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
 #include <vtkSmartPointer.h>
+#include <vtkSphereSource.h>
+
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "atlas/ComplexObject.h"
 #include "atlas/StripIndices.h"
@@ -100,6 +103,36 @@ TEST_F(ComplexObjectRender, ClippedClosedMeshIsCappedWhereItIsCut) {
   EXPECT_EQ(planes[0].number, -1);
   EXPECT_FALSE(glIsEnabled(GL_STENCIL_TEST));
   EXPECT_FALSE(glIsEnabled(GL_CLIP_PLANE0));
+}
+
+// A thin slab through a sphere of many strips: the passes draw only the strips their planes keep,
+// and the cut must still be filled exactly over the sphere's cross-section at the slab, whether the
+// slab crosses the middle or, the sphere moved down by the matrix, near its top.
+TEST_F(ComplexObjectRender, ASlabThroughAMeshOfManyStripsIsCappedOverItsCrossSection) {
+  auto source = vtkSmartPointer<vtkSphereSource>::New();
+  source->SetRadius(60);
+  source->SetThetaResolution(48);
+  source->SetPhiResolution(48);
+  source->Update();
+  ComplexObject sphere;
+  sphere.SetPolyData(source->GetOutput(), false);
+  ASSERT_FALSE(sphere.Open());
+  RenderFrame([] { GLTaskQueue::Shared().RunAll(); });
+  const struct {
+    double depth;               // of the sphere's centre
+    int inside, outside;        // pixel distances from the centre across the window
+  } cases[] = {{0, 55, 65}, {-50, 28, 38}};  // cross-sections of radius 60 and about 33
+  for (const auto& c : cases) {
+    std::vector<GLClipPlane> slab(2);
+    slab[0].equation = {0, 0, 1, 2};
+    slab[1].equation = {0, 0, -1, 0};
+    const glm::dmat4 placed = glm::translate(glm::dmat4(1.0), glm::dvec3(150, 110, c.depth));
+    RenderFrame([&] { WithRestart([&] { sphere.DrawClippedTransformed(kRed, slab, placed); }); });
+    for (const auto& [x, y] : {std::pair{150, 110}, {150 + c.inside, 110}, {150, 110 - c.inside}})
+      EXPECT_TRUE(PixelIs(x, y, {255, 0, 0, 255})) << c.depth << " at " << x << ", " << y;
+    for (const auto& [x, y] : {std::pair{150 + c.outside, 110}, {150, 110 - c.outside}})
+      EXPECT_TRUE(PixelIs(x, y, {0, 0, 0, 255})) << c.depth << " at " << x << ", " << y;
+  }
 }
 
 }  // namespace

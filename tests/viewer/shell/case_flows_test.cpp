@@ -107,8 +107,10 @@ TEST_F(CaseFlowsTest, OpeningAnAreaArrangesTheFormsAndFitsTheView) {
   const float zoom =
       std::min(static_cast<float>(kWidth - 128) / 400.0f, static_cast<float>(kHeight - (below_bar + f)) / 300.0f);
   EXPECT_FLOAT_EQ(scene.Settings()->Zoom2D, zoom);
-  EXPECT_DOUBLE_EQ(scene.Settings()->TranslateX2D, static_cast<double>(zoom) * 128);
-  EXPECT_DOUBLE_EQ(scene.Settings()->TranslateY2D, static_cast<double>(zoom) * (below_bar + f));
+  // The view zooms about the slice's centre: its top-left corner lands at pan + c - zoom c.
+  const double zoomed = zoom;
+  EXPECT_NEAR(scene.Settings()->TranslateX2D + 200 - zoomed * 200, 128, 1e-9);
+  EXPECT_NEAR(scene.Settings()->TranslateY2D + 150 - zoomed * 150, below_bar + f, 1e-9);
   EXPECT_EQ(scene.Area()->slice.newDrawModes, 1) << "unfinished strokes of the slice are dropped";
 }
 
