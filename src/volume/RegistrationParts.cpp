@@ -23,7 +23,7 @@ RegistrationImage::Pointer CopyOf(const RegistrationImage& source) {
   return copy;
 }
 
-void SeedAndPinThreads(MattesMetric& metric) {
+void ApplyRunSettings(MattesMetric& metric) {
   // ITK 5 draws the samples from the metric's own seed; the global one alone no longer repeats.
   itk::Statistics::MersenneTwisterRandomVariateGenerator::GetInstance()->SetSeed(kRegistrationSeed);
   metric.ReinitializeSeed(kRegistrationSeed);
@@ -31,6 +31,8 @@ void SeedAndPinThreads(MattesMetric& metric) {
   metric.GetThreader()->SetMaximumNumberOfThreads(units);
   metric.GetThreader()->SetNumberOfWorkUnits(units);
   metric.SetNumberOfWorkUnits(metric.GetThreader()->GetNumberOfWorkUnits());
+  const uint32_t limit = RegistrationSampleLimit();
+  if (limit > 0 && metric.GetNumberOfSpatialSamples() > limit) metric.SetNumberOfSpatialSamples(limit);
 }
 
 MattesMetric::Pointer CreateMattesMetric() {
@@ -39,6 +41,6 @@ MattesMetric::Pointer CreateMattesMetric() {
   metric->SetNumberOfSpatialSamples(100000);
   metric->SetFixedImageSamplesIntensityThreshold(0.04f);
   metric->SetComputeGradient(true);
-  SeedAndPinThreads(*metric);
+  ApplyRunSettings(*metric);
   return metric;
 }
