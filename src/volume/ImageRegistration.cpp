@@ -116,6 +116,7 @@ void AddResults(const Stage& stage, const Transform* transform, float outside,
   if (rescale_difference) {
     auto rescale = itk::RescaleIntensityImageFilter<RegistrationImage, RegistrationImage>::New();
     rescale->SetInput(difference);
+    rescale->InPlaceOn();  // into the difference's own pixels, which nothing else needs
     rescale->SetOutputMinimum(0.0f);
     rescale->SetOutputMaximum(1.0f);
     rescale->Update();

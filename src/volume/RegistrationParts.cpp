@@ -1,7 +1,6 @@
 #include "volume/RegistrationParts.h"
 
-#include <itkImageRegionConstIterator.h>
-#include <itkImageRegionIterator.h>
+#include <itkImageAlgorithm.h>
 #include <itkMersenneTwisterRandomVariateGenerator.h>
 
 #include "volume/RegistrationSettings.h"
@@ -9,9 +8,8 @@
 void CopyImage(const RegistrationImage& source, RegistrationImage& target) {
   target.SetRegions(source.GetLargestPossibleRegion());
   target.Allocate();
-  itk::ImageRegionConstIterator<RegistrationImage> from(&source, source.GetLargestPossibleRegion());
-  itk::ImageRegionIterator<RegistrationImage> to(&target, target.GetLargestPossibleRegion());
-  for (; !from.IsAtEnd(); ++from, ++to) to.Set(from.Get());
+  // Region order, a whole row at a time where the buffers allow.
+  itk::ImageAlgorithm::Copy(&source, &target, source.GetLargestPossibleRegion(), target.GetLargestPossibleRegion());
   target.SetSpacing(source.GetSpacing());
   target.SetDirection(source.GetDirection());
   target.SetOrigin(source.GetOrigin());

@@ -216,6 +216,12 @@ TEST_F(Registration, MattesMetricSettingsAndPinnedWorkUnits) {
   EXPECT_FALSE(SetRegistrationThreads(-1));
   EXPECT_FALSE(SetRegistrationThreads(257));
   EXPECT_EQ(3u, RegistrationWorkUnits());
+
+  // The test-only sample limit lowers a count and never raises one.
+  SetRegistrationSampleLimit(5000);
+  EXPECT_EQ(5000u, CreateMattesMetric()->GetNumberOfSpatialSamples());
+  SetRegistrationSampleLimit(200000);
+  EXPECT_EQ(100000u, CreateMattesMetric()->GetNumberOfSpatialSamples());
 }
 
 TEST_F(Registration, TranslationStageRecoversAKnownShift) {
