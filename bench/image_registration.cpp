@@ -2,7 +2,7 @@
 // (6, -4, 2) mm and turned 5 degrees about an oblique axis), beside a plain ITK program that runs
 // the same stage with the same parameters, seed and work units on the same images: registration,
 // resampling and difference image (rescaled as the stage rescales it), without the program's image
-// copies, volume matrices, log lines and result volumes. Each is run three times, ours and ITK's
+// copies, volume matrices, log lines and result volumes. Each is run five times, ours and ITK's
 // in turn, and the fastest run of each counts, so that a busy machine's slow moments do not decide
 // the ratio. Printed as time ratios against the target: within 1.1 times ITK.
 #include <benchmark/benchmark.h>
@@ -36,7 +36,7 @@
 
 namespace {
 constexpr uint32_t kWorkUnits = 4;
-constexpr int kRepetitions = 3;
+constexpr int kRepetitions = 5;
 
 std::shared_ptr<BasicVolumeTexture> Phantom(int32_t size, bool moving) {
   const double spacing = 96.0 / size;
@@ -210,16 +210,19 @@ void Itk(benchmark::State& state, Stage stage) {
   }
 }
 
-// Ours and ITK's side by side for each stage and size, repeated in turn.
+// Ours and ITK's side by side for each stage and size, repeated; which of the two goes first
+// changes with every repetition, so that neither always meets a warmer or busier machine.
 void RegisterInTurn() {
   const std::pair<const char*, Stage> stages[] = {{"Translation", kTranslation}, {"Versor", kVersor}, {"Affine", kAffine}};
+  const auto add = [](const std::string& name, void (*run)(benchmark::State&, Stage), Stage stage, int size) {
+    benchmark::RegisterBenchmark(name.c_str(), run, stage)->Arg(size)->Unit(benchmark::kMillisecond)->Iterations(1);
+  };
   for (int repetition = 0; repetition < kRepetitions; ++repetition)
     for (const auto& [name, stage] : stages)
       for (const int size : {64, 128}) {
-        benchmark::RegisterBenchmark((std::string("Ours/") + name).c_str(), Ours, stage)
-            ->Arg(size)->Unit(benchmark::kMillisecond)->Iterations(1);
-        benchmark::RegisterBenchmark((std::string("Itk/") + name).c_str(), Itk, stage)
-            ->Arg(size)->Unit(benchmark::kMillisecond)->Iterations(1);
+        if (repetition % 2 == 0) add(std::string("Ours/") + name, Ours, stage, size);
+        add(std::string("Itk/") + name, Itk, stage, size);
+        if (repetition % 2 == 1) add(std::string("Ours/") + name, Ours, stage, size);
       }
 }
 
