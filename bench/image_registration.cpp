@@ -213,9 +213,13 @@ void Itk(benchmark::State& state, Stage stage) {
 // Ours and ITK's side by side for each stage and size, repeated; which of the two goes first
 // changes with every repetition, so that neither always meets a warmer or busier machine.
 void RegisterInTurn() {
-  const std::pair<const char*, Stage> stages[] = {{"Translation", kTranslation}, {"Versor", kVersor}, {"Affine", kAffine}};
+  const std::pair<const char*, Stage> stages[] = {
+      {"Translation", kTranslation}, {"Versor", kVersor}, {"Affine", kAffine}};
   const auto add = [](const std::string& name, void (*run)(benchmark::State&, Stage), Stage stage, int size) {
-    benchmark::RegisterBenchmark(name.c_str(), run, stage)->Arg(size)->Unit(benchmark::kMillisecond)->Iterations(1);
+    benchmark::RegisterBenchmark(name.c_str(), run, stage)
+        ->Arg(size)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
   };
   for (int repetition = 0; repetition < kRepetitions; ++repetition)
     for (const auto& [name, stage] : stages)

@@ -9,7 +9,8 @@ void CopyImage(const RegistrationImage& source, RegistrationImage& target) {
   target.SetRegions(source.GetLargestPossibleRegion());
   target.Allocate();
   // Region order, a whole row at a time where the buffers allow.
-  itk::ImageAlgorithm::Copy(&source, &target, source.GetLargestPossibleRegion(), target.GetLargestPossibleRegion());
+  itk::ImageAlgorithm::Copy(&source, &target, source.GetLargestPossibleRegion(),
+                            target.GetLargestPossibleRegion());
   target.SetSpacing(source.GetSpacing());
   target.SetDirection(source.GetDirection());
   target.SetOrigin(source.GetOrigin());

@@ -264,8 +264,9 @@ TEST_F(Registration, FullRunBringsAShiftedTurnedAndScaledVolumeOverTheFixedOne) 
   // The three stages one after the other, each from where the last left the moving volume: its
   // matrix maps points of the fixed volume onto the same content in the moving one.
   SetRegistrationSampleLimit(10000);
+  const glm::dvec3 axis = glm::normalize(glm::dvec3(2, -1, 1));
   const glm::dmat4 map = glm::translate(glm::dmat4(1.0), glm::dvec3(3, -2, 1.5)) *
-                         glm::rotate(glm::dmat4(1.0), glm::radians(3.0), glm::normalize(glm::dvec3(2, -1, 1))) *
+                         glm::rotate(glm::dmat4(1.0), glm::radians(3.0), axis) *
                          glm::scale(glm::dmat4(1.0), glm::dvec3(1.02));
   PhantomPair pair(64, 1.5, map);
   pair.set->RunRegistration(0, 1);
