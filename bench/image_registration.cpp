@@ -1,13 +1,18 @@
 // Each registration stage on 64^3 and 128^3 smooth-blob phantoms (the moving one shifted by
 // (6, -4, 2) mm and turned 5 degrees about an oblique axis), beside a plain ITK program that runs
 // the same stage with the same parameters, seed and work units on the same images: registration,
-// resampling and difference image, without the program's image copies, volume matrices, log lines
-// and result volumes. Printed as time ratios against the target: within 1.1 times ITK.
+// resampling and difference image (rescaled as the stage rescales it), without the program's image
+// copies, volume matrices, log lines and result volumes. Each is run five times, ours and ITK's
+// in turn, and the fastest run of each counts, so that a busy machine's slow moments do not decide
+// the ratio. Printed as time ratios against the target: within 1.1 times ITK.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <itkImageRegistrationMethod.h>
@@ -15,6 +20,7 @@
 #include <itkMersenneTwisterRandomVariateGenerator.h>
 #include <itkMultiResolutionImageRegistrationMethod.h>
 #include <itkRegularStepGradientDescentOptimizer.h>
+#include <itkRescaleIntensityImageFilter.h>
 #include <itkResampleImageFilter.h>
 #include <itkSubtractImageFilter.h>
 #include <itkVersorRigid3DTransform.h>
@@ -30,6 +36,7 @@
 
 namespace {
 constexpr uint32_t kWorkUnits = 4;
+constexpr int kRepetitions = 5;
 
 std::shared_ptr<BasicVolumeTexture> Phantom(int32_t size, bool moving) {
   const double spacing = 96.0 / size;
@@ -95,9 +102,11 @@ MattesMetric::Pointer Metric(bool configured) {
   return metric;
 }
 
+// The stage's two result images: the resampled moving image and the difference, rescaled to 0..1
+// where the stage asks for it.
 template <class Transform>
 void ResampleAndSubtract(const Image::Pointer& fixed, const Image::Pointer& moving, Transform* transform,
-                         float outside) {
+                         float outside, bool rescale_difference) {
   auto resample = itk::ResampleImageFilter<Image, Image>::New();
   resample->SetTransform(transform);
   resample->SetInput(moving);
@@ -108,6 +117,13 @@ void ResampleAndSubtract(const Image::Pointer& fixed, const Image::Pointer& movi
   subtract->SetInput1(fixed);
   subtract->SetInput2(resample->GetOutput());
   subtract->Update();
+  if (rescale_difference) {
+    auto rescale = itk::RescaleIntensityImageFilter<Image, Image>::New();
+    rescale->SetInput(subtract->GetOutput());
+    rescale->SetOutputMinimum(0.0f);
+    rescale->SetOutputMaximum(1.0f);
+    rescale->Update();
+  }
 }
 
 template <class Registration, class Transform, class Optimizer>
@@ -136,7 +152,7 @@ void ItkTranslation(const Image::Pointer& fixed, const Image::Pointer& moving) {
   registration->SetNumberOfWorkUnits(kWorkUnits);
   auto metric = Metric(true);
   Run(registration.GetPointer(), fixed, moving, transform.GetPointer(), optimizer.GetPointer(), metric.GetPointer());
-  ResampleAndSubtract(fixed, moving, transform.GetPointer(), 0.1f);
+  ResampleAndSubtract(fixed, moving, transform.GetPointer(), 0.1f, true);
 }
 
 void ItkVersor(const Image::Pointer& fixed, const Image::Pointer& moving) {
@@ -156,7 +172,7 @@ void ItkVersor(const Image::Pointer& fixed, const Image::Pointer& moving) {
   registration->SetNumberOfWorkUnits(kWorkUnits);
   auto metric = Metric(false);
   Run(registration.GetPointer(), fixed, moving, transform.GetPointer(), optimizer.GetPointer(), metric.GetPointer());
-  ResampleAndSubtract(fixed, moving, transform.GetPointer(), 0.0f);
+  ResampleAndSubtract(fixed, moving, transform.GetPointer(), 0.0f, false);
 }
 
 void ItkAffine(const Image::Pointer& fixed, const Image::Pointer& moving) {
@@ -165,7 +181,7 @@ void ItkAffine(const Image::Pointer& fixed, const Image::Pointer& moving) {
   InitializeCenteredTransform(transform.GetPointer(), fixed.GetPointer(), moving.GetPointer());
   auto optimizer = itk::RegularStepGradientDescentOptimizer::New();
   itk::RegularStepGradientDescentOptimizer::ScalesType scales(12);
-  for (unsigned i = 0; i < 12; ++i) scales[i] = i < 9 ? 1.0 : 0.000001;
+  for (unsigned i = 0; i < 12; ++i) scales[i] = i < 9 ? 1.0 : 0.001;  // the stage's translation weight
   optimizer->SetScales(scales);
   optimizer->SetMaximumStepLength(1.0);
   optimizer->SetMinimumStepLength(0.0001);
@@ -178,7 +194,7 @@ void ItkAffine(const Image::Pointer& fixed, const Image::Pointer& moving) {
   registration->AddObserver(itk::IterationEvent(), MultiResolutionCommand::New());
   auto metric = Metric(true);
   Run(registration.GetPointer(), fixed, moving, transform.GetPointer(), optimizer.GetPointer(), metric.GetPointer());
-  ResampleAndSubtract(fixed, moving, transform.GetPointer(), 0.1f);
+  ResampleAndSubtract(fixed, moving, transform.GetPointer(), 0.1f, true);
 }
 
 void Itk(benchmark::State& state, Stage stage) {
@@ -194,12 +210,46 @@ void Itk(benchmark::State& state, Stage stage) {
   }
 }
 
-BENCHMARK_CAPTURE(Ours, Translation, kTranslation)->Arg(64)->Arg(128)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(Itk, Translation, kTranslation)->Arg(64)->Arg(128)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(Ours, Versor, kVersor)->Arg(64)->Arg(128)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(Itk, Versor, kVersor)->Arg(64)->Arg(128)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(Ours, Affine, kAffine)->Arg(64)->Arg(128)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(Itk, Affine, kAffine)->Arg(64)->Arg(128)->Unit(benchmark::kMillisecond)->Iterations(1);
+// Ours and ITK's side by side for each stage and size, repeated; which of the two goes first
+// changes with every repetition, so that neither always meets a warmer or busier machine.
+void RegisterInTurn() {
+  const std::pair<const char*, Stage> stages[] = {
+      {"Translation", kTranslation}, {"Versor", kVersor}, {"Affine", kAffine}};
+  const auto add = [](const std::string& name, void (*run)(benchmark::State&, Stage), Stage stage, int size) {
+    benchmark::RegisterBenchmark(name.c_str(), run, stage)
+        ->Arg(size)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
+  };
+  for (int repetition = 0; repetition < kRepetitions; ++repetition)
+    for (const auto& [name, stage] : stages)
+      for (const int size : {64, 128}) {
+        if (repetition % 2 == 0) add(std::string("Ours/") + name, Ours, stage, size);
+        add(std::string("Itk/") + name, Itk, stage, size);
+        if (repetition % 2 == 1) add(std::string("Ours/") + name, Ours, stage, size);
+      }
+}
+
+// Prints every run, but hands the ratio reporter only a run faster than any before of the same
+// benchmark, so the ratios compare the fastest runs of ours and ITK's.
+class FastestRunReporter : public RatioReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      const std::string name = run.benchmark_name();
+      const auto best = best_.find(name);
+      const bool fastest = best == best_.end() || run.real_accumulated_time < best->second;
+      if (fastest) best_[name] = run.real_accumulated_time;
+      if (fastest)
+        RatioReporter::ReportRuns({run});
+      else
+        ConsoleReporter::ReportRuns({run});
+    }
+  }
+
+ private:
+  std::map<std::string, double> best_;
+};
 
 }  // namespace
 
@@ -207,7 +257,8 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   SetRegistrationThreads(kWorkUnits);
-  RatioReporter reporter;
+  RegisterInTurn();
+  FastestRunReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nRatios (time, lower is better; the stage against plain ITK, %u work units):\n", kWorkUnits);
   for (const char* stage : {"Translation", "Versor", "Affine"})

@@ -29,6 +29,12 @@ using GradientOptimizer = itk::RegularStepGradientDescentOptimizer;
 using VersorOptimizer = itk::VersorRigid3DTransformOptimizer;
 using VersorTransform = itk::VersorRigid3DTransform<double>;
 
+// The optimizer divides each parameter's gradient by its scale and then moves the parameters by
+// the step length. At a millionth the translation's share of every step drowns the matrix's, so
+// the matrix never moves and no scale or shear is found; a thousandth weighs a matrix element
+// against millimetres of images some hundred millimetres across.
+constexpr double kAffineTranslationScale = 0.001;
+
 const char kResampledAffine[] = "Resampled Moving Image Affine";
 const char kResampled[] = "Resampled Moving Image";
 const char kDifferences[] = "Image Differences";
@@ -110,6 +116,7 @@ void AddResults(const Stage& stage, const Transform* transform, float outside,
   if (rescale_difference) {
     auto rescale = itk::RescaleIntensityImageFilter<RegistrationImage, RegistrationImage>::New();
     rescale->SetInput(difference);
+    rescale->InPlaceOn();  // into the difference's own pixels, which nothing else needs
     rescale->SetOutputMinimum(0.0f);
     rescale->SetOutputMaximum(1.0f);
     rescale->Update();
@@ -193,7 +200,7 @@ bool RegisterVersorRigid(const RegistrationImage::Pointer& fixed, const Registra
     InitializeCenteredTransform(transform.GetPointer(), stage.fixed.GetPointer(), stage.moving.GetPointer());
 
     auto metric = MattesMetric::New();  // ITK's default bins and samples
-    SeedAndPinThreads(*metric);
+    ApplyRunSettings(*metric);
     auto optimizer = VersorOptimizer::New();
     VersorOptimizer::ScalesType scales(transform->GetNumberOfParameters());
     for (unsigned i = 0; i < 3; ++i) scales[i] = 1.0;
@@ -248,7 +255,7 @@ AffineTransform::Pointer RegisterAffineMultiResolution(const RegistrationImage::
     auto optimizer = GradientOptimizer::New();
     GradientOptimizer::ScalesType scales(transform->GetNumberOfParameters());
     for (unsigned i = 0; i < 9; ++i) scales[i] = 1.0;
-    for (unsigned i = 9; i < 12; ++i) scales[i] = 0.000001;
+    for (unsigned i = 9; i < 12; ++i) scales[i] = kAffineTranslationScale;
     optimizer->SetScales(scales);
     optimizer->SetMaximumStepLength(1.0);
     optimizer->SetMinimumStepLength(0.0001);

@@ -37,9 +37,12 @@ void MultiResolutionCommand::Execute(const itk::Object* caller, const itk::Event
 
 void MultiResolutionCommand::SetStepsForLevel(unsigned long level,
                                               itk::RegularStepGradientDescentOptimizer& optimizer) {
+  // The first level steps in matrix elements, from the stage's own maximum down to a tenth of it;
+  // steps of 16 and 2.5 (millimetres) would throw the matrix far off and end it no closer than
+  // 2.5 % at the last level.
   if (level == 0) {
-    optimizer.SetMaximumStepLength(16.0);
-    optimizer.SetMinimumStepLength(2.5);
+    optimizer.SetMaximumStepLength(1.0);
+    optimizer.SetMinimumStepLength(0.1);
   } else {
     optimizer.SetMaximumStepLength(optimizer.GetCurrentStepLength());
     optimizer.SetMinimumStepLength(optimizer.GetMinimumStepLength() / 10.0);

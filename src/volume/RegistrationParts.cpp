@@ -1,7 +1,6 @@
 #include "volume/RegistrationParts.h"
 
-#include <itkImageRegionConstIterator.h>
-#include <itkImageRegionIterator.h>
+#include <itkImageAlgorithm.h>
 #include <itkMersenneTwisterRandomVariateGenerator.h>
 
 #include "volume/RegistrationSettings.h"
@@ -9,9 +8,9 @@
 void CopyImage(const RegistrationImage& source, RegistrationImage& target) {
   target.SetRegions(source.GetLargestPossibleRegion());
   target.Allocate();
-  itk::ImageRegionConstIterator<RegistrationImage> from(&source, source.GetLargestPossibleRegion());
-  itk::ImageRegionIterator<RegistrationImage> to(&target, target.GetLargestPossibleRegion());
-  for (; !from.IsAtEnd(); ++from, ++to) to.Set(from.Get());
+  // Region order, a whole row at a time where the buffers allow.
+  itk::ImageAlgorithm::Copy(&source, &target, source.GetLargestPossibleRegion(),
+                            target.GetLargestPossibleRegion());
   target.SetSpacing(source.GetSpacing());
   target.SetDirection(source.GetDirection());
   target.SetOrigin(source.GetOrigin());
@@ -23,7 +22,7 @@ RegistrationImage::Pointer CopyOf(const RegistrationImage& source) {
   return copy;
 }
 
-void SeedAndPinThreads(MattesMetric& metric) {
+void ApplyRunSettings(MattesMetric& metric) {
   // ITK 5 draws the samples from the metric's own seed; the global one alone no longer repeats.
   itk::Statistics::MersenneTwisterRandomVariateGenerator::GetInstance()->SetSeed(kRegistrationSeed);
   metric.ReinitializeSeed(kRegistrationSeed);
@@ -31,6 +30,8 @@ void SeedAndPinThreads(MattesMetric& metric) {
   metric.GetThreader()->SetMaximumNumberOfThreads(units);
   metric.GetThreader()->SetNumberOfWorkUnits(units);
   metric.SetNumberOfWorkUnits(metric.GetThreader()->GetNumberOfWorkUnits());
+  const uint32_t limit = RegistrationSampleLimit();
+  if (limit > 0 && metric.GetNumberOfSpatialSamples() > limit) metric.SetNumberOfSpatialSamples(limit);
 }
 
 MattesMetric::Pointer CreateMattesMetric() {
@@ -39,6 +40,6 @@ MattesMetric::Pointer CreateMattesMetric() {
   metric->SetNumberOfSpatialSamples(100000);
   metric->SetFixedImageSamplesIntensityThreshold(0.04f);
   metric->SetComputeGradient(true);
-  SeedAndPinThreads(*metric);
+  ApplyRunSettings(*metric);
   return metric;
 }

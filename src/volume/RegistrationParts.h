@@ -33,9 +33,9 @@ void InitializeCenteredTransform(Transform* transform, const RegistrationImage* 
   initializer->InitializeTransform();
 }
 
-// Seeds the metric's own sample selection (and ITK's global generator) with kRegistrationSeed and
-// gives it RegistrationWorkUnits() work units.
-void SeedAndPinThreads(MattesMetric& metric);
+// Seeds the metric's own sample selection (and ITK's global generator) with kRegistrationSeed,
+// gives it RegistrationWorkUnits() work units and holds its samples to RegistrationSampleLimit().
+void ApplyRunSettings(MattesMetric& metric);
 // 128 bins, 100000 fixed-image samples taken where the fixed image is at least 0.04, gradients
-// computed; seeded and pinned as above.
+// computed; then the run settings above.
 MattesMetric::Pointer CreateMattesMetric();

@@ -10,6 +10,7 @@
 
 namespace {
 std::atomic<int64_t> g_threads{settings::kRegistrationThreads.defaultInteger};
+std::atomic<uint32_t> g_sample_limit{0};
 }  // namespace
 
 bool SetRegistrationThreads(int64_t threads) {
@@ -17,6 +18,10 @@ bool SetRegistrationThreads(int64_t threads) {
   g_threads.store(threads);
   return true;
 }
+
+void SetRegistrationSampleLimit(uint32_t samples) { g_sample_limit.store(samples); }
+
+uint32_t RegistrationSampleLimit() { return g_sample_limit.load(); }
 
 uint32_t RegistrationWorkUnits() {
   const int64_t wanted = g_threads.load();

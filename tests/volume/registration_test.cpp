@@ -3,6 +3,8 @@
 // repeatability, and the runs that must do nothing or fail cleanly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include <itkTranslationTransform.h>
@@ -44,6 +46,13 @@ void ExpectNear(const glm::dmat4& expected, const glm::dmat4& actual, double lin
           << "element [" << column << "][" << row << "]";
 }
 
+// The angle in degrees of the turn that takes one matrix's linear part onto the other's.
+double AngleBetween(const glm::dmat4& a, const glm::dmat4& b) {
+  const glm::dmat3 difference = glm::transpose(glm::dmat3(a)) * glm::dmat3(b);
+  const double cosine = (difference[0][0] + difference[1][1] + difference[2][2] - 1) / 2;
+  return glm::degrees(std::acos(std::min(1.0, std::max(-1.0, cosine))));
+}
+
 // An optimizer whose state the test sets, to drive the observers without a registration.
 template <class Optimizer>
 class ScriptedOptimizer : public Optimizer {
@@ -62,7 +71,10 @@ class ScriptedOptimizer : public Optimizer {
 class Registration : public testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(SetRegistrationThreads(2)); }
-  void TearDown() override { SetRegistrationThreads(0); }
+  void TearDown() override {
+    SetRegistrationThreads(0);
+    SetRegistrationSampleLimit(0);
+  }
 };
 
 }  // namespace
@@ -113,7 +125,7 @@ TEST(RegistrationText, MultiResolutionLevelsSetTheStepLengths) {
     unsigned long level;
     double reached, minimum_before, maximum, minimum;
   };
-  const Case cases[] = {{0, 0.7, 0.0001, 16.0, 2.5}, {1, 3.2, 2.5, 3.2, 0.25}, {2, 0.4, 0.25, 0.4, 0.025}};
+  const Case cases[] = {{0, 0.7, 0.0001, 1.0, 0.1}, {1, 3.2, 2.5, 3.2, 0.25}, {2, 0.4, 0.25, 0.4, 0.025}};
   for (const Case& c : cases) {
     auto optimizer = ScriptedOptimizer<itk::RegularStepGradientDescentOptimizer>::New();
     optimizer->Script(itk::Array<double>(12), 0, 0, c.reached);
@@ -204,6 +216,12 @@ TEST_F(Registration, MattesMetricSettingsAndPinnedWorkUnits) {
   EXPECT_FALSE(SetRegistrationThreads(-1));
   EXPECT_FALSE(SetRegistrationThreads(257));
   EXPECT_EQ(3u, RegistrationWorkUnits());
+
+  // The test-only sample limit lowers a count and never raises one.
+  SetRegistrationSampleLimit(5000);
+  EXPECT_EQ(5000u, CreateMattesMetric()->GetNumberOfSpatialSamples());
+  SetRegistrationSampleLimit(200000);
+  EXPECT_EQ(100000u, CreateMattesMetric()->GetNumberOfSpatialSamples());
 }
 
 TEST_F(Registration, TranslationStageRecoversAKnownShift) {
@@ -216,15 +234,52 @@ TEST_F(Registration, TranslationStageRecoversAKnownShift) {
             NamesOf(*pair.set));
 }
 
-TEST_F(Registration, AffineStageRunsItsThreeLevelsAndMovesTheVolume) {
-  const glm::dmat4 map = glm::scale(glm::dmat4(1.0), glm::dvec3(1.05));
+TEST_F(Registration, VersorStageRecoversATurnAboutAnObliqueAxis) {
+  // ITK's default 50000 samples take minutes per run under the sanitizer; 5000 find the turn.
+  SetRegistrationSampleLimit(5000);
+  const glm::dmat4 map = glm::rotate(glm::dmat4(1.0), glm::radians(5.0), glm::normalize(glm::dvec3(1, 2, 2)));
   PhantomPair pair(32, 1.5, map);
+  ASSERT_TRUE(RegisterVersorRigid(MakeVolumeImage(pair.fixed), MakeVolumeImage(pair.moving), pair.moving));
+  const glm::dmat4 found = pair.moving->GetInverseRegistrationTransform();
+  EXPECT_LT(AngleBetween(map, found), 0.5) << MatrixToText(found);
+  EXPECT_LT(glm::length(glm::dvec3(found[3] - map[3])), 0.5) << MatrixToText(found);
+  EXPECT_EQ((std::vector<std::string>{"Fixed", "Moving", "Resampled Moving Image", "Image Differences"}),
+            NamesOf(*pair.set));
+}
+
+TEST_F(Registration, AffineStageRunsItsThreeLevelsAndRecoversAScale) {
+  // The pyramid's coarsest level quarters the grid: 64 voxels leave it 16 to sample.
+  const glm::dmat4 map = glm::scale(glm::dmat4(1.0), glm::dvec3(1.05));
+  PhantomPair pair(64, 1.5, map);
   LogTail log;
   ASSERT_TRUE(RegisterAffineMultiResolution(MakeVolumeImage(pair.fixed), MakeVolumeImage(pair.moving), pair.moving));
   for (const char* level : {"MultiResolution Level : 0", "MultiResolution Level : 1", "MultiResolution Level : 2"})
     EXPECT_TRUE(log.Contains(std::string(37, '-') + " " + level)) << level;
-  EXPECT_NE(glm::dmat4(1.0), pair.moving->GetInverseRegistrationTransform()) << "the final matrix is pushed";
+  ExpectNear(map, pair.moving->GetInverseRegistrationTransform(), 0.0105, 0.5);
   EXPECT_EQ((std::vector<std::string>{"Fixed", "Moving", "Resampled Moving Image Affine", "Image Differences"}),
+            NamesOf(*pair.set));
+}
+
+TEST_F(Registration, FullRunBringsAShiftedTurnedAndScaledVolumeOverTheFixedOne) {
+  // The three stages one after the other, each from where the last left the moving volume: its
+  // matrix maps points of the fixed volume onto the same content in the moving one.
+  SetRegistrationSampleLimit(10000);
+  const glm::dvec3 axis = glm::normalize(glm::dvec3(2, -1, 1));
+  const glm::dmat4 map = glm::translate(glm::dmat4(1.0), glm::dvec3(3, -2, 1.5)) *
+                         glm::rotate(glm::dmat4(1.0), glm::radians(3.0), axis) *
+                         glm::scale(glm::dmat4(1.0), glm::dvec3(1.02));
+  PhantomPair pair(64, 1.5, map);
+  pair.set->RunRegistration(0, 1);
+  const glm::dmat4 found = pair.moving->GetInverseRegistrationTransform();
+  for (const glm::dvec3 point : {glm::dvec3(0, 0, 0), glm::dvec3(-14, -10, -5), glm::dvec3(16, 5, 10),
+                                 glm::dvec3(0, 19, -12)}) {
+    const glm::dvec3 expected(map * glm::dvec4(point, 1.0)), actual(found * glm::dvec4(point, 1.0));
+    EXPECT_LT(glm::length(expected - actual), 0.75)
+        << "point " << point.x << " " << point.y << " " << point.z << "\n" << MatrixToText(found);
+  }
+  EXPECT_EQ((std::vector<std::string>{"Fixed", "Moving", "Resampled Moving Image Affine", "Image Differences",
+                                      "Resampled Moving Image", "Image Differences",
+                                      "Resampled Moving Image Affine", "Image Differences"}),
             NamesOf(*pair.set));
 }
 
