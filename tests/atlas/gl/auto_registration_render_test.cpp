@@ -88,6 +88,7 @@ class AutoRegistrationRender : public GLTestFixture {
     settings.Zoom2D = static_cast<float>(kZoom);
     settings.TranslateX2D = settings.TranslateY2D = 0;
     settings.DrawCrosshairs = settings.DrawHoverCrosshairs = false;
+    settings.Enabled3D = false;  // the saved scene turns the 3D view on; measure the axial view alone
     dazo_.CurrentBodyArea()->GoToSlice(kSlice);
 
     set_->AddVolume(fixed_);
@@ -235,31 +236,22 @@ class AutoRegistrationRender : public GLTestFixture {
   std::unique_ptr<KeyAlignForm> tool_;
 };
 
-// The copy's matrix is read through the picture: relative to the scan's content, the atlas moved
-// by the translation the run found (the template's voxels are one millimetre), and it stays where
-// it was on the screen.
-TEST_F(AutoRegistrationRender, AutoRunsWhileTheWindowDrawsAndTheAtlasFollowsItsResult) {
+// One run (registration is slow under the sanitizers) shows both halves: the atlas follows the
+// copy's matrix, read through the picture (relative to the scan's content it moved by the
+// translation the run found, the template's voxels being one millimetre, and it stays where it
+// was on the screen), and that matrix is the copy's shift within one voxel (depth does not show
+// in the axial view: the matrix carries it).
+TEST_F(AutoRegistrationRender, AutoRunsWhileTheWindowDrawsAndTheAtlasFollowsTheShiftItFinds) {
   const Run run = RunAuto();
   if (HasFatalFailure()) return;
   EXPECT_GT(run.frames, 1) << "the window kept drawing while the worker ran";
   EXPECT_NEAR(run.structure_on_screen.x, 0, 1) << "the atlas stays on the screen";
   EXPECT_NEAR(run.structure_on_screen.y, 0, 1);
   const glm::dmat4 matrix = moving_->GetInverseRegistrationTransform();
-  EXPECT_NEAR(run.structure_against_scan.x, matrix[3][0], 1) << "voxels along x";
-  EXPECT_NEAR(run.structure_against_scan.y, matrix[3][1], 1) << "voxels along y";
-}
-
-// The run finds the copy's shift: the structures move against the scan by it, within one voxel
-// (depth does not show in the axial view: the copy's matrix carries it, one millimetre a voxel).
-// Disabled while the affine stage ends away from the translation and versor stages' result on this
-// scan: for a shift of (4, -3, 2) the versor stage reaches (4.0, -3.0, 2.0) and the affine stage
-// ends at (0.2, -4.9, 2.0); for (-4, 3, -2) at (-9.7, 0.1, -2.0).
-TEST_F(AutoRegistrationRender, DISABLED_AutoRecoversTheShiftOfTheTemplateCopy) {
-  const Run run = RunAuto();
-  if (HasFatalFailure()) return;
-  EXPECT_NEAR(run.structure_against_scan.x, shift_.x, 1) << "voxels along x";
-  EXPECT_NEAR(run.structure_against_scan.y, shift_.y, 1) << "voxels along y";
-  const glm::dmat4 matrix = moving_->GetInverseRegistrationTransform();
+  EXPECT_NEAR(run.structure_against_scan.x, matrix[3][0], 1) << "picture against matrix, voxels along x";
+  EXPECT_NEAR(run.structure_against_scan.y, matrix[3][1], 1) << "picture against matrix, voxels along y";
+  EXPECT_NEAR(run.structure_against_scan.x, shift_.x, 1) << "picture against the shift, voxels along x";
+  EXPECT_NEAR(run.structure_against_scan.y, shift_.y, 1) << "picture against the shift, voxels along y";
   for (int axis = 0; axis < 3; ++axis) EXPECT_NEAR(matrix[3][axis], shift_[axis], 1) << "axis " << axis;
 }
 
