@@ -275,6 +275,9 @@ std::pair<int, int> ScanAndColouredPixels(const WindowPixels& pixels) {
 // Its structure models are the demo's three element models, coloured red, green and blue in
 // that order; its clip plane keeps x >= 0.6 of the scan, where only the green one lies.
 constexpr int k3DLeft = kWidth / 2, k3DTop = kHeight / 2;
+// Sampled scan pixels that show the scan's sphere: the fitted slice puts it mid-view, where the
+// 3D quarter covers part of it.
+constexpr int kScanShown = 2500;
 
 struct ModelPixels {
   int red = 0, green = 0, blue = 0;
@@ -316,19 +319,19 @@ TEST(Program, AfterAcceptTheSavedSceneShowsTheAtlasOverTheScanAndItsCutThreeDVie
 
   const auto shows_scene = [](const WindowPixels& p) {
     const auto [grey, coloured] = ScanAndColouredPixels(p);
-    return grey > 5000 && coloured > 500 && CountModelPixels(p, k3DLeft, k3DTop, kWidth, kHeight).green > 100;
+    return grey > kScanShown && coloured > 500 && CountModelPixels(p, k3DLeft, k3DTop, kWidth, kHeight).green > 100;
   };
   const WindowPixels scene = WaitForPixels(window, shows_scene);
   SaveWindowPixels(scene, "Program.AxialViewAfterAccept.png");
   const auto [grey, coloured] = ScanAndColouredPixels(scene);
-  EXPECT_GT(grey, 5000) << "the scan";
+  EXPECT_GT(grey, kScanShown) << "the scan";
   EXPECT_GT(coloured, 500) << "the structures of the saved scene";
 
   // The 3D view is cut by the saved plane: the model on the kept side shows, the two on the cut
-  // side do not, although the axial view shows all three.
-  const ModelPixels axial = CountModelPixels(scene, kSceneLeft, kSceneTop, kWidth, k3DTop);
+  // side do not, although the axial view shows the blue one's cross-section left of the 3D
+  // quarter (the red one's lies under the quarter).
+  const ModelPixels axial = CountModelPixels(scene, kSceneLeft, k3DTop, k3DLeft, kHeight);
   const ModelPixels cut = CountModelPixels(scene, k3DLeft, k3DTop, kWidth, kHeight);
-  EXPECT_GT(axial.red, 20) << "the red model's cross-section in the axial view";
   EXPECT_GT(axial.blue, 20) << "the blue model's cross-section in the axial view";
   EXPECT_GT(cut.green, 100) << "the kept model in the 3D view";
   EXPECT_EQ(cut.red, 0) << "the red model lies on the cut side";
@@ -349,10 +352,11 @@ TEST(Program, AfterAcceptTheSavedSceneShowsTheAtlasOverTheScanAndItsCutThreeDVie
   EXPECT_EQ(status, 0) << program.Log();
 }
 
-// The preview column at the window's left, below the area-of-interest bar, and a square in the
-// middle of the axial view, drawn with the area-of-interest tool the case turns on.
+// The preview column at the window's left, below the area-of-interest bar, and a square on the
+// scan's sphere left of its structures and above the 3D quarter, drawn with the area-of-interest
+// tool the case turns on.
 constexpr int kPreviewRight = 128, kPreviewTop = 80;
-constexpr int kSquareLeft = 520, kSquareTop = 360, kSquareSide = 80;
+constexpr int kSquareLeft = 480, kSquareTop = 326, kSquareSide = 56;
 
 // Pixels of the rectangle in the drawn area's colour (128, 128, 255) laid half over grey: red and
 // green alike, blue 40 to 90 above them.
@@ -407,7 +411,7 @@ TEST(Program, ARegionDrawnWithThePointerOnTheAxialViewShowsInThePreview) {
   ASSERT_TRUE(program.WaitForLog("Scene loaded from ")) << program.Log();
   const WindowPixels before = WaitForPixels(window, [](const WindowPixels& p) {
     const auto [grey, coloured] = ScanAndColouredPixels(p);
-    return grey > 5000 && coloured > 500;
+    return grey > kScanShown && coloured > 500;
   });
   EXPECT_EQ(DrawnAreaPixels(before, 0, kPreviewTop, kPreviewRight, kHeight), 0)
       << "no thumbnail yet";
