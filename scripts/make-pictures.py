@@ -306,6 +306,26 @@ def plus(c):
 def minus(c):
     c.paint(stroke([(6, 12), (18, 12)], 3.0), MARK)
 
+
+# The draw tools: the eraser, saving into and opening from the tray, and a fresh page.
+def eraser(c):
+    c.paint(polygon([(5, 14), (12, 6), (19, 11), (12, 19)]), MARK)
+    c.paint(stroke([(12, 19), (19, 19)], 1.6), MARK)
+
+
+def tray_arrow(down):
+    def mark(c):
+        c.paint(stroke([(5.5, 14), (5.5, 18.5), (18.5, 18.5), (18.5, 14)], 2.0), MARK)
+        c.paint(stroke([(12, 4.5), (12, 12)] if down else [(12, 8), (12, 15.5)], 2.4), MARK)
+        head = [(8, 10.5), (16, 10.5), (12, 15)] if down else [(8, 9), (16, 9), (12, 4.5)]
+        c.paint(polygon(head), MARK)
+    return mark
+
+
+def page(c):
+    c.paint(polygon([(7, 4.5), (14, 4.5), (17.5, 8), (17.5, 19.5), (7, 19.5)]), MARK)
+    c.paint(polygon([(14, 4.5), (14, 8), (17.5, 8)]), PICK_BLUE, replace=True)
+
 OFF_GREY = (96, 100, 112, 255)
 ON_GREEN = (46, 128, 62, 255)
 PICK_BLUE = (52, 86, 170, 255)
@@ -362,6 +382,10 @@ PICTURES = {
     194: ("tool-switch-on", 24, 24, round_badge(ON_GREEN, power)),
     195: ("tool-switch-off", 24, 24, round_badge(OFF_GREY, power)),
     281: ("tool-add", 24, 24, round_badge(ON_GREEN, plus)),
+    171: ("tool-erase", 24, 24, round_badge(PICK_BLUE, eraser)),
+    173: ("tool-save", 24, 24, round_badge(PICK_BLUE, tray_arrow(True))),
+    174: ("tool-open", 24, 24, round_badge(PICK_BLUE, tray_arrow(False))),
+    175: ("tool-new", 24, 24, round_badge(PICK_BLUE, page)),
 }
 
 

@@ -24,6 +24,21 @@ constexpr auto kDripPause = std::chrono::milliseconds(1);
 
 bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
+// A file name asked for, with "\" or "/" between its parts, as a path below Files/; empty when
+// the name is absolute or holds an empty, "." or ".." part.
+std::filesystem::path ServedFilePath(const std::string& name) {
+  std::filesystem::path relative;
+  std::string::size_type start = 0;
+  for (;;) {
+    const std::string::size_type end = name.find_first_of("/\\", start);
+    const std::string part = name.substr(start, end == std::string::npos ? end : end - start);
+    if (part.empty() || part == "." || part == "..") return {};
+    relative /= part;
+    if (end == std::string::npos) return relative;
+    start = end + 1;
+  }
+}
+
 bool SendAll(int socket, const char* data, std::size_t length) {
   while (length > 0) {
     const ssize_t sent = send(socket, data, length, MSG_NOSIGNAL);
@@ -242,12 +257,13 @@ std::string LinkServer::Answer(Connection& connection, const std::string& reques
     std::error_code ignored;
     if (!options_.folder.empty()) {
       for (const auto& entry : std::filesystem::directory_iterator(folder / "DrawFiles", ignored)) {
-        if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
+        if (entry.is_regular_file()) names.push_back(entry.path().stem().string());
       }
     }
     std::sort(names.begin(), names.end());
-    std::string list;
-    for (const std::string& name : names) list += name + "\n";
+    // The count, then each name without its extension, every one followed by "\".
+    std::string list = std::to_string(names.size()) + "\\";
+    for (const std::string& name : names) list += name + "\\";
     return list;
   }
   if (StartsWith(request, conversation::kGetFileRequest)) {
@@ -259,9 +275,8 @@ std::string LinkServer::Answer(Connection& connection, const std::string& reques
                      [](unsigned char c) { return std::toupper(c); });
       return conversation::kSendingAnswer + name;
     }
-    const bool plain = !name.empty() && name != "." && name != ".." &&
-                       name.find_first_of("/\\") == std::string::npos;
-    if (!plain || options_.folder.empty() || !std::filesystem::is_regular_file(folder / "Files" / name))
+    const std::filesystem::path served = ServedFilePath(name);
+    if (served.empty() || options_.folder.empty() || !std::filesystem::is_regular_file(folder / "Files" / served))
       return conversation::kNoFileAnswer;
     connection.fileStep = Connection::FileStep::kServe;
     connection.fileName = name;
@@ -328,7 +343,8 @@ bool LinkServer::SendAnswer(Connection& connection, const std::string& payload, 
 }
 
 bool LinkServer::ServeFile(Connection& connection) {
-  const std::string content = ReadFileText(std::filesystem::path(options_.folder) / "Files" / connection.fileName);
+  const std::string content = ReadFileText(std::filesystem::path(options_.folder) / "Files" /
+                                           ServedFilePath(connection.fileName));
   const bool other = options_.misbehaviour.kind == Misbehaviour::Kind::kOtherFileName &&
                      ShouldMisbehave(AnswerKind::kFile);
   std::string receipt;

@@ -1,9 +1,10 @@
 // linkserver/LinkServer.h
 // A server of the project's own that speaks the server link's conversation on 127.0.0.1: the
 // keep-alive, the seed exchange, scrambled text messages, structure texts from a folder
-// (<folder>/Texts/<uid>.txt), the draw-file list (<folder>/DrawFiles, one name a line), files to
-// fetch (<folder>/Files/<name>, plain names only) and uploads (kept as <folder>/Uploads/<the last
-// part of the name sent>), the file exchanges without the fold. It
+// (<folder>/Texts/<uid>.txt), the draw-file list (the names of the files in <folder>/DrawFiles
+// without their extensions, as "<count>\<name>\...<name>\"), files to fetch (<folder>/Files/<name>,
+// the name's parts separated by "\" or "/", none of them empty, "." or "..") and uploads (kept as
+// <folder>/Uploads/<the last part of the name sent>), the file exchanges without the fold. It
 // records every request it receives, unscrambled, and can be told to misbehave so that the
 // client's handling of a broken server can be tried: drop the connection after some bytes, send a
 // packet shorter than its length, an oversize length, a length field split in two, a byte at a

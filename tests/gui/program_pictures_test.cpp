@@ -19,6 +19,7 @@ TEST(ProgramPictures, EveryToolkitPictureDecodesToItsSize) {
       {177, 24, 24}, {178, 24, 24},  {179, 32, 32},                                // message box
       {165, 24, 24}, {166, 24, 24},  {194, 24, 24}, {195, 24, 24},                // tool switches
       {172, 24, 24}, {281, 24, 24},                                               // list add, remove
+      {171, 24, 24}, {173, 24, 24},  {174, 24, 24}, {175, 24, 24},                // erase, save, open, new
   };
   for (const Picture& p : pictures) {
     const RgbaImage image = RgbaImage::DecodeResource(p.id, true);

@@ -146,7 +146,7 @@ TEST(LinkServer, SpeaksTheConversationAndRecordsEachRequest) {
       {"Sending UID: 7", "<p>Structure seven</p>"},
       {"Sending UID: 8", "<p>No text on record for 8.</p>"},
       {"Sending UID: ../7", "<p>No text on record for ../7.</p>"},
-      {"Get Draw File List: someone", "a.draw\nb.draw\n"},
+      {"Get Draw File List: someone", "2\\a\\b\\"},
       {"Getting File: x.draw", "No File On Record."},
       {"Fall in: 10.0.0.1", "Vexa server is up - Vexa demo link server"},
   };

@@ -215,7 +215,7 @@ TEST(ServerInterface, RequestsFanOutToEveryHostAndOneSuccessIsEnough) {
   server.GetDrawFileList(&list);
   ASSERT_TRUE(WaitUntil([&] { return server.AnyRequestSucceeded(); }));
   ScopedLock guard(ReplyLock());
-  EXPECT_NE(list.find("plan.zodu"), std::string::npos);
+  EXPECT_EQ(list, "1\\plan\\");
 }
 
 TEST(ServerInterface, AnUpdateRunsOnceAtATimeAndThePanelTellsItsEnd) {

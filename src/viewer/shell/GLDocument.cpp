@@ -37,6 +37,7 @@
 #include "viewer/shell/AreaOfInterestPreviewForm.h"
 #include "atlas/WindowingForm.h"
 #include "viewer/shell/standins/PlaceholderForms.h"
+#include "tools/OverlayImportForm.h"
 #include "volume/DicomDirectory.h"
 #include "volume/DicomFileImport.h"
 
@@ -143,10 +144,7 @@ void GLDocument::Render() {
   const WindowState& window = TheWindowState();
   if (window.DocumentRoot == nullptr) return;
   if (platform::IsGLContextCurrent()) GLTaskQueue::Shared().RunAll();
-  if (overlayImage != nullptr) {
-    glLoadIdentity();
-    overlayImage->Draw(overlayLeft, overlayTop, overlayWidth, overlayHeight, 255);
-  }
+  DrawOverlay();
   DataDazo* dazo = TheDataDazo();
   // Without stereo depth (separation <= 0) the scene lies behind the forms, else in front.
   const bool scene_in_front = window.EyeSeparation > 0;
@@ -167,6 +165,16 @@ void GLDocument::Render() {
 
   if (dazo != nullptr && scene_in_front) dazo->OnDraw();
   DrawNotice();
+}
+
+void GLDocument::DrawOverlay() {
+  // Only the overlay form lays a picture, and its dialog's worker may be reloading it.
+  OverlayImportForm* form = TheDocumentForms().overlayImport;
+  if (form == nullptr) return;
+  ScopedLock hold(form->PictureLock());
+  if (overlay.texture == nullptr) return;
+  glLoadIdentity();
+  overlay.texture->Draw(overlay.left, overlay.top, overlay.width, overlay.height, 255);
 }
 
 void GLDocument::OnDraw() {

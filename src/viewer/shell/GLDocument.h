@@ -23,10 +23,10 @@
 #include <string>
 
 #include "gui/Control.h"
+#include "tools/ScreenOverlay.h"
 #include "viewer/shell/ScreenshotNotice.h"
 
 class DicomDirectory;
-class GLTexture;
 class StoreSCP;
 
 class GLDocument : public Control {
@@ -99,6 +99,8 @@ class GLDocument : public Control {
   void ImportReceivedFile(std::shared_ptr<StoreSCP> receiver, const std::string& path);
   // The notice in the lower-left corner.
   void DrawNotice();
+  // The overlay picture at its rectangle, fully opaque, under the overlay form's picture lock.
+  void DrawOverlay();
   // One immediate frame for screenshots: clear, a move to the window's centre, Update, Render, swap.
   void RenderFrameNow();
   // Deletes the receiver's storage folder with its contents (shutdown).
@@ -112,8 +114,7 @@ class GLDocument : public Control {
   // ---- Fields other subsystems read and write -------------------------------------------------------
   std::string highlightedName;   // structure highlighted in the scene; "" when none
   bool caseOpen = false;         // set when a case has been opened
-  GLTexture* overlayImage = nullptr;  // drawn behind everything; not owned (the overlay form's)
-  int32_t overlayLeft = 0, overlayTop = 0, overlayWidth = 0, overlayHeight = 0;
+  ScreenOverlay overlay;  // drawn behind everything; placed by the overlay form
   int32_t GlobalRiskUID = -1;
   int32_t TumorModeTargetUID = -1;
   int32_t TumorModeDataOrientation = 0;  // 0, 1, 2, or -1 for none

@@ -26,6 +26,9 @@
 #include "viewer/shell/AreaOfInterestPreviewForm.h"
 #include "atlas/WindowingForm.h"
 #include "viewer/shell/standins/PlaceholderForms.h"
+#include "tools/DrawToolsForm.h"
+#include "tools/LoadFileForm.h"
+#include "tools/OverlayImportForm.h"
 #include "volume/TextureViewerForm.h"
 #include "volume/VolumeTexture.h"
 
@@ -47,6 +50,7 @@ void CreateCaseForms(GLDocument* document) {
   const int32_t h = TheWindowState().Height;
   Create(forms.lighting, document, "LightingForm", 350, 350, 400, 100, true);
   Create(forms.overlayImport, document, "OverlayImportForm", 200, 200, 300, 300, true);
+  forms.overlayImport->SetOverlay(&document->overlay);
   Create(forms.windowing, document, "WindowForm", 150, 150, 600, 200, true);
   Create(forms.search, document, "SearchForm", 0, 0, w, 20);
   forms.search->Control::Hide();
@@ -69,6 +73,7 @@ void CreateCaseForms(GLDocument* document) {
   Create(forms.zorvane, document, "ZorvaneForm", master_bottom, 445, 480, 90, false);
   Create(forms.loadFile, document, "LoadFileForm", master_bottom, w / 3, w / 2, h - 60, false);
   Create(forms.drawTools, document, "DrawToolsForm", 100, 10, 350, 0, true);
+  forms.drawTools->SetFileChooser(forms.loadFile);
   Create(forms.matrix, document, "MatrixForm", h / 2, w / 2, 0, 0, false);
   Create(forms.screenshot, document, "ScreenShotForm", 400, 400, 50, 50, false);
   Create(forms.clipPlane, document, "ClipPlaneForm", forms.windowing->Bottom() + 10, 10, 500, 100, true);

@@ -40,6 +40,9 @@
 #include "viewer/shell/AreaOfInterestPreviewForm.h"
 #include "atlas/WindowingForm.h"
 #include "viewer/shell/standins/PlaceholderForms.h"
+#include "tools/DrawToolsForm.h"
+#include "tools/LoadFileForm.h"
+#include "tools/OverlayImportForm.h"
 #include "atlas/TumorList.h"
 #include "volume/TextureViewerForm.h"
 

@@ -42,16 +42,7 @@ class SearchForm : public PlaceholderMinimalForm {
 class LightingForm : public PlaceholderForm {
   using PlaceholderForm::PlaceholderForm;
 };
-class OverlayImportForm : public PlaceholderForm {
-  using PlaceholderForm::PlaceholderForm;
-};
 class LogicForm : public PlaceholderForm {
-  using PlaceholderForm::PlaceholderForm;
-};
-class LoadFileForm : public PlaceholderForm {
-  using PlaceholderForm::PlaceholderForm;
-};
-class DrawToolsForm : public PlaceholderForm {
   using PlaceholderForm::PlaceholderForm;
 };
 class MatrixForm : public PlaceholderForm {

@@ -1,0 +1,280 @@
+#include "tools/DrawToolsForm.h"
+
+#include "atlas/BodyArea.h"
+#include "atlas/DataDazo.h"
+#include "atlas/DrawMode.h"
+#include "core/FileHelpers.h"
+#include "core/Log.h"
+#include "core/Paths.h"
+#include "core/StringHelpers.h"
+#include "gui/ColorExample.h"
+#include "gui/ColorForm.h"
+#include "gui/HorizontalLayout.h"
+#include "gui/Label.h"
+#include "gui/ListBox.h"
+#include "gui/MessageBoxForm.h"
+#include "gui/PictureButton.h"
+#include "gui/PictureToggleButton.h"
+#include "gui/Slider.h"
+#include "gui/Spacer.h"
+#include "gui/StretchLayout.h"
+#include "gui/TextBox.h"
+#include "gui/VerticalLayout.h"
+#include "network/ServerInterface.h"
+#include "tools/LoadFileForm.h"
+#include "tools/SaveFolder.h"
+
+namespace {
+constexpr int32_t kMargin = 7;
+constexpr int32_t kLabelWidth = 104;
+constexpr int32_t kSliderHeight = 16;
+constexpr int32_t kGroupGap = 32;
+constexpr float kMinimumWidth = 0.5f, kMaximumWidth = 7.0f, kDefaultWidth = 3.0f;
+// The switch shows 195 while off and 194 while on.
+constexpr int kSwitchOffPicture = 195, kSwitchOnPicture = 194;
+constexpr int kErasePicture = 171, kClearPicture = 172, kSavePicture = 173, kLoadPicture = 174,
+              kNewPicture = 175;
+
+constexpr const char* kSaveCaption = "Save Notification";
+constexpr const char* kLoadCaption = "Load Notification";
+
+const std::string kWidthTip = "Change the width of any subsequent lines.";
+const std::string kColorTip = "Changes the color of any subsequent lines.";
+const std::string kNameTip = "The name of the current drawn file.";
+
+// LogBegin now, LogEnd with the same text when the scope ends, on every path.
+class LogSection {
+ public:
+  explicit LogSection(std::string text) : text_(std::move(text)) { LogBegin(text_); }
+  ~LogSection() { LogEnd(text_); }
+  LogSection(const LogSection&) = delete;
+  LogSection& operator=(const LogSection&) = delete;
+
+ private:
+  std::string text_;
+};
+
+Rgba ToRgba(const ColorRGBA& color) { return {color.r, color.g, color.b, color.a}; }
+}  // namespace
+
+DrawToolsForm::DrawToolsForm(Control* parent, const std::string& name, int32_t top, int32_t left,
+                             int32_t width, int32_t height, bool hasCloseBox)
+    : Form(parent, name, top, left, width, height, hasCloseBox) {
+  widthLabel_ =
+      std::make_unique<Label>(this, "LabelWidth", 0, 0, kLabelWidth, "Line Width: ", kLabelLeft);
+  widthLabel_->SetTooltip(kWidthTip);
+  width_ = std::make_unique<Slider>(this, "Width", 0, 0, 0, kSliderHeight, true);
+  width_->Bind(&lineWidth_, kMinimumWidth, kMaximumWidth, kDefaultWidth);
+  width_->SetTooltip(kWidthTip);
+  colorLabel_ =
+      std::make_unique<Label>(this, "LabelColor", 0, 0, kLabelWidth, "Color: ", kLabelLeft);
+  colorLabel_->SetTooltip(kColorTip);
+  currentColor_ = std::make_unique<ColorExample>(this, "CurrentColor", 0, 0, kSliderHeight,
+                                                 kSliderHeight, drawColor_, kColorTip);
+  fileNameLabel_ =
+      std::make_unique<Label>(this, "LabelFileName", 0, 0, kLabelWidth, "File name: ", kLabelLeft);
+  fileNameLabel_->SetTooltip(kNameTip);
+  fileName_ =
+      std::make_unique<TextBox>(this, "DrawFileName", 0, 0, 0, false, false, CaseMode::AsTyped);
+  fileName_->SetTooltip(kNameTip);
+  enable_ = std::make_unique<PictureToggleButton>(this, "ButtonEnable", 0, 0, 0, 0,
+                                                  kSwitchOffPicture, kSwitchOnPicture, "On/Off");
+  enable_->SetTooltip("Enables drawing in draw mode.");
+  erase_ = std::make_unique<PictureToggleButton>(this, "ToggleErase", 0, 0, 0, 0, kErasePicture,
+                                                 kErasePicture, "Erase");
+  erase_->SetTooltip("Turns the eraser on/off.");
+  clear_ = std::make_unique<PictureButton>(this, "ClearDrawn", 0, 0, 0, 0, kClearPicture,
+                                           kClearPicture, "Clear");
+  clear_->SetTooltip("Clears the current slice of all drawn shapes.");
+  reset_ = std::make_unique<PictureButton>(this, "ResetDrawn", 0, 0, 0, 0, kNewPicture, kNewPicture,
+                                           "New");
+  reset_->SetTooltip("Resets the entire slice set of all drawn shapes.");
+  save_ = std::make_unique<PictureButton>(this, "SaveDrawFileButton", 0, 0, 0, 0, kSavePicture,
+                                          kSavePicture, "Save");
+  save_->SetTooltip("Saves the current draw file as the name in the box.");
+  load_ = std::make_unique<PictureButton>(this, "LoadDrawFileButton", 0, 0, 0, 0, kLoadPicture,
+                                          kLoadPicture, "Load");
+  load_->SetTooltip("Loads the name in the box or, if empty, displays a list of files available.");
+  groupGap_ = std::make_unique<Spacer>(nullptr, "GroupGap", 0, 0, kGroupGap, 1);
+
+  // The slider and the name box take the rest of their row's width but keep their height.
+  AutoLayout* widthRow = rows_.emplace_back(std::make_unique<HorizontalLayout>()).get();
+  widthRow->Add(widthLabel_.get());
+  widthRow->AddStretched(rows_
+                             .emplace_back(std::make_unique<StretchLayout>(
+                                 kStretchWidth, width_.get(), LayoutPlacement::KeepSize))
+                             .get());
+  AutoLayout* colorRow = rows_.emplace_back(std::make_unique<HorizontalLayout>()).get();
+  colorRow->AddAll({colorLabel_.get(), currentColor_.get()});
+  AutoLayout* nameRow = rows_.emplace_back(std::make_unique<HorizontalLayout>()).get();
+  nameRow->Add(fileNameLabel_.get());
+  nameRow->AddStretched(rows_
+                            .emplace_back(std::make_unique<StretchLayout>(
+                                kStretchWidth, fileName_.get(), LayoutPlacement::KeepSize))
+                            .get());
+  AutoLayout* buttonRow = rows_.emplace_back(std::make_unique<HorizontalLayout>()).get();
+  buttonRow->AddAll({enable_.get(), groupGap_.get(), erase_.get(), DefaultSpacer, clear_.get(),
+                     groupGap_.get(), reset_.get(), DefaultSpacer, save_.get(), DefaultSpacer,
+                     load_.get()});
+  VerticalLayout* column = Content();
+  column->AddStretched(widthRow);
+  column->Add(DefaultSpacer);
+  column->AddStretched(colorRow);
+  column->Add(DefaultSpacer);
+  column->AddStretched(nameRow);
+  column->Add(QuadSpacer);
+  column->AddStretched(buttonRow);
+  for (auto& row : rows_) row->AttachChildren();
+  SetText("Draw Tools");
+  SetResizable(true, true, false, false);
+  Layout(kMargin, kMargin);
+}
+
+DrawToolsForm::~DrawToolsForm() {
+  for (Control* child :
+       {static_cast<Control*>(widthLabel_.get()), static_cast<Control*>(width_.get()),
+        static_cast<Control*>(colorLabel_.get()), static_cast<Control*>(currentColor_.get()),
+        static_cast<Control*>(fileNameLabel_.get()), static_cast<Control*>(fileName_.get()),
+        static_cast<Control*>(enable_.get()), static_cast<Control*>(erase_.get()),
+        static_cast<Control*>(clear_.get()), static_cast<Control*>(reset_.get()),
+        static_cast<Control*>(save_.get()), static_cast<Control*>(load_.get())})
+    RemoveChild(child);
+  if (content) content->RemoveAll();
+}
+
+bool DrawToolsForm::Contains(const MouseEventArgs& event) {
+  return !IsHidden() && Form::Contains(event);
+}
+
+void DrawToolsForm::DispatchMouse(MouseEventArgs& event) {
+  if (!IsHidden()) Form::DispatchMouse(event);
+}
+
+BodyArea* DrawToolsForm::SceneBodyArea() {
+  DataDazo* scene = TheDataDazo();
+  return scene != nullptr ? scene->CurrentBodyArea() : nullptr;
+}
+
+void DrawToolsForm::OnUpdate() {
+  Form::OnUpdate();
+  BodyArea* area = SceneBodyArea();
+  if (area == nullptr) {
+    Hide();
+    return;
+  }
+  currentColor_->SetColor(drawColor_);
+  area->SetDrawColor(ToRgba(drawColor_));
+  if (const std::shared_ptr<CurrentDrawSettings> settings = TheDataDazo()->DrawSettings()) {
+    enable_->Bind(&settings->FreehandMode, false);
+    erase_->Bind(&settings->FreehandErase, false);
+  }
+}
+
+void DrawToolsForm::OnChildActivated(Control* child) {
+  if (child == currentColor_.get()) {
+    if (ColorForm* picker = TheColorForm()) {
+      picker->Open(&drawColor_, this, [](void* owner, const ColorRGBA* chosen) {
+        static_cast<DrawToolsForm*>(owner)->OnColorPicked(*chosen);
+      });
+    }
+  } else if (child == width_.get()) {
+    DataDazo* scene = TheDataDazo();
+    if (scene != nullptr && scene->DrawSettings())
+      scene->DrawSettings()->DrawModeLineWidth = lineWidth_;
+  } else if (child == save_.get()) {
+    LogSection section("DrawToolsForm Save Draw File");
+    SaveDrawFile();
+  } else if (child == load_.get()) {
+    LogSection section("DrawToolsForm Load Draw File");
+    LoadDrawFile();
+  } else if (child == clear_.get()) {
+    LogSection section("DrawToolsForm Clear Drawn File");
+    if (BodyArea* area = SceneBodyArea()) area->ResetDrawing(true);
+  } else if (child == reset_.get()) {
+    LogSection section("DrawToolsForm Reset Drawn File");
+    if (BodyArea* area = SceneBodyArea()) {
+      fileName_->SetText("");
+      area->ResetDrawing(false);
+    }
+  } else {
+    Form::OnChildActivated(child);
+  }
+}
+
+void DrawToolsForm::SaveDrawFile() {
+  const std::string name = Trim(fileName_->GetText());
+  BodyArea* area = SceneBodyArea();
+  if (name.empty() || area == nullptr) return;
+  const std::string path = SavedFilePath(name + kDrawFileExtension);
+  CreateDirectoryPath(path);
+  Log("Saving: " + path);
+  // Nothing was written: saying it was, or sending what is not there, would mislead.
+  if (!area->SaveDrawFile(path)) {
+    ShowMessageBox("Your drawing could not be saved.  Contact your system administrator.",
+                   kSaveCaption);
+    return;
+  }
+  ServerInterface* server = TheServerInterface();
+  if (server != nullptr && server->IsConnected() && server->SendFile(path))
+    ShowMessageBox("Your drawing has been saved.", kSaveCaption);
+  else
+    ShowMessageBox(
+        "Your drawing has been saved locally; however, your drawing has failed to save over the "
+        "network.  "
+        "Contact your system administrator.",
+        kSaveCaption);
+}
+
+void DrawToolsForm::LoadDrawFile() {
+  const std::string name = Trim(fileName_->GetText());
+  if (!name.empty())
+    LoadDrawFileByName(name + kDrawFileExtension);
+  else if (chooser_ != nullptr)
+    OpenChooser();
+}
+
+void DrawToolsForm::OpenChooser() {
+  Log("Draw File Name Empty");
+  chooser_->SetRequest([this](const std::string& file_name) { OnDrawFileChosen(file_name); },
+                       kDrawFileExtension);
+  chooser_->FileListBox().Clear();
+  if (ServerInterface* server = TheServerInterface())
+    server->GetDrawFileList(chooser_->ReplyText());
+  chooser_->RelistLocalFiles();
+  chooser_->Show();
+}
+
+void DrawToolsForm::LoadDrawFileByName(const std::string& file_name) {
+  BodyArea* area = SceneBodyArea();
+  if (area == nullptr) return;
+  const std::string path = SavedFilePath(file_name);
+  Log("Loading: " + path);
+  ServerInterface* server = TheServerInterface();
+  const bool fetched =
+      server != nullptr && server->IsConnected() && server->GetFile(SavedFileServerName(file_name));
+  if (FileExists(path) && FileSizeOf(path) > 0) {
+    Log("File Exists");
+    area->LoadDrawFile(path);
+    ShowMessageBox(fetched ? "Your drawing was loaded successfully from the network."
+                           : "Your drawing was loaded successfully from a local version.",
+                   kLoadCaption);
+  } else {
+    Log("File Doesn't Exist");
+    ShowMessageBox(
+        "Your drawing failed to load; the filename may be incorrect or you may not be connected to "
+        "the "
+        "network.  Please try again later.  If the problem persists, please contact your system "
+        "administrator.",
+        kLoadCaption);
+  }
+}
+
+void DrawToolsForm::OnDrawFileChosen(const std::string& file_name) {
+  LoadDrawFileByName(file_name);
+  fileName_->SetText(StripExtension(file_name));
+}
+
+void DrawToolsForm::OnColorPicked(const ColorRGBA& color) {
+  LogSection section("DrawToolsForm Color Picked (Color=" + ColorToHex(ToRgba(color)) + ")");
+  if (BodyArea* area = SceneBodyArea()) area->SetDrawColor(ToRgba(color));
+}

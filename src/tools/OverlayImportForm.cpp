@@ -1,0 +1,231 @@
+#include "tools/OverlayImportForm.h"
+
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "core/Paths.h"
+#include "core/StringHelpers.h"
+#include "gui/AlignLayout.h"
+#include "gui/FileDialogRequest.h"
+#include "gui/HorizontalLayout.h"
+#include "gui/Label.h"
+#include "gui/PictureButton.h"
+#include "gui/PictureControl.h"
+#include "gui/PictureToggleButton.h"
+#include "gui/Slider.h"
+#include "gui/Spacer.h"
+#include "gui/StretchLayout.h"
+#include "gui/TextBox.h"
+#include "gui/VerticalLayout.h"
+#include "gui/WindowState.h"
+#include "platform/CurrentGLContext.h"
+#include "tools/ScreenOverlay.h"
+
+namespace {
+constexpr int32_t kMargin = 7;
+constexpr int32_t kLabelWidth = 48;
+constexpr int32_t kBoxWidth = 64;
+constexpr int32_t kSliderHeight = 16;
+constexpr int32_t kFirstPictureSide = 200;
+// At least this many pixels of the picture stay inside the window when a slider moves it.
+constexpr double kKeptInWindow = 10;
+constexpr int kOpenPicture = 174;
+// The switch shows 195 while off and 194 while on.
+constexpr int kSwitchOffPicture = 195, kSwitchOnPicture = 194;
+
+int SignedDigits(int c) { return std::isdigit(static_cast<unsigned char>(c)) || c == '-'; }
+int DecimalDigits(int c) { return std::isdigit(static_cast<unsigned char>(c)) || c == '.'; }
+
+double Limit(double value, double low, double high) { return std::min(std::max(value, low), high); }
+
+// The slider position that stands for a place along a free run of `room` pixels.
+float SliderPosition(double place, double room) {
+  if (room == 0) return 0.5f;  // the picture fills the window that way: it can only be centred
+  return static_cast<float>(Limit(place / room, 0, 1));
+}
+}  // namespace
+
+OverlayImportForm::OverlayImportForm(Control* parent, const std::string& name, int32_t top,
+                                     int32_t left, int32_t width, int32_t height, bool hasCloseBox)
+    : Form(parent, name, top, left, width, height, hasCloseBox),
+      openRequest_(
+          std::make_unique<FileDialogRequest>([this](std::string path) { OnFileChosen(path); })) {
+  image_ =
+      std::make_unique<PictureControl>(this, "Image", 0, 0, kFirstPictureSide, kFirstPictureSide);
+  image_->SetBorder(true);
+  load_ = std::make_unique<PictureButton>(this, "ButtonLoad", 0, 0, 0, 0, kOpenPicture,
+                                          kOpenPicture, "Open");
+  import_ = std::make_unique<PictureToggleButton>(this, "ButtonImport", 0, 0, 0, 0,
+                                                  kSwitchOffPicture, kSwitchOnPicture, "On/Off");
+  const auto makeRow = [this](std::unique_ptr<Label>& label, std::unique_ptr<TextBox>& box,
+                              std::unique_ptr<Slider>& slider, const std::string& role,
+                              const std::string& caption, CharFilter filter) {
+    label = std::make_unique<Label>(this, "Label" + role, 0, 0, kLabelWidth, caption, kLabelLeft);
+    box = std::make_unique<TextBox>(this, "TextBox" + role, 0, 0, kBoxWidth, false, false,
+                                    CaseMode::AsTyped);
+    box->charFilter = filter;
+    slider = std::make_unique<Slider>(this, "Slider" + role, 0, 0, 0, kSliderHeight, true);
+    AutoLayout* row = layouts_.emplace_back(std::make_unique<HorizontalLayout>()).get();
+    row->AddAll({label.get(), DefaultSpacer, box.get(), DefaultSpacer});
+    row->AddStretched(layouts_
+                          .emplace_back(std::make_unique<StretchLayout>(kStretchWidth, slider.get(),
+                                                                        LayoutPlacement::KeepSize))
+                          .get());
+    return row;
+  };
+  AutoLayout* leftRow = makeRow(leftLabel_, leftBox_, leftSlider_, "Left", "Left:", SignedDigits);
+  AutoLayout* topRow = makeRow(topLabel_, topBox_, topSlider_, "Top", "Top:", SignedDigits);
+  AutoLayout* scaleRow =
+      makeRow(scaleLabel_, scaleBox_, scaleSlider_, "Scale", "Scale:", DecimalDigits);
+
+  AutoLayout* openOnly = layouts_.emplace_back(std::make_unique<HorizontalLayout>()).get();
+  openOnly->Add(load_.get());
+  compactRow_ = layouts_.emplace_back(std::make_unique<AlignLayout>(kAlignCenterX, openOnly)).get();
+  AutoLayout* buttons = layouts_.emplace_back(std::make_unique<HorizontalLayout>()).get();
+  buttons->AddAll({load_.get(), DefaultSpacer, import_.get()});
+  AutoLayout* buttonRow =
+      layouts_.emplace_back(std::make_unique<AlignLayout>(kAlignCenterX, buttons)).get();
+  fullContent_ = {{buttonRow, true},      {DefaultSpacer, false}, {leftRow, true},
+                  {DefaultSpacer, false}, {topRow, true},         {DefaultSpacer, false},
+                  {scaleRow, true},       {DefaultSpacer, false}, {image_.get(), true}};
+  for (auto& layout : layouts_) layout->AttachChildren();
+  AddChild(image_.get());
+  for (const auto& [item, stretched] : fullContent_) {
+    if (item != buttonRow && !IsSharedSpacer(item)) item->Hide();
+  }
+  import_->Hide();
+  Content()->AddStretched(compactRow_);
+  SetResizable(true, true, true, true);
+  Layout(kMargin, kMargin);
+}
+
+OverlayImportForm::~OverlayImportForm() {
+  for (Control* child :
+       {static_cast<Control*>(image_.get()), static_cast<Control*>(load_.get()),
+        static_cast<Control*>(import_.get()), static_cast<Control*>(leftLabel_.get()),
+        static_cast<Control*>(topLabel_.get()), static_cast<Control*>(scaleLabel_.get()),
+        static_cast<Control*>(leftBox_.get()), static_cast<Control*>(topBox_.get()),
+        static_cast<Control*>(scaleBox_.get()), static_cast<Control*>(leftSlider_.get()),
+        static_cast<Control*>(topSlider_.get()), static_cast<Control*>(scaleSlider_.get())})
+    RemoveChild(child);
+  if (content) content->RemoveAll();
+}
+
+void OverlayImportForm::Render() {
+  ScopedLock hold(lock);
+  Form::Render();
+}
+
+void OverlayImportForm::OnUpdate() {
+  Form::OnUpdate();
+  if (openRequest_->Busy())
+    load_->Disable();
+  else
+    load_->Enable();
+  ScopedLock hold(lock);
+  if (!pictureLoaded_ || overlay_ == nullptr) return;
+  ApplyLoadedPicture();
+  pictureLoaded_ = false;
+}
+
+void OverlayImportForm::ApplyLoadedPicture() {
+  const int32_t w = image_->Picture().ImageWidth();
+  const int32_t h = image_->Picture().ImageHeight();
+  const WindowState& window = TheWindowState();
+  SetOverlayRect((window.Width - w) / 2, (window.Height - h) / 2, w, h);
+  leftBox_->SetText(IntToString(overlay_->left));
+  topBox_->SetText(IntToString(overlay_->top));
+  scaleBox_->SetText("1.0");
+  for (Slider* slider : {leftSlider_.get(), topSlider_.get(), scaleSlider_.get()})
+    slider->SetPosition(0.5f);
+  import_->SetFlag(true);
+  overlay_->texture = &image_->Picture();
+  ShowFullContent();
+  Layout(kMargin, kMargin);
+}
+
+void OverlayImportForm::ShowFullContent() {
+  VerticalLayout* column = Content();
+  column->RemoveAll();
+  for (const auto& [item, stretched] : fullContent_) {
+    if (!IsSharedSpacer(item)) item->Show();
+    if (stretched)
+      column->AddStretched(item);
+    else
+      column->Add(item);
+  }
+  import_->Show();
+}
+
+void OverlayImportForm::OnChildActivated(Control* child) {
+  if (child == load_.get()) {
+    {
+      ScopedLock hold(lock);
+      pictureLoaded_ = false;
+    }
+    if (!openRequest_->Busy()) {
+      RunOpenDialogAsync(*openRequest_);
+      load_->Disable();
+    }
+  } else if (child == import_.get()) {
+    if (overlay_ != nullptr)
+      overlay_->texture = import_->IsChecked() ? &image_->Picture() : nullptr;
+  } else if (child == leftSlider_.get() || child == topSlider_.get() ||
+             child == scaleSlider_.get()) {
+    PlaceFromSliders();
+  } else if (child == leftBox_.get() || child == topBox_.get() || child == scaleBox_.get()) {
+    PlaceFromTextBoxes();
+  } else {
+    Form::OnChildActivated(child);
+  }
+}
+
+void OverlayImportForm::PlaceFromSliders() {
+  const double W = TheWindowState().Width, H = TheWindowState().Height;
+  const auto [w, h] = PictureSize();
+  const double scale = scaleSlider_->GetPosition() + 0.5;
+  const auto left = static_cast<int32_t>(
+      Limit((W + w) * leftSlider_->GetPosition() - w, kKeptInWindow - w, W - kKeptInWindow));
+  const auto top = static_cast<int32_t>(
+      Limit((H + h) * topSlider_->GetPosition() - h, kKeptInWindow - h, H - kKeptInWindow));
+  SetOverlayRect(left, top, static_cast<int32_t>(scale * w), static_cast<int32_t>(scale * h));
+  leftBox_->SetText(IntToString(left));
+  topBox_->SetText(IntToString(top));
+  scaleBox_->SetText(SubString(DoubleToString(scale), 0, 4));
+}
+
+void OverlayImportForm::PlaceFromTextBoxes() {
+  const double W = TheWindowState().Width, H = TheWindowState().Height;
+  const auto [w, h] = PictureSize();
+  const int32_t left = ToInt(leftBox_->GetText());
+  const int32_t top = ToInt(topBox_->GetText());
+  const double scale = ToFloat(scaleBox_->GetText());
+  SetOverlayRect(left, top, static_cast<int32_t>(scale * w), static_cast<int32_t>(scale * h));
+  leftSlider_->SetPosition(SliderPosition(left, W - w));
+  topSlider_->SetPosition(SliderPosition(top, H - h));
+  scaleSlider_->SetPosition(static_cast<float>(Limit(scale - 0.5, 0, 1)));
+}
+
+std::pair<double, double> OverlayImportForm::PictureSize() {
+  ScopedLock hold(lock);
+  return {image_->Picture().ImageWidth(), image_->Picture().ImageHeight()};
+}
+
+void OverlayImportForm::SetOverlayRect(int32_t left, int32_t top, int32_t width, int32_t height) {
+  if (overlay_ == nullptr) return;
+  overlay_->left = left;
+  overlay_->top = top;
+  overlay_->width = width;
+  overlay_->height = height;
+}
+
+void OverlayImportForm::OnFileChosen(const std::string& path) {
+  if (!FileExists(path)) return;
+  ScopedLock hold(lock);
+  const bool loaded = image_->Picture().LoadFile(path);
+  // The main context draws the picture as soon as the lock is free: it must be complete by then.
+  if (platform::IsGLContextCurrent()) glFinish();
+  pictureLoaded_ = loaded;
+}
