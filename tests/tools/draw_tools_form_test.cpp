@@ -216,6 +216,13 @@ TEST_F(DrawToolsFormTest, WithoutABodyAreaTheFormHidesAndItsActionsDoNothing) {
   EXPECT_EQ(form.FileNameBox().GetText(), "liver");
   form.Update();
   EXPECT_TRUE(form.IsHidden());
+  // Hidden, it takes no point, not even one over its controls.
+  MouseEventArgs over_save;
+  over_save.x = form.GetLeft() + form.SaveButton().GetLeft() + 2;
+  over_save.y = form.GetTop() + form.SaveButton().GetTop() + 2;
+  EXPECT_FALSE(form.Contains(over_save));
+  form.Show();
+  EXPECT_TRUE(form.Contains(over_save));
 }
 
 }  // namespace
