@@ -276,7 +276,8 @@ std::string LinkServer::Answer(Connection& connection, const std::string& reques
       return conversation::kSendingAnswer + name;
     }
     const std::filesystem::path served = ServedFilePath(name);
-    if (served.empty() || options_.folder.empty() || !std::filesystem::is_regular_file(folder / "Files" / served))
+    if (served.empty() || options_.folder.empty() ||
+        !std::filesystem::is_regular_file(folder / "Files" / served))
       return conversation::kNoFileAnswer;
     connection.fileStep = Connection::FileStep::kServe;
     connection.fileName = name;
