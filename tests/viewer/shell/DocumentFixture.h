@@ -40,6 +40,10 @@
 #include "viewer/shell/AreaOfInterestPreviewForm.h"
 #include "atlas/WindowingForm.h"
 #include "viewer/shell/standins/PlaceholderForms.h"
+#include "tools/BodyAreaTextureForm.h"
+#include "tools/LightingForm.h"
+#include "tools/MatrixForm.h"
+#include "tools/ScreenshotForm.h"
 #include "atlas/TumorList.h"
 #include "volume/TextureViewerForm.h"
 

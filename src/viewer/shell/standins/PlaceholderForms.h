@@ -39,9 +39,6 @@ class InfoForm : public PlaceholderMinimalForm {
 class SearchForm : public PlaceholderMinimalForm {
   using PlaceholderMinimalForm::PlaceholderMinimalForm;
 };
-class LightingForm : public PlaceholderForm {
-  using PlaceholderForm::PlaceholderForm;
-};
 class OverlayImportForm : public PlaceholderForm {
   using PlaceholderForm::PlaceholderForm;
 };
@@ -52,12 +49,6 @@ class LoadFileForm : public PlaceholderForm {
   using PlaceholderForm::PlaceholderForm;
 };
 class DrawToolsForm : public PlaceholderForm {
-  using PlaceholderForm::PlaceholderForm;
-};
-class MatrixForm : public PlaceholderForm {
-  using PlaceholderForm::PlaceholderForm;
-};
-class ScreenshotForm : public PlaceholderForm {
   using PlaceholderForm::PlaceholderForm;
 };
 class DiagnosticForm : public PlaceholderForm {
@@ -72,8 +63,5 @@ class DiagnosticForm : public PlaceholderForm {
 };
 class OpacityForm : public PlaceholderMinimalForm {
   using PlaceholderMinimalForm::PlaceholderMinimalForm;
-};
-class BodyAreaTextureForm : public PlaceholderForm {
-  using PlaceholderForm::PlaceholderForm;
 };
 
