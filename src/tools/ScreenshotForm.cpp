@@ -89,7 +89,7 @@ void ScreenshotForm::OnUpdate() {
   Form::OnUpdate();
   if (!toggle2D_->IsChecked() && !toggle3D_->IsChecked()) toggle2D_->SetFlag(true);
   if (!folderRequest_) return;
-  if (folderRequest_->Busy())
+  if (Browsing())
     browse_->Disable();
   else
     browse_->Enable();
@@ -123,9 +123,13 @@ void ScreenshotForm::StartFolderBrowse() {
   if (!folderRequest_)
     folderRequest_ = std::make_shared<FolderBrowseRequest>(
         [this](std::string folder) { OnFolderChosen(folder); });
-  if (folderRequest_->Busy()) return;
+  if (Browsing() || folderRequest_->Busy()) return;
+  browsing_->store(true);
   browse_->Disable();
-  RunDetached([request = folderRequest_] { request->Run(); });
+  RunDetached([request = folderRequest_, browsing = browsing_] {
+    request->Run();
+    browsing->store(false);
+  });
 }
 
 void ScreenshotForm::OnFolderChosen(const std::string& path) {

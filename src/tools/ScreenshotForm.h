@@ -12,6 +12,7 @@
 // GUI thread, except OnFolderChosen, which the picker's thread calls under the GUI-tree lock.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -45,6 +46,8 @@ class ScreenshotForm : public Form {
   // The picked folder into the folder box; "Browse..." enabled again and the form in front. Called
   // on the picker's thread.
   void OnFolderChosen(const std::string& path);
+  // The picker is open (from the click that opened it until its thread is done).
+  bool Browsing() const { return browsing_->load(); }
   // Draws one frame at once for the series (the document's immediate frame). Without one, the shots
   // take the back buffer as it is.
   void SetRenderNow(RenderNowHook hook) { renderNow_ = std::move(hook); }
@@ -72,7 +75,10 @@ class ScreenshotForm : public Form {
   std::unique_ptr<Button> movie_;
   std::vector<std::unique_ptr<AutoLayout>> rows_;
   std::unique_ptr<AlignLayout> rightAligned_;
-  // Shared with the picker's thread, which may outlive the form's last use of it.
+  // Shared with the picker's thread, which may outlive the form's last use of them. The flag is
+  // set by the click, before the thread starts, so that no second click can slip in before the
+  // request marks itself busy.
   std::shared_ptr<FolderBrowseRequest> folderRequest_;
+  std::shared_ptr<std::atomic<bool>> browsing_ = std::make_shared<std::atomic<bool>>(false);
   RenderNowHook renderNow_;
 };

@@ -4,6 +4,9 @@
 // nothing is taken). Window 800 x 600; DefaultFont DejaVu Sans Mono.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,6 +19,7 @@
 #include "gui/ScopedMonoFonts.h"
 #include "gui/TextBox.h"
 #include "gui/ToggleButton.h"
+#include "platform/FileChooser.h"
 #include "support/ScopedBaseFolder.h"
 #include "support/ScopedGuiState.h"
 #include "support/TempFolder.h"
@@ -114,6 +118,55 @@ TEST_F(ScreenshotFormTest, AFolderPickedOnAnotherThreadFillsTheBoxAndFreesBrowse
   EXPECT_EQ(form_.FolderBox().GetText(), "/srv/shots");
   EXPECT_FALSE(form_.BrowseButton().IsDisabled());
   EXPECT_EQ(root_.Children().front(), &form_) << "the form comes to the front";
+}
+
+// A folder chooser that holds its answer until the test releases it, counting the pickers opened.
+class HeldChooser {
+ public:
+  explicit HeldChooser(std::string folder) : folder_(std::move(folder)) {
+    platform::SetFileChooserBackend([this](const platform::ChooserRequest&) {
+      std::unique_lock<std::mutex> lock(mutex_);
+      ++opened_;
+      released_.wait(lock, [this] { return release_; });
+      return platform::ChooserAnswer{platform::ChooserOutcome::kChosen, folder_};
+    });
+  }
+  ~HeldChooser() { platform::SetFileChooserBackend(nullptr); }
+  void Release() {
+    std::lock_guard<std::mutex> guard(mutex_);
+    release_ = true;
+    released_.notify_all();
+  }
+  int Opened() {
+    std::lock_guard<std::mutex> guard(mutex_);
+    return opened_;
+  }
+
+ private:
+  std::string folder_;
+  std::mutex mutex_;
+  std::condition_variable released_;
+  bool release_ = false;
+  int opened_ = 0;
+};
+
+// One picker at a time: from the click on, "Browse..." stays disabled and a second click opens
+// nothing, until the picker's thread has delivered the folder.
+TEST_F(ScreenshotFormTest, BrowseOpensOnePickerAndComesBackWithItsFolder) {
+  HeldChooser chooser("/srv/picked");
+  form_.BrowseButton().Click();
+  EXPECT_TRUE(form_.BrowseButton().IsDisabled());
+  Frame();
+  EXPECT_TRUE(form_.BrowseButton().IsDisabled()) << "still open, however soon the update comes";
+  form_.OnChildActivated(&form_.BrowseButton());  // a second request while it is open
+  chooser.Release();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (form_.Browsing() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  ASSERT_FALSE(form_.Browsing());
+  EXPECT_EQ(chooser.Opened(), 1);
+  EXPECT_EQ(form_.FolderBox().GetText(), "/srv/picked");
+  Frame();
+  EXPECT_FALSE(form_.BrowseButton().IsDisabled());
 }
 
 // Without a scene, "Series" has still cleared the earlier shots, takes none and leaves the counter.
