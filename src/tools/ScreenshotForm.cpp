@@ -97,7 +97,8 @@ void ScreenshotForm::OnUpdate() {
 
 void ScreenshotForm::OnChildActivated(Control* child) {
   const bool needsFolder = child == series_.get() || child == movie_.get();
-  if (needsFolder && folderBox_->GetText().empty()) {
+  const std::string typed = folderBox_->GetText();
+  if (needsFolder && (typed.empty() || SeriesFolder(typed).empty())) {
     ShowMessageBox(kNoFolderMessage, "Error");
     return;
   }
@@ -108,7 +109,7 @@ void ScreenshotForm::OnChildActivated(Control* child) {
   } else if (child == toggle2D_.get()) {
     toggle3D_->SetFlag(!toggle2D_->IsChecked());
   } else if (child == series_.get()) {
-    const std::string folder = SeriesFolder(folderBox_->GetText());
+    const std::string folder = SeriesFolder(typed);
     DeleteEarlierShots(folder);
     if (toggle2D_->IsChecked())
       CaptureSliceSeries(folder, renderNow_);

@@ -36,7 +36,8 @@ class ScreenshotForm : public Form {
   ~ScreenshotForm() override;
 
   // ---- Control overrides, in slot order ---------------------------------------------------------
-  // "Series" and "Movie" with an empty folder box: the error message box only. "Browse..." starts
+  // "Series" and "Movie" with an empty folder box, or a relative folder that climbs out of the
+  // base folder: the error message box only. "Browse..." starts
   // the picker unless it is open; a toggle switches the other one to its opposite; "Series" deletes
   // the earlier shots and takes the chosen series.
   void OnChildActivated(Control* child) override;

@@ -7,6 +7,7 @@
 #include "core/FileHelpers.h"
 #include "core/FolderScan.h"
 #include "core/Paths.h"
+#include "core/StringHelpers.h"
 #include "platform/FileSystem.h"
 #include "tools/CaptureScreenshot.h"
 
@@ -31,7 +32,11 @@ void BeginSeries(const std::string& folder, const RenderNowHook& renderNow) {
 
 std::string SeriesFolder(const std::string& typed) {
   std::string folder = CleanPath(typed);
-  if (folder.empty() || folder.front() != '/') folder = JoinPath(BaseFolder(), folder);
+  if (folder.empty() || folder.front() != '/') {
+    for (const std::string& component : Split(folder, '/'))
+      if (component == "..") return "";
+    folder = JoinPath(BaseFolder(), folder);
+  }
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   return folder;
 }

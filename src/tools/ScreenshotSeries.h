@@ -14,7 +14,8 @@
 using RenderNowHook = std::function<void(const std::function<void()>& beforeSwap)>;
 
 // The folder a series writes into, from the text the user typed or picked: "\" becomes "/", a
-// relative path lies under the base folder, and trailing "/" are dropped.
+// relative path lies under the base folder, and trailing "/" are dropped. A relative path that
+// climbs out of the base folder (a ".." component) gives "": no folder.
 std::string SeriesFolder(const std::string& typed);
 
 // Deletes every file directly in the folder (no subfolders, no hidden files) whose name holds

@@ -111,7 +111,7 @@ TEST(JpegFile, FailuresAreReportedAsFailures) {
     EXPECT_FALSE(SaveJpegFile("/dev/full", rgb.data(), 16, 16, 3));
 }
 
-TEST(SeriesFolder, TheTypedFolderIsCleanedAndKeptUnderTheBaseFolderWhenRelative) {
+TEST(SeriesFolder, TheTypedFolderIsCleanedAndARelativeOneKeptUnderTheBaseFolder) {
   TempFolder base;
   ScopedBaseFolder scoped(base.Path());
   const std::string root = BaseFolder();
@@ -123,6 +123,11 @@ TEST(SeriesFolder, TheTypedFolderIsCleanedAndKeptUnderTheBaseFolderWhenRelative)
       {"C:\\Tarvello", root + "/C:/Tarvello"},
       {"", root},
       {"/", "/"},
+      {"/data/../shots", "/data/../shots"},  // an absolute folder is the user's choice as it stands
+      // A relative folder may not climb out of the base folder.
+      {"../shots", ""},
+      {"shots\\..\\..\\etc", ""},
+      {"a/../b", ""},
   };
   for (const auto& [typed, folder] : cases) EXPECT_EQ(SeriesFolder(typed), folder) << typed;
 }

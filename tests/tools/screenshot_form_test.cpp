@@ -92,17 +92,25 @@ TEST_F(ScreenshotFormTest, ExactlyOneSeriesIsChosen) {
   EXPECT_EQ(Toggles(), (std::vector<bool>{false, true}));
 }
 
-TEST_F(ScreenshotFormTest, SeriesAndMovieAskForAFolderWhenTheBoxIsEmpty) {
+// An empty box, or a relative folder that would climb out of the base folder, is no folder.
+TEST_F(ScreenshotFormTest, SeriesAndMovieAskForAFolderWhenTheBoxHoldsNone) {
   Frame();
-  for (Button* button : {&form_.SeriesButton(), &form_.MovieButton()}) {
-    form_.FolderBox().SetText("");
+  base_.WriteFile("Screen 20260101 000000 00001.jpg", "x");  // beside the base folder's "shots"
+  const std::pair<Button*, std::string> cases[] = {{&form_.SeriesButton(), ""},
+                                                   {&form_.MovieButton(), ""},
+                                                   {&form_.SeriesButton(), "shots/.."},
+                                                   {&form_.MovieButton(), "../elsewhere"}};
+  for (const auto& [button, typed] : cases) {
+    form_.FolderBox().SetText(typed);
     box_.Hide();
     button->Click();
-    EXPECT_FALSE(box_.IsHidden()) << button->Name();
+    EXPECT_FALSE(box_.IsHidden()) << button->Name() << " \"" << typed << '"';
     EXPECT_EQ(box_.Text(), "Error");
     EXPECT_EQ(box_.MessageLabel()->Text(),
               "Please input a folder name for the shot(s) to be stored in.");
   }
+  EXPECT_TRUE(std::filesystem::exists(base_ / "Screen 20260101 000000 00001.jpg"))
+      << "nothing was deleted";
   // With a folder, "Movie" does nothing at all.
   form_.FolderBox().SetText(base_ / "movie");
   box_.Hide();
