@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "support/ScopedGuiState.h"
 #include "support/TempFolder.h"
 #include "tools/CaptureScreenshot.h"
+#include "tools/SceneWithSettings.h"
 #include "tools/ScreenshotForm.h"
 
 namespace {
@@ -192,6 +194,25 @@ TEST_F(ScreenshotFormTest, SeriesWithoutASceneOnlyDeletesTheEarlierShots) {
   EXPECT_EQ(frames, 0);
   EXPECT_EQ(ScreenshotCounter(), 5);
   ScreenshotCounter() = 0;
+}
+
+// Regression: the walk from the last slice down to the first never met a first slice in an area
+// without slices and drew frames for ever. Now such a series draws its frames and takes no shot.
+TEST_F(ScreenshotFormTest, ASliceSeriesOverAnAreaWithoutSlicesEnds) {
+  SceneWithSettings scene;
+  scene.OpenAreaWithoutSlices();
+  int frames = 0, shots = 0;
+  form_.SetRenderNow([&](const std::function<void()>& beforeSwap) {
+    // A walk that never ends is stopped here and reported by the test framework.
+    if (++frames > 10) throw std::runtime_error("the series does not end");
+    shots += beforeSwap != nullptr;
+  });
+  form_.FolderBox().SetText("shots");
+  Frame();
+  form_.SeriesButton().Click();
+  EXPECT_EQ(shots, 0);
+  EXPECT_EQ(frames, 3) << "the first frame, the frame at the last slice, the closing frame";
+  EXPECT_EQ(ScreenshotCounter(), 0);
 }
 
 }  // namespace
