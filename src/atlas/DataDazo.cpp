@@ -14,6 +14,7 @@
 #include "atlas/Element.h"
 #include "atlas/KeyViewPicking.h"
 #include "atlas/ObjectStateRegistry.h"
+#include "atlas/Scene3DViewHolder.h"
 #include "atlas/SegmentManager.h"
 #include "atlas/StructureColors.h"
 #include "core/FileHelpers.h"
@@ -242,9 +243,9 @@ void DataDazo::OnDraw() {
   glLoadIdentity();
   if (bodyArea == nullptr || !drawSettings) return;
   bodyArea->Draw();
-  // Until the 3D View form holds it, the 3D view takes the window, or its lower-right quarter
-  // beside the 2D view.
-  if (drawSettings->Enabled3D) {
+  // The 3D view takes the window, or its lower-right quarter beside the 2D view, unless the
+  // 3D View form shows it.
+  if (drawSettings->Enabled3D && !Scene3DViewHeld()) {
     const WindowState& window = TheWindowState();
     if (drawSettings->Enabled2D)
       bodyArea->Draw3DView(window.Width / 2, window.Height / 2, window.Width / 2, window.Height / 2);

@@ -5,6 +5,7 @@
 #include "atlas/BodyArea.h"
 #include "atlas/DataDazo.h"
 #include "atlas/SceneRayCastView.h"
+#include "atlas/ViewDistanceWheel.h"
 #include "core/BackgroundColor.h"
 #include "gui/GLNesting.h"
 #include "gui/Projection.h"
@@ -48,16 +49,8 @@ void KeyControl3D::OnRightDrag(MouseEventArgs& event) {
 
 void KeyControl3D::OnMouseWheel(MouseEventArgs& event) {
   const std::shared_ptr<CurrentDrawSettings>& settings = CurrentSettings();
-  if (!event.handled && Contains(event) && settings) {
-    const bool shift = TheWindowState().IsKeyDown(platform::vk::kShift);
-    const double step = event.wheel * (shift ? 1 : kUnshiftedWheelFactor);
-    float& distance = settings->TranslateZ3D;
-    distance = static_cast<float>(distance + step);
-    if (distance <= settings->TranslateZ3DMin)
-      distance = settings->TranslateZ3DMin;
-    else if (distance >= settings->TranslateZ3DMax)
-      distance = settings->TranslateZ3DMax;
-  }
+  if (!event.handled && Contains(event) && settings)
+    StepViewDistance(*settings, event.wheel, TheWindowState().IsKeyDown(platform::vk::kShift));
   event.handled = true;
 }
 

@@ -1,8 +1,7 @@
 // atlas/KeyControl3D.h
 // The 3D cell of the alignment tool: it clears its rectangle and serves as the surface on which a
 // right drag turns the 3D view (handed to the scene owner) and the wheel moves it nearer or
-// farther (TranslateZ3D by the wheel step, five times that without Shift, kept within
-// [TranslateZ3DMin, TranslateZ3DMax]). Clicks and left drags only mark the event handled.
+// farther (atlas/ViewDistanceWheel.h). Clicks and left drags only mark the event handled.
 // While a mouse button is held, its drawing puts the ray caster at the reduced interaction level,
 // as the main 3D view does. GUI thread.
 #pragma once
@@ -11,8 +10,6 @@
 
 class KeyControl3D : public Control {
  public:
-  static constexpr double kUnshiftedWheelFactor = 5;
-
   using Control::Control;
 
   void OnDraw() override;

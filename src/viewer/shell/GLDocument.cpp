@@ -28,7 +28,7 @@
 #include "platform/CurrentGLContext.h"
 #include "platform/GLWindow.h"
 #include "viewer/shell/DocumentForms.h"
-#include "viewer/shell/standins/CaptureScreenshot.h"
+#include "tools/CaptureScreenshot.h"
 #include "atlas/ClipPlaneForm.h"
 #include "atlas/DataDazo.h"
 #include "atlas/KeyAlignForm.h"
@@ -195,7 +195,7 @@ void GLDocument::OnDraw() {
 }
 
 void GLDocument::DrawNotice() {
-  const ScreenshotNotice::Look look = notice.Current(ScreenshotCount(), platform::MonotonicMilliseconds());
+  const ScreenshotNotice::Look look = notice.Current(ScreenshotCounter(), platform::MonotonicMilliseconds());
   if (!DefaultFont) return;
   GL::PushMatrix();
   glLoadIdentity();
@@ -204,7 +204,7 @@ void GLDocument::DrawNotice() {
   GL::PopMatrix();
 }
 
-void GLDocument::RenderFrameNow() {
+void GLDocument::RenderFrameNow(const std::function<void()>& beforeSwap) {
   const WindowState& window = TheWindowState();
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   MouseEventArgs centre;
@@ -213,6 +213,7 @@ void GLDocument::RenderFrameNow() {
   OnMouseMove(centre);
   Update();
   Render();
+  if (beforeSwap) beforeSwap();
   if (window.MainWindow != nullptr) window.MainWindow->SwapBuffers();
   std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }

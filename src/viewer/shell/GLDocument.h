@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -101,8 +102,9 @@ class GLDocument : public Control {
   void DrawNotice();
   // The overlay picture at its rectangle, fully opaque, under the overlay form's picture lock.
   void DrawOverlay();
-  // One immediate frame for screenshots: clear, a move to the window's centre, Update, Render, swap.
-  void RenderFrameNow();
+  // One immediate frame for screenshots: clear, a move to the window's centre, Update, Render,
+  // `beforeSwap` when given (a shot of the frame just drawn), swap.
+  void RenderFrameNow(const std::function<void()>& beforeSwap = nullptr);
   // Deletes the receiver's storage folder with its contents (shutdown).
   void DeleteReceiverStorage();
   // The minimum width of the area-of-interest form's row of buttons; -1 while there is none.

@@ -29,6 +29,10 @@
 #include "tools/DrawToolsForm.h"
 #include "tools/LoadFileForm.h"
 #include "tools/OverlayImportForm.h"
+#include "tools/BodyAreaTextureForm.h"
+#include "tools/LightingForm.h"
+#include "tools/MatrixForm.h"
+#include "tools/ScreenshotForm.h"
 #include "volume/TextureViewerForm.h"
 #include "volume/VolumeTexture.h"
 
@@ -76,6 +80,8 @@ void CreateCaseForms(GLDocument* document) {
   forms.drawTools->SetFileChooser(forms.loadFile);
   Create(forms.matrix, document, "MatrixForm", h / 2, w / 2, 0, 0, false);
   Create(forms.screenshot, document, "ScreenShotForm", 400, 400, 50, 50, false);
+  forms.screenshot->SetRenderNow(
+      [document](const std::function<void()>& beforeSwap) { document->RenderFrameNow(beforeSwap); });
   Create(forms.clipPlane, document, "ClipPlaneForm", forms.windowing->Bottom() + 10, 10, 500, 100, true);
   forms.windowing->SetClipPlaneForm(forms.clipPlane);
   Create(forms.areaOfInterest, document, "AreaOfInterestForm", master_height, 0, w, 25);

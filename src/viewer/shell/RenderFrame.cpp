@@ -11,7 +11,7 @@
 #include "platform/VirtualKeys.h"
 #include "viewer/shell/GLDocument.h"
 #include "viewer/shell/StereoEyes.h"
-#include "viewer/shell/standins/CaptureScreenshot.h"
+#include "tools/CaptureScreenshot.h"
 #include "atlas/DataDazo.h"
 
 namespace {

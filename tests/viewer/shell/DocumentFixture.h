@@ -43,6 +43,10 @@
 #include "tools/DrawToolsForm.h"
 #include "tools/LoadFileForm.h"
 #include "tools/OverlayImportForm.h"
+#include "tools/BodyAreaTextureForm.h"
+#include "tools/LightingForm.h"
+#include "tools/MatrixForm.h"
+#include "tools/ScreenshotForm.h"
 #include "atlas/TumorList.h"
 #include "volume/TextureViewerForm.h"
 

@@ -20,11 +20,12 @@ namespace {
 int32_t RoundUp4(int32_t value) { return (value + 3) / 4 * 4; }
 
 constexpr int32_t kOwnSize = -1;  // a form that sizes itself from the asked size
-constexpr int32_t kGrowsToContent = -2;  // a height that grows from the asked 100 to the content
+constexpr int32_t kGrowsToContent = -2;  // a size that grows from the asked one to the content
 
 struct Place {
   std::string name;
   int32_t top, left, width, height;
+  int32_t grownAtLeast = 100;  // the least size a kGrowsToContent side ends with
 };
 
 // The form table for a window W x H with default line height F, as the forms stand after Accept:
@@ -42,7 +43,7 @@ std::vector<Place> ExpectedPlaces(int32_t w, int32_t h, int32_t f, int32_t bar, 
       {"ColorForm", 250, 250, kOwnSize, kOwnSize},  // grows to its wheel and sliders
       {"MessageBox", h / 4, w / 4, RoundUp4(w / 2), h / 2},
       {"EULAForm", h / 4, w / 4, RoundUp4(w / 2), h / 2},
-      {"LightingForm", 350, 350, 400, 100},
+      {"LightingForm", 350, 350, 400, kGrowsToContent},
       {"OverlayImportForm", 200, 200, 300, 300},
       {"WindowForm", 150, 150, 600, v},
       {"SearchForm", 0, 0, RoundUp4(w), 20},
@@ -54,8 +55,8 @@ std::vector<Place> ExpectedPlaces(int32_t w, int32_t h, int32_t f, int32_t bar, 
       {"ZorvaneForm", master_bottom, 445, 480, 90},
       {"LoadFileForm", master_bottom, w / 3, RoundUp4(w / 2), h - 60},
       {"DrawToolsForm", master_bottom + 10, 10, RoundUp4(350), kGrowsToContent},
-      {"MatrixForm", h / 2, w / 2, 0, 0},
-      {"ScreenShotForm", 400, 400, 52, 50},
+      {"MatrixForm", h / 2, w / 2, kGrowsToContent, kGrowsToContent},
+      {"ScreenShotForm", 400, 400, kGrowsToContent, kGrowsToContent, 52},
       {"ClipPlaneForm", 150 + v + 10, 10, 500, kGrowsToContent},
       {"AreaOfInterestForm", master_height, 0, RoundUp4(w), bar},
       {"DiagnosticForm", a, 0, RoundUp4(350), h - a},
@@ -100,9 +101,12 @@ void ExpectFormTable(const DocumentForms& forms, int32_t w, int32_t h) {
       EXPECT_GE(form->GetHeight(), 250) << expected.name;
       continue;
     }
-    EXPECT_EQ(form->GetWidth(), expected.width) << expected.name;
+    if (expected.width == kGrowsToContent)
+      EXPECT_GE(form->GetWidth(), expected.grownAtLeast) << expected.name;
+    else
+      EXPECT_EQ(form->GetWidth(), expected.width) << expected.name;
     if (expected.height == kGrowsToContent)
-      EXPECT_GE(form->GetHeight(), 100) << expected.name;
+      EXPECT_GE(form->GetHeight(), expected.grownAtLeast) << expected.name;
     else
       EXPECT_EQ(form->GetHeight(), expected.height) << expected.name;
   }

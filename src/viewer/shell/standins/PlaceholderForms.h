@@ -39,16 +39,7 @@ class InfoForm : public PlaceholderMinimalForm {
 class SearchForm : public PlaceholderMinimalForm {
   using PlaceholderMinimalForm::PlaceholderMinimalForm;
 };
-class LightingForm : public PlaceholderForm {
-  using PlaceholderForm::PlaceholderForm;
-};
 class LogicForm : public PlaceholderForm {
-  using PlaceholderForm::PlaceholderForm;
-};
-class MatrixForm : public PlaceholderForm {
-  using PlaceholderForm::PlaceholderForm;
-};
-class ScreenshotForm : public PlaceholderForm {
   using PlaceholderForm::PlaceholderForm;
 };
 class DiagnosticForm : public PlaceholderForm {
@@ -63,8 +54,5 @@ class DiagnosticForm : public PlaceholderForm {
 };
 class OpacityForm : public PlaceholderMinimalForm {
   using PlaceholderMinimalForm::PlaceholderMinimalForm;
-};
-class BodyAreaTextureForm : public PlaceholderForm {
-  using PlaceholderForm::PlaceholderForm;
 };
 

@@ -1,0 +1,69 @@
+#include "tools/BodyAreaTextureControl.h"
+
+#include <GL/glew.h>
+
+#include "atlas/BodyArea.h"
+#include "atlas/Camera.h"
+#include "atlas/DataDazo.h"
+#include "atlas/SceneRayCastView.h"
+#include "atlas/ViewDistanceWheel.h"
+#include "core/BackgroundColor.h"
+#include "gui/GLNesting.h"
+#include "gui/HeldKeys.h"
+#include "gui/MouseEventArgs.h"
+#include "gui/Projection.h"
+#include "gui/ToolkitState.h"
+#include "gui/WindowState.h"
+#include "platform/VirtualKeys.h"
+
+void BodyAreaTextureControl::OnUpdate() {
+  DataDazo* scene = TheDataDazo();
+  if (scene == nullptr) return;
+  const std::shared_ptr<CurrentDrawSettings> settings = scene->DrawSettings();
+  const std::shared_ptr<Camera> camera = scene->SceneCamera();
+  if (!settings || !camera) return;
+  settings->TranslateX3D = 0;
+  settings->TranslateY3D = 0;
+  camera->free_mode = false;
+  settings->EnabledSpin = false;
+}
+
+void BodyAreaTextureControl::OnDraw() {
+  const BackgroundColor& background = TheBackgroundColor();
+  FillRect(ColorRGBA{background.r, background.g, background.b, 255});
+  DrawBorder(DefaultBorderColor);
+  const int32_t left = ScreenLeft();
+  const int32_t bottom = ScreenBottomGL();
+  GL::PushAttrib(GL_ALL_ATTRIB_BITS);
+  GL::PushMatrix();
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(left, bottom, width, height);
+  glViewport(left, bottom, width, height);
+  SetViewportPerspective(width, height);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  DataDazo* scene = TheDataDazo();
+  if (BodyArea* area = scene != nullptr ? scene->CurrentBodyArea() : nullptr) {
+    const WindowState& window = TheWindowState();
+    const bool held =
+        window.IsKeyDown(platform::vk::kLButton) || window.IsKeyDown(platform::vk::kRButton);
+    InteractionLevel() = held ? 2 : 1;
+    area->Draw3DView(left, window.Height - bottom - height, width, height);
+  }
+  SetOrtho2D();
+  GL::PopMatrix();
+  GL::PopAttrib();
+}
+
+void BodyAreaTextureControl::OnRightDrag(MouseEventArgs& event) {
+  if (event.handled) return;
+  if (DataDazo* scene = TheDataDazo()) scene->OnRightDrag(event);
+}
+
+void BodyAreaTextureControl::OnMouseWheel(MouseEventArgs& event) {
+  if (event.handled || !Contains(event)) return;
+  DataDazo* scene = TheDataDazo();
+  const std::shared_ptr<CurrentDrawSettings> settings =
+      scene != nullptr ? scene->DrawSettings() : nullptr;
+  if (settings && settings->Enabled2D) StepViewDistance(*settings, event.wheel, ShiftHeld());
+  event.handled = true;
+}

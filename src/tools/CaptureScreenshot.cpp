@@ -1,0 +1,62 @@
+#include "tools/CaptureScreenshot.h"
+
+#include <GL/glew.h>
+
+#include <algorithm>
+
+#include "core/FileHelpers.h"
+#include "core/Paths.h"
+#include "core/StringHelpers.h"
+#include "gui/GLNesting.h"
+#include "gui/WindowState.h"
+#include "tools/JpegFile.h"
+
+namespace {
+constexpr int32_t kComponents = 3;  // red, green, blue
+
+// The back buffer's RGB rows from the bottom of the window up.
+std::vector<uint8_t> ReadBackBuffer(int32_t width, int32_t height) {
+  std::vector<uint8_t> rows(static_cast<size_t>(width) * static_cast<size_t>(height) * kComponents);
+  GL::PushAttrib(GL_PIXEL_MODE_BIT);
+  glReadBuffer(GL_BACK);
+  glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
+  GL::PopAttrib();
+  return rows;
+}
+}  // namespace
+
+int32_t& ScreenshotCounter() {
+  static int32_t counter = 0;
+  return counter;
+}
+
+std::string ScreenshotFileName(const std::string& folder, int64_t utcSeconds, int32_t count) {
+  return JoinPath(folder, "Screen " + FormatTime("%Y%m%d %H%M%S", utcSeconds) + " " +
+                              FormatString("%05ld", static_cast<long>(count)) + ".jpg");
+}
+
+int32_t ScreenshotWidth(int32_t clientWidth) { return (clientWidth + 3) / 4 * 4; }
+
+std::vector<uint8_t> FlipRows(const std::vector<uint8_t>& rows, size_t rowBytes) {
+  std::vector<uint8_t> flipped(rows.size());
+  if (rowBytes == 0) return flipped;
+  const size_t count = rows.size() / rowBytes;
+  for (size_t i = 0; i < count; ++i)
+    std::copy_n(rows.begin() + static_cast<std::ptrdiff_t>((count - 1 - i) * rowBytes), rowBytes,
+                flipped.begin() + static_cast<std::ptrdiff_t>(i * rowBytes));
+  return flipped;
+}
+
+int32_t CaptureScreenshot(const char* folder) {
+  const std::string name = ScreenshotFileName(
+      folder != nullptr ? std::string(folder) : BaseFolder(), Now64(), ScreenshotCounter());
+  const WindowState& window = TheWindowState();
+  const int32_t width = ScreenshotWidth(window.Width);
+  const int32_t height = window.Height;
+  if (width > 0 && height > 0) {
+    const std::vector<uint8_t> top_down =
+        FlipRows(ReadBackBuffer(width, height), static_cast<size_t>(width) * kComponents);
+    SaveJpegFile(name, top_down.data(), width, height, kComponents);
+  }
+  return ++ScreenshotCounter();
+}

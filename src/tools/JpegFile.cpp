@@ -1,0 +1,67 @@
+#include "tools/JpegFile.h"
+
+#include <csetjmp>
+#include <cstdio>
+
+// libjpeg's header needs size_t and FILE declared before it.
+#include <jpeglib.h>
+
+#include "core/Log.h"
+
+namespace {
+constexpr int kFinestQuality = 100;
+
+// The standard error manager, whose error exit jumps back into SaveJpegFile instead of exiting.
+struct JumpingErrorManager {
+  jpeg_error_mgr standard;
+  std::jmp_buf back;
+};
+
+[[noreturn]] void JumpBack(j_common_ptr info) {
+  std::longjmp(reinterpret_cast<JumpingErrorManager*>(info->err)->back, 1);
+}
+
+// The compression itself. Kept apart from SaveJpegFile so that no object with a destructor lives
+// in the frame that longjmp leaves.
+bool Compress(std::FILE* file, const uint8_t* pixels, int32_t width, int32_t height,
+              int32_t components) {
+  jpeg_compress_struct info{};
+  JumpingErrorManager errors{};
+  info.err = jpeg_std_error(&errors.standard);
+  errors.standard.error_exit = JumpBack;
+  if (setjmp(errors.back) != 0) {
+    jpeg_destroy_compress(&info);
+    return false;
+  }
+  jpeg_create_compress(&info);
+  jpeg_stdio_dest(&info, file);
+  info.image_width = static_cast<JDIMENSION>(width);
+  info.image_height = static_cast<JDIMENSION>(height);
+  info.input_components = components;
+  info.in_color_space = components >= 3 ? JCS_RGB : JCS_GRAYSCALE;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, kFinestQuality, TRUE);
+  jpeg_start_compress(&info, TRUE);
+  const size_t row_bytes = static_cast<size_t>(width) * static_cast<size_t>(components);
+  while (info.next_scanline < info.image_height) {
+    JSAMPROW row = const_cast<JSAMPROW>(pixels + info.next_scanline * row_bytes);
+    jpeg_write_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  return true;
+}
+}  // namespace
+
+bool SaveJpegFile(const std::string& path, const uint8_t* pixels, int32_t width, int32_t height,
+                  int32_t components) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) {
+    Log("Unable to open/save file!");
+    return false;
+  }
+  const bool written = Compress(file, pixels, width, height, components);
+  // A full disk shows only when the buffered bytes are flushed.
+  const bool closed = std::fclose(file) == 0;
+  return written && closed;
+}

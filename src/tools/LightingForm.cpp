@@ -1,0 +1,111 @@
+#include "tools/LightingForm.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "atlas/CurrentDrawSettings.h"
+#include "atlas/DataDazo.h"
+#include "core/StringHelpers.h"
+#include "gui/HorizontalLayout.h"
+#include "gui/Label.h"
+#include "gui/Slider.h"
+#include "gui/Spacer.h"
+#include "gui/TextBox.h"
+#include "gui/VerticalLayout.h"
+
+namespace {
+constexpr int32_t kMargin = 7;
+constexpr int32_t kLabelWidth = 90;
+constexpr int32_t kSliderHeight = 16;
+constexpr int32_t kShininessBoxWidth = 60;
+// The light of a fresh settings record; also each slider's "Set Default".
+constexpr float kDefaultAmbience = 0.6f, kDefaultDiffuse = 0.15f, kDefaultSpecular = 1.0f;
+
+int DigitsAndPoint(int character) {
+  return std::isdigit(static_cast<unsigned char>(character)) || character == '.';
+}
+
+// The scene's current settings, or none without a scene owner or settings.
+std::shared_ptr<CurrentDrawSettings> SceneSettings() {
+  DataDazo* scene = TheDataDazo();
+  return scene != nullptr ? scene->DrawSettings() : nullptr;
+}
+}  // namespace
+
+LightingForm::LightingForm(Control* parent, const std::string& name, int32_t top, int32_t left,
+                           int32_t width, int32_t height, bool hasCloseBox)
+    : Form(parent, name, top, left, width, height, hasCloseBox) {
+  ambienceLabel_ =
+      std::make_unique<Label>(this, "LabelAmbience", 0, 0, kLabelWidth, "Ambience: ", kLabelLeft);
+  diffuseLabel_ =
+      std::make_unique<Label>(this, "LabelDiffuse", 0, 0, kLabelWidth, "Diffuse: ", kLabelLeft);
+  specularLabel_ =
+      std::make_unique<Label>(this, "LabelSpecular", 0, 0, kLabelWidth, "Specular: ", kLabelLeft);
+  shininessLabel_ =
+      std::make_unique<Label>(this, "LabelShininess", 0, 0, kLabelWidth, "Shininess: ", kLabelLeft);
+  ambience_ = std::make_unique<Slider>(this, "SliderAmbience", 0, 0, 0, kSliderHeight, true);
+  diffuse_ = std::make_unique<Slider>(this, "SliderDiffuse", 0, 0, 0, kSliderHeight, true);
+  specular_ = std::make_unique<Slider>(this, "SliderSpecular", 0, 0, 0, kSliderHeight, true);
+  shininess_ = std::make_unique<TextBox>(this, "TextShininess", 0, 0, kShininessBoxWidth, false,
+                                         false, CaseMode::AsTyped);
+  shininess_->charFilter = DigitsAndPoint;
+  shininess_->SetText("32.0");
+
+  VerticalLayout* column = Content();
+  for (const auto& [label, slider] :
+       {std::pair<Label*, Slider*>{ambienceLabel_.get(), ambience_.get()},
+        {diffuseLabel_.get(), diffuse_.get()},
+        {specularLabel_.get(), specular_.get()}}) {
+    AutoLayout* row = rows_.emplace_back(std::make_unique<HorizontalLayout>()).get();
+    row->AddAll({label, slider});
+    column->AddStretched(row);
+  }
+  AutoLayout* last = rows_.emplace_back(std::make_unique<HorizontalLayout>()).get();
+  last->AddAll({shininessLabel_.get(), DefaultSpacer, shininess_.get()});
+  column->AddStretched(last);
+  column->AttachChildren();
+  SetResizable(true, true, false, false);
+  Layout(kMargin, kMargin);
+}
+
+LightingForm::~LightingForm() {
+  for (Control* child :
+       {static_cast<Control*>(ambienceLabel_.get()), static_cast<Control*>(diffuseLabel_.get()),
+        static_cast<Control*>(specularLabel_.get()), static_cast<Control*>(shininessLabel_.get()),
+        static_cast<Control*>(ambience_.get()), static_cast<Control*>(diffuse_.get()),
+        static_cast<Control*>(specular_.get()), static_cast<Control*>(shininess_.get())})
+    RemoveChild(child);
+  if (content) content->RemoveAll();
+}
+
+void LightingForm::Layout(int32_t marginX, int32_t marginY) {
+  // The sliders take the width the labels leave; a stretched slider would take the rows' height
+  // too.
+  const int32_t sliderWidth = GetWidth() - 2 * marginX - kLabelWidth;
+  for (Slider* slider : {ambience_.get(), diffuse_.get(), specular_.get()})
+    slider->SetWidth(std::max(sliderWidth, slider->MinimumWidth()));
+  Form::Layout(marginX, marginY);
+}
+
+void LightingForm::OnUpdate() {
+  Form::OnUpdate();
+  const std::shared_ptr<CurrentDrawSettings> settings = SceneSettings();
+  if (!settings) return;
+  boundSettings_ = settings;
+  ambience_->Bind(&settings->LightAmbience, 0.0f, 1.0f, kDefaultAmbience);
+  diffuse_->Bind(&settings->LightDiffuse, 0.0f, 1.0f, kDefaultDiffuse);
+  specular_->Bind(&settings->LightSpecular, 0.0f, 1.0f, kDefaultSpecular);
+  for (Slider* slider : {ambience_.get(), diffuse_.get(), specular_.get()}) slider->GetPosition();
+}
+
+void LightingForm::OnChildActivated(Control* child) {
+  if (child == shininess_.get()) {
+    const std::shared_ptr<CurrentDrawSettings> settings = SceneSettings();
+    const std::string text = shininess_->GetText();
+    if (!settings || text.empty() || !IsNumber(text)) return;
+    const float exponent = ToFloat(text);
+    if (exponent != 0.0f) settings->LightShininess = exponent;
+    return;
+  }
+  Form::OnChildActivated(child);
+}

@@ -1,0 +1,141 @@
+#include "tools/ScreenshotForm.h"
+
+#include <initializer_list>
+#include <utility>
+
+#include "core/FileHelpers.h"
+#include "core/LazyLock.h"
+#include "gui/AlignLayout.h"
+#include "gui/Button.h"
+#include "gui/DetachedWorker.h"
+#include "gui/FolderBrowseRequest.h"
+#include "gui/Font.h"
+#include "gui/HorizontalLayout.h"
+#include "gui/Label.h"
+#include "gui/MessageBoxForm.h"
+#include "gui/SharedFonts.h"
+#include "gui/Spacer.h"
+#include "gui/TextBox.h"
+#include "gui/ToggleButton.h"
+#include "gui/ToolkitState.h"
+#include "gui/VerticalLayout.h"
+
+namespace {
+constexpr int32_t kMargin = 7;
+constexpr int32_t kFolderBoxWidth = 250;
+constexpr int32_t kLabelPadding = 8;
+const char* const kLabelText = "Filename: ";
+const char* const kNoFolderMessage = "Please input a folder name for the shot(s) to be stored in.";
+
+int32_t LabelWidth() {
+  return (DefaultFont ? DefaultFont->TextWidth(kLabelText) : 0) + kLabelPadding;
+}
+
+// Items with 4-pixel spacers between them.
+std::unique_ptr<AutoLayout> SpacedRow(std::initializer_list<Control*> items) {
+  auto row = std::make_unique<HorizontalLayout>();
+  for (Control* item : items) {
+    if (!row->Items().empty()) row->Add(DefaultSpacer);
+    row->Add(item);
+  }
+  return row;
+}
+}  // namespace
+
+std::string ScreenshotForm::DefaultFolder() { return BaseFolder() + "/Screenshots"; }
+
+ScreenshotForm::ScreenshotForm(Control* parent, const std::string& name, int32_t top, int32_t left,
+                               int32_t width, int32_t height, bool hasCloseBox)
+    : Form(parent, name, top, left, width, height, hasCloseBox),
+      renderNow_([](const std::function<void()>& beforeSwap) {
+        if (beforeSwap) beforeSwap();
+      }) {
+  label_ =
+      std::make_unique<Label>(this, "LabelFilename", 0, 0, LabelWidth(), kLabelText, kLabelLeft);
+  folderBox_ = std::make_unique<TextBox>(this, "TextFilename", 0, 0, kFolderBoxWidth, false, false,
+                                         CaseMode::AsTyped);
+  folderBox_->SetText(DefaultFolder());
+  browse_ = std::make_unique<Button>(this, "ButtonBrowse", 0, 0, "Browse...");
+  toggle2D_ = std::make_unique<ToggleButton>(this, "Toggle2D", 0, 0, "2D");
+  toggle3D_ = std::make_unique<ToggleButton>(this, "Toggle3D", 0, 0, "3D");
+  series_ = std::make_unique<Button>(this, "ButtonSeries", 0, 0, "Series");
+  movie_ = std::make_unique<Button>(this, "ButtonMovie", 0, 0, "Movie");
+
+  AutoLayout* folderRow =
+      rows_.emplace_back(SpacedRow({label_.get(), folderBox_.get(), browse_.get()})).get();
+  AutoLayout* choiceRow =
+      rows_.emplace_back(SpacedRow({toggle2D_.get(), toggle3D_.get(), series_.get(), movie_.get()}))
+          .get();
+  rightAligned_ = std::make_unique<AlignLayout>(kAlignRight, choiceRow);
+  VerticalLayout* column = Content();
+  column->AddStretched(folderRow);
+  column->Add(DefaultSpacer);
+  column->AddStretched(rightAligned_.get());
+  column->AttachChildren();
+  Layout(kMargin, kMargin);
+}
+
+ScreenshotForm::~ScreenshotForm() {
+  for (Control* child :
+       {static_cast<Control*>(label_.get()), static_cast<Control*>(folderBox_.get()),
+        static_cast<Control*>(browse_.get()), static_cast<Control*>(toggle2D_.get()),
+        static_cast<Control*>(toggle3D_.get()), static_cast<Control*>(series_.get()),
+        static_cast<Control*>(movie_.get())})
+    RemoveChild(child);
+  if (content) content->RemoveAll();
+}
+
+void ScreenshotForm::OnUpdate() {
+  Form::OnUpdate();
+  if (!toggle2D_->IsChecked() && !toggle3D_->IsChecked()) toggle2D_->SetFlag(true);
+  if (!folderRequest_) return;
+  if (Browsing())
+    browse_->Disable();
+  else
+    browse_->Enable();
+}
+
+void ScreenshotForm::OnChildActivated(Control* child) {
+  const bool needsFolder = child == series_.get() || child == movie_.get();
+  const std::string typed = folderBox_->GetText();
+  if (needsFolder && (typed.empty() || SeriesFolder(typed).empty())) {
+    ShowMessageBox(kNoFolderMessage, "Error");
+    return;
+  }
+  if (child == browse_.get()) {
+    StartFolderBrowse();
+  } else if (child == toggle3D_.get()) {
+    toggle2D_->SetFlag(!toggle3D_->IsChecked());
+  } else if (child == toggle2D_.get()) {
+    toggle3D_->SetFlag(!toggle2D_->IsChecked());
+  } else if (child == series_.get()) {
+    const std::string folder = SeriesFolder(typed);
+    DeleteEarlierShots(folder);
+    if (toggle2D_->IsChecked())
+      CaptureSliceSeries(folder, renderNow_);
+    else if (toggle3D_->IsChecked())
+      CaptureRotationSeries(folder, renderNow_);
+  } else if (child != movie_.get()) {
+    Form::OnChildActivated(child);
+  }
+}
+
+void ScreenshotForm::StartFolderBrowse() {
+  if (!folderRequest_)
+    folderRequest_ = std::make_shared<FolderBrowseRequest>(
+        [this](std::string folder) { OnFolderChosen(folder); });
+  if (Browsing() || folderRequest_->Busy()) return;
+  browsing_->store(true);
+  browse_->Disable();
+  RunDetached([request = folderRequest_, browsing = browsing_] {
+    request->Run();
+    browsing->store(false);
+  });
+}
+
+void ScreenshotForm::OnFolderChosen(const std::string& path) {
+  ScopedLock tree(GuiTreeLock());
+  folderBox_->SetText(path);
+  browse_->Enable();
+  BringToFront();
+}

@@ -1,0 +1,36 @@
+// tools/SceneWithSettings.h
+// A scene owner with fresh view settings and a camera but no body area (or, when asked, one without
+// slices), made the program's scene owner while it lives: the ground of the tool forms' headless
+// tests. Test thread only.
+#pragma once
+
+#include <memory>
+
+#include "atlas/BodyArea.h"
+#include "atlas/Camera.h"
+#include "atlas/CurrentDrawSettings.h"
+#include "atlas/DataDazo.h"
+
+class SceneWithSettings : public DataDazo {
+ public:
+  SceneWithSettings() {
+    drawSettings = std::make_shared<CurrentDrawSettings>();
+    camera = std::make_shared<::Camera>();
+    camera->settings = drawSettings;
+    TheDataDazo() = this;
+  }
+  ~SceneWithSettings() override { TheDataDazo() = nullptr; }
+
+  // A new settings record, as opening another body area makes.
+  void RenewSettings() {
+    drawSettings = std::make_shared<CurrentDrawSettings>();
+    camera->settings = drawSettings;
+  }
+  // Opens a body area without slices (owned by the scene owner).
+  BodyArea& OpenAreaWithoutSlices() {
+    if (bodyArea == nullptr) bodyArea = new BodyArea;
+    return *bodyArea;
+  }
+  CurrentDrawSettings& Settings() { return *drawSettings; }
+  ::Camera& SceneCameraRecord() { return *camera; }
+};

@@ -1,0 +1,151 @@
+// The screenshot files without a window: shot names (time, zero-padded count, folder joins), the
+// capture width, the row flip, the JPEG writer (read back with libjpeg, its failures), the series
+// folder taken from the folder box, and the deletion of earlier shots.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/FileHelpers.h"
+#include "gui/log_tail.h"
+#include "support/ScopedBaseFolder.h"
+#include "support/TempFolder.h"
+#include "tools/CaptureScreenshot.h"
+#include "tools/DecodedJpeg.h"
+#include "tools/JpegFile.h"
+#include "tools/ScreenshotSeries.h"
+
+namespace {
+
+// 2001-09-09 01:46:40 UTC.
+constexpr int64_t kBillennium = 1000000000;
+
+TEST(ScreenshotName, TimeAndCountFollowTheFolder) {
+  const struct {
+    std::string folder;
+    int64_t time;
+    int32_t count;
+    std::string expected;
+  } cases[] = {
+      {"/shots", kBillennium, 7, "/shots/Screen 20010909 014640 00007.jpg"},
+      {"/shots", kBillennium, 0, "/shots/Screen 20010909 014640 00000.jpg"},
+      {"/shots", kBillennium, 123456, "/shots/Screen 20010909 014640 123456.jpg"},
+      {"/shots/", 0, 59, "/shots/Screen 19700101 000000 00059.jpg"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ScreenshotFileName(c.folder, c.time, c.count), c.expected) << c.count;
+}
+
+TEST(ScreenshotName, ATimeThatDoesNotConvertLeavesTheTimePartEmpty) {
+  // Far beyond what a calendar year of four digits holds.
+  EXPECT_EQ(ScreenshotFileName("/shots", INT64_MAX, 3), "/shots/Screen  00003.jpg");
+}
+
+TEST(ScreenshotGeometry, WidthRoundsUpToAMultipleOfFourAndRowsFlip) {
+  const std::pair<int32_t, int32_t> widths[] = {
+      {1022, 1024}, {1024, 1024}, {1021, 1024}, {1, 4}, {0, 0}};
+  for (const auto& [client, read] : widths) EXPECT_EQ(ScreenshotWidth(client), read) << client;
+
+  const std::vector<uint8_t> bottom_up = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+  EXPECT_EQ(FlipRows(bottom_up, 3), (std::vector<uint8_t>{7, 8, 9, 4, 5, 6, 1, 2, 3}));
+  EXPECT_EQ(FlipRows(bottom_up, 9), bottom_up);
+}
+
+// A picture with colour in both directions: red grows to the right, green downwards, a blue
+// square in the top-left corner. Written and read back, each pixel lies within the JPEG's
+// rounding of the original, and the first row read is the first row given.
+TEST(JpegFile, WritesRowsTopFirstThatDecodeToThePicture) {
+  TempFolder folder;
+  constexpr int kW = 64, kH = 48;
+  std::vector<uint8_t> rgb(kW * kH * 3);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      uint8_t* p = &rgb[(y * kW + x) * 3];
+      p[0] = static_cast<uint8_t>(x * 4);
+      p[1] = static_cast<uint8_t>(y * 5);
+      p[2] = (x < 16 && y < 16) ? 255 : 0;
+    }
+  ASSERT_TRUE(SaveJpegFile(folder / "rgb.jpg", rgb.data(), kW, kH, 3));
+  const DecodedJpeg image = ReadJpeg(folder / "rgb.jpg");
+  ASSERT_EQ(image.width, kW);
+  ASSERT_EQ(image.height, kH);
+  ASSERT_EQ(image.components, 3);
+  // Colour is sampled at half resolution (the library's default), so the blue square's edge blurs
+  // over a few pixels; everywhere else quality 100 keeps every pixel close.
+  const auto near_edge = [](int x, int y) {
+    return (std::abs(x - 16) <= 3 && y <= 19) || (std::abs(y - 16) <= 3 && x <= 19);
+  };
+  int worst = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x)
+      for (int c = 0; c < 3 && !near_edge(x, y); ++c)
+        worst = std::max(worst, std::abs(image.At(x, y)[c] - rgb[(y * kW + x) * 3 + c]));
+  EXPECT_LE(worst, 12);
+  EXPECT_GT(image.At(2, 2)[2], 200) << "the blue corner is at the top left";
+  EXPECT_LT(image.At(2, kH - 3)[2], 60);
+
+  // Fewer than three components: a grey file.
+  const std::vector<uint8_t> grey(kW * kH, 200);
+  ASSERT_TRUE(SaveJpegFile(folder / "grey.jpg", grey.data(), kW, kH, 1));
+  const DecodedJpeg grey_image = ReadJpeg(folder / "grey.jpg");
+  EXPECT_EQ(grey_image.components, 1);
+  EXPECT_NEAR(grey_image.At(10, 10)[0], 200, 2);
+}
+
+TEST(JpegFile, FailuresAreReportedAsFailures) {
+  TempFolder folder;
+  const std::vector<uint8_t> rgb(16 * 16 * 3, 128);
+  LogTail log;
+  EXPECT_FALSE(SaveJpegFile(folder / "missing/shot.jpg", rgb.data(), 16, 16, 3));
+  EXPECT_TRUE(log.Contains("Unable to open/save file!"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
+
+  // libjpeg refuses an empty picture: the compression is abandoned, not logged, and reported.
+  LogTail quiet;
+  EXPECT_FALSE(SaveJpegFile(folder / "empty.jpg", rgb.data(), 0, 16, 3));
+  EXPECT_EQ(quiet.Text(), "");
+  // A full device shows when the buffered bytes are flushed.
+  if (std::filesystem::exists("/dev/full"))
+    EXPECT_FALSE(SaveJpegFile("/dev/full", rgb.data(), 16, 16, 3));
+}
+
+TEST(SeriesFolder, TheTypedFolderIsCleanedAndARelativeOneKeptUnderTheBaseFolder) {
+  TempFolder base;
+  ScopedBaseFolder scoped(base.Path());
+  const std::string root = BaseFolder();
+  const std::pair<std::string, std::string> cases[] = {
+      {"/data/shots", "/data/shots"},
+      {"/data/shots//", "/data/shots"},
+      {"/data\\shots\\", "/data/shots"},
+      {"shots", root + "/shots"},
+      {"C:\\Tarvello", root + "/C:/Tarvello"},
+      {"", root},
+      {"/", "/"},
+      {"/data/../shots", "/data/../shots"},  // an absolute folder is the user's choice as it stands
+      // A relative folder may not climb out of the base folder.
+      {"../shots", ""},
+      {"shots\\..\\..\\etc", ""},
+      {"a/../b", ""},
+  };
+  for (const auto& [typed, folder] : cases) EXPECT_EQ(SeriesFolder(typed), folder) << typed;
+}
+
+// "Series" clears the folder of every visible file whose name holds "Screen " (case-sensitive),
+// shot or not; subfolders, hidden files and other names stay.
+TEST(DeleteEarlierShots, RemovesEveryVisibleFileNamedWithScreenInTheFolderOnly) {
+  TempFolder folder;
+  for (const char* name :
+       {"Screen 20260101 000000 00000.jpg", "My Screen notes.txt", "screen 1.jpg", "Screenshot.jpg",
+        ".Screen hidden.jpg", "below/Screen 20260101 000000 00001.jpg"})
+    folder.WriteFile(name, "x");
+  folder.MakeFolder("Screen folder");
+  DeleteEarlierShots(folder.Path());
+  EXPECT_EQ(RelativePathsUnder(folder.Path()),
+            (std::set<std::string>{"screen 1.jpg", "Screenshot.jpg", ".Screen hidden.jpg", "below",
+                                   "below/Screen 20260101 000000 00001.jpg", "Screen folder"}));
+  DeleteEarlierShots(folder / "absent");  // a folder that does not exist: nothing happens
+}
+
+}  // namespace
