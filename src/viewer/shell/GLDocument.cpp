@@ -37,6 +37,7 @@
 #include "viewer/shell/AreaOfInterestPreviewForm.h"
 #include "atlas/WindowingForm.h"
 #include "viewer/shell/standins/PlaceholderForms.h"
+#include "tools/InfoForm.h"
 #include "volume/DicomDirectory.h"
 #include "volume/DicomFileImport.h"
 

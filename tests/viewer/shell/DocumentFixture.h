@@ -40,6 +40,7 @@
 #include "viewer/shell/AreaOfInterestPreviewForm.h"
 #include "atlas/WindowingForm.h"
 #include "viewer/shell/standins/PlaceholderForms.h"
+#include "tools/InfoForm.h"
 #include "atlas/TumorList.h"
 #include "volume/TextureViewerForm.h"
 
