@@ -27,6 +27,8 @@ void InfoControl::OnUpdate() {
   if (currentRoot == nullptr) {
     DataDazo* dazo = TheDataDazo();
     if (dazo == nullptr || dazo->CurrentBodyArea() == nullptr) return;
+    // An area without a tree is not tried again every frame (each try collapses and logs).
+    if (dazo->CurrentBodyAreaNumber() == bodyAreaNumber) return;
     Initialize(dazo->CurrentBodyAreaNumber());
     if (currentRoot == nullptr) return;
   }

@@ -83,6 +83,21 @@ TEST_F(InfoHierarchyTest, InitializeOpensTheAreaCollapsedAndLinksTheStates) {
   EXPECT_EQ(list.BodyAreaNumber(), 7);
 }
 
+TEST_F(InfoHierarchyTest, TheListFollowsTheScenesAreaAndTriesAnAreaWithoutATreeOnce) {
+  list.Update();
+  EXPECT_EQ(list.CurrentRoot(), list.Tree(kArea)) << "the first update opens the scene's area";
+  // Regression: an area without a table was initialised again in every frame, and each time
+  // every tree was collapsed; now it is tried once.
+  InfoControl other(nullptr, "InfoList", 0, 0, 300, 220);
+  scene->Open(7);
+  other.Update();
+  EXPECT_EQ(other.CurrentRoot(), nullptr);
+  EXPECT_EQ(other.BodyAreaNumber(), 7);
+  Find(other.Tree(kArea), "Organs")->SetExpanded(true);
+  other.Update();
+  EXPECT_TRUE(Find(other.Tree(kArea), "Organs")->Expanded());
+}
+
 TEST_F(InfoHierarchyTest, AGroupWithoutAColourOfItsOwnTakesItsFirstColouredChildsColour) {
   State(5103)->Color = {10, 20, 30, 255};
   State(5104)->Color = {40, 50, 60, 255};
