@@ -19,11 +19,14 @@ std::vector<InfoTableRecord> DemoHierarchy(int32_t structures) {
   std::vector<InfoTableRecord> records;
   for (int32_t top = 0; top < structures; top += kTopGroupSize) {
     const int32_t top_end = std::min(top + kTopGroupSize, structures) - 1;
-    records.push_back({0, kFirstTopGroupUid + top / kTopGroupSize, RangeText("Region", top, top_end)});
+    records.push_back(
+        {0, kFirstTopGroupUid + top / kTopGroupSize, RangeText("Region", top, top_end)});
     for (int32_t sub = top; sub <= top_end; sub += kSubGroupSize) {
       const int32_t sub_end = std::min(sub + kSubGroupSize - 1, top_end);
-      records.push_back({1, kFirstSubGroupUid + sub / kSubGroupSize, RangeText("Group", sub, sub_end)});
-      for (int32_t s = sub; s <= sub_end; ++s) records.push_back({2, 1000 + s, "Structure " + std::to_string(s)});
+      records.push_back(
+          {1, kFirstSubGroupUid + sub / kSubGroupSize, RangeText("Group", sub, sub_end)});
+      for (int32_t s = sub; s <= sub_end; ++s)
+        records.push_back({2, 1000 + s, "Structure " + std::to_string(s)});
     }
   }
   return records;

@@ -26,7 +26,9 @@ constexpr int32_t kRowInset = 26;
 // A tumour's structure entry: int32 UID (little-endian), the two side flags, two spare bytes.
 constexpr size_t kTumorEntrySize = 8;
 
-std::string TablePath(int32_t n) { return BaseFolder() + "/Viewer/Zodu/pallisform" + IntToString(n) + ".tss"; }
+std::string TablePath(int32_t n) {
+  return BaseFolder() + "/Viewer/Zodu/pallisform" + IntToString(n) + ".tss";
+}
 
 // The tumour the case was started with; none when the index names no record.
 const TumorRecord* ChosenTumor() {
@@ -48,8 +50,8 @@ InfoPanelLinks& TheInfoPanelLinks() {
   return links;
 }
 
-InfoControl::InfoControl(Control* parent, const std::string& name, int32_t top, int32_t left, int32_t width,
-                         int32_t height)
+InfoControl::InfoControl(Control* parent, const std::string& name, int32_t top, int32_t left,
+                         int32_t width, int32_t height)
     : Control(parent, name, top, left, width, height), visibleRows(height / InfoRowHeight() + 1) {}
 
 InfoControl::~InfoControl() = default;
@@ -60,7 +62,8 @@ InfoItem* InfoControl::Tree(int32_t n) const {
 }
 
 std::unique_ptr<InfoItem> InfoControl::MakeRow(Control* owner, const std::string& text) {
-  auto row = std::make_unique<InfoItem>(owner, text, 0, 0, width - kRowInset, InfoRowHeight(), this);
+  auto row =
+      std::make_unique<InfoItem>(owner, text, 0, 0, width - kRowInset, InfoRowHeight(), this);
   if (sidesSwapped) row->SwapSideBoxes();
   return row;
 }
@@ -72,13 +75,13 @@ std::unique_ptr<InfoItem> InfoControl::MakeRoot(const std::string& text) {
   return root;
 }
 
-void InfoControl::LoadTree(int32_t n, const std::string& path) {
+void InfoControl::LoadTree(int32_t n) {
   if (n < 0) return;
   if (trees.size() <= static_cast<size_t>(n)) trees.resize(static_cast<size_t>(n) + 1);
   trees[static_cast<size_t>(n)] = MakeRoot("Root" + IntToString(n));
   InfoItem* root = trees[static_cast<size_t>(n)].get();
 
-  std::ifstream in(path.empty() ? TablePath(n) : path, std::ios::binary);
+  std::ifstream in(TablePath(n), std::ios::binary);
   // Another stream may be half read: the table runs on a keystream of its own.
   Encryptor::SavePosition();
   Encryptor::ResetKeystream();
@@ -118,7 +121,8 @@ void InfoControl::Initialize(int32_t n) {
   if (trees.empty()) {
     trees.resize(kLastTableArea + 1);
     BusyScreen& busy = GetLoadingScreen();
-    busy.SetStatus(static_cast<int32_t>(trees.size()), "Initializing Search Terms", "  InfoControl::Initialize");
+    busy.SetStatus(static_cast<int32_t>(trees.size()), "Initializing Search Terms",
+                   "  InfoControl::Initialize");
     busy.Pump();
     for (int32_t area = 1; area <= kLastTableArea; ++area) {
       if (FileExists(TablePath(area))) LoadTree(area);
@@ -142,7 +146,8 @@ void InfoControl::Initialize(int32_t n) {
   currentRoot->CountItems(contentWidth);
   currentRoot->LinkStates();
   if (orientation == -1) {
-    LogEnd("Initializing (Global Body Area=" + IntToString(n) + ", Tumor Mode Orientation=Neither)");
+    LogEnd("Initializing (Global Body Area=" + IntToString(n) +
+           ", Tumor Mode Orientation=Neither)");
     return;
   }
   if (TumorListIndex() < 0) {

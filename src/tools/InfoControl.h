@@ -52,7 +52,8 @@ InfoPanelLinks& TheInfoPanelLinks();
 
 class InfoControl : public Control {
  public:
-  InfoControl(Control* parent, const std::string& name, int32_t top, int32_t left, int32_t width, int32_t height);
+  InfoControl(Control* parent, const std::string& name, int32_t top, int32_t left, int32_t width,
+              int32_t height);
   ~InfoControl() override;
 
   // ---- Control overrides, in slot order (InfoControlView.cpp, SaveOrLoadState here) -------------
@@ -83,9 +84,10 @@ class InfoControl : public Control {
   // Reads every area's table once (unless "--no-infoform"), collapses the trees, makes area n's
   // tree current and shows the chosen tumour's structures.
   void Initialize(int32_t n);
-  // Reads area n's table into a new tree (the file under the base folder, or `path` when given).
-  void LoadTree(int32_t n, const std::string& path = "");
-  // The list of shown structures, sorted by name, as the one tree (only with a document and a scene).
+  // Reads area n's table (under the base folder) into a new tree.
+  void LoadTree(int32_t n);
+  // The list of shown structures, sorted by name, as the one tree (only with a document and a
+  // scene).
   void BuildCurrentList();
   // Every row of the flat list and below it: expanded = level < n.
   void ExpandToLevel(int32_t n);
@@ -134,9 +136,9 @@ class InfoControl : public Control {
 
   int32_t changeSnapshot = 0;
   int32_t bodyAreaNumber = 0;
-  std::vector<InfoItem*> flatList;                   // not owned
-  std::vector<std::unique_ptr<InfoItem>> trees;      // roots by body-area number
-  std::vector<std::unique_ptr<InfoItem>> unplaced;   // rows that found no place in a tree
+  std::vector<InfoItem*> flatList;                  // not owned
+  std::vector<std::unique_ptr<InfoItem>> trees;     // roots by body-area number
+  std::vector<std::unique_ptr<InfoItem>> unplaced;  // rows that found no place in a tree
   InfoItem* currentRoot = nullptr;
   int32_t visibleRows = 0;
   int32_t totalRows = 0;

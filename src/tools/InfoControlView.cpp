@@ -32,7 +32,8 @@ void InfoControl::OnUpdate() {
     Initialize(dazo->CurrentBodyAreaNumber());
     if (currentRoot == nullptr) return;
   }
-  if (changeSnapshot > 0 && changeSnapshot != ObjectStateRegistry::VisibilityChangeCount()) BuildCurrentList();
+  if (changeSnapshot > 0 && changeSnapshot != ObjectStateRegistry::VisibilityChangeCount())
+    BuildCurrentList();
   const int32_t row_height = InfoRowHeight();
   visibleRows = height / row_height + 1;
   totalRows = std::max(currentRoot->CountVisibleRows(contentWidth), visibleRows);
@@ -56,7 +57,8 @@ void InfoControl::OnDraw() {
   DrawBorder(borderColor);
   bool scissor = false;
   PushScissor(*this, scissor);
-  glTranslatef(static_cast<float>(-HorizontalOffset()), static_cast<float>(-VerticalOffset()), 0.0f);
+  glTranslatef(static_cast<float>(-HorizontalOffset()), static_cast<float>(-VerticalOffset()),
+               0.0f);
   GL::PushAttrib(GL_LINE_BIT);
   glLineWidth(2.0f);
   currentRoot->OnDraw();
@@ -77,7 +79,9 @@ int32_t InfoControl::HorizontalOffset() {
 int32_t InfoControl::VerticalOffset() {
   if (visibleRows < totalRows) {
     const float p = verticalBar != nullptr ? verticalBar->GetPosition() : 0.0f;
-    return p < 0.01f ? 0 : static_cast<int32_t>(std::floor((totalRows - visibleRows) * InfoRowHeight() * p));
+    return p < 0.01f
+               ? 0
+               : static_cast<int32_t>(std::floor((totalRows - visibleRows) * InfoRowHeight() * p));
   }
   if (verticalBar != nullptr) verticalBar->SetPosition(0.0f);
   return 0;
@@ -99,7 +103,8 @@ void InfoControl::OnMouseMove(MouseEventArgs& event) {
   SetCursorShape(kArrowCursor);
   const bool inside = Contains(event);
   const bool taken = RouteToRows(event, &InfoItem::OnMouseMove);
-  if (inside && !taken && TheInfoPanelLinks().highlightedNames) TheInfoPanelLinks().highlightedNames("", "");
+  if (inside && !taken && TheInfoPanelLinks().highlightedNames)
+    TheInfoPanelLinks().highlightedNames("", "");
   if (taken) event.handled = true;
 }
 
@@ -139,7 +144,8 @@ void InfoControl::KeepScrollPosition(const std::function<void()>& toggle) {
   toggle();
   const int32_t after = RowCount() - visibleRows;
   if (verticalBar == nullptr) return;
-  const float kept = after > 0 ? std::clamp(verticalBar->GetPosition() * before / after, 0.0f, 1.0f) : 0.0f;
+  const float kept =
+      after > 0 ? std::clamp(verticalBar->GetPosition() * before / after, 0.0f, 1.0f) : 0.0f;
   MoveBar(verticalBar, kept);
 }
 

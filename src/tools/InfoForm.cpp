@@ -36,10 +36,12 @@ constexpr int32_t kBarThickness = 16;
 const char kDialogFilter[] = "Info Files (*.info)\0*.info\0All Files (*.*)\0*.*\0";
 
 const std::string kLoadFailed =
-    "Your work failed to load.  Please try again later.  If the problem persists, please contact your system "
+    "Your work failed to load.  Please try again later.  If the problem persists, please contact "
+    "your system "
     "administrator.";
 const std::string kOpenFailed =
-    "Your file failed to open.  Please try again later.  If the problem persists, please contact your system "
+    "Your file failed to open.  Please try again later.  If the problem persists, please contact "
+    "your system "
     "administrator.";
 
 // The work file's messages come from a dialog's worker: the box is changed under the tree lock.
@@ -49,8 +51,8 @@ void Tell(const std::string& message, const std::string& caption) {
 }
 }  // namespace
 
-InfoForm::InfoForm(Control* parent, const std::string& name, int32_t top, int32_t left, int32_t width,
-                   int32_t height)
+InfoForm::InfoForm(Control* parent, const std::string& name, int32_t top, int32_t left,
+                   int32_t width, int32_t height)
     : MinimalForm(parent, name, top, left, width, height),
       saveRequest([this](std::string path) { SaveWorkFile(path); }),
       openRequest([this](std::string path) { LoadWorkFile(path); }),
@@ -68,24 +70,29 @@ InfoForm::InfoForm(Control* parent, const std::string& name, int32_t top, int32_
   normalButton = std::make_unique<ToggleButton>(this, "NormalButton", 0, 0, "Visible");
   normalButton->Bind(&normalMode, false);
   normalButton->SetTooltip("Changes the view mode between hierarchy and ordered list.");
-  reverse = std::make_unique<PictureToggleButton>(this, "Reverse", 0, 0, 0, 0, kSwitchOffPicture, kSwitchOnPicture,
-                                                  "Switch");
-  reverse->SetTooltip("Changes the Right/Left sides to match a surgical view instead of a radiology view.");
-  clear = std::make_unique<PictureButton>(this, "ButtonClear", 0, 0, 0, 0, kRemovePicture, kRemovePicture, "Clear");
+  reverse = std::make_unique<PictureToggleButton>(this, "Reverse", 0, 0, 0, 0, kSwitchOffPicture,
+                                                  kSwitchOnPicture, "Switch");
+  reverse->SetTooltip(
+      "Changes the Right/Left sides to match a surgical view instead of a radiology view.");
+  clear = std::make_unique<PictureButton>(this, "ButtonClear", 0, 0, 0, 0, kRemovePicture,
+                                          kRemovePicture, "Clear");
   clear->SetTooltip("Clears all enabled items in the hierarchy.");
-  reduce =
-      std::make_unique<PictureButton>(this, "ButtonReduce", 0, 0, 0, 0, kArrowUpPicture, kArrowUpPicture, "Reduce");
+  reduce = std::make_unique<PictureButton>(this, "ButtonReduce", 0, 0, 0, 0, kArrowUpPicture,
+                                           kArrowUpPicture, "Reduce");
   reduce->SetTooltip("Reduces the level which all items are open to.");
-  expand = std::make_unique<PictureButton>(this, "ButtonExpand", 0, 0, 0, 0, kArrowDownPicture, kArrowDownPicture,
-                                           "Expand");
+  expand = std::make_unique<PictureButton>(this, "ButtonExpand", 0, 0, 0, 0, kArrowDownPicture,
+                                           kArrowDownPicture, "Expand");
   expand->SetTooltip("Expands the level which all items are open to.");
-  save = std::make_unique<PictureButton>(this, "SaveButton", 0, 0, 0, 0, kAffirmativePicture, kAffirmativePicture,
-                                         "Save");
+  save = std::make_unique<PictureButton>(this, "SaveButton", 0, 0, 0, 0, kAffirmativePicture,
+                                         kAffirmativePicture, "Save");
   save->SetTooltip("Saves the current info panel for later.");
-  load = std::make_unique<PictureButton>(this, "ButtonLoad", 0, 0, 0, 0, kAddPicture, kAddPicture, "Load");
+  load = std::make_unique<PictureButton>(this, "ButtonLoad", 0, 0, 0, 0, kAddPicture, kAddPicture,
+                                         "Load");
   load->SetTooltip("Loads the current info panel from a file.");
-  verticalBar = std::make_unique<Slider>(this, "VerticalScrollbar", 0, 0, kBarThickness, height, false);
-  horizontalBar = std::make_unique<Slider>(this, "HorizontalScrollbar", 0, 0, width, kBarThickness, true);
+  verticalBar =
+      std::make_unique<Slider>(this, "VerticalScrollbar", 0, 0, kBarThickness, height, false);
+  horizontalBar =
+      std::make_unique<Slider>(this, "HorizontalScrollbar", 0, 0, width, kBarThickness, true);
   verticalBar->SetPosition(0.0f);
   horizontalBar->SetPosition(0.0f);
   for (InfoControl* list : {infoList.get(), currentList.get()})
@@ -103,9 +110,10 @@ InfoForm::InfoForm(Control* parent, const std::string& name, int32_t top, int32_
     buttonRow->Add(item);
   Content()->AddStretched(buttonRow.get());
   Content()->AttachChildren();
-  for (Control* child : {static_cast<Control*>(infoList.get()), static_cast<Control*>(currentList.get()),
-                         static_cast<Control*>(verticalBar.get()), static_cast<Control*>(horizontalBar.get()),
-                         static_cast<Control*>(normalButton.get())})
+  for (Control* child :
+       {static_cast<Control*>(infoList.get()), static_cast<Control*>(currentList.get()),
+        static_cast<Control*>(verticalBar.get()), static_cast<Control*>(horizontalBar.get()),
+        static_cast<Control*>(normalButton.get())})
     AddChild(child);
   SetDockSide(false, kDockRight);
   SetAutoHide(false);
@@ -117,10 +125,12 @@ InfoForm::~InfoForm() = default;
 
 void InfoForm::Layout(int32_t marginX, int32_t marginY) {
   MinimalForm::Layout(marginX, marginY);
-  const int32_t list_top = Content()->GetTop() + buttonRow->GetHeight() + DefaultSpacer->GetHeight();
+  const int32_t list_top =
+      Content()->GetTop() + buttonRow->GetHeight() + DefaultSpacer->GetHeight();
   const int32_t list_width = std::max(width - 2 * marginX - kBarThickness, 0);
   const int32_t toggle_height = normalButton->GetHeight() + DefaultSpacer->GetHeight();
-  const int32_t list_height = std::max(height - marginY - list_top - kBarThickness - toggle_height, 0);
+  const int32_t list_height =
+      std::max(height - marginY - list_top - kBarThickness - toggle_height, 0);
   infoList->SetBounds(list_top, marginX, list_width, list_height);
   currentList->SetBounds(list_top, marginX, list_width, list_height);
   verticalBar->SetBounds(list_top, marginX + list_width, kBarThickness, list_height);
@@ -131,7 +141,8 @@ void InfoForm::Layout(int32_t marginX, int32_t marginY) {
 
 void InfoForm::OnChildActivated(Control* sender) {
   if (sender == verticalBar.get()) {
-    if (TheWindowState().MainDocument != nullptr && TheDataDazo() != nullptr) ObjectStateRegistry::ClearHighlight(false);
+    if (TheWindowState().MainDocument != nullptr && TheDataDazo() != nullptr)
+      ObjectStateRegistry::ClearHighlight(false);
   } else if (sender == clear.get()) {
     ObjectStateRegistry::HideAll();
   } else if (sender == normalButton.get()) {
@@ -167,7 +178,8 @@ void InfoForm::OnUpdate() {
   openRequest.Busy() ? load->Disable() : load->Enable();
   SetText(title.empty() ? "Info" : "Info - " + title);
   DataDazo* dazo = TheDataDazo();
-  const std::shared_ptr<CurrentDrawSettings> settings = dazo != nullptr ? dazo->DrawSettings() : nullptr;
+  const std::shared_ptr<CurrentDrawSettings> settings =
+      dazo != nullptr ? dazo->DrawSettings() : nullptr;
   // Bound again every frame: the scene makes new settings for every body area.
   if (settings)
     reverse->Bind(&settings->ReverseLeftRight, false);
@@ -201,7 +213,8 @@ void InfoForm::ShowModeList() {
     Log("Switching to Normal Mode");
     return;
   }
-  currentList->SetBounds(infoList->GetTop(), infoList->GetLeft(), infoList->GetWidth(), infoList->GetHeight());
+  currentList->SetBounds(infoList->GetTop(), infoList->GetLeft(), infoList->GetWidth(),
+                         infoList->GetHeight());
   infoList->Hide();
   currentList->Show();
   Log("Switching to Current Mode");
@@ -251,7 +264,8 @@ void InfoForm::LoadWorkFile(const std::string& path) {
     ScopedLock hold(GuiTreeLock());
     loaded = RestoreFromInfoWorkDocument(document, *dazo);
   }
-  Tell(loaded ? "Your work was loaded successfully. (" + path + ")" : kLoadFailed, "Load Notification");
+  Tell(loaded ? "Your work was loaded successfully. (" + path + ")" : kLoadFailed,
+       "Load Notification");
 }
 
 bool InfoForm::SaveOrLoadState(bool saving, int32_t /*unused*/, TiXmlNode* parent) {

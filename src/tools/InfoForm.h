@@ -12,9 +12,9 @@
 // Open level: 0 to 6; Reduce lowers and Expand raises it, and both apply it to both lists (a row
 // is open when its level is below it).
 //
-// XML state: <InfoForm NormalMode="1|0"> the form's base state, "InfoList", the two bars' positions.
-// One instance for the run, made by the document root. GUI thread, except SaveWorkFile and
-// LoadWorkFile, which run on the dialogs' workers and take the GUI-tree lock for the scene.
+// XML state: <InfoForm NormalMode="1|0"> the form's base state, "InfoList", the two bars'
+// positions. One instance for the run, made by the document root. GUI thread, except SaveWorkFile
+// and LoadWorkFile, which run on the dialogs' workers and take the GUI-tree lock for the scene.
 #pragma once
 
 #include <cstdint>
@@ -37,7 +37,8 @@ class InfoForm : public MinimalForm {
  public:
   // Makes the controls, hides "CurrentList", hands both lists the bars, sets body area 0 and lays
   // the form out.
-  InfoForm(Control* parent, const std::string& name, int32_t top, int32_t left, int32_t width, int32_t height);
+  InfoForm(Control* parent, const std::string& name, int32_t top, int32_t left, int32_t width,
+           int32_t height);
   ~InfoForm() override;
 
   // ---- Overrides, in slot order ---------------------------------------------------------------

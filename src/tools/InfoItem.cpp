@@ -17,7 +17,9 @@ constexpr int32_t kRightBoxLeft = 24;
 // A structure drawn in this colour has none of its own: its group takes a child's.
 constexpr Rgba kNoOwnColor = {168, 168, 168, 255};
 
-int32_t TextWidth(const std::string& text) { return DefaultFont ? DefaultFont->TextWidth(text) : 0; }
+int32_t TextWidth(const std::string& text) {
+  return DefaultFont ? DefaultFont->TextWidth(text) : 0;
+}
 
 // One scrambled int32 field, read only while the stream is good; 0 when it is not read whole.
 int32_t ReadScrambledInt32(std::istream& in) {
@@ -26,8 +28,9 @@ int32_t ReadScrambledInt32(std::istream& in) {
   in.read(reinterpret_cast<char*>(bytes), 4);
   if (in.gcount() != 4) return 0;
   Encryptor::Decrypt(bytes, 4);
-  return static_cast<int32_t>(static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-                              static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24);
+  return static_cast<int32_t>(
+      static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+      static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24);
 }
 
 // The recursive side change of one structure below a row, counted as one visibility change.
@@ -44,8 +47,8 @@ void SetSidesBelow(ObjectState* below, bool set_left, bool set_right, bool left,
 
 int32_t InfoRowHeight() { return (DefaultFont ? DefaultFont->LineHeight() : 0) + 4; }
 
-InfoItem::InfoItem(Control* parent, const std::string& text, int32_t top, int32_t left, int32_t width,
-                   int32_t height, InfoControl* list)
+InfoItem::InfoItem(Control* parent, const std::string& text, int32_t top, int32_t left,
+                   int32_t width, int32_t height, InfoControl* list)
     : Control(parent, text, top, left, (std::max(width, 0) + 3) / 4 * 4, height), list(list) {
   this->text = text;
   leftBox = std::make_unique<CheckBox>(this, "", 0, 0, nullptr, false, true);
@@ -100,7 +103,8 @@ void InfoItem::CollectSubtreeStates(std::vector<ObjectState*>& out) {
   if (state != nullptr) {
     // A side shown on this row is shown below it; a hidden side changes nothing there.
     for (ObjectState* below : subtreeStates)
-      SetObjectVisibility(below, state->ShowLeft, state->ShowRight, state->ShowLeft, state->ShowRight);
+      SetObjectVisibility(below, state->ShowLeft, state->ShowRight, state->ShowLeft,
+                          state->ShowRight);
   } else {
     // A root before its states are linked: its whole tree starts hidden.
     for (ObjectState* below : subtreeStates) SetSidesBelow(below, true, true, false, false);

@@ -31,8 +31,8 @@ class InfoItem : public Control {
  public:
   // Named and titled `text`; the width rounded up to a multiple of 4. Makes the side boxes and
   // loads the two row pictures once. `list` is the list the row belongs to (none for a bare row).
-  InfoItem(Control* parent, const std::string& text, int32_t top, int32_t left, int32_t width, int32_t height,
-           InfoControl* list = nullptr);
+  InfoItem(Control* parent, const std::string& text, int32_t top, int32_t left, int32_t width,
+           int32_t height, InfoControl* list = nullptr);
   ~InfoItem() override;
 
   // ---- Control overrides, in slot order -------------------------------------------------------

@@ -32,7 +32,9 @@ constexpr ColorRGBA kHighlightTextColor{128, 128, 255, 255};
 constexpr ColorRGBA kGreyTextColor{128, 128, 128, 255};
 constexpr Rgba kBlack = {0, 0, 0, 255};
 
-void SetColor(const ColorRGBA& color) { glColor4ub(color.r, color.g, color.b, TheWindowState().GuiAlpha); }
+void SetColor(const ColorRGBA& color) {
+  glColor4ub(color.r, color.g, color.b, TheWindowState().GuiAlpha);
+}
 
 void DrawLine(int x0, int y0, int x1, int y1) {
   glBegin(GL_LINES);
@@ -50,7 +52,8 @@ ColorRGBA NameColor(const ObjectState* state) {
 }
 
 std::string ClickedText(const std::string& text) {
-  return "Info Item: Info Item Clicked (Text=" + text + ", Shift=" + BoolToString(ShiftHeld()) + ")";
+  return "Info Item: Info Item Clicked (Text=" + text + ", Shift=" + BoolToString(ShiftHeld()) +
+         ")";
 }
 }  // namespace
 

@@ -50,11 +50,13 @@ class InfoPanelFixture : public DocumentFixture {
   }
 
   static std::vector<atlasgen::InfoTableRecord> Records() {
-    return {{0, 5100, "Organs"},      {1, 5101, "Liver"},   {1, 5102, "Kidneys"}, {2, 5103, "Left kidney"},
-            {2, 5104, "Right kidney"}, {0, 5200, "Vessels"}, {1, 5201, "Aorta"}};
+    return {{0, 5100, "Organs"},      {1, 5101, "Liver"},        {1, 5102, "Kidneys"},
+            {2, 5103, "Left kidney"}, {2, 5104, "Right kidney"}, {0, 5200, "Vessels"},
+            {1, 5201, "Aorta"}};
   }
   void WriteTable(int32_t area, const std::vector<atlasgen::InfoTableRecord>& records) const {
-    atlasgen::WriteInfoTable(base / ("Viewer/Zodu/pallisform" + std::to_string(area) + ".tss"), records);
+    atlasgen::WriteInfoTable(base / ("Viewer/Zodu/pallisform" + std::to_string(area) + ".tss"),
+                             records);
   }
 
   // The tree below a row as text: "A(B C(D)) E".

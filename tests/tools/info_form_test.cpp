@@ -30,7 +30,9 @@ class InfoFormTest : public InfoPanelFixture {
     return nullptr;
   }
   void Press(const std::string& name) { Child(name)->Click(); }
-  std::string Message() const { return TheMessageBox()->Text() + ": " + TheMessageBox()->MessageLabel()->Text(); }
+  std::string Message() const {
+    return TheMessageBox()->Text() + ": " + TheMessageBox()->MessageLabel()->Text();
+  }
 
   std::unique_ptr<InfoForm> form;
 };
@@ -41,12 +43,15 @@ TEST_F(InfoFormTest, ExpandAndReduceMoveTheOpenLevelWithinItsEnds) {
     int presses;
     int32_t level;
     size_t rows;
-  } cases[] = {{"ButtonExpand", 1, 1, 5}, {"ButtonExpand", 9, 6, 7}, {"ButtonReduce", 5, 1, 5},
+  } cases[] = {{"ButtonExpand", 1, 1, 5},
+               {"ButtonExpand", 9, 6, 7},
+               {"ButtonReduce", 5, 1, 5},
                {"ButtonReduce", 3, 0, 2}};
   for (const auto& c : cases) {
     for (int i = 0; i < c.presses; ++i) Press(c.button);
     EXPECT_EQ(form->OpenLevel(), c.level) << c.button << " x" << c.presses;
-    EXPECT_EQ(ShownRows(*form->InfoList()->CurrentRoot()).size(), c.rows) << c.button << " x" << c.presses;
+    EXPECT_EQ(ShownRows(*form->InfoList()->CurrentRoot()).size(), c.rows)
+        << c.button << " x" << c.presses;
   }
   // Reduce at 0 still applies level 0.
   Find(form->InfoList()->CurrentRoot(), "Organs")->SetExpanded(true);
@@ -144,7 +149,8 @@ TEST(InfoWorkFilePathTest, InfoIsAppendedUnlessThePathEndsInIt) {
                                                        {"a.info.b", "a.info.b.info"},
                                                        {"x.info.info", "x.info.info.info"},
                                                        {"/w/case.xml", "/w/case.xml.info"}};
-  for (const auto& [chosen, expected] : cases) EXPECT_EQ(InfoWorkFilePath(chosen), expected) << chosen;
+  for (const auto& [chosen, expected] : cases)
+    EXPECT_EQ(InfoWorkFilePath(chosen), expected) << chosen;
 }
 
 TEST_F(InfoFormTest, AWorkFileSavesAndRestoresTheShownStructures) {
@@ -159,7 +165,8 @@ TEST_F(InfoFormTest, AWorkFileSavesAndRestoresTheShownStructures) {
   ASSERT_NE(root, nullptr);
   EXPECT_EQ(std::string(root->Value()), "Document");
   EXPECT_EQ(std::string(root->Attribute("CreationDateTime")).size(), 15u);
-  for (const char* attribute : {"CreationUserName", "CreationHostName"}) EXPECT_NE(root->Attribute(attribute), nullptr);
+  for (const char* attribute : {"CreationUserName", "CreationHostName"})
+    EXPECT_NE(root->Attribute(attribute), nullptr);
   EXPECT_NE(root->FirstChildElement("Dazo"), nullptr);
 
   SetObjectVisibility(State(5201), true, true, true, true);
@@ -180,26 +187,30 @@ TEST_F(InfoFormTest, ABadWorkFileIsToldAndAnEmptyOneChangesNothing) {
 
   form->LoadWorkFile(empty);
   EXPECT_EQ(Message(),
-            "Load Notification: Your work failed to load.  Please try again later.  If the problem persists, please "
+            "Load Notification: Your work failed to load.  Please try again later.  If the problem "
+            "persists, please "
             "contact your system administrator.");
   EXPECT_EQ(Sides(5101), "LR");
 
   form->LoadWorkFile(broken);
   EXPECT_EQ(Message(),
-            "Load Notification: Your file failed to open.  Please try again later.  If the problem persists, please "
+            "Load Notification: Your file failed to open.  Please try again later.  If the problem "
+            "persists, please "
             "contact your system administrator.");
   EXPECT_EQ(Sides(5101), "--");
 
   form->LoadWorkFile(base / "missing.info");
   EXPECT_EQ(Message(),
-            "Load Notification: Your work failed to load.  Please try again later.  If the problem persists, please "
+            "Load Notification: Your work failed to load.  Please try again later.  If the problem "
+            "persists, please "
             "contact your system administrator.");
 }
 
 TEST_F(InfoFormTest, ASaveThatCannotBeWrittenIsTold) {
   base.WriteFile("blocker", "a file where the folder should be");
   form->SaveWorkFile(base / "blocker/case");
-  EXPECT_EQ(Message(), "Save Notification: Your file has failed to save.  Contact your system administrator.");
+  EXPECT_EQ(Message(),
+            "Save Notification: Your file has failed to save.  Contact your system administrator.");
 }
 
 }  // namespace

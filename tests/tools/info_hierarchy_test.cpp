@@ -62,8 +62,10 @@ TEST_F(InfoHierarchyTest, ReadingATableHidesItsStructuresAndLeavesOtherStreamsWh
   Encryptor::Decrypt(first, 4);
   list.LoadTree(kArea);
   Encryptor::Decrypt(after, 4);
-  EXPECT_EQ(std::vector<unsigned char>(after, after + 4), std::vector<unsigned char>(expected, expected + 4));
-  EXPECT_EQ(Shape(*list.Tree(kArea)), "Organs(Liver Kidneys(Left kidney Right kidney)) Vessels(Aorta)");
+  EXPECT_EQ(std::vector<unsigned char>(after, after + 4),
+            std::vector<unsigned char>(expected, expected + 4));
+  EXPECT_EQ(Shape(*list.Tree(kArea)),
+            "Organs(Liver Kidneys(Left kidney Right kidney)) Vessels(Aorta)");
   EXPECT_EQ(Sides(5103), "--");
   EXPECT_EQ(Sides(5201), "--");
 }
@@ -142,7 +144,8 @@ TEST_F(InfoHierarchyTest, ExpandToShownOpensOnlyTheRowsAboveAShownStructure) {
   EXPECT_EQ(ShownRows(*list.CurrentRoot()), (std::vector<std::string>{"Organs", "Vessels"}));
   EXPECT_TRUE(list.CurrentRoot()->ExpandToShown(5104));
   EXPECT_EQ(ShownRows(*list.CurrentRoot()),
-            (std::vector<std::string>{"Organs", "Liver", "Kidneys", "Left kidney", "Right kidney", "Vessels"}));
+            (std::vector<std::string>{"Organs", "Liver", "Kidneys", "Left kidney", "Right kidney",
+                                      "Vessels"}));
 }
 
 TEST_F(InfoHierarchyTest, ExpandToLevelOpensTheRowsAboveTheLevel) {
@@ -180,8 +183,8 @@ TEST_F(InfoHierarchyTest, ATumourCaseShowsItsStructuresOnTheSidesOfItsOrientatio
     EXPECT_EQ(Sides(5103), c.kidney) << c.orientation;
     EXPECT_EQ(Sides(5201), c.aorta) << c.orientation;
     EXPECT_EQ(ShownRows(*list.CurrentRoot()),
-              (std::vector<std::string>{"Organs", "Liver", "Kidneys", "Left kidney", "Right kidney", "Vessels",
-                                        "Aorta"}));
+              (std::vector<std::string>{"Organs", "Liver", "Kidneys", "Left kidney", "Right kidney",
+                                        "Vessels", "Aorta"}));
     EXPECT_EQ(list.FirstTumorStartUID, 5100);
     EXPECT_EQ(list.FirstTumorModeDataOrientation, c.orientation);
   }
@@ -200,7 +203,7 @@ TEST_F(InfoHierarchyTest, TheCurrentListHoldsTheNamedShownStructuresSortedByName
   State(5201)->ShowLeft = true;
   State(5101)->ShowRight = true;
   State(5103)->ShowLeft = true;
-  State(77777)->ShowLeft = true;  // no name: left out
+  State(77777)->ShowLeft = true;                 // no name: left out
   ObjectStateRegistry::CountVisibilityChange();  // a list built at count 0 is never rebuilt
   current.BuildCurrentList();
   ASSERT_NE(current.CurrentRoot(), nullptr);
@@ -232,9 +235,10 @@ TEST_F(InfoHierarchyTest, TheListStateKeepsTheOpenRows) {
 
 TEST_F(InfoHierarchyTest, AnItemWithoutAReadableUidTakesThePreviousItemsValue) {
   TiXmlDocument document;
-  document.Parse("<P><InfoList BodyAreaNumber=\"3\" FirstTumorStartUID=\"x\">"
-                 "<Item UID=\"5102\" Expanded=\"1\"/><Item UID=\"oops\" Expanded=\"0\"/>"
-                 "<Item UID=\"5100\"/></InfoList></P>");
+  document.Parse(
+      "<P><InfoList BodyAreaNumber=\"3\" FirstTumorStartUID=\"x\">"
+      "<Item UID=\"5102\" Expanded=\"1\"/><Item UID=\"oops\" Expanded=\"0\"/>"
+      "<Item UID=\"5100\"/></InfoList></P>");
   ASSERT_FALSE(document.Error());
   ASSERT_TRUE(list.SaveOrLoadState(false, 0, document.RootElement()));
   EXPECT_EQ(list.FirstTumorStartUID, -1) << "a value that is not a number is not taken";

@@ -20,7 +20,9 @@ class InfoListViewTest : public InfoPanelFixture {
     list.Initialize(kArea);
     list.Update();
   }
-  ~InfoListViewTest() override { HoldKey(platform::vk::kShift, false), HoldKey(platform::vk::kControl, false); }
+  ~InfoListViewTest() override {
+    HoldKey(platform::vk::kShift, false), HoldKey(platform::vk::kControl, false);
+  }
 
   static void HoldKey(int key, bool held) { TheWindowState().KeyState[key] = held ? 0x80 : 0; }
   static MouseEventArgs At(double x, double y) {
@@ -63,7 +65,7 @@ TEST_F(InfoListViewTest, AClickActsByTheKeysHeld) {
   EXPECT_TRUE(Logged("Info Item: Info Item Clicked - URL=5102"));
   EXPECT_FALSE(Find(list.CurrentRoot(), "Kidneys")->Expanded());
 
-  ClickAt(400, 5);  // beside the list: nothing
+  ClickAt(400, 5);    // beside the list: nothing
   ClickAt(100, 150);  // below the last row: nothing
   EXPECT_EQ(Rows(), (std::vector<std::string>{"Organs", "Liver", "Kidneys", "Vessels"}));
 }
@@ -83,7 +85,8 @@ TEST_F(InfoListViewTest, TheSideBoxesOfARowTakeTheirClicks) {
 
 TEST_F(InfoListViewTest, HoveringAGroupHighlightsEverythingBelowIt) {
   std::vector<std::string> names;
-  TheInfoPanelLinks().highlightedNames = [&](const std::string& document_name, const std::string& key_name) {
+  TheInfoPanelLinks().highlightedNames = [&](const std::string& document_name,
+                                             const std::string& key_name) {
     names.push_back(document_name + "|" + key_name);
   };
   list.ExpandToLevel(1);

@@ -69,7 +69,8 @@ TEST_F(InfoPanelRender, DrawsTheHierarchyWithTheShownStructureInItsColour) {
   // Rows: Region 0-49, Group 0-9, Structure 0 .. Structure 3: the fifth row (from y 4 within it).
   const int row = ScopedMonoFonts::kLine + 4;
   EXPECT_TRUE(AnyPixelIs(x0 + 60, y0 + 5 * row + 2, x1, y0 + 6 * row - 2, kShownRed));
-  EXPECT_FALSE(AnyPixelIs(x0 + 60, y0, x1, y0 + 5 * row - 2, kShownRed)) << "the rows above are not red";
+  EXPECT_FALSE(AnyPixelIs(x0 + 60, y0, x1, y0 + 5 * row - 2, kShownRed))
+      << "the rows above are not red";
 
   // A click on "Group 0-9" (the second row) closes it: its ten structures leave the list.
   const int32_t before = list.TotalRows();
