@@ -125,6 +125,10 @@ InfoForm::~InfoForm() = default;
 
 void InfoForm::Layout(int32_t marginX, int32_t marginY) {
   MinimalForm::Layout(marginX, marginY);
+  PlaceLists();
+}
+
+void InfoForm::PlaceLists() {
   const int32_t list_top =
       Content()->GetTop() + buttonRow->GetHeight() + DefaultSpacer->GetHeight();
   const int32_t list_width = std::max(width - 2 * marginX - kBarThickness, 0);
@@ -186,6 +190,7 @@ void InfoForm::OnUpdate() {
   else
     reverse->BindToOwnValue();
   SetResizable(true, floating, floating, floating);
+  PlaceLists();  // the document and resize drags change the form's size without a layout
   MinimalForm::OnUpdate();
 }
 

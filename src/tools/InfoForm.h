@@ -71,6 +71,8 @@ class InfoForm : public MinimalForm {
   std::string title;
 
  private:
+  // Fits the lists, the bars and the mode toggle into the form below the button row.
+  void PlaceLists();
   // Applies the open level to both lists.
   void ApplyOpenLevel();
   // The mode toggle has flipped normal mode: shows the list of the mode.

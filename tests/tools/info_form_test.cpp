@@ -97,6 +97,19 @@ TEST_F(InfoFormTest, ClearHidesEveryStructureAndReverseSwapsTheSidesOfBothLists)
   EXPECT_EQ(form->CurrentList()->CurrentRoot()->Rows()[0]->RightBox()->GetLeft(), left_box);
 }
 
+TEST_F(InfoFormTest, TheListsFollowTheFormsSize) {
+  // The document sets the form's height after laying it out; the next update fits the lists.
+  form->Show();
+  const int32_t list_height = form->InfoList()->GetHeight();
+  form->SetHeight(form->GetHeight() - 100);
+  form->Update();
+  EXPECT_EQ(form->InfoList()->GetHeight(), list_height - 100);
+  EXPECT_EQ(form->CurrentList()->GetHeight(), list_height - 100);
+  EXPECT_EQ(form->VerticalBar()->GetHeight(), list_height - 100);
+  EXPECT_EQ(form->HorizontalBar()->GetTop(), form->InfoList()->Bottom());
+  EXPECT_LE(Child("NormalButton")->Bottom(), form->GetHeight());
+}
+
 TEST_F(InfoFormTest, TheCaptionCarriesTheCasesTitle) {
   form->Show();
   form->Update();
