@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "atlasgen/InfoTableWriter.h"
 #include "core/Encryptor.h"
 
 namespace atlasgen {
@@ -292,6 +293,7 @@ Manifest WriteAtlas(const std::string& base, const Geometry& g, int32_t structur
     m.names.push_back(std::move(n));
   }
   WriteTable(zodu + "snames2.tss", names);
+  WriteInfoTable(zodu + "pallisform" + std::to_string(g.area) + ".tss", DemoHierarchy(structures));
 
   // Diagnostic information: two groups, an entry for every seventh structure, one link list each.
   m.diagnosticGroups = {{1, "Organs"}, {2, "Vessels"}};

@@ -38,6 +38,7 @@
 #include "atlas/WindowingForm.h"
 #include "viewer/shell/standins/PlaceholderForms.h"
 #include "tools/OverlayImportForm.h"
+#include "tools/InfoForm.h"
 #include "volume/DicomDirectory.h"
 #include "volume/DicomFileImport.h"
 

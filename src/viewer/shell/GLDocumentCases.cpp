@@ -20,6 +20,7 @@
 #include "viewer/shell/AreaOfInterestForm.h"
 #include "viewer/shell/AreaOfInterestPreviewForm.h"
 #include "viewer/shell/standins/PlaceholderForms.h"
+#include "tools/InfoForm.h"
 
 namespace {
 constexpr int kYes = 1;

@@ -33,6 +33,9 @@
 #include "tools/LightingForm.h"
 #include "tools/MatrixForm.h"
 #include "tools/ScreenshotForm.h"
+#include "tools/InfoControl.h"
+#include "tools/InfoForm.h"
+#include "atlas/StructureClick.h"
 #include "volume/TextureViewerForm.h"
 #include "volume/VolumeTexture.h"
 
@@ -45,6 +48,26 @@ void Create(FormClass*& slot, Arguments&&... arguments) {
   if (slot != nullptr) return;
   slot = new FormClass(std::forward<Arguments>(arguments)...);  // lives for the whole run
   Log("Create Form: " + slot->Name());
+}
+
+// What the info panel reads and sets of the document, and the scene's structure actions that
+// reach the panel.
+void LinkInfoPanel() {
+  TheInfoPanelLinks().tumorDataOrientation = [] {
+    const GLDocument* document = TheWindowState().MainDocument;
+    return document != nullptr ? document->TumorModeDataOrientation : -1;
+  };
+  TheInfoPanelLinks().highlightedNames = [](const std::string& document_name, const std::string& key_name) {
+    if (GLDocument* document = TheWindowState().MainDocument) document->highlightedName = document_name;
+    if (KeyForm* key = TheDocumentForms().key) key->HighlightedName = key_name;
+  };
+  TheStructureClickHooks().expandInfo = [](int32_t uid) {
+    if (InfoForm* info = TheDocumentForms().info)
+      if (InfoItem* root = info->InfoList()->CurrentRoot()) root->ExpandToShown(uid);
+  };
+  TheStructureClickHooks().setSubtreeShown = [](int32_t uid, bool shown) {
+    if (InfoForm* info = TheDocumentForms().info) info->SetSubtreeShown(uid, shown);
+  };
 }
 
 // Forms 6 to 29, after the agreement was accepted. W, H: the window; F: the default line height.
@@ -88,6 +111,7 @@ void CreateCaseForms(GLDocument* document) {
   const int32_t below_area = forms.areaOfInterest->Bottom();
   Create(forms.diagnostic, document, "DiagnosticForm", below_area, 0, 350, h - below_area, true);
   Create(forms.html, document, "HTMLForm", below_area, forms.diagnostic->GetWidth() / 2, 350, h - below_area, true);
+  LinkInfoPanel();
   Create(forms.info, document, "InfoForm", below_area, w - 350, 350, h - below_area);
   Create(forms.areaOfInterestPreview, document, "AreaOfInterestPreviewForm", below_area, 0, 128, h - below_area);
   forms.areaOfInterestPreview->Control::Show();

@@ -47,6 +47,7 @@
 #include "tools/LightingForm.h"
 #include "tools/MatrixForm.h"
 #include "tools/ScreenshotForm.h"
+#include "tools/InfoForm.h"
 #include "atlas/TumorList.h"
 #include "volume/TextureViewerForm.h"
 

@@ -25,16 +25,6 @@ class HTMLForm : public PlaceholderForm {
   // Would show the structure's page; there are no pages.
   void NavigateTo(int32_t uid) {}
 };
-class InfoForm : public PlaceholderMinimalForm {
- public:
-  using PlaceholderMinimalForm::PlaceholderMinimalForm;
-  // Would rebuild its structure tree for the body area (-1: none); it has no tree.
-  void SetBodyArea(int32_t number) {}
-  // The title the case flow gives the panel, and the tumour fields of its structure tree.
-  std::string title;
-  int32_t firstTumorStartUID = -1;
-  int32_t firstTumorDataOrientation = -1;
-};
 // The master form: none of its controls (the Home and Quit buttons among them) exist yet.
 class SearchForm : public PlaceholderMinimalForm {
   using PlaceholderMinimalForm::PlaceholderMinimalForm;
