@@ -86,6 +86,15 @@ void DiagnosticForm::LoadTabs() { tabs_ = LoadReportTabs(BaseFolder() + kReportT
 
 void DiagnosticForm::Layout(int32_t marginX, int32_t marginY) {
   Form::Layout(marginX, marginY);
+  PlaceBody();
+}
+
+void DiagnosticForm::SetHeight(int32_t value) {
+  Form::SetHeight(value);
+  PlaceBody();
+}
+
+void DiagnosticForm::PlaceBody() {
   if (!body_) return;
   const int32_t body_top = Content()->Bottom() + kRowGap;
   const int32_t bar_height = horizontal_->GetHeight();

@@ -32,6 +32,8 @@ class DiagnosticForm : public Form {
   // The rows of buttons in the content; the body fills the rest, its vertical bar at its right
   // and the horizontal bar across the bottom.
   void Layout(int32_t marginX, int32_t marginY) override;
+  // The document shortens the form when the window gets shorter: the body follows.
+  void SetHeight(int32_t height) override;
   // Keeps nothing: logs "DiagnosticForm Save Load" when given a node.
   [[nodiscard]] bool SaveOrLoadState(bool save, int32_t unused, TiXmlNode* parent) override;
 
@@ -47,6 +49,8 @@ class DiagnosticForm : public Form {
   Slider* HorizontalBar() const { return horizontal_.get(); }
 
  private:
+  // The body and its bars in the room below the rows of buttons, within the margins.
+  void PlaceBody();
   void ChooseTab(Control* button);
   void ScrollToStart();
 

@@ -6,7 +6,10 @@
 #include <filesystem>
 
 #include "ReportFixture.h"
+#include <tinyxml.h>
+
 #include "gui/Button.h"
+#include "gui/log_tail.h"
 #include "gui/PictureButton.h"
 #include "gui/Slider.h"
 #include "gui/ToggleButton.h"
@@ -164,6 +167,23 @@ TEST_F(DiagnosticFormTest, TheBodyFillsTheFormBelowTheRows) {
   form->Layout(7, 7);
   EXPECT_EQ(form->VerticalBar()->Right(), 500 - 7);
   EXPECT_EQ(form->HorizontalBar()->Bottom(), 400 - 7);
+  form->SetHeight(300);  // the document shortening it to the window
+  EXPECT_EQ(form->HorizontalBar()->Bottom(), 300 - 7);
+  EXPECT_EQ(form->VerticalBar()->Bottom(), 300 - 7 - form->HorizontalBar()->GetHeight());
+}
+
+TEST_F(DiagnosticFormTest, KeepsNoStateInTheSavedScene) {
+  std::unique_ptr<DiagnosticForm> form = MakeForm();
+  TiXmlElement parent("Forms");
+  LogTail log;
+  for (bool save : {true, false}) {
+    EXPECT_TRUE(form->SaveOrLoadState(save, 0, &parent));
+    EXPECT_TRUE(form->Body()->SaveOrLoadState(save, 0, &parent));
+  }
+  EXPECT_FALSE(form->SaveOrLoadState(true, 0, nullptr));
+  EXPECT_EQ(parent.FirstChild(), nullptr);
+  EXPECT_TRUE(log.Contains("DiagnosticForm Save Load"));
+  EXPECT_TRUE(log.Contains("DiagnosticText Save Load"));
 }
 
 }  // namespace
