@@ -31,8 +31,8 @@ std::unique_ptr<Button> MakeButton(Control* form, const char* name, const char* 
 
 }  // namespace
 
-DiagnosticForm::DiagnosticForm(Control* parent, const std::string& name, int32_t top,
-                               int32_t left, int32_t width, int32_t height, bool hasCloseBox)
+DiagnosticForm::DiagnosticForm(Control* parent, const std::string& name, int32_t top, int32_t left,
+                               int32_t width, int32_t height, bool hasCloseBox)
     : Form(parent, name, top, left, width, height, hasCloseBox) {
   LoadDiagnosticInformation();
   LoadTabs();
@@ -42,8 +42,8 @@ DiagnosticForm::DiagnosticForm(Control* parent, const std::string& name, int32_t
   allOff_ = MakeButton(this, "AllOff", "All Off", "Collapse all of the groups in the report.");
   body_ = std::make_unique<DiagnosticText>(this, "DiagText", 0, 0, width, height);
   const int32_t line = DefaultFont ? DefaultFont->LineHeight() : kVerticalBarWidth;
-  vertical_ = std::make_unique<Slider>(this, "VerticalScrollbar", 0, 0, kVerticalBarWidth,
-                                       height, false);
+  vertical_ =
+      std::make_unique<Slider>(this, "VerticalScrollbar", 0, 0, kVerticalBarWidth, height, false);
   horizontal_ = std::make_unique<Slider>(this, "HorizontalScrollbar", 0, 0, width, line, true);
   ScrollToStart();
   body_->SetScrollBars(vertical_.get(), horizontal_.get());
@@ -71,8 +71,8 @@ DiagnosticForm::DiagnosticForm(Control* parent, const std::string& name, int32_t
   Layout(kMargin, kMargin);
   SetResizable(true, true, true, true);
 
-  const auto current = std::find_if(tabs_.begin(), tabs_.end(),
-                                     [](const ReportTab& tab) { return tab.Default; });
+  const auto current =
+      std::find_if(tabs_.begin(), tabs_.end(), [](const ReportTab& tab) { return tab.Default; });
   ReportTab* chosen = current != tabs_.end() ? &*current : tabs_.empty() ? nullptr : &tabs_[0];
   if (chosen != nullptr) {
     chosen->button->SetFlag(true);

@@ -23,8 +23,8 @@ class ToggleButton;
 
 class DiagnosticForm : public Form {
  public:
-  DiagnosticForm(Control* parent, const std::string& name, int32_t top, int32_t left,
-                 int32_t width, int32_t height, bool hasCloseBox);
+  DiagnosticForm(Control* parent, const std::string& name, int32_t top, int32_t left, int32_t width,
+                 int32_t height, bool hasCloseBox);
   ~DiagnosticForm() override;
 
   // The buttons, the tab buttons and the close box.

@@ -156,9 +156,8 @@ void DiagnosticHeading::AddLink(const CrossedStructure& region) {
 }
 
 void DiagnosticHeading::SortLinks() {
-  std::sort(links_.begin(), links_.end(), [](const auto& a, const auto& b) {
-    return DiagnosticLinkLess(a->Text(), b->Text());
-  });
+  std::sort(links_.begin(), links_.end(),
+            [](const auto& a, const auto& b) { return DiagnosticLinkLess(a->Text(), b->Text()); });
   for (std::size_t i = 0; i < links_.size(); ++i)
     links_[i]->SetTop(static_cast<int32_t>(i + 1) * height);
 }

@@ -17,8 +17,8 @@
 namespace {
 
 constexpr ColorRGBA kWhite{255, 255, 255, 255};
-constexpr int32_t kBoxLeft = 20;    // indents the line under its heading's text
-constexpr int32_t kTextGap = 28;    // from the check box's width to the text
+constexpr int32_t kBoxLeft = 20;  // indents the line under its heading's text
+constexpr int32_t kTextGap = 28;  // from the check box's width to the text
 
 }  // namespace
 

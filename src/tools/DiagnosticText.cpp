@@ -53,8 +53,8 @@ void ShowBarWhenNeeded(Slider* bar, int32_t content, int32_t view) {
 
 }  // namespace
 
-DiagnosticText::DiagnosticText(Control* parent, const std::string& name, int32_t top,
-                               int32_t left, int32_t width, int32_t height)
+DiagnosticText::DiagnosticText(Control* parent, const std::string& name, int32_t top, int32_t left,
+                               int32_t width, int32_t height)
     : Control(parent, name, top, left, width, height),
       menu_(std::make_unique<Menu>(nullptr, "DiagnosticTextHeaderContextMenu")) {
   SetBorder(true);
@@ -169,9 +169,7 @@ int32_t DiagnosticText::HorizontalOffset() {
   return ScrollOffset(contentWidth_, width, horizontal_);
 }
 
-int32_t DiagnosticText::VerticalOffset() {
-  return ScrollOffset(contentHeight_, height, vertical_);
-}
+int32_t DiagnosticText::VerticalOffset() { return ScrollOffset(contentHeight_, height, vertical_); }
 
 void DiagnosticText::SetScrollBars(Slider* vertical, Slider* horizontal) {
   vertical_ = vertical;
@@ -199,19 +197,20 @@ void DiagnosticText::BuildHeadings(const std::vector<CrossedStructure>& regions)
     const DiagnosticGroup* group = region.Diagnostic->Group;
     if (group == nullptr || std::find(groups.begin(), groups.end(), group) != groups.end())
       continue;
-    if (currentTab_ != nullptr && std::find(currentTab_->headers.begin(),
-                                            currentTab_->headers.end(),
-                                            group->Id) == currentTab_->headers.end())
+    if (currentTab_ != nullptr &&
+        std::find(currentTab_->headers.begin(), currentTab_->headers.end(), group->Id) ==
+            currentTab_->headers.end())
       continue;
     groups.push_back(group);
   }
   std::sort(groups.begin(), groups.end(), ReportGroupLess);
   if (any_without_info) groups.push_back(&AlsoRelevantGroup());
   for (const DiagnosticGroup* group : groups) {
-    auto heading = std::make_unique<DiagnosticHeading>(this, *group, HeadingSettingEnabled(group->Id));
+    auto heading =
+        std::make_unique<DiagnosticHeading>(this, *group, HeadingSettingEnabled(group->Id));
     for (const CrossedStructure& region : regions_) {
-      const bool in_group = region.Diagnostic != nullptr ? region.Diagnostic->GroupId == group->Id
-                                                         : group->Id == 0;
+      const bool in_group =
+          region.Diagnostic != nullptr ? region.Diagnostic->GroupId == group->Id : group->Id == 0;
       if (in_group) heading->AddLink(region);
     }
     heading->SortLinks();

@@ -29,8 +29,8 @@ inline constexpr char kDefaultHeadingsFile[] = "DefaultAoI.xml";
 class DiagnosticText : public Control {
  public:
   // Builds the empty body and the heading menu "DiagnosticTextHeaderContextMenu".
-  DiagnosticText(Control* parent, const std::string& name, int32_t top, int32_t left,
-                 int32_t width, int32_t height);
+  DiagnosticText(Control* parent, const std::string& name, int32_t top, int32_t left, int32_t width,
+                 int32_t height);
   ~DiagnosticText() override;
 
   // ---- Control overrides, in slot order -------------------------------------------------------
@@ -109,8 +109,8 @@ class DiagnosticText : public Control {
   std::vector<std::unique_ptr<DiagnosticHeading>> headings_;
   int32_t contentWidth_ = 0;
   int32_t contentHeight_ = 0;
-  Slider* vertical_ = nullptr;    // not owned
-  Slider* horizontal_ = nullptr;  // not owned
+  Slider* vertical_ = nullptr;             // not owned
+  Slider* horizontal_ = nullptr;           // not owned
   const ReportTab* currentTab_ = nullptr;  // not owned; none: every group
   std::unique_ptr<Menu> menu_;
   Control* hoverItem_ = nullptr;  // not owned; cleared on every move and rebuild

@@ -2,9 +2,8 @@
 
 #include <limits>
 
-
-#include "core/StringHelpers.h"
 #include <tinyxml.h>
+#include "core/StringHelpers.h"
 
 std::map<int32_t, HeadingSetting>& HeadingSettings() {
   static std::map<int32_t, HeadingSetting> settings;

@@ -66,8 +66,8 @@ void SortReportRegions(std::vector<CrossedStructure>& regions) {
       CrossedStructure& first = regions[i];
       const CrossedStructure& later = regions[j];
       const bool same_record = first.Diagnostic != nullptr && first.Diagnostic == later.Diagnostic;
-      const bool same_name = first.Diagnostic == nullptr && later.Diagnostic == nullptr &&
-                             first.Name == later.Name;
+      const bool same_name =
+          first.Diagnostic == nullptr && later.Diagnostic == nullptr && first.Name == later.Name;
       if (same_record) first.Sides |= later.Sides;
       if (same_record || same_name)
         regions.erase(regions.begin() + static_cast<std::ptrdiff_t>(j));

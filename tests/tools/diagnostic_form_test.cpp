@@ -5,14 +5,14 @@
 
 #include <filesystem>
 
-#include "ReportFixture.h"
 #include <tinyxml.h>
+#include "ReportFixture.h"
 
 #include "gui/Button.h"
-#include "gui/log_tail.h"
 #include "gui/PictureButton.h"
 #include "gui/Slider.h"
 #include "gui/ToggleButton.h"
+#include "gui/log_tail.h"
 #include "tools/DiagnosticForm.h"
 #include "tools/DiagnosticHeading.h"
 #include "tools/DiagnosticText.h"
@@ -39,7 +39,8 @@ class DiagnosticFormTest : public ReportFixture {
   static std::vector<std::string> TabSummary(const DiagnosticForm& form) {
     std::vector<std::string> tabs;
     for (const ReportTab& tab : form.Tabs()) {
-      std::string line = tab.Name + "|" + tab.Tooltip + "|" + (tab.button->IsChecked() ? "on" : "off");
+      std::string line =
+          tab.Name + "|" + tab.Tooltip + "|" + (tab.button->IsChecked() ? "on" : "off");
       for (int32_t uid : tab.headers) line += " " + std::to_string(uid);
       tabs.push_back(line);
     }
@@ -61,9 +62,9 @@ TEST_F(DiagnosticFormTest, TabsComeFromTheFileAfterAll) {
       "<Other UID=\"9\"/><Header UID=\"2\"/><Header UID=\"x\"/><Note UID=\"3\"/></Tab>"
       "<Tab Default=\"yes\"/></Tabs>");
   std::unique_ptr<DiagnosticForm> form = MakeForm();
-  EXPECT_EQ(TabSummary(*form), (std::vector<std::string>{"All|All Groups|off 1 2 3",
-                                                         "Vessels|Vessels and nerves|on 2 3",
-                                                         "||off"}));
+  EXPECT_EQ(TabSummary(*form),
+            (std::vector<std::string>{"All|All Groups|off 1 2 3",
+                                      "Vessels|Vessels and nerves|on 2 3", "||off"}));
   EXPECT_EQ(form->Body()->CurrentTab(), &form->Tabs()[1]);
   EXPECT_TRUE(form->IsHidden());
   for (const ReportTab& tab : form->Tabs()) {

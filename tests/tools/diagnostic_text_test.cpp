@@ -83,8 +83,9 @@ TEST_F(DiagnosticTextTest, SettingsOrderHeadingsAndTogglesKeepThemInTheCustomFil
   EXPECT_EQ(Shown(),
             "Vessels: Aorta | Organs (off): -Left kidney -Liver -Right kidney"
             " | These are also relevant to the selected region: : Fat pad");
-  EXPECT_EQ(body_.ReportText(),
-            "Vessels\r\n\tAorta\r\nThese are also relevant to the selected region: \r\n\tFat pad\r\n");
+  EXPECT_EQ(
+      body_.ReportText(),
+      "Vessels\r\n\tAorta\r\nThese are also relevant to the selected region: \r\n\tFat pad\r\n");
 
   // Unticking a line drops it from the report; expanding a heading ticks all of its lines again.
   DiagnosticHeading& organs = *body_.Headings()[1];
@@ -164,7 +165,8 @@ TEST_F(DiagnosticTextTest, ScrollBarsFollowTheContent) {
   body_.SetHeight(60);
   body_.SetWidth(600);  // wider than the widest heading
   std::vector<CrossedStructure> regions;
-  for (int32_t i = 0; i < 10; ++i) regions.push_back(Region(nullptr, 1, "fat " + std::to_string(i), i + 1));
+  for (int32_t i = 0; i < 10; ++i)
+    regions.push_back(Region(nullptr, 1, "fat " + std::to_string(i), i + 1));
   body_.LoadForRegions(regions, kCustomHeadingsFile);
   vertical.SetPosition(0.5f);
   body_.Update();

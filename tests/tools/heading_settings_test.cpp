@@ -14,8 +14,9 @@ TEST_F(HeadingSettingsTest, UnusableFilesAreRefusedAndChangeNothing) {
   const std::vector<std::pair<std::string, std::string>> files = {
       {"not xml", "<CustomHeaders><Header"},
       {"other root", "<Headers><Header UID=\"1\" Enabled=\"1\" Order=\"0\" Text=\"A\"/></Headers>"},
-      {"no Header", "<CustomHeaders><Other UID=\"1\" Enabled=\"1\" Order=\"0\" Text=\"A\"/>"
-                    "</CustomHeaders>"},
+      {"no Header",
+       "<CustomHeaders><Other UID=\"1\" Enabled=\"1\" Order=\"0\" Text=\"A\"/>"
+       "</CustomHeaders>"},
   };
   EXPECT_FALSE(ReadHeadingSettingsFile("Missing.xml"));
   for (const auto& [what, content] : files) {

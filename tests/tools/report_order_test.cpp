@@ -23,9 +23,9 @@ class ReportOrderTest : public ReportFixture {
 
 TEST_F(ReportOrderTest, MergesSidesOfOneStructureAndDropsKindOne) {
   std::vector<CrossedStructure> regions = {
-      Region(&aorta_, 1, "aorta"),   Region(&kidney_, 1, "kidney"), Region(nullptr, 2, "fat", 7),
-      Region(&skipped_, 3, "skip"),  Region(&liver_, 2, "liver"),   Region(&kidney_, 2, "kidney"),
-      Region(nullptr, 1, "fat", 8),  Region(nullptr, 1, "other", 9)};
+      Region(&aorta_, 1, "aorta"),  Region(&kidney_, 1, "kidney"), Region(nullptr, 2, "fat", 7),
+      Region(&skipped_, 3, "skip"), Region(&liver_, 2, "liver"),   Region(&kidney_, 2, "kidney"),
+      Region(nullptr, 1, "fat", 8), Region(nullptr, 1, "other", 9)};
   SortReportRegions(regions);
   // Regions without a record are not ordered against the others, so only what survives counts
   // here (the headings sort their groups and lines themselves); the first "fat" is kept as it was.

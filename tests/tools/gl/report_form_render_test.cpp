@@ -12,15 +12,15 @@
 #include "atlas/DiagnosticInformation.h"
 #include "atlas/ObjectStateRegistry.h"
 #include "atlasgen/AtlasWriter.h"
+#include "gui/CheckBox.h"
 #include "gui/ScopedMonoFonts.h"
 #include "gui/ToggleButton.h"
+#include "gui/UpButton.h"
 #include "platform/Clipboard.h"
 #include "support/GLTestFixture.h"
 #include "support/ScopedBaseFolder.h"
 #include "support/ScopedGuiState.h"
 #include "support/TempFolder.h"
-#include "gui/CheckBox.h"
-#include "gui/UpButton.h"
 #include "tools/DiagnosticForm.h"
 #include "tools/DiagnosticHeading.h"
 #include "tools/DiagnosticLink.h"
@@ -77,10 +77,11 @@ class ReportFormRender : public GLTestFixture {
   ::testing::AssertionResult TextDrawnIn(DiagnosticHeading& heading, DiagnosticLink* link,
                                          ColorRGBA color) const {
     DiagnosticText& body = *form_->Body();
-    const int line_top = form_->GetTop() + body.GetTop() + heading.GetTop() +
-                         (link != nullptr ? link->GetTop() : 0);
-    const int text_left = form_->GetLeft() + body.GetLeft() +
-                          (link != nullptr ? link->Box()->Right() + 28 : heading.Up()->Right() + 10);
+    const int line_top =
+        form_->GetTop() + body.GetTop() + heading.GetTop() + (link != nullptr ? link->GetTop() : 0);
+    const int text_left =
+        form_->GetLeft() + body.GetLeft() +
+        (link != nullptr ? link->Box()->Right() + 28 : heading.Up()->Right() + 10);
     return AnyPixelIs(text_left, line_top + 2, std::min(text_left + 60, kWidth - 1), line_top + 16,
                       color, 8);
   }
