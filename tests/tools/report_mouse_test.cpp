@@ -4,8 +4,10 @@
 // and a right click on a heading opens the heading menu, whose items move that heading.
 #include <gtest/gtest.h>
 
+#include "atlas/BezierObject.h"
 #include "atlas/DiagnosticInformation.h"
 #include "atlas/StructureClick.h"
+#include "atlas/StructureMenu.h"
 #include "gui/InputDispatch.h"
 #include "gui/Menu.h"
 #include "gui/SharedFonts.h"
@@ -143,6 +145,18 @@ TEST_F(ReportMouseTest, TheHeadingMenuMovesTheHeadingItWasOpenedFor) {
   EXPECT_EQ(Heading(0).Text(), "Vessels");
   EXPECT_EQ(Heading(1).Text(), "Organs");
   EXPECT_EQ(HeadingSettingOrder(1), 100);  // kept in the user's file at once
+}
+
+TEST_F(ReportMouseTest, ARightClickOnALineOpensTheStructureMenuForItsStructure) {
+  BezierObject::BuildContextMenu();
+  MouseEventArgs right = AtLink(Heading(0), 0);
+  CurrentMouseEvent() = right;
+  body_.OnRightClick(right);
+  EXPECT_TRUE(right.handled);
+  ASSERT_NE(StructureContextMenu(), nullptr);
+  EXPECT_TRUE(StructureContextMenu()->IsOpen());
+  EXPECT_EQ(StructureMenuTarget(), Liver().State());
+  EXPECT_FALSE(body_.HeadingMenu()->IsOpen());
 }
 
 }  // namespace
