@@ -19,6 +19,7 @@
 #include "viewer/shell/AreaOfInterestPreviewForm.h"
 #include "viewer/shell/DocumentForms.h"
 #include "viewer/shell/GLDocument.h"
+#include "tools/DiagnosticForm.h"
 #include "viewer/shell/standins/PlaceholderForms.h"
 
 namespace {

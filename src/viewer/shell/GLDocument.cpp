@@ -36,6 +36,7 @@
 #include "viewer/shell/AreaOfInterestForm.h"
 #include "viewer/shell/AreaOfInterestPreviewForm.h"
 #include "atlas/WindowingForm.h"
+#include "tools/DiagnosticForm.h"
 #include "viewer/shell/standins/PlaceholderForms.h"
 #include "tools/OverlayImportForm.h"
 #include "tools/InfoForm.h"

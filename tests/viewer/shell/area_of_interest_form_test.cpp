@@ -13,6 +13,7 @@
 #include "atlas/DrawnElements.h"
 #include "gui/DropDownBox.h"
 #include "gui/SubView.h"
+#include "tools/DiagnosticText.h"
 
 namespace {
 
@@ -130,17 +131,17 @@ TEST_F(AreaOfInterestFormTest, ReportWithoutRegionsHidesTheReportToolAndWithRegi
   slice.Outlines.push_back(outline);
   DrawOn(slice);
   EXPECT_FALSE(report->IsHidden());
-  ASSERT_EQ(report->regions.size(), 1u);
-  EXPECT_EQ(report->regions[0].Uid, 42);
+  ASSERT_EQ(report->Body()->Regions().size(), 1u);
+  EXPECT_EQ(report->Body()->Regions()[0].Uid, 42);
 
   // "Report" hands the same regions over again; "New" clears the areas and hides the report,
   // after which "Report" finds no regions and keeps it hidden.
+  report->ShowForRegions({});
   report->Hide();
-  report->regions.clear();
   Press(bar, "SubmitButton");
   EXPECT_FALSE(report->IsHidden());
-  ASSERT_EQ(report->regions.size(), 1u);
-  EXPECT_EQ(report->regions[0].Uid, 42);
+  ASSERT_EQ(report->Body()->Regions().size(), 1u);
+  EXPECT_EQ(report->Body()->Regions()[0].Uid, 42);
   Press(bar, "ClearArea");
   EXPECT_TRUE(report->IsHidden());
   EXPECT_EQ(slice.DrawnArea, nullptr);

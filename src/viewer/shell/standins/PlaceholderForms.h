@@ -7,9 +7,7 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
-#include "atlas/CrossedStructure.h"
 #include "viewer/shell/standins/PlaceholderForm.h"
 
 // ---- Clinical tools -----------------------------------------------------------------------------
@@ -31,16 +29,6 @@ class SearchForm : public PlaceholderMinimalForm {
 };
 class LogicForm : public PlaceholderForm {
   using PlaceholderForm::PlaceholderForm;
-};
-class DiagnosticForm : public PlaceholderForm {
- public:
-  using PlaceholderForm::PlaceholderForm;
-  // Would rebuild the report for the drawn areas' regions; it keeps them and comes to the front.
-  void ShowForRegions(const std::vector<CrossedStructure>& given) {
-    regions = given;
-    Show();
-  }
-  std::vector<CrossedStructure> regions;  // the regions last given
 };
 class OpacityForm : public PlaceholderMinimalForm {
   using PlaceholderMinimalForm::PlaceholderMinimalForm;

@@ -1,0 +1,101 @@
+#include "tools/DiagnosticLink.h"
+
+#include <GL/gl.h>
+
+#include "atlas/DataDazo.h"
+#include "atlas/ObjectStateRegistry.h"
+#include "atlas/StructureClick.h"
+#include "atlas/StructureMenu.h"
+#include "gui/CheckBox.h"
+#include "gui/CursorShape.h"
+#include "gui/Font.h"
+#include "gui/HeldKeys.h"
+#include "gui/SharedFonts.h"
+#include "gui/WindowState.h"
+#include "tools/DiagnosticHeading.h"
+
+namespace {
+
+constexpr ColorRGBA kWhite{255, 255, 255, 255};
+constexpr int32_t kBoxLeft = 20;  // indents the line under its heading's text
+constexpr int32_t kTextGap = 28;  // from the check box's width to the text
+
+}  // namespace
+
+DiagnosticLink::DiagnosticLink(int32_t uid, DiagnosticHeading* heading, const std::string& text,
+                               bool enabled)
+    : Control(heading, "DiagnosticLink", 0, 0, 0, 0), heading_(heading), enabled_(enabled) {
+  SetText(text);
+  box_ = std::make_unique<CheckBox>(this, "Enabled", 0, kBoxLeft, &enabled_, false, true);
+  AddChild(box_.get());
+  if (uid != 0) state_ = ObjectStateRegistry::GetOrCreate(uid);
+  const int32_t text_width = DefaultFont ? DefaultFont->TextWidth(text) : 0;
+  SetWidth(text_width + box_->GetWidth() + 40);
+  SetHeight(box_->GetHeight());
+}
+
+DiagnosticLink::~DiagnosticLink() = default;
+
+MouseEventArgs DiagnosticLink::Local(const MouseEventArgs& event) const {
+  MouseEventArgs local = event;
+  local.x -= left;
+  local.y -= top;
+  return local;
+}
+
+void DiagnosticLink::OnChildActivated(Control* child) {
+  if (child == box_.get()) NotifyParent();
+}
+
+void DiagnosticLink::OnUpdate() {
+  if (heading_->IsHoverItem(this) || (state_ != nullptr && state_->Highlighted))
+    color_ = kWhite;
+  else if (state_ != nullptr && (state_->ShowLeft || state_->ShowRight))
+    color_ = ColorRGBA{state_->Color[0], state_->Color[1], state_->Color[2], 255};
+  else
+    color_ = kReportLinkColor;
+}
+
+void DiagnosticLink::OnDraw() {
+  if (!DefaultFont) return;
+  glColor4ub(color_.r, color_.g, color_.b, TheWindowState().GuiAlpha);
+  DefaultFont->DrawText(text, box_->GetWidth() + kBoxLeft + kTextGap, 0);
+}
+
+void DiagnosticLink::OnMouseMove(MouseEventArgs& event) {
+  if (event.handled || !Contains(event) || state_ == nullptr || TheDataDazo() == nullptr) return;
+  ObjectStateRegistry::ClearHighlight(false);
+  ObjectStateRegistry::Highlight(state_, true);
+  heading_->SetHoverItem(this);
+  SetCursorShape(kHelpCursor);
+  event.handled = true;
+}
+
+void DiagnosticLink::OnLeftClick(MouseEventArgs& event) {
+  MouseEventArgs local = Local(event);
+  box_->OnLeftClick(local);  // a toggle reaches OnChildActivated, which tells the heading
+  if (local.handled) {
+    event.handled = true;
+    return;
+  }
+  if (event.handled || !Contains(event) || state_ == nullptr) return;
+  if (TheWindowState().MainDocument == nullptr || TheDataDazo() == nullptr) return;
+  ObjectStateRegistry::ClearHighlight(false);
+  ObjectStateRegistry::Highlight(state_, true);
+  if (ShiftHeld()) {
+    const bool shown = !state_->ShowLeft && !state_->ShowRight;
+    SetObjectVisibility(state_, true, true, shown, shown);
+  } else if (const auto& open_page = TheStructureClickHooks().openPage) {
+    open_page(state_->Uid);
+  }
+  NotifyParent();
+  event.handled = true;
+}
+
+void DiagnosticLink::OnRightClick(MouseEventArgs& event) {
+  if (event.handled || !Contains(event) || state_ == nullptr || StructureContextMenu() == nullptr)
+    return;
+  OpenStructureMenu(*state_);
+  NotifyParent();
+  event.handled = true;
+}
