@@ -30,8 +30,8 @@ std::string ExpandStage(const ShaderManager& list, const ShaderEntry& entry, Sta
 }  // namespace
 
 const std::vector<int>& ShaderManager::DefinitionResourceIds() {
-  static const std::vector<int> ids = {1000, 1005, 1010, 1015, 1020, 1025, 1030, 1031, 1035,
-                                       1040, 1045, 1100, 1101, 1102, 1103, 1300, 1305, 1315,
+  static const std::vector<int> ids = {1000, 1005, 1010, 1015, 1020, 1025, 1030, 1031, 1035, 1040,
+                                       1042, 1045, 1100, 1101, 1102, 1103, 1300, 1305, 1310, 1315,
                                        1320, 1415, 1425, 1430, 1450, 1451, 1452, 1453};
   return ids;
 }

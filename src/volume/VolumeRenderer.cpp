@@ -29,7 +29,10 @@ constexpr const char* kFrameBufferName = "FBO_3D";
 constexpr const char* kProgramNames[VolumeRenderer::kSlotCount] = {
     "Volume Octree Depth", "Volume MIP", "Volume 0D Transfer Function",
     "Volume 1D Transfer Function"};
+constexpr const char* kGatherProgramName = "Volume Gather Blocks";
 constexpr double kLightTiltDegrees = 30.0;
+// The rasteriser tile the interleaved layout spreads the reduced image over.
+constexpr int32_t kInterleaveTile = 64;
 
 // The divisor the frame's slices were drawn at since the last ray cast; 0 when none were begun.
 int32_t g_slices_divisor = 0;
@@ -98,6 +101,7 @@ void VolumeRenderer::ReloadShaders() {
   const auto& list = TheShaderList();
   for (int32_t slot = 0; slot < kSlotCount; ++slot)
     shaders_[static_cast<std::size_t>(slot)] = ShaderManager::GetShader(list, kProgramNames[slot]);
+  gather_ = ShaderManager::GetShader(list, kGatherProgramName);
   SetShader(chosen_);
 }
 
@@ -105,6 +109,8 @@ void VolumeRenderer::ClearShaders() {
   for (const auto& shader : shaders_)
     if (shader) UnregisterShader(shader);
   shaders_.clear();
+  if (gather_) UnregisterShader(gather_);
+  gather_.reset();
 }
 
 void VolumeRenderer::SetShader(int32_t index) {
@@ -136,9 +142,20 @@ void VolumeRenderer::Render(const std::shared_ptr<BasicVolumeTexture>& volume) {
     UnbindFrameBuffer();
   }
   RenderFaces(*volume, *fbo);
-  RayCast(*volume, *fbo, slices_divisor);
-  CompositeResult(*fbo);
+  const glm::ivec2 interleave = InterleaveTiles(*fbo);
+  RayCast(*volume, *fbo, slices_divisor, interleave);
+  if (interleave.x > 0) GatherBlocks(*fbo, interleave);
+  CompositeResult(*fbo, interleave.x > 0 ? kFront : kResult);
   glUseProgram(0);
+}
+
+glm::ivec2 VolumeRenderer::InterleaveTiles(const FrameBufferObject& fbo) const {
+  if (Divisor() == 1 || !gather_) return {0, 0};
+  const glm::ivec2 image(fbo.width / Divisor(), fbo.height / Divisor());
+  const glm::ivec2 tiles = (image + (kInterleaveTile - 1)) / kInterleaveTile;
+  if (tiles.x * kInterleaveTile > fbo.width || tiles.y * kInterleaveTile > fbo.height)
+    return {0, 0};
+  return tiles;
 }
 
 // ---- The scene-slice attachment -----------------------------------------------------------------
@@ -219,9 +236,12 @@ void VolumeRenderer::RenderFaces(BasicVolumeTexture& volume, const FrameBufferOb
 // ---- Ray pass -----------------------------------------------------------------------------------
 
 void VolumeRenderer::RayCast(BasicVolumeTexture& volume, const FrameBufferObject& fbo,
-                             int32_t slices_divisor) {
+                             int32_t slices_divisor, const glm::ivec2& interleave) {
   Shader& program = *shaders_[chosen_];
-  const int32_t width = fbo.width / Divisor(), height = fbo.height / Divisor();
+  const glm::vec2 image(fbo.width / Divisor(), fbo.height / Divisor());
+  // The pass covers the image, or its interleaved layout padded to whole tiles.
+  const int32_t width = interleave.x > 0 ? interleave.x * kInterleaveTile : fbo.width / Divisor();
+  const int32_t height = interleave.y > 0 ? interleave.y * kInterleaveTile : fbo.height / Divisor();
   GLAttribGuard attributes(GL_ALL_ATTRIB_BITS);
   glMatrixMode(GL_PROJECTION);
   GL::PushMatrix();
@@ -231,8 +251,10 @@ void VolumeRenderer::RayCast(BasicVolumeTexture& volume, const FrameBufferObject
   GL::PushMatrix();
   glLoadIdentity();
   glViewport(0, 0, width, height);
+  // The clear takes the column and row past the image too: the compositing's filter reads them
+  // at the stretched image's last pixels, and they must not hold an earlier, larger frame.
   glEnable(GL_SCISSOR_TEST);
-  glScissor(0, 0, width, height);
+  glScissor(0, 0, std::min(fbo.width, width + 1), std::min(fbo.height, height + 1));
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_BLEND);
@@ -280,6 +302,9 @@ void VolumeRenderer::RayCast(BasicVolumeTexture& volume, const FrameBufferObject
   SetVec(program, "EpsilonZ", glm::value_ptr(epsilons[2]), 3);
   const glm::vec4 plane(view_->ClipPlane().value_or(glm::dvec4(0, 0, 0, 1)));
   SetVec(program, "ClipPlane", glm::value_ptr(plane), 4);
+  SetVec(program, "ImageSize", glm::value_ptr(image), 2);
+  const glm::vec2 tiles(interleave);
+  SetVec(program, "InterleaveTiles", glm::value_ptr(tiles), 2);
 
   glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fbo.framebuffer);
   // Cleared, so that pixels the program discards hold no earlier frame.
@@ -301,9 +326,53 @@ void VolumeRenderer::RayCast(BasicVolumeTexture& volume, const FrameBufferObject
   glMatrixMode(GL_MODELVIEW);
 }
 
+void VolumeRenderer::GatherBlocks(const FrameBufferObject& fbo, const glm::ivec2& interleave) {
+  const glm::vec2 image(fbo.width / Divisor(), fbo.height / Divisor());
+  // With the column and row past the image: the stretched image's last pixels filter with them.
+  const int32_t width = std::min(fbo.width, fbo.width / Divisor() + 1);
+  const int32_t height = std::min(fbo.height, fbo.height / Divisor() + 1);
+  GLAttribGuard attributes(GL_ALL_ATTRIB_BITS);
+  glMatrixMode(GL_PROJECTION);
+  GL::PushMatrix();
+  glLoadIdentity();
+  glOrtho(0, width, height, 0, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  GL::PushMatrix();
+  glLoadIdentity();
+  glViewport(0, 0, width, height);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(0, 0, width, height);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+
+  gather_->Use();
+  const glm::vec2 tiles(interleave), size(fbo.width, fbo.height);
+  SetVec(*gather_, "InterleaveTiles", glm::value_ptr(tiles), 2);
+  SetVec(*gather_, "TextureSize", glm::value_ptr(size), 2);
+  SetVec(*gather_, "ImageSize", glm::value_ptr(image), 2);
+  BindSampler(*gather_, "Interleaved", 0, GL_TEXTURE_2D, fbo.colour_textures[kResult]);
+  // Whole texels, copied as they are.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fbo.framebuffer);
+  FrameBufferObjectManager::SelectAttachment(kFront, fbo, 0, 1.0f);
+  DrawScreenQuad(width, height);
+  UnbindFrameBuffer();
+  glUseProgram(0);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glBindTexture(GL_TEXTURE_2D, 0);
+
+  GL::PopMatrix();
+  glMatrixMode(GL_PROJECTION);
+  GL::PopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+}
+
 // ---- Compositing --------------------------------------------------------------------------------
 
-void VolumeRenderer::CompositeResult(const FrameBufferObject& fbo) {
+void VolumeRenderer::CompositeResult(const FrameBufferObject& fbo, int32_t attachment) {
   // The result fills the lower-left 1 / divisor of its texture; it is stretched over the view.
   const float scale = 1.0f / static_cast<float>(Divisor());
   GLAttribGuard attributes(GL_ALL_ATTRIB_BITS);
@@ -320,9 +389,12 @@ void VolumeRenderer::CompositeResult(const FrameBufferObject& fbo) {
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  // A transparent pixel leaves the view as it is: it is dropped before the blend reads the view.
+  glEnable(GL_ALPHA_TEST);
+  glAlphaFunc(GL_GREATER, 0.0f);
   glActiveTexture(GL_TEXTURE0);
   glEnable(GL_TEXTURE_2D);
-  glBindTexture(GL_TEXTURE_2D, fbo.colour_textures[kResult]);
+  glBindTexture(GL_TEXTURE_2D, fbo.colour_textures[static_cast<std::size_t>(attachment)]);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
   glBegin(GL_QUADS);
   glTexCoord2f(0, 0);

@@ -13,6 +13,9 @@
 // While a button is held (InteractionLevel 2) every pass, the slices' too, runs at half size in
 // the lower-left part of its attachment; the ray pass reads the face and slice images and the
 // compositing reads the result at the matching scale. Only the compositing covers the window.
+// The reduced ray pass writes its image in interleaved blocks (see "Header Interleaved Blocks":
+// the rasteriser's threads then share its costly rays evenly), and a gather pass puts it back in
+// order in the "Front" attachment, which the compositing then reads.
 //
 // Held by std::shared_ptr in its VolumeTexture; keeps only a weak link back (no cycle). GL thread.
 #pragma once
@@ -22,6 +25,7 @@
 #include <memory>
 #include <vector>
 
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 #include "volume/RayCastView.h"
@@ -50,9 +54,10 @@ class VolumeRenderer {
   VolumeRenderer& operator=(const VolumeRenderer&) = delete;
 
   // Empties the slots, then fills them with the four volume programs of the program-wide shader
-  // list (empty slots when the list lacks one), and keeps the chosen method.
+  // list (empty slots when the list lacks one), and keeps the chosen method; takes the gather
+  // program of the reduced pass from the list too.
   virtual void ReloadShaders();
-  // Unregisters every slot's program and empties the slots.
+  // Unregisters every slot's program and the gather program, and empties the slots.
   virtual void ClearShaders();
   // Chosen := index when 0 <= index < number of slots; otherwise nothing changes.
   virtual void SetShader(int32_t index);
@@ -76,18 +81,27 @@ class VolumeRenderer {
  protected:
   virtual void DrawProxy(BasicVolumeTexture& volume);
   virtual void RenderFaces(BasicVolumeTexture& volume, const FrameBufferObject& fbo);
-  // The slices fill the lower-left 1 / slices_divisor of their attachment.
+  // The slices fill the lower-left 1 / slices_divisor of their attachment. The image is written
+  // in interleaved blocks when `interleave` has tiles.
   virtual void RayCast(BasicVolumeTexture& volume, const FrameBufferObject& fbo,
-                       int32_t slices_divisor);
-  // Blends the result attachment over the window's draw buffer.
-  virtual void CompositeResult(const FrameBufferObject& fbo);
+                       int32_t slices_divisor, const glm::ivec2& interleave);
+  // Blends that attachment's image (the lower-left 1 / divisor of it) over the window's draw
+  // buffer.
+  virtual void CompositeResult(const FrameBufferObject& fbo, int32_t attachment);
 
  private:
   int32_t Divisor() const;
+  // The interleaved layout's tiles across and up for the reduced image, or (0, 0) when the image
+  // is written as it is: at full size, without the gather program, or when the layout, padded
+  // to whole tiles, would not fit the attachment.
+  glm::ivec2 InterleaveTiles(const FrameBufferObject& fbo) const;
+  // Copies the result, written in interleaved blocks, back in image order into "Front".
+  void GatherBlocks(const FrameBufferObject& fbo, const glm::ivec2& interleave);
 
   std::weak_ptr<VolumeTexture> set_;
   std::shared_ptr<RayCastView> view_;
   std::vector<std::shared_ptr<Shader>> shaders_;
+  std::shared_ptr<Shader> gather_;  // "Volume Gather Blocks"; empty when the list lacks it
   int32_t chosen_ = kTransferSlot;
 };
 

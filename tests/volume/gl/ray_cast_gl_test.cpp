@@ -132,6 +132,16 @@ class RayCastGLTest : public GLTestFixture {
     VolumeRenderer::EndSceneSlices();
     glPopAttrib();
   }
+  // Without the gather program the reduced pass writes its image as it is.
+  void DropGatherProgram() {
+    auto& entries = TheShaderList()->entries;
+    entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                 [](const auto& entry) {
+                                   return entry && entry->name == "Volume Gather Blocks";
+                                 }),
+                  entries.end());
+    renderer_->ReloadShaders();
+  }
   static int Difference(const std::vector<ColorRGBA>& a, const std::vector<ColorRGBA>& b) {
     int total = 0;
     for (std::size_t k = 0; k < a.size(); ++k)
@@ -261,6 +271,63 @@ TEST_F(RayCastGLTest, TheReducedImageMatchesTheFullOneAtLowerResolution) {
   for (std::size_t k = 0; k < full.size(); ++k)
     if (std::abs(full[k].r - reduced[k].r) > 40) ++large;
   EXPECT_LT(large, static_cast<int>(full.size()) / 20) << "only edge pixels differ much";
+}
+
+// The reduced pass writes its image in interleaved blocks and gathers it back; the frame must be
+// the one the plain reduced pass draws (without the gather program there is no interleaving),
+// for each method (the jitter of "Simple" follows the image pixel too). The plain pass takes its
+// position from the interpolated texture coordinate and the interleaved one computes it, so a
+// surface crossing may move by a rounding step in a few pixels; a misplaced block or jitter
+// changes hundreds.
+TEST_F(RayCastGLTest, TheInterleavedReducedPassDrawsThePlainReducedImage) {
+  view_->level = 2;
+  const auto frame_of = [&](int method) {
+    renderer_->SetShader(method);
+    Render();
+    std::vector<ColorRGBA> pixels;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) pixels.push_back(PixelAt(x, y));
+    return pixels;
+  };
+  std::vector<std::vector<ColorRGBA>> interleaved;
+  for (int method = 1; method <= 3; ++method) interleaved.push_back(frame_of(method));
+  DropGatherProgram();
+  for (int method = 1; method <= 3; ++method) {
+    const std::vector<ColorRGBA> plain = frame_of(method);
+    EXPECT_GT(Difference(plain, std::vector<ColorRGBA>(plain.size(), {0, 0, 0, 255})), 1000)
+        << kMethodNames[method] << " draws the sphere";
+    const std::vector<ColorRGBA>& blocks = interleaved[static_cast<std::size_t>(method - 1)];
+    int differing = 0, largest = 0;
+    for (std::size_t k = 0; k < plain.size(); ++k) {
+      const int difference = Difference({plain[k]}, {blocks[k]});
+      differing += difference > 0 ? 1 : 0;
+      largest = std::max(largest, difference);
+    }
+    EXPECT_LE(differing, 10) << kMethodNames[method];
+    EXPECT_LE(largest, 24) << kMethodNames[method];
+  }
+}
+
+// What broke: the stretched reduced image filtered its last column and row with the texels past
+// it, which still held the middle of the last full frame, so a held frame showed a faint strip of
+// the sphere along the view's right and top edges (near the top right corner here). Expected now:
+// those edges stay background, with the image written in interleaved blocks and without.
+TEST_F(RayCastGLTest, AHeldFrameShowsNothingOfTheLastFullFrameAtItsEdges) {
+  renderer_->SetShader(VolumeRenderer::kGreySlot);
+  for (const bool interleaved : {true, false}) {
+    if (!interleaved) DropGatherProgram();
+    const std::string what = interleaved ? "interleaved" : "plain";
+    view_->level = 1;
+    Render();
+    ASSERT_TRUE(Drawn(kCentreX, kCentreY)) << what;
+    view_->level = 2;
+    Render();
+    EXPECT_TRUE(Drawn(kCentreX, kCentreY)) << what;
+    int drawn = 0;
+    for (int y = 0; y < kHeight; ++y) drawn += Drawn(kWidth - 1, y) ? 1 : 0;
+    for (int x = 0; x < kWidth; ++x) drawn += Drawn(x, 0) ? 1 : 0;
+    EXPECT_EQ(drawn, 0) << what << ": pixels drawn on the right and top edges";
+  }
 }
 
 // The slice attachment: a slice in front hides the volume, one behind shows around it, and a frame
