@@ -1,8 +1,10 @@
 // Each registration stage on 64^3 and 128^3 smooth-blob phantoms (the moving one shifted by
 // (6, -4, 2) mm and turned 5 degrees about an oblique axis), beside a plain ITK program that runs
 // the same stage with the same parameters, seed and work units on the same images: registration,
-// resampling and difference image (rescaled as the stage rescales it), without the program's image
-// copies, volume matrices, log lines and result volumes. Each is run five times, ours and ITK's
+// resampling and difference image (rescaled as the stage rescales it), without the program's
+// volume matrices, log lines and result volumes. Both sides register images made before the timing
+// starts: the program's run copies the two volumes' voxels once for its three stages, as it makes
+// them, and a stage itself copies nothing. Each is run five times, ours and ITK's
 // in turn, and the fastest run of each counts, so that a busy machine's slow moments do not decide
 // the ratio. Printed as time ratios against the target: within 1.1 times ITK.
 #include <benchmark/benchmark.h>

@@ -42,7 +42,10 @@ bool BasicVolumeTexture::Upload() {
   if (dimensions.x <= 0 || dimensions.y <= 0 || dimensions.z <= 0) return false;
 
   const int64_t count = VoxelCountOf(dimensions);
-  if (!voxels.empty() && static_cast<int64_t>(voxels.size()) != count) {
+  const bool mismatched = !voxels.empty() && static_cast<int64_t>(voxels.size()) != count;
+  // The key names the volume's alignment file: it is taken from the voxels before they go.
+  if (!keep_voxels || mismatched) CacheKey();
+  if (mismatched) {
     // Uploading would read past the voxels; the texture is made without data instead.
     LOG_FAILURE("BasicVolumeTexture::Upload",
                 FormatString("%s: %zu voxels for %d x %d x %d", name.c_str(), voxels.size(),
@@ -131,7 +134,19 @@ std::string BasicVolumeTexture::ComputeCacheKey() {
     digest.Final();
     cache_key = digest.HexDigest();
   }
+  cache_key_deferred_ = false;
   return cache_key;
+}
+
+void BasicVolumeTexture::DeferCacheKey() {
+  ScopedLock lock(lock_);
+  cache_key.clear();
+  cache_key_deferred_ = true;
+}
+
+std::string BasicVolumeTexture::CacheKey() {
+  ScopedLock lock(lock_);
+  return cache_key_deferred_ ? ComputeCacheKey() : cache_key;
 }
 
 void BasicVolumeTexture::SetRegistrationTransform(const glm::dmat4& m) {
@@ -166,6 +181,7 @@ glm::dmat4 BasicVolumeTexture::GetTextureMatrix() {
 
 void BasicVolumeTexture::NormalizeIntensities() {
   if (voxels.empty()) return;
+  CacheKey();  // the key stays that of the voxels as loaded
   if (static_cast<int64_t>(voxels.size()) != VoxelCountOf(dimensions)) {
     LOG_FAILURE("BasicVolumeTexture::NormalizeIntensities",
                 FormatString("%s: %zu voxels for %d x %d x %d", name.c_str(), voxels.size(),

@@ -121,6 +121,13 @@ class BasicVolumeTexture : public std::enable_shared_from_this<BasicVolumeTextur
   // The SHA-1 of the voxel bytes as 40 upper-case hex digits, stored as the cache key; a key
   // already set is returned unchanged (also one read from a cache file).
   std::string ComputeCacheKey();
+  // For loaders that replace the voxels: the key of the new ones is computed when something first
+  // reads it through CacheKey, at the latest before Upload releases the voxels or
+  // NormalizeIntensities changes them, so it is always that of the voxels as loaded.
+  void DeferCacheKey();
+  // The key as its readers (the set's name, the alignment file) see it: cache_key, computed first
+  // when it was deferred.
+  std::string CacheKey();
 
   // Registration transform := m, inverse := m^-1 / inverse := m, registration := m^-1.
   void SetRegistrationTransform(const glm::dmat4& m);
@@ -177,6 +184,7 @@ class BasicVolumeTexture : public std::enable_shared_from_this<BasicVolumeTextur
 
  private:
   LazyLock lock_;
+  bool cache_key_deferred_ = false;
   glm::dmat4 registration_{1.0};
   glm::dmat4 inverse_registration_{1.0};
   glm::dvec4 corners_[8];

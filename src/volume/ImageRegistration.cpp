@@ -39,7 +39,7 @@ const char kResampledAffine[] = "Resampled Moving Image Affine";
 const char kResampled[] = "Resampled Moving Image";
 const char kDifferences[] = "Image Differences";
 
-// What every stage works with: the set that gets the results, the copies it registers, where
+// What every stage works with: the set that gets the results, the images it registers, where
 // their centred frames lie, and the moving volume's matrix to put back when the stage fails.
 struct Stage {
   std::shared_ptr<VolumeTexture> set;
@@ -67,8 +67,8 @@ bool BeginStage(const RegistrationImage::Pointer& fixed, const RegistrationImage
   if (!volume || !fixed || !moving) return false;
   stage.set = std::dynamic_pointer_cast<VolumeTexture>(volume->GetParent());
   if (!stage.set) return false;
-  stage.fixed = CopyOf(*fixed);
-  stage.moving = CopyOf(*moving);
+  stage.fixed = fixed;
+  stage.moving = moving;
   stage.frame = FrameOfImages(*stage.fixed, *stage.moving);
   stage.matrix_before = volume->GetInverseRegistrationTransform();
   return true;
@@ -93,7 +93,7 @@ glm::dvec3 CentreOf(const itk::TransformBaseTemplate<double>::FixedParametersTyp
   return {fixed[0], fixed[1], fixed[2]};
 }
 
-// The moving copy through the transform onto the fixed copy's grid, and fixed - resampled
+// The moving image through the transform onto the fixed image's grid, and fixed - resampled
 // (rescaled to 0..1 when asked); both become volumes of the set. Throws what ITK throws.
 template <class Transform>
 void AddResults(const Stage& stage, const Transform* transform, float outside,

@@ -1,10 +1,11 @@
 // volume/ImageRegistration.h
 // The three registration stages between two scan volumes' images, all with Mattes mutual
 // information: a translation, a versor rigid transform about the fixed image's centre of mass,
-// and an affine transform over three resolution levels. Each stage registers deep copies of the
-// two images, pushes its matrices to the moving volume as it iterates (RegistrationObservers.h),
-// and at the end adds two result volumes to the moving volume's set: the moving image resampled
-// onto the fixed grid and the difference fixed - resampled.
+// and an affine transform over three resolution levels. Each stage registers the two images it is
+// given, which it only reads and which must not change while it runs (the run hands the stages
+// its own snapshot of the volumes' voxels), pushes its matrices to the moving volume as it
+// iterates (RegistrationObservers.h), and at the end adds two result volumes to the moving
+// volume's set: the moving image resampled onto the fixed grid and fixed - resampled.
 //
 // A stage whose ITK run throws writes "ExceptionObject caught !" and the exception to the standard
 // error (the affine stage: output) stream, logs which stage failed, puts the moving volume's

@@ -1,5 +1,5 @@
 // volume/RegistrationParts.h
-// The pieces every registration stage is built from: the deep image copy each stage registers,
+// The pieces every registration stage is built from: the deep image copy a run registers,
 // the moments initializer of the centred transforms and the Mattes mutual-information metric.
 // Any thread; the ITK objects are reference-counted and released with their last pointer.
 #pragma once

@@ -2,7 +2,8 @@
 // A scan volume filled from an ITK image: the registration's inputs, resampled results and
 // difference images. SetImage takes the image's geometry (spacing, size, direction as the inverse
 // registration transform), turns its pixels into floats 0..1 and sets the window and scan
-// threshold for the pixel type; the name becomes the volume's and its cache key is computed.
+// threshold for the pixel type; the name becomes the volume's. The cache key of the new voxels is
+// computed when something first reads it (BasicVolumeTexture::CacheKey).
 // It also carries attached structures (AttachedStructure.h) whose models it draws with itself.
 //
 // Held by a std::shared_ptr. Filled on the registration thread, uploaded by the volume set on the
@@ -67,8 +68,4 @@ class SeriesVolume : public BasicVolumeTexture {
 
   LazyLock attachment_lock_;
   std::vector<std::shared_ptr<AttachedStructure>> attachments_;
-
-  // Spacing, dimensions and direction of the image; voxels sized to its largest region.
-  template <class Image>
-  void TakeGeometry(const Image& image);
 };

@@ -66,7 +66,7 @@ std::string BasicVolumeTexture::AlignmentPath() const {
 void BasicVolumeTexture::SaveAlignment() {
   ScopedLock lock(lock_);
   if (name.empty()) return;
-  if (!IsSafeKey(cache_key)) {
+  if (!IsSafeKey(CacheKey())) {
     LOG_FAILURE("BasicVolumeTexture::SaveAlignment",
                 "the cache key \"" + cache_key + "\" cannot name a file");
     return;
@@ -89,7 +89,7 @@ void BasicVolumeTexture::SaveAlignment() {
 void BasicVolumeTexture::LoadAlignment() {
   ScopedLock lock(lock_);
   if (name.empty()) return;
-  if (!IsSafeKey(cache_key)) {
+  if (!IsSafeKey(CacheKey())) {
     LOG_FAILURE("BasicVolumeTexture::LoadAlignment",
                 "the cache key \"" + cache_key + "\" cannot name a file");
     return;

@@ -129,7 +129,7 @@ VolumeTexture::VolumePtr VolumeTexture::GetCurrentVolume() {
 
 std::string VolumeTexture::GetName() {
   ScopedLock lock(list_lock_);
-  return volumes_.empty() ? "" : volumes_.front()->cache_key;
+  return volumes_.empty() ? "" : volumes_.front()->CacheKey();
 }
 
 void VolumeTexture::UploadAll() {

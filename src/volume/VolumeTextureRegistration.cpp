@@ -2,6 +2,7 @@
 // alone onto its first volume, each with its progress form.
 #include <string>
 
+#include "core/LazyLock.h"
 #include "core/Log.h"
 #include "core/StringHelpers.h"
 #include "volume/ImageRegistration.h"
@@ -10,9 +11,12 @@
 #include "volume/VolumeTexture.h"
 
 namespace {
-// The volume's voxels as an image; logs and gives nullptr when the volume no longer holds them.
+// A copy of the volume's voxels as an image, taken under the volume lock: the run's stages read it
+// while the volume itself may change. Logs and gives nullptr when the volume no longer holds them.
 VolumeImage::Pointer ImageToRegister(const VolumeTexture::VolumePtr& volume, const char* role) {
+  ScopedLock lock(volume->Lock());
   VolumeImage::Pointer image = MakeVolumeImage(volume);
+  if (image) image = CopyOf(*image);
   if (!image)
     LogTagged("VolumeTexture::RunRegistration",
               FormatString("%s volume \"%s\" holds no voxels for %d x %d x %d; not registered", role,

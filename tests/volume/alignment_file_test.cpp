@@ -73,6 +73,25 @@ TEST_F(AlignmentFile, RoundTripOfEveryValue) {
   EXPECT_FLOAT_EQ(loaded->scan_threshold, 0.05f);
 }
 
+TEST_F(AlignmentFile, ADeferredKeyIsComputedFromTheVoxelsToNameTheFile) {
+  auto volume = Volume("series", "");
+  volume->voxels = {0, 0.5f, 1, 0.25f};
+  volume->DeferCacheKey();
+  volume->translation.x = 4.5;
+  volume->SaveAlignment();
+  BasicVolumeTexture same;
+  same.voxels = volume->voxels;
+  const std::string key = same.ComputeCacheKey();
+  EXPECT_NE(ReadFile(PathOf(key)).find("<TX Value=\"4.50000\""), std::string::npos);
+
+  auto loaded = Volume("series", "");
+  loaded->voxels = volume->voxels;
+  loaded->DeferCacheKey();
+  loaded->LoadAlignment();
+  EXPECT_EQ(loaded->translation.x, 4.5);
+  EXPECT_EQ(loaded->cache_key, key);
+}
+
 TEST_F(AlignmentFile, NumbersAreWrittenWithFiveDecimalsAndWindowValuesPassTheSetters) {
   std::ofstream(PathOf("K1"))
       << "<?xml version=\"1.0\" ?>\n<Alignment Version=\"1\">\n"

@@ -6,7 +6,12 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include <itkResampleImageFilter.h>
+#include <itkRescaleIntensityImageFilter.h>
+#include <itkSubtractImageFilter.h>
 #include <itkTranslationTransform.h>
 #include <itkVersorRigid3DTransform.h>
 
@@ -18,6 +23,7 @@
 #include "volume/RegistrationObservers.h"
 #include "volume/RegistrationParts.h"
 #include "volume/RegistrationSettings.h"
+#include "volume/SeriesVolume.h"
 #include "volume/VolumeImage.h"
 
 using namespace registration_test;
@@ -281,6 +287,52 @@ TEST_F(Registration, FullRunBringsAShiftedTurnedAndScaledVolumeOverTheFixedOne) 
                                       "Resampled Moving Image", "Image Differences",
                                       "Resampled Moving Image Affine", "Image Differences"}),
             NamesOf(*pair.set));
+}
+
+TEST_F(Registration, StageResultsHoldItsResampledAndDifferenceImagesAndItsInputsAreOnlyRead) {
+  // The stage registers the volumes' own voxels and hands its result images to new volumes: the
+  // inputs must come out unchanged, and each result volume must hold what SetImage makes of the
+  // plain ITK resampling and rescaled difference, with the key those voxels give.
+  const glm::dmat4 map = glm::translate(glm::dmat4(1.0), glm::dvec3(3, -2, 1));
+  PhantomPair pair(24, 2.0, map);
+  const std::vector<float> fixed_voxels = pair.fixed->voxels, moving_voxels = pair.moving->voxels;
+  const RegistrationImage::Pointer fixed = MakeVolumeImage(pair.fixed),
+                                   moving = MakeVolumeImage(pair.moving);
+  const auto transform = RegisterTranslation(fixed, moving, pair.moving);
+  ASSERT_TRUE(transform);
+  EXPECT_EQ(fixed_voxels, pair.fixed->voxels);
+  EXPECT_EQ(moving_voxels, pair.moving->voxels);
+
+  auto resample = itk::ResampleImageFilter<RegistrationImage, RegistrationImage>::New();
+  resample->SetTransform(transform);
+  resample->SetInput(moving);
+  resample->UseReferenceImageOn();
+  resample->SetReferenceImage(fixed);
+  resample->SetDefaultPixelValue(0.1f);
+  auto subtract =
+      itk::SubtractImageFilter<RegistrationImage, RegistrationImage, RegistrationImage>::New();
+  subtract->SetInput1(fixed);
+  subtract->SetInput2(resample->GetOutput());
+  auto rescale = itk::RescaleIntensityImageFilter<RegistrationImage, RegistrationImage>::New();
+  rescale->SetInput(subtract->GetOutput());
+  rescale->SetOutputMinimum(0.0f);
+  rescale->SetOutputMaximum(1.0f);
+  rescale->Update();
+  SeriesVolume resampled, difference;
+  ASSERT_TRUE(resampled.SetImage("resampled", resample->GetOutput(), 0));
+  ASSERT_TRUE(difference.SetImage("difference", rescale->GetOutput(), 0));
+
+  const auto volumes = pair.set->GetVolumes();
+  ASSERT_EQ(4u, volumes.size());
+  for (const auto& [result, expected] :
+       {std::pair{volumes[2], &resampled}, std::pair{volumes[3], &difference}}) {
+    SCOPED_TRACE(result->name);
+    EXPECT_EQ(expected->voxels, result->voxels);
+    EXPECT_EQ(expected->range, result->range);
+    EXPECT_EQ(expected->dimensions.x, result->dimensions.x);
+    EXPECT_EQ(expected->spacing.z, result->spacing.z);
+    EXPECT_EQ(expected->ComputeCacheKey(), result->ComputeCacheKey());
+  }
 }
 
 TEST_F(Registration, TwoRunsOfAStageGiveIdenticalMatrices) {

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "fake_volume_graphics.h"
 #include "volume/SeriesVolume.h"
+#include "volume/VolumeTexture.h"
 
 namespace {
 // A 2 x 2 x 2 ITK image with the given pixels, spacing (0.5, 1, 2) and a direction that swaps x and
@@ -29,6 +32,13 @@ typename Image::Pointer MakeImage(const std::vector<typename Image::PixelType>& 
   return image;
 }
 
+// The key a volume holding these voxels computes at once: the SHA-1 of the voxel bytes.
+std::string EagerKeyOf(const std::vector<float>& voxels) {
+  BasicVolumeTexture volume;
+  volume.voxels = voxels;
+  return volume.ComputeCacheKey();
+}
+
 struct Expected {
   const char* name;
   int32_t internal_format, range;
@@ -52,7 +62,7 @@ void ExpectTaken(SeriesVolume& volume, const Expected& e) {
   for (std::size_t i = 0; i < e.voxels.size(); ++i)
     EXPECT_NEAR(volume.voxels[i], e.voxels[i], 1e-5) << i;
   EXPECT_EQ(volume.name, e.name);
-  EXPECT_EQ(volume.cache_key.size(), 40u);
+  EXPECT_EQ(volume.ComputeCacheKey(), EagerKeyOf(volume.voxels));
   EXPECT_EQ(volume.dimensions.z, 2);
   EXPECT_EQ(volume.spacing.z, 2.0);
   // The direction is the inverse registration transform: x and y swapped.
@@ -127,6 +137,46 @@ TEST(SeriesVolumeSetImage, IntegerImages) {
         volume.SetImage("u8", MakeImage<SeriesVolume::ByteImage>({0, 255, 51, 1, 0, 0, 0, 0})));
     ExpectTaken(volume,
                 {"u8", glformat::kLuminance8, 256, 0, 255, 1.0f, 0, 1, {0, 1, 0.2f, 1 / 255.0f}});
+  }
+}
+
+TEST(SeriesVolumeCacheKey, ComputedWhenAskedForFromTheVoxelsTheLastSetImageLeft) {
+  // A second SetImage used to keep the first image's key, which then named the wrong alignment
+  // file; the key now follows the voxels each SetImage leaves.
+  auto volume = std::make_shared<SeriesVolume>();
+  ASSERT_TRUE(volume->SetImage(
+      "first", MakeImage<SeriesVolume::FloatImage>({0, 0.25f, 0.5f, 1, 0, 0, 0, 0}), 0));
+  const std::string first = volume->ComputeCacheKey();
+  EXPECT_EQ(first, EagerKeyOf(volume->voxels));
+  ASSERT_TRUE(volume->SetImage(
+      "second", MakeImage<SeriesVolume::FloatImage>({1, 0.25f, 0.5f, 1, 0, 0, 0, 0}), 0));
+  const std::string second = EagerKeyOf(volume->voxels);
+  EXPECT_NE(second, first);
+  auto set = VolumeTexture::Create();
+  set->AddVolume(volume);
+  EXPECT_EQ(set->GetName(), second) << "a set is named by its first volume's key";
+  EXPECT_EQ(volume->ComputeCacheKey(), second);
+}
+
+TEST(SeriesVolumeCacheKey,
+     StaysThatOfTheVoxelsAsTakenAfterUploadReleasesThemOrNormalizingChangesThem) {
+  const std::vector<float> pixels{0.2f, 0.3f, 0.9f, 0.5f,
+                                  0.2f, 0.2f, 0.2f, 0.2f};  // spread 0.7: taken as they are
+  FakeVolumeGraphics graphics;
+  {
+    SeriesVolume volume;
+    ASSERT_TRUE(volume.SetImage("uploaded", MakeImage<SeriesVolume::FloatImage>(pixels), 0));
+    ASSERT_EQ(volume.voxels, pixels);
+    ASSERT_TRUE(volume.Upload());
+    ASSERT_TRUE(volume.voxels.empty());
+    EXPECT_EQ(volume.ComputeCacheKey(), EagerKeyOf(pixels));
+  }
+  {
+    SeriesVolume volume;
+    ASSERT_TRUE(volume.SetImage("normalized", MakeImage<SeriesVolume::FloatImage>(pixels), 0));
+    volume.NormalizeIntensities();
+    ASSERT_NE(volume.voxels, pixels) << "normalizing spreads 0.2..0.9 to 0..1";
+    EXPECT_EQ(volume.ComputeCacheKey(), EagerKeyOf(pixels));
   }
 }
 
