@@ -24,6 +24,7 @@
 
 #include "atlas/BoxWindowRect.h"
 #include "atlas/StripIndices.h"
+#include "atlas/TrianglePieces.h"
 #include "gui/GLNesting.h"
 #include "gui/GLTaskQueue.h"
 #include "platform/CurrentGLContext.h"
@@ -37,17 +38,16 @@ struct ComplexObject::GpuMesh {
   GLuint index_buffer = 0;
   int32_t index_count = 0;
   uint32_t restart = kStripRestartIndex;
-  // Each strip's run in the index buffer and its points' box, so that a clipped draw can leave out
-  // the strips a plane cuts away whole (a slice's slab keeps a thin band of a model).
-  struct Strip {
-    GLsizei count = 0;
-    std::uintptr_t offset = 0;  // bytes
-    glm::vec3 low{0}, high{0};
-  };
-  std::vector<Strip> strips;
+  // The clipped draws take the same triangles from short pieces, so that they can leave out what a
+  // plane cuts away whole: a second array over the same points with the pieces' index buffer.
+  GLuint piece_array = 0;
+  GLuint piece_buffer = 0;
+  TrianglePieces pieces;  // without its indices once they are uploaded
 
   ~GpuMesh() { lock.Destroy(); }
   void Upload();
+  // Points the bound vertex array at the point and normal buffers.
+  void AttachPoints();
   void DeleteNames();
 };
 
@@ -60,8 +60,10 @@ vtkSmartPointer<vtkFloatArray> FloatTriples(vtkDataArray* data) {
   return floats;
 }
 
-// The runs between restart indices, each with the box of its points (x, y, z floats).
-std::vector<ComplexObject::GpuMesh::Strip> StripRuns(const StripIndexList& list, const float* xyz);
+// A piece ends where its box would grow wider than this part of the mesh's largest side: a thin
+// slab then keeps little more than the band it cuts.
+constexpr float kPieceSideFraction = 1.0f / 32;
+constexpr uint32_t kPieceTriangles = 256;
 
 GLuint MakeBuffer(GLenum target, const void* bytes, size_t size) {
   GLuint name = 0;
@@ -90,48 +92,43 @@ void ComplexObject::GpuMesh::Upload() {
   auto points = FloatTriples(mesh->GetPoints()->GetData());
   vertex_buffer = MakeBuffer(GL_ARRAY_BUFFER, points->GetPointer(0),
                              points->GetNumberOfValues() * sizeof(float));
-  glEnableClientState(GL_VERTEX_ARRAY);
-  glVertexPointer(3, GL_FLOAT, 0, nullptr);
   if (vtkDataArray* normals = mesh->GetPointData()->GetNormals()) {
     auto floats = FloatTriples(normals);
     normal_buffer = MakeBuffer(GL_ARRAY_BUFFER, floats->GetPointer(0),
                                floats->GetNumberOfValues() * sizeof(float));
-    glEnableClientState(GL_NORMAL_ARRAY);
-    glNormalPointer(GL_FLOAT, 0, nullptr);
   }
   index_buffer = MakeBuffer(GL_ELEMENT_ARRAY_BUFFER, strips.indices.data(),
                             strips.indices.size() * sizeof(uint32_t));
+  AttachPoints();
+  double bounds[6];
+  mesh->GetBounds(bounds);
+  const float largest_side =
+      static_cast<float>(std::max({bounds[1] - bounds[0], bounds[3] - bounds[2], bounds[5] - bounds[4]}));
+  pieces = CutIntoPieces(strips, points->GetPointer(0), largest_side * kPieceSideFraction, kPieceTriangles);
+  glGenVertexArrays(1, &piece_array);
+  glBindVertexArray(piece_array);
+  piece_buffer = MakeBuffer(GL_ELEMENT_ARRAY_BUFFER, pieces.indices.data(),
+                            pieces.indices.size() * sizeof(uint32_t));
+  AttachPoints();
+  pieces.indices = {};
   glBindVertexArray(0);
   glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(previous_buffer));
   index_count = strips.count;
   restart = strips.restart;
-  this->strips = StripRuns(strips, points->GetPointer(0));
   vertex_array = array;
 }
 
-namespace {
-std::vector<ComplexObject::GpuMesh::Strip> StripRuns(const StripIndexList& list, const float* xyz) {
-  std::vector<ComplexObject::GpuMesh::Strip> runs;
-  std::size_t begin = 0;
-  for (std::size_t i = 0; i <= list.indices.size(); ++i) {
-    if (i < list.indices.size() && list.indices[i] != list.restart) continue;
-    if (i > begin) {
-      ComplexObject::GpuMesh::Strip run;
-      run.count = static_cast<GLsizei>(i - begin);
-      run.offset = begin * sizeof(uint32_t);
-      run.low = run.high = glm::vec3(xyz[3 * list.indices[begin]], xyz[3 * list.indices[begin] + 1],
-                                     xyz[3 * list.indices[begin] + 2]);
-      for (std::size_t k = begin + 1; k < i; ++k) {
-        const glm::vec3 p(xyz[3 * list.indices[k]], xyz[3 * list.indices[k] + 1], xyz[3 * list.indices[k] + 2]);
-        run.low = glm::min(run.low, p);
-        run.high = glm::max(run.high, p);
-      }
-      runs.push_back(run);
-    }
-    begin = i + 1;
-  }
-  return runs;
+void ComplexObject::GpuMesh::AttachPoints() {
+  glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glVertexPointer(3, GL_FLOAT, 0, nullptr);
+  if (normal_buffer == 0) return;
+  glBindBuffer(GL_ARRAY_BUFFER, normal_buffer);
+  glEnableClientState(GL_NORMAL_ARRAY);
+  glNormalPointer(GL_FLOAT, 0, nullptr);
 }
+
+namespace {
 
 // The plane, given in the space `matrix` carries the mesh to (under its anchor), as a plane of the
 // mesh's own space.
@@ -140,51 +137,42 @@ glm::dvec4 MeshSpacePlane(const GLClipPlane& plane, const glm::dmat4& matrix) {
   return equation * (glm::translate(glm::dmat4(1.0), -plane.anchor) * matrix);
 }
 
-// Whether some point of the box lies on the kept side of every plane's half-space, each on its own:
-// the corner farthest along a plane's normal decides for that plane.
-bool BoxKept(const glm::dvec3& low, const glm::dvec3& high, const std::vector<glm::dvec4>& planes) {
-  for (const glm::dvec4& n : planes) {
-    const double farthest = n.w + std::max(n.x * low.x, n.x * high.x) + std::max(n.y * low.y, n.y * high.y) +
-                            std::max(n.z * low.z, n.z * high.z);
-    if (farthest < 0) return false;
-  }
-  return true;
-}
 }  // namespace
 
-void ComplexObject::DrawKeptStrips(const Rgba& color, const std::vector<glm::dvec4>& mesh_planes) {
-  const std::vector<GpuMesh::Strip>& strips = gpu_->strips;
-  if (mesh_planes.empty() || strips.empty()) return DrawColored(color);
+void ComplexObject::DrawKeptPieces(const Rgba& color, const std::vector<glm::dvec4>& mesh_planes) {
+  if (mesh_planes.empty()) return DrawColored(color);
   glColor4ub(color[0], color[1], color[2], color[3]);
-  const GLuint array = gpu_->vertex_array;
+  const GLuint array = gpu_->piece_array;
   if (array == 0) return;
   // The boxes are widened by what the vertex program may move a point, and a little for rounding.
-  const glm::dvec3 reach = VertexShiftBound() + glm::dvec3(1e-3);
+  static std::vector<IndexRange> ranges;
+  gpu_->pieces.KeptRanges(mesh_planes, VertexShiftBound() + glm::dvec3(1e-3), ranges);
+  if (ranges.empty()) return;
   static std::vector<GLsizei> counts;
   static std::vector<const void*> offsets;
   counts.clear();
   offsets.clear();
-  for (const GpuMesh::Strip& strip : strips)
-    if (BoxKept(glm::dvec3(strip.low) - reach, glm::dvec3(strip.high) + reach, mesh_planes)) {
-      counts.push_back(strip.count);
-      offsets.push_back(reinterpret_cast<const void*>(strip.offset));
-    }
-  if (counts.empty()) return;
-  const uint32_t restart = gpu_->restart;
-  if (restart != kStripRestartIndex) glPrimitiveRestartIndex(restart);
+  for (const IndexRange& range : ranges) {
+    counts.push_back(static_cast<GLsizei>(range.count));
+    offsets.push_back(reinterpret_cast<const void*>(std::uintptr_t{range.first} * sizeof(uint32_t)));
+  }
+  // Separate triangles need no restart, and the driver scans every index for it while it is on.
+  const bool restarting = glIsEnabled(GL_PRIMITIVE_RESTART) == GL_TRUE;
+  if (restarting) glDisable(GL_PRIMITIVE_RESTART);
   glBindVertexArray(array);
-  glMultiDrawElements(GL_TRIANGLE_STRIP, counts.data(), GL_UNSIGNED_INT, offsets.data(),
+  glMultiDrawElements(GL_TRIANGLES, counts.data(), GL_UNSIGNED_INT, offsets.data(),
                       static_cast<GLsizei>(counts.size()));
   glBindVertexArray(0);
-  if (restart != kStripRestartIndex) glPrimitiveRestartIndex(kStripRestartIndex);
+  if (restarting) glEnable(GL_PRIMITIVE_RESTART);
 }
 
 void ComplexObject::GpuMesh::DeleteNames() {
   ScopedLock hold(lock);
-  if (vertex_array != 0) glDeleteVertexArrays(1, &vertex_array);
-  for (GLuint* buffer : {&vertex_buffer, &normal_buffer, &index_buffer})
+  for (GLuint* array : {&vertex_array, &piece_array})
+    if (*array != 0) glDeleteVertexArrays(1, array);
+  for (GLuint* buffer : {&vertex_buffer, &normal_buffer, &index_buffer, &piece_buffer})
     if (*buffer != 0) glDeleteBuffers(1, buffer);
-  vertex_array = vertex_buffer = normal_buffer = index_buffer = 0;
+  vertex_array = vertex_buffer = normal_buffer = index_buffer = piece_array = piece_buffer = 0;
 }
 
 ComplexObject::ComplexObject()
@@ -368,7 +356,7 @@ void ComplexObject::DrawClippedWith(const Rgba& color, std::vector<GLClipPlane>&
     std::vector<glm::dvec4> mesh_planes;
     for (const GLClipPlane& plane : planes)
       mesh_planes.push_back(MeshSpacePlane(plane, matrix != nullptr ? *matrix : glm::dmat4(1.0)));
-    DrawKeptStrips(color, mesh_planes);
+    DrawKeptPieces(color, mesh_planes);
     DisableClipPlanes(planes);
     GL::PopAttrib();
     GL::PopMatrix();
@@ -377,21 +365,56 @@ void ComplexObject::DrawClippedWith(const Rgba& color, std::vector<GLClipPlane>&
   DrawCaps(color, planes, matrix);
 }
 
-// A closed mesh: for each plane, count front and back faces behind the cut in the stencil buffer
-// and fill the plane where the counts differ (inside the mesh), then draw the clipped mesh.
+namespace {
+constexpr GLint kStencilBase = 127;
+
+// From here on the faces drawn count in the stencil only: front faces up and back faces down, or
+// the other way round to take them off a count.
+void CountFaces(bool take_off) {
+  glDepthMask(GL_FALSE);
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  glStencilOpSeparate(GL_FRONT, GL_KEEP, GL_KEEP, take_off ? GL_DECR_WRAP : GL_INCR_WRAP);
+  glStencilFuncSeparate(GL_FRONT, GL_ALWAYS, 0, ~0u);
+  glStencilOpSeparate(GL_BACK, GL_KEEP, GL_KEEP, take_off ? GL_INCR_WRAP : GL_DECR_WRAP);
+  glStencilFuncSeparate(GL_BACK, GL_ALWAYS, 0, ~0u);
+}
+
+// The plane filled where the count differs from the clear value: where it runs inside the mesh.
+void FillCap(const GLClipPlane& plane, const Rgba& color) {
+  glDepthMask(GL_TRUE);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+  glStencilFunc(GL_NOTEQUAL, kStencilBase, ~0u);
+  glColor4ub(color[0], color[1], color[2], color[3]);
+  DrawPlaneQuad(plane);
+}
+
+}  // namespace
+
+// A closed mesh: the faces a plane keeps, counted in the stencil buffer, add up to zero where the
+// plane runs outside the mesh, so the plane is filled where the count differs; then the clipped
+// mesh is drawn. Every line crosses a closed mesh as often inwards as outwards, so the faces a
+// plane cuts away count the same with the sign turned; a slab's two planes share one count that
+// way, and its caps cost the smaller of the planes' kept sides and the slab, where each plane on
+// its own would cost both kept sides.
 void ComplexObject::DrawCaps(const Rgba& color, std::vector<GLClipPlane>& planes,
                              const glm::dmat4* matrix) {
-  constexpr GLint kStencilBase = 127;
   // The stencil is cleared and the caps are drawn only where the mesh can be on screen.
   const glm::dvec3 reach = VertexShiftBound();
   WindowRect covered;
   if (!CurrentBoxWindowRect(bounds_min_ - reach, bounds_max_ + reach, matrix != nullptr ? *matrix : glm::dmat4(1.0),
                             covered))
     return;
-  // Each pass draws only the strips its planes do not cut away whole.
+  // Each pass draws only the pieces its planes do not cut away whole.
   const glm::dmat4 to_planes = matrix != nullptr ? *matrix : glm::dmat4(1.0);
   std::vector<glm::dvec4> mesh_planes;
   for (const GLClipPlane& plane : planes) mesh_planes.push_back(MeshSpacePlane(plane, to_planes));
+  const auto draw_kept = [&](const std::vector<glm::dvec4>& kept_by) {
+    GL::PushMatrix();
+    glMultMatrixd(glm::value_ptr(to_planes));
+    DrawKeptPieces(color, kept_by);
+    GL::PopMatrix();
+  };
   glClearStencil(kStencilBase);
   GL::PushAttrib(GL_ENABLE_BIT | GL_TRANSFORM_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT |
                  GL_COLOR_BUFFER_BIT | GL_POLYGON_BIT | GL_CURRENT_BIT | GL_SCISSOR_BIT);
@@ -401,36 +424,42 @@ void ComplexObject::DrawCaps(const Rgba& color, std::vector<GLClipPlane>& planes
   // Both faces must reach the stencil count, and the cap faces the viewer whichever way it winds.
   const bool culling = glIsEnabled(GL_CULL_FACE) == GL_TRUE;
   glDisable(GL_CULL_FACE);
-  for (size_t i = 0; i < planes.size(); ++i) {
+  if (planes.size() == 2 && FormSlab(planes[0], planes[1])) {
+    // The plane whose kept side holds fewer triangles is counted on its own; taking the slab's
+    // faces off that count leaves those beyond the slab on the other side: the other plane's count
+    // with its sign turned, which the cap's test does not mind.
+    const glm::dvec3 widened = reach + glm::dvec3(1e-3);
+    const size_t first =
+        gpu_->pieces.KeptIndexCount({mesh_planes[0]}, widened) <= gpu_->pieces.KeptIndexCount({mesh_planes[1]}, widened)
+            ? 0
+            : 1;
     glClear(GL_STENCIL_BUFFER_BIT);
-    EnableClipPlane(static_cast<int32_t>(i), planes[i]);
-    glDepthMask(GL_FALSE);
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    glStencilOpSeparate(GL_FRONT, GL_KEEP, GL_KEEP, GL_INCR_WRAP);
-    glStencilFuncSeparate(GL_FRONT, GL_ALWAYS, 0, ~0u);
-    glStencilOpSeparate(GL_BACK, GL_KEEP, GL_KEEP, GL_DECR_WRAP);
-    glStencilFuncSeparate(GL_BACK, GL_ALWAYS, 0, ~0u);
-    GL::PushMatrix();
-    glMultMatrixd(glm::value_ptr(to_planes));
-    DrawKeptStrips(color, {mesh_planes[i]});
-    GL::PopMatrix();
-    glDisable(GL_CLIP_PLANE0 + static_cast<GLenum>(i));
-    planes[i].number = -1;
-    glDepthMask(GL_TRUE);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-    glStencilFunc(GL_NOTEQUAL, kStencilBase, ~0u);
-    glColor4ub(color[0], color[1], color[2], color[3]);
-    DrawPlaneQuad(planes[i]);
+    EnableClipPlane(static_cast<int32_t>(first), planes[first]);
+    CountFaces(false);
+    draw_kept({mesh_planes[first]});
+    DisableClipPlanes(planes);
+    FillCap(planes[first], color);
+    EnableClipPlanes(planes);
+    CountFaces(true);
+    draw_kept(mesh_planes);
+    DisableClipPlanes(planes);
+    FillCap(planes[1 - first], color);
+  } else {
+    for (size_t i = 0; i < planes.size(); ++i) {
+      glClear(GL_STENCIL_BUFFER_BIT);
+      EnableClipPlane(static_cast<int32_t>(i), planes[i]);
+      CountFaces(false);
+      draw_kept({mesh_planes[i]});
+      glDisable(GL_CLIP_PLANE0 + static_cast<GLenum>(i));
+      planes[i].number = -1;
+      FillCap(planes[i], color);
+    }
   }
   glDisable(GL_STENCIL_TEST);
   if (culling) glEnable(GL_CULL_FACE);
   glEnable(GL_DEPTH_TEST);
   EnableClipPlanes(planes);
-  GL::PushMatrix();
-  glMultMatrixd(glm::value_ptr(to_planes));
-  DrawKeptStrips(color, mesh_planes);
-  GL::PopMatrix();
+  draw_kept(mesh_planes);
   DisableClipPlanes(planes);
   GL::PopAttrib();
 }

@@ -79,9 +79,9 @@ class ComplexObject : public RenderObject {
   void DrawClippedWith(const Rgba& color, std::vector<GLClipPlane>& planes,
                        const glm::dmat4* matrix);
   void DrawCaps(const Rgba& color, std::vector<GLClipPlane>& planes, const glm::dmat4* matrix);
-  // DrawColored for the strips that are not wholly on the cut-away side of one of the planes
-  // (given in the mesh's own space); all strips without planes.
-  void DrawKeptStrips(const Rgba& color, const std::vector<glm::dvec4>& mesh_planes);
+  // DrawColored for the pieces that are not wholly on the cut-away side of one of the planes
+  // (given in the mesh's own space); the whole mesh without planes.
+  void DrawKeptPieces(const Rgba& color, const std::vector<glm::dvec4>& mesh_planes);
 
   LazyLock lock_;
   std::shared_ptr<GpuMesh> gpu_;

@@ -56,3 +56,10 @@ bool BoxClippedAway(const glm::dvec3& box_min, const glm::dvec3& box_max, const 
   }
   return false;
 }
+
+bool FormSlab(const GLClipPlane& a, const GLClipPlane& b) {
+  const glm::dvec3 normal(a.equation[0], a.equation[1], a.equation[2]);
+  if (normal == glm::dvec3(0) || glm::dvec3(b.equation[0], b.equation[1], b.equation[2]) != -normal) return false;
+  // a keeps normal . x >= normal . anchor_a - d_a, b keeps normal . x <= normal . anchor_b + d_b.
+  return glm::dot(normal, a.anchor) - a.equation[3] <= glm::dot(normal, b.anchor) + b.equation[3];
+}

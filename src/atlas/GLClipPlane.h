@@ -26,6 +26,9 @@ void DisableClipPlanes(std::vector<GLClipPlane>& planes);
 // A large quad lying in the plane (for a unit normal), around the plane's anchor; the cut faces
 // of closed meshes are filled with it.
 void DrawPlaneQuad(const GLClipPlane& plane);
+// True when the planes face each other across a slab that keeps something: opposite normals, and
+// the points kept by both form a non-empty band. Pure geometry.
+bool FormSlab(const GLClipPlane& a, const GLClipPlane& b);
 // True when the box, carried by the affine `matrix` into the space the planes are given in, lies wholly on
 // the cut-away side of one of them: nothing inside it survives the cut. Pure geometry.
 bool BoxClippedAway(const glm::dvec3& box_min, const glm::dvec3& box_max, const glm::dmat4& matrix,

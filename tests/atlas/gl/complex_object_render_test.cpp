@@ -1,5 +1,5 @@
 // A mesh reaches the screen only through the GL task queue's upload; a clipped closed mesh shows
-// its cut face filled, also when the draw leaves out the strips a thin slab cuts away. The fixture checks after every frame that the nesting counters are at 0.
+// its cut face filled, also when the draw leaves out the pieces a thin slab cuts away. The fixture checks after every frame that the nesting counters are at 0.
 #include <gtest/gtest.h>
 
 #include <GL/glew.h>
@@ -105,9 +105,10 @@ TEST_F(ComplexObjectRender, ClippedClosedMeshIsCappedWhereItIsCut) {
   EXPECT_FALSE(glIsEnabled(GL_CLIP_PLANE0));
 }
 
-// A thin slab through a sphere of many strips: the passes draw only the strips their planes keep,
-// and the cut must still be filled exactly over the sphere's cross-section at the slab, whether the
-// slab crosses the middle or, the sphere moved down by the matrix, near its top.
+// A thin slab through a sphere of many strips: the passes draw only the pieces their planes keep,
+// and the two caps share one count taken on the side of the slab with less of the sphere, so the
+// cut must still be filled exactly over the sphere's cross-section at the slab, whether the slab
+// crosses the middle or, the sphere moved by the matrix, near its top or its bottom.
 TEST_F(ComplexObjectRender, ASlabThroughAMeshOfManyStripsIsCappedOverItsCrossSection) {
   auto source = vtkSmartPointer<vtkSphereSource>::New();
   source->SetRadius(60);
@@ -121,7 +122,7 @@ TEST_F(ComplexObjectRender, ASlabThroughAMeshOfManyStripsIsCappedOverItsCrossSec
   const struct {
     double depth;               // of the sphere's centre
     int inside, outside;        // pixel distances from the centre across the window
-  } cases[] = {{0, 55, 65}, {-50, 28, 38}};  // cross-sections of radius 60 and about 33
+  } cases[] = {{0, 55, 65}, {-50, 28, 38}, {50, 28, 38}};  // cross-sections of radius 60 and about 33
   for (const auto& c : cases) {
     std::vector<GLClipPlane> slab(2);
     slab[0].equation = {0, 0, 1, 2};
