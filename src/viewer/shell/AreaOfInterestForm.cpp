@@ -20,7 +20,6 @@
 #include "viewer/shell/DocumentForms.h"
 #include "viewer/shell/GLDocument.h"
 #include "tools/DiagnosticForm.h"
-#include "viewer/shell/standins/PlaceholderForms.h"
 
 namespace {
 
