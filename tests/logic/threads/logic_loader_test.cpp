@@ -16,6 +16,9 @@ TEST(LogicLoader, PublishesTheParsedTableToAnotherThread) {
   atlasgen::WriteLogicTable(folder / "Viewer/Zodu/I.tss", atlasgen::DemoLogicRecords());
   ScopedBaseFolder base(folder.Path());
   ASSERT_FALSE(IsLogicTableLoaded());
+  // Taken before the loader starts, so that nothing but the flag orders the reads below after
+  // the loader's writes (copying the engine's reference later would order them too).
+  const std::shared_ptr<Intelligence> engine = Intelligence::Instance();
   std::thread loader(LoadLogicTable);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);  // generous
   while (!IsLogicTableLoaded() && std::chrono::steady_clock::now() < deadline)
@@ -25,9 +28,9 @@ TEST(LogicLoader, PublishesTheParsedTableToAnotherThread) {
   // The saved scene of the demo area.
   std::vector<int64_t> keys;
   for (const LogicResult& result :
-       FindHoldingStatements(*Intelligence::Instance(), {1003, 1005, 1010, 1013, 1016, 1023, 900}))
+       FindHoldingStatements(*engine, {1003, 1005, 1010, 1013, 1016, 1023, 900}))
     keys.push_back(result.Statement->Key);
   EXPECT_EQ(keys, (std::vector<int64_t>{70001, 70002, 70003, 70004, 70005, 70006}));
-  EXPECT_EQ(Intelligence::Instance()->Statements.size(), atlasgen::DemoLogicRecords().size());
+  EXPECT_EQ(engine->Statements.size(), atlasgen::DemoLogicRecords().size());
   loader.join();
 }
