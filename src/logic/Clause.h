@@ -30,6 +30,8 @@ class Clause : public std::enable_shared_from_this<Clause> {
   bool Evaluate(const std::vector<int64_t>& shown) const;
   // Merges sub-clauses of the same all/any type into this one.
   void Flatten();
+
+ private:
   // Whether other is this clause or lies below it.
   bool Reaches(const Clause* other) const;
 };
