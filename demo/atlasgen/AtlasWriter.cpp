@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "atlasgen/InfoTableWriter.h"
+#include "atlasgen/LogicTableWriter.h"
 #include "core/Encryptor.h"
 
 namespace atlasgen {
@@ -294,6 +295,7 @@ Manifest WriteAtlas(const std::string& base, const Geometry& g, int32_t structur
   }
   WriteTable(zodu + "snames2.tss", names);
   WriteInfoTable(zodu + "pallisform" + std::to_string(g.area) + ".tss", DemoHierarchy(structures));
+  WriteLogicTable(zodu + "I.tss", DemoLogicRecords());
 
   // Diagnostic information: two groups, an entry for every seventh structure, one link list each.
   m.diagnosticGroups = {{1, "Organs"}, {2, "Vessels"}};
