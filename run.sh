@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, makes a release build, makes the demo data once, starts the demo's
 # link server on a free loopback port (it writes that port into build/app/Port.cfg and names
-# 127.0.0.1 in build/app/Viewer/Viewer.ini) and then the program from build/app; the server ends
-# with it.
+# 127.0.0.1 in build/app/Viewer/Viewer.ini; it serves the demo structures' text pages of
+# demo/linkserver/pages) and then the program from build/app; the server ends with it.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh
@@ -26,7 +26,7 @@ fi
 mkdir -p "$app/Images"
 
 ready=$(mktemp)
-build/app/vexa-linkserver --config-folder build/app >"$ready" &
+build/app/vexa-linkserver --config-folder build/app --folder demo/linkserver/pages >"$ready" &
 server=$!
 trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; rm -f "$ready"' EXIT
 # The server prints its port once Port.cfg and Viewer.ini are written.

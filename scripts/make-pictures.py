@@ -326,6 +326,25 @@ def page(c):
     c.paint(polygon([(7, 4.5), (14, 4.5), (17.5, 8), (17.5, 19.5), (7, 19.5)]), MARK)
     c.paint(polygon([(14, 4.5), (14, 8), (17.5, 8)]), PICK_BLUE, replace=True)
 
+
+# The text viewer's page buttons.
+def page_arrow(forward):
+    def mark(c):
+        shaft = [(6, 12), (15, 12)] if forward else [(9, 12), (18, 12)]
+        c.paint(stroke(shaft, 3.0), MARK)
+        head = [(13, 6), (19.5, 12), (13, 18)] if forward else [(11, 6), (4.5, 12), (11, 18)]
+        c.paint(polygon(head), MARK)
+    return mark
+
+
+def small_turn(c):
+    steps = 24
+    arc = [(12 + 6.5 * math.cos(math.radians(a)), 12 + 6.5 * math.sin(math.radians(a)))
+           for a in [-60 + i * 290.0 / steps for i in range(steps + 1)]]
+    c.paint(stroke(arc, 2.4), MARK)
+    sx, sy = arc[0]
+    c.paint(polygon([(sx - 4.5, sy - 1), (sx + 3, sy - 4), (sx + 2, sy + 3.5)]), MARK)
+
 OFF_GREY = (96, 100, 112, 255)
 ON_GREEN = (46, 128, 62, 255)
 PICK_BLUE = (52, 86, 170, 255)
@@ -386,6 +405,9 @@ PICTURES = {
     173: ("tool-save", 24, 24, round_badge(PICK_BLUE, tray_arrow(True))),
     174: ("tool-open", 24, 24, round_badge(PICK_BLUE, tray_arrow(False))),
     175: ("tool-new", 24, 24, round_badge(PICK_BLUE, page)),
+    236: ("page-back", 24, 24, round_badge(PICK_BLUE, page_arrow(False))),
+    237: ("page-forward", 24, 24, round_badge(PICK_BLUE, page_arrow(True))),
+    238: ("page-refresh", 24, 24, round_badge(PICK_BLUE, small_turn)),
 }
 
 

@@ -20,6 +20,7 @@
 #include "viewer/shell/DocumentForms.h"
 #include "viewer/shell/GLDocument.h"
 #include "tools/DiagnosticForm.h"
+#include "tools/HTMLForm.h"
 #include "viewer/shell/standins/PlaceholderForms.h"
 
 namespace {

@@ -38,6 +38,7 @@
 #include "atlas/WindowingForm.h"
 #include "tools/DiagnosticForm.h"
 #include "viewer/shell/standins/PlaceholderForms.h"
+#include "tools/HTMLForm.h"
 #include "tools/OverlayImportForm.h"
 #include "tools/InfoForm.h"
 #include "volume/DicomDirectory.h"

@@ -42,6 +42,7 @@
 #include "tools/DiagnosticForm.h"
 #include "viewer/shell/standins/PlaceholderForms.h"
 #include "tools/DrawToolsForm.h"
+#include "tools/HTMLForm.h"
 #include "tools/LoadFileForm.h"
 #include "tools/OverlayImportForm.h"
 #include "tools/BodyAreaTextureForm.h"

@@ -17,12 +17,6 @@ class BodyAreaSelectionForm : public PlaceholderForm {
   // Would return the form to its first step; it has no steps.
   void Restart() {}
 };
-class HTMLForm : public PlaceholderForm {
- public:
-  using PlaceholderForm::PlaceholderForm;
-  // Would show the structure's page; there are no pages.
-  void NavigateTo(int32_t uid) {}
-};
 // The master form: none of its controls (the Home and Quit buttons among them) exist yet.
 class SearchForm : public PlaceholderMinimalForm {
   using PlaceholderMinimalForm::PlaceholderMinimalForm;

@@ -1,0 +1,71 @@
+#include "tools/ElementLink.h"
+
+#include "atlas/DataDazo.h"
+#include "atlas/ObjectStateRegistry.h"
+#include "atlas/StructureClick.h"
+#include "atlas/StructureMenu.h"
+#include "gui/CursorShape.h"
+#include "gui/HeldKeys.h"
+#include "gui/ToolkitState.h"
+#include "gui/WindowState.h"
+
+namespace {
+constexpr ColorRGBA kWhite{255, 255, 255, 255};
+}  // namespace
+
+ElementLink::ElementLink(Control* parent, int32_t uid)
+    : Label(parent, "ElementLink", 0, 0, 0, "", kLabelLeft), uid_(uid) {}
+
+bool ElementLink::Contains(const MouseEventArgs& event) {
+  if (hidden || disabled) return false;
+  return event.x >= left && event.x <= left + width && event.y >= top && event.y <= top + height;
+}
+
+void ElementLink::OnUpdate() {
+  if (state_ == nullptr) state_ = ObjectStateRegistry::GetOrCreate(uid_);
+}
+
+ColorRGBA ElementLink::CurrentColor() const {
+  if (IsHoverControl(this) || (state_ != nullptr && state_->Highlighted)) return kWhite;
+  if (state_ != nullptr && (state_->ShowLeft || state_->ShowRight))
+    return ColorRGBA{state_->Color[0], state_->Color[1], state_->Color[2], 255};
+  return DefaultHoverColor;
+}
+
+void ElementLink::OnDraw() { DrawText(CurrentColor()); }
+
+void ElementLink::HighlightStructure() {
+  ObjectStateRegistry::ClearHighlight(false);
+  ObjectStateRegistry::Highlight(state_, true);  // the key views follow the highlighted name
+}
+
+void ElementLink::OnMouseMove(MouseEventArgs& event) {
+  if (event.handled || state_ == nullptr || TheDataDazo() == nullptr) return;
+  HighlightStructure();
+  SetCursorShape(kHelpCursor);
+  event.handled = true;
+}
+
+void ElementLink::OnLeftClick(MouseEventArgs& event) {
+  if (event.handled) return;
+  if (TheDataDazo() != nullptr && state_ != nullptr) HighlightStructure();
+  if (ShiftHeld() && state_ != nullptr) {
+    const bool shown = !state_->ShowLeft && !state_->ShowRight;
+    SetObjectVisibility(state_, true, true, shown, shown);
+  } else if (TheWindowState().MainDocument != nullptr && TheStructureClickHooks().openPage) {
+    TheStructureClickHooks().openPage(uid_);  // the text viewer's NavigateTo
+  }
+  BringToFront();
+  event.handled = true;
+}
+
+void ElementLink::OnRightClick(MouseEventArgs& event) {
+  if (event.handled || StructureContextMenu() == nullptr) return;
+  OpenStructureMenu(*ObjectStateRegistry::GetOrCreate(uid_));
+  BringToFront();
+  event.handled = true;
+}
+
+void ElementLink::OnMouseWheel(MouseEventArgs& event) {
+  if (parent != nullptr) parent->OnMouseWheel(event);
+}

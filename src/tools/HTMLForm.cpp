@@ -1,0 +1,122 @@
+#include "tools/HTMLForm.h"
+
+#include <tinyxml.h>
+
+#include "core/Log.h"
+#include "core/StringHelpers.h"
+#include "gui/HorizontalLayout.h"
+#include "gui/PictureButton.h"
+#include "gui/Spacer.h"
+#include "gui/VerticalLayout.h"
+#include "gui/WindowState.h"
+#include "tools/TextControl.h"
+
+namespace {
+constexpr int32_t kMargin = 7;
+constexpr int kBackPicture = 236;
+constexpr int kForwardPicture = 237;
+constexpr int kRefreshPicture = 238;
+// The page starts this much smaller than the form; the layout then stretches it.
+constexpr int32_t kPageWidthInset = 50;
+constexpr int32_t kPageHeightInset = 25;
+// Where a form that was dragged out of view comes back to.
+constexpr int32_t kBackOnScreen = 100;
+constexpr int32_t kBottomReach = 10;
+
+std::unique_ptr<PictureButton> MakeButton(HTMLForm* form, const std::string& name, int picture,
+                                          const std::string& tooltip) {
+  auto button = std::make_unique<PictureButton>(form, name, 0, 0, 0, 0, picture, picture, name);
+  button->SetTooltip(tooltip);
+  return button;
+}
+}  // namespace
+
+HTMLForm::HTMLForm(Control* parent, const std::string& name, int32_t top, int32_t left,
+                   int32_t width, int32_t height, bool hasCloseBox)
+    : Form(parent, name, top, left, width, height, hasCloseBox) {
+  back_ = MakeButton(this, "Back", kBackPicture, "Back to the previous page.");
+  forward_ = MakeButton(this, "Forward", kForwardPicture,
+                        "Forward to the next page (if you have previously gone back).");
+  refresh_ = MakeButton(this, "Refresh", kRefreshPicture, "Refresh the current page.");
+  page_ = std::make_unique<TextControl>(this, "TextControl", 0, 0, width - kPageWidthInset,
+                                        height - kPageHeightInset);
+  buttons_ = std::make_unique<HorizontalLayout>();
+  buttons_->Add(back_.get());
+  buttons_->Add(DefaultSpacer);
+  buttons_->Add(forward_.get());
+  buttons_->Add(DefaultSpacer);
+  buttons_->Add(refresh_.get());
+  VerticalLayout* column = Content();
+  column->AddStretched(buttons_.get());
+  column->Add(DefaultSpacer);
+  column->AddStretched(page_.get());
+  column->AttachChildren();
+  AddChild(page_.get());  // a stretched item is not attached by the layout
+  SetResizable(true, true, true, true);
+  Layout(kMargin, kMargin);
+}
+
+HTMLForm::~HTMLForm() {
+  for (Control* child : {static_cast<Control*>(back_.get()), static_cast<Control*>(forward_.get()),
+                         static_cast<Control*>(refresh_.get()), static_cast<Control*>(page_.get())})
+    RemoveChild(child);
+  if (content) content->RemoveAll();
+}
+
+void HTMLForm::Layout(int32_t marginX, int32_t marginY) {
+  Form::Layout(marginX, marginY);
+  page_->Relayout();  // a stretched view places its content only when laid out itself
+}
+
+void HTMLForm::OnChildActivated(Control* child) {
+  if (child == back_.get()) {
+    if (historyIndex_ > 0) NavigateTo(history_[static_cast<std::size_t>(--historyIndex_)]);
+  } else if (child == forward_.get()) {
+    if (historyIndex_ + 1 < static_cast<int32_t>(history_.size()))
+      NavigateTo(history_[static_cast<std::size_t>(++historyIndex_)]);
+  } else if (child == refresh_.get()) {
+    NavigateTo(page_->CurrentUid());
+  } else {
+    Form::OnChildActivated(child);
+  }
+}
+
+void HTMLForm::ShowText(const std::string& page, const std::string& title) {
+  hidden = false;
+  page_->ShowText(page, title);
+}
+
+void HTMLForm::NavigateTo(int32_t uid) {
+  Log("Navigate To URL (UID=" + IntToString(uid) + ")");
+  hidden = false;
+  if (historyIndex_ == -1) {
+    history_.push_back(uid);
+    historyIndex_ = static_cast<int32_t>(history_.size()) - 1;
+  } else if (uid != history_[static_cast<std::size_t>(historyIndex_)]) {
+    history_.resize(static_cast<std::size_t>(historyIndex_) + 1);
+    history_.push_back(uid);
+    ++historyIndex_;
+  }
+  const WindowState& window = TheWindowState();
+  if (top < 0 || top + kBottomReach >= window.Height) SetTop(kBackOnScreen);
+  const int32_t middle = left + width / 2;
+  if (middle < 0 || middle > window.Width) SetLeft(kBackOnScreen);
+  Show();
+  BringToFront();
+  page_->RequestText(uid);
+}
+
+bool HTMLForm::SaveOrLoadState(bool save, int32_t unused, TiXmlNode* parent) {
+  if (parent == nullptr) return false;
+  Log("HTMLForm Save Load");
+  TiXmlNode* element = nullptr;
+  if (save) {
+    element = parent->LinkEndChild(new TiXmlElement(name));
+  } else {
+    element = parent->FirstChildElement(name);
+    if (element == nullptr) return true;
+  }
+  const bool form = Form::SaveOrLoadState(save, unused, element);
+  const bool page = page_->SaveOrLoadState(save, unused, element);
+  return form && page;
+}

@@ -1,0 +1,150 @@
+#include "tools/TextControl.h"
+
+#include <algorithm>
+
+#include "atlas/DataDazo.h"
+#include "atlas/StructureNames.h"
+#include "core/FileHelpers.h"
+#include "core/Log.h"
+#include "gui/Font.h"
+#include "gui/Form.h"
+#include "gui/HeldKeys.h"
+#include "gui/SharedFonts.h"
+#include "gui/Spacer.h"
+#include "gui/ToolkitState.h"
+#include "network/ReceivedName.h"
+#include "network/ServerInterface.h"
+#include "tools/ElementLink.h"
+#include "tools/TextPageElements.h"
+#include "tools/TextPageMarkup.h"
+#include "tools/URLLink.h"
+
+namespace {
+// Elements are this much narrower than the view (room for the bar), but never below the minimum.
+constexpr int32_t kElementInset = 30;
+constexpr int32_t kMinimumElementWidth = 100;
+constexpr float kLinesPerWheelStep = 3.0f;
+
+int32_t LineHeight() { return DefaultFont ? DefaultFont->LineHeight() : 0; }
+}  // namespace
+
+TextControl::TextControl(Control* parent, const std::string& name, int32_t top, int32_t left,
+                         int32_t width, int32_t height)
+    : SubView(parent, name, top, left, width, height, false, 0, 0) {
+  SetClip(true);
+}
+
+void TextControl::RequestText(int32_t uid) {
+  {
+    ScopedLock guard(ReplyLock());
+    incomingText_ = WaitingPageText(uid);
+  }
+  ScrollToTop();
+  if (ServerInterface* server = TheServerInterface()) server->GetText(uid, &incomingText_);
+  currentUid_ = uid;
+  const std::string name = LookupStructureName(uid);
+  if (TheDataDazo() != nullptr && !name.empty())
+    if (auto* form = dynamic_cast<Form*>(parent)) form->SetText(name);
+  BringToFront();
+}
+
+void TextControl::ShowText(const std::string& page, const std::string& title) {
+  ScrollToTop();
+  currentUid_ = -1;
+  {
+    ScopedLock guard(ReplyLock());
+    incomingText_ = page;
+    incomingTitle_ = title;
+  }
+  BringToFront();
+}
+
+void TextControl::ScrollToTop() {
+  VerticalBar().SetPosition(0.0f);
+  HorizontalBar().SetPosition(0.0f);
+}
+
+void TextControl::OnUpdate() { BuildPage(); }
+
+void TextControl::BuildPage() {
+  std::string incoming;
+  {
+    ScopedLock guard(ReplyLock());
+    if (incomingText_.empty()) return;
+    incoming.swap(incomingText_);
+  }
+  pageText_ = NormalizePageText(incoming);
+  title_ = incomingTitle_.empty() ? pageText_ : incomingTitle_;
+  incomingTitle_.clear();
+  DeleteChildren();
+  ScopedLock tree(GuiTreeLock());
+  for (const std::string& line : PageLines(pageText_)) AddElement(ParsePageLine(line));
+  Relayout();
+}
+
+void TextControl::AddElement(const PageLine& line) {
+  Control* element = nullptr;
+  bool spaced = true;
+  switch (line.kind) {
+    case PageElementKind::StructureLink: {
+      auto* link = new ElementLink(this, line.uid);
+      const std::string text = line.hasLinkText ? line.linkText : LookupStructureName(line.uid);
+      // A link without a text stays on the page, empty and without its spacer.
+      spaced = !text.empty();
+      if (spaced) link->SetText(text.front() == '\t' ? text : "\t" + text);
+      element = link;
+      break;
+    }
+    case PageElementKind::WebLink: {
+      auto* link = new URLLink(this, line.target);
+      link->SetText("\t" + line.linkText);
+      element = link;
+      break;
+    }
+    case PageElementKind::Picture: {
+      auto* picture = new PictureInfo(this);
+      // The page comes from a server: a path that would leave the base folder is not loaded.
+      const CheckedName checked = CheckReceivedName(line.target);
+      if (checked.accepted)
+        picture->SetPicture(BaseFolder() + "/" + checked.relative);
+      else
+        Log("TextControl: picture \"" + line.target + "\" refused: " + checked.refusal);
+      element = picture;
+      break;
+    }
+    case PageElementKind::Rule: element = new HR(this, width, LineHeight() / 2); break;
+    case PageElementKind::Text: element = new TextInfo(this, line.text); break;
+  }
+  // Laid out once the whole page is in (BuildPage), not after every element.
+  ScopedLock tree(GuiTreeLock());
+  Content().Add(element);
+  AddChild(element);
+  if (spaced) Content().Add(TinySpacer);  // layout room only: the shared spacer has no parent
+}
+
+void TextControl::Layout(int32_t marginX, int32_t marginY) {
+  {
+    ScopedLock tree(GuiTreeLock());
+    ScopedLock own(lock);
+    const int32_t element_width = std::max(kMinimumElementWidth, width - kElementInset);
+    for (Control* child : children) {
+      child->SetWidth(element_width);
+      child->Relayout();  // labels wrap to the new width
+    }
+  }
+  SubView::Layout(marginX, marginY);
+}
+
+void TextControl::OnMouseWheel(MouseEventArgs& event) {
+  if (event.handled) return;
+  const int32_t content_height = Content().GetHeight();
+  if (content_height > 0) {
+    const float lines = ShiftHeld() ? 1.0f : kLinesPerWheelStep;
+    const float step = (event.wheel > 0 ? -1.0f : 1.0f) * lines * static_cast<float>(LineHeight()) /
+                       static_cast<float>(content_height);
+    Slider& bar = VerticalBar();
+    bar.SetPosition(std::clamp(bar.GetPosition() + step, 0.0f, 1.0f));
+    OnChildActivated(&bar);
+  }
+  event.handled = true;
+}

@@ -1,0 +1,58 @@
+// tools/TextControl.h
+// The text viewer's page: a scrolled view that shows one page of markup (tools/TextPageMarkup.h)
+// as a column of element controls, each followed by a 2-pixel spacer (except a structure link
+// left without a text). A page is either a structure's text, asked of the server link by
+// RequestText (the waiting page stands until the reply arrives), or a text handed over by
+// ShowText (current UID -1). Each update takes a waiting
+// incoming text, if any, and rebuilds the whole page from it, also when it equals the page shown;
+// an empty incoming text changes nothing. A picture whose path would leave the base folder is not
+// loaded. The wheel anywhere over the page scrolls it (three lines a step, one with Shift).
+// Made by the text viewer form (HTMLForm), which owns it; it owns its elements.
+// Threads: GUI thread, except the incoming text, which the server link's client threads write
+// under ReplyLock(); the page reads and empties it under the same lock.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "gui/SubView.h"
+
+struct PageLine;
+
+class TextControl : public SubView {
+ public:
+  TextControl(Control* parent, const std::string& name, int32_t top, int32_t left, int32_t width,
+              int32_t height);
+
+  // ---- Control overrides, in slot order -------------------------------------------------------
+  // Every element max(100, view width - 30) wide (labels wrap again), then the view's layout.
+  void Layout(int32_t marginX, int32_t marginY) override;
+  void OnUpdate() override;  // BuildPage
+  void OnMouseWheel(MouseEventArgs& event) override;
+
+  // ---- New operations -------------------------------------------------------------------------
+  // Shows the waiting page for the structure, scrolls to the top, asks every server for its text,
+  // names the form around it after the structure and comes to the front.
+  void RequestText(int32_t uid);
+  // Shows a page given as text: scrolled to the top, current UID -1, in front.
+  void ShowText(const std::string& page, const std::string& title);
+  // Rebuilds the page when an incoming text waits (see above).
+  void BuildPage();
+
+  int32_t CurrentUid() const { return currentUid_; }
+  const std::string& PageText() const { return pageText_; }
+  const std::string& Title() const { return title_; }
+  // The destination of the server link's reply; written and read under ReplyLock().
+  std::string* IncomingText() { return &incomingText_; }
+
+ private:
+  // The element of one line, added to the content with its spacer.
+  void AddElement(const PageLine& line);
+  void ScrollToTop();
+
+  int32_t currentUid_ = 0;
+  std::string incomingText_;
+  std::string incomingTitle_;
+  std::string pageText_;
+  std::string title_;
+};

@@ -1,0 +1,86 @@
+#include "tools/TextPageMarkup.h"
+
+#include "core/StringHelpers.h"
+
+namespace {
+
+struct Marker {
+  PageElementKind kind;
+  const char* open;
+  const char* close;
+};
+
+// In the order a line is tested.
+constexpr Marker kMarkers[] = {
+    {PageElementKind::StructureLink, "<{", "}>"},
+    {PageElementKind::WebLink, "<[{", "}]>"},
+    {PageElementKind::Picture, "<([", "])>"},
+    {PageElementKind::Rule, "<HR>", ""},
+};
+
+std::string ContentOf(const std::string& line, std::string::size_type open_at,
+                      const Marker& marker) {
+  const std::string::size_type start = open_at + std::char_traits<char>::length(marker.open);
+  const std::string::size_type end = line.find(marker.close, start);
+  return line.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+// The part before the first comma, and whether there is a comma.
+std::string FirstPart(const std::string& content, bool& has_comma) {
+  const std::string::size_type comma = content.find(',');
+  has_comma = comma != std::string::npos;
+  return content.substr(0, comma);
+}
+
+// The part from two characters after the first comma; "" without a comma or when that is past the
+// end.
+std::string SecondPart(const std::string& content) {
+  const std::string::size_type comma = content.find(',');
+  if (comma == std::string::npos || comma + 2 > content.size()) return "";
+  return content.substr(comma + 2);
+}
+
+}  // namespace
+
+std::string NormalizePageText(const std::string& text) {
+  std::string result = ReplaceAll(text, "\t\t\t", "\t");
+  result = ReplaceAll(result, "<br>", "\n");
+  return ReplaceAll(result, "<BR>", "\n");
+}
+
+std::vector<std::string> PageLines(const std::string& text) { return Split(text, '\n'); }
+
+PageLine ParsePageLine(const std::string& line) {
+  PageLine parsed;
+  for (const Marker& marker : kMarkers) {
+    const std::string::size_type at = line.find(marker.open);
+    if (at == std::string::npos) continue;
+    parsed.kind = marker.kind;
+    const std::string content = ContentOf(line, at, marker);
+    bool has_comma = false;
+    switch (marker.kind) {
+      case PageElementKind::StructureLink:
+        parsed.uid = ToInt(FirstPart(content, has_comma));
+        parsed.hasLinkText = has_comma;
+        parsed.linkText = SecondPart(content);
+        break;
+      case PageElementKind::WebLink:
+        parsed.target = FirstPart(content, has_comma);
+        parsed.linkText = SecondPart(content);
+        break;
+      case PageElementKind::Picture: parsed.target = content; break;
+      case PageElementKind::Rule:
+      case PageElementKind::Text: break;
+    }
+    return parsed;
+  }
+  parsed.text = line;
+  return parsed;
+}
+
+std::string WaitingPageText(int32_t uid) {
+  return "Name\n\t<{" + IntToString(uid) +
+         "}><BR>\n<HR>\n\nPlease wait while we retrieve the information you requested. \n\n"
+         "If this is your first time requesting text information, it may take a little longer "
+         "than normal to authorize this computer. \n\n";
+}

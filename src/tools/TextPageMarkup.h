@@ -1,0 +1,37 @@
+// tools/TextPageMarkup.h
+// The markup of the text viewer's pages: plain text, one element a line. A line becomes the
+// element of the first marker it holds, in this order (anything outside the markers is dropped):
+//   "<{" uid [", " text] "}>"       a structure link (without a text: the structure's name)
+//   "<[{" address ", " text "}]>"   a web link
+//   "<([" path "])>"                a picture, the path relative to the base folder
+//   "<HR>"                          a horizontal rule
+//   anything else                   a text run, the whole line
+// The content runs from just after the opening marker to the first closing marker after it (to
+// the end of the line when there is none); its first "," ends the first part, and the second part
+// starts two characters after that comma. Before splitting, "\t\t\t" becomes "\t" and "<br>" and
+// "<BR>" become line breaks. Stateless; any thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum class PageElementKind { StructureLink, WebLink, Picture, Rule, Text };
+
+struct PageLine {
+  PageElementKind kind = PageElementKind::Text;
+  int32_t uid = 0;           // structure link
+  bool hasLinkText = false;  // structure link: a comma followed the UID
+  std::string linkText;      // links: the part two characters after the comma ("" when short)
+  std::string target;        // web link: the address; picture: the path
+  std::string text;          // text run: the whole line
+};
+
+// The replacements above, each over every occurrence, in that order.
+std::string NormalizePageText(const std::string& text);
+// The lines of a normalized page (split at line feeds; a trailing empty line is dropped).
+std::vector<std::string> PageLines(const std::string& text);
+PageLine ParsePageLine(const std::string& line);
+// The page shown while a structure's text is fetched: "Name", a link to the structure, a rule and
+// two sentences asking the user to wait.
+std::string WaitingPageText(int32_t uid);

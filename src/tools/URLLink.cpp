@@ -1,0 +1,74 @@
+#include "tools/URLLink.h"
+
+#include "atlas/DataDazo.h"
+#include "atlas/ObjectStateRegistry.h"
+#include "atlas/StructureSearchLinks.h"
+#include "core/StringHelpers.h"
+#include "gui/CursorShape.h"
+#include "gui/Font.h"
+#include "gui/SharedFonts.h"
+#include "gui/ToolkitState.h"
+#include "gui/WindowState.h"
+#include "platform/WebLink.h"
+#include "tools/InfoControl.h"
+
+namespace {
+
+int32_t NextLinkNumber() {
+  static int32_t made = 0;  // GUI thread only
+  return ++made;
+}
+
+// The text without blanks and then tabs at either end.
+std::string KeyText(const std::string& text) { return TrimChar(TrimChar(text, ' '), '\t'); }
+
+}  // namespace
+
+URLLink::URLLink(Control* parent, const std::string& address)
+    : Label(parent, "URLLink", 0, 0, 0, "", kLabelLeft),
+      number_(NextLinkNumber()),
+      address_(address) {}
+
+bool URLLink::Contains(const MouseEventArgs& event) {
+  if (hidden || disabled) return false;
+  const int32_t text_width = DefaultFont ? DefaultFont->TextWidth(text) : 0;
+  return event.x >= left && event.x <= left + text_width && event.y >= top &&
+         event.y <= top + height;
+}
+
+void URLLink::OnUpdate() {
+  if (state_ == nullptr) state_ = ObjectStateRegistry::GetOrCreate(number_);
+}
+
+ColorRGBA URLLink::CurrentColor() const {
+  if (IsHoverControl(this) || (state_ != nullptr && state_->Highlighted)) return TextColor();
+  return DefaultHoverColor;
+}
+
+void URLLink::OnDraw() { DrawText(CurrentColor()); }
+
+void URLLink::HighlightLink(const std::string& key_text) {
+  ObjectStateRegistry::ClearHighlight(false);
+  ObjectStateRegistry::Highlight(state_, false);
+  if (TheInfoPanelLinks().highlightedNames) TheInfoPanelLinks().highlightedNames("", key_text);
+}
+
+void URLLink::OnMouseMove(MouseEventArgs& event) {
+  if (event.handled || TheDataDazo() == nullptr) return;
+  HighlightLink(KeyText(text));
+  SetCursorShape(kHelpCursor);
+  event.handled = true;
+}
+
+void URLLink::OnLeftClick(MouseEventArgs& event) {
+  if (event.handled || TheDataDazo() == nullptr || TheWindowState().MainDocument == nullptr) return;
+  HighlightLink(text);
+  // A page comes from the server: only a web address goes to the browser.
+  if (platform::IsOpenableWebLink(address_) && StructureLinkOpener())
+    StructureLinkOpener()(address_);
+  event.handled = true;
+}
+
+void URLLink::OnMouseWheel(MouseEventArgs& event) {
+  if (parent != nullptr) parent->OnMouseWheel(event);
+}

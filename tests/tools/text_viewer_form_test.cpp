@@ -1,0 +1,144 @@
+// The text viewer form: its history under Back, Forward, Refresh and new pages, how it comes back
+// into the window, its saved state, and a structure's text fetched from the demo link server.
+#include <gtest/gtest.h>
+
+#include <tinyxml.h>
+
+#include "DrawFilesWorld.h"
+#include "TextViewerFixture.h"
+#include "gui/PictureButton.h"
+#include "network/link_wait.h"
+#include "tools/ElementLink.h"
+
+namespace {
+
+class TextViewerForm : public TextViewerFixture {
+ protected:
+  void Open(std::initializer_list<int32_t> uids) {
+    for (int32_t uid : uids) form->NavigateTo(uid);
+  }
+  void Press(PictureButton& button) { form->OnChildActivated(&button); }
+};
+
+TEST_F(TextViewerForm, BackThenANewPageCutsTheHistory) {
+  EXPECT_TRUE(form->IsHidden());
+  Open({1, 2, 3});
+  EXPECT_FALSE(form->IsHidden());
+  Press(form->BackButton());
+  Press(form->BackButton());
+  EXPECT_EQ(form->HistoryIndex(), 0);
+  EXPECT_EQ(Page().CurrentUid(), 1);
+  Press(form->BackButton());  // at the first entry: nothing
+  EXPECT_EQ(form->HistoryIndex(), 0);
+  Press(form->ForwardButton());
+  EXPECT_EQ(Page().CurrentUid(), 2);
+  EXPECT_EQ(form->History(), (std::vector<int32_t>{1, 2, 3}));
+  Press(form->BackButton());
+  Open({4});
+  EXPECT_EQ(form->History(), (std::vector<int32_t>{1, 4}));
+  EXPECT_EQ(form->HistoryIndex(), 1);
+  Press(form->ForwardButton());  // at the last entry: nothing
+  EXPECT_EQ(form->HistoryIndex(), 1);
+  EXPECT_EQ(Page().CurrentUid(), 4);
+}
+
+TEST_F(TextViewerForm, TheCurrentPageOpenedAgainIsFetchedAgainWithoutANewEntry) {
+  Open({1000});
+  Page().Update();
+  Open({1000});
+  EXPECT_EQ(form->History(), std::vector<int32_t>{1000});
+  ScopedLock guard(ReplyLock());
+  EXPECT_NE(Page().IncomingText()->find("<{1000}>"), std::string::npos) << "the waiting page again";
+}
+
+TEST_F(TextViewerForm, RefreshAfterAPageGivenAsTextAsksForUidMinusOne) {
+  Open({1000});
+  form->ShowText("results", "Search Results");
+  Press(form->RefreshButton());
+  EXPECT_EQ(form->History(), (std::vector<int32_t>{1000, -1}));
+  EXPECT_EQ(Page().CurrentUid(), -1);
+  EXPECT_TRUE(Logged("Navigate To URL (UID=-1)"));
+}
+
+TEST_F(TextViewerForm, AFormDraggedOutOfViewComesBackWhenAPageOpens) {
+  const int32_t h = TheWindowState().Height;
+  const int32_t w = TheWindowState().Width;
+  const int32_t half = form->GetWidth() / 2;
+  const struct {
+    int32_t top, left, expectedTop, expectedLeft;
+  } cases[] = {
+      {h - 11, 20, h - 11, 20},
+      {h - 10, 20, 100, 20},
+      {-1, 20, 100, 20},
+      {0, 20, 0, 20},
+      // The middle left of the window, on its edges, and right of it.
+      {50, -half - 1, 50, 100},
+      {50, -half, 50, -half},
+      {50, w - half, 50, w - half},
+      {50, w - half + 1, 50, 100},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.top) + ", " + std::to_string(c.left));
+    form->SetTop(c.top);
+    form->SetLeft(c.left);
+    form->NavigateTo(7);
+    EXPECT_EQ(form->GetTop(), c.expectedTop);
+    EXPECT_EQ(form->GetLeft(), c.expectedLeft);
+  }
+}
+
+TEST_F(TextViewerForm, TheCloseBoxHidesTheFormAndKeepsTheHistory) {
+  Open({1, 2});
+  form->OnChildActivated(form->CloseBox());
+  EXPECT_TRUE(form->IsHidden());
+  EXPECT_EQ(form->History(), (std::vector<int32_t>{1, 2}));
+}
+
+TEST_F(TextViewerForm, ItsStateIsTheFormsUnderAnElementOfItsName) {
+  form->Show();
+  form->SetTop(40);
+  TiXmlElement saved("State");
+  ASSERT_TRUE(form->SaveOrLoadState(true, 0, &saved));
+  const TiXmlElement* own = saved.FirstChildElement("HTMLForm");
+  ASSERT_NE(own, nullptr);
+  EXPECT_NE(own->FirstChildElement("HTMLFormBase"), nullptr);
+  EXPECT_TRUE(Logged("HTMLForm Save Load"));
+
+  form->Hide();
+  form->SetTop(300);
+  ASSERT_TRUE(form->SaveOrLoadState(false, 0, &saved));
+  EXPECT_FALSE(form->IsHidden());
+  EXPECT_EQ(form->GetTop(), 40);
+  TiXmlElement empty("State");
+  EXPECT_TRUE(form->SaveOrLoadState(false, 0, &empty)) << "nothing saved: nothing to load";
+  EXPECT_FALSE(form->SaveOrLoadState(false, 0, nullptr));
+}
+
+TEST_F(TextViewerForm, AStructuresTextComesFromTheServerWithItsLinks) {
+  TempFolder served;
+  served.WriteFile(
+      "Texts/1000.txt",
+      "Liver\n<HR>\nSee also <{1001}> (only the link stays)\n<[{https://example.org, Atlas}]>");
+  ServedLink link(base, served);
+  form->NavigateTo(1000);
+  ASSERT_TRUE(WaitUntil([&] {
+    Page().Update();
+    return Page().PageText().rfind("Liver\n", 0) == 0;
+  }));
+  EXPECT_EQ(Elements(),
+            (std::vector<std::string>{"Label:Liver", "-", "HR", "-", "ElementLink:\tAorta", "-",
+                                      "URLLink:\tAtlas", "-"}));
+  EXPECT_TRUE(link.Server().WaitForRequests(1, std::chrono::seconds(20)));
+  bool asked = false;
+  for (const std::string& request : link.Server().Received())
+    asked |= request == "Sending UID: 1000";
+  EXPECT_TRUE(asked);
+
+  // A structure link on the page opens that structure's page.
+  MouseEventArgs click;
+  Nth<ElementLink>(0)->OnLeftClick(click);
+  EXPECT_EQ(form->History(), (std::vector<int32_t>{1000, 1001}));
+  EXPECT_EQ(form->Text(), "Aorta");
+}
+
+}  // namespace

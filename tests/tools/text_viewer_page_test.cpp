@@ -1,0 +1,236 @@
+// The text viewer's page: the markup of each line, the waiting page, when a page is rebuilt, the
+// pictures it refuses, and what the wheel and the links do under the mouse.
+#include <gtest/gtest.h>
+
+#include "TextViewerFixture.h"
+#include "atlas/ObjectStateRegistry.h"
+#include "atlas/StructureMenu.h"
+#include "core/FileHelpers.h"
+#include "gui/PictureControl.h"
+#include "gui/SharedFonts.h"
+#include "gui/ToolkitState.h"
+#include "platform/VirtualKeys.h"
+#include "tools/ElementLink.h"
+#include "tools/TextPageElements.h"
+#include "tools/TextPageMarkup.h"
+#include "tools/URLLink.h"
+
+namespace {
+
+TEST(TextPageMarkup, EachLineBecomesTheElementOfItsFirstMarker) {
+  using Kind = PageElementKind;
+  const struct {
+    const char* line;
+    Kind kind;
+    int32_t uid;
+    bool hasLinkText;
+    const char* linkText;
+    const char* target;
+  } cases[] = {
+      {"<{1000}>", Kind::StructureLink, 1000, false, "", ""},
+      {"<{1000, the liver}>", Kind::StructureLink, 1000, true, "the liver", ""},
+      // Words around a marker are dropped; a link before a rule on the same line wins.
+      {"see <{1001, aorta}> here", Kind::StructureLink, 1001, true, "aorta", ""},
+      {"<HR> and <{7}>", Kind::StructureLink, 7, false, "", ""},
+      // The text starts two characters after the comma, whatever they are.
+      {"<{5,xy}>", Kind::StructureLink, 5, true, "y", ""},
+      {"<{5,}>", Kind::StructureLink, 5, true, "", ""},
+      // Without its closing marker the content runs to the end of the line.
+      {"<{12, open", Kind::StructureLink, 12, true, "open", ""},
+      {"<[{https://example.org/a?b=1, Example}]>", Kind::WebLink, 0, false, "Example",
+       "https://example.org/a?b=1"},
+      {"<([Pictures/liver.png])>", Kind::Picture, 0, false, "", "Pictures/liver.png"},
+      {"  <HR>  ", Kind::Rule, 0, false, "", ""},
+      {"Plain words, with a comma", Kind::Text, 0, false, "", ""},
+      {"", Kind::Text, 0, false, "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const PageLine parsed = ParsePageLine(c.line);
+    EXPECT_EQ(parsed.kind, c.kind);
+    EXPECT_EQ(parsed.uid, c.uid);
+    EXPECT_EQ(parsed.hasLinkText, c.hasLinkText);
+    EXPECT_EQ(parsed.linkText, c.linkText);
+    EXPECT_EQ(parsed.target, c.target);
+    EXPECT_EQ(parsed.text, c.kind == Kind::Text ? c.line : "");
+  }
+}
+
+TEST(TextPageMarkup, ThreeTabsBecomeOneAndBothBreakMarkersSplitLines) {
+  EXPECT_EQ(NormalizePageText("a\t\t\t\t\t\tb\t\tc"), "a\t\tb\t\tc");
+  EXPECT_EQ(PageLines(NormalizePageText("one<br>two<BR>three")),
+            (std::vector<std::string>{"one", "two", "three"}));
+  EXPECT_EQ(PageLines(NormalizePageText("x<Br>y")), (std::vector<std::string>{"x<Br>y"}));
+}
+
+class TextViewerPage : public TextViewerFixture {};
+
+TEST_F(TextViewerPage, TheWaitingPageNamesTheStructureAndWaitsForTheServer) {
+  Page().RequestText(1000);
+  EXPECT_EQ(Page().CurrentUid(), 1000);
+  EXPECT_EQ(form->Text(), "Liver");
+  Page().Update();
+  const std::string please = "Label:Please wait while we retrieve the information you requested. ";
+  const std::string first_time =
+      "Label:If this is your first time requesting text information, it may take a little longer "
+      "than normal to authorize this computer. ";
+  EXPECT_EQ(Elements(),
+            (std::vector<std::string>{"Label:Name", "-", "ElementLink:\tLiver", "-", "Label:", "-",
+                                      "HR", "-", "Label:", "-", please, "-", "Label:", "-",
+                                      first_time, "-", "Label:", "-"}));
+  // Without a server nothing else arrives: the waiting page stays.
+  Page().Update();
+  EXPECT_EQ(Elements().size(), 18u);
+}
+
+TEST_F(TextViewerPage, StructureLinksShowTheirNameOrTheirOwnTextAndAnEmptyOneHasNoSpacer) {
+  Show("<{1001}>\n<{1000, the liver}>\n<{1000, \tTabbed}>\n<{4242}>\nafter");
+  EXPECT_EQ(Elements(), (std::vector<std::string>{
+                            "ElementLink:\tAorta", "-", "ElementLink:\tthe liver", "-",
+                            "ElementLink:\tTabbed", "-", "ElementLink:", "Label:after", "-"}));
+  EXPECT_EQ(Nth<ElementLink>(1)->Uid(), 1000);
+  EXPECT_EQ(Nth<ElementLink>(3)->Uid(), 4242);
+  EXPECT_EQ(Page().CurrentUid(), -1);
+}
+
+TEST_F(TextViewerPage, OnlyAWaitingTextRebuildsThePageAndAnEqualReplyStillDoes) {
+  Show("<HR>\nwords");
+  Control* rule = Nth<HR>(0);
+  ASSERT_NE(rule, nullptr);
+  Page().Update();  // nothing waits: the same elements stay
+  EXPECT_EQ(Nth<HR>(0), rule);
+  EXPECT_EQ(Page().PageText(), "<HR>\nwords");
+  EXPECT_EQ(Page().Title(), "<HR>\nwords");
+
+  {
+    ScopedLock guard(ReplyLock());
+    *Page().IncomingText() = "<HR>\nwords";
+  }
+  Page().Update();
+  EXPECT_EQ(Elements(), (std::vector<std::string>{"HR", "-", "Label:words", "-"}));
+  ScopedLock guard(ReplyLock());
+  EXPECT_EQ(*Page().IncomingText(), "") << "the reply is taken";
+
+  form->ShowText("results", "Search Results");
+  Page().Update();
+  EXPECT_EQ(Page().Title(), "Search Results");
+}
+
+TEST_F(TextViewerPage, APicturePathThatWouldLeaveTheBaseFolderIsNotLoaded) {
+  Show("<([../outside.png])>\n<([/etc/passwd])>\n<([C:\\x.png])>\n<([Pictures/liver.png])>");
+  ASSERT_EQ(Elements().size(), 8u);
+  for (std::size_t n = 0; n < 3; ++n) EXPECT_EQ(Nth<PictureInfo>(n)->Path(), "") << n;
+  EXPECT_EQ(Nth<PictureInfo>(3)->Path(), BaseFolder() + "/Pictures/liver.png");
+  EXPECT_EQ(Nth<PictureInfo>(3)->Name(), "PictureControl");
+}
+
+TEST_F(TextViewerPage, ElementsAreAsWideAsThePageAllowsAndTheRuleHalfALineHigh) {
+  Show("a rather long line of words that the page must wrap onto a second line at least\n<HR>");
+  const int32_t wide = std::max(100, Page().GetWidth() - 30);
+  EXPECT_EQ(Nth<TextInfo>(0)->GetWidth(), wide);
+  EXPECT_GT(Nth<TextInfo>(0)->Lines().size(), 1u);
+  EXPECT_EQ(Nth<HR>(0)->GetHeight(), DefaultFont->LineHeight() / 2);
+  MouseEventArgs on_rule;
+  on_rule.x = Nth<HR>(0)->GetLeft() + 5;
+  on_rule.y = Nth<HR>(0)->GetTop() + 1;
+  EXPECT_FALSE(Nth<HR>(0)->Contains(on_rule));
+}
+
+TEST_F(TextViewerPage, TheWheelOverAnyElementScrollsThreeLinesOrOneWithShift) {
+  std::string many;
+  for (int i = 0; i < 200; ++i) many += "line " + std::to_string(i) + "\n";
+  Show(many);
+  const float content = static_cast<float>(Page().Content().GetHeight());
+  const float line = static_cast<float>(DefaultFont->LineHeight());
+  ASSERT_GT(content, static_cast<float>(Page().GetHeight()));
+  MouseEventArgs down;
+  down.wheel = -1;
+  Nth<TextInfo>(5)->OnMouseWheel(down);
+  EXPECT_TRUE(down.handled);
+  EXPECT_NEAR(Page().VerticalBar().GetPosition(), 3 * line / content, 1e-5);
+  TheWindowState().KeyState[platform::vk::kShift] = 0x80;
+  MouseEventArgs up;
+  up.wheel = 1;
+  Page().OnMouseWheel(up);
+  TheWindowState().KeyState[platform::vk::kShift] = 0;
+  EXPECT_NEAR(Page().VerticalBar().GetPosition(), 2 * line / content, 1e-5);
+  for (int i = 0; i < 5; ++i) {
+    MouseEventArgs more_up;
+    more_up.wheel = 1;
+    Page().OnMouseWheel(more_up);
+  }
+  EXPECT_EQ(Page().VerticalBar().GetPosition(), 0.0f) << "never above the top";
+  // A new page starts at the top.
+  Page().VerticalBar().SetPosition(0.5f);
+  form->ShowText("x", "");
+  EXPECT_EQ(Page().VerticalBar().GetPosition(), 0.0f);
+}
+
+TEST_F(TextViewerPage, AStructureLinkHighlightsOpensThePageSwitchesTheStructureOrOpensItsMenu) {
+  Show("<{1001}>");
+  ElementLink& link = *Nth<ElementLink>(0);
+  Page().Update();  // binds the link's state
+  ObjectState& aorta = *link.State();
+  EXPECT_EQ(link.CurrentColor(), DefaultHoverColor);
+
+  MouseEventArgs move;
+  link.OnMouseMove(move);
+  EXPECT_TRUE(move.handled);
+  EXPECT_TRUE(aorta.Highlighted);
+  EXPECT_EQ(document->highlightedName, "Aorta");
+  EXPECT_EQ(link.CurrentColor(), (ColorRGBA{255, 255, 255, 255}));
+
+  TheWindowState().KeyState[platform::vk::kShift] = 0x80;
+  MouseEventArgs shift_click;
+  link.OnLeftClick(shift_click);
+  TheWindowState().KeyState[platform::vk::kShift] = 0;
+  EXPECT_TRUE(aorta.ShowLeft && aorta.ShowRight);
+  EXPECT_TRUE(form->History().empty()) << "a Shift click opens no page";
+  ObjectStateRegistry::ClearHighlight(false);
+  aorta.Color = {10, 200, 30, 255};
+  EXPECT_EQ(link.CurrentColor(), (ColorRGBA{10, 200, 30, 255}));
+
+  // A plain click goes through the document to the form's NavigateTo.
+  MouseEventArgs click;
+  link.OnLeftClick(click);
+  EXPECT_TRUE(click.handled);
+  EXPECT_EQ(form->History(), std::vector<int32_t>{1001});
+  EXPECT_TRUE(Logged("Navigate To URL (UID=1001)"));
+  EXPECT_EQ(Page().CurrentUid(), 1001);
+
+  // A right click opens the shared structure menu for the link's structure.
+  MouseEventArgs right;
+  link.OnRightClick(right);
+  EXPECT_TRUE(right.handled);
+  EXPECT_EQ(StructureMenuTarget(), &aorta);
+}
+
+TEST_F(TextViewerPage, AWebLinkOpensOnlyWebAddressesAndTakesThePointerOnlyOverItsText) {
+  Show(
+      "<[{https://example.org/liver, Liver atlas}]>\n<[{file:///etc/passwd, Local}]>\n"
+      "<[{javascript:alert(1), Script}]>");
+  URLLink& web = *Nth<URLLink>(0);
+  EXPECT_EQ(web.Text(), "\tLiver atlas");
+  EXPECT_EQ(web.Address(), "https://example.org/liver");
+  EXPECT_EQ(Nth<URLLink>(1)->Number(), web.Number() + 1);
+  for (std::size_t n = 0; n < 3; ++n) {
+    MouseEventArgs click;
+    Nth<URLLink>(n)->OnLeftClick(click);
+    EXPECT_TRUE(click.handled);
+  }
+  EXPECT_EQ(opened, std::vector<std::string>{"https://example.org/liver"});
+  EXPECT_FALSE(web.State()->Highlighted) << "the last click highlighted its own link";
+  EXPECT_TRUE(Nth<URLLink>(2)->State()->Highlighted);
+  MouseEventArgs move;
+  web.OnMouseMove(move);
+  EXPECT_TRUE(web.State()->Highlighted);
+  EXPECT_EQ(web.CurrentColor(), web.TextColor());
+  MouseEventArgs past_text;
+  past_text.x = web.GetLeft() + DefaultFont->TextWidth(web.Text()) + 5;
+  past_text.y = web.GetTop() + 2;
+  EXPECT_FALSE(web.Contains(past_text));
+  past_text.x -= 10;
+  EXPECT_TRUE(web.Contains(past_text));
+}
+
+}  // namespace
