@@ -1,7 +1,8 @@
 // The panel's update, in this order (every frame while shown):
 //   1. no body area open      -> the panel hides itself, nothing else
 //   2. "Vexa"                 <- the area-of-interest form's visibility
-//   3. hidden draw tools      -> freehand drawing off; hidden area-of-interest form -> its drawing off
+//   3. hidden draw tools      -> freehand drawing off; hidden area-of-interest form -> its drawing
+//   off
 //   4. once the key-alignment form exists: sliders (but rotation), "Linked", "2D", "3D", "Wire" and
 //      "Prone" bound again to the current settings, the handles moved to the values
 //   5. 3D view off            -> the "3D View" form hidden
@@ -94,8 +95,8 @@ std::unique_ptr<Label> MakeLabel(Control* parent, const std::string& name, const
 std::unique_ptr<PictureToggleButton> MakeToggle(Control* parent, const std::string& name,
                                                 int picture, const std::string& caption,
                                                 const std::string& tooltip) {
-  auto toggle = std::make_unique<PictureToggleButton>(parent, name, 0, 0, 0, 0, picture, picture,
-                                                      caption);
+  auto toggle =
+      std::make_unique<PictureToggleButton>(parent, name, 0, 0, 0, 0, picture, picture, caption);
   toggle->SetTooltip(tooltip);
   return toggle;
 }
@@ -109,14 +110,16 @@ OpacityForm::OpacityForm(Control* parent, const std::string& name, int32_t top, 
   leftSlider_ = MakeSlider(this, "LeftSlider", true, "Fades the template on the left side.");
   rightSlider_ = MakeSlider(this, "RightSlider", true, "Fades the template on the right side.");
   leftScanSlider_ = MakeSlider(this, "LeftScanSlider", true, "Fades the scans on the left side.");
-  rightScanSlider_ = MakeSlider(this, "RightScanSlider", true, "Fades the scans on the right side.");
+  rightScanSlider_ =
+      MakeSlider(this, "RightScanSlider", true, "Fades the scans on the right side.");
   // The left-side sliders act on what shows on the right half of the 2D view, and the other way
   // round.
   rightSliderLabel_ = MakeLabel(this, "RightSliderLabel", "2D Left Half", kLabelCentered, "");
   leftSliderLabel_ = MakeLabel(this, "LeftSliderLabel", "2D Right Half", kLabelCentered, "");
   rotationSlider_ = MakeSlider(this, "RotationSlider", false, "Rotates the axial slice.");
   rotationSlider_->Bind(&rotation_, -180.0f, 180.0f, 0.0f);
-  rotationLabel_ = MakeLabel(this, "RotationLabel", "2D Rotate", kLabelLeft, rotationSlider_->Tooltip());
+  rotationLabel_ =
+      MakeLabel(this, "RotationLabel", "2D Rotate", kLabelLeft, rotationSlider_->Tooltip());
   button2D_ = MakeToggle(this, "Button2D", kView2DPicture, "2D", "Turns the axial view On/Off.");
   button3D_ = MakeToggle(this, "Button3D", kView3DPicture, "3D", "Turns the 3D view On/Off.");
   buttonWireframe_ = MakeToggle(this, "ButtonWireframe", kWireframePicture, "Wire",
@@ -127,7 +130,8 @@ OpacityForm::OpacityForm(Control* parent, const std::string& name, int32_t top, 
                            "Turns the draw mode for the axial view On/Off.");
   buttonAOI_ = MakeToggle(this, "ButtonAOI", kAreaOfInterestPicture, "Vexa",
                           "Turns the Vexa Tool for the axial view On/Off.");
-  buttonDrill_ = MakeToggle(this, "ButtonDrill", kDrillPicture, "Drill", "Opens and closes the Drill Tool.");
+  buttonDrill_ =
+      MakeToggle(this, "ButtonDrill", kDrillPicture, "Drill", "Opens and closes the Drill Tool.");
   buttonProximity_ = MakeToggle(this, "ButtonProximity", kProximityPicture, "Proximity",
                                 "Opens and closes the Proximity Tool.");
   buttonDeform_ = MakeToggle(this, "ButtonDeform", kDeformPicture, "Deform",
@@ -153,13 +157,14 @@ OpacityForm::OpacityForm(Control* parent, const std::string& name, int32_t top, 
       MakeSlider(this, "Opacity3DBezier", true, "Changes the opacity of the template in 3D.");
   opacity3DBezierLabel_ = MakeLabel(this, "Opacity3DBezierLabel", "3D Brightness", kLabelLeft,
                                     opacity3DBezier_->Tooltip());
-  opacity3DScan_ = MakeSlider(this, "Opacity3DScan", true, "Changes the opacity of the scans in 3D.");
+  opacity3DScan_ =
+      MakeSlider(this, "Opacity3DScan", true, "Changes the opacity of the scans in 3D.");
   opacity3DScanLabel_ =
       MakeLabel(this, "Opacity3DScanLabel", "3D Scans", kLabelLeft, opacity3DScan_->Tooltip());
 
   menu2D_ = std::make_unique<Menu>(nullptr, "2DMenu");
-  for (const char* item :
-       {"Name Toggle", "Crosshair Toggle", "Change Crosshair Color", "Coordinates Toggle", "Reset View"})
+  for (const char* item : {"Name Toggle", "Crosshair Toggle", "Change Crosshair Color",
+                           "Coordinates Toggle", "Reset View"})
     menu2D_->AddMemberItem(item, this, &OpacityForm::OnMenuItem);
   button2D_->SetContextMenu(menu2D_.get());
   menu3D_ = std::make_unique<Menu>(nullptr, "3DMenu");
@@ -171,9 +176,11 @@ OpacityForm::OpacityForm(Control* parent, const std::string& name, int32_t top, 
   button3D_->SetContextMenu(menu3D_.get());
 
   // The click flips the toggle first, so the handler sees the new state.
-  buttonAOI_->clicked.connect([this](Control*) { ShowOrHide(partners_.areaOfInterest, *buttonAOI_); });
+  buttonAOI_->clicked.connect(
+      [this](Control*) { ShowOrHide(partners_.areaOfInterest, *buttonAOI_); });
   buttonDraw_->clicked.connect([this](Control*) { ShowOrHide(partners_.drawTools, *buttonDraw_); });
-  buttonDeform_->clicked.connect([this](Control*) { ShowOrHide(partners_.displacement, *buttonDeform_); });
+  buttonDeform_->clicked.connect(
+      [this](Control*) { ShowOrHide(partners_.displacement, *buttonDeform_); });
 
   BuildLayout();
   Layout(kMargin, kMargin);
@@ -185,24 +192,45 @@ OpacityForm::OpacityForm(Control* parent, const std::string& name, int32_t top, 
 }
 
 OpacityForm::~OpacityForm() {
-  for (Control* child : std::initializer_list<Control*>{
-           leftSlider_.get(), rightSlider_.get(), leftScanSlider_.get(), rightScanSlider_.get(),
-           rightSliderLabel_.get(), leftSliderLabel_.get(), rotationSlider_.get(), rotationLabel_.get(),
-           button2D_.get(), button3D_.get(), buttonWireframe_.get(), buttonProne_.get(),
-           buttonDraw_.get(), buttonAOI_.get(), buttonDrill_.get(), buttonProximity_.get(),
-           buttonDeform_.get(), horizontalSliderLabel_.get(), horizontalSlider_.get(),
-           linkedLabel_.get(), linked_.get(), verticalSliderLabel_.get(), verticalSlider_.get(),
-           centerDistanceLabel_.get(), centerDistanceSlider_.get(), rollLabel_.get(),
-           rollSlider_.get(), opacity3DBezierLabel_.get(), opacity3DBezier_.get(),
-           opacity3DScanLabel_.get(), opacity3DScan_.get()})
+  for (Control* child : std::initializer_list<Control*>{leftSlider_.get(),
+                                                        rightSlider_.get(),
+                                                        leftScanSlider_.get(),
+                                                        rightScanSlider_.get(),
+                                                        rightSliderLabel_.get(),
+                                                        leftSliderLabel_.get(),
+                                                        rotationSlider_.get(),
+                                                        rotationLabel_.get(),
+                                                        button2D_.get(),
+                                                        button3D_.get(),
+                                                        buttonWireframe_.get(),
+                                                        buttonProne_.get(),
+                                                        buttonDraw_.get(),
+                                                        buttonAOI_.get(),
+                                                        buttonDrill_.get(),
+                                                        buttonProximity_.get(),
+                                                        buttonDeform_.get(),
+                                                        horizontalSliderLabel_.get(),
+                                                        horizontalSlider_.get(),
+                                                        linkedLabel_.get(),
+                                                        linked_.get(),
+                                                        verticalSliderLabel_.get(),
+                                                        verticalSlider_.get(),
+                                                        centerDistanceLabel_.get(),
+                                                        centerDistanceSlider_.get(),
+                                                        rollLabel_.get(),
+                                                        rollSlider_.get(),
+                                                        opacity3DBezierLabel_.get(),
+                                                        opacity3DBezier_.get(),
+                                                        opacity3DScanLabel_.get(),
+                                                        opacity3DScan_.get()})
     RemoveChild(child);
   if (content) content->RemoveAll();
 }
 
 std::vector<Label*> OpacityForm::Labels() const {
-  return {leftSliderLabel_.get(),      rightSliderLabel_.get(),     horizontalSliderLabel_.get(),
-          linkedLabel_.get(),          verticalSliderLabel_.get(),  rotationLabel_.get(),
-          centerDistanceLabel_.get(),  rollLabel_.get(),            opacity3DBezierLabel_.get(),
+  return {leftSliderLabel_.get(),     rightSliderLabel_.get(),    horizontalSliderLabel_.get(),
+          linkedLabel_.get(),         verticalSliderLabel_.get(), rotationLabel_.get(),
+          centerDistanceLabel_.get(), rollLabel_.get(),           opacity3DBezierLabel_.get(),
           opacity3DScanLabel_.get()};
 }
 
@@ -218,15 +246,17 @@ void OpacityForm::BuildLayout() {
   AutoLayout* fades = keep(new HorizontalLayout);
   fades->AddStretched(column({leftSlider_.get(), leftSliderLabel_.get(), leftScanSlider_.get()}));
   fades->Add(DoubleSpacer);
-  fades->AddStretched(column({rightSlider_.get(), rightSliderLabel_.get(), rightScanSlider_.get()}));
+  fades->AddStretched(
+      column({rightSlider_.get(), rightSliderLabel_.get(), rightScanSlider_.get()}));
   rows->AddStretched(fades);
   rows->Add(DefaultSpacer);
 
   AutoLayout* toggles = keep(new HorizontalLayout);
   const PictureToggleButton* last = buttonProne_.get();
   for (PictureToggleButton* toggle :
-       {buttonAOI_.get(), buttonWireframe_.get(), button2D_.get(), button3D_.get(), buttonDraw_.get(),
-        buttonDrill_.get(), buttonProximity_.get(), buttonDeform_.get(), buttonProne_.get()}) {
+       {buttonAOI_.get(), buttonWireframe_.get(), button2D_.get(), button3D_.get(),
+        buttonDraw_.get(), buttonDrill_.get(), buttonProximity_.get(), buttonDeform_.get(),
+        buttonProne_.get()}) {
     toggles->Add(toggle);
     if (toggle != last) toggles->Add(TinySpacer);
   }
@@ -261,7 +291,8 @@ void OpacityForm::Layout(int32_t marginX, int32_t marginY) {
     control.SetWidth(std::max(width, control.MinimumWidth()));
   };
   const int32_t half = (inner - kColumnGap) / 2;
-  for (Slider* slider : {leftSlider_.get(), leftScanSlider_.get(), rightSlider_.get(), rightScanSlider_.get()})
+  for (Slider* slider :
+       {leftSlider_.get(), leftScanSlider_.get(), rightSlider_.get(), rightScanSlider_.get()})
     setWidth(*slider, half);
   leftSliderLabel_->SetWidth(half);
   rightSliderLabel_->SetWidth(half);
@@ -279,7 +310,8 @@ void OpacityForm::Layout(int32_t marginX, int32_t marginY) {
     setWidth(*slider, inner - kRowLabelWidth);
 
   MinimalForm::Layout(marginX, marginY);
-  linked_->SetLeft(linkedLabel_->GetLeft() + linkedLabel_->GetWidth() / 2 - linked_->GetWidth() / 2);
+  linked_->SetLeft(linkedLabel_->GetLeft() + linkedLabel_->GetWidth() / 2 -
+                   linked_->GetWidth() / 2);
 }
 
 void OpacityForm::ShowOrHide(Form* form, const CheckBox& toggle) {
@@ -289,7 +321,8 @@ void OpacityForm::ShowOrHide(Form* form, const CheckBox& toggle) {
 
 void OpacityForm::OnChildActivated(Control* child) {
   DataDazo* scene = TheDataDazo();
-  const std::shared_ptr<CurrentDrawSettings> settings = scene != nullptr ? scene->DrawSettings() : nullptr;
+  const std::shared_ptr<CurrentDrawSettings> settings =
+      scene != nullptr ? scene->DrawSettings() : nullptr;
   if (!settings) return;
   if (child == horizontalSlider_.get()) {
     if (settings->Zoom2DLinked) settings->Zoom2DVerticalStretch = settings->Zoom2DHorizontalStretch;
@@ -301,7 +334,8 @@ void OpacityForm::OnChildActivated(Control* child) {
     // The area-of-interest tool works alone: the other drawing tools go away, on or off.
     if (partners_.drawTools != nullptr) partners_.drawTools->Hide();
     if (partners_.displacement != nullptr) partners_.displacement->Hide();
-    if (Form* preview = partners_.areaOfInterestPreview; preview != nullptr && partners_.areaOfInterest != nullptr)
+    if (Form* preview = partners_.areaOfInterestPreview;
+        preview != nullptr && partners_.areaOfInterest != nullptr)
       partners_.areaOfInterest->IsHidden() ? preview->Hide() : preview->Show();
     settings->AreaOfInterestMode = buttonAOI_->IsChecked();
   } else if (child == buttonWireframe_.get()) {
@@ -331,7 +365,8 @@ void OpacityForm::OnMenuItem(const std::string& item, Control*) {
     if (BodyArea* area = scene != nullptr ? scene->CurrentBodyArea() : nullptr) area->ResetView();
     return;
   }
-  const std::shared_ptr<CurrentDrawSettings> settings = scene != nullptr ? scene->DrawSettings() : nullptr;
+  const std::shared_ptr<CurrentDrawSettings> settings =
+      scene != nullptr ? scene->DrawSettings() : nullptr;
   if (!settings) return;
   if (const auto found = InvertingItems().find(item); found != InvertingItems().end()) {
     bool& flag = (*settings).*(found->second);
@@ -364,8 +399,10 @@ void OpacityForm::OnUpdate() {
   Form* areaOfInterest = partners_.areaOfInterest;
   if (areaOfInterest != nullptr) buttonAOI_->SetFlag(!areaOfInterest->IsHidden());
   if (const std::shared_ptr<CurrentDrawSettings> settings = scene->DrawSettings()) {
-    if (partners_.drawTools != nullptr && partners_.drawTools->IsHidden()) settings->FreehandMode = false;
-    if (areaOfInterest != nullptr && areaOfInterest->IsHidden()) settings->AreaOfInterestMode = false;
+    if (partners_.drawTools != nullptr && partners_.drawTools->IsHidden())
+      settings->FreehandMode = false;
+    if (areaOfInterest != nullptr && areaOfInterest->IsHidden())
+      settings->AreaOfInterestMode = false;
     if (partners_.keyAlign != nullptr) {
       boundSettings_ = settings;
       BindToSettings(*settings);
@@ -407,7 +444,8 @@ void OpacityForm::BindToSettings(CurrentDrawSettings& settings) {
 }
 
 void OpacityForm::FollowSettings(const CurrentDrawSettings& settings) {
-  if (!settings.Enabled3D && partners_.bodyAreaTexture != nullptr) partners_.bodyAreaTexture->Hide();
+  if (!settings.Enabled3D && partners_.bodyAreaTexture != nullptr)
+    partners_.bodyAreaTexture->Hide();
   for (Control* control : std::initializer_list<Control*>{
            buttonAOI_.get(), buttonDraw_.get(), buttonProne_.get(), leftSlider_.get(),
            rightSlider_.get(), leftScanSlider_.get(), rightScanSlider_.get(),
@@ -418,8 +456,9 @@ void OpacityForm::FollowSettings(const CurrentDrawSettings& settings) {
   SetEnabled(*button3D_, !aligning);
   SetEnabled(*opacity3DBezier_, settings.Enabled3D);
   SetEnabled(*opacity3DScan_, settings.Enabled3D);
-  for (Label* label : {rotationLabel_.get(), leftSliderLabel_.get(), rightSliderLabel_.get(),
-                       horizontalSliderLabel_.get(), linkedLabel_.get(), verticalSliderLabel_.get()})
+  for (Label* label :
+       {rotationLabel_.get(), leftSliderLabel_.get(), rightSliderLabel_.get(),
+        horizontalSliderLabel_.get(), linkedLabel_.get(), verticalSliderLabel_.get()})
     label->SetTextColor(settings.Enabled2D ? kViewOnColor : kViewOffColor);
   for (Label* label : {opacity3DBezierLabel_.get(), opacity3DScanLabel_.get()})
     label->SetTextColor(settings.Enabled3D ? kViewOnColor : kViewOffColor);
@@ -428,7 +467,7 @@ void OpacityForm::FollowSettings(const CurrentDrawSettings& settings) {
 void OpacityForm::UpdateCaption(const CurrentDrawSettings& settings, const BodyArea& area) {
   std::string caption = kCaption;
   if (settings.DrawCoordinates)
-    caption += " - (" + DoubleToString(area.HoverPoint[0]) + ", " + DoubleToString(area.HoverPoint[1]) +
-               ", " + DoubleToString(area.HoverPoint[2]) + ")";
+    caption += " - (" + DoubleToString(area.HoverPoint[0]) + ", " +
+               DoubleToString(area.HoverPoint[1]) + ", " + DoubleToString(area.HoverPoint[2]) + ")";
   if (caption != Text()) SetText(caption);
 }

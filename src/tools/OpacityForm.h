@@ -70,7 +70,8 @@ class OpacityForm : public MinimalForm {
   // "Linked" is centred under its label.
   void Layout(int32_t marginX, int32_t marginY) override;
   // Hides the panel without an open body area; else binds, enables and colours the controls from
-  // the current settings and sets the caption (see OpacityForm.cpp), then the minimal form's update.
+  // the current settings and sets the caption (see OpacityForm.cpp), then the minimal form's
+  // update.
   void OnUpdate() override;
 
   void SetPartners(const ControlPanelPartners& partners) { partners_ = partners; }

@@ -66,10 +66,14 @@ TEST_F(OpacityFormTest, ThePanelStandsDockedAtTheBottomCentreWithLinkedUnderItsL
   EXPECT_EQ(box.GetLeft(), label.GetLeft() + label.GetWidth() / 2 - box.GetWidth() / 2);
   EXPECT_GT(box.GetTop(), label.GetTop());
   // The rows stand one below the other inside the panel: fades, toggles, stretches, five sliders.
-  const std::vector<Slider*> order = {&panel_.LeftSlider(), &panel_.LeftScanSlider(),
-                                      &panel_.HorizontalSlider(), &panel_.RotationSlider(),
-                                      &panel_.CenterDistanceSlider(), &panel_.RollSlider(),
-                                      &panel_.Opacity3DBezierSlider(), &panel_.Opacity3DScanSlider()};
+  const std::vector<Slider*> order = {&panel_.LeftSlider(),
+                                      &panel_.LeftScanSlider(),
+                                      &panel_.HorizontalSlider(),
+                                      &panel_.RotationSlider(),
+                                      &panel_.CenterDistanceSlider(),
+                                      &panel_.RollSlider(),
+                                      &panel_.Opacity3DBezierSlider(),
+                                      &panel_.Opacity3DScanSlider()};
   for (size_t i = 1; i < order.size(); ++i)
     EXPECT_GT(order[i]->GetTop(), order[i - 1]->GetTop()) << order[i]->Name();
   EXPECT_GT(panel_.Button2D().GetTop(), panel_.LeftScanSlider().GetTop());
@@ -198,16 +202,17 @@ TEST_F(OpacityFormTest, TheRotationSliderWritesTheTwoDimensionalRotation) {
 
 TEST_F(OpacityFormTest, TheControlsFollowTheViewsInTheNextFrame) {
   const std::vector<Control*> twoD = {
-      &panel_.ButtonAOI(),      &panel_.ButtonDraw(),       &panel_.ButtonProne(),
-      &panel_.LeftSlider(),     &panel_.RightSlider(),      &panel_.LeftScanSlider(),
+      &panel_.ButtonAOI(),       &panel_.ButtonDraw(),       &panel_.ButtonProne(),
+      &panel_.LeftSlider(),      &panel_.RightSlider(),      &panel_.LeftScanSlider(),
       &panel_.RightScanSlider(), &panel_.HorizontalSlider(), &panel_.VerticalSlider(),
-      &panel_.LinkedBox(),      &panel_.RotationSlider()};
-  const std::vector<Control*> threeD = {&panel_.Opacity3DBezierSlider(), &panel_.Opacity3DScanSlider()};
-  const std::vector<Control*> always = {&panel_.ButtonWireframe(), &panel_.ButtonDrill(),
-                                        &panel_.ButtonProximity(), &panel_.ButtonDeform(),
+      &panel_.LinkedBox(),       &panel_.RotationSlider()};
+  const std::vector<Control*> threeD = {&panel_.Opacity3DBezierSlider(),
+                                        &panel_.Opacity3DScanSlider()};
+  const std::vector<Control*> always = {&panel_.ButtonWireframe(),      &panel_.ButtonDrill(),
+                                        &panel_.ButtonProximity(),      &panel_.ButtonDeform(),
                                         &panel_.CenterDistanceSlider(), &panel_.RollSlider()};
-  const std::vector<std::string> twoDLabels = {"2D Rotate", "2D Right Half", "2D Left Half",
-                                               "2D Horizontal", "Link", "2D Vertical"};
+  const std::vector<std::string> twoDLabels = {"2D Rotate",     "2D Right Half", "2D Left Half",
+                                               "2D Horizontal", "Link",          "2D Vertical"};
   const std::vector<std::string> threeDLabels = {"3D Brightness", "3D Scans"};
   const auto labelColor = [&](const std::string& text) {
     for (Label* label : panel_.Labels())
@@ -229,10 +234,13 @@ TEST_F(OpacityFormTest, TheControlsFollowTheViewsInTheNextFrame) {
     threeDView_.Show();
     panel_.OnUpdate();
     for (Control* control : twoD) EXPECT_EQ(control->IsDisabled(), !c.enabled2D) << control->Name();
-    for (Control* control : threeD) EXPECT_EQ(control->IsDisabled(), !c.enabled3D) << control->Name();
+    for (Control* control : threeD)
+      EXPECT_EQ(control->IsDisabled(), !c.enabled3D) << control->Name();
     for (Control* control : always) EXPECT_FALSE(control->IsDisabled()) << control->Name();
-    for (const std::string& text : twoDLabels) EXPECT_EQ(labelColor(text), c.enabled2D ? kGreen : kGrey) << text;
-    for (const std::string& text : threeDLabels) EXPECT_EQ(labelColor(text), c.enabled3D ? kGreen : kGrey) << text;
+    for (const std::string& text : twoDLabels)
+      EXPECT_EQ(labelColor(text), c.enabled2D ? kGreen : kGrey) << text;
+    for (const std::string& text : threeDLabels)
+      EXPECT_EQ(labelColor(text), c.enabled3D ? kGreen : kGrey) << text;
     EXPECT_EQ(labelColor("3D Distance"), (ColorRGBA{255, 255, 255, 255}));
     EXPECT_EQ(threeDView_.IsHidden(), !c.enabled3D) << "the 3D view form goes with the 3D view";
   }
@@ -251,7 +259,8 @@ TEST_F(OpacityFormTest, TheWireAndProneTogglesSwitchTheirSettings) {
   const int32_t displayChanges = ObjectStateRegistry::DisplayChangeCount();
   panel_.ButtonWireframe().Click();
   EXPECT_TRUE(scene_.Settings().DrawWireframe);
-  EXPECT_EQ(ObjectStateRegistry::DisplayChangeCount(), displayChanges + 1) << "the slices are drawn anew";
+  EXPECT_EQ(ObjectStateRegistry::DisplayChangeCount(), displayChanges + 1)
+      << "the slices are drawn anew";
   panel_.ButtonProne().Click();
   EXPECT_TRUE(scene_.Settings().DrawProne);
   scene_.Settings().DrawWireframe = false;
@@ -335,11 +344,12 @@ TEST_F(OpacityFormTest, TheContextMenusHoldTheDisplaySwitches) {
   EXPECT_EQ(texts(panel_.Menu2D()),
             (std::vector<std::string>{"Name Toggle", "Crosshair Toggle", "Change Crosshair Color",
                                       "Coordinates Toggle", "Reset View"}));
-  EXPECT_EQ(texts(panel_.Menu3D()),
-            (std::vector<std::string>{"Outline Toggle", "Change Outline Color", "Crosshair Toggle",
-                                      "Change Crosshair Color", "Bounding Box Toggle",
-                                      "Clamp Rotation Toggle", "Free Look Toggle", "3D Window Toggle",
-                                      "Spin Toggle", "Lighting Configuration", "Reset View"}));
+  EXPECT_EQ(
+      texts(panel_.Menu3D()),
+      (std::vector<std::string>{"Outline Toggle", "Change Outline Color", "Crosshair Toggle",
+                                "Change Crosshair Color", "Bounding Box Toggle",
+                                "Clamp Rotation Toggle", "Free Look Toggle", "3D Window Toggle",
+                                "Spin Toggle", "Lighting Configuration", "Reset View"}));
 
   const struct {
     const char* item;

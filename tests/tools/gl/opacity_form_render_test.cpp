@@ -38,7 +38,8 @@ class OpacityFormRender : public AreaFiveScene {
     if (HasFatalFailure()) return;
     drawTools_ = std::make_unique<DrawToolsForm>(&root_, "DrawToolsForm", 30, 10, 300, 0, true);
     panel_ = std::make_unique<OpacityForm>(&root_, "OpacityForm", 0, 0, 400, 200);
-    panel_->SetPartners({nullptr, nullptr, drawTools_.get(), nullptr, nullptr, &keyAlign_, nullptr});
+    panel_->SetPartners(
+        {nullptr, nullptr, drawTools_.get(), nullptr, nullptr, &keyAlign_, nullptr});
     panel_->SetAutoHide(false);  // no sliding out of the window while the test thinks
     panel_->Show();
   }
@@ -143,7 +144,8 @@ TEST_F(OpacityFormRender, TheDrawToggleOpensTheDrawToolsForm) {
   int changed = 0;
   size_t i = 0;
   for (int y = top; y < bottom; ++y)
-    for (int column = 12; column < kWidth - 12; ++column) changed += PixelAt(column, y) != before[i++];
+    for (int column = 12; column < kWidth - 12; ++column)
+      changed += PixelAt(column, y) != before[i++];
   EXPECT_GT(changed, static_cast<int>(before.size()) / 2) << "the form's title bar covers the row";
 
   draw.Click();  // the form now covers the toggle
