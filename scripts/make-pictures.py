@@ -345,6 +345,66 @@ def small_turn(c):
     sx, sy = arc[0]
     c.paint(polygon([(sx - 4.5, sy - 1), (sx + 3, sy - 4), (sx + 2, sy + 3.5)]), MARK)
 
+# The main control panel's toggles, on 32 x 32 badges: the area-of-interest tool, wireframe, the 2D
+# and 3D views, drawing, drill, proximity, deformation and the prone view.
+def lasso(c):
+    steps = 32
+    loop = [(16 + 10 * math.cos(math.radians(a)), 14 + 7 * math.sin(math.radians(a)))
+            for a in [i * 360.0 / steps for i in range(steps + 1)]]
+    c.paint(stroke(loop, 2.4), MARK)
+    c.paint(stroke([(9, 19), (7, 26)], 2.4), MARK)
+
+
+def wire_grid(c):
+    for at in (8, 16, 24):
+        c.paint(stroke([(at, 6), (at, 26)], 1.6), MARK)
+        c.paint(stroke([(6, at), (26, at)], 1.6), MARK)
+    c.paint(stroke([(8, 24), (24, 8)], 1.6), MARK)
+
+
+def flat_slice(c):
+    c.paint(polygon([(6, 20), (16, 25), (26, 20), (16, 15)]), MARK)
+    c.paint(stroke([(16, 6), (16, 14)], 2.0), MARK)
+
+
+def cube(c):
+    front = [(7, 12), (20, 12), (20, 25), (7, 25), (7, 12)]
+    c.paint(stroke(front, 2.0), MARK)
+    c.paint(stroke([(7, 12), (12, 7), (25, 7), (20, 12)], 2.0), MARK)
+    c.paint(stroke([(25, 7), (25, 20), (20, 25)], 2.0), MARK)
+
+
+def pencil(c):
+    c.paint(stroke([(10, 22), (23, 9)], 5.0), MARK)
+    c.paint(polygon([(6, 26), (7.5, 20), (12, 24.5)]), MARK)
+
+
+def drill_bit(c):
+    c.paint(rect(13, 5, 19, 11), MARK)
+    c.paint(polygon([(13, 12), (19, 12), (19, 22), (16, 27), (13, 22)]), MARK)
+    for y in (15, 19):
+        c.paint(stroke([(13, y + 2), (19, y - 1)], 1.4), BLUE_BOTTOM)
+
+
+def rings(c):
+    for radius in (10, 6):
+        c.paint(circle(16, 16, radius + 1), MARK)
+        c.paint(circle(16, 16, radius - 1), BLUE_BOTTOM, replace=True)
+    c.paint(circle(16, 16, 2.5), MARK)
+
+
+def bulge(c):
+    steps = 32
+    wave = [(6 + 20.0 * i / steps, 20 - 9 * math.sin(math.pi * i / steps) ** 2) for i in range(steps + 1)]
+    c.paint(stroke(wave, 2.4), MARK)
+    c.paint(stroke([(6, 25), (26, 25)], 2.0), MARK)
+
+
+def lying_figure(c):
+    c.paint(circle(8, 16, 3.5), MARK)
+    c.paint(rounded_rect(12.5, 13, 27, 19, 2.5), MARK)
+    c.paint(stroke([(5, 23), (27, 23)], 1.6), MARK)
+
 OFF_GREY = (96, 100, 112, 255)
 ON_GREEN = (46, 128, 62, 255)
 PICK_BLUE = (52, 86, 170, 255)
@@ -408,6 +468,16 @@ PICTURES = {
     236: ("page-back", 24, 24, round_badge(PICK_BLUE, page_arrow(False))),
     237: ("page-forward", 24, 24, round_badge(PICK_BLUE, page_arrow(True))),
     238: ("page-refresh", 24, 24, round_badge(PICK_BLUE, small_turn)),
+    # The main control panel's toggles, the same picture for both states.
+    182: ("panel-area-of-interest", 32, 32, badge(lasso)),
+    183: ("panel-wireframe", 32, 32, badge(wire_grid)),
+    184: ("panel-view-2d", 32, 32, badge(flat_slice)),
+    185: ("panel-view-3d", 32, 32, badge(cube)),
+    186: ("panel-draw", 32, 32, badge(pencil)),
+    187: ("panel-drill", 32, 32, badge(drill_bit)),
+    188: ("panel-proximity", 32, 32, badge(rings)),
+    189: ("panel-deform", 32, 32, badge(bulge)),
+    190: ("panel-prone", 32, 32, badge(lying_figure)),
 }
 
 

@@ -29,6 +29,11 @@ Rgba& CursorCrosshairColor() {
   return color;
 }
 
+Rgba& OutlineColor() {
+  static Rgba color = {255, 255, 255, 255};
+  return color;
+}
+
 namespace {
 GLuint CurrentProgram() {
   GLint program = 0;

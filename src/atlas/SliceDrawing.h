@@ -20,6 +20,8 @@ struct SliceExtent {
 SliceExtent& CurrentSliceExtent();
 // The cursor crosshair's colour (the main control panel may change it).
 Rgba& CursorCrosshairColor();
+// The colour of the structures' outlines in the 3D view (the main control panel may change it).
+Rgba& OutlineColor();
 
 namespace SliceColors {
 constexpr Rgba kHighlightedOutline = {25, 25, 255, 255};

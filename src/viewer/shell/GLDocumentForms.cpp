@@ -37,6 +37,7 @@
 #include "tools/ScreenshotForm.h"
 #include "tools/InfoControl.h"
 #include "tools/InfoForm.h"
+#include "tools/OpacityForm.h"
 #include "atlas/StructureClick.h"
 #include "volume/TextureViewerForm.h"
 #include "volume/VolumeTexture.h"
@@ -123,6 +124,8 @@ void CreateCaseForms(GLDocument* document) {
   Create(forms.segment, document, "SegmentForm", master_bottom + 20, 0, 400, h - master_bottom - 50);
   forms.segment->Control::Hide();
   Create(forms.bodyAreaTexture, document, "BodyAreaTextureForm", below_area + 10, 0, 512, 512, true);
+  forms.opacity->SetPartners({forms.areaOfInterest, forms.areaOfInterestPreview, forms.drawTools,
+                              forms.displacement, forms.bodyAreaTexture, forms.keyAlign, forms.lighting});
 
   forms.drawTools->SetTop(forms.search->Bottom() + 10);
   forms.bodyAreaSelection->Control::Hide();

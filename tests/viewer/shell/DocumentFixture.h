@@ -48,6 +48,7 @@
 #include "tools/BodyAreaTextureForm.h"
 #include "tools/LightingForm.h"
 #include "tools/MatrixForm.h"
+#include "tools/OpacityForm.h"
 #include "tools/ScreenshotForm.h"
 #include "tools/InfoForm.h"
 #include "atlas/TumorList.h"

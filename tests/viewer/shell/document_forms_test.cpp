@@ -63,7 +63,6 @@ std::vector<Place> ExpectedPlaces(int32_t w, int32_t h, int32_t f, int32_t bar, 
       {"HTMLForm", a, RoundUp4(350) / 2, RoundUp4(350), h - a},
       {"InfoForm", a, w - info_width, info_width, h - a},
       {"AreaOfInterestPreviewForm", a, 0, 128, h - a},
-      {"OpacityForm", h - 200, w - info_width - 400, 400, 200},
       {"DisplacementForm", master_bottom + h / 2, 0, 400, kGrowsToContent},
       {"SegmentForm", master_bottom + 20, 0, 400, h - master_bottom - 50},
       {"BodyAreaTextureForm", a + 10, 0, 512, 512},
@@ -110,6 +109,12 @@ void ExpectFormTable(const DocumentForms& forms, int32_t w, int32_t h) {
     else
       EXPECT_EQ(form->GetHeight(), expected.height) << expected.name;
   }
+  // The main control panel grows to its rows and stands at the bottom, centred.
+  OpacityForm* panel = forms.opacity;
+  EXPECT_GE(panel->GetWidth(), 400);
+  EXPECT_GT(panel->GetHeight(), 200);
+  EXPECT_EQ(panel->GetTop(), h - panel->GetHeight());
+  EXPECT_EQ(panel->GetLeft(), (w - panel->GetWidth()) / 2);
 }
 
 }  // namespace

@@ -24,7 +24,4 @@ class SearchForm : public PlaceholderMinimalForm {
 class LogicForm : public PlaceholderForm {
   using PlaceholderForm::PlaceholderForm;
 };
-class OpacityForm : public PlaceholderMinimalForm {
-  using PlaceholderMinimalForm::PlaceholderMinimalForm;
-};
 
