@@ -11,12 +11,6 @@
 #include "viewer/shell/standins/PlaceholderForm.h"
 
 // ---- Clinical tools -----------------------------------------------------------------------------
-class BodyAreaSelectionForm : public PlaceholderForm {
- public:
-  using PlaceholderForm::PlaceholderForm;
-  // Would return the form to its first step; it has no steps.
-  void Restart() {}
-};
 class HTMLForm : public PlaceholderForm {
  public:
   using PlaceholderForm::PlaceholderForm;
