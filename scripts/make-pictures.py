@@ -405,11 +405,68 @@ def lying_figure(c):
     c.paint(rounded_rect(12.5, 13, 27, 19, 2.5), MARK)
     c.paint(stroke([(5, 23), (27, 23)], 1.6), MARK)
 
+# The case start form: back and next, the two sexes and the five body areas on tiles; the
+# checked picture of a toggle is the lighter tile with its mark in amber.
+def side_arrow(left):
+    def mark(c):
+        c.paint(stroke([(17.5, 12), (8, 12)] if left else [(6.5, 12), (16, 12)], 2.6), MARK)
+        c.paint(polygon([(4.5, 12), (11, 6), (11, 18)] if left else [(19.5, 12), (13, 6), (13, 18)]), MARK)
+    return mark
+
+
+def tile(fill, checked, mark):
+    def draw(c):
+        w, h = c.width, c.height
+        face = lighter(fill, 40) if checked else fill
+        gradient = vertical_gradient(lighter(face, 30), face, 2, h - 2)
+        c.paint(rounded_rect(0.5, 0.5, w - 0.5, h - 0.5, 7), MARK if checked else lighter(fill, 60))
+        c.paint(rounded_rect(2, 2, w - 2, h - 2, 6), gradient)
+        mark(c, CHOSEN_AMBER if checked else MARK, gradient)
+    return draw
+
+
+def sex_mark(female):
+    def mark(c, colour, background):
+        cx, cy = (32, 25) if female else (28, 36)
+        c.paint(circle(cx, cy, 13), colour)
+        c.paint(circle(cx, cy, 9), background, replace=True)
+        if female:
+            c.paint(stroke([(32, 39), (32, 56)], 4.0), colour)
+            c.paint(stroke([(24, 49), (40, 49)], 4.0), colour)
+        else:
+            c.paint(stroke([(37, 27), (49, 15)], 4.0), colour)
+            c.paint(polygon([(54, 10), (41, 12), (52, 23)]), colour)
+    return mark
+
+
+# A standing figure; the region of the toggle's body area is drawn in the mark colour.
+FIGURE = [circle(24, 10, 6), rect(22, 15, 26, 19), rounded_rect(15, 18, 33, 38, 4),
+          rect(16, 37, 23, 46), rect(25, 37, 32, 46)]
+REGIONS = {
+    "brain": lambda x, y: circle(24, 10, 6)(x, y) and y < 10,
+    "head-neck": lambda x, y: circle(24, 10, 6)(x, y) or rect(22, 15, 26, 19)(x, y),
+    "chest": lambda x, y: rounded_rect(15, 18, 33, 38, 4)(x, y) and y < 26,
+    "abdomen": lambda x, y: rounded_rect(15, 18, 33, 38, 4)(x, y) and 26 <= y < 33,
+    "pelvis": lambda x, y: any(part(x, y) for part in FIGURE[2:]) and 33 <= y < 41,
+}
+
+
+def body_area_mark(region):
+    def mark(c, colour, background):
+        c.paint(lambda x, y: any(part(x, y) for part in FIGURE), (170, 180, 206, 110))
+        c.paint(REGIONS[region], colour)
+    return mark
+
+
 OFF_GREY = (96, 100, 112, 255)
 ON_GREEN = (46, 128, 62, 255)
 PICK_BLUE = (52, 86, 170, 255)
 PICK_AMBER = (196, 120, 20, 255)
 REMOVE_RED = (150, 44, 40, 255)
+CHOSEN_AMBER = (255, 196, 60, 255)
+MALE_TILE = (52, 86, 170, 255)
+FEMALE_TILE = (136, 62, 136, 255)
+AREA_TILE = (44, 70, 120, 255)
 
 RED_TOP, RED_BOTTOM = (150, 52, 52, 255), (96, 26, 26, 255)
 HOT_RED_TOP, HOT_RED_BOTTOM = (228, 80, 72, 255), (168, 36, 32, 255)
@@ -478,6 +535,23 @@ PICTURES = {
     188: ("panel-proximity", 32, 32, badge(rings)),
     189: ("panel-deform", 32, 32, badge(bulge)),
     190: ("panel-prone", 32, 32, badge(lying_figure)),
+    # The case start form.
+    157: ("step-back", 24, 24, round_badge(PICK_BLUE, side_arrow(True))),
+    158: ("step-next", 24, 24, round_badge(PICK_BLUE, side_arrow(False))),
+    200: ("sex-male", 64, 64, tile(MALE_TILE, False, sex_mark(False))),
+    201: ("sex-male-checked", 64, 64, tile(MALE_TILE, True, sex_mark(False))),
+    202: ("sex-female", 64, 64, tile(FEMALE_TILE, False, sex_mark(True))),
+    203: ("sex-female-checked", 64, 64, tile(FEMALE_TILE, True, sex_mark(True))),
+    210: ("area-brain", 48, 48, tile(AREA_TILE, False, body_area_mark("brain"))),
+    211: ("area-brain-checked", 48, 48, tile(AREA_TILE, True, body_area_mark("brain"))),
+    212: ("area-head-neck", 48, 48, tile(AREA_TILE, False, body_area_mark("head-neck"))),
+    213: ("area-head-neck-checked", 48, 48, tile(AREA_TILE, True, body_area_mark("head-neck"))),
+    214: ("area-chest", 48, 48, tile(AREA_TILE, False, body_area_mark("chest"))),
+    215: ("area-chest-checked", 48, 48, tile(AREA_TILE, True, body_area_mark("chest"))),
+    216: ("area-abdomen", 48, 48, tile(AREA_TILE, False, body_area_mark("abdomen"))),
+    217: ("area-abdomen-checked", 48, 48, tile(AREA_TILE, True, body_area_mark("abdomen"))),
+    218: ("area-pelvis", 48, 48, tile(AREA_TILE, False, body_area_mark("pelvis"))),
+    219: ("area-pelvis-checked", 48, 48, tile(AREA_TILE, True, body_area_mark("pelvis"))),
 }
 
 

@@ -20,6 +20,10 @@ TEST(ProgramPictures, EveryToolkitPictureDecodesToItsSize) {
       {165, 24, 24}, {166, 24, 24},  {194, 24, 24}, {195, 24, 24},                // tool switches
       {172, 24, 24}, {281, 24, 24},                                               // list add, remove
       {171, 24, 24}, {173, 24, 24},  {174, 24, 24}, {175, 24, 24},                // erase, save, open, new
+      {157, 24, 24}, {158, 24, 24},  {200, 64, 64}, {201, 64, 64},                // case start form: back,
+      {202, 64, 64}, {203, 64, 64},  {210, 48, 48}, {211, 48, 48},                // next, sexes, body areas
+      {212, 48, 48}, {213, 48, 48},  {214, 48, 48}, {215, 48, 48},
+      {216, 48, 48}, {217, 48, 48},  {218, 48, 48}, {219, 48, 48},
   };
   for (const Picture& p : pictures) {
     const RgbaImage image = RgbaImage::DecodeResource(p.id, true);

@@ -28,6 +28,7 @@
 #include "platform/CurrentGLContext.h"
 #include "platform/GLWindow.h"
 #include "viewer/shell/DocumentForms.h"
+#include "tools/BodyAreaSelectionForm.h"
 #include "tools/CaptureScreenshot.h"
 #include "atlas/ClipPlaneForm.h"
 #include "atlas/DataDazo.h"

@@ -20,6 +20,7 @@
 #include "viewer/shell/AreaOfInterestForm.h"
 #include "viewer/shell/AreaOfInterestPreviewForm.h"
 #include "viewer/shell/standins/PlaceholderForms.h"
+#include "tools/BodyAreaSelectionForm.h"
 #include "tools/InfoForm.h"
 #include "tools/OpacityForm.h"
 

@@ -25,6 +25,7 @@
 #include "viewer/shell/AreaOfInterestForm.h"
 #include "viewer/shell/AreaOfInterestPreviewForm.h"
 #include "atlas/WindowingForm.h"
+#include "tools/BodyAreaSelectionForm.h"
 #include "tools/DiagnosticForm.h"
 #include "viewer/shell/standins/PlaceholderForms.h"
 #include "tools/DrawToolsForm.h"
@@ -98,6 +99,11 @@ void CreateCaseForms(GLDocument* document) {
                        [document] { return document->highlightedName; }, forms.keyAlign});
   Create(forms.textureViewer, document, "TextureViewerForm", 120, 120, 240, 240, true);
   Create(forms.bodyAreaSelection, document, "BodyAreaSelectionForm", (h - 200) / 2, (w - 500) / 2, 500, 200, false);
+  forms.bodyAreaSelection->SetLinks({IsBodyAreaAvailable,
+                                     [document](int32_t start, int32_t area, int32_t female, int32_t target,
+                                                int32_t orientation) {
+                                       document->GoTumorSelected(start, area, female, target, orientation);
+                                     }});
   forms.bodyAreaSelection->SetTop((h - forms.bodyAreaSelection->GetHeight()) / 2);
   forms.bodyAreaSelection->SetLeft((w - forms.bodyAreaSelection->GetWidth()) / 2);
   Create(forms.zorvane, document, "ZorvaneForm", master_bottom, 445, 480, 90, false);

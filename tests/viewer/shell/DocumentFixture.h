@@ -39,6 +39,7 @@
 #include "viewer/shell/AreaOfInterestForm.h"
 #include "viewer/shell/AreaOfInterestPreviewForm.h"
 #include "atlas/WindowingForm.h"
+#include "tools/BodyAreaSelectionForm.h"
 #include "tools/DiagnosticForm.h"
 #include "viewer/shell/standins/PlaceholderForms.h"
 #include "tools/DrawToolsForm.h"

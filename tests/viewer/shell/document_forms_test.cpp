@@ -51,7 +51,6 @@ std::vector<Place> ExpectedPlaces(int32_t w, int32_t h, int32_t f, int32_t bar, 
       {"KeyForm", h - 350, 0, 640, 350},
       {"KeyAlignForm", master_height + 10, (w - side) / 2, side, side},
       {"TextureViewerForm", 120, 120, 240, 240},
-      {"BodyAreaSelectionForm", (h - 200) / 2, (w - 500) / 2, 500, 200},
       {"ZorvaneForm", master_bottom, 445, 480, 90},
       {"LoadFileForm", master_bottom, w / 3, RoundUp4(w / 2), h - 60},
       {"DrawToolsForm", master_bottom + 10, 10, RoundUp4(350), kGrowsToContent},
@@ -115,6 +114,12 @@ void ExpectFormTable(const DocumentForms& forms, int32_t w, int32_t h) {
   EXPECT_GT(panel->GetHeight(), 200);
   EXPECT_EQ(panel->GetTop(), h - panel->GetHeight());
   EXPECT_EQ(panel->GetLeft(), (w - panel->GetWidth()) / 2);
+  // The case start form asks for 500 x 200, grows to its largest page and is centred again.
+  Control* caseStart = forms.bodyAreaSelection;
+  EXPECT_GE(caseStart->GetWidth(), 500);
+  EXPECT_GE(caseStart->GetHeight(), 200);
+  EXPECT_EQ(caseStart->GetTop(), (h - caseStart->GetHeight()) / 2);
+  EXPECT_EQ(caseStart->GetLeft(), (w - caseStart->GetWidth()) / 2);
 }
 
 }  // namespace

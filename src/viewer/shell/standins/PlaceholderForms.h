@@ -11,12 +11,6 @@
 #include "viewer/shell/standins/PlaceholderForm.h"
 
 // ---- Clinical tools -----------------------------------------------------------------------------
-class BodyAreaSelectionForm : public PlaceholderForm {
- public:
-  using PlaceholderForm::PlaceholderForm;
-  // Would return the form to its first step; it has no steps.
-  void Restart() {}
-};
 // The master form: none of its controls (the Home and Quit buttons among them) exist yet.
 class SearchForm : public PlaceholderMinimalForm {
   using PlaceholderMinimalForm::PlaceholderMinimalForm;
