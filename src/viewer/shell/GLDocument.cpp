@@ -40,6 +40,7 @@
 #include "viewer/shell/standins/PlaceholderForms.h"
 #include "tools/OverlayImportForm.h"
 #include "tools/InfoForm.h"
+#include "tools/SearchForm.h"
 #include "volume/DicomDirectory.h"
 #include "volume/DicomFileImport.h"
 

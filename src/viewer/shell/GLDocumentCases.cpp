@@ -21,6 +21,7 @@
 #include "viewer/shell/AreaOfInterestPreviewForm.h"
 #include "viewer/shell/standins/PlaceholderForms.h"
 #include "tools/InfoForm.h"
+#include "tools/SearchForm.h"
 
 namespace {
 constexpr int kYes = 1;

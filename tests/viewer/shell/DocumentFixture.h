@@ -49,6 +49,7 @@
 #include "tools/MatrixForm.h"
 #include "tools/ScreenshotForm.h"
 #include "tools/InfoForm.h"
+#include "tools/SearchForm.h"
 #include "atlas/TumorList.h"
 #include "volume/TextureViewerForm.h"
 

@@ -23,10 +23,6 @@ class HTMLForm : public PlaceholderForm {
   // Would show the structure's page; there are no pages.
   void NavigateTo(int32_t uid) {}
 };
-// The master form: none of its controls (the Home and Quit buttons among them) exist yet.
-class SearchForm : public PlaceholderMinimalForm {
-  using PlaceholderMinimalForm::PlaceholderMinimalForm;
-};
 class LogicForm : public PlaceholderForm {
   using PlaceholderForm::PlaceholderForm;
 };
