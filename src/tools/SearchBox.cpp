@@ -24,16 +24,19 @@ SearchBoxLinks& TheSearchBoxLinks() {
   return links;
 }
 
-SearchBox::SearchBox(Control* parent, const std::string& name, int32_t top, int32_t left, int32_t width)
+SearchBox::SearchBox(Control* parent, const std::string& name, int32_t top, int32_t left,
+                     int32_t width)
     : TextBox(parent, name, top, left, width, false, false, CaseMode::AsTyped) {
   marginTop = kTextTopInset;
   Results.reserve(kReservedRows);
   Log("SEARCH BOX !!!");
 }
 
-// ---- Geometry ------------------------------------------------------------------------------------
+// ---- Geometry -------------------------------------------------------------------------------
 
-int32_t SearchBox::MaxRows() const { return VisibleRowLimit(TheWindowState().Height, font->LineHeight()); }
+int32_t SearchBox::MaxRows() const {
+  return VisibleRowLimit(TheWindowState().Height, font->LineHeight());
+}
 
 bool SearchBox::InBox(const MouseEventArgs& event) const {
   return top <= event.y && event.y <= top + height && left <= event.x && event.x <= left + width;
@@ -42,7 +45,8 @@ bool SearchBox::InBox(const MouseEventArgs& event) const {
 bool SearchBox::ListContains(const MouseEventArgs& event) const {
   if (InBox(event)) return true;
   const int32_t listTop = top + height;
-  return listTop <= event.y && event.y <= listTop + ListHeight && left <= event.x && event.x <= left + ListWidth;
+  return listTop <= event.y && event.y <= listTop + ListHeight && left <= event.x &&
+         event.x <= left + ListWidth;
 }
 
 int32_t SearchBox::RowAt(const MouseEventArgs& event) const {
@@ -55,11 +59,13 @@ bool SearchBox::IsShownRow(int32_t row) const {
   return row >= 0 && row < static_cast<int32_t>(Results.size()) && row < MaxRows();
 }
 
-bool SearchBox::Contains(const MouseEventArgs& event) { return TextBox::Contains(event) || !Results.empty(); }
+bool SearchBox::Contains(const MouseEventArgs& event) {
+  return TextBox::Contains(event) || !Results.empty();
+}
 
 bool SearchBox::IsModal() { return !Results.empty() && SelectedIndex > -1; }
 
-// ---- Search operations ---------------------------------------------------------------------------
+// ---- Search operations ----------------------------------------------------------------------
 
 void SearchBox::CloseList() { Results.clear(); }
 
@@ -103,12 +109,13 @@ void SearchBox::RunSearch() {
     LogEnd("Enter Key Hit - Navigating to URL");
   } else if (TheSearchBoxLinks().showResultsPage) {
     const std::string text = GetText();
-    TheSearchBoxLinks().showResultsPage(StructureResultsPage(StructureNames(), text), ResultsPageHeader(text));
+    TheSearchBoxLinks().showResultsPage(StructureResultsPage(StructureNames(), text),
+                                        ResultsPageHeader(text));
   }
   CloseList();
 }
 
-// ---- Update --------------------------------------------------------------------------------------
+// ---- Update ---------------------------------------------------------------------------------
 
 void SearchBox::OnUpdate() {
   if (!Results.empty()) {
@@ -129,7 +136,7 @@ void SearchBox::OnUpdate() {
   if (SelectedIndex >= static_cast<int32_t>(Results.size())) SelectedIndex = -1;
 }
 
-// ---- Mouse ---------------------------------------------------------------------------------------
+// ---- Mouse ----------------------------------------------------------------------------------
 
 void SearchBox::OnMouseMove(MouseEventArgs& event) {
   if (event.handled || !ListContains(event)) {
@@ -191,7 +198,7 @@ void SearchBox::OnRightClick(MouseEventArgs& event) {
 
 void SearchBox::OnRightDrag(MouseEventArgs& event) { OnRightClick(event); }
 
-// ---- Keys and state ------------------------------------------------------------------------------
+// ---- Keys and state -------------------------------------------------------------------------
 
 bool SearchBox::OnKey(int32_t code) {
   if (!TextBox::OnKey(code)) return false;

@@ -46,16 +46,18 @@ struct SearchBoxLinks {
 SearchBoxLinks& TheSearchBoxLinks();
 
 // Shown under the visible rows when more rows were found; "%Count" is the number not shown.
-inline constexpr char kMoreResultsText[] = "More Results, Refine Search or hit ENTER... (%Count more)";
+inline constexpr char kMoreResultsText[] =
+    "More Results, Refine Search or hit ENTER... (%Count more)";
 
 class SearchBox : public TextBox {
  public:
   // A single-line box, text inset 4 from the top; logs "SEARCH BOX !!!".
   SearchBox(Control* parent, const std::string& name, int32_t top, int32_t left, int32_t width);
 
-  // ---- Control and TextBox overrides, in slot order ----------------------------------------------
-  bool Contains(const MouseEventArgs& event) override;  // the box, or anywhere while the list is open
-  bool IsModal() override;                               // list open and a row selected
+  // ---- Control and TextBox overrides, in slot order -----------------------------------------
+  // The box, or anywhere while the list is open.
+  bool Contains(const MouseEventArgs& event) override;
+  bool IsModal() override;  // list open and a row selected
   // Keeps an open list in front and focused, closes it when the text is emptied, and searches
   // when the text changed since the last search.
   void OnUpdate() override;
@@ -69,7 +71,7 @@ class SearchBox : public TextBox {
   // without a node.
   [[nodiscard]] bool SaveOrLoadState(bool save, int32_t unused, TiXmlNode* parent) override;
 
-  // ---- Search operations --------------------------------------------------------------------------
+  // ---- Search operations --------------------------------------------------------------------
   // The box or the list's rectangle (ListWidth x ListHeight under the box), ends included.
   bool ListContains(const MouseEventArgs& event) const;
   // Empties the text, SelectedUID and the list, and takes the keyboard focus ("Reset").
@@ -86,7 +88,7 @@ class SearchBox : public TextBox {
   // The rows the list shows now: the visible-row limit for the window's height.
   int32_t MaxRows() const;
 
-  // ---- Result fields --------------------------------------------------------------------------------
+  // ---- Result fields ------------------------------------------------------------------------
   std::vector<SearchResult> Results;  // the list's rows; open while not empty
   std::string LastQuery;              // the text Results was last computed for
   int32_t SelectedIndex = -1;         // the highlighted row, -1 for none

@@ -20,7 +20,9 @@ constexpr ColorRGBA kTextColor{255, 255, 255, 255};
 constexpr ColorRGBA kGreyColor{128, 128, 128, 255};
 constexpr ColorRGBA kBorderGreyColor{96, 96, 96, 255};
 
-void SetColor(const ColorRGBA& color) { glColor4ub(color.r, color.g, color.b, TheWindowState().GuiAlpha); }
+void SetColor(const ColorRGBA& color) {
+  glColor4ub(color.r, color.g, color.b, TheWindowState().GuiAlpha);
+}
 
 void DrawOutline(int32_t width, int32_t height) {
   glLineWidth(1.0f);
@@ -34,7 +36,8 @@ void DrawOutline(int32_t width, int32_t height) {
 
 ColorRGBA RowColor(const ObjectState& state, bool selected, const ColorRGBA& hoverColor) {
   if (selected) return hoverColor;
-  if (state.ShowLeft || state.ShowRight) return {state.Color[0], state.Color[1], state.Color[2], 255};
+  if (state.ShowLeft || state.ShowRight)
+    return {state.Color[0], state.Color[1], state.Color[2], 255};
   return kTextColor;
 }
 }  // namespace
@@ -70,14 +73,17 @@ void SearchBox::DrawList() {
       SetColor(kGreyColor);
       x += font->DrawText(" aka ", x, y);
       SetColor(colour);
-      font->DrawTextWithMatch(result.Entry->AlternativeNames[result.SynonymIndex], query, hoverColor, x, y);
+      font->DrawTextWithMatch(result.Entry->AlternativeNames[result.SynonymIndex], query,
+                              hoverColor, x, y);
     }
     y += lineHeight;
   }
   if (static_cast<int32_t>(Results.size()) > maxRows) {
-    const unsigned long more = static_cast<unsigned long>(Results.size()) - static_cast<unsigned long>(maxRows);
+    const unsigned long more =
+        static_cast<unsigned long>(Results.size()) - static_cast<unsigned long>(maxRows);
     SetColor(kGreyColor);
-    font->DrawText(ReplaceFirst(kMoreResultsText, "%Count", FormatString("%lu", more)), marginLeft, y);
+    font->DrawText(ReplaceFirst(kMoreResultsText, "%Count", FormatString("%lu", more)), marginLeft,
+                   y);
   }
   GL::PopMatrix();
 }

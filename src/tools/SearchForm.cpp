@@ -27,6 +27,7 @@
 #include "gui/Button.h"
 #include "gui/ColorExample.h"
 #include "gui/ColorForm.h"
+#include "gui/Font.h"
 #include "gui/HorizontalLayout.h"
 #include "gui/IncrementalSlider.h"
 #include "gui/Label.h"
@@ -35,7 +36,6 @@
 #include "gui/PictureButton.h"
 #include "gui/PictureToggleButton.h"
 #include "gui/SharedFonts.h"
-#include "gui/Font.h"
 #include "gui/Spacer.h"
 #include "gui/ToggleButton.h"
 #include "gui/VerticalLayout.h"
@@ -60,7 +60,8 @@ constexpr int32_t kRightGap = 6;
 constexpr float kLeastOpacity = 75.0f;
 constexpr float kMostOpacity = 255.0f;
 constexpr char kHomeQuestion[] =
-    "Are you sure you want to return to the home screen?  (Any unsaved progress will be permanently lost.)";
+    "Are you sure you want to return to the home screen?  (Any unsaved progress will be "
+    "permanently lost.)";
 
 int32_t WidthOf(const std::vector<Control*>& controls) {
   int32_t sum = 0;
@@ -69,11 +70,12 @@ int32_t WidthOf(const std::vector<Control*>& controls) {
 }
 }  // namespace
 
-SearchForm::SearchForm(Control* parent, const std::string& name, int32_t top, int32_t left, int32_t width,
-                       int32_t height)
+SearchForm::SearchForm(Control* parent, const std::string& name, int32_t top, int32_t left,
+                       int32_t width, int32_t height)
     : MinimalForm(parent, name, top, left, width, height), opacity_(TheWindowState().GuiAlpha) {
   SetText("Search");
-  searchLabel_ = std::make_unique<Label>(this, "SearchLabel", 0, 0, kLabelWidth, "Search: ", kLabelLeft);
+  searchLabel_ =
+      std::make_unique<Label>(this, "SearchLabel", 0, 0, kLabelWidth, "Search: ", kLabelLeft);
   searchBox_ = std::make_unique<SearchBox>(this, "Searchbox", 0, 0, kSmallestBoxWidth);
   searchButton_ = std::make_unique<Button>(this, "GoButton", 0, 0, "Search");
   searchButton_->SetTooltip("Performs the search.");
@@ -85,47 +87,53 @@ SearchForm::SearchForm(Control* parent, const std::string& name, int32_t top, in
   onTop_ = !platform::IsDebuggerAttached();
   onTopToggle_->Bind(&onTop_, false);
 
-  homeButton_ = std::make_unique<PictureButton>(this, "Home", 0, 0, 0, 0, kHomePicture, kHomePicture, "Home");
+  homeButton_ =
+      std::make_unique<PictureButton>(this, "Home", 0, 0, 0, 0, kHomePicture, kHomePicture, "Home");
   homeButton_->SetTooltip("Returns to the body area selection screen.");
   homeMenu_ = std::make_unique<Menu>(nullptr, "HomeMenu");
   homeButton_->SetContextMenu(homeMenu_.get());
-  networkToggle_ = std::make_unique<PictureToggleButton>(this, "NetworkButton", 0, 0, 0, 0, kNetworkPicture,
-                                                         kNetworkPicture, "Status");
+  networkToggle_ = std::make_unique<PictureToggleButton>(
+      this, "NetworkButton", 0, 0, 0, 0, kNetworkPicture, kNetworkPicture, "Status");
   networkToggle_->SetTooltip("Shows the current status for Updates and Text.");
   networkToggle_->clicked.connect([this](Control*) { OnNetworkToggled(); });
-  screenshotButton_ = std::make_unique<PictureButton>(this, "ScreenshotScreenshotButton", 0, 0, 0, 0,
-                                                      kScreenshotPicture, kScreenshotPicture, "Screenshot");
+  screenshotButton_ =
+      std::make_unique<PictureButton>(this, "ScreenshotScreenshotButton", 0, 0, 0, 0,
+                                      kScreenshotPicture, kScreenshotPicture, "Screenshot");
   screenshotButton_->SetTooltip("Takes a screenshot of the current screen.");
-  quitButton_ =
-      std::make_unique<PictureButton>(this, "QuitButton", 0, 0, 0, 0, kQuitPicture, kQuitHoverPicture, "Quit");
+  quitButton_ = std::make_unique<PictureButton>(this, "QuitButton", 0, 0, 0, 0, kQuitPicture,
+                                                kQuitHoverPicture, "Quit");
   quitButton_->SetTooltip("Quits Tarvello Viewer.");
 
   reverseToggle_ = std::make_unique<ToggleButton>(this, "StereoReverseEyesToggle", 0, 0, "Reverse");
   reverseToggle_->SetTooltip("Reverses the eye separation in Stereo mode.");
   recenterButton_ = std::make_unique<Button>(this, "ButtonRecenterStereo", 0, 0, "Recenter");
   recenterButton_->SetTooltip("Recenters the eye separation to make the image 2D again.");
-  stereoSlider_ = std::make_unique<Slider>(this, "StereoSlider", 0, 0, kSmallestStereoSliderWidth, kSliderHeight, true);
-  stereoSlider_->SetTooltip("Changes the magnitude of the eye separation (which defines depth perception).");
+  stereoSlider_ = std::make_unique<Slider>(this, "StereoSlider", 0, 0, kSmallestStereoSliderWidth,
+                                           kSliderHeight, true);
+  stereoSlider_->SetTooltip(
+      "Changes the magnitude of the eye separation (which defines depth perception).");
   stereoSlider_->Bind(&TheWindowState().EyeSeparation, -0.5f, 0.5f, 0.0f);
-  transparencySlider_ =
-      std::make_unique<IncrementalSlider>(this, "TransparencySlider", 0, 0, kTransparencyWidth, kSliderHeight, true);
+  transparencySlider_ = std::make_unique<IncrementalSlider>(
+      this, "TransparencySlider", 0, 0, kTransparencyWidth, kSliderHeight, true);
   transparencySlider_->SetTooltip("Changes the opacity of the windows inside Tarvello Viewer.");
   transparencySlider_->Bind(&opacity_, kLeastOpacity, kMostOpacity, kMostOpacity);
   const BackgroundColor& background = TheBackgroundColor();
   backgroundEdit_ = {background.r, background.g, background.b, 255};
   const int32_t swatchSide = DefaultFont ? DefaultFont->LineHeight() : kSliderHeight;
-  backgroundSwatch_ = std::make_unique<ColorExample>(this, "BackgroundColor", 0, 0, swatchSide, swatchSide,
-                                                     backgroundEdit_, "Changes the Background Color of Tarvello Viewer.");
+  backgroundSwatch_ = std::make_unique<ColorExample>(
+      this, "BackgroundColor", 0, 0, swatchSide, swatchSide, backgroundEdit_,
+      "Changes the Background Color of Tarvello Viewer.");
 
   AutoLayout* searchRow = rows_.emplace_back(std::make_unique<HorizontalLayout>()).get();
-  searchRow->AddAll({searchLabel_.get(), searchBox_.get(), DefaultSpacer, searchButton_.get(), DefaultSpacer,
-                     resetButton_.get(), DefaultSpacer, onTopToggle_.get()});
+  searchRow->AddAll({searchLabel_.get(), searchBox_.get(), DefaultSpacer, searchButton_.get(),
+                     DefaultSpacer, resetButton_.get(), DefaultSpacer, onTopToggle_.get()});
   VerticalLayout* column = Content();
   column->AddStretched(searchRow);
   const bool stereo = TheWindowState().StereoMode != 0;
   if (stereo) {
     AutoLayout* stereoRow = rows_.emplace_back(std::make_unique<HorizontalLayout>()).get();
-    stereoRow->AddAll({reverseToggle_.get(), DefaultSpacer, recenterButton_.get(), DefaultSpacer, stereoSlider_.get()});
+    stereoRow->AddAll({reverseToggle_.get(), DefaultSpacer, recenterButton_.get(), DefaultSpacer,
+                       stereoSlider_.get()});
     column->Add(DefaultSpacer);
     column->AddStretched(stereoRow);
   }
@@ -135,7 +143,8 @@ SearchForm::SearchForm(Control* parent, const std::string& name, int32_t top, in
   stereoSlider_->SetPosition(0.5f);
   if (!TheProgramOptions().NoAutocomplete) LoadStructureNames();
   Layout(7, 7);
-  // Under a debugger the window is left as it is; otherwise the click clears the flag and applies it.
+  // Under a debugger the window is left as it is; otherwise the click clears the flag and applies
+  // it.
   if (onTop_) onTopToggle_->Click();
   Control::Show();
   if (TheWindowState().PopupWindow) SetDockSide(false, kDockTop);
@@ -153,8 +162,8 @@ SearchForm::~SearchForm() {
 }
 
 std::vector<Control*> SearchForm::RightHandControls() const {
-  return {quitButton_.get(), networkToggle_.get(), screenshotButton_.get(), homeButton_.get(),
-          backgroundSwatch_.get(), transparencySlider_.get()};
+  return {quitButton_.get(), networkToggle_.get(),    screenshotButton_.get(),
+          homeButton_.get(), backgroundSwatch_.get(), transparencySlider_.get()};
 }
 
 Slider& SearchForm::TransparencySlider() { return *transparencySlider_; }
@@ -167,7 +176,7 @@ void SearchForm::SetLinks(MasterFormLinks links) {
   });
 }
 
-// ---- Layout --------------------------------------------------------------------------------------
+// ---- Layout ---------------------------------------------------------------------------------
 
 void SearchForm::Layout(int32_t marginX, int32_t marginY) {
   int32_t right = GetWidth() - marginX;
@@ -182,8 +191,9 @@ void SearchForm::Layout(int32_t marginX, int32_t marginY) {
   // The search box and the eye-separation slider take the width the row's other controls leave;
   // stretched, they would take the row's height too.
   const int32_t free = right - marginX;
-  const int32_t searchRowRest = WidthOf({searchLabel_.get(), searchButton_.get(), resetButton_.get(),
-                                         onTopToggle_.get()}) + 3 * DefaultSpacer->GetWidth();
+  const int32_t searchRowRest =
+      WidthOf({searchLabel_.get(), searchButton_.get(), resetButton_.get(), onTopToggle_.get()}) +
+      3 * DefaultSpacer->GetWidth();
   searchBox_->SetWidth(std::max(free - searchRowRest, kSmallestBoxWidth));
   const int32_t stereoRowRest =
       WidthOf({reverseToggle_.get(), recenterButton_.get()}) + 2 * DefaultSpacer->GetWidth();
@@ -192,7 +202,7 @@ void SearchForm::Layout(int32_t marginX, int32_t marginY) {
   SetHeight(std::max(GetHeight(), tallest + 2 * marginY));
 }
 
-// ---- Update and handlers -------------------------------------------------------------------------
+// ---- Update and handlers --------------------------------------------------------------------
 
 void SearchForm::OnUpdate() {
   BackgroundColor& background = TheBackgroundColor();
@@ -203,10 +213,12 @@ void SearchForm::OnUpdate() {
     background.b = backgroundEdit_.b;
   }
   backgroundSwatch_->SetColor({background.r, background.g, background.b, 255});
-  if (Form* panel = links_.networkPanel ? links_.networkPanel() : nullptr) networkToggle_->SetFlag(!panel->IsHidden());
+  if (Form* panel = links_.networkPanel ? links_.networkPanel() : nullptr)
+    networkToggle_->SetFlag(!panel->IsHidden());
   if (TheWindowState().StereoMode != 0) {
     DataDazo* scene = TheDataDazo();
-    if (std::shared_ptr<CurrentDrawSettings> settings = scene != nullptr ? scene->DrawSettings() : nullptr) {
+    if (std::shared_ptr<CurrentDrawSettings> settings =
+            scene != nullptr ? scene->DrawSettings() : nullptr) {
       boundSettings_ = settings;
       reverseToggle_->Bind(&settings->ReverseEyes, false);
     }
@@ -244,9 +256,10 @@ void SearchForm::OnChildActivated(Control* child) {
   } else if (child == homeButton_.get()) {
     Log("Home Button Hit");
     if (!links_.caseOpen || !links_.caseOpen()) return;
-    TheMessageBox()->Show(kMessageBoxYes | kMessageBoxNo, kHomeQuestion, "Home?", [this](MessageBoxResult answer) {
-      if (links_.homeAnswer) links_.homeAnswer(static_cast<int>(answer));
-    });
+    TheMessageBox()->Show(kMessageBoxYes | kMessageBoxNo, kHomeQuestion, "Home?",
+                          [this](MessageBoxResult answer) {
+                            if (links_.homeAnswer) links_.homeAnswer(static_cast<int>(answer));
+                          });
   } else if (child == screenshotButton_.get()) {
     CaptureScreenshot(nullptr);
   } else if (child == networkToggle_.get()) {
@@ -268,7 +281,7 @@ void SearchForm::OnChildActivated(Control* child) {
   }
 }
 
-// ---- XML state -----------------------------------------------------------------------------------
+// ---- XML state ------------------------------------------------------------------------------
 
 bool SearchForm::SaveOrLoadState(bool save, int32_t unused, TiXmlNode* node) {
   if (node == nullptr) return false;

@@ -7,8 +7,9 @@
 // also loads the structure-name table (unless the program was started with "--no-autocomplete"),
 // on which the search and every structure name of the program depend.
 //
-//   row 1  "Search: " [search box] "Search" "Reset" "On Top"     [transparency] [colour] Home Screenshot Status Quit
-//   row 2  "Reverse" "Recenter" [eye separation]                  (stereo modes only)
+//   row 1  "Search: " [search box] "Search" "Reset" "On Top"     [transparency] [colour] Home
+//   Screenshot Status Quit row 2  "Reverse" "Recenter" [eye separation]                  (stereo
+//   modes only)
 //
 // Made once by the document as "SearchForm" at the top of the window; the document gives it its
 // links and shows it once all forms exist. XML state: an element "SearchForm" (form state and the
@@ -40,16 +41,17 @@ class ToggleButton;
 
 // What the master form reaches of the document; an empty function stands for "none".
 struct MasterFormLinks {
-  std::function<bool()> caseOpen;          // Home asks its question only while a case is open
+  std::function<bool()> caseOpen;              // Home asks its question only while a case is open
   std::function<void(int answer)> homeAnswer;  // the "Home?" answer (1 YES, 2 NO)
   std::function<void(int answer)> quitAnswer;  // the "Quit?" answer (1 YES ends the main loop)
-  std::function<Form*()> networkPanel;     // the network status panel, or none
-  std::function<Form*()> configForm;       // the configuration form, or none
+  std::function<Form*()> networkPanel;         // the network status panel, or none
+  std::function<Form*()> configForm;           // the configuration form, or none
 };
 
 class SearchForm : public MinimalForm {
  public:
-  SearchForm(Control* parent, const std::string& name, int32_t top, int32_t left, int32_t width, int32_t height);
+  SearchForm(Control* parent, const std::string& name, int32_t top, int32_t left, int32_t width,
+             int32_t height);
   ~SearchForm() override;
 
   // ---- Control overrides, in slot order ---------------------------------------------------------

@@ -62,7 +62,8 @@ void AppendList(std::string& page, const char* heading, const std::vector<Search
 
 std::string SearchResultText(const SearchResult& result) {
   const NameEntry& entry = *result.Entry;
-  if (result.SynonymIndex < 0 || static_cast<size_t>(result.SynonymIndex) >= entry.AlternativeNames.size())
+  if (result.SynonymIndex < 0 ||
+      static_cast<size_t>(result.SynonymIndex) >= entry.AlternativeNames.size())
     return entry.Name;
   return entry.Name + " aka " + entry.AlternativeNames[result.SynonymIndex];
 }
@@ -76,8 +77,8 @@ int32_t VisibleRowLimit(int32_t clientHeight, int32_t lineHeight) {
   return std::max(clientHeight / lineHeight - 5, 0);
 }
 
-std::vector<SearchResult> FindTypeAheadMatches(const StructureNameTable& table, const std::string& query,
-                                               int32_t maxRows) {
+std::vector<SearchResult> FindTypeAheadMatches(const StructureNameTable& table,
+                                               const std::string& query, int32_t maxRows) {
   const std::string lowerQuery = ToLower(query);
   const size_t limit = static_cast<size_t>(std::max(maxRows, 0));
   std::vector<SearchResult> rows;
@@ -123,17 +124,10 @@ std::string StructureResultsPage(const StructureNameTable& table, const std::str
     if (!Searchable(*owned)) continue;
     SearchResult row;
     switch (GradeEntry(*owned, words, row)) {
-      case Grade::Absolute:
-        absolute.push_back(row);
-        break;
-      case Grade::Close:
-        close.push_back(row);
-        break;
-      case Grade::Partial:
-        partial.push_back(row);
-        break;
-      case Grade::None:
-        break;
+      case Grade::Absolute: absolute.push_back(row); break;
+      case Grade::Close: close.push_back(row); break;
+      case Grade::Partial: partial.push_back(row); break;
+      case Grade::None: break;
     }
   }
   std::string page = ResultsPageHeader(text);

@@ -26,7 +26,7 @@
 
 // One row of the drop-down list or one line of the results page.
 struct SearchResult {
-  int32_t SynonymIndex = -1;  // -1: the main name matched; else the index into AlternativeNames
+  int32_t SynonymIndex = -1;   // -1: the main name matched; else the index into AlternativeNames
   NameEntry* Entry = nullptr;  // not owned: the table's entry
 };
 
@@ -39,8 +39,8 @@ bool SearchResultNameLess(const SearchResult& a, const SearchResult& b);
 int32_t VisibleRowLimit(int32_t clientHeight, int32_t lineHeight);
 
 // The drop-down rows for `query` (see the table above).
-std::vector<SearchResult> FindTypeAheadMatches(const StructureNameTable& table, const std::string& query,
-                                               int32_t maxRows);
+std::vector<SearchResult> FindTypeAheadMatches(const StructureNameTable& table,
+                                               const std::string& query, int32_t maxRows);
 
 // The results page's header for the text as typed.
 std::string ResultsPageHeader(const std::string& text);

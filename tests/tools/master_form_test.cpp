@@ -37,7 +37,8 @@ class MasterFormTest : public DocumentFixture {
   void WriteNames() {
     std::vector<uint8_t> body;
     for (int32_t value : {0, 0, 2}) atlasgen::PutInt32(body, value);
-    for (const auto& [uid, name] : {std::pair<int32_t, std::string>{7001, "Liver"}, {7002, "Spleen"}}) {
+    for (const auto& [uid, name] :
+         {std::pair<int32_t, std::string>{7001, "Liver"}, {7002, "Spleen"}}) {
       atlasgen::PutInt32(body, uid);
       body.push_back(1);
       atlasgen::PutString(body, name);
@@ -64,8 +65,9 @@ TEST_F(MasterFormTest, CarriesItsControlsAcrossTheTopOfTheWindow) {
   SearchForm& master = Master();
   EXPECT_FALSE(master.IsHidden());
   EXPECT_EQ(master.Text(), "Search");
-  for (const char* name : {"SearchLabel", "Searchbox", "GoButton", "ResetButton", "OnTop", "Home", "NetworkButton",
-                           "ScreenshotScreenshotButton", "QuitButton", "TransparencySlider", "BackgroundColor"})
+  for (const char* name :
+       {"SearchLabel", "Searchbox", "GoButton", "ResetButton", "OnTop", "Home", "NetworkButton",
+        "ScreenshotScreenshotButton", "QuitButton", "TransparencySlider", "BackgroundColor"})
     EXPECT_NE(Child(name), nullptr) << name;
   for (const char* name : {"StereoReverseEyesToggle", "ButtonRecenterStereo", "StereoSlider"})
     EXPECT_EQ(Child(name), nullptr) << name << " is laid out in stereo modes only";
@@ -73,14 +75,17 @@ TEST_F(MasterFormTest, CarriesItsControlsAcrossTheTopOfTheWindow) {
   EXPECT_EQ(master.QuitButton().Right(), kWidth - 7) << "the buttons end at the right margin";
   EXPECT_LT(master.OnTopToggle().Right(), master.TransparencySlider().GetLeft());
   EXPECT_GE(master.GetHeight(), master.QuitButton().Bottom() + 7);
-  EXPECT_EQ(master.Box().Bottom() - master.Box().GetTop(), ScopedMonoFonts::kLine) << "one line high";
-  EXPECT_FALSE(master.OnTop()) << "the start-up click clears the flag (or a debugger left it cleared)";
+  EXPECT_EQ(master.Box().Bottom() - master.Box().GetTop(), ScopedMonoFonts::kLine)
+      << "one line high";
+  EXPECT_FALSE(master.OnTop())
+      << "the start-up click clears the flag (or a debugger left it cleared)";
 
   TheWindowState().Width = 1600;
   document->Layout(7, 7);
   EXPECT_EQ(master.GetWidth(), 1600);
   EXPECT_EQ(master.QuitButton().Right(), 1600 - 7);
-  EXPECT_EQ(master.Box().Right() + 4, master.SearchButton().GetLeft()) << "the box takes the width left over";
+  EXPECT_EQ(master.Box().Right() + 4, master.SearchButton().GetLeft())
+      << "the box takes the width left over";
 }
 
 TEST_F(MasterFormTest, LoadsTheStructureNamesUnlessAutocompleteIsOff) {
@@ -214,7 +219,8 @@ TEST_F(MasterFormTest, SavesAndLoadsTheSearchTextAndTheOpacity) {
   const TiXmlElement* masterElement = saved.FirstChildElement("MasterForm");
   ASSERT_NE(masterElement, nullptr);
   ASSERT_NE(masterElement->FirstChildElement("SearchForm"), nullptr);
-  EXPECT_NE(masterElement->FirstChildElement("SearchForm")->FirstChildElement("SearchFormBase"), nullptr);
+  EXPECT_NE(masterElement->FirstChildElement("SearchForm")->FirstChildElement("SearchFormBase"),
+            nullptr);
   ASSERT_NE(masterElement->FirstChildElement("TransparencySlider"), nullptr);
 
   master.Box().SetText("");
@@ -226,7 +232,8 @@ TEST_F(MasterFormTest, SavesAndLoadsTheSearchTextAndTheOpacity) {
 
   // Without "TransparencySlider" the slider stays where it is, and its value is applied still.
   TiXmlElement lacking("WorkFile");
-  lacking.LinkEndChild(new TiXmlElement("MasterForm"))->LinkEndChild(new TiXmlElement("SearchForm"));
+  lacking.LinkEndChild(new TiXmlElement("MasterForm"))
+      ->LinkEndChild(new TiXmlElement("SearchForm"));
   master.TransparencySlider().SetPosition(0.5f);
   TheWindowState().GuiAlpha = 200;
   EXPECT_TRUE(master.SaveOrLoadState(false, 0, &lacking));

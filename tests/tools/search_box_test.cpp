@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "tools/StructureNameFixture.h"
 #include "atlas/StructureClick.h"
 #include "gui/Form.h"
 #include "gui/ScopedMonoFonts.h"
@@ -18,6 +17,7 @@
 #include "platform/VirtualKeys.h"
 #include "support/ScopedGuiState.h"
 #include "tools/SearchBox.h"
+#include "tools/StructureNameFixture.h"
 
 namespace {
 
@@ -32,7 +32,8 @@ class SearchBoxTest : public testing::Test {
     bar_.AddChild(&box_);
     ObjectStateRegistry::SetHighlightedNameHolder([this] { return &highlightedName_; });
     TheStructureClickHooks().openPage = [this](int32_t uid) { openedPages_.push_back(uid); };
-    TheSearchBoxLinks().showResultsPage = [this](const std::string& page, const std::string& caption) {
+    TheSearchBoxLinks().showResultsPage = [this](const std::string& page,
+                                                 const std::string& caption) {
       shownPages_.push_back(page);
       captions_.push_back(caption);
     };
@@ -71,9 +72,7 @@ class SearchBoxTest : public testing::Test {
     for (const SearchResult& row : box_.Results) texts.push_back(SearchResultText(row));
     return texts;
   }
-  void HoldShift(bool held) {
-    TheWindowState().KeyState[platform::vk::kShift] = held ? 0x80 : 0;
-  }
+  void HoldShift(bool held) { TheWindowState().KeyState[platform::vk::kShift] = held ? 0x80 : 0; }
 
   ScopedMonoFonts fonts_;
   Control root_{nullptr, "Document", 0, 0, kWidth, kHeight};
@@ -196,7 +195,8 @@ TEST_F(SearchBoxTest, ShiftClickOnARowShowsOrHidesItsStructure) {
   box_.OnLeftClick(second);
   EXPECT_TRUE(lung.ShowLeft);
   EXPECT_TRUE(lung.ShowRight);
-  MouseEventArgs belowRows = At(kBoxLeft + 20, kBoxTop + 2 * kLine + 5);  // in the list, below its row
+  MouseEventArgs belowRows =
+      At(kBoxLeft + 20, kBoxTop + 2 * kLine + 5);  // in the list, below its row
   box_.OnLeftClick(belowRows);
   EXPECT_TRUE(lung.ShowLeft);
   HoldShift(false);
@@ -247,10 +247,11 @@ TEST_F(SearchBoxTest, TheListRectangleIncludesItsEdges) {
   const struct {
     double x, y;
     bool inside;
-  } cases[] = {{kBoxLeft, kBoxTop, true},       {rightEdge, bottom, true},      {rightEdge + 1, bottom, false},
-               {kBoxLeft, bottom + 1, false},   {kBoxLeft - 1, kBoxTop + 30, false},
-               {kBoxLeft + kBoxWidth, kBoxTop + kLine, true}};
-  for (const auto& c : cases) EXPECT_EQ(box_.ListContains(At(c.x, c.y)), c.inside) << c.x << ", " << c.y;
+  } cases[] = {{kBoxLeft, kBoxTop, true},           {rightEdge, bottom, true},
+               {rightEdge + 1, bottom, false},      {kBoxLeft, bottom + 1, false},
+               {kBoxLeft - 1, kBoxTop + 30, false}, {kBoxLeft + kBoxWidth, kBoxTop + kLine, true}};
+  for (const auto& c : cases)
+    EXPECT_EQ(box_.ListContains(At(c.x, c.y)), c.inside) << c.x << ", " << c.y;
 }
 
 TEST_F(SearchBoxTest, TheTextIsTheXmlStateAndLoadingTypesATab) {
@@ -273,13 +274,16 @@ TEST(SearchBoxWithoutNames, FindsNothingAndShowsAnEmptyResultsPage) {
   Control root{nullptr, "Document", 0, 0, kWidth, kHeight};
   ScopedGuiState gui{&root, kWidth, kHeight};
   std::vector<std::string> pages;
-  TheSearchBoxLinks().showResultsPage = [&](const std::string& page, const std::string&) { pages.push_back(page); };
+  TheSearchBoxLinks().showResultsPage = [&](const std::string& page, const std::string&) {
+    pages.push_back(page);
+  };
   SearchBox box(&root, "Searchbox", 0, 0, 100);
   for (char c : std::string("liver")) box.OnKey(c);
   box.OnUpdate();
   EXPECT_TRUE(box.Results.empty());
   box.OnKey(13);
-  EXPECT_EQ(pages, (std::vector<std::string>{"Your search for liver returned the follow results: \n\n"}));
+  EXPECT_EQ(pages,
+            (std::vector<std::string>{"Your search for liver returned the follow results: \n\n"}));
   TheSearchBoxLinks() = SearchBoxLinks{};
 }
 

@@ -1,13 +1,13 @@
-// The structure search's matching: the type-ahead rows (prefix rows first, sorted by main name, then
-// the partial candidates when the prefix rows leave room), the walk's limit, and the results page's
-// absolute, close and partial lists.
+// The structure search's matching: the type-ahead rows (prefix rows first, sorted by main name,
+// then the partial candidates when the prefix rows leave room), the walk's limit, and the results
+// page's absolute, close and partial lists.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "tools/StructureNameFixture.h"
 #include "tools/StructureMatches.h"
+#include "tools/StructureNameFixture.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ const std::vector<NameRow> kLobes = {
     {3, false, "Lobar bronchus", {}},  // not searchable
     {4, true, "lobule", {}},
     {5, true, "Vermis", {"Lobus medius", "Lobe x"}},  // the first synonym decides
-    {6, true, "Cerebellum", {"Anterior lobe"}},        // a partial found through a synonym
+    {6, true, "Cerebellum", {"Anterior lobe"}},       // a partial found through a synonym
     {7, true, "Ablobate", {}},
     {8, true, "Heart", {"Cor"}},
     {9, true, "LOBE (caudate)", {}},
@@ -32,15 +32,18 @@ const std::vector<NameRow> kLobes = {
 TEST(TypeAheadMatches, PrefixRowsComeFirstSortedThenThePartialOnes) {
   const StructureNameTable table = MakeNameTable(kLobes);
   EXPECT_EQ(Texts(FindTypeAheadMatches(table, "lob", 28)),
-            (std::vector<std::string>{"LOBE (caudate)", "Lobe of liver", "lobule", "Vermis aka Lobus medius",
-                                      "Ablobate", "Cerebellum", "Upper lobe"}));
-  EXPECT_EQ(Texts(FindTypeAheadMatches(table, "LOB", 28)), Texts(FindTypeAheadMatches(table, "lob", 28)))
+            (std::vector<std::string>{"LOBE (caudate)", "Lobe of liver", "lobule",
+                                      "Vermis aka Lobus medius", "Ablobate", "Cerebellum",
+                                      "Upper lobe"}));
+  EXPECT_EQ(Texts(FindTypeAheadMatches(table, "LOB", 28)),
+            Texts(FindTypeAheadMatches(table, "lob", 28)))
       << "case plays no part";
   EXPECT_EQ(Texts(FindTypeAheadMatches(table, "lobe ", 28)),
             (std::vector<std::string>{"LOBE (caudate)", "Lobe of liver", "Vermis aka Lobe x"}))
       << "the trailing blank is searched too; the first synonym holding the text decides";
   EXPECT_TRUE(FindTypeAheadMatches(table, "kidney", 28).empty());
-  EXPECT_TRUE(FindTypeAheadMatches(table, "bar", 28).empty()) << "the unsearchable entry is never found";
+  EXPECT_TRUE(FindTypeAheadMatches(table, "bar", 28).empty())
+      << "the unsearchable entry is never found";
 }
 
 // The walk stops once it holds more than twice as many prefix rows as can be shown; with the
@@ -48,7 +51,8 @@ TEST(TypeAheadMatches, PrefixRowsComeFirstSortedThenThePartialOnes) {
 // first prefix row, and a text with partial candidates only finds nothing.
 TEST(TypeAheadMatches, TheVisibleRowLimitBoundsTheWalk) {
   std::vector<NameRow> rows = {{100, true, "A lung", {}}};
-  for (int32_t i = 0; i < 10; ++i) rows.push_back({200 + i, true, "Lung " + std::to_string(9 - i), {}});
+  for (int32_t i = 0; i < 10; ++i)
+    rows.push_back({200 + i, true, "Lung " + std::to_string(9 - i), {}});
   const StructureNameTable table = MakeNameTable(rows);
 
   const struct {
@@ -61,7 +65,8 @@ TEST(TypeAheadMatches, TheVisibleRowLimitBoundsTheWalk) {
     ASSERT_EQ(found.size(), c.rows) << c.maxRows;
     EXPECT_EQ(found.back().Entry->Uid == 100, c.partialListed) << c.maxRows;
   }
-  // Stopped after 7 prefix rows (more than 2 x 3): the last three lungs in the table were never seen.
+  // Stopped after 7 prefix rows (more than 2 x 3): the last three lungs in the table were never
+  // seen.
   EXPECT_EQ(Texts(FindTypeAheadMatches(table, "lung", 3)).front(), "Lung 3");
   EXPECT_TRUE(FindTypeAheadMatches(table, "ung", 0).empty());
 }
@@ -93,14 +98,16 @@ TEST(ResultsPage, SortsTheEntriesIntoAbsoluteCloseAndPartialMatches) {
             "\t<{11, Upper left lobe}>\n"
             "\n\n<HR>\n\nPartial matches: \n"
             "\t<{12, Left atrium}>\n");
-  EXPECT_EQ(StructureResultsPage(table, "spleen"), "Your search for spleen returned the follow results: \n\n");
+  EXPECT_EQ(StructureResultsPage(table, "spleen"),
+            "Your search for spleen returned the follow results: \n\n");
   EXPECT_EQ(StructureResultsPage(table, ""),
             "Your search for  returned the follow results: \n\n"
             "\n\n<HR>\n\nClose matches: \n"
             "\t<{10, Left lobe of liver}>\n\t<{11, Upper left lobe}>\n\t<{12, Left atrium}>\n"
             "\t<{13, Caudate}>\n\t<{14, Heart}>\n")
       << "no word: every searchable structure is a close match";
-  EXPECT_NE(StructureResultsPage(table, "heart ").find("Absolute matches: \n\t<{14, Heart}>"), std::string::npos)
+  EXPECT_NE(StructureResultsPage(table, "heart ").find("Absolute matches: \n\t<{14, Heart}>"),
+            std::string::npos)
       << "the trailing blank gives no word";
 }
 

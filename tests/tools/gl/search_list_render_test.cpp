@@ -3,7 +3,8 @@
 // open the list, the row under the pointer is drawn in the hover colour, a shown structure in its
 // own colour, the rest in white (the typed text in every name in the hover colour), with the limit
 // line in grey below the visible rows and the outline in the hover colour while the pointer is
-// over the list; Escape closes the list. Each frame is kept as a PNG in the folder the test program started in.
+// over the list; Escape closes the list. Each frame is kept as a PNG in the folder the test program
+// started in.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -50,17 +51,23 @@ class SearchListRender : public GLTestFixture {
   static int RowTop(int row) { return kBoxTop + kLine + 4 + row * kLine; }
   // Inside the list's outline, over the names.
   ::testing::AssertionResult RowHas(int row, ColorRGBA colour) const {
-    return AnyPixelIs(kBoxLeft + 30, RowTop(row) + 2, kBoxLeft + box_.ListWidth - 4, RowTop(row) + kLine - 3,
-                      colour, 6);
+    return AnyPixelIs(kBoxLeft + 30, RowTop(row) + 2, kBoxLeft + box_.ListWidth - 4,
+                      RowTop(row) + kLine - 3, colour, 6);
   }
 
   ScopedMonoFonts fonts_;
   Control root_{nullptr, "Document", 0, 0, kWidth, kHeight};
   ScopedGuiState gui_{&root_, kWidth, kHeight};
   ScopedNameTable names_{{
-      {3001, true, "Larynx", {}},     {3002, true, "Left kidney", {}}, {3003, true, "Lens", {}},
-      {3004, true, "Ligament", {}},   {3005, true, "Lip", {}},         {3006, true, "Liver", {}},
-      {3007, true, "Lung", {}},       {3008, true, "Lymph node", {}},  {3009, true, "Lobe", {}},
+      {3001, true, "Larynx", {}},
+      {3002, true, "Left kidney", {}},
+      {3003, true, "Lens", {}},
+      {3004, true, "Ligament", {}},
+      {3005, true, "Lip", {}},
+      {3006, true, "Liver", {}},
+      {3007, true, "Lung", {}},
+      {3008, true, "Lymph node", {}},
+      {3009, true, "Lobe", {}},
       {3010, true, "Labrum", {}},
   }};
   MinimalForm bar_{&root_, "Bar", 0, 0, kWidth, 30};
@@ -94,7 +101,8 @@ TEST_F(SearchListRender, TheOpenListDrawsItsRowsInTheirColours) {
   EXPECT_FALSE(RowHas(7, kLiverRed));
   EXPECT_TRUE(RowHas(8, kGrey)) << "the limit line: 2 more";
   EXPECT_FALSE(RowHas(9, kWhite)) << "nothing below the limit line";
-  EXPECT_TRUE(AnyPixelIs(kBoxLeft - 1, RowTop(2), kBoxLeft + 1, RowTop(3), kHover, 4)) << "the outline, hovered";
+  EXPECT_TRUE(AnyPixelIs(kBoxLeft - 1, RowTop(2), kBoxLeft + 1, RowTop(3), kHover, 4))
+      << "the outline, hovered";
 
   input.Char(27);
   root_.Update();
