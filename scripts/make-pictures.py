@@ -457,6 +457,31 @@ def body_area_mark(region):
         c.paint(REGIONS[region], colour)
     return mark
 
+# The master form's buttons: home, screenshot, network status and quit.
+def house(c):
+    c.paint(polygon([(16, 5), (27, 15), (5, 15)]), MARK)
+    c.paint(rect(8, 14, 24, 26), MARK)
+    c.paint(rect(14, 18, 18, 26), BLUE_BOTTOM, replace=True)
+
+
+def camera(c):
+    c.paint(rect(5, 10, 27, 24), MARK)
+    c.paint(rect(11, 7, 19, 11), MARK)
+    c.paint(circle(16, 17, 5), BLUE_BOTTOM, replace=True)
+    c.paint(circle(16, 17, 3), MARK)
+
+
+def signal_bars(c):
+    for i, x in enumerate((6, 12, 18, 24)):
+        c.paint(rect(x - 2, 24 - 4 * (i + 1), x + 2, 25), MARK)
+
+
+def quit_mark(c):
+    steps = 28
+    arc = [(16 + 8.5 * math.sin(math.radians(a)), 16.5 - 8.5 * math.cos(math.radians(a)))
+           for a in [40 + i * 280.0 / steps for i in range(steps + 1)]]
+    c.paint(stroke(arc, 3.0), MARK)
+    c.paint(stroke([(16, 6), (16, 15)], 3.0), MARK)
 
 OFF_GREY = (96, 100, 112, 255)
 ON_GREEN = (46, 128, 62, 255)
@@ -510,6 +535,12 @@ PICTURES = {
     163: ("key-auto", 32, 32, badge(sparkle)),
     164: ("key-recenter", 32, 32, badge(crosshair)),
     170: ("key-reset", 32, 32, badge(turn_arrow(False))),
+    # The master form: home, screenshot, network status, quit (266 while hovered).
+    225: ("master-home", 32, 32, badge(house)),
+    255: ("master-screenshot", 32, 32, badge(camera)),
+    260: ("master-network", 32, 32, badge(signal_bars)),
+    265: ("master-quit", 32, 32, round_badge(REMOVE_RED, quit_mark)),
+    266: ("master-quit-hover", 32, 32, round_badge((200, 60, 52, 255), quit_mark)),
     # The tool forms: on/off switches (195 off, 194 on), the pick mode (165, 166 while picking),
     # and adding and removing list entries.
     165: ("tool-pick", 24, 24, round_badge(PICK_BLUE, target)),

@@ -90,6 +90,10 @@ void GLWindow::BringToFront() {
   SDL_SetWindowInputFocus(window_);
 }
 
+void GLWindow::SetAlwaysOnTop(bool on) {
+  SDL_SetWindowAlwaysOnTop(window_, on ? SDL_TRUE : SDL_FALSE);
+}
+
 bool GLWindow::HasInputFocus() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0; }
 
 void GLWindow::SetMinimumSize(int width, int height) { SDL_SetWindowMinimumSize(window_, width, height); }

@@ -49,6 +49,8 @@ class GLWindow {
   void SetIcon(const uint8_t* rgba, int width, int height);
   void Show();           // shows, raises and gives it the keyboard focus
   void BringToFront();   // raises and asks for the keyboard focus
+  // Keeps the window above every other window of the desktop, or stops doing so.
+  void SetAlwaysOnTop(bool on);
   bool HasInputFocus() const;
   void SetMinimumSize(int width, int height);
   void ClientSize(int* width, int* height) const;

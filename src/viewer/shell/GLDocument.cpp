@@ -42,6 +42,7 @@
 #include "tools/HTMLForm.h"
 #include "tools/OverlayImportForm.h"
 #include "tools/InfoForm.h"
+#include "tools/SearchForm.h"
 #include "volume/DicomDirectory.h"
 #include "volume/DicomFileImport.h"
 

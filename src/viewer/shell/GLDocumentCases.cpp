@@ -23,6 +23,7 @@
 #include "tools/BodyAreaSelectionForm.h"
 #include "tools/InfoForm.h"
 #include "tools/OpacityForm.h"
+#include "tools/SearchForm.h"
 
 namespace {
 constexpr int kYes = 1;

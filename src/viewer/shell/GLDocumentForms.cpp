@@ -39,6 +39,8 @@
 #include "tools/InfoControl.h"
 #include "tools/InfoForm.h"
 #include "tools/OpacityForm.h"
+#include "tools/SearchBox.h"
+#include "tools/SearchForm.h"
 #include "atlas/StructureClick.h"
 #include "volume/TextureViewerForm.h"
 #include "volume/VolumeTexture.h"
@@ -74,6 +76,24 @@ void LinkInfoPanel() {
   };
 }
 
+// What the master form and its search box reach of the document and the other forms.
+void LinkMasterForm(GLDocument* document) {
+  TheDocumentForms().search->SetLinks({[document] { return document->caseOpen; },
+                                       [document](int answer) { document->OnHomeAnswer(answer); },
+                                       [document](int answer) { document->OnQuitAnswer(answer); },
+                                       []() -> Form* { return TheDocumentForms().zorvane; },
+                                       []() -> Form* { return TheDocumentForms().config; }});
+  TheSearchBoxLinks().keyHighlightedName = [](const std::string& name) {
+    if (KeyForm* key = TheDocumentForms().key) key->HighlightedName = name;
+  };
+  TheSearchBoxLinks().showResultsPage = [](const std::string& page, const std::string& caption) {
+    if (HTMLForm* viewer = TheDocumentForms().html) {
+      viewer->ShowText(page, "");
+      viewer->SetText(caption);
+    }
+  };
+}
+
 // Forms 6 to 29, after the agreement was accepted. W, H: the window; F: the default line height.
 void CreateCaseForms(GLDocument* document) {
   DocumentForms& forms = TheDocumentForms();
@@ -85,6 +105,7 @@ void CreateCaseForms(GLDocument* document) {
   Create(forms.windowing, document, "WindowForm", 150, 150, 600, 200, true);
   Create(forms.search, document, "SearchForm", 0, 0, w, 20);
   forms.search->Control::Hide();
+  LinkMasterForm(document);
   const int32_t master_height = forms.search->GetHeight();
   const int32_t master_bottom = forms.search->Bottom();
   Create(forms.logic, document, "LogicForm", 75, 75, 600, 600, true);

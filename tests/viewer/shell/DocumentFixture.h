@@ -52,6 +52,7 @@
 #include "tools/OpacityForm.h"
 #include "tools/ScreenshotForm.h"
 #include "tools/InfoForm.h"
+#include "tools/SearchForm.h"
 #include "atlas/TumorList.h"
 #include "volume/TextureViewerForm.h"
 

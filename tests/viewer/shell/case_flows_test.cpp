@@ -20,22 +20,6 @@ class CaseFlowsTest : public DocumentFixture {
       if (lines[i] == message) return i;
     return -1;
   }
-  // Gives the placeholder master form a Home button that does what the real one does.
-  void AddHomeButton() {
-    SearchForm* master = TheDocumentForms().search;
-    home_ = std::make_unique<Button>(master, "Home", 0, 0, "Home");
-    master->AddChild(home_.get());
-    home_->clicked.connect([this](Control*) {
-      Log("Home Button Hit");
-      if (!document->caseOpen) return;
-      TheMessageBox()->Show(kMessageBoxYes | kMessageBoxNo,
-                            "Are you sure you want to return to the home screen?  (Any unsaved progress will be "
-                            "permanently lost.)",
-                            "Home?", [this](MessageBoxResult answer) { document->OnHomeAnswer(static_cast<int>(answer)); });
-    });
-  }
- private:
-  std::unique_ptr<Button> home_;
 };
 
 std::vector<std::string> Shown(const DocumentForms& forms) {
@@ -85,6 +69,8 @@ TEST_F(CaseFlowsTest, OpeningAnAreaArrangesTheFormsAndFitsTheView) {
         button != nullptr && child->Name() == "ClearArea")
       button->clicked.connect([&](Control*) { ++cleared; });
 
+  // No case open (the start-up case closed), so no Home question comes first.
+  document->caseOpen = false;
   document->GoBodyAreaOnly("Female", "7");
   EXPECT_EQ(list.GetSelectedValue(), "7");
   EXPECT_EQ(cleared, 1);
@@ -117,7 +103,6 @@ TEST_F(CaseFlowsTest, OpeningAnAreaArrangesTheFormsAndFitsTheView) {
 TEST_F(CaseFlowsTest, OpeningAnotherAreaClosesTheOpenCaseThroughTheHomeQuestion) {
   StartAndAccept();
   InstallScene();
-  AddHomeButton();
   document->caseOpen = false;
   document->GoBodyAreaOnly("Male", "7");
   EXPECT_GE(IndexOf("Home Button Hit"), 0);

@@ -35,7 +35,8 @@ struct Place {
 // asks for 600 x 200 and grows to its rows and editor (height `v`); the clip-plane form stands
 // under it. bar: the height the area-of-interest bar takes once its row of buttons is laid out.
 std::vector<Place> ExpectedPlaces(int32_t w, int32_t h, int32_t f, int32_t bar, int32_t v) {
-  const int32_t master_height = 20, master_bottom = 20;
+  // The master form grows to its picture buttons (a 32-pixel picture over a caption line) and margins.
+  const int32_t master_height = 32 + f + 6 + 2 * 7, master_bottom = master_height;
   const int32_t side = h - master_height - 50;
   const int32_t a = master_height + bar;  // bottom of the area-of-interest form
   const int32_t info_width = RoundUp4(350);
@@ -46,7 +47,7 @@ std::vector<Place> ExpectedPlaces(int32_t w, int32_t h, int32_t f, int32_t bar, 
       {"LightingForm", 350, 350, 400, kGrowsToContent},
       {"OverlayImportForm", 200, 200, 300, 300},
       {"WindowForm", 150, 150, 600, v},
-      {"SearchForm", 0, 0, RoundUp4(w), 20},
+      {"SearchForm", 0, 0, RoundUp4(w), master_height},
       {"LogicForm", 75, 75, 600, 600},
       {"KeyForm", h - 350, 0, 640, 350},
       {"KeyAlignForm", master_height + 10, (w - side) / 2, side, side},

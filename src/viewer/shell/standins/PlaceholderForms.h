@@ -11,10 +11,6 @@
 #include "viewer/shell/standins/PlaceholderForm.h"
 
 // ---- Clinical tools -----------------------------------------------------------------------------
-// The master form: none of its controls (the Home and Quit buttons among them) exist yet.
-class SearchForm : public PlaceholderMinimalForm {
-  using PlaceholderMinimalForm::PlaceholderMinimalForm;
-};
 class LogicForm : public PlaceholderForm {
   using PlaceholderForm::PlaceholderForm;
 };

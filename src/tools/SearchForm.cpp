@@ -1,0 +1,303 @@
+// The master form's controls, their bindings and handlers, its layout and its XML state.
+//
+// Child activated -> action:
+//   colour swatch       the colour picker on the window background (changed in place)
+//   "Reset"             ClearSearch            "Search"   RunSearch (no single-row rule)
+//   "On Top"            the window top-most or not, as the toggled flag says
+//   "Home"              logged; in a case the "Home?" question, answered by the document
+//   "Screenshot"        one shot into the base folder
+//   "Status"            logged (its click signal shows or hides the network panel)
+//   "Quit"              logged; the "Quit?" question, answered by the document
+//   transparency        the GUI opacity (75..255) and a log line
+//   "Recenter"          eye separation 0
+#include "tools/SearchForm.h"
+
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "atlas/CurrentDrawSettings.h"
+#include "atlas/DataDazo.h"
+#include "atlas/StructureNames.h"
+#include "core/BackgroundColor.h"
+#include "core/Log.h"
+#include "core/ProgramOptions.h"
+#include "core/StringHelpers.h"
+#include "gui/Button.h"
+#include "gui/ColorExample.h"
+#include "gui/ColorForm.h"
+#include "gui/Font.h"
+#include "gui/HorizontalLayout.h"
+#include "gui/IncrementalSlider.h"
+#include "gui/Label.h"
+#include "gui/Menu.h"
+#include "gui/MessageBoxForm.h"
+#include "gui/PictureButton.h"
+#include "gui/PictureToggleButton.h"
+#include "gui/SharedFonts.h"
+#include "gui/Spacer.h"
+#include "gui/ToggleButton.h"
+#include "gui/VerticalLayout.h"
+#include "gui/WindowState.h"
+#include "platform/GLWindow.h"
+#include "platform/Process.h"
+#include "tools/CaptureScreenshot.h"
+#include "tools/SearchBox.h"
+
+namespace {
+constexpr int kHomePicture = 225;
+constexpr int kNetworkPicture = 260;
+constexpr int kScreenshotPicture = 255;
+constexpr int kQuitPicture = 265;
+constexpr int kQuitHoverPicture = 266;
+constexpr int32_t kLabelWidth = 60;
+constexpr int32_t kTransparencyWidth = 120;
+constexpr int32_t kSliderHeight = 16;
+constexpr int32_t kSmallestBoxWidth = 100;
+constexpr int32_t kSmallestStereoSliderWidth = 100;
+constexpr int32_t kRightGap = 6;
+constexpr float kLeastOpacity = 75.0f;
+constexpr float kMostOpacity = 255.0f;
+constexpr char kHomeQuestion[] =
+    "Are you sure you want to return to the home screen?  (Any unsaved progress will be "
+    "permanently lost.)";
+
+int32_t WidthOf(const std::vector<Control*>& controls) {
+  int32_t sum = 0;
+  for (Control* control : controls) sum += control->GetWidth();
+  return sum;
+}
+}  // namespace
+
+SearchForm::SearchForm(Control* parent, const std::string& name, int32_t top, int32_t left,
+                       int32_t width, int32_t height)
+    : MinimalForm(parent, name, top, left, width, height), opacity_(TheWindowState().GuiAlpha) {
+  SetText("Search");
+  searchLabel_ =
+      std::make_unique<Label>(this, "SearchLabel", 0, 0, kLabelWidth, "Search: ", kLabelLeft);
+  searchBox_ = std::make_unique<SearchBox>(this, "Searchbox", 0, 0, kSmallestBoxWidth);
+  searchButton_ = std::make_unique<Button>(this, "GoButton", 0, 0, "Search");
+  searchButton_->SetTooltip("Performs the search.");
+  resetButton_ = std::make_unique<Button>(this, "ResetButton", 0, 0, "Reset");
+  resetButton_->SetTooltip("Resets the text in the search box.");
+  onTopToggle_ = std::make_unique<ToggleButton>(this, "OnTop", 0, 0, "On Top");
+  onTopToggle_->SetTooltip(
+      "Enables/Disables the Tarvello Viewer being the top-most application on the desktop.");
+  onTop_ = !platform::IsDebuggerAttached();
+  onTopToggle_->Bind(&onTop_, false);
+
+  homeButton_ =
+      std::make_unique<PictureButton>(this, "Home", 0, 0, 0, 0, kHomePicture, kHomePicture, "Home");
+  homeButton_->SetTooltip("Returns to the body area selection screen.");
+  homeMenu_ = std::make_unique<Menu>(nullptr, "HomeMenu");
+  homeButton_->SetContextMenu(homeMenu_.get());
+  networkToggle_ = std::make_unique<PictureToggleButton>(
+      this, "NetworkButton", 0, 0, 0, 0, kNetworkPicture, kNetworkPicture, "Status");
+  networkToggle_->SetTooltip("Shows the current status for Updates and Text.");
+  networkToggle_->clicked.connect([this](Control*) { OnNetworkToggled(); });
+  screenshotButton_ =
+      std::make_unique<PictureButton>(this, "ScreenshotScreenshotButton", 0, 0, 0, 0,
+                                      kScreenshotPicture, kScreenshotPicture, "Screenshot");
+  screenshotButton_->SetTooltip("Takes a screenshot of the current screen.");
+  quitButton_ = std::make_unique<PictureButton>(this, "QuitButton", 0, 0, 0, 0, kQuitPicture,
+                                                kQuitHoverPicture, "Quit");
+  quitButton_->SetTooltip("Quits Tarvello Viewer.");
+
+  reverseToggle_ = std::make_unique<ToggleButton>(this, "StereoReverseEyesToggle", 0, 0, "Reverse");
+  reverseToggle_->SetTooltip("Reverses the eye separation in Stereo mode.");
+  recenterButton_ = std::make_unique<Button>(this, "ButtonRecenterStereo", 0, 0, "Recenter");
+  recenterButton_->SetTooltip("Recenters the eye separation to make the image 2D again.");
+  stereoSlider_ = std::make_unique<Slider>(this, "StereoSlider", 0, 0, kSmallestStereoSliderWidth,
+                                           kSliderHeight, true);
+  stereoSlider_->SetTooltip(
+      "Changes the magnitude of the eye separation (which defines depth perception).");
+  stereoSlider_->Bind(&TheWindowState().EyeSeparation, -0.5f, 0.5f, 0.0f);
+  transparencySlider_ = std::make_unique<IncrementalSlider>(
+      this, "TransparencySlider", 0, 0, kTransparencyWidth, kSliderHeight, true);
+  transparencySlider_->SetTooltip("Changes the opacity of the windows inside Tarvello Viewer.");
+  transparencySlider_->Bind(&opacity_, kLeastOpacity, kMostOpacity, kMostOpacity);
+  const BackgroundColor& background = TheBackgroundColor();
+  backgroundEdit_ = {background.r, background.g, background.b, 255};
+  const int32_t swatchSide = DefaultFont ? DefaultFont->LineHeight() : kSliderHeight;
+  backgroundSwatch_ = std::make_unique<ColorExample>(
+      this, "BackgroundColor", 0, 0, swatchSide, swatchSide, backgroundEdit_,
+      "Changes the Background Color of Tarvello Viewer.");
+
+  AutoLayout* searchRow = rows_.emplace_back(std::make_unique<HorizontalLayout>()).get();
+  searchRow->AddAll({searchLabel_.get(), searchBox_.get(), DefaultSpacer, searchButton_.get(),
+                     DefaultSpacer, resetButton_.get(), DefaultSpacer, onTopToggle_.get()});
+  VerticalLayout* column = Content();
+  column->AddStretched(searchRow);
+  const bool stereo = TheWindowState().StereoMode != 0;
+  if (stereo) {
+    AutoLayout* stereoRow = rows_.emplace_back(std::make_unique<HorizontalLayout>()).get();
+    stereoRow->AddAll({reverseToggle_.get(), DefaultSpacer, recenterButton_.get(), DefaultSpacer,
+                       stereoSlider_.get()});
+    column->Add(DefaultSpacer);
+    column->AddStretched(stereoRow);
+  }
+  column->AttachChildren();
+  for (Control* control : RightHandControls()) AddChild(control);
+
+  stereoSlider_->SetPosition(0.5f);
+  if (!TheProgramOptions().NoAutocomplete) LoadStructureNames();
+  Layout(7, 7);
+  // Under a debugger the window is left as it is; otherwise the click clears the flag and applies
+  // it.
+  if (onTop_) onTopToggle_->Click();
+  Control::Show();
+  if (TheWindowState().PopupWindow) SetDockSide(false, kDockTop);
+}
+
+SearchForm::~SearchForm() {
+  for (Control* control :
+       {static_cast<Control*>(searchLabel_.get()), static_cast<Control*>(searchBox_.get()),
+        static_cast<Control*>(searchButton_.get()), static_cast<Control*>(resetButton_.get()),
+        static_cast<Control*>(onTopToggle_.get()), static_cast<Control*>(reverseToggle_.get()),
+        static_cast<Control*>(recenterButton_.get()), static_cast<Control*>(stereoSlider_.get())})
+    RemoveChild(control);
+  for (Control* control : RightHandControls()) RemoveChild(control);
+  if (content) content->RemoveAll();
+}
+
+std::vector<Control*> SearchForm::RightHandControls() const {
+  return {quitButton_.get(), networkToggle_.get(),    screenshotButton_.get(),
+          homeButton_.get(), backgroundSwatch_.get(), transparencySlider_.get()};
+}
+
+Slider& SearchForm::TransparencySlider() { return *transparencySlider_; }
+
+void SearchForm::SetLinks(MasterFormLinks links) {
+  links_ = std::move(links);
+  if (!links_.configForm || links_.configForm() == nullptr || !homeMenu_->Items().empty()) return;
+  homeMenu_->AddCallbackItem("Window Settings", [this](const std::string&, Control*) {
+    if (Form* config = links_.configForm ? links_.configForm() : nullptr) config->ToggleVisible();
+  });
+}
+
+// ---- Layout ---------------------------------------------------------------------------------
+
+void SearchForm::Layout(int32_t marginX, int32_t marginY) {
+  int32_t right = GetWidth() - marginX;
+  int32_t tallest = 0;
+  for (Control* control : RightHandControls()) {
+    right -= control->GetWidth();
+    control->SetLeft(right);
+    control->SetTop(marginY);
+    right -= kRightGap;
+    tallest = std::max(tallest, control->GetHeight());
+  }
+  // The search box and the eye-separation slider take the width the row's other controls leave;
+  // stretched, they would take the row's height too.
+  const int32_t free = right - marginX;
+  const int32_t searchRowRest =
+      WidthOf({searchLabel_.get(), searchButton_.get(), resetButton_.get(), onTopToggle_.get()}) +
+      3 * DefaultSpacer->GetWidth();
+  searchBox_->SetWidth(std::max(free - searchRowRest, kSmallestBoxWidth));
+  const int32_t stereoRowRest =
+      WidthOf({reverseToggle_.get(), recenterButton_.get()}) + 2 * DefaultSpacer->GetWidth();
+  stereoSlider_->SetWidth(std::max(free - stereoRowRest, kSmallestStereoSliderWidth));
+  MinimalForm::Layout(marginX, marginY);
+  SetHeight(std::max(GetHeight(), tallest + 2 * marginY));
+}
+
+// ---- Update and handlers --------------------------------------------------------------------
+
+void SearchForm::OnUpdate() {
+  BackgroundColor& background = TheBackgroundColor();
+  ColorForm* picker = TheColorForm();
+  if (picker != nullptr && picker->Target() == &backgroundEdit_) {
+    background.r = backgroundEdit_.r;
+    background.g = backgroundEdit_.g;
+    background.b = backgroundEdit_.b;
+  }
+  backgroundSwatch_->SetColor({background.r, background.g, background.b, 255});
+  if (Form* panel = links_.networkPanel ? links_.networkPanel() : nullptr)
+    networkToggle_->SetFlag(!panel->IsHidden());
+  if (TheWindowState().StereoMode != 0) {
+    DataDazo* scene = TheDataDazo();
+    if (std::shared_ptr<CurrentDrawSettings> settings =
+            scene != nullptr ? scene->DrawSettings() : nullptr) {
+      boundSettings_ = settings;
+      reverseToggle_->Bind(&settings->ReverseEyes, false);
+    }
+  }
+  if (parent != nullptr) parent->MoveChildToBack(this);
+  MinimalForm::OnUpdate();
+}
+
+void SearchForm::OnNetworkToggled() {
+  Form* panel = links_.networkPanel ? links_.networkPanel() : nullptr;
+  if (panel == nullptr) return;
+  if (networkToggle_->IsChecked())
+    panel->Show();
+  else
+    panel->Hide();
+}
+
+void SearchForm::ApplyOnTop() {
+  if (platform::GLWindow* window = TheWindowState().MainWindow) window->SetAlwaysOnTop(onTop_);
+}
+
+void SearchForm::OnChildActivated(Control* child) {
+  if (child == backgroundSwatch_.get()) {
+    ColorForm* picker = TheColorForm();
+    if (TheWindowState().MainDocument == nullptr || picker == nullptr) return;
+    const BackgroundColor& background = TheBackgroundColor();
+    backgroundEdit_ = {background.r, background.g, background.b, 255};
+    picker->Open(&backgroundEdit_, nullptr, nullptr);
+  } else if (child == resetButton_.get()) {
+    searchBox_->ClearSearch();
+  } else if (child == searchButton_.get()) {
+    searchBox_->RunSearch();
+  } else if (child == onTopToggle_.get()) {
+    ApplyOnTop();
+  } else if (child == homeButton_.get()) {
+    Log("Home Button Hit");
+    if (!links_.caseOpen || !links_.caseOpen()) return;
+    TheMessageBox()->Show(kMessageBoxYes | kMessageBoxNo, kHomeQuestion, "Home?",
+                          [this](MessageBoxResult answer) {
+                            if (links_.homeAnswer) links_.homeAnswer(static_cast<int>(answer));
+                          });
+  } else if (child == screenshotButton_.get()) {
+    CaptureScreenshot(nullptr);
+  } else if (child == networkToggle_.get()) {
+    Log("Network Button Hit");
+  } else if (child == quitButton_.get()) {
+    Log("Quit Button Hit");
+    TheMessageBox()->Show(kMessageBoxYes | kMessageBoxNo, "Are you sure you want to quit?", "Quit?",
+                          [this](MessageBoxResult answer) {
+                            if (links_.quitAnswer) links_.quitAnswer(static_cast<int>(answer));
+                          });
+  } else if (child == transparencySlider_.get()) {
+    const float value = std::clamp(opacity_, kLeastOpacity, kMostOpacity);
+    TheWindowState().GuiAlpha = static_cast<uint8_t>(value);
+    Log("Transparency Slider (" + FormatString("%ld", static_cast<long>(value)) + ")");
+  } else if (child == recenterButton_.get()) {
+    TheWindowState().EyeSeparation = 0.0f;
+  } else {
+    MinimalForm::OnChildActivated(child);
+  }
+}
+
+// ---- XML state ------------------------------------------------------------------------------
+
+bool SearchForm::SaveOrLoadState(bool save, int32_t unused, TiXmlNode* node) {
+  if (node == nullptr) return false;
+  bool ok = true;
+  const auto element = [&](const std::string& elementName) -> TiXmlNode* {
+    if (save) return node->LinkEndChild(new TiXmlElement(elementName));
+    return node->FirstChildElement(elementName);
+  };
+  if (TiXmlNode* form = element(name)) {
+    ok = Form::SaveOrLoadState(save, unused, form) && ok;
+    ok = searchBox_->SaveOrLoadState(save, unused, form) && ok;
+  }
+  if (TiXmlNode* master = element("MasterForm")) {
+    ok = Form::SaveOrLoadState(save, unused, master) && ok;
+    ok = transparencySlider_->SaveOrLoadState(save, unused, master) && ok;
+  }
+  if (!save) OnChildActivated(transparencySlider_.get());
+  return ok;
+}
