@@ -43,16 +43,18 @@ class FixedView : public RayCastView {
   bool depth_clamp = false;
 };
 
-// Remembers whether the face passes drew the block list's outer faces only.
+// Remembers whether the face passes chose the block list's outer faces only; draws the whole list
+// instead when told to.
 class ProxyWatchingRenderer : public VolumeRenderer {
  public:
   using VolumeRenderer::VolumeRenderer;
   bool outer_faces = false;
+  bool whole_list = false;
 
  protected:
   void DrawProxy(BasicVolumeTexture& volume, bool outer) override {
     outer_faces = outer;
-    VolumeRenderer::DrawProxy(volume, outer);
+    VolumeRenderer::DrawProxy(volume, outer && !whole_list);
   }
 };
 
@@ -424,21 +426,32 @@ TEST_F(RayCastGLTest, SlicesLineUpWithTheVolumeWhateverLevelEachWasDrawnAt) {
 }
 
 // The face passes draw only the faces no two blocks share when that gives every ray the same ends:
-// the near and far planes clamp and the eye is outside the volume. Then the frame is the one the
-// whole block list draws (the view without clamping, whose near plane cuts nothing here). With the
-// eye inside the volume the whole list stays: its inner faces in front of the eye give the rays
-// their start, and with the outer faces alone (all behind the eye) nothing would be drawn.
+// the near and far planes clamp and the eye is outside the volume. The frame is then the one the
+// whole block list draws, from afar and with the eye so close to the volume's face that the near
+// plane cuts it. Without clamping, or with the eye inside the volume, the whole list stays: its
+// inner faces in front of the eye give the rays their start (with the outer faces alone, all
+// behind the eye, nothing would be drawn).
 TEST_F(RayCastGLTest, OuterFacesAloneWhereTheyGiveTheSameFrame) {
+  view_->depth_clamp = true;
+  // The volume's face is at 16 mm from its centre; the near plane at 0.25 mm from the eye.
+  for (const double distance : {kDistance, 16.2}) {
+    view_->distance = distance;
+    renderer_->whole_list = true;
+    Render();
+    const std::vector<ColorRGBA> whole = AllPixels();
+    EXPECT_TRUE(Drawn(kCentreX, kCentreY)) << distance;
+    renderer_->whole_list = false;
+    Render();
+    EXPECT_TRUE(renderer_->outer_faces) << distance;
+    EXPECT_EQ(Difference(whole, AllPixels()), 0) << distance;
+  }
+
+  view_->distance = kDistance;
   view_->depth_clamp = false;
   Render();
   EXPECT_FALSE(renderer_->outer_faces) << "the near plane may cut the blocks";
-  const std::vector<ColorRGBA> whole = AllPixels();
 
   view_->depth_clamp = true;
-  Render();
-  EXPECT_TRUE(renderer_->outer_faces) << "eye outside, planes clamped";
-  EXPECT_EQ(Difference(whole, AllPixels()), 0);
-
   view_->distance = 0;  // the eye at the sphere's centre
   Render();
   EXPECT_FALSE(renderer_->outer_faces) << "eye inside";
