@@ -9,6 +9,8 @@
 //   HeldOverFull/N       our held-button and full frames drawn in pairs, back to back and in
 //                        alternating order, so that a change of load on the machine touches both
 //                        frames of a pair; the ratio is the median of the pairs' ratios
+//   PassTimes/N/L/E      where a frame's processor time goes, pass by pass (each finished); E 1
+//                        draws the whole block list where the outer faces would do
 // Real time per frame, finished (glFinish / WaitForCompletion). Targets: ours no slower than VTK
 // at each size (ratio <= 1), and the held-button frame at most 0.3 of the full one.
 #include <GL/glew.h>
@@ -232,6 +234,75 @@ void HeldOverFull(benchmark::State& state) {
   state.counters["work held/full"] = medians.work_ratio;
 }
 
+// Our ray caster with each pass finished and timed in processor time (glFinish around it: here
+// only, never in the program), to show where a frame's time goes.
+class PassTimedRenderer : public VolumeRenderer {
+ public:
+  using VolumeRenderer::VolumeRenderer;
+  double faces = 0, ray = 0, composite = 0;
+  bool every_face = false;  // the whole block list even where its outer faces would do
+
+ protected:
+  void DrawProxy(BasicVolumeTexture& volume, bool outer_faces) override {
+    VolumeRenderer::DrawProxy(volume, outer_faces && !every_face);
+  }
+  void RenderFaces(BasicVolumeTexture& volume, const FrameBufferObject& fbo) override {
+    faces += Timed([&] { VolumeRenderer::RenderFaces(volume, fbo); });
+  }
+  void RayCast(BasicVolumeTexture& volume, const FrameBufferObject& fbo, int32_t slices_divisor,
+               const glm::ivec2& interleave) override {
+    ray += Timed([&] { VolumeRenderer::RayCast(volume, fbo, slices_divisor, interleave); });
+  }
+  void CompositeResult(const FrameBufferObject& fbo, int32_t attachment) override {
+    composite += Timed([&] { VolumeRenderer::CompositeResult(fbo, attachment); });
+  }
+
+ private:
+  template <typename Pass>
+  static double Timed(Pass pass) {
+    glFinish();
+    const std::clock_t start = std::clock();
+    pass();
+    glFinish();
+    return static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+  }
+};
+
+// PassTimes/N/L/E: a frame's passes, each finished, in milliseconds of processor time per frame
+// (all threads; a loaded machine changes it far less than waiting): the slice clear (as the 3D
+// view begins its slices), the face passes, the ray pass, compositing, and the rest of the frame
+// (the gather pass of the held frame and the state changes).
+void PassTimes(benchmark::State& state) {
+  const int side = static_cast<int>(state.range(0));
+  OurScene* scene = PrepareOurs(state, side);
+  if (scene == nullptr) return;
+  const int level = static_cast<int>(state.range(1));
+  PassTimedRenderer renderer(scene->set, std::make_shared<BenchView>(CameraDistance(side), level));
+  renderer.every_face = state.range(2) != 0;
+  const auto fbo = TheFrameBufferObjects().Find("FBO_3D");
+  double clear = 0, total = 0;
+  for (auto _ : state) {
+    glViewport(0, 0, kWidth, kHeight);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glFinish();
+    const std::clock_t start = std::clock();
+    VolumeRenderer::BeginSceneSlices(*fbo, level);
+    VolumeRenderer::EndSceneSlices();
+    glFinish();
+    clear += static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+    renderer.Render(scene->volume);
+    glFinish();
+    total += static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+  }
+  const double frames = static_cast<double>(state.iterations()) / 1e3;
+  state.counters["clear"] = clear / frames;
+  state.counters["faces"] = renderer.faces / frames;
+  state.counters["ray"] = renderer.ray / frames;
+  state.counters["composite"] = renderer.composite / frames;
+  state.counters["rest"] =
+      (total - clear - renderer.faces - renderer.ray - renderer.composite) / frames;
+}
+
 struct VtkScene {
   vtkNew<vtkRenderWindow> window;
   vtkNew<vtkRenderer> renderer;
@@ -318,6 +389,11 @@ BENCHMARK(HeldOverFull)
     ->UseRealTime()
     ->Iterations(kPairs);
 BENCHMARK(VtkRayCastFrame)->Apply(Sizes);
+BENCHMARK(PassTimes)
+    ->ArgsProduct({{128, 256, 512}, {1, 2}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
 }  // namespace
 
 int main(int argc, char** argv) {

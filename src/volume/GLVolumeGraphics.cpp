@@ -7,24 +7,26 @@
 #include "gui/GLTexture.h"
 #include "gui/MessageBoxForm.h"
 #include "platform/CurrentGLContext.h"
+#include "volume/BlockFaces.h"
 #include "volume/Shader.h"
 #include "volume/SpanPixelTransfer.h"
 #include "volume/VolumeBlockNode.h"
 
 namespace {
 
-// Draws each emitted box as six quads, every vertex coloured by its texture coordinate.
-class GLBoxSink final : public BlockBoxSink {
- public:
-  void AddBox(const BlockCorners& corners) override {
-    for (const auto& face : kBoxFaces) {
-      for (int corner : face) {
-        glColor3fv(corners[corner]);
-        glVertex3fv(corners[corner]);
-      }
+// Records the faces as quads, every vertex coloured by its texture coordinate.
+void RecordFaces(uint32_t list_id, const std::vector<BlockFace>& faces) {
+  glNewList(list_id, GL_COMPILE);
+  glBegin(GL_QUADS);
+  for (const BlockFace& face : faces) {
+    for (const auto& corner : face.corners) {
+      glColor3fv(corner);
+      glVertex3fv(corner);
     }
   }
-};
+  glEnd();
+  glEndList();
+}
 
 }  // namespace
 
@@ -71,17 +73,15 @@ void GLVolumeGraphics::UploadTransferTable(GLTexture& texture,
 void GLVolumeGraphics::RecordBlockList(uint32_t& list_id, const VolumeBlockNode& root,
                                        int32_t budget) {
   if (!platform::IsGLContextCurrent()) return;
-  if (list_id == 0) list_id = glGenLists(1);
+  if (list_id == 0) list_id = glGenLists(2);
   if (list_id == 0) {
     LOG_FAILURE("GLVolumeGraphics::RecordBlockList", "no display list name was given");
     return;
   }
-  GLBoxSink sink;
-  glNewList(list_id, GL_COMPILE);
-  glBegin(GL_QUADS);
-  root.Draw(budget, sink);
-  glEnd();
-  glEndList();
+  BlockFaceCollector collector;
+  root.Draw(budget, collector);
+  RecordFaces(list_id, collector.faces);
+  RecordFaces(list_id + 1, OuterFaces(collector.faces));
 }
 
 GLVolumeGraphics& TheGLVolumeGraphics() {

@@ -1,7 +1,7 @@
 // volume/GLVolumeGraphics.h
 // The OpenGL implementation of VolumeGraphics, installed by start-up (and by the GL tests):
 // 3D textures within the driver's 3D limit, the transfer texture and the block list's display
-// list. GL thread only.
+// lists. GL thread only.
 #pragma once
 
 #include "volume/VolumeGraphics.h"

@@ -56,7 +56,8 @@ class VolumeBlockNode {
   // Deletes every child.
   void Clear();
 
-  // The block-list display list; used on the root only, 0 until first recorded.
+  // The block-list display list, followed by its outer faces' list (list_id + 1); used on the
+  // root only, 0 until first recorded.
   uint32_t list_id = 0;
 
   bool IsLeaf() const { return leaf_; }

@@ -40,8 +40,9 @@ class VolumeGraphics {
                                  int32_t internal_format, StoredSpan stored) = 0;
   // The table as a table.size() x 1 RGBA float 2D texture, internal format RGBA16, clamped to edge.
   virtual void UploadTransferTable(GLTexture& texture, const std::vector<TransferEntry>& table) = 0;
-  // Records the block list into the display list named list_id (0: make a name and store it):
-  // root.Draw(budget, ...) emits the boxes to draw.
+  // Records the block list into the display list named list_id (0: make two names and store the
+  // first): root.Draw(budget, ...) emits the boxes to draw. list_id + 1 gets the same boxes
+  // without the faces two of them share (OuterFaces).
   virtual void RecordBlockList(uint32_t& list_id, const VolumeBlockNode& root, int32_t budget) = 0;
 };
 

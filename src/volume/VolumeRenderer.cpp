@@ -11,6 +11,9 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <glm/mat4x4.hpp>
+#include <glm/matrix.hpp>
+#include <glm/vector_relational.hpp>
 
 #include "gui/GLNesting.h"
 #include "gui/GLTexture.h"
@@ -175,8 +178,8 @@ void VolumeRenderer::EndSceneSlices() { UnbindFrameBuffer(); }
 
 // ---- Face passes --------------------------------------------------------------------------------
 
-void VolumeRenderer::DrawProxy(BasicVolumeTexture& volume) {
-  glCallList(volume.BlockTree().list_id);
+void VolumeRenderer::DrawProxy(BasicVolumeTexture& volume, bool outer_faces) {
+  glCallList(volume.BlockTree().list_id + (outer_faces ? 1 : 0));
 }
 
 void VolumeRenderer::RenderFaces(BasicVolumeTexture& volume, const FrameBufferObject& fbo) {
@@ -208,6 +211,11 @@ void VolumeRenderer::RenderFaces(BasicVolumeTexture& volume, const FrameBufferOb
   glm::dmat4 model = set->GetTransform() * volume.GetRegistrationMatrix();
   model = glm::scale(glm::translate(model, -0.5 * extent), extent);
   glMultMatrixd(glm::value_ptr(model));
+  // With the near and far planes clamping and the eye outside the blocks, the faces two blocks
+  // share are never the nearest front or the farthest back face: the outer faces alone give every
+  // ray the same ends for far less drawing. Otherwise the near plane may cut the blocks, and the
+  // shared faces behind it give those rays their start.
+  const bool outer_faces = view_->DepthClamp() && EyeOutsideVolume();
 
   faces.Use();
   SetFloat(faces, "DepthScale", kDepthScale);
@@ -218,12 +226,12 @@ void VolumeRenderer::RenderFaces(BasicVolumeTexture& volume, const FrameBufferOb
   FrameBufferObjectManager::SelectAttachment(kFront, fbo, all, 1.0f);
   glDepthFunc(GL_LEQUAL);
   glCullFace(GL_BACK);
-  DrawProxy(volume);
+  DrawProxy(volume, outer_faces);
   // The farthest back faces: where rays leave.
   FrameBufferObjectManager::SelectAttachment(kBack, fbo, all, 0.0f);
   glDepthFunc(GL_GEQUAL);
   glCullFace(GL_FRONT);
-  DrawProxy(volume);
+  DrawProxy(volume, outer_faces);
   UnbindFrameBuffer();
   glUseProgram(0);
 
@@ -231,6 +239,18 @@ void VolumeRenderer::RenderFaces(BasicVolumeTexture& volume, const FrameBufferOb
   glMatrixMode(GL_PROJECTION);
   GL::PopMatrix();
   glMatrixMode(GL_MODELVIEW);
+}
+
+bool VolumeRenderer::EyeOutsideVolume() {
+  // The eye in texture coordinates: the model-view matrix maps those to the eye's space.
+  glm::dmat4 model_view;
+  glGetDoublev(GL_MODELVIEW_MATRIX, glm::value_ptr(model_view));
+  const glm::dvec4 eye = glm::inverse(model_view) * glm::dvec4(0, 0, 0, 1);
+  if (eye.w == 0) return false;
+  const glm::dvec3 at = glm::dvec3(eye) / eye.w;
+  constexpr double kMargin = 1e-3;
+  return glm::any(glm::lessThan(at, glm::dvec3(-kMargin))) ||
+         glm::any(glm::greaterThan(at, glm::dvec3(1 + kMargin)));
 }
 
 // ---- Ray pass -----------------------------------------------------------------------------------

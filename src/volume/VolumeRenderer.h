@@ -79,7 +79,8 @@ class VolumeRenderer {
   static void EndSceneSlices();
 
  protected:
-  virtual void DrawProxy(BasicVolumeTexture& volume);
+  // The block list, or its outer faces only (the faces no two blocks share).
+  virtual void DrawProxy(BasicVolumeTexture& volume, bool outer_faces);
   virtual void RenderFaces(BasicVolumeTexture& volume, const FrameBufferObject& fbo);
   // The slices fill the lower-left 1 / slices_divisor of their attachment. The image is written
   // in interleaved blocks when `interleave` has tiles.
@@ -91,6 +92,9 @@ class VolumeRenderer {
 
  private:
   int32_t Divisor() const;
+  // Whether the eye lies outside the volume's box [0, 1]^3 under the current model-view matrix
+  // (camera, set and volume transforms).
+  static bool EyeOutsideVolume();
   // The interleaved layout's tiles across and up for the reduced image, or (0, 0) when the image
   // is written as it is: at full size, without the gather program, or when the layout, padded
   // to whole tiles, would not fit the attachment.

@@ -30,15 +30,32 @@ const double kRadiusPixels = 0.4 * kSide / (kDistance * std::tan(30.0 * 3.141592
 
 class FixedView : public RayCastView {
  public:
-  void ApplyCamera() override { glTranslated(0, 0, -kDistance); }
-  bool DepthClamp() const override { return false; }
-  glm::dvec3 CameraPosition() const override { return {0, 0, kDistance}; }
+  void ApplyCamera() override { glTranslated(0, 0, -distance); }
+  bool DepthClamp() const override { return depth_clamp; }
+  glm::dvec3 CameraPosition() const override { return {0, 0, distance}; }
   RayCastLight Light() const override { return {}; }
   int32_t InteractionLevel() const override { return level; }
   std::optional<glm::dvec4> ClipPlane() const override { return clip; }
 
   int32_t level = 1;
   std::optional<glm::dvec4> clip;
+  double distance = kDistance;
+  bool depth_clamp = false;
+};
+
+// Remembers whether the face passes chose the block list's outer faces only; draws the whole list
+// instead when told to.
+class ProxyWatchingRenderer : public VolumeRenderer {
+ public:
+  using VolumeRenderer::VolumeRenderer;
+  bool outer_faces = false;
+  bool whole_list = false;
+
+ protected:
+  void DrawProxy(BasicVolumeTexture& volume, bool outer) override {
+    outer_faces = outer;
+    VolumeRenderer::DrawProxy(volume, outer && !whole_list);
+  }
 };
 
 std::shared_ptr<BasicVolumeTexture> RadialSphere() {
@@ -75,7 +92,7 @@ class RayCastGLTest : public GLTestFixture {
     set_->AddVolume(volume_);
     ASSERT_TRUE(volume_->IsUploaded());
     view_ = std::make_shared<FixedView>();
-    renderer_ = std::make_shared<VolumeRenderer>(set_, view_);
+    renderer_ = std::make_shared<ProxyWatchingRenderer>(set_, view_);
   }
   void TearDown() override {
     renderer_.reset();
@@ -99,6 +116,12 @@ class RayCastGLTest : public GLTestFixture {
     std::vector<ColorRGBA> pixels;
     for (int y = kCentreY - 40; y <= kCentreY + 40; y += 2)
       for (int x = kCentreX - 40; x <= kCentreX + 40; x += 2) pixels.push_back(PixelAt(x, y));
+    return pixels;
+  }
+  std::vector<ColorRGBA> AllPixels() const {
+    std::vector<ColorRGBA> pixels;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) pixels.push_back(PixelAt(x, y));
     return pixels;
   }
   // The window's left half as one slice at that scaled depth, drawn into the slice attachment at
@@ -174,7 +197,7 @@ class RayCastGLTest : public GLTestFixture {
   std::shared_ptr<VolumeTexture> set_;
   std::shared_ptr<BasicVolumeTexture> volume_;
   std::shared_ptr<FixedView> view_;
-  std::shared_ptr<VolumeRenderer> renderer_;
+  std::shared_ptr<ProxyWatchingRenderer> renderer_;
 };
 
 const char* const kMethodNames[] = {"", "MIP", "Unmodified", "Simple"};
@@ -400,4 +423,37 @@ TEST_F(RayCastGLTest, SlicesLineUpWithTheVolumeWhateverLevelEachWasDrawnAt) {
     EXPECT_TRUE(PixelIs(kWidth / 4, kHeight / 4, black, 0)) << what << ": last frame's slice";
     EXPECT_FALSE(PixelIs(kCentreX - quarter, kCentreY, red)) << what << ": last frame's slice";
   }
+}
+
+// The face passes draw only the faces no two blocks share when that gives every ray the same ends:
+// the near and far planes clamp and the eye is outside the volume. The frame is then the one the
+// whole block list draws, from afar and with the eye so close to the volume's face that the near
+// plane cuts it. Without clamping, or with the eye inside the volume, the whole list stays: its
+// inner faces in front of the eye give the rays their start (with the outer faces alone, all
+// behind the eye, nothing would be drawn).
+TEST_F(RayCastGLTest, OuterFacesAloneWhereTheyGiveTheSameFrame) {
+  view_->depth_clamp = true;
+  // The volume's face is at 16 mm from its centre; the near plane at 0.25 mm from the eye.
+  for (const double distance : {kDistance, 16.2}) {
+    view_->distance = distance;
+    renderer_->whole_list = true;
+    Render();
+    const std::vector<ColorRGBA> whole = AllPixels();
+    EXPECT_TRUE(Drawn(kCentreX, kCentreY)) << distance;
+    renderer_->whole_list = false;
+    Render();
+    EXPECT_TRUE(renderer_->outer_faces) << distance;
+    EXPECT_EQ(Difference(whole, AllPixels()), 0) << distance;
+  }
+
+  view_->distance = kDistance;
+  view_->depth_clamp = false;
+  Render();
+  EXPECT_FALSE(renderer_->outer_faces) << "the near plane may cut the blocks";
+
+  view_->depth_clamp = true;
+  view_->distance = 0;  // the eye at the sphere's centre
+  Render();
+  EXPECT_FALSE(renderer_->outer_faces) << "eye inside";
+  EXPECT_TRUE(Drawn(kCentreX, kCentreY)) << "the rays start at inner faces in front of the eye";
 }

@@ -1,0 +1,57 @@
+#include "volume/BlockFaces.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+
+namespace {
+
+// The axis and side of each face of kBoxFaces (corner 0 holds a box's lower bounds, 7 its upper).
+constexpr int32_t kFaceAxis[6] = {2, 2, 1, 1, 0, 0};
+constexpr bool kFaceUpper[6] = {false, true, true, false, false, true};
+
+// A face by its plane (axis and coordinate) and its extent along the other two axes.
+using FaceKey = std::array<float, 6>;
+
+FaceKey KeyOf(const BlockFace& face) {
+  FaceKey key{static_cast<float>(face.axis), face.corners[0][face.axis], 0, 0, 0, 0};
+  int32_t slot = 2;
+  for (int32_t other = 0; other < 3; ++other) {
+    if (other == face.axis) continue;
+    float lo = face.corners[0][other], hi = lo;
+    for (const auto& corner : face.corners) {
+      lo = std::min(lo, corner[other]);
+      hi = std::max(hi, corner[other]);
+    }
+    key[slot++] = lo;
+    key[slot++] = hi;
+  }
+  return key;
+}
+
+constexpr int kLowerSide = 1, kUpperSide = 2;
+int SideOf(const BlockFace& face) { return face.upper ? kUpperSide : kLowerSide; }
+
+}  // namespace
+
+void BlockFaceCollector::AddBox(const BlockCorners& corners) {
+  for (int32_t index = 0; index < 6; ++index) {
+    BlockFace face{};
+    for (int32_t k = 0; k < 4; ++k)
+      std::copy(std::begin(corners[kBoxFaces[index][k]]), std::end(corners[kBoxFaces[index][k]]),
+                face.corners[k]);
+    face.axis = kFaceAxis[index];
+    face.upper = kFaceUpper[index];
+    faces.push_back(face);
+  }
+}
+
+std::vector<BlockFace> OuterFaces(const std::vector<BlockFace>& faces) {
+  // The sides each face has boxes on: an upper face has its box below the plane.
+  std::map<FaceKey, int> sides;
+  for (const BlockFace& face : faces) sides[KeyOf(face)] |= SideOf(face);
+  std::vector<BlockFace> outer;
+  for (const BlockFace& face : faces)
+    if (sides[KeyOf(face)] != (kLowerSide | kUpperSide)) outer.push_back(face);
+  return outer;
+}

@@ -1,0 +1,31 @@
+// volume/BlockFaces.h
+// The faces of the block list's boxes as quads, and the same list without the faces two boxes
+// share. A shared face lies inside the union of the boxes: seen from outside the union it is never
+// the nearest front face nor the farthest back face, so the ray caster's entry and exit passes may
+// skip it while the eye is outside the boxes and the near and far planes clamp instead of clip.
+// Plain data; any thread.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "volume/VolumeBlockNode.h"
+
+// One face of a box: four corners (texture coordinates) in kBoxFaces order, the axis it is
+// perpendicular to and whether it is the box's upper face on that axis.
+struct BlockFace {
+  float corners[4][3];
+  int32_t axis;
+  bool upper;
+};
+
+// Collects every face of every box Draw emits, six per box in kBoxFaces order.
+class BlockFaceCollector final : public BlockBoxSink {
+ public:
+  void AddBox(const BlockCorners& corners) override;
+  std::vector<BlockFace> faces;
+};
+
+// The faces that no two boxes share: a face goes when a box on its other side has the same face
+// (the same four corners). Order kept.
+std::vector<BlockFace> OuterFaces(const std::vector<BlockFace>& faces);
