@@ -78,6 +78,9 @@ void BodyArea::Draw() {
 
 void BodyArea::DrawAxialView() {
   GL::PushAttrib(kAllAttributes);
+  // The pan stays on this view: whatever draws next (the 3D view, the forms) gets the model-view
+  // matrix it had.
+  GL::PushMatrix();
   const int32_t slice = CurrentSliceNumber();
   SetOrtho2D();
   glLoadIdentity();
@@ -97,6 +100,7 @@ void BodyArea::DrawAxialView() {
     // Over the slice, so that the scan does not cover them.
     if (DefaultFont) DrawOrientationLabels(*settings, slice);
   }
+  GL::PopMatrix();
   GL::PopAttrib();
 }
 

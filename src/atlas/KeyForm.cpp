@@ -109,7 +109,6 @@ void KeyForm::OnUpdate() {
     caption += " - " + IntToString(area != nullptr ? area->SliceNumberAt(area->Cursor[2]) : -1);
   }
   SetText(caption);
-  if (links_.highlightedName) HighlightedName = links_.highlightedName();
   label_->SetText(HighlightedName);
   const std::shared_ptr<CurrentDrawSettings>& settings = CurrentSettings();
   recenter_->Bind(settings ? &settings->KeepCentered : nullptr, false);

@@ -25,9 +25,8 @@ class EqualSizedLayout;
 
 // What the panel reads from the rest of the program; empty members read as "no".
 struct KeyFormLinks {
-  std::function<bool()> tumourMode;              // the document is in tumour mode
-  std::function<std::string()> highlightedName;  // the highlighted structure's name
-  KeyAlignForm* alignTool = nullptr;             // not owned; lives for the whole run
+  std::function<bool()> tumourMode;   // the document is in tumour mode
+  KeyAlignForm* alignTool = nullptr;  // not owned; lives for the whole run
 };
 
 class KeyForm : public MinimalForm {
@@ -51,6 +50,9 @@ class KeyForm : public MinimalForm {
   void Reset() { DockLeft(); }
 
   void SetLinks(KeyFormLinks links) { links_ = std::move(links); }
+  // Shown in "LabelText". Written by the highlights (naming and clearing) and by the links of the
+  // info panel, the report and the structure search, which may name a structure the document does
+  // not; the panel itself never overwrites it.
   std::string HighlightedName;
 
  private:

@@ -24,6 +24,7 @@ struct Registry {
   int32_t displayChanges = 0;
   int32_t lastRefreshed = 0;
   std::function<std::string*()> highlightedName;
+  std::function<std::string*()> keyName;
 };
 
 Registry& TheRegistry() {
@@ -35,6 +36,11 @@ Registry& TheRegistry() {
 std::string* HighlightedNameText() {
   Registry& registry = TheRegistry();
   return registry.highlightedName ? registry.highlightedName() : nullptr;
+}
+
+std::string* KeyNameText() {
+  Registry& registry = TheRegistry();
+  return registry.keyName ? registry.keyName() : nullptr;
 }
 
 template <typename T>
@@ -144,7 +150,10 @@ void ObjectStateRegistry::Highlight(ObjectState* state, bool show_name) {
   std::string* name = HighlightedNameText();
   if (state == nullptr || name == nullptr) return;
   state->Highlighted = true;
-  if (show_name && state->NameEntry != nullptr) *name = state->NameEntry->Name;
+  if (show_name && state->NameEntry != nullptr) {
+    *name = state->NameEntry->Name;
+    if (std::string* copy = KeyNameText()) *copy = *name;
+  }
   registry.highlighted.insert(state);
   ++registry.displayChanges;
 }
@@ -155,6 +164,7 @@ void ObjectStateRegistry::ClearHighlight(bool count_change) {
   std::string* name = HighlightedNameText();
   if (name == nullptr) return;
   name->clear();
+  if (std::string* copy = KeyNameText()) copy->clear();
   for (ObjectState* state : registry.highlighted) state->Highlighted = false;
   registry.highlighted.clear();
   if (count_change) ++registry.displayChanges;
@@ -243,6 +253,12 @@ void ObjectStateRegistry::SetHighlightedNameHolder(std::function<std::string*()>
   Registry& registry = TheRegistry();
   ScopedLock hold(registry.lock);
   registry.highlightedName = std::move(holder);
+}
+
+void ObjectStateRegistry::SetKeyNameHolder(std::function<std::string*()> holder) {
+  Registry& registry = TheRegistry();
+  ScopedLock hold(registry.lock);
+  registry.keyName = std::move(holder);
 }
 
 void ObjectStateRegistry::Reset() {

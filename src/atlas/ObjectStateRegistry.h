@@ -68,6 +68,9 @@ class ObjectStateRegistry {
   // Where the highlighted name goes: the document installs a function that gives its text, or
   // null while it does not exist. Without one, highlighting does nothing.
   static void SetHighlightedNameHolder(std::function<std::string*()> holder);
+  // Where the key views form keeps its copy of the highlighted name (null while that form does not
+  // exist): naming a highlight and clearing write the copy along with the document's text.
+  static void SetKeyNameHolder(std::function<std::string*()> holder);
 
   // Forgets every state and resets the counters (tests only: live pointers dangle).
   static void Reset();

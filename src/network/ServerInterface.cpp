@@ -107,15 +107,12 @@ bool ServerInterface::GetFile(const std::string& file_name) {
 }
 
 bool ServerInterface::GetText(int32_t uid, std::string* destination) {
-  const ReplyClaim claim = std::make_shared<bool>(false);
-  FanOut([&](WinsockClientThread& client) { return client.QueueGetText(uid, destination, claim); });
+  FanOut([&](WinsockClientThread& client) { return client.QueueGetText(uid, destination); });
   return AnyRequestSucceeded();
 }
 
 void ServerInterface::GetDrawFileList(std::string* destination) {
-  const ReplyClaim claim = std::make_shared<bool>(false);
-  FanOut(
-      [&](WinsockClientThread& client) { return client.QueueGetDrawFileList(destination, claim); });
+  FanOut([&](WinsockClientThread& client) { return client.QueueGetDrawFileList(destination); });
 }
 
 bool ServerInterface::IsUpdateRunning() const {

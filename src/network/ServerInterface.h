@@ -2,10 +2,10 @@
 // The one front of the company-server link: one WinsockClientThread per host of Viewer/Viewer.ini
 // and the updater Runner (made only when the whole list was read). Every request is fanned out to
 // all hosts and answered by whether any host carried it out; only the file transfers wait for that
-// answer (25 ms turns, at most 400, while a connected host has not finished). Of several hosts'
-// replies to one text request the first one stored is kept. Destruction and DisconnectAll stop the
-// client threads cooperatively within their stop time-out. GUI thread only; reply texts are
-// written by the client threads under ReplyLock(), which their readers take too.
+// answer (25 ms turns, at most 400, while a connected host has not finished). Every host's reply
+// to a text request is stored, so the last one to arrive is what stays. Destruction and
+// DisconnectAll stop the client threads cooperatively within their stop time-out. GUI thread only;
+// reply texts are written by the client threads under ReplyLock(), which their readers take too.
 #pragma once
 
 #include <cstdint>
@@ -48,8 +48,8 @@ class ServerInterface {
   // Wait for the connected hosts (at most 10 s); true when any host succeeded.
   bool SendFile(const std::string& file_name);
   bool GetFile(const std::string& file_name);
-  // The first host's reply stored goes into destination (under ReplyLock()); the result says only
-  // whether a host has already succeeded.
+  // Each host's reply goes into destination as it arrives (under ReplyLock()), replacing an earlier
+  // one; the result says only whether a host has already succeeded.
   bool GetText(int32_t uid, std::string* destination);
   void GetDrawFileList(std::string* destination);
   // Starts the updater when Port.cfg allows it and no run is going on.

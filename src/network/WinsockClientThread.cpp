@@ -86,12 +86,11 @@ int32_t WinsockClientThread::QueueKeepAlive() {
   return Enqueue(std::move(request));
 }
 
-int32_t WinsockClientThread::QueueGetText(int32_t uid, std::string* destination, ReplyClaim claim) {
+int32_t WinsockClientThread::QueueGetText(int32_t uid, std::string* destination) {
   ClientRequest request;
   request.type = RequestType::kGetText;
   request.uid = uid;
   request.destination = destination;
-  request.claim = std::move(claim);
   return Enqueue(std::move(request));
 }
 
@@ -109,11 +108,10 @@ int32_t WinsockClientThread::QueueGetFile(const std::string& file_name) {
   return Enqueue(std::move(request));
 }
 
-int32_t WinsockClientThread::QueueGetDrawFileList(std::string* destination, ReplyClaim claim) {
+int32_t WinsockClientThread::QueueGetDrawFileList(std::string* destination) {
   ClientRequest request;
   request.type = RequestType::kGetDrawFileList;
   request.destination = destination;
-  request.claim = std::move(claim);
   return Enqueue(std::move(request));
 }
 
@@ -273,10 +271,8 @@ bool WinsockClientThread::FetchText(const ClientRequest& request, const std::str
     LOG_FAILURE(tag, no_destination);
     return false;
   }
+  // Every host's answer is stored: of several hosts, the reader sees the one that came last.
   ScopedLock guard(replyLock_);
-  // A later host's answer to the same fan-out does not replace the first one stored.
-  if (request.claim != nullptr && *request.claim) return true;
   *request.destination = std::move(reply);
-  if (request.claim != nullptr) *request.claim = true;
   return true;
 }

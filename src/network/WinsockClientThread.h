@@ -32,10 +32,6 @@ enum class RequestType : int32_t {
   kGetDrawFileList = 8,
 };
 
-// Shared by the requests of one fan-out that store a reply text: set, under the reply lock, by the
-// first host whose reply is stored, so that a later host does not overwrite it.
-using ReplyClaim = std::shared_ptr<bool>;
-
 struct ClientRequest {
   RequestType type = RequestType::kConnect;
   bool done = false;                   // the body has returned ("Past")
@@ -44,7 +40,6 @@ struct ClientRequest {
   std::string* destination = nullptr;  // the caller's reply text; not owned
   int32_t uid = 0;
   std::string fileName;
-  ReplyClaim claim;  // may be empty: the reply is always stored
 };
 
 // What other threads may read about the link; refreshed by the worker after every request.
@@ -77,10 +72,10 @@ class WinsockClientThread : public CThread {
   int32_t QueueConnect();
   int32_t QueueDisconnect();
   int32_t QueueKeepAlive();
-  int32_t QueueGetText(int32_t uid, std::string* destination, ReplyClaim claim = {});
+  int32_t QueueGetText(int32_t uid, std::string* destination);
   int32_t QueueSendFile(const std::string& file_name);
   int32_t QueueGetFile(const std::string& file_name);
-  int32_t QueueGetDrawFileList(std::string* destination, ReplyClaim claim = {});
+  int32_t QueueGetDrawFileList(std::string* destination);
 
   // The index the next queued request gets.
   int32_t QueueLength() const;

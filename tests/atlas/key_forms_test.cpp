@@ -185,7 +185,8 @@ TEST_F(KeyForms, PanelCaptionShowsTheSliceInTumourModeAndItsSwitchOpensTheTool) 
   KeyAlignForm tool(nullptr, "KeyAlignForm", 0, 0, 700, 700, true);
   KeyForm panel(nullptr, "KeyForm", 0, 0, 640, 350);
   bool tumour = false;
-  panel.SetLinks({[&] { return tumour; }, [] { return std::string("Liver"); }, &tool});
+  panel.SetLinks({[&] { return tumour; }, &tool});
+  panel.HighlightedName = "Liver";
   panel.OnUpdate();
   EXPECT_EQ(panel.Text(), "Key");
   EXPECT_EQ(ChildWithCaption(panel, "Liver")->Name(), "LabelText");

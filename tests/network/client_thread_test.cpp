@@ -125,9 +125,9 @@ TEST_F(ClientThread, FinishedRequestsAreDroppedSoTheQueueStaysBounded) {
   EXPECT_FALSE(thread->FlagsAt(total, unknown));
 }
 
-TEST_F(ClientThread, TheFirstStoredReplyOfAFanOutIsKept) {
-  // Two hosts answer the same structure with different pages; the second answer of one fan-out
-  // does not replace the first, while the next fan-out stores afresh.
+TEST_F(ClientThread, EveryHostsReplyIsStoredSoTheLastOneStays) {
+  // Of two hosts answering the same structure, the first answer stored was kept and the later one
+  // dropped; now each answer is stored as it comes, so the page shows the one that came last.
   TempFolder first_pages, second_pages;
   first_pages.WriteFile("Texts/7.txt", "first host");
   second_pages.WriteFile("Texts/7.txt", "second host");
@@ -146,18 +146,15 @@ TEST_F(ClientThread, TheFirstStoredReplyOfAFanOutIsKept) {
   ASSERT_TRUE(WaitUntil([&] { return one->Status().connected && two->Status().connected; }));
 
   std::string page;
-  const ReplyClaim claim = std::make_shared<bool>(false);
-  const int32_t asked = one->QueueGetText(7, &page, claim);
+  const int32_t asked = one->QueueGetText(7, &page);
   ASSERT_TRUE(WaitUntil([&] { return one->NextIndex() > asked; }));
-  const int32_t asked_too = two->QueueGetText(7, &page, claim);
-  ASSERT_TRUE(WaitUntil([&] { return two->NextIndex() > asked_too; }));
-  EXPECT_TRUE(FlagsOf(*two, asked_too).succeeded);
   {
     ScopedLock guard(replies);
     EXPECT_EQ(page, "first host");
   }
-  const int32_t again = two->QueueGetText(7, &page, std::make_shared<bool>(false));
-  ASSERT_TRUE(WaitUntil([&] { return two->NextIndex() > again; }));
+  const int32_t asked_too = two->QueueGetText(7, &page);
+  ASSERT_TRUE(WaitUntil([&] { return two->NextIndex() > asked_too; }));
+  EXPECT_TRUE(FlagsOf(*two, asked_too).succeeded);
   ScopedLock guard(replies);
   EXPECT_EQ(page, "second host");
 }

@@ -1,7 +1,7 @@
 // The server link facade: the host list table, the status and request-list texts, fan-out to a
 // host that is up, one that is down and one that stalls (connect, keep-alive, text, file,
-// draw-file list and update), the panel's texts, and 100 resets that leave the process's thread
-// and open-file counts as they were.
+// draw-file list and update), the reply that arrives last staying, the panel's texts, and 100
+// resets that leave the process's thread and open-file counts as they were.
 #include "network/ServerInterface.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 
 #include "core/Log.h"
 #include "core/Paths.h"
+#include "held_relay.h"
 #include "link_wait.h"
 #include "linkserver/LinkServer.h"
 #include "linkserver/UpdateService.h"
@@ -216,6 +217,46 @@ TEST(ServerInterface, RequestsFanOutToEveryHostAndOneSuccessIsEnough) {
   ASSERT_TRUE(WaitUntil([&] { return server.AnyRequestSucceeded(); }));
   ScopedLock guard(ReplyLock());
   EXPECT_EQ(list, "1\\plan\\");
+}
+
+// host whose answer comes last -> the text left in the destination
+TEST(ServerInterface, OfSeveralHostsTheReplyThatArrivesLastStays) {
+  // The first reply of a fan-out claimed the destination and a later host's reply was dropped;
+  // now every reply is stored as it arrives. The relay before the second host holds its answer
+  // until the first host's is in.
+  TempFolder first_pages, second_pages, base;
+  first_pages.WriteFile("Texts/7.txt", "first host");
+  second_pages.WriteFile("Texts/7.txt", "second host");
+  LinkServerOptions first_options, second_options;
+  first_options.folder = first_pages.Path();
+  second_options.folder = second_pages.Path();
+  LinkServer first(first_options), second(second_options);
+  ASSERT_TRUE(first.Start());
+  ASSERT_TRUE(second.Start());
+  HeldRelay before_second(second.Port());
+  base.WriteFile("Viewer/Viewer.ini", "2\nfirst\nsecond\n");
+  ScopedBaseFolder in_base(base.Path());
+  ServerInterfaceOptions options =
+      OptionsFor(base.Path(), {{"first", first.Port()}, {"second", before_second.Port()}});
+  options.settings.socketTimeoutMs = 20000;  // the held answer is not given up while it waits
+  ServerInterface server(options);
+  ASSERT_EQ(server.ClientCount(), 2);
+  server.ConnectAll();
+  ASSERT_TRUE(WaitUntil(
+      [&] { return server.Client(0).Status().connected && server.Client(1).Status().connected; }));
+
+  std::string page;
+  const auto page_now = [&] {
+    ScopedLock guard(ReplyLock());
+    return page;
+  };
+  before_second.Hold();
+  server.GetText(7, &page);
+  ASSERT_TRUE(WaitUntil([&] { return page_now() == "first host"; }));
+  EXPECT_FALSE(server.AllRequestsDone()) << "the second host's answer is held";
+  before_second.Open();
+  ASSERT_TRUE(WaitUntil([&] { return server.AllRequestsDone(); }));
+  EXPECT_EQ(page_now(), "second host");
 }
 
 TEST(ServerInterface, AnUpdateRunsOnceAtATimeAndThePanelTellsItsEnd) {

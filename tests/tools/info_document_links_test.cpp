@@ -1,12 +1,19 @@
 // The document's wiring of the info panel: the structure actions of the scene (the menu's switch of
 // a structure with everything below it, the Caps Lock click) reach the panel, and the panel reads
-// the document's tumour orientation and sets its highlighted names.
+// the document's tumour orientation and sets its highlighted names, which the key views keep.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "InfoPanelFixture.h"
+#include "atlas/KeyForm.h"
+#include "atlas/NameEntry.h"
+#include "atlas/ObjectStateRegistry.h"
 #include "atlas/StructureClick.h"
 #include "tools/InfoForm.h"
 #include "tools/InfoItem.h"
+#include "tools/SearchBox.h"
 
 namespace {
 
@@ -44,6 +51,36 @@ TEST_F(InfoDocumentLinksTest, ThePanelReadsTheTumourOrientationAndSetsTheHighlig
   EXPECT_EQ(document->highlightedName, "");
   ASSERT_NE(TheDocumentForms().key, nullptr);
   EXPECT_EQ(TheDocumentForms().key->HighlightedName, "Kidneys");
+}
+
+// Who names the structure -> the key views' name after the next frame's update.
+TEST_F(InfoDocumentLinksTest, TheKeyViewsKeepTheNameTheyAreGivenAcrossFrames) {
+  // The key views copied the document's name every frame, so a name set only on them (the info
+  // panel's rows, the report's links, the search's list) was wiped at once; now they show what
+  // they were last given, and the highlights keep both texts in step.
+  KeyForm* key = TheDocumentForms().key;
+  ASSERT_NE(key, nullptr);
+  NameEntry liver_name;
+  liver_name.Name = "Liver";
+  ObjectState* liver = ObjectStateRegistry::GetOrCreate(5101);
+  liver->NameEntry = &liver_name;
+  const struct {
+    const char* who;
+    std::function<void()> name;
+    std::string document, key;
+  } cases[] = {
+      {"a panel row", [] { TheInfoPanelLinks().highlightedNames("", "Kidneys"); }, "", "Kidneys"},
+      {"the search list", [] { TheSearchBoxLinks().keyHighlightedName("Aorta"); }, "", "Aorta"},
+      {"a named highlight", [&] { ObjectStateRegistry::Highlight(liver, true); }, "Liver", "Liver"},
+      {"a clear", [] { ObjectStateRegistry::ClearHighlight(false); }, "", ""},
+  };
+  for (const auto& c : cases) {
+    c.name();
+    key->OnUpdate();
+    EXPECT_EQ(document->highlightedName, c.document) << c.who;
+    EXPECT_EQ(key->HighlightedName, c.key) << c.who;
+  }
+  liver->NameEntry = nullptr;
 }
 
 }  // namespace

@@ -112,6 +112,10 @@ GLDocument::GLDocument()
     GLDocument* document = TheWindowState().MainDocument;
     return document != nullptr ? &document->highlightedName : nullptr;
   });
+  ObjectStateRegistry::SetKeyNameHolder([]() -> std::string* {
+    KeyForm* key = TheWindowState().MainDocument != nullptr ? TheDocumentForms().key : nullptr;
+    return key != nullptr ? &key->HighlightedName : nullptr;
+  });
   // Connected before the receiver starts, so that no file that arrives at start-up is stored but
   // never imported. The receiver dies with the document, and its connections with it.
   receiver->FileReceived.connect(

@@ -105,7 +105,9 @@ void GLDocument::GoTumorSelected(int32_t global_risk_uid, int32_t body_area, int
   ObjectStateRegistry::HideAll();
   dazo->LoadBodyArea(body_area);
   dazo->ChangeBodyArea(body_area);
-  // Orientation 1 shows the left side, 0 the right, 2 both; anything else neither.
+  // The orientation names the patient's side (0 left, 1 right, 2 both; anything else neither); the
+  // side flags name halves of the view, which shows the patient's right on its left ("R"). So the
+  // patient's left is the view's right half.
   SetObjectVisibility(ObjectStateRegistry::GetOrCreate(target_uid), true, true,
                       data_orientation == 1 || data_orientation == 2, data_orientation == 0 || data_orientation == 2);
   BodyArea* area = dazo->CurrentBodyArea();

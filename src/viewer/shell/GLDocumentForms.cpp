@@ -116,8 +116,7 @@ void CreateCaseForms(GLDocument* document) {
     set.RunRegistration(fixed, moving);
   });
   forms.keyAlign->disableVolumeRendering = [] { VolumeRenderingEnabled() = false; };
-  forms.key->SetLinks({[document] { return document->GlobalRiskUID != -1; },
-                       [document] { return document->highlightedName; }, forms.keyAlign});
+  forms.key->SetLinks({[document] { return document->GlobalRiskUID != -1; }, forms.keyAlign});
   Create(forms.textureViewer, document, "TextureViewerForm", 120, 120, 240, 240, true);
   Create(forms.bodyAreaSelection, document, "BodyAreaSelectionForm", (h - 200) / 2, (w - 500) / 2, 500, 200, false);
   forms.bodyAreaSelection->SetLinks({IsBodyAreaAvailable,

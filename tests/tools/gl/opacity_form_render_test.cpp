@@ -49,8 +49,7 @@ class OpacityFormRender : public AreaFiveScene {
     AreaFiveScene::TearDown();
   }
 
-  // The panel and the draw tools form alone, after the scene's update (kept). Drawn after the
-  // scene, the forms come out displaced: the scene's drawing leaves a translation behind.
+  // The panel and the draw tools form alone, after the scene's update (kept).
   void FormsFrame() {
     dazo_->OnUpdate();
     root_.Update();

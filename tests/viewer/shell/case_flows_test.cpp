@@ -109,6 +109,8 @@ TEST_F(CaseFlowsTest, OpeningAnotherAreaClosesTheOpenCaseThroughTheHomeQuestion)
   EXPECT_EQ(IndexOf("User Selected To Go Home"), -1) << "no case was open: no question";
   EXPECT_TRUE(TheMessageBox()->IsHidden());
   ASSERT_TRUE(document->caseOpen);
+  document->Update();
+  const std::vector<std::string> arranged = Shown(TheDocumentForms());
 
   const int before = static_cast<int>(LoggedMessages().size());
   document->GoBodyAreaOnly("Male", "3");
@@ -121,6 +123,9 @@ TEST_F(CaseFlowsTest, OpeningAnotherAreaClosesTheOpenCaseThroughTheHomeQuestion)
   EXPECT_TRUE(TheMessageBox()->IsHidden()) << "the question was answered";
   EXPECT_GE(IndexOf("Go Button (Only Body Area) (BodyArea=3)", before), 0);
   EXPECT_TRUE(document->caseOpen);
+  // Going home hid every form; the new case shows the same ones as the first.
+  document->Update();
+  EXPECT_EQ(Shown(TheDocumentForms()), arranged);
 }
 
 TEST_F(CaseFlowsTest, NotANumberOpensNothingAndLogsNothing) {
@@ -134,7 +139,8 @@ TEST_F(CaseFlowsTest, NotANumberOpensNothingAndLogsNothing) {
   EXPECT_TRUE(document->caseOpen);
 }
 
-// orientation D -> target shown (left, right)
+// orientation D (the patient's side: 0 left, 1 right) -> target shown on the view's (left, right)
+// halves; the view shows the patient's right on its left
 TEST_F(CaseFlowsTest, TheTargetIsShownOnTheSidesItsOrientationNames) {
   StartAndAccept();
   InstallScene();
