@@ -76,9 +76,10 @@ class LogicFormRender : public AreaFiveScene {
     const int y1 = std::min(ScreenTop(control) + control.GetHeight(), kHeight) - 1;
     return AnyPixelIs(x0, y0, x1, y1, color, 10);
   }
-  static void ClickOn(Control& control) {
-    ScriptedInput input;
-    input.LeftClickAt(control.ScreenLeft() + control.GetWidth() / 2, ScreenTop(control) + control.GetHeight() / 2);
+  // A click at the middle of the control; then the pointer leaves, so nothing is drawn hovered.
+  void ClickOn(Control& control) {
+    input_.LeftClickAt(control.ScreenLeft() + control.GetWidth() / 2, ScreenTop(control) + control.GetHeight() / 2);
+    input_.MoveTo(kWidth - 2, kHeight - 2);
   }
   std::vector<int64_t> ResultKeys() {
     std::vector<int64_t> keys;
@@ -90,6 +91,7 @@ class LogicFormRender : public AreaFiveScene {
   Control root_{nullptr, "Document", 0, 0, kWidth, kHeight};
   ScopedGuiState gui_{&root_, kWidth, kHeight};
   std::unique_ptr<LogicForm> form_;
+  ScriptedInput input_;
 };
 
 TEST_F(LogicFormRender, ElementsAndResultsOfTheSavedScene) {
