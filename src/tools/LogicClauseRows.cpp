@@ -1,5 +1,7 @@
 #include "tools/LogicClauseRows.h"
 
+#include <limits>
+
 #include "atlas/ObjectStateRegistry.h"
 #include "gui/CheckBox.h"
 #include "gui/HorizontalLayout.h"
@@ -11,6 +13,12 @@
 namespace {
 constexpr ColorRGBA kWhite{255, 255, 255, 255};
 
+// Structure UIDs are 32-bit: a wider term names no structure (cut to 32 bits it would name
+// another one), so it gets no state.
+ObjectState* StateOfTerm(int64_t uid) {
+  if (uid < std::numeric_limits<int32_t>::min() || uid > std::numeric_limits<int32_t>::max()) return nullptr;
+  return ObjectStateRegistry::GetOrCreate(static_cast<int32_t>(uid));
+}
 }  // namespace
 
 void LayOutLogicRow(Panel& row, std::initializer_list<Control*> items) {
@@ -58,25 +66,27 @@ std::string LogicRoot::HeadingText(const Clause& clause) {
 LogicLeaf::LogicLeaf(Control* parent, int64_t uid, int32_t depth)
     : Panel(parent, "LogicLeaf", 0, 0, 0, 0),
       UID(uid),
-      // Structure UIDs are 32-bit; a wider term cannot name a structure.
-      State(ObjectStateRegistry::GetOrCreate(static_cast<int32_t>(uid))),
-      Shown(State->ShowLeft || State->ShowRight) {
+      State(StateOfTerm(uid)),
+      Shown(State != nullptr && (State->ShowLeft || State->ShowRight)) {
   Indent1 = std::make_unique<Spacer>(this, "Indent1", 0, 0, kLogicIndent * depth, 0);
   LeftCheck = std::make_unique<CheckBox>(this, "LeftCheck", 0, 0, &Shown, false, true);
   Indent2 = std::make_unique<Spacer>(this, "Indent2", 0, 0, kLogicIndent, 0);
-  const std::string name = State->NameEntry != nullptr ? State->NameEntry->Name : "ERROR";
+  const std::string name = State != nullptr && State->NameEntry != nullptr ? State->NameEntry->Name : "ERROR";
   LabelElementName = std::make_unique<Label>(this, "LabelElementName", 0, 0, 0, name, kLabelLeft);
+  if (State == nullptr) LeftCheck->Disable();
   LayOutLogicRow(*this, {Indent1.get(), LeftCheck.get(), Indent2.get(), LabelElementName.get()});
 }
 
 LogicLeaf::~LogicLeaf() = default;
 
 void LogicLeaf::OnChildActivated(Control* child) {
-  if (child == LeftCheck.get()) SetObjectVisibility(State, true, true, Shown, Shown);
+  if (child == LeftCheck.get() && State != nullptr) SetObjectVisibility(State, true, true, Shown, Shown);
   NotifyParent();
 }
 
-void LogicLeaf::OnUpdate() { LabelElementName->SetTextColor(ShownNameColor(*State, Shown)); }
+void LogicLeaf::OnUpdate() {
+  LabelElementName->SetTextColor(State != nullptr ? ShownNameColor(*State, Shown) : ColorRGBA{255, 255, 255, 255});
+}
 
 // ---- Tree -------------------------------------------------------------------------------------
 

@@ -52,7 +52,8 @@ class LogicRoot : public Panel {
 // One structure of a clause.
 class LogicLeaf : public Panel {
  public:
-  // The structure's state is made when the UID has none yet.
+  // The structure's state is made when the UID has none yet. A term beyond the 32-bit UIDs names
+  // no structure: no state, "ERROR", and a box that cannot be ticked.
   LogicLeaf(Control* parent, int64_t uid, int32_t depth);
   ~LogicLeaf() override;
 
@@ -62,7 +63,7 @@ class LogicLeaf : public Panel {
   void OnUpdate() override;
 
   const int64_t UID;
-  ObjectState* const State;  // not owned: the registry's
+  ObjectState* const State;  // not owned: the registry's; none for a term beyond the UIDs
   bool Shown;                // shown on a side when the row was built; the check box's flag
   std::unique_ptr<Spacer> Indent1;
   std::unique_ptr<CheckBox> LeftCheck;

@@ -57,7 +57,7 @@ class LogicForm : public Form {
   std::unique_ptr<ToggleButton> ButtonResults;
 
  private:
-  // Makes `page` the form's content, with its button pressed and the other released.
+  // Makes the page of `button` the form's content, with that button pressed and the other released.
   void ShowPage(ToggleButton* button);
 
   std::unique_ptr<LogicUIDForm> uidForm_;

@@ -181,12 +181,14 @@ TEST_F(LogicFormTest, TheResultsPageShowsTheSideThatFollowsAndThePopupTheSideTha
   Load({{10, "1002 IMPLIES 1004 OR (1001 AND 1005)"},
         {11, "1003 EQUALS 1005"},
         {12, "NOT 1003 IMPLIES 7777"},
-        {13, "1004 IMPLIES 1001"}});
+        {13, "1004 IMPLIES 1001"},
+        // A term beyond the 32-bit UIDs; cut to 32 bits it would read 1002, Liver.
+        {14, "1005 IMPLIES 4294968298"}});
   Show(1002, true);
   Show(1005, true);
   ClickOn(*form_->ButtonResults);
   Update();
-  ASSERT_EQ(ResultKeys(), (std::vector<int64_t>{10, 11, 12}));
+  ASSERT_EQ(ResultKeys(), (std::vector<int64_t>{10, 11, 12, 14}));
   const std::vector<LogicsResultListItem*> rows = ResultRows();
 
   struct Expected {
@@ -197,7 +199,8 @@ TEST_F(LogicFormTest, TheResultsPageShowsTheSideThatFollowsAndThePopupTheSideTha
       {{"0 Any of:", "15 Spleen [ ]", "15 All of:", "30 Left kidney [ ]", "30 Gallbladder [x]"},
        {"15 Liver [x]"}},
       {{"15 Lung [ ]"}, {"15 Gallbladder [x]"}},  // EQUALS, held by its right side
-      {{"15 ERROR [ ]"}, {"0 Not:", "15 Lung [ ]"}}};
+      {{"15 ERROR [ ]"}, {"0 Not:", "15 Lung [ ]"}},
+      {{"15 ERROR [ ]"}, {"15 Gallbladder [x]"}}};
   for (size_t i = 0; i < rows.size(); ++i) {
     SubView* shownSide = rows[i]->HiddenSide == rows[i]->StatementView.get() ? rows[i]->ResolutionView.get()
                                                                                : rows[i]->StatementView.get();
@@ -221,7 +224,7 @@ TEST_F(LogicFormTest, TheResultsPageShowsTheSideThatFollowsAndThePopupTheSideTha
   ClickOn(*RowsOf<LogicLeaf>(*rows[1]->StatementView)[0]->LeftCheck);
   EXPECT_TRUE(names_.State(1003).ShowLeft);
   Update();
-  EXPECT_EQ(ResultKeys(), (std::vector<int64_t>{10, 11}));
+  EXPECT_EQ(ResultKeys(), (std::vector<int64_t>{10, 11, 14}));
   LogicsResultListItem* equals = ResultRows()[1];
   EXPECT_TRUE(equals->LeftHolds);
   EXPECT_EQ(equals->HiddenSide, equals->StatementView.get()) << "now the left side held";
