@@ -16,7 +16,8 @@ constexpr ColorRGBA kWhite{255, 255, 255, 255};
 // Structure UIDs are 32-bit: a wider term names no structure (cut to 32 bits it would name
 // another one), so it gets no state.
 ObjectState* StateOfTerm(int64_t uid) {
-  if (uid < std::numeric_limits<int32_t>::min() || uid > std::numeric_limits<int32_t>::max()) return nullptr;
+  if (uid < std::numeric_limits<int32_t>::min() || uid > std::numeric_limits<int32_t>::max())
+    return nullptr;
   return ObjectStateRegistry::GetOrCreate(static_cast<int32_t>(uid));
 }
 }  // namespace
@@ -40,7 +41,8 @@ ColorRGBA ShownNameColor(const ObjectState& state, bool shown) {
 LogicRoot::LogicRoot(Control* parent, std::shared_ptr<Clause> clause, int32_t depth)
     : Panel(parent, "LogicRoot", 0, 0, 0, 0), ClauseShown(std::move(clause)) {
   Front = std::make_unique<Control>(this, "Front", 0, 0, kLogicIndent * depth, 0);
-  LabelType = std::make_unique<Label>(this, "LabelType", 0, 0, 0, HeadingText(*ClauseShown), kLabelLeft);
+  LabelType =
+      std::make_unique<Label>(this, "LabelType", 0, 0, 0, HeadingText(*ClauseShown), kLabelLeft);
   LayOutLogicRow(*this, {Front.get(), LabelType.get()});
 }
 
@@ -50,14 +52,10 @@ void LogicRoot::OnChildActivated(Control*) { NotifyParent(); }
 
 std::string LogicRoot::HeadingText(const Clause& clause) {
   switch (clause.Type) {
-    case ectAll:
-      return "All of:";
-    case ectAny:
-      return "Any of:";
-    case ectNot:
-      return "Not:";
-    default:
-      return "ERROR";
+    case ectAll: return "All of:";
+    case ectAny: return "Any of:";
+    case ectNot: return "Not:";
+    default: return "ERROR";
   }
 }
 
@@ -71,7 +69,8 @@ LogicLeaf::LogicLeaf(Control* parent, int64_t uid, int32_t depth)
   Indent1 = std::make_unique<Spacer>(this, "Indent1", 0, 0, kLogicIndent * depth, 0);
   LeftCheck = std::make_unique<CheckBox>(this, "LeftCheck", 0, 0, &Shown, false, true);
   Indent2 = std::make_unique<Spacer>(this, "Indent2", 0, 0, kLogicIndent, 0);
-  const std::string name = State != nullptr && State->NameEntry != nullptr ? State->NameEntry->Name : "ERROR";
+  const std::string name =
+      State != nullptr && State->NameEntry != nullptr ? State->NameEntry->Name : "ERROR";
   LabelElementName = std::make_unique<Label>(this, "LabelElementName", 0, 0, 0, name, kLabelLeft);
   if (State == nullptr) LeftCheck->Disable();
   LayOutLogicRow(*this, {Indent1.get(), LeftCheck.get(), Indent2.get(), LabelElementName.get()});
@@ -80,12 +79,13 @@ LogicLeaf::LogicLeaf(Control* parent, int64_t uid, int32_t depth)
 LogicLeaf::~LogicLeaf() = default;
 
 void LogicLeaf::OnChildActivated(Control* child) {
-  if (child == LeftCheck.get() && State != nullptr) SetObjectVisibility(State, true, true, Shown, Shown);
+  if (child == LeftCheck.get() && State != nullptr)
+    SetObjectVisibility(State, true, true, Shown, Shown);
   NotifyParent();
 }
 
 void LogicLeaf::OnUpdate() {
-  LabelElementName->SetTextColor(State != nullptr ? ShownNameColor(*State, Shown) : ColorRGBA{255, 255, 255, 255});
+  LabelElementName->SetTextColor(State != nullptr ? ShownNameColor(*State, Shown) : kWhite);
 }
 
 // ---- Tree -------------------------------------------------------------------------------------

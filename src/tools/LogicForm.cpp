@@ -18,8 +18,8 @@ constexpr int32_t kMargin = 7;
 constexpr int32_t kMinimumBoxWidth = 100;
 }  // namespace
 
-LogicForm::LogicForm(Control* parent, const std::string& name, int32_t top, int32_t left, int32_t width,
-                     int32_t height, bool hasCloseBox)
+LogicForm::LogicForm(Control* parent, const std::string& name, int32_t top, int32_t left,
+                     int32_t width, int32_t height, bool hasCloseBox)
     : Form(parent, name, top, left, width, height, hasCloseBox) {
   StartLogicTableLoad();
   SetText("Intelligence");
@@ -34,11 +34,13 @@ LogicForm::LogicForm(Control* parent, const std::string& name, int32_t top, int3
   ButtonUIDs = std::make_unique<ToggleButton>(this, "ButtonUIDs", 0, 0, "Elements");
   ButtonResults = std::make_unique<ToggleButton>(this, "ButtonResults", 0, 0, "Results");
   // The box takes the rest of the search row: stretched, a text box would take the row's height.
-  const int32_t boxWidth = std::max(kMinimumBoxWidth, GetWidth() - 2 * kMargin - LabelSearch->GetWidth() -
-                                                          ButtonAdd->GetWidth() - 2 * DefaultSpacer->GetWidth());
+  const int32_t boxWidth =
+      std::max(kMinimumBoxWidth, GetWidth() - 2 * kMargin - LabelSearch->GetWidth() -
+                                     ButtonAdd->GetWidth() - 2 * DefaultSpacer->GetWidth());
   TextSearch = std::make_unique<LogicSearchBox>(this, "TextSearch", 0, 0, boxWidth);
-  for (Control* widget : std::initializer_list<Control*>{LabelSearch.get(), TextSearch.get(), ButtonAdd.get(),
-                                                         ButtonUIDs.get(), ButtonResults.get()})
+  for (Control* widget :
+       std::initializer_list<Control*>{LabelSearch.get(), TextSearch.get(), ButtonAdd.get(),
+                                       ButtonUIDs.get(), ButtonResults.get()})
     AddChild(widget);
 
   auto row = [this](std::initializer_list<Control*> items) {
@@ -56,8 +58,9 @@ LogicForm::LogicForm(Control* parent, const std::string& name, int32_t top, int3
 
   ElementsPage = std::make_unique<VerticalLayout>();
   ResultsPage = std::make_unique<VerticalLayout>();
-  for (auto [page, list] : {std::pair<VerticalLayout*, Control*>{ElementsPage.get(), uidForm_.get()},
-                            {ResultsPage.get(), resultForm_.get()}}) {
+  for (auto [page, list] :
+       {std::pair<VerticalLayout*, Control*>{ElementsPage.get(), uidForm_.get()},
+        {ResultsPage.get(), resultForm_.get()}}) {
     page->AddStretched(header_.get());
     header_->Add(DefaultSpacer);  // one more each time the header joins a page
     page->AddStretched(list);

@@ -35,8 +35,8 @@ class VerticalLayout;
 
 class LogicForm : public Form {
  public:
-  LogicForm(Control* parent, const std::string& name, int32_t top, int32_t left, int32_t width, int32_t height,
-            bool hasCloseBox);
+  LogicForm(Control* parent, const std::string& name, int32_t top, int32_t left, int32_t width,
+            int32_t height, bool hasCloseBox);
   ~LogicForm() override;
 
   void OnChildActivated(Control* child) override;

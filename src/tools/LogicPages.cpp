@@ -64,7 +64,8 @@ void LogicUIDForm::OnUpdate() {
   if (!VisibilityChanged()) return;
   RowsView().DeleteChildren();
   for (ObjectState* state : ShownStructures())
-    if (state->NameEntry != nullptr) RowsView().AddContentChild(new LogicsListItem(&RowsView(), state));
+    if (state->NameEntry != nullptr)
+      RowsView().AddContentChild(new LogicsListItem(&RowsView(), state));
   RowsView().Refresh();
 }
 
@@ -73,7 +74,8 @@ void LogicResultForm::OnUpdate() {
   if (!source.loaded || !source.loaded()) return;
   if (!VisibilityChanged()) return;
   std::vector<int64_t> shown;
-  for (const ObjectState* state : ShownStructures()) shown.push_back(state->Uid);  // widened with its sign
+  for (const ObjectState* state : ShownStructures())
+    shown.push_back(state->Uid);  // widened with its sign
   const std::vector<LogicResult> results = FindHoldingStatements(*source.engine(), shown);
   RowsView().DeleteChildren();
   for (const LogicResult& result : results) {

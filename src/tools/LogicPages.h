@@ -26,7 +26,7 @@ class SubView;
 
 // Where the logic form finds its engine.
 struct LogicEngineSource {
-  std::function<bool()> loaded;                          // the table is loaded and final
+  std::function<bool()> loaded;                           // the table is loaded and final
   std::function<std::shared_ptr<Intelligence>()> engine;  // read only once loaded() is true
 };
 LogicEngineSource& TheLogicEngineSource();

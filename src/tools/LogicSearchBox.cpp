@@ -13,7 +13,8 @@ void LogicSearchBox::OnMouseMove(MouseEventArgs& event) {
   if (!Results.empty() && left <= event.x && event.x <= left + width) SelectedIndex = RowAt(event);
   if (SelectedIndex >= 0 && SelectedIndex < static_cast<int32_t>(Results.size())) {
     ObjectStateRegistry::ClearHighlight(false);
-    ObjectStateRegistry::Highlight(ObjectStateRegistry::GetOrCreate(Results[SelectedIndex].Entry->Uid), true);
+    ObjectStateRegistry::Highlight(
+        ObjectStateRegistry::GetOrCreate(Results[SelectedIndex].Entry->Uid), true);
   }
 }
 
@@ -42,7 +43,8 @@ void LogicSearchBox::OnLeftClick(MouseEventArgs& event) {
 void LogicSearchBox::RunSearch() { AddChosenStructure(); }
 
 void LogicSearchBox::AddChosenStructure() {
-  if (SelectedUID > 0) SetObjectVisibility(ObjectStateRegistry::GetOrCreate(SelectedUID), true, true, true, true);
+  if (SelectedUID > 0)
+    SetObjectVisibility(ObjectStateRegistry::GetOrCreate(SelectedUID), true, true, true, true);
   LastQuery = GetText();
   CloseList();
 }

@@ -1,15 +1,18 @@
 #include "tools/LogicsListItem.h"
 
 #include "atlas/ObjectStateRegistry.h"
-#include "gui/CheckBox.h"
 #include "gui/AutoLayout.h"
+#include "gui/CheckBox.h"
 #include "gui/Label.h"
 #include "tools/LogicClauseRows.h"
 
 LogicsListItem::LogicsListItem(Control* parent, ObjectState* state)
-    : Panel(parent, "LogicsListItem", 0, 0, 0, 0), State(state), Shown(state->ShowLeft || state->ShowRight) {
+    : Panel(parent, "LogicsListItem", 0, 0, 0, 0),
+      State(state),
+      Shown(state->ShowLeft || state->ShowRight) {
   LeftCheck = std::make_unique<CheckBox>(this, "LeftCheck", 0, 0, &Shown, false, true);
-  ElementName = std::make_unique<Label>(this, "ElementName", 0, 0, 0, state->NameEntry->Name, kLabelLeft);
+  ElementName =
+      std::make_unique<Label>(this, "ElementName", 0, 0, 0, state->NameEntry->Name, kLabelLeft);
   LayOutLogicRow(*this, {LeftCheck.get(), ElementName.get()});
 }
 

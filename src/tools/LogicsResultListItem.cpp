@@ -52,7 +52,8 @@ LogicsResultListItem::~LogicsResultListItem() {
 
 std::unique_ptr<SubView> LogicsResultListItem::MakeSideView(const std::string& name,
                                                             const std::shared_ptr<Clause>& clause) {
-  auto view = std::make_unique<SubView>(this, name, 0, 0, kFirstViewWidth, kFirstViewHeight, false, 0, 0);
+  auto view =
+      std::make_unique<SubView>(this, name, 0, 0, kFirstViewWidth, kFirstViewHeight, false, 0, 0);
   AddClauseRows(*view, clause, 0);
   view->Refresh();
   view->SetWidth(view->Content().GetWidth());
@@ -86,6 +87,8 @@ void LogicsResultListItem::OnLeftClick(MouseEventArgs& event) {
   event.handled = true;
 }
 
-int32_t LogicsResultListItem::GetWidth() { return WidthOf(StatementView) + WidthOf(ResolutionView); }
+int32_t LogicsResultListItem::GetWidth() {
+  return WidthOf(StatementView) + WidthOf(ResolutionView);
+}
 
 int32_t LogicsResultListItem::MinimumWidth() { return GetWidth(); }

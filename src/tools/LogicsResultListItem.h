@@ -48,6 +48,7 @@ class LogicsResultListItem : public Panel {
 
  private:
   // A view named `name` holding the tree of `clause`, sized to it.
-  std::unique_ptr<SubView> MakeSideView(const std::string& name, const std::shared_ptr<Clause>& clause);
+  std::unique_ptr<SubView> MakeSideView(const std::string& name,
+                                        const std::shared_ptr<Clause>& clause);
   SubView* ShownSide() const;
 };

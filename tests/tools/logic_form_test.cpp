@@ -42,8 +42,8 @@ std::vector<std::string> TreeRows(SubView& view) {
     if (auto* root = dynamic_cast<LogicRoot*>(item))
       rows.push_back(std::to_string(root->Front->GetWidth()) + " " + root->LabelType->Text());
     else if (auto* leaf = dynamic_cast<LogicLeaf*>(item))
-      rows.push_back(std::to_string(leaf->Indent1->GetWidth()) + " " + leaf->LabelElementName->Text() +
-                     (leaf->Shown ? " [x]" : " [ ]"));
+      rows.push_back(std::to_string(leaf->Indent1->GetWidth()) + " " +
+                     leaf->LabelElementName->Text() + (leaf->Shown ? " [x]" : " [ ]"));
   }
   return rows;
 }
@@ -105,7 +105,8 @@ class LogicFormTest : public testing::Test {
   LogicEngineSource savedSource_;
   bool loaded_ = false;
   std::shared_ptr<Intelligence> engine_ = std::make_shared<Intelligence>();
-  std::unique_ptr<LogicForm> form_ = std::make_unique<LogicForm>(&root_, "LogicForm", 75, 75, 600, 600, true);
+  std::unique_ptr<LogicForm> form_ =
+      std::make_unique<LogicForm>(&root_, "LogicForm", 75, 75, 600, 600, true);
   ScriptedInput input_;
 };
 
@@ -141,7 +142,8 @@ TEST_F(LogicFormTest, ThePageButtonsSwitchPages) {
     ClickOn(*step.clicked);
     Update();
     const std::string name = step.clicked->Name();
-    EXPECT_EQ(form_->ShownPage(), step.elementsShown ? form_->ElementsPage.get() : form_->ResultsPage.get())
+    EXPECT_EQ(form_->ShownPage(),
+              step.elementsShown ? form_->ElementsPage.get() : form_->ResultsPage.get())
         << name;
     EXPECT_EQ(form_->ButtonUIDs->IsChecked(), step.elementsShown) << name;
     EXPECT_EQ(form_->ButtonResults->IsChecked(), !step.elementsShown) << name;
@@ -157,18 +159,21 @@ TEST_F(LogicFormTest, TheElementsPageListsTheNamedShownStructuresAndHidesThemByT
   Show(1002, true);
   ObjectState* unnamed = ObjectStateRegistry::GetOrCreate(7777);
   Show(7777, true);
-  SetObjectVisibility(ObjectStateRegistry::GetOrCreate(1001), true, false, true, false);  // left only
+  SetObjectVisibility(ObjectStateRegistry::GetOrCreate(1001), true, false, true,
+                      false);  // left only
   Update();
   EXPECT_EQ(ElementRows(), (std::vector<std::string>{"Left kidney [x]", "Liver [x]", "Spleen [x]"}))
       << "registry order; a structure without a name gets no row";
   EXPECT_TRUE(unnamed->ShowLeft);
 
-  const std::vector<LogicsListItem*> before = RowsOf<LogicsListItem>(form_->ElementsList()->RowsView());
+  const std::vector<LogicsListItem*> before =
+      RowsOf<LogicsListItem>(form_->ElementsList()->RowsView());
   Update();
   EXPECT_EQ(RowsOf<LogicsListItem>(form_->ElementsList()->RowsView()), before)
       << "nothing is rebuilt while the visibility stays";
   const ObjectState& liver = names_.State(1002);
-  EXPECT_EQ(before[1]->ElementName->TextColor(), (ColorRGBA{liver.Color[0], liver.Color[1], liver.Color[2], 255}));
+  EXPECT_EQ(before[1]->ElementName->TextColor(),
+            (ColorRGBA{liver.Color[0], liver.Color[1], liver.Color[2], 255}));
 
   ClickOn(*before[1]->LeftCheck);
   EXPECT_FALSE(liver.ShowLeft);
@@ -202,8 +207,9 @@ TEST_F(LogicFormTest, TheResultsPageShowsTheSideThatFollowsAndThePopupTheSideTha
       {{"15 ERROR [ ]"}, {"0 Not:", "15 Lung [ ]"}},
       {{"15 ERROR [ ]"}, {"15 Gallbladder [x]"}}};
   for (size_t i = 0; i < rows.size(); ++i) {
-    SubView* shownSide = rows[i]->HiddenSide == rows[i]->StatementView.get() ? rows[i]->ResolutionView.get()
-                                                                               : rows[i]->StatementView.get();
+    SubView* shownSide = rows[i]->HiddenSide == rows[i]->StatementView.get()
+                             ? rows[i]->ResolutionView.get()
+                             : rows[i]->StatementView.get();
     EXPECT_EQ(TreeRows(*shownSide), expected[i].shown) << rows[i]->Statement->Key;
     EXPECT_EQ(TreeRows(*rows[i]->HiddenSide), expected[i].hidden) << rows[i]->Statement->Key;
     EXPECT_EQ(rows[i]->HiddenSide->GetParent(), rows[i]->Popup.get());
@@ -244,7 +250,8 @@ TEST_F(LogicFormTest, ThePagesWaitForTheTableAndCatchUpWhenShown) {
   Show(1003, true);
   Update();
   EXPECT_EQ(ResultKeys(), (std::vector<int64_t>{1}));
-  EXPECT_EQ(ElementRows(), (std::vector<std::string>{"Left kidney [x]"})) << "the hidden Elements page waits";
+  EXPECT_EQ(ElementRows(), (std::vector<std::string>{"Left kidney [x]"}))
+      << "the hidden Elements page waits";
   ClickOn(*form_->ButtonUIDs);
   Update();
   EXPECT_EQ(ElementRows(), (std::vector<std::string>{"Left kidney [x]", "Lung [x]"}));

@@ -42,7 +42,9 @@ class LogicSearchBoxTest : public testing::Test {
     box_.OnUpdate();
   }
   // An event in the form's space over list row `row`, or anywhere (x, y).
-  static MouseEventArgs AtRow(int row) { return At(kBoxLeft + 20, kBoxTop + (row + 1) * kLine + kLine / 2); }
+  static MouseEventArgs AtRow(int row) {
+    return At(kBoxLeft + 20, kBoxTop + (row + 1) * kLine + kLine / 2);
+  }
   static MouseEventArgs At(double x, double y) {
     MouseEventArgs event;
     event.x = x;

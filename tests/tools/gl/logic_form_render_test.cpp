@@ -51,7 +51,8 @@ class LogicFormRender : public AreaFiveScene {
     LoadStructureNames();
     form_ = std::make_unique<LogicForm>(&root_, "LogicForm", 0, 0, kWidth - 24, kHeight - 24, true);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);  // generous
-    while (!IsLogicTableLoaded() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    while (!IsLogicTableLoaded() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::yield();
     ASSERT_TRUE(IsLogicTableLoaded());
     form_->Show();
   }
@@ -78,7 +79,8 @@ class LogicFormRender : public AreaFiveScene {
   }
   // A click at the middle of the control; then the pointer leaves, so nothing is drawn hovered.
   void ClickOn(Control& control) {
-    input_.LeftClickAt(control.ScreenLeft() + control.GetWidth() / 2, ScreenTop(control) + control.GetHeight() / 2);
+    input_.LeftClickAt(control.ScreenLeft() + control.GetWidth() / 2,
+                       ScreenTop(control) + control.GetHeight() / 2);
     input_.MoveTo(kWidth - 2, kHeight - 2);
   }
   std::vector<int64_t> ResultKeys() {
@@ -96,12 +98,15 @@ class LogicFormRender : public AreaFiveScene {
 
 TEST_F(LogicFormRender, ElementsAndResultsOfTheSavedScene) {
   FormFrame();
-  const std::vector<LogicsListItem*> elements = RowsOf<LogicsListItem>(form_->ElementsList()->RowsView());
+  const std::vector<LogicsListItem*> elements =
+      RowsOf<LogicsListItem>(form_->ElementsList()->RowsView());
   ASSERT_FALSE(elements.empty());
   for (LogicsListItem* row : elements) EXPECT_TRUE(row->Shown) << row->ElementName->Text();
   LogicsListItem& first = *elements.front();
-  const ColorRGBA firstColor{first.State->Color[0], first.State->Color[1], first.State->Color[2], 255};
-  EXPECT_TRUE(DrawnIn(*first.ElementName, firstColor)) << first.ElementName->Text() << " in its colour";
+  const ColorRGBA firstColor{first.State->Color[0], first.State->Color[1], first.State->Color[2],
+                             255};
+  EXPECT_TRUE(DrawnIn(*first.ElementName, firstColor))
+      << first.ElementName->Text() << " in its colour";
   EXPECT_TRUE(DrawnIn(*form_->ButtonUIDs, kGreen)) << "the Elements page's button is pressed";
   EXPECT_FALSE(DrawnIn(*form_->ButtonResults, kGreen));
 
@@ -112,7 +117,8 @@ TEST_F(LogicFormRender, ElementsAndResultsOfTheSavedScene) {
   EXPECT_EQ(ResultKeys(), (std::vector<int64_t>{70001, 70002, 70003, 70004, 70005, 70006}));
 
   // 1005 IMPLIES 1010: the row shows 1010; ticking it off hides it in the scene.
-  LogicsResultListItem& implies = *RowsOf<LogicsResultListItem>(form_->ResultsList()->RowsView()).front();
+  LogicsResultListItem& implies =
+      *RowsOf<LogicsResultListItem>(form_->ResultsList()->RowsView()).front();
   LogicLeaf& leaf = *RowsOf<LogicLeaf>(*implies.ResolutionView).front();
   ASSERT_EQ(leaf.UID, 1010);
   ClickOn(*leaf.LeftCheck);
