@@ -239,17 +239,18 @@ TEST_F(LogicFormTest, TheResultsPageShowsTheSideThatFollowsAndThePopupTheSideTha
 
 TEST_F(LogicFormTest, ThePagesWaitForTheTableAndCatchUpWhenShown) {
   Show(1001, true);
+  Show(7777, true);  // no name: not on the Elements page, yet it takes part in the evaluation
   form_->ResultsList()->OnUpdate();
   EXPECT_TRUE(ResultRows().empty()) << "no results before the table is loaded";
 
-  Load({{1, "1001 IMPLIES 1002"}, {2, "NOT 1003 IMPLIES 1004"}});
+  Load({{1, "1001 IMPLIES 1002"}, {2, "NOT 1003 IMPLIES 1004"}, {3, "7777 IMPLIES 1005"}});
   Update();
   EXPECT_EQ(ElementRows(), (std::vector<std::string>{"Left kidney [x]"}));
   EXPECT_TRUE(ResultRows().empty()) << "the hidden Results page does not update";
   ClickOn(*form_->ButtonResults);
   Show(1003, true);
   Update();
-  EXPECT_EQ(ResultKeys(), (std::vector<int64_t>{1}));
+  EXPECT_EQ(ResultKeys(), (std::vector<int64_t>{1, 3}));
   EXPECT_EQ(ElementRows(), (std::vector<std::string>{"Left kidney [x]"}))
       << "the hidden Elements page waits";
   ClickOn(*form_->ButtonUIDs);
