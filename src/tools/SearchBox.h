@@ -95,12 +95,16 @@ class SearchBox : public TextBox {
   int32_t SelectedUID = 0;            // the chosen structure, 0 for none
   int32_t ListWidth = 0, ListHeight = 0;
 
- private:
+ protected:
+  // The limit line under the visible rows, for `notShown` rows found beyond them.
+  virtual std::string MoreResultsLine(unsigned long notShown) const;
   bool InBox(const MouseEventArgs& event) const;
   // The row under the event's y; may be out of range.
   int32_t RowAt(const MouseEventArgs& event) const;
   bool IsShownRow(int32_t row) const;  // a row that exists and is drawn
   void CloseList();
+
+ private:
   // Draws the open list below the box (SearchBoxDrawing.cpp).
   void DrawList();
 };

@@ -42,6 +42,10 @@ ColorRGBA RowColor(const ObjectState& state, bool selected, const ColorRGBA& hov
 }
 }  // namespace
 
+std::string SearchBox::MoreResultsLine(unsigned long notShown) const {
+  return ReplaceFirst(kMoreResultsText, "%Count", FormatString("%lu", notShown));
+}
+
 void SearchBox::OnDraw() {
   TextBox::OnDraw();
   if (!Results.empty()) DrawList();
@@ -82,8 +86,7 @@ void SearchBox::DrawList() {
     const unsigned long more =
         static_cast<unsigned long>(Results.size()) - static_cast<unsigned long>(maxRows);
     SetColor(kGreyColor);
-    font->DrawText(ReplaceFirst(kMoreResultsText, "%Count", FormatString("%lu", more)), marginLeft,
-                   y);
+    font->DrawText(MoreResultsLine(more), marginLeft, y);
   }
   GL::PopMatrix();
 }

@@ -21,7 +21,6 @@
 #include "viewer/shell/GLDocument.h"
 #include "tools/DiagnosticForm.h"
 #include "tools/HTMLForm.h"
-#include "viewer/shell/standins/PlaceholderForms.h"
 
 namespace {
 

@@ -38,7 +38,6 @@
 #include "viewer/shell/AreaOfInterestPreviewForm.h"
 #include "atlas/WindowingForm.h"
 #include "tools/DiagnosticForm.h"
-#include "viewer/shell/standins/PlaceholderForms.h"
 #include "tools/HTMLForm.h"
 #include "tools/OverlayImportForm.h"
 #include "tools/InfoForm.h"

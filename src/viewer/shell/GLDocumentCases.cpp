@@ -19,7 +19,6 @@
 #include "atlas/KeyForm.h"
 #include "viewer/shell/AreaOfInterestForm.h"
 #include "viewer/shell/AreaOfInterestPreviewForm.h"
-#include "viewer/shell/standins/PlaceholderForms.h"
 #include "tools/BodyAreaSelectionForm.h"
 #include "tools/InfoForm.h"
 #include "tools/OpacityForm.h"

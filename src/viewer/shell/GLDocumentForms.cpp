@@ -27,7 +27,7 @@
 #include "atlas/WindowingForm.h"
 #include "tools/BodyAreaSelectionForm.h"
 #include "tools/DiagnosticForm.h"
-#include "viewer/shell/standins/PlaceholderForms.h"
+#include "tools/LogicForm.h"
 #include "tools/DrawToolsForm.h"
 #include "tools/HTMLForm.h"
 #include "tools/LoadFileForm.h"

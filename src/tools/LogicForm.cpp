@@ -1,0 +1,99 @@
+#include "tools/LogicForm.h"
+
+#include <algorithm>
+
+#include "gui/Button.h"
+#include "gui/HorizontalLayout.h"
+#include "gui/Label.h"
+#include "gui/PictureButton.h"
+#include "gui/Spacer.h"
+#include "gui/ToggleButton.h"
+#include "gui/VerticalLayout.h"
+#include "logic/LogicTable.h"
+#include "tools/LogicPages.h"
+#include "tools/LogicSearchBox.h"
+
+namespace {
+constexpr int32_t kMargin = 7;
+constexpr int32_t kMinimumBoxWidth = 100;
+}  // namespace
+
+LogicForm::LogicForm(Control* parent, const std::string& name, int32_t top, int32_t left,
+                     int32_t width, int32_t height, bool hasCloseBox)
+    : Form(parent, name, top, left, width, height, hasCloseBox) {
+  StartLogicTableLoad();
+  SetText("Intelligence");
+
+  uidForm_ = std::make_unique<LogicUIDForm>(this);
+  resultForm_ = std::make_unique<LogicResultForm>(this);
+  AddChild(uidForm_.get());
+  AddChild(resultForm_.get());
+
+  LabelSearch = std::make_unique<Label>(this, "LabelSearch", 0, 0, 0, "Search: ", kLabelLeft);
+  ButtonAdd = std::make_unique<Button>(this, "ButtonAdd", 0, 0, "Add");
+  ButtonUIDs = std::make_unique<ToggleButton>(this, "ButtonUIDs", 0, 0, "Elements");
+  ButtonResults = std::make_unique<ToggleButton>(this, "ButtonResults", 0, 0, "Results");
+  // The box takes the rest of the search row: stretched, a text box would take the row's height.
+  const int32_t boxWidth =
+      std::max(kMinimumBoxWidth, GetWidth() - 2 * kMargin - LabelSearch->GetWidth() -
+                                     ButtonAdd->GetWidth() - 2 * DefaultSpacer->GetWidth());
+  TextSearch = std::make_unique<LogicSearchBox>(this, "TextSearch", 0, 0, boxWidth);
+  for (Control* widget :
+       std::initializer_list<Control*>{LabelSearch.get(), TextSearch.get(), ButtonAdd.get(),
+                                       ButtonUIDs.get(), ButtonResults.get()})
+    AddChild(widget);
+
+  auto row = [this](std::initializer_list<Control*> items) {
+    auto layout = std::make_unique<HorizontalLayout>();
+    for (Control* item : items) layout->Add(item);
+    rows_.push_back(std::move(layout));
+    return rows_.back().get();
+  };
+  header_ = std::make_unique<VerticalLayout>();
+  header_->AddStretched(row({ButtonUIDs.get(), TinySpacer, ButtonResults.get()}));
+  header_->Add(DefaultSpacer);
+  AutoLayout* searchRow = row({TextSearch.get(), DefaultSpacer, ButtonAdd.get()});
+  header_->AddStretched(row({LabelSearch.get(), DefaultSpacer}));
+  rows_.back()->AddStretched(searchRow);
+
+  ElementsPage = std::make_unique<VerticalLayout>();
+  ResultsPage = std::make_unique<VerticalLayout>();
+  for (auto [page, list] :
+       {std::pair<VerticalLayout*, Control*>{ElementsPage.get(), uidForm_.get()},
+        {ResultsPage.get(), resultForm_.get()}}) {
+    page->AddStretched(header_.get());
+    header_->Add(DefaultSpacer);  // one more each time the header joins a page
+    page->AddStretched(list);
+  }
+  Content()->AddStretched(ElementsPage.get());
+  shownPage_ = ElementsPage.get();
+  Layout(kMargin, kMargin);
+  ShowPage(ButtonUIDs.get());
+}
+
+LogicForm::~LogicForm() = default;
+
+void LogicForm::ShowPage(ToggleButton* button) {
+  const bool elements = button == ButtonUIDs.get();
+  ElementsPage->Hide();
+  ResultsPage->Hide();
+  shownPage_ = elements ? ElementsPage.get() : ResultsPage.get();
+  Content()->RemoveAll();
+  Content()->AddStretched(shownPage_);
+  ButtonUIDs->SetFlag(elements);
+  ButtonResults->SetFlag(!elements);
+  shownPage_->Show();
+  Layout(kMargin, kMargin);
+}
+
+void LogicForm::OnChildActivated(Control* child) {
+  if (child == ButtonUIDs.get() || child == ButtonResults.get())
+    ShowPage(static_cast<ToggleButton*>(child));
+  else if (closeBox != nullptr && child == closeBox)
+    Form::OnChildActivated(child);
+}
+
+void LogicForm::OnUpdate() {
+  const LogicEngineSource& source = TheLogicEngineSource();
+  if (!source.loaded || !source.loaded()) Hide();
+}
