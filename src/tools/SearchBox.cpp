@@ -120,7 +120,9 @@ void SearchBox::RunSearch() {
 void SearchBox::OnUpdate() {
   if (!Results.empty()) {
     TakeFocus();
-    if (parent != nullptr) parent->MoveChildToFront(this);
+    // In front of the siblings and, with the form, of every other form: the list drops down
+    // over the forms below the box, as an open drop-down box does.
+    BringToFront();
   }
   TextBox::OnUpdate();  // a disabled box drops the focus
   const std::string current = GetText();

@@ -5,9 +5,11 @@
 // text viewer, Shift+click shows or hides it; Enter with no single structure chosen shows the
 // results page of absolute, close and partial matches.
 //
-// The list is open exactly while Results is not empty. An open list claims every point (Contains),
-// so a click anywhere that no control in front of the master form takes reaches the box and
-// closes the list. Rows are one line height apart, starting one line below the box's top edge.
+// The list is open exactly while Results is not empty. An open list claims every point (Contains)
+// and holds the master form in front of the other forms (only a modal form stays before it), so
+// it is drawn over them and a click anywhere reaches the box: on a row it chooses the row,
+// elsewhere it closes the list. Rows are one line height apart, starting one line below the
+// box's top edge.
 //
 // Mouse (event in the parent's space; row = (y - top) / line height, truncated, minus 1):
 //   move in the box or the list      I-beam; in the box's own x range SelectedIndex = row and a
@@ -58,7 +60,8 @@ class SearchBox : public TextBox {
   // The box, or anywhere while the list is open.
   bool Contains(const MouseEventArgs& event) override;
   bool IsModal() override;  // list open and a row selected
-  // Keeps an open list in front and focused, closes it when the text is emptied, and searches
+  // Keeps an open list focused and in front, its form with it (so the list is drawn over, and
+  // takes the clicks of, every form), closes it when the text is emptied, and searches
   // when the text changed since the last search.
   void OnUpdate() override;
   void OnDraw() override;  // the box, then the open list

@@ -223,7 +223,9 @@ void SearchForm::OnUpdate() {
       reverseToggle_->Bind(&settings->ReverseEyes, false);
     }
   }
-  if (parent != nullptr) parent->MoveChildToBack(this);
+  // Every other form is drawn over the bar, except while the search's list is open: the box
+  // then keeps the bar in front so that the list floats over the forms below it.
+  if (parent != nullptr && searchBox_->Results.empty()) parent->MoveChildToBack(this);
   MinimalForm::OnUpdate();
 }
 

@@ -61,7 +61,8 @@ class SearchForm : public MinimalForm {
   // stretched over the width they leave, then the docked layout; the form is at least as tall as
   // the right-hand controls.
   void Layout(int32_t marginX, int32_t marginY) override;
-  // Refreshes the swatch and the bindings, and sends the form behind every other form.
+  // Refreshes the swatch and the bindings, and sends the form behind every other form unless the
+  // search's list is open (the box then holds the form in front, so the list floats over them).
   void OnUpdate() override;
   // False without a node, or when a part fails; a missing element skips its part. Loading ends by
   // applying the transparency slider's value.

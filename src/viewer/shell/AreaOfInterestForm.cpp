@@ -118,8 +118,14 @@ int32_t AreaOfInterestForm::RowMinimumWidth() { return row_->MinimumWidth(); }
 
 void AreaOfInterestForm::OnUpdate() {
   MinimalForm::OnUpdate();
-  if (AreaOfInterestPreviewForm* preview = TheDocumentForms().areaOfInterestPreview)
-    IsHidden() ? preview->Hide() : preview->Show();
+  // The preview follows the bar's hidden flag. Showing a shown form again would raise it over
+  // every form each frame (the master form's open search list among them).
+  if (AreaOfInterestPreviewForm* preview = TheDocumentForms().areaOfInterestPreview) {
+    if (IsHidden())
+      preview->Hide();
+    else if (preview->IsHidden())
+      preview->Show();
+  }
   DataDazo* scene = TheDataDazo();
   if (scene != nullptr && scene->DrawSettings()) {
     CurrentDrawSettings& settings = *scene->DrawSettings();

@@ -117,10 +117,8 @@ AreaOfInterestPreviewForm::~AreaOfInterestPreviewForm() = default;
 void AreaOfInterestPreviewForm::OnUpdate() {
   MinimalForm::OnUpdate();
   AreaOfInterestForm* bar = TheDocumentForms().areaOfInterest;
-  if (bar == nullptr || bar->IsHidden())
-    Hide();
-  else
-    Show();
+  // Only the hidden flag follows the bar: Show would raise the form over every form each frame.
+  if (bar == nullptr || bar->IsHidden()) Hide();
   if (GetWidth() < 50) SetWidth(50);
 }
 
