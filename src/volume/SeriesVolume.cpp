@@ -22,11 +22,14 @@ PixelRange TakePixels(const Image& image, double divisor, std::vector<float>& vo
   Pixel highest = itk::NumericTraits<Pixel>::NonpositiveMin();
   const auto& region = image.GetLargestPossibleRegion();
   itk::ImageRegionConstIterator<Image> pixel(&image, region);
-  // Filled by appending, without a zero-filling pass first; backed by huge pages, the fresh
-  // voxels' first touch costs a fraction of what small pages cost.
+  // Filled by appending, without a zero-filling pass first; backed by huge pages where whole ones
+  // fit and by pages mapped in one call ahead of the loop, the fresh voxels' first touch costs a
+  // fraction of one fault per small page.
   std::vector<float> taken;
   taken.reserve(region.GetNumberOfPixels());
-  platform::AdviseHugePages(taken.data(), region.GetNumberOfPixels() * sizeof(float));
+  const std::size_t bytes = region.GetNumberOfPixels() * sizeof(float);
+  platform::AdviseHugePages(taken.data(), bytes);
+  platform::PrefaultPages(taken.data(), bytes);
   for (pixel.GoToBegin(); !pixel.IsAtEnd(); ++pixel) {
     const Pixel value = pixel.Get();
     if (value > highest) highest = value;
