@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include <unistd.h>
+
 namespace platform {
 
 bool AdviseHugePages(void* start, std::size_t bytes) {
@@ -14,6 +16,16 @@ bool AdviseHugePages(void* start, std::size_t bytes) {
   const std::uintptr_t last = (begin + bytes) & ~(kHugePage - 1);
   if (last <= first) return false;
   return madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE) == 0;
+}
+
+bool PrefaultPages(void* start, std::size_t bytes) {
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto begin = reinterpret_cast<std::uintptr_t>(start);
+  if (begin > UINTPTR_MAX - bytes) return false;
+  const std::uintptr_t first = (begin + page - 1) & ~(page - 1);
+  const std::uintptr_t last = (begin + bytes) & ~(page - 1);
+  if (last <= first) return false;
+  return madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE) == 0;
 }
 
 }  // namespace platform

@@ -1,7 +1,8 @@
 // platform/MemoryAdvice.h
 // Advice to the system about how a large buffer of the caller's is backed. Implemented: huge pages
 // through madvise on Linux (transparent huge pages, honoured when the system is set to "madvise"
-// or "always"). Advice only: contents and ownership do not change. Any thread.
+// or "always") and backing pages ahead of their first write (Linux 5.14 and later). Advice only:
+// contents and ownership do not change. Any thread.
 #pragma once
 
 #include <cstddef>
@@ -13,5 +14,11 @@ namespace platform {
 // fault per 2 MiB instead of one per 4 KiB. False when no whole huge page lies inside or the
 // system declines; the buffer works the same either way.
 bool AdviseHugePages(void* start, std::size_t bytes);
+
+// Backs the pages lying wholly inside [start, start + bytes) now, in one call, so that a buffer
+// about to be filled takes no page fault per 4 KiB page (a fault costs tens of microseconds on a
+// virtual machine). False when no whole page lies inside or the system cannot; the buffer works
+// the same either way.
+bool PrefaultPages(void* start, std::size_t bytes);
 
 }  // namespace platform

@@ -1,10 +1,12 @@
 #include "platform/Process.h"
 
+#include <fcntl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace platform {
@@ -12,12 +14,17 @@ namespace platform {
 int32_t CurrentThreadId() { return static_cast<int32_t>(::syscall(SYS_gettid)); }
 
 bool IsDebuggerAttached() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  const std::string key = "TracerPid:";
-  while (std::getline(status, line))
-    if (line.compare(0, key.size(), key) == 0) return std::stol(line.substr(key.size())) != 0;
-  return false;
+  // Asked before every log line, so one read of the status text onto the stack, without a stream.
+  const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char text[4096];
+  const ssize_t length = ::read(fd, text, sizeof text - 1);
+  ::close(fd);
+  if (length <= 0) return false;
+  text[length] = '\0';
+  const char key[] = "\nTracerPid:";
+  const char* line = std::strstr(text, key);
+  return line != nullptr && std::strtol(line + sizeof key - 1, nullptr, 10) != 0;
 }
 
 void WriteDebuggerOutput(const std::string& message) {

@@ -15,9 +15,11 @@
 #include <itkVersorRigid3DTransformOptimizer.h>
 
 #include "core/Log.h"
+#include "platform/MemoryAdvice.h"
 #include "volume/RegistrationMatrices.h"
 #include "volume/RegistrationObservers.h"
 #include "volume/SeriesVolume.h"
+#include "volume/VolumeImage.h"
 #include "volume/VolumeTexture.h"
 
 namespace {
@@ -93,12 +95,52 @@ glm::dvec3 CentreOf(const itk::TransformBaseTemplate<double>::FixedParametersTyp
   return {fixed[0], fixed[1], fixed[2]};
 }
 
+// An ITK filter that writes into the buffer grafted onto its output before the update; ITK's
+// pipeline would otherwise drop that buffer and generate into one of its own.
+template <class Filter>
+class GraftedOutputFilter : public Filter {
+ public:
+  using Self = GraftedOutputFilter;
+  using Pointer = itk::SmartPointer<Self>;
+  itkNewMacro(Self);
+
+ protected:
+  void PrepareOutputs() override {}
+};
+
+// Sizes the volume's voxels to the grid (pages mapped ahead of the zero fill) and wraps them as
+// an image on that grid, for a filter to write its result straight into the volume.
+RegistrationImage::Pointer VoxelsOnGrid(SeriesVolume& volume, const RegistrationImage& grid) {
+  const auto size = grid.GetLargestPossibleRegion().GetSize();
+  const Vector3i dimensions{static_cast<int32_t>(size[0]), static_cast<int32_t>(size[1]),
+                            static_cast<int32_t>(size[2])};
+  const std::size_t count = grid.GetLargestPossibleRegion().GetNumberOfPixels();
+  std::vector<float> voxels;
+  voxels.reserve(count);
+  platform::AdviseHugePages(voxels.data(), count * sizeof(float));
+  platform::PrefaultPages(voxels.data(), count * sizeof(float));
+  voxels.resize(count);
+  volume.voxels.swap(voxels);
+  const double spacing[3] = {grid.GetSpacing()[0], grid.GetSpacing()[1], grid.GetSpacing()[2]};
+  const double origin[3] = {grid.GetOrigin()[0], grid.GetOrigin()[1], grid.GetOrigin()[2]};
+  RegistrationImage::Pointer image = WrapVoxels(volume.voxels.data(), dimensions, spacing, origin);
+  image->SetDirection(grid.GetDirection());
+  return image;
+}
+
 // The moving image through the transform onto the fixed image's grid, and fixed - resampled
-// (rescaled to 0..1 when asked); both become volumes of the set. Throws what ITK throws.
+// (rescaled to 0..1 when asked); both become volumes of the set, the filters writing straight
+// into their voxels. Throws what ITK throws.
 template <class Transform>
 void AddResults(const Stage& stage, const Transform* transform, float outside,
                 const char* resampled_name, bool rescale_difference) {
-  auto resample = itk::ResampleImageFilter<RegistrationImage, RegistrationImage>::New();
+  // Both volumes are filled before either joins the set, so a throw adds neither.
+  auto resampled_volume = std::make_shared<SeriesVolume>();
+  auto difference_volume = std::make_shared<SeriesVolume>();
+
+  auto resample =
+      GraftedOutputFilter<itk::ResampleImageFilter<RegistrationImage, RegistrationImage>>::New();
+  resample->GraftOutput(VoxelsOnGrid(*resampled_volume, *stage.fixed));
   resample->SetTransform(transform);
   resample->SetInput(stage.moving);
   resample->SetSize(stage.fixed->GetLargestPossibleRegion().GetSize());
@@ -108,7 +150,9 @@ void AddResults(const Stage& stage, const Transform* transform, float outside,
   resample->SetDefaultPixelValue(outside);
   resample->Update();
 
-  auto subtract = itk::SubtractImageFilter<RegistrationImage, RegistrationImage, RegistrationImage>::New();
+  auto subtract = GraftedOutputFilter<
+      itk::SubtractImageFilter<RegistrationImage, RegistrationImage, RegistrationImage>>::New();
+  subtract->GraftOutput(VoxelsOnGrid(*difference_volume, *stage.fixed));
   subtract->SetInput1(stage.fixed);
   subtract->SetInput2(resample->GetOutput());
   subtract->Update();
@@ -116,16 +160,13 @@ void AddResults(const Stage& stage, const Transform* transform, float outside,
   if (rescale_difference) {
     auto rescale = itk::RescaleIntensityImageFilter<RegistrationImage, RegistrationImage>::New();
     rescale->SetInput(difference);
-    rescale->InPlaceOn();  // into the difference's own pixels, which nothing else needs
+    rescale->InPlaceOn();  // into the difference volume's own voxels
     rescale->SetOutputMinimum(0.0f);
     rescale->SetOutputMaximum(1.0f);
     rescale->Update();
     difference = rescale->GetOutput();
   }
 
-  // Both volumes are filled before either joins the set, so a throw adds neither.
-  auto resampled_volume = std::make_shared<SeriesVolume>();
-  auto difference_volume = std::make_shared<SeriesVolume>();
   resampled_volume->SetImage(resampled_name, resample->GetOutput(), 0);
   difference_volume->SetImage(kDifferences, difference, 0);
   stage.set->AddVolume(resampled_volume);

@@ -22,18 +22,26 @@ PixelRange TakePixels(const Image& image, double divisor, std::vector<float>& vo
   Pixel highest = itk::NumericTraits<Pixel>::NonpositiveMin();
   const auto& region = image.GetLargestPossibleRegion();
   itk::ImageRegionConstIterator<Image> pixel(&image, region);
-  // Filled by appending, without a zero-filling pass first; backed by huge pages, the fresh
-  // voxels' first touch costs a fraction of what small pages cost.
+  // A filter that wrote straight into the voxels leaves only the range to find.
+  const bool in_place = static_cast<const void*>(image.GetBufferPointer()) == voxels.data() &&
+                        voxels.size() == region.GetNumberOfPixels() && divisor == 1.0;
+  // Otherwise filled by appending, without a zero-filling pass first; backed by huge pages where
+  // whole ones fit and by pages mapped in one call ahead of the loop, the fresh voxels' first
+  // touch costs a fraction of one fault per small page.
   std::vector<float> taken;
-  taken.reserve(region.GetNumberOfPixels());
-  platform::AdviseHugePages(taken.data(), region.GetNumberOfPixels() * sizeof(float));
+  if (!in_place) {
+    taken.reserve(region.GetNumberOfPixels());
+    const std::size_t bytes = region.GetNumberOfPixels() * sizeof(float);
+    platform::AdviseHugePages(taken.data(), bytes);
+    platform::PrefaultPages(taken.data(), bytes);
+  }
   for (pixel.GoToBegin(); !pixel.IsAtEnd(); ++pixel) {
     const Pixel value = pixel.Get();
     if (value > highest) highest = value;
     if (value < lowest) lowest = value;
-    taken.push_back(static_cast<float>(static_cast<double>(value) / divisor));
+    if (!in_place) taken.push_back(static_cast<float>(static_cast<double>(value) / divisor));
   }
-  voxels.swap(taken);
+  if (!in_place) voxels.swap(taken);
   return {static_cast<double>(lowest), static_cast<double>(highest)};
 }
 

@@ -6,6 +6,7 @@
 
 #include "fake_volume_graphics.h"
 #include "volume/SeriesVolume.h"
+#include "volume/VolumeImage.h"
 #include "volume/VolumeTexture.h"
 
 namespace {
@@ -99,6 +100,32 @@ TEST(SeriesVolumeSetImage, FloatImages) {
     ASSERT_TRUE(
         volume.SetImage("mr", MakeImage<SeriesVolume::FloatImage>({0, 100, 50, 0, 0, 0, 0, 0}), 0));
     EXPECT_EQ(volume.range, 10000);
+  }
+}
+
+// A filter may write its result straight into a volume's voxels (the registration's result volumes
+// are made so); setting that image must give the same volume as setting a copy of it, rescaled in
+// place where the values ask for it, with the key of the final voxels.
+TEST(SeriesVolumeSetImage, ImageOverTheVolumesOwnVoxelsMatchesACopy) {
+  const std::vector<float> cases[] = {{0, 0.25f, 0.5f, 1, 0, 0, 0, 0},
+                                      {0, 0.15f, 0.3f, 0, 0, 0, 0, 0},
+                                      {-1000, 0, 1000, 3000, 0, 0, 0, 0}};
+  for (const std::vector<float>& pixels : cases) {
+    SeriesVolume copied;
+    ASSERT_TRUE(copied.SetImage("copy", MakeImage<SeriesVolume::FloatImage>(pixels), 0));
+    SeriesVolume in_place;
+    in_place.voxels = pixels;
+    const double spacing[3] = {0.5, 1, 2};
+    const double origin[3] = {0, 0, 0};
+    auto image = WrapVoxels(in_place.voxels.data(), {2, 2, 2}, spacing, origin);
+    image->SetDirection(MakeImage<SeriesVolume::FloatImage>(pixels)->GetDirection());
+    ASSERT_TRUE(in_place.SetImage("copy", image, 0));
+    SCOPED_TRACE(pixels[1]);
+    EXPECT_EQ(in_place.voxels, copied.voxels);
+    EXPECT_EQ(in_place.range, copied.range);
+    EXPECT_EQ(in_place.CacheKey(), copied.CacheKey());
+    EXPECT_EQ(in_place.GetInverseRegistrationTransform(), copied.GetInverseRegistrationTransform());
+    EXPECT_EQ(in_place.spacing.x, copied.spacing.x);
   }
 }
 
