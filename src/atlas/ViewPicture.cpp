@@ -191,6 +191,7 @@ void ViewPicture::DeleteNames() {
 void ViewPicture::Drop() {
   kept_ = false;
   key_ = {};
+  drawn_ = {};
 }
 
 bool ViewPicture::Restore(const ViewPictureKey& key, const WindowBox& box) {
@@ -202,8 +203,13 @@ bool ViewPicture::Restore(const ViewPictureKey& key, const WindowBox& box) {
 }
 
 void ViewPicture::Keep(const ViewPictureKey& key, const WindowBox& box) {
+  // A picture is copied once it was drawn twice alike: while something changes every frame the
+  // copy would only cost time.
+  const bool again = key == drawn_ && box == drawn_box_;
   Drop();
-  if (key.Empty() || box.width <= 0 || box.height <= 0 || !Prepare(box)) return;
+  drawn_ = key;
+  drawn_box_ = box;
+  if (!again || key.Empty() || box.width <= 0 || box.height <= 0 || !Prepare(box)) return;
   GLint window = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &window);
   Copy(static_cast<GLuint>(window), framebuffer_, box, {0, 0, box.width, box.height});

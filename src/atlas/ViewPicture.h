@@ -52,8 +52,9 @@ class ViewPicture {
   // Copies the kept picture into the box and returns true when it was drawn from this key at this
   // box; false (the window untouched) otherwise.
   bool Restore(const ViewPictureKey& key, const WindowBox& box);
-  // Keeps the window's box, drawn from this key. Nothing is kept (and Restore answers false)
-  // while the window's depth and stencil cannot be copied exactly.
+  // Keeps the window's box, drawn from this key, when the frame before was drawn from the same key
+  // at the same box. Nothing is kept (and Restore answers false) while the window's depth and
+  // stencil cannot be copied.
   void Keep(const ViewPictureKey& key, const WindowBox& box);
   // Forgets the picture: the next Restore answers false.
   void Drop();
@@ -65,6 +66,8 @@ class ViewPicture {
 
   ViewPictureKey key_;
   WindowBox box_;
+  ViewPictureKey drawn_;  // the last picture drawn, kept or not
+  WindowBox drawn_box_;
   bool kept_ = false;
   uint32_t framebuffer_ = 0, colour_ = 0, depth_stencil_ = 0;
   int32_t width_ = 0, height_ = 0;

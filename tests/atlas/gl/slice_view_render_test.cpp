@@ -530,6 +530,7 @@ const std::vector<ThreeDViewKeptPicture::Case>& ThreeDViewKeptPicture::Cases() {
 TEST_P(ThreeDViewKeptPicture, TheNextFrameEqualsOneDrawnAfresh) {
   const Case& c = Cases()[GetParam()];
   c.prepare(*this);
+  DrawnPicture();  // a picture is kept once it was drawn twice alike
   const Picture drawn = DrawnPicture();
   const Picture kept = DrawnPicture();
   EXPECT_TRUE(kept == drawn) << "the kept picture is the drawn one, depth and stencil too";
