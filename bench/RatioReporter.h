@@ -46,6 +46,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::printf("\n");
   }
 
+  // A time on its own.
+  void PrintTime(const char* what, const char* name) const {
+    const auto a = seconds_.find(name);
+    if (a != seconds_.end()) std::printf("  %-44s %9.1f ms\n", what, a->second * 1e3);
+  }
+
   // A time beside its budget.
   void PrintBudget(const char* what, const char* name, double budget_ms) const {
     const auto a = seconds_.find(name);

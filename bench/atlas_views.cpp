@@ -8,6 +8,8 @@
 //   ViewsFrame        what the program draws with the key views open and the 3D view on: the
 //                     update, the main axial view, the 3D view in the lower-right quarter and the
 //                     sagittal and coronal key views
+// each also with a change before every frame (a hover highlight, the slice moving), printed beside
+// the steady frame: the views reuse pictures only while nothing they show changes,
 // and the pointer: the axial hover test of one mouse move (slice layers: model segments and
 // outlines), and the 3D pick along the view ray against VTK alone (each model's BSP tree asked
 // for the same ray, nearest hit kept) in the same run. CPU time is the whole process's.
@@ -29,6 +31,8 @@
 #include <glm/matrix.hpp>
 
 #include "RatioReporter.h"
+#include "atlas/BezierObject.h"
+#include "atlas/BodyArea.h"
 #include "atlas/ComplexObject.h"
 #include "atlas/DataDazo.h"
 #include "atlas/KeyControlViews.h"
@@ -107,10 +111,36 @@ void EmptyFrame(benchmark::State& state) {
 }
 BENCHMARK(EmptyFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
+// What moves between two frames: nothing (the steady frame, which the budget is for), a hover
+// highlight going on or off (a structure the axial view cuts), or the slice going up or down. The
+// views keep pictures while nothing they are drawn from changes; the changed frames show what a
+// frame costs when they cannot.
+enum class FrameChange { kNone, kHover, kSlice };
+
+// A shown structure with models that the current slice cuts: the one a hover would light.
+ObjectState* HoverTarget(DataDazo& dazo) {
+  BodyArea& area = *dazo.CurrentBodyArea();
+  for (const BezierObject* outline : area.CurrentSliceRecord()->Outlines)
+    for (ObjectState* object : ObjectStateRegistry::ModelStates())
+      if (object->Uid == outline->Uid && (object->ShowLeft || object->ShowRight)) return object;
+  return nullptr;
+}
+
+void Change(DataDazo& dazo, FrameChange change, bool odd) {
+  if (change == FrameChange::kHover) {
+    if (ObjectState* target = HoverTarget(dazo)) target->Highlighted = odd;
+  } else if (change == FrameChange::kSlice) {
+    if (odd)
+      dazo.CurrentBodyArea()->SliceUp();
+    else
+      dazo.CurrentBodyArea()->SliceDown();
+  }
+}
+
 // The key-views form's sagittal and coronal views, 256 pixels square at the lower left as the
 // docked form shows them (drawn without the form: a docked form left idle slides away, and its
 // buttons cost nothing worth timing); none for the axial view alone.
-void SceneFrames(benchmark::State& state, bool all_views) {
+void SceneFrames(benchmark::State& state, bool all_views, FrameChange change) {
   DataDazo* dazo = Scene();
   if (dazo == nullptr) return state.SkipWithError("no display: run under scripts/with-xvfb.sh");
   std::vector<std::unique_ptr<KeyControlBase>> key_views;
@@ -133,14 +163,28 @@ void SceneFrames(benchmark::State& state, bool all_views) {
   // The first frames of a set of views make its targets and have the software driver compile a
   // program for each new state; the budget is for the frames after them.
   for (int warm_up = 0; warm_up < 5; ++warm_up) frame();
-  for (auto _ : state) frame();
+  bool odd = false;
+  for (auto _ : state) {
+    odd = !odd;
+    Change(*dazo, change, odd);
+    frame();
+  }
+  if (odd) Change(*dazo, change, false);
   dazo->DrawSettings()->Enabled3D = false;
   state.counters["budget_ms"] = 16;
 }
-void AxialViewFrame(benchmark::State& state) { SceneFrames(state, false); }
-void ViewsFrame(benchmark::State& state) { SceneFrames(state, true); }
+void AxialViewFrame(benchmark::State& state) { SceneFrames(state, false, FrameChange::kNone); }
+void AxialViewFrameHoverChange(benchmark::State& state) { SceneFrames(state, false, FrameChange::kHover); }
+void AxialViewFrameSliceMove(benchmark::State& state) { SceneFrames(state, false, FrameChange::kSlice); }
+void ViewsFrame(benchmark::State& state) { SceneFrames(state, true, FrameChange::kNone); }
+void ViewsFrameHoverChange(benchmark::State& state) { SceneFrames(state, true, FrameChange::kHover); }
+void ViewsFrameSliceMove(benchmark::State& state) { SceneFrames(state, true, FrameChange::kSlice); }
 BENCHMARK(AxialViewFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(AxialViewFrameHoverChange)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(AxialViewFrameSliceMove)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(ViewsFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(ViewsFrameHoverChange)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(ViewsFrameSliceMove)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // Mouse moves over a grid of window points, each a whole axial hover.
 void AxialHover(benchmark::State& state) {
@@ -225,7 +269,11 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nBudgets and ratios:\n");
   reporter.PrintBudget("axial view frame", "AxialViewFrame", 16);
+  reporter.PrintTime("  changed: a hover highlight", "AxialViewFrameHoverChange");
+  reporter.PrintTime("  changed: the slice moves", "AxialViewFrameSliceMove");
   reporter.PrintBudget("axial, sagittal, coronal and 3D views frame", "ViewsFrame", 16);
+  reporter.PrintTime("  changed: a hover highlight", "ViewsFrameHoverChange");
+  reporter.PrintTime("  changed: the slice moves", "ViewsFrameSliceMove");
   reporter.PrintTimeRatio("axial view frame / empty frame", "AxialViewFrame", "EmptyFrame", 0);
   reporter.PrintTimeRatio("all views frame / empty frame", "ViewsFrame", "EmptyFrame", 0);
   reporter.PrintTimeRatio("3D pick / VTK BSP trees alone", "ModelPick", "VtkModelPick", 0);

@@ -27,6 +27,7 @@
 class BezierObject;
 class ObjectState;
 class VolumeTexture;
+class ViewPicture;
 struct MouseEventArgs;
 
 // One structure cut by the sagittal or the coronal plane, and its runs: (start, depth, end,
@@ -139,7 +140,10 @@ class BodyArea {
   // Clears the window rectangle (pixels from the top left), applies the camera with a perspective
   // of its aspect and draws the structure models, centred on the area. Nothing without settings
   // or camera.
+  // The models' picture is kept and copied back while nothing it is drawn from changes.
   void Draw3DView(int32_t left, int32_t top, int32_t width, int32_t height);
+  // Forgets the kept pictures: the next frame draws every view afresh.
+  void DropViewPictures();
   // The model placement of the 3D view: slice coordinates centred on the origin.
   glm::dmat4 ModelTransform3D() const;
   // The structure whose model the view ray under the window point meets first (with the hit in
@@ -207,6 +211,7 @@ class BodyArea {
   void UpdateCut(CrossSectionCut& cut, bool along_x, double position);
 
   int64_t lastSpinMs_ = -1;  // -1 until the first frame
+  std::shared_ptr<ViewPicture> picture3D_;  // the 3D view's models, made at its first frame
   const BezierObject* lastOutline_ = nullptr;
   std::vector<BezierObject*> readOutlines_;  // in AllOutlines; deleted by CleanUp
 };

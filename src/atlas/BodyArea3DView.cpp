@@ -9,12 +9,15 @@
 #include "atlas/BodyArea.h"
 #include "atlas/Camera.h"
 #include "atlas/ClipPlaneCaps.h"
+#include "atlas/ComplexObject.h"
 #include "atlas/DataDazo.h"
 #include "atlas/ElementDrawing.h"
+#include "atlas/ModelPassKey.h"
 #include "atlas/ObjectStateRegistry.h"
 #include "atlas/SceneRayCastView.h"
 #include "atlas/SliceDrawing.h"
 #include "atlas/StructureClick.h"
+#include "atlas/ViewPicture.h"
 #include "gui/GLNesting.h"
 #include "gui/InputDispatch.h"
 #include "gui/MouseEventArgs.h"
@@ -41,6 +44,34 @@ void DrawModelsCapped(const glm::dvec3& extent, const glm::dmat4& model) {
   glMultMatrixd(glm::value_ptr(unit_box));
   if (!DrawCappedByClipPlanes(draw)) draw();
   GL::PopMatrix();
+}
+
+// Everything the models' picture is drawn from, read once the view's matrices and the models'
+// program are set: the GL state with the program's uniforms, the placement, the states and models,
+// and the clip planes that cut and cap them.
+ViewPictureKey ModelsPictureKey(const BodyArea& area) {
+  ViewPictureKey key;
+  AddCurrentGLState(key);
+  key.Add(area.ModelTransform3D());
+  const glm::dvec3 reach = ComplexObject::VertexShiftBound();
+  key.Add(&reach.x, 3);
+  AddModelStates(key);
+  AddClipPlaneRecords(key);
+  return key;
+}
+
+// The models over the cleared view. Their picture is the same again while nothing it is drawn from
+// changes, and is then copied back (with the depth and stencil it leaves); the ray caster's
+// picture and a spinning view change every frame and are drawn afresh.
+void DrawModelsPicture(const BodyArea& area, ViewPicture& picture, const WindowBox& box, bool keep) {
+  const ViewPictureKey key = keep ? ModelsPictureKey(area) : ViewPictureKey{};
+  if (picture.Restore(key, box)) return;
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  DrawModelsCapped(glm::dvec3(area.ScaleX, area.ScaleY, area.ScaleZ), area.ModelTransform3D());
+  if (keep)
+    picture.Keep(key, box);
+  else
+    picture.Drop();
 }
 
 void SetWriteScaledDepth(bool on) {
@@ -78,7 +109,6 @@ void BodyArea::Draw3DView(int32_t left, int32_t top, int32_t width, int32_t heig
   glScissor(left, bottom, width, height);
   glEnable(GL_SCISSOR_TEST);
   glClearStencil(kCapStencilClear);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   glMatrixMode(GL_PROJECTION);
   GL::PushMatrix();
   const glm::dmat4 projection = glm::perspective(glm::radians(kFieldOfView),
@@ -97,9 +127,11 @@ void BodyArea::Draw3DView(int32_t left, int32_t top, int32_t width, int32_t heig
       shader->Use();
   SetSliceUniforms(settings->Opacity3DBezier, 1, 1, true);
   const glm::dvec3 extent(ScaleX, ScaleY, ScaleZ);
-  DrawModelsCapped(extent, ModelTransform3D());
   std::shared_ptr<FrameBufferObject> fbo;
-  if (const std::shared_ptr<VolumeTexture> set = RayCastVolumeSet(fbo)) {
+  const std::shared_ptr<VolumeTexture> set = RayCastVolumeSet(fbo);
+  if (!picture3D_) picture3D_ = std::make_shared<ViewPicture>();
+  DrawModelsPicture(*this, *picture3D_, {left, bottom, width, height}, !set && !settings->EnabledSpin);
+  if (set) {
     // The ray caster works over the whole window, with this view's picture in its rectangle: the
     // models again into its slice image, at the depth it compares its samples with, so that the
     // rays stop at them.
@@ -136,6 +168,10 @@ void BodyArea::Draw3DView(int32_t left, int32_t top, int32_t width, int32_t heig
   GL::PopMatrix();
   glMatrixMode(GL_MODELVIEW);
   GL::PopAttrib();
+}
+
+void BodyArea::DropViewPictures() {
+  if (picture3D_) picture3D_->Drop();
 }
 
 ObjectState* BodyArea::PickStructure(double window_x, double window_y, glm::dvec3& hit) {

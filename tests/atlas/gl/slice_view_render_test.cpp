@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "gui/ScopedMonoFonts.h"
 #include "gui/WindowState.h"
 #include "phantoms/Phantoms.h"
+#include "platform/Clock.h"
 #include "platform/VirtualKeys.h"
 #include "support/GLTestFixture.h"
 #include "support/ScopedBaseFolder.h"
@@ -326,6 +328,38 @@ class ThreeDViewRender : public SliceViewRender {
     return pixels;
   }
 
+  // A frame's colour, depth and stencil. Two frames match with the same colour and stencil and the
+  // depth within 4 units of its 24 bits: the driver copies depth through single-precision floats,
+  // which near the far plane hold a little less than 24 bits.
+  struct Picture {
+    std::vector<ColorRGBA> colour;
+    std::vector<uint32_t> depth_stencil;  // depth in the high 24 bits, stencil in the low 8
+    bool operator==(const Picture& other) const {
+      if (colour != other.colour || depth_stencil.size() != other.depth_stencil.size())
+        return false;
+      for (size_t i = 0; i < depth_stencil.size(); ++i) {
+        const uint32_t a = depth_stencil[i], b = other.depth_stencil[i];
+        if ((a & 0xFF) != (b & 0xFF) ||
+            std::abs(static_cast<int64_t>(a >> 8) - static_cast<int64_t>(b >> 8)) > 4)
+          return false;
+      }
+      return true;
+    }
+  };
+  Picture DrawnPicture() {
+    Picture picture;
+    picture.depth_stencil.resize(static_cast<size_t>(kWidth) * kHeight);
+    dazo_.OnUpdate();
+    RenderFrame([&] {
+      GLTaskQueue::Shared().RunAll();
+      dazo_.OnDraw();
+      glReadPixels(0, 0, kWidth, kHeight, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8,
+                   picture.depth_stencil.data());
+    });
+    picture.colour = Pixels();
+    return picture;
+  }
+
   std::unique_ptr<DisplacementForm> displacement_;
 };
 
@@ -421,6 +455,98 @@ TEST_F(ThreeDViewRender, TheModelsMoveAwayFromTheDisplacementPoint) {
   Frame();
   EXPECT_EQ(Pixels(), before) << "the tool off: back in place";
 }
+
+// The 3D view keeps its models' picture while nothing it is drawn from changes. For each change,
+// the next frame (colour, depth and stencil) must equal one drawn without the kept picture; the
+// frame before the change, served from the kept picture, must equal the one drawn before it.
+class ThreeDViewKeptPicture : public ThreeDViewRender,
+                              public ::testing::WithParamInterface<size_t> {
+ protected:
+  struct Case {
+    const char* name;
+    std::function<void(ThreeDViewKeptPicture&)> prepare;  // before the frames that keep the picture
+    std::function<void(ThreeDViewKeptPicture&)> change;
+    bool shows = true;  // whether the change shows in the picture at all
+  };
+  static const std::vector<Case>& Cases();
+
+ public:
+  static size_t CaseCount() { return Cases().size(); }
+  static const char* CaseName(size_t index) { return Cases()[index].name; }
+
+ protected:
+  CurrentDrawSettings& Settings() { return *dazo_.DrawSettings(); }
+  BodyArea& Area() { return *dazo_.CurrentBodyArea(); }
+  static ObjectState* FirstShown() {
+    for (ObjectState* state : ObjectStateRegistry::ModelStates())
+      if (state->ShowLeft && state->ShowRight) return state;
+    return nullptr;
+  }
+  static void EnableClipPlane(float fraction) {
+    ClipPlaneRecord& record = ClipPlaneRecords()[0];
+    record.plane.number = 0;
+    SetCapQuad(CutCorners(0, 0, fraction), record);
+    record.enabled = true;
+  }
+
+  platform::ScopedFakeClock clock_{1000};  // the spin turns with the clock only
+};
+
+const std::vector<ThreeDViewKeptPicture::Case>& ThreeDViewKeptPicture::Cases() {
+  using T = ThreeDViewKeptPicture;
+  const auto none = [](T&) {};
+  static const std::vector<Case> cases = {
+      {"Nothing", none, none, false},
+      {"ViewTurns", none, [](T& t) { t.Settings().Rotate3DHorizontalDegrees += 10; }},
+      {"CameraComesNearer", none, [](T& t) { t.Settings().TranslateZ3D *= 0.8f; }},
+      {"StructureHidden", none,
+       [](T&) { SetObjectVisibility(FirstShown(), true, true, false, false); }},
+      {"OneSideHidden", none, [](T&) { FirstShown()->ShowRight = false; }},
+      {"ColourChanges", none,
+       [](T&) {
+         FirstShown()->Color = {255, 255, 0, 255};
+       }},
+      {"HoverHighlight", none, [](T&) { FirstShown()->Highlighted = true; }},
+      {"ModelOpacity", none, [](T& t) { t.Settings().Opacity3DBezier = 0.3f; }},
+      {"ClipPlaneEnabled", none, [](T&) { EnableClipPlane(0.6f); }},
+      {"ClipPlaneMoves", [](T&) { EnableClipPlane(0.6f); }, [](T&) { EnableClipPlane(0.4f); }},
+      {"DisplacementPushes", none,
+       [](T& t) {
+         t.displacement_ =
+             std::make_unique<DisplacementForm>(nullptr, "DisplacementForm", 0, 0, 400, 100);
+         t.displacement_->PickedPosition = {270, 150, t.Area().ScaleZ / 2};
+         t.displacement_->MassEffect = 1;
+         t.displacement_->Infiltration = 0.03125f;
+       }},
+      {"SliceMoves", none, [](T& t) { t.Area().SliceUp(); }, false},
+      {"TwoDViewBeside", none, [](T& t) { t.Settings().Enabled2D = true; }},
+      {"ViewSpins", [](T& t) { t.Settings().EnabledSpin = true; },
+       [](T& t) { t.clock_.Advance(500); }},
+      {"ScanRayCast", none, [](T&) { VolumeRenderingEnabled() = true; }},
+  };
+  return cases;
+}
+
+TEST_P(ThreeDViewKeptPicture, TheNextFrameEqualsOneDrawnAfresh) {
+  const Case& c = Cases()[GetParam()];
+  c.prepare(*this);
+  DrawnPicture();  // a picture is kept once it was drawn twice alike
+  const Picture drawn = DrawnPicture();
+  const Picture kept = DrawnPicture();
+  EXPECT_TRUE(kept == drawn) << "the kept picture is the drawn one, depth and stencil too";
+  c.change(*this);
+  const Picture next = DrawnPicture();
+  Area().DropViewPictures();
+  const Picture afresh = DrawnPicture();
+  EXPECT_TRUE(next == afresh) << "the frame after the change";
+  EXPECT_EQ(!(next == kept), c.shows) << "the change shows in the picture";
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, ThreeDViewKeptPicture,
+                         ::testing::Range<size_t>(0, ThreeDViewKeptPicture::CaseCount()),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                           return std::string(ThreeDViewKeptPicture::CaseName(info.param));
+                         });
 
 // A click on the axial view while a tool waits for a point goes to the tool alone.
 TEST_F(SliceViewRender, AnAxialClickGoesToThePointPickFirst) {
