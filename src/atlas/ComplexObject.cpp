@@ -415,9 +415,10 @@ void ComplexObject::DrawCaps(const Rgba& color, std::vector<GLClipPlane>& planes
     DrawKeptPieces(color, kept_by);
     GL::PopMatrix();
   };
-  glClearStencil(kStencilBase);
+  // Inside the saved state: the clear value must not leak into the next frame's clear.
   GL::PushAttrib(GL_ENABLE_BIT | GL_TRANSFORM_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT |
                  GL_COLOR_BUFFER_BIT | GL_POLYGON_BIT | GL_CURRENT_BIT | GL_SCISSOR_BIT);
+  glClearStencil(kStencilBase);
   glEnable(GL_SCISSOR_TEST);
   glScissor(covered.x, covered.y, covered.width, covered.height);
   glEnable(GL_STENCIL_TEST);
