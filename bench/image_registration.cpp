@@ -4,9 +4,11 @@
 // resampling and difference image (rescaled as the stage rescales it), without the program's
 // volume matrices, log lines and result volumes. Both sides register images made before the timing
 // starts: the program's run copies the two volumes' voxels once for its three stages, as it makes
-// them, and a stage itself copies nothing. Each is run five times, ours and ITK's
-// in turn, and the fastest run of each counts, so that a busy machine's slow moments do not decide
-// the ratio. Printed as time ratios against the target: within 1.1 times ITK.
+// them, and a stage itself copies nothing. Each is run several times (the short 64^3 stages more
+// often: their single runs spread most), ours and ITK's in turn, and the fastest run of each
+// counts, so that a busy machine's slow moments do not decide the ratio. Printed as time ratios
+// against the target (within 1.1 times ITK), each with the ratio of the fastest runs in processor
+// time of the whole process, which the machine's other work moves less.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -38,7 +40,7 @@
 
 namespace {
 constexpr uint32_t kWorkUnits = 4;
-constexpr int kRepetitions = 5;
+int RepetitionsFor(int size) { return size <= 64 ? 11 : 5; }
 
 std::shared_ptr<BasicVolumeTexture> Phantom(int32_t size, bool moving) {
   const double spacing = 96.0 / size;
@@ -221,11 +223,13 @@ void RegisterInTurn() {
     benchmark::RegisterBenchmark(name.c_str(), run, stage)
         ->Arg(size)
         ->Unit(benchmark::kMillisecond)
+        ->MeasureProcessCPUTime()
         ->Iterations(1);
   };
-  for (int repetition = 0; repetition < kRepetitions; ++repetition)
+  for (int repetition = 0; repetition < RepetitionsFor(64); ++repetition)
     for (const auto& [name, stage] : stages)
       for (const int size : {64, 128}) {
+        if (repetition >= RepetitionsFor(size)) continue;
         if (repetition % 2 == 0) add(std::string("Ours/") + name, Ours, stage, size);
         add(std::string("Itk/") + name, Itk, stage, size);
         if (repetition % 2 == 1) add(std::string("Ours/") + name, Ours, stage, size);
@@ -233,12 +237,16 @@ void RegisterInTurn() {
 }
 
 // Prints every run, but hands the ratio reporter only a run faster than any before of the same
-// benchmark, so the ratios compare the fastest runs of ours and ITK's.
+// benchmark, so the ratios compare the fastest runs of ours and ITK's; keeps the least processor
+// time of each benchmark too.
 class FastestRunReporter : public RatioReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       const std::string name = run.benchmark_name();
+      const auto least = least_cpu_.find(name);
+      if (least == least_cpu_.end() || run.cpu_accumulated_time < least->second)
+        least_cpu_[name] = run.cpu_accumulated_time;
       const auto best = best_.find(name);
       const bool fastest = best == best_.end() || run.real_accumulated_time < best->second;
       if (fastest) best_[name] = run.real_accumulated_time;
@@ -249,8 +257,17 @@ class FastestRunReporter : public RatioReporter {
     }
   }
 
+  // ours / anchor in the least processor time of each (benchmarks named with their run options).
+  void PrintProcessorRatio(const std::string& ours, const std::string& anchor) const {
+    const auto a = least_cpu_.find(ours), b = least_cpu_.find(anchor);
+    if (a == least_cpu_.end() || b == least_cpu_.end() || b->second <= 0) return;
+    std::printf("  %-44s %9.1f / %9.1f ms = %6.2f\n", "  in processor time", a->second * 1e3,
+                b->second * 1e3, a->second / b->second);
+  }
+
  private:
   std::map<std::string, double> best_;
+  std::map<std::string, double> least_cpu_;
 };
 
 }  // namespace
@@ -269,6 +286,8 @@ int main(int argc, char** argv) {
       const std::string itk = std::string("Itk/") + stage + "/" + size;
       const std::string what = std::string(stage) + " " + size + "^3 / ITK";
       reporter.PrintTimeRatio(what.c_str(), ours.c_str(), itk.c_str(), 1.1);
+      const std::string options = "/iterations:1/process_time";
+      reporter.PrintProcessorRatio(ours + options, itk + options);
     }
   benchmark::Shutdown();
   return 0;
