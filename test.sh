@@ -13,14 +13,17 @@ build=build-test
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DVEXA_SANITIZE=ON -DVEXA_BENCH=OFF >/dev/null
 cmake --build "$build" -j "$jobs"
 
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+# The leak check's record of dynamic thread-local blocks guesses a block's bounds from the bytes
+# before it, and a block that happens to start 16 bytes into a page gives it bounds it then crashes
+# on at exit (seen beside the software GL driver): those blocks are left out of the check.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 ctest --test-dir "$build" -L headless --output-on-failure -j "$jobs"
 
-# LeakSanitizer's tracer now and then crashes at exit beside the software GL driver's threads,
-# after the test itself passed; a GL test that fails is run once more before it counts.
+# A GL test that fails is run once more before it counts: the software driver and the X server
+# share the machine with the test, and a slow moment must not fail a test that passed on its own.
 scripts/with-xvfb.sh ctest --test-dir "$build" -L gl --output-on-failure --repeat until-pass:2
 
 if [ -x scripts/fuzz-smoke.sh ]; then scripts/fuzz-smoke.sh; fi

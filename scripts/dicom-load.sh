@@ -10,6 +10,6 @@ cd "$(dirname "$0")/.."
 build=build-test
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DVEXA_SANITIZE=ON -DVEXA_BENCH=OFF >/dev/null
 cmake --build "$build" -j "${VEXA_JOBS:-$(nproc)}" --target dicom_thread_tests >/dev/null
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0"  # as test.sh
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 VEXA_DICOM_LOAD="${1:-16x200}" VEXA_DICOM_FAULTS="${2:-1000x100}" "$build/tests/dicom_thread_tests"

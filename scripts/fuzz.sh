@@ -21,7 +21,7 @@ fi
 cmake --build "$build" -j "${VEXA_JOBS:-$(nproc)}" --target "${targets[@]}"
 
 mkdir -p fuzz-out
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0"  # as test.sh
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 for target in "${targets[@]}"; do
   corpus="$build/corpus/$target"
