@@ -47,6 +47,9 @@ constexpr glm::vec4 kWholeWindow(-1, -1, 1, 1);
 
 // The divisor the frame's slices were drawn at since the last ray cast; 0 when none were begun.
 int32_t g_slices_divisor = 0;
+// The framebuffer whose slice attachment is wholly transparent at depth 1.0: a frame without
+// slices cleared all of it and none were drawn since. Frames without slices then need no clear.
+std::weak_ptr<const FrameBufferObject> g_clean_slices;
 
 std::shared_ptr<FrameBufferObject> SceneFrameBuffer() {
   auto fbo = TheFrameBufferObjects().Find(kFrameBufferName);
@@ -177,9 +180,12 @@ void VolumeRenderer::Render(const std::shared_ptr<BasicVolumeTexture>& volume) {
   RenderFaces(*volume, *fbo);
   if (!slices_begun_) {
     slices_divisor = Divisor();
-    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fbo->framebuffer);
-    ClearSlices(*fbo, PartPixels(part_, ImageSize(*fbo), kClearMargin, ImageSize(*fbo)));
-    UnbindFrameBuffer();
+    if (g_clean_slices.lock() != fbo) {
+      glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fbo->framebuffer);
+      ClearSlices(*fbo, {0, 0, fbo->width, fbo->height});
+      UnbindFrameBuffer();
+      g_clean_slices = fbo;
+    }
   }
   const glm::ivec2 interleave = InterleaveTiles(*fbo);
   RayCast(*volume, *fbo, slices_divisor, interleave);
@@ -217,6 +223,7 @@ void VolumeRenderer::BeginSceneSlices(const FrameBufferObject& fbo, int32_t inte
   glClearColor(clear[0], clear[1], clear[2], clear[3]);
   glViewport(0, 0, fbo.width / divisor, fbo.height / divisor);
   g_slices_divisor = divisor;
+  g_clean_slices.reset();
 }
 
 void VolumeRenderer::EndSceneSlices() { UnbindFrameBuffer(); }

@@ -78,7 +78,8 @@ class VolumeRenderer {
   // binds the framebuffer, clears the part of the attachment that level draws into (the lower
   // left 1 / level) to transparent at depth 1.0 and sets the viewport to that part; the caller
   // draws with a projection over the whole window and restores its viewport after End. When no
-  // one began it this frame, Render clears it itself, so no slices of an earlier frame show.
+  // one began it this frame, Render clears it itself, so no slices of an earlier frame show (all
+  // of it, and only when slices were drawn into it since it last did).
   static void BeginSceneSlices(const FrameBufferObject& fbo, int32_t interaction_level);
   static void EndSceneSlices();
 
