@@ -485,8 +485,9 @@ void VolumeRenderer::CompositeResult(const FrameBufferObject& fbo, int32_t attac
     glm::ivec4 box;
     glGetIntegerv(GL_SCISSOR_BOX, glm::value_ptr(box));
     const glm::ivec2 from = glm::max(glm::ivec2(pixels), glm::ivec2(box));
-    const glm::ivec2 to = glm::max(from, glm::min(glm::ivec2(pixels) + glm::ivec2(pixels.z, pixels.w),
-                                                  glm::ivec2(box) + glm::ivec2(box.z, box.w)));
+    const glm::ivec2 to =
+        glm::max(from, glm::min(glm::ivec2(pixels) + glm::ivec2(pixels.z, pixels.w),
+                                glm::ivec2(box) + glm::ivec2(box.z, box.w)));
     pixels = glm::ivec4(from, to - from);
   }
   Scissor(pixels);
