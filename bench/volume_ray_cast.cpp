@@ -9,8 +9,10 @@
 //   HeldOverFull/N       our held-button and full frames drawn in pairs, back to back and in
 //                        alternating order, so that a change of load on the machine touches both
 //                        frames of a pair; the ratio is the median of the pairs' ratios
-//   PassTimes/N/L/E      where a frame's processor time goes, pass by pass (each finished); E 1
-//                        draws the whole block list where the outer faces would do
+//   PassTimes/N/L/E/S    where a frame's processor time goes, pass by pass (each finished); E 1
+//                        draws the whole block list where the outer faces would do; S 1 begins
+//                        the scene's slices as the 3D view does (the passes then cover the whole
+//                        window), S 0 draws none, as the frames above do
 // Real time per frame, finished (glFinish / WaitForCompletion). Targets: ours no slower than VTK
 // at each size (ratio <= 1), and the held-button frame at most 0.3 of the full one.
 #include <GL/glew.h>
@@ -268,10 +270,11 @@ class PassTimedRenderer : public VolumeRenderer {
   }
 };
 
-// PassTimes/N/L/E: a frame's passes, each finished, in milliseconds of processor time per frame
+// PassTimes/N/L/E/S: a frame's passes, each finished, in milliseconds of processor time per frame
 // (all threads; a loaded machine changes it far less than waiting): the slice clear (as the 3D
-// view begins its slices), the face passes, the ray pass, compositing, and the rest of the frame
-// (the gather pass of the held frame and the state changes).
+// view begins its slices; without them the ray caster's own clear counts in the rest), the face
+// passes, the ray pass, compositing, and the rest of the frame (the gather pass of the held frame
+// and the state changes).
 void PassTimes(benchmark::State& state) {
   const int side = static_cast<int>(state.range(0));
   OurScene* scene = PrepareOurs(state, side);
@@ -279,6 +282,7 @@ void PassTimes(benchmark::State& state) {
   const int level = static_cast<int>(state.range(1));
   PassTimedRenderer renderer(scene->set, std::make_shared<BenchView>(CameraDistance(side), level));
   renderer.every_face = state.range(2) != 0;
+  const bool slices = state.range(3) != 0;
   const auto fbo = TheFrameBufferObjects().Find("FBO_3D");
   double clear = 0, total = 0;
   for (auto _ : state) {
@@ -286,8 +290,10 @@ void PassTimes(benchmark::State& state) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glFinish();
     const std::clock_t start = std::clock();
-    VolumeRenderer::BeginSceneSlices(*fbo, level);
-    VolumeRenderer::EndSceneSlices();
+    if (slices) {
+      VolumeRenderer::BeginSceneSlices(*fbo, level);
+      VolumeRenderer::EndSceneSlices();
+    }
     glFinish();
     clear += static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
     renderer.Render(scene->volume);
@@ -390,7 +396,8 @@ BENCHMARK(HeldOverFull)
     ->Iterations(kPairs);
 BENCHMARK(VtkRayCastFrame)->Apply(Sizes);
 BENCHMARK(PassTimes)
-    ->ArgsProduct({{128, 256, 512}, {1, 2}, {0, 1}})
+    ->ArgsProduct({{128, 256, 512}, {1, 2}, {0, 1}, {1}})
+    ->ArgsProduct({{128, 256, 512}, {1, 2}, {0}, {0}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(5);

@@ -36,9 +36,20 @@ constexpr const char* kGatherProgramName = "Volume Gather Blocks";
 constexpr double kLightTiltDegrees = 30.0;
 // The rasteriser tile the interleaved layout spreads the reduced image over.
 constexpr int32_t kInterleaveTile = 64;
+// Pixels added around the part of the window the volume covers, in each pass's own image. The
+// compositing's filter reaches a texel past the pixels it covers and the ray pass's a texel past
+// its own; the margins grow from the last pass to the first so that no pass reads a pixel the
+// one before it left out, and keep a pixel more for rounding between the image sizes.
+constexpr int32_t kCompositeMargin = 3;  // times the divisor, in window pixels
+constexpr int32_t kRayMargin = 5;
+constexpr int32_t kClearMargin = 7;
+constexpr glm::vec4 kWholeWindow(-1, -1, 1, 1);
 
 // The divisor the frame's slices were drawn at since the last ray cast; 0 when none were begun.
 int32_t g_slices_divisor = 0;
+// The framebuffer whose slice attachment is wholly transparent at depth 1.0: a frame without
+// slices cleared all of it and none were drawn since. Frames without slices then need no clear.
+std::weak_ptr<const FrameBufferObject> g_clean_slices;
 
 std::shared_ptr<FrameBufferObject> SceneFrameBuffer() {
   auto fbo = TheFrameBufferObjects().Find(kFrameBufferName);
@@ -67,16 +78,43 @@ void UnbindFrameBuffer() {
   glDrawBuffer(TheWindowState().DrawBuffer);
 }
 
-// Clears the lower-left 1 / divisor of the slice attachment, the part the slices are drawn into
-// and the ray pass reads.
-void ClearSlices(const FrameBufferObject& fbo, int32_t divisor) {
-  GLAttribGuard scissor(GL_SCISSOR_BIT);
+// The pixels of a `size` image that `part` (lower x, lower y, upper x, upper y in normalised
+// device coordinates) covers, widened by `margin` on each side and kept within [0, limit]:
+// x, y, width, height.
+glm::ivec4 PartPixels(const glm::vec4& part, const glm::ivec2& size, int32_t margin,
+                      const glm::ivec2& limit) {
+  const glm::vec2 scale = 0.5f * glm::vec2(size);
+  const glm::ivec2 low = glm::ivec2(glm::floor((glm::vec2(part.x, part.y) + 1.0f) * scale));
+  const glm::ivec2 high = glm::ivec2(glm::ceil((glm::vec2(part.z, part.w) + 1.0f) * scale));
+  const glm::ivec2 from = glm::clamp(low - margin, glm::ivec2(0), limit);
+  const glm::ivec2 to = glm::clamp(high + margin, from, limit);
+  return {from, to - from};
+}
+
+void Scissor(const glm::ivec4& pixels) {
   glEnable(GL_SCISSOR_TEST);
-  glScissor(0, 0, fbo.width / divisor, fbo.height / divisor);
+  glScissor(pixels.x, pixels.y, pixels.z, pixels.w);
+}
+
+// Clears `pixels` of the slice attachment, the part the slices are drawn into and the ray pass
+// reads.
+void ClearSlices(const FrameBufferObject& fbo, const glm::ivec4& pixels) {
+  GLAttribGuard scissor(GL_SCISSOR_BIT);
+  Scissor(pixels);
   glClearColor(0, 0, 0, 0);
   FrameBufferObjectManager::SelectAttachment(
       VolumeRenderer::kSlices, fbo,
       GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT, 1.0f);
+}
+
+// The interleaved layout: its tiles across and up, and the part of the image it holds (`rays`:
+// x, y, width, height in image pixels).
+void SetInterleaveUniforms(const Shader& program, const glm::ivec2& interleave,
+                           const glm::ivec4& rays) {
+  const glm::vec2 tiles(interleave), origin(rays.x, rays.y), size(rays.z, rays.w);
+  program.SetUniform(glm::value_ptr(tiles), program.GetUniformLocation("InterleaveTiles"), 2);
+  program.SetUniform(glm::value_ptr(origin), program.GetUniformLocation("InterleaveOrigin"), 2);
+  program.SetUniform(glm::value_ptr(size), program.GetUniformLocation("InterleaveSize"), 2);
 }
 
 void SetFloat(const Shader& program, const char* name, float value) {
@@ -138,13 +176,17 @@ void VolumeRenderer::Render(const std::shared_ptr<BasicVolumeTexture>& volume) {
   const VolumeBlockNode& blocks = volume->BlockTree();
   if (blocks.list_id == 0 || blocks.IsEmpty() || !volume->IsUploaded()) return;
   if (shaders_.size() != kSlotCount || !shaders_[kFacesSlot] || !shaders_[chosen_]) return;
-  if (slices_divisor == 0) {
-    slices_divisor = Divisor();
-    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fbo->framebuffer);
-    ClearSlices(*fbo, slices_divisor);
-    UnbindFrameBuffer();
-  }
+  slices_begun_ = slices_divisor != 0;
   RenderFaces(*volume, *fbo);
+  if (!slices_begun_) {
+    slices_divisor = Divisor();
+    if (g_clean_slices.lock() != fbo) {
+      glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fbo->framebuffer);
+      ClearSlices(*fbo, {0, 0, fbo->width, fbo->height});
+      UnbindFrameBuffer();
+      g_clean_slices = fbo;
+    }
+  }
   const glm::ivec2 interleave = InterleaveTiles(*fbo);
   RayCast(*volume, *fbo, slices_divisor, interleave);
   if (interleave.x > 0) GatherBlocks(*fbo, interleave);
@@ -152,10 +194,18 @@ void VolumeRenderer::Render(const std::shared_ptr<BasicVolumeTexture>& volume) {
   glUseProgram(0);
 }
 
+glm::ivec2 VolumeRenderer::ImageSize(const FrameBufferObject& fbo) const {
+  return {fbo.width / Divisor(), fbo.height / Divisor()};
+}
+
+glm::ivec4 VolumeRenderer::RayPixels(const FrameBufferObject& fbo) const {
+  return PartPixels(part_, ImageSize(fbo), kRayMargin, ImageSize(fbo));
+}
+
 glm::ivec2 VolumeRenderer::InterleaveTiles(const FrameBufferObject& fbo) const {
   if (Divisor() == 1 || !gather_) return {0, 0};
-  const glm::ivec2 image(fbo.width / Divisor(), fbo.height / Divisor());
-  const glm::ivec2 tiles = (image + (kInterleaveTile - 1)) / kInterleaveTile;
+  const glm::ivec4 rays = RayPixels(fbo);
+  const glm::ivec2 tiles = (glm::ivec2(rays.z, rays.w) + (kInterleaveTile - 1)) / kInterleaveTile;
   if (tiles.x * kInterleaveTile > fbo.width || tiles.y * kInterleaveTile > fbo.height)
     return {0, 0};
   return tiles;
@@ -168,10 +218,12 @@ void VolumeRenderer::BeginSceneSlices(const FrameBufferObject& fbo, int32_t inte
   glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fbo.framebuffer);
   GLfloat clear[4];
   glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
-  ClearSlices(fbo, divisor);
+  const glm::ivec2 image(fbo.width / divisor, fbo.height / divisor);
+  ClearSlices(fbo, {0, 0, image});
   glClearColor(clear[0], clear[1], clear[2], clear[3]);
   glViewport(0, 0, fbo.width / divisor, fbo.height / divisor);
   g_slices_divisor = divisor;
+  g_clean_slices.reset();
 }
 
 void VolumeRenderer::EndSceneSlices() { UnbindFrameBuffer(); }
@@ -197,9 +249,6 @@ void VolumeRenderer::RenderFaces(BasicVolumeTexture& volume, const FrameBufferOb
   glViewport(0, 0, fbo.width, fbo.height);
   view_->ApplyCamera();
   glViewport(0, 0, fbo.width / Divisor(), fbo.height / Divisor());
-  // The clears too touch only the part the passes draw into.
-  glEnable(GL_SCISSOR_TEST);
-  glScissor(0, 0, fbo.width / Divisor(), fbo.height / Divisor());
   glEnable(GL_DEPTH_TEST);
   glEnable(GL_CULL_FACE);
   glDisable(GL_BLEND);
@@ -216,6 +265,10 @@ void VolumeRenderer::RenderFaces(BasicVolumeTexture& volume, const FrameBufferOb
   // ray the same ends for far less drawing. Otherwise the near plane may cut the blocks, and the
   // shared faces behind it give those rays their start.
   const bool outer_faces = view_->DepthClamp() && EyeOutsideVolume();
+  // With no slices this frame, nothing shows outside the blocks: every pass keeps to them. The
+  // clears too touch only the part the passes read.
+  part_ = slices_begun_ ? kWholeWindow : ProjectedBlocks(volume.BlockTree());
+  Scissor(PartPixels(part_, ImageSize(fbo), kClearMargin, ImageSize(fbo)));
 
   faces.Use();
   SetFloat(faces, "DepthScale", kDepthScale);
@@ -241,6 +294,24 @@ void VolumeRenderer::RenderFaces(BasicVolumeTexture& volume, const FrameBufferOb
   glMatrixMode(GL_MODELVIEW);
 }
 
+glm::vec4 VolumeRenderer::ProjectedBlocks(const VolumeBlockNode& blocks) {
+  glm::dmat4 projection, model_view;
+  glGetDoublev(GL_PROJECTION_MATRIX, glm::value_ptr(projection));
+  glGetDoublev(GL_MODELVIEW_MATRIX, glm::value_ptr(model_view));
+  const glm::dmat4 clip = projection * model_view;
+  glm::dvec2 low(1), high(-1);
+  for (const auto& corner : blocks.Corners()) {
+    const glm::dvec4 at = clip * glm::dvec4(corner[0], corner[1], corner[2], 1.0);
+    // A corner at or behind the eye has no place on the screen; the near plane, clamped or not,
+    // may show any part of the window.
+    if (at.w <= 1e-9) return kWholeWindow;
+    const glm::dvec2 device = glm::dvec2(at) / at.w;
+    low = glm::min(low, device);
+    high = glm::max(high, device);
+  }
+  return glm::vec4(glm::clamp(glm::dvec4(low, high), -1.0, 1.0));
+}
+
 bool VolumeRenderer::EyeOutsideVolume() {
   // The eye in texture coordinates: the model-view matrix maps those to the eye's space.
   glm::dmat4 model_view;
@@ -258,10 +329,11 @@ bool VolumeRenderer::EyeOutsideVolume() {
 void VolumeRenderer::RayCast(BasicVolumeTexture& volume, const FrameBufferObject& fbo,
                              int32_t slices_divisor, const glm::ivec2& interleave) {
   Shader& program = *shaders_[chosen_];
-  const glm::vec2 image(fbo.width / Divisor(), fbo.height / Divisor());
-  // The pass covers the image, or its interleaved layout padded to whole tiles.
-  const int32_t width = interleave.x > 0 ? interleave.x * kInterleaveTile : fbo.width / Divisor();
-  const int32_t height = interleave.y > 0 ? interleave.y * kInterleaveTile : fbo.height / Divisor();
+  const glm::ivec2 image = ImageSize(fbo);
+  const glm::ivec4 rays = RayPixels(fbo);
+  // The pass covers the image, or its interleaved layout of the rays' part padded to whole tiles.
+  const int32_t width = interleave.x > 0 ? interleave.x * kInterleaveTile : image.x;
+  const int32_t height = interleave.y > 0 ? interleave.y * kInterleaveTile : image.y;
   GLAttribGuard attributes(GL_ALL_ATTRIB_BITS);
   glMatrixMode(GL_PROJECTION);
   GL::PushMatrix();
@@ -273,8 +345,11 @@ void VolumeRenderer::RayCast(BasicVolumeTexture& volume, const FrameBufferObject
   glViewport(0, 0, width, height);
   // The clear takes the column and row past the image too: the compositing's filter reads them
   // at the stretched image's last pixels, and they must not hold an earlier, larger frame.
-  glEnable(GL_SCISSOR_TEST);
-  glScissor(0, 0, std::min(fbo.width, width + 1), std::min(fbo.height, height + 1));
+  const glm::ivec2 texture(fbo.width, fbo.height);
+  if (interleave.x > 0)
+    Scissor({0, 0, glm::min(texture, glm::ivec2(width, height) + 1)});
+  else
+    Scissor(PartPixels(part_, image, kRayMargin, glm::min(texture, image + 1)));
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_BLEND);
@@ -322,9 +397,9 @@ void VolumeRenderer::RayCast(BasicVolumeTexture& volume, const FrameBufferObject
   SetVec(program, "EpsilonZ", glm::value_ptr(epsilons[2]), 3);
   const glm::vec4 plane(view_->ClipPlane().value_or(glm::dvec4(0, 0, 0, 1)));
   SetVec(program, "ClipPlane", glm::value_ptr(plane), 4);
-  SetVec(program, "ImageSize", glm::value_ptr(image), 2);
-  const glm::vec2 tiles(interleave);
-  SetVec(program, "InterleaveTiles", glm::value_ptr(tiles), 2);
+  const glm::vec2 image_size(image);
+  SetVec(program, "ImageSize", glm::value_ptr(image_size), 2);
+  SetInterleaveUniforms(program, interleave, rays);
 
   glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fbo.framebuffer);
   // Cleared, so that pixels the program discards hold no earlier frame.
@@ -347,10 +422,10 @@ void VolumeRenderer::RayCast(BasicVolumeTexture& volume, const FrameBufferObject
 }
 
 void VolumeRenderer::GatherBlocks(const FrameBufferObject& fbo, const glm::ivec2& interleave) {
-  const glm::vec2 image(fbo.width / Divisor(), fbo.height / Divisor());
+  const glm::ivec2 image = ImageSize(fbo);
   // With the column and row past the image: the stretched image's last pixels filter with them.
-  const int32_t width = std::min(fbo.width, fbo.width / Divisor() + 1);
-  const int32_t height = std::min(fbo.height, fbo.height / Divisor() + 1);
+  const glm::ivec2 past_image = glm::min(glm::ivec2(fbo.width, fbo.height), image + 1);
+  const int32_t width = past_image.x, height = past_image.y;
   GLAttribGuard attributes(GL_ALL_ATTRIB_BITS);
   glMatrixMode(GL_PROJECTION);
   GL::PushMatrix();
@@ -360,17 +435,16 @@ void VolumeRenderer::GatherBlocks(const FrameBufferObject& fbo, const glm::ivec2
   GL::PushMatrix();
   glLoadIdentity();
   glViewport(0, 0, width, height);
-  glEnable(GL_SCISSOR_TEST);
-  glScissor(0, 0, width, height);
+  Scissor(PartPixels(part_, image, kRayMargin, past_image));
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
 
   gather_->Use();
-  const glm::vec2 tiles(interleave), size(fbo.width, fbo.height);
-  SetVec(*gather_, "InterleaveTiles", glm::value_ptr(tiles), 2);
+  const glm::vec2 size(fbo.width, fbo.height), image_size(image);
+  SetInterleaveUniforms(*gather_, interleave, RayPixels(fbo));
   SetVec(*gather_, "TextureSize", glm::value_ptr(size), 2);
-  SetVec(*gather_, "ImageSize", glm::value_ptr(image), 2);
+  SetVec(*gather_, "ImageSize", glm::value_ptr(image_size), 2);
   BindSampler(*gather_, "Interleaved", 0, GL_TEXTURE_2D, fbo.colour_textures[kResult]);
   // Whole texels, copied as they are.
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -404,6 +478,19 @@ void VolumeRenderer::CompositeResult(const FrameBufferObject& fbo, int32_t attac
   GL::PushMatrix();
   glLoadIdentity();
   glViewport(0, 0, fbo.width, fbo.height);
+  // Only the volume's part of the window, within the caller's scissor box when it has one.
+  const glm::ivec2 window(fbo.width, fbo.height);
+  glm::ivec4 pixels = PartPixels(part_, window, kCompositeMargin * Divisor(), window);
+  if (glIsEnabled(GL_SCISSOR_TEST)) {
+    glm::ivec4 box;
+    glGetIntegerv(GL_SCISSOR_BOX, glm::value_ptr(box));
+    const glm::ivec2 from = glm::max(glm::ivec2(pixels), glm::ivec2(box));
+    const glm::ivec2 to =
+        glm::max(from, glm::min(glm::ivec2(pixels) + glm::ivec2(pixels.z, pixels.w),
+                                glm::ivec2(box) + glm::ivec2(box.z, box.w)));
+    pixels = glm::ivec4(from, to - from);
+  }
+  Scissor(pixels);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_LIGHTING);
   glDisable(GL_CULL_FACE);

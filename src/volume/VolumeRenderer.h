@@ -13,6 +13,8 @@
 // While a button is held (InteractionLevel 2) every pass, the slices' too, runs at half size in
 // the lower-left part of its attachment; the ray pass reads the face and slice images and the
 // compositing reads the result at the matching scale. Only the compositing covers the window.
+// In a frame without slices nothing shows outside the block list's projected box: every pass and
+// clear then keeps to that part of its image, widened by a few pixels for the filters.
 // The reduced ray pass writes its image in interleaved blocks (see "Header Interleaved Blocks":
 // the rasteriser's threads then share its costly rays evenly), and a gather pass puts it back in
 // order in the "Front" attachment, which the compositing then reads.
@@ -27,11 +29,13 @@
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 
 #include "volume/RayCastView.h"
 
 class BasicVolumeTexture;
 class Shader;
+class VolumeBlockNode;
 class VolumeTexture;
 struct FrameBufferObject;
 
@@ -74,7 +78,8 @@ class VolumeRenderer {
   // binds the framebuffer, clears the part of the attachment that level draws into (the lower
   // left 1 / level) to transparent at depth 1.0 and sets the viewport to that part; the caller
   // draws with a projection over the whole window and restores its viewport after End. When no
-  // one began it this frame, Render clears it itself, so no slices of an earlier frame show.
+  // one began it this frame, Render clears it itself, so no slices of an earlier frame show (all
+  // of it, and only when slices were drawn into it since it last did).
   static void BeginSceneSlices(const FrameBufferObject& fbo, int32_t interaction_level);
   static void EndSceneSlices();
 
@@ -92,12 +97,20 @@ class VolumeRenderer {
 
  private:
   int32_t Divisor() const;
+  // The size of the image the passes cast at the current level.
+  glm::ivec2 ImageSize(const FrameBufferObject& fbo) const;
+  // The pixels of that image the ray pass casts: x, y, width, height.
+  glm::ivec4 RayPixels(const FrameBufferObject& fbo) const;
+  // The window part the block list's box covers under the current matrices, in normalised device
+  // coordinates (lower x, lower y, upper x, upper y); the whole window when a corner lies at or
+  // behind the eye.
+  static glm::vec4 ProjectedBlocks(const VolumeBlockNode& blocks);
   // Whether the eye lies outside the volume's box [0, 1]^3 under the current model-view matrix
   // (camera, set and volume transforms).
   static bool EyeOutsideVolume();
-  // The interleaved layout's tiles across and up for the reduced image, or (0, 0) when the image
-  // is written as it is: at full size, without the gather program, or when the layout, padded
-  // to whole tiles, would not fit the attachment.
+  // The interleaved layout's tiles across and up for the ray pass's part of the reduced image, or
+  // (0, 0) when the image is written as it is: at full size, without the gather program, or when
+  // the layout, padded to whole tiles, would not fit the attachment.
   glm::ivec2 InterleaveTiles(const FrameBufferObject& fbo) const;
   // Copies the result, written in interleaved blocks, back in image order into "Front".
   void GatherBlocks(const FrameBufferObject& fbo, const glm::ivec2& interleave);
@@ -107,6 +120,11 @@ class VolumeRenderer {
   std::vector<std::shared_ptr<Shader>> shaders_;
   std::shared_ptr<Shader> gather_;  // "Volume Gather Blocks"; empty when the list lacks it
   int32_t chosen_ = kTransferSlot;
+  // This frame: whether the 3D view drew slices, and the part of the window its passes work in
+  // (normalised device coordinates). Without slices nothing shows beyond the blocks' box, so the
+  // passes keep to it; with slices they cover the whole window.
+  bool slices_begun_ = false;
+  glm::vec4 part_{-1, -1, 1, 1};
 };
 
 // Makes the ray caster for that set; may return nullptr.

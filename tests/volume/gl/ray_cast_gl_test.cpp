@@ -457,3 +457,54 @@ TEST_F(RayCastGLTest, OuterFacesAloneWhereTheyGiveTheSameFrame) {
   EXPECT_FALSE(renderer_->outer_faces) << "eye inside";
   EXPECT_TRUE(Drawn(kCentreX, kCentreY)) << "the rays start at inner faces in front of the eye";
 }
+
+// A frame without slices keeps every pass to the part of the window the volume covers; it must be
+// the frame drawn over the whole window (slices begun, nothing drawn into them), for each method,
+// level and layout, also right after a nearer frame left a larger image in every attachment.
+TEST_F(RayCastGLTest, AFrameWithoutSlicesIsTheFrameOverTheWholeWindow) {
+  const auto nearer_frame = [&] {
+    view_->distance = 40.0;
+    Render();
+    view_->distance = kDistance;
+  };
+  for (const bool interleaved : {true, false}) {
+    if (!interleaved) DropGatherProgram();
+    for (int method = 1; method <= 3; ++method)
+      for (const int32_t level : {1, 2}) {
+        const std::string what = std::string(kMethodNames[method]) + " at level " +
+                                 std::to_string(level) + (interleaved ? ", interleaved" : "");
+        renderer_->SetShader(method);
+        view_->level = level;
+        nearer_frame();
+        RenderFrame([&] {
+          VolumeRenderer::BeginSceneSlices(*fbo_, level);
+          VolumeRenderer::EndSceneSlices();
+          renderer_->Render(volume_);
+        });
+        const std::vector<ColorRGBA> whole = AllPixels();
+        ASSERT_TRUE(Drawn(kCentreX, kCentreY)) << what;
+        nearer_frame();
+        Render();
+        EXPECT_EQ(Difference(whole, AllPixels()), 0) << what;
+      }
+  }
+}
+
+// The compositing keeps to the caller's scissor box, as the 3D view's rectangle needs.
+TEST_F(RayCastGLTest, TheCompositingKeepsToTheCallersScissorBox) {
+  for (const int32_t level : {1, 2}) {
+    view_->level = level;
+    RenderFrame([&] {
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(0, 0, kCentreX, kHeight);
+      renderer_->Render(volume_);
+      glDisable(GL_SCISSOR_TEST);
+    });
+    const int quarter = static_cast<int>(kRadiusPixels / 2);
+    EXPECT_TRUE(Drawn(kCentreX - quarter, kCentreY)) << level;
+    int drawn = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = kCentreX; x < kWidth; ++x) drawn += Drawn(x, y) ? 1 : 0;
+    EXPECT_EQ(drawn, 0) << level << ": pixels drawn right of the box";
+  }
+}
