@@ -197,7 +197,7 @@ void BezierObject::Cut(bool along_x, double v, const Point2f& a, const Point2f& 
   for (std::size_t i = 0; i < Points.size(); ++i) {
     const Point2f& p = Points[i];
     const Point2f& q = Points[(i + 1) % Points.size()];
-    if (p.x == q.x) continue;
+    if (along_x ? p.x == q.x : p.y == q.y) continue;  // parallel to the cut
     if (!highlighted && ((p.x <= midline && !left) || (p.x >= midline && !right))) continue;
     const double ex = q.x - p.x, ey = q.y - p.y, cx = b.x - a.x, cy = b.y - a.y;
     const double denominator = ex * cy - ey * cx;
