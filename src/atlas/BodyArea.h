@@ -37,11 +37,12 @@ struct CrossSectionEntry {
   std::vector<std::array<float, 4>> runs;
 };
 // A cut's entries (lowest layer first) and the key they were built for: the plane position and
-// the counters seen. The first update always builds.
+// the counters seen (visibility, display, outline changes). The first update always builds.
 struct CrossSectionCut {
   std::vector<CrossSectionEntry> entries;
   float position = -3.402823466e38f;
   int32_t visibilityCount = -1, displayCount = -1;
+  int64_t outlineCount = -1;
   bool alignMode = false;
   int64_t builds = 0;  // how often the entries were built
 };
@@ -155,8 +156,8 @@ class BodyArea {
   void OnModelRightClick(MouseEventArgs& event);
 
   // ---- The coronal and sagittal cuts (BodyAreaCuts.cpp) ------------------------------------------
-  // Rebuilds a cut's entries when its position, the visibility or display counter or the align
-  // switch changed since the last build (with or without a scan); otherwise keeps them.
+  // Rebuilds a cut's entries when its position, the visibility, display or outline change counter
+  // or the align switch changed since the last build (with or without a scan); otherwise keeps them.
   void UpdateSagittalCut(double x);
   void UpdateCoronalCut(double y);
   // The structure whose run at exactly `row` spans `along` (strictly inside); the reference

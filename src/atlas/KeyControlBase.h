@@ -30,6 +30,7 @@
 
 #include <glm/mat4x4.hpp>
 
+#include "atlas/KeyViewCut.h"
 #include "atlas/KeyViewInput.h"
 #include "gui/Control.h"
 
@@ -106,4 +107,5 @@ class KeyControlBase : public Control {
   glm::dmat4 viewMatrix_{1.0};
   double scale_ = 0;
   std::array<DragButton*, 5> handles_{};
+  KeyViewCut cut_;  // the sagittal and coronal views' cut through the outlines
 };

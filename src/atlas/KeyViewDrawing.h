@@ -9,5 +9,8 @@
 #include "atlas/KeyViewInput.h"
 
 class BodyArea;
+class KeyViewCut;
 
-void DrawKeySlice(KeyOrientation orientation, BodyArea& area);
+// The sagittal and coronal views cut the outlines through `cut`, which keeps the cut while
+// nothing it is made from changes; the axial view does not use it.
+void DrawKeySlice(KeyOrientation orientation, BodyArea& area, KeyViewCut& cut);
