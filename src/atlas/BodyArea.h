@@ -136,6 +136,10 @@ class BodyArea {
   // One axial slice in slice coordinates centred on the origin (the key views reuse it).
   void DrawAxialSlice(int32_t slice_number);
   void DrawScanSlice(VolumeTexture& volume, int32_t slice_number);
+  // The sagittal (cut at x = position) or coronal (y = position) key view's pass of the structure
+  // models: each cut to a slab one axial slab thick about the cut, drawn in the view's plane
+  // (across: y, or x; up: the depth). Nothing without settings.
+  void DrawCutModels(bool sagittal, double position);
 
   // ---- The 3D view (BodyArea3DView.cpp) ---------------------------------------------------------
   // Clears the window rectangle (pixels from the top left), applies the camera with a perspective

@@ -79,4 +79,5 @@ void DrawKeySlice(KeyOrientation orientation, BodyArea& area, KeyViewCut& cut) {
   const bool sagittal = orientation == KeyOrientation::kSagittal;
   cut.Update(sagittal, area);
   DrawCutOutlines(cut, area);
+  area.DrawCutModels(sagittal, sagittal ? area.Cursor[0] : area.Cursor[1]);
 }

@@ -18,6 +18,7 @@
 #include "atlas/ClipPlaneRecord.h"
 #include "atlas/DataDazo.h"
 #include "atlas/DisplacementForm.h"
+#include "atlas/KeyControlViews.h"
 #include "atlas/ObjectStateRegistry.h"
 #include "atlas/SceneRayCastView.h"
 #include "atlas/SliceDrawing.h"
@@ -25,6 +26,7 @@
 #include "gui/GLTaskQueue.h"
 #include "gui/MouseEventArgs.h"
 #include "gui/PictureToggleButton.h"
+#include "gui/Projection.h"
 #include "gui/ScopedMonoFonts.h"
 #include "gui/WindowState.h"
 #include "phantoms/Phantoms.h"
@@ -92,11 +94,16 @@ class SliceViewRender : public GLTestFixture {
     GLTestFixture::TearDown();
   }
 
-  void Frame() {
+  // The scene's views, then the given controls (key views) over them.
+  void Frame(const std::vector<Control*>& over = {}) {
     dazo_.OnUpdate();
+    for (Control* control : over) control->Update();
     RenderFrame([&] {
       GLTaskQueue::Shared().RunAll();  // the models' buffers
       dazo_.OnDraw();
+      SetOrtho2D();
+      glLoadIdentity();
+      for (Control* control : over) control->Render();
     });
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     SaveFrame(kOutputFolder + "/" + std::string(info->test_suite_name()) + "." + info->name() + "." + std::to_string(++frames_) + ".png");
@@ -159,6 +166,43 @@ TEST_F(SliceViewRender, TheModelsAreCutToTheSliceInTheirColours) {
   dazo_.CurrentBodyArea()->GoToSlice(10);
   Frame();
   EXPECT_TRUE(PixelIs(x, y, kGrey, 6));
+}
+
+// The structures of area 5 have models, which empty their outlines: the sagittal and coronal key
+// views showed no structure at all. They now draw the models cut at their x or y.
+TEST_F(SliceViewRender, TheSagittalAndCoronalKeyViewsShowTheModelsCutThroughThem) {
+  const ObjectState* box = ObjectStateRegistry::GetOrCreate(1013);
+  ASSERT_FALSE(box->Models.empty());
+  ASSERT_TRUE(box->ShowLeft || box->ShowRight);
+  BodyArea& area = *dazo_.CurrentBodyArea();
+  area.GoToSlice(60);
+  // Through the middle of 1013 (x 285.7, y 150); the two views cover the axial view.
+  area.Cursor[0] = 400 * (0.2 + 0.6 * 6 / 7.0);
+  area.Cursor[1] = 150;
+  const double depth = area.Cursor[2];
+  KeyControlSagittal sagittal(nullptr, "KeySagittal", 0, 0, 160, 160);
+  KeyControlCoronal coronal(nullptr, "KeyCoronal", 0, 160, 160, 160);
+  Frame({&sagittal, &coronal});
+  // A body point's pixel in a key view 160 pixels square at the top (its drawing: centred,
+  // panned, the depth growing upward).
+  const auto pixel = [&](const KeyControlBase& view, int left, double across, double extent, double pan) {
+    const double s = view.ViewScale();
+    return std::pair<int, int>{static_cast<int>(left + 80 + s * (across - extent / 2 + pan)),
+                               static_cast<int>(80 - s * (depth - area.ScaleZ / 2 - area.KeyPan[2]))};
+  };
+  const auto green = [&](std::pair<int, int> at) {
+    const ColorRGBA c = PixelAt(at.first, at.second);
+    return c.g > c.r + 40 && c.g > c.b + 40;
+  };
+  const auto [sx, sy] = pixel(sagittal, 0, area.Cursor[1], area.ScaleY, area.KeyPan[1]);
+  EXPECT_TRUE(green({sx, sy})) << "1013 is green, at " << sx << ", " << sy;
+  const auto [cx, cy] = pixel(coronal, 160, area.Cursor[0], area.ScaleX, area.KeyPan[0]);
+  EXPECT_TRUE(green({cx, cy})) << "1013 is green, at " << cx << ", " << cy;
+
+  // A cut beside every model leaves the box out of the sagittal view.
+  area.Cursor[0] = 2;
+  Frame({&sagittal, &coronal});
+  EXPECT_FALSE(green({sx, sy}));
 }
 
 TEST_F(SliceViewRender, ShiftClickOnTheLeftHalfHidesThatSideOnTheNextFrame) {
