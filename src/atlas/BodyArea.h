@@ -25,6 +25,7 @@
 #include "core/File.h"
 
 class BezierObject;
+class KeyModelsLayer;
 class ObjectState;
 class VolumeTexture;
 class ViewPicture;
@@ -138,8 +139,9 @@ class BodyArea {
   void DrawScanSlice(VolumeTexture& volume, int32_t slice_number);
   // The sagittal (cut at x = position) or coronal (y = position) key view's pass of the structure
   // models: each cut to a slab one axial slab thick about the cut, drawn in the view's plane
-  // (across: y, or x; up: the depth). Nothing without settings.
-  void DrawCutModels(bool sagittal, double position);
+  // (across: y, or x; up: the depth), through the view's layer, which draws the pass again only
+  // when something it is drawn from changed. Nothing without settings.
+  void DrawCutModels(bool sagittal, double position, KeyModelsLayer& layer);
 
   // ---- The 3D view (BodyArea3DView.cpp) ---------------------------------------------------------
   // Clears the window rectangle (pixels from the top left), applies the camera with a perspective

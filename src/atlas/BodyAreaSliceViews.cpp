@@ -9,8 +9,11 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "atlas/BodyArea.h"
+#include "atlas/ComplexObject.h"
 #include "atlas/DataDazo.h"
 #include "atlas/ElementDrawing.h"
+#include "atlas/KeyModelsLayer.h"
+#include "atlas/ModelPassKey.h"
 #include "atlas/SliceDrawing.h"
 #include "core/StringHelpers.h"
 #include "gui/GLNesting.h"
@@ -181,7 +184,7 @@ void BodyArea::DrawAxialSlice(int32_t slice_number) {
 
 // The view's depth is the distance from the cut, so the planes and the shader's side test
 // (ModelPosition against the midline) still see slice coordinates.
-void BodyArea::DrawCutModels(bool sagittal, double position) {
+void BodyArea::DrawCutModels(bool sagittal, double position, KeyModelsLayer& layer) {
   const std::shared_ptr<CurrentDrawSettings> settings = CurrentSettings();
   if (!settings) return;
   const glm::dvec3 across = sagittal ? glm::dvec3(0, 1, 0) : glm::dvec3(1, 0, 0);
@@ -205,9 +208,22 @@ void BodyArea::DrawCutModels(bool sagittal, double position) {
   glDepthFunc(GL_LESS);
   UseUnlightedShader();
   SetSliceUniforms(1, 1, 1, true);
-  const glm::dmat4 in_slice(1.0);
-  if (settings->DrawWireframe) Element::DrawHiddenLayer(1, slab, in_slice);
-  Element::DrawLayersClipped(slab, in_slice);
+  const bool wireframe = settings->DrawWireframe;
+  ViewPictureKey key;
+  AddCurrentGLState(key);
+  AddModelStates(key);
+  const glm::dvec3 reach = ComplexObject::VertexShiftBound();
+  key.Add(&reach.x, 3);
+  for (const GLClipPlane& plane : slab) {
+    key.Add(plane.equation.data(), 4);
+    key.Add(&plane.anchor.x, 3);
+  }
+  key.Add(wireframe ? 1.0 : 0.0);
+  layer.Draw(key, [&] {
+    const glm::dmat4 in_slice(1.0);
+    if (wireframe) Element::DrawHiddenLayer(1, slab, in_slice);
+    Element::DrawLayersClipped(slab, in_slice);
+  });
   UseNoShader();
   GL::PopAttrib();
   GL::PopMatrix();

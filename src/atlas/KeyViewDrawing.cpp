@@ -70,7 +70,7 @@ void DrawCutOutlines(const KeyViewCut& cut, const BodyArea& area) {
 
 }  // namespace
 
-void DrawKeySlice(KeyOrientation orientation, BodyArea& area, KeyViewCut& cut) {
+void DrawKeySlice(KeyOrientation orientation, BodyArea& area, KeyViewCut& cut, KeyModelsLayer& layer) {
   DrawScan(orientation, area);
   if (orientation == KeyOrientation::kAxial) {
     DrawAxialOutlines(area);
@@ -79,5 +79,5 @@ void DrawKeySlice(KeyOrientation orientation, BodyArea& area, KeyViewCut& cut) {
   const bool sagittal = orientation == KeyOrientation::kSagittal;
   cut.Update(sagittal, area);
   DrawCutOutlines(cut, area);
-  area.DrawCutModels(sagittal, sagittal ? area.Cursor[0] : area.Cursor[1]);
+  area.DrawCutModels(sagittal, sagittal ? area.Cursor[0] : area.Cursor[1], layer);
 }

@@ -10,8 +10,10 @@
 #include "atlas/KeyViewInput.h"
 
 class BodyArea;
+class KeyModelsLayer;
 class KeyViewCut;
 
-// The sagittal and coronal views cut the outlines through `cut`, which keeps the cut while
-// nothing it is made from changes; the axial view does not use it.
-void DrawKeySlice(KeyOrientation orientation, BodyArea& area, KeyViewCut& cut);
+// The sagittal and coronal views cut the outlines through `cut` and draw the models through
+// `layer`, which keep what they hold while nothing it is made from changes; the axial view uses
+// neither.
+void DrawKeySlice(KeyOrientation orientation, BodyArea& area, KeyViewCut& cut, KeyModelsLayer& layer);

@@ -121,6 +121,13 @@ class SliceViewRender : public GLTestFixture {
     ADD_FAILURE() << "no outline of " << uid << " on the slice";
     return {0, 0};
   }
+  // The whole last frame.
+  std::vector<ColorRGBA> Pixels() const {
+    std::vector<ColorRGBA> pixels;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) pixels.push_back(PixelAt(x, y));
+    return pixels;
+  }
   // The scan's grey under an outline of the given colour at the 2D opacity.
   static ColorRGBA Blend(const Rgba& color) {
     const float a = OutlineAlpha() / 255.0f * 0.5f;
@@ -203,6 +210,43 @@ TEST_F(SliceViewRender, TheSagittalAndCoronalKeyViewsShowTheModelsCutThroughThem
   area.Cursor[0] = 2;
   Frame({&sagittal, &coronal});
   EXPECT_FALSE(green({sx, sy}));
+}
+
+// The sagittal and coronal key views keep their models' layer while nothing it is drawn from
+// changes. After each change the frame must equal one drawn by new views, which keep nothing.
+TEST_F(SliceViewRender, TheKeyViewsKeptModelsEqualThoseDrawnAfresh) {
+  BodyArea& area = *dazo_.CurrentBodyArea();
+  area.GoToSlice(60);
+  area.Cursor[0] = 400 * (0.2 + 0.6 * 6 / 7.0);  // through 1013 (x 285.7, y 150)
+  area.Cursor[1] = 150;
+  ObjectState* box = ObjectStateRegistry::GetOrCreate(1013);
+  // Each change is applied on top of the ones before it.
+  const struct {
+    const char* change;
+    std::function<void()> apply;
+  } cases[] = {
+      {"nothing", [] {}},
+      {"a highlight", [&] { ObjectStateRegistry::Highlight(box, false); }},
+      {"the highlight put off on the structure", [&] { box->Highlighted = false; }},
+      {"a colour", [&] { box->Color = {0, 0, 255, 255}; }},
+      {"the key views' zoom", [&] { area.KeyZoom = 1.5; }},
+      {"the side of the box hidden", [&] { box->ShowRight = false; }},
+      {"the cut moves", [&] { area.Cursor[0] = 180; }},
+  };
+  const auto views = [] {
+    return std::make_pair(std::make_unique<KeyControlSagittal>(nullptr, "KeySagittal", 0, 0, 160, 160),
+                          std::make_unique<KeyControlCoronal>(nullptr, "KeyCoronal", 0, 160, 160, 160));
+  };
+  const auto kept = views();
+  Frame({kept.first.get(), kept.second.get()});
+  for (const auto& c : cases) {
+    c.apply();
+    Frame({kept.first.get(), kept.second.get()});
+    const std::vector<ColorRGBA> next = Pixels();
+    const auto fresh = views();
+    Frame({fresh.first.get(), fresh.second.get()});
+    EXPECT_TRUE(next == Pixels()) << c.change;
+  }
 }
 
 TEST_F(SliceViewRender, ShiftClickOnTheLeftHalfHidesThatSideOnTheNextFrame) {
@@ -362,14 +406,6 @@ class ThreeDViewRender : public SliceViewRender {
         found += p.r > 30 && std::abs(p.r - p.g) < 20 && std::abs(p.g - p.b) < 20;
       }
     return found;
-  }
-
-  // The whole last frame.
-  std::vector<ColorRGBA> Pixels() const {
-    std::vector<ColorRGBA> pixels;
-    for (int y = 0; y < kHeight; ++y)
-      for (int x = 0; x < kWidth; ++x) pixels.push_back(PixelAt(x, y));
-    return pixels;
   }
 
   // A frame's colour, depth and stencil. Two frames match with the same colour and stencil and the
