@@ -6,6 +6,7 @@
 #include "atlas/AvoidanceStructures.h"
 #include "atlas/DiagnosticInformation.h"
 #include "atlas/ObjectStateRegistry.h"
+#include "atlas/OutlineChanges.h"
 #include "atlas/StructureColors.h"
 #include "core/File.h"
 #include "core/StringHelpers.h"
@@ -86,6 +87,7 @@ void BezierObject::Complete(OutlineRecord record, const OutlineGeometry& geometr
   DrawOrder = record.drawOrder;
   Points = std::move(record.points);
   Triangles = std::move(record.triangles);
+  CountOutlineChange();
   if (Points.size() < 2) return;
 
   const float sx = static_cast<float>(geometry.scaleX / 512);
@@ -131,12 +133,14 @@ void BezierObject::ComputeBounds(int32_t slice_start, double slice_thickness) {
   Center[0] = (MaxX + MinX) / 2;
   Center[1] = (MinY + MaxY) / 2;
   Center[2] = static_cast<float>(Slice - slice_start) * static_cast<float>(slice_thickness);
+  CountOutlineChange();
 }
 
 void BezierObject::DropGeometry() {
   Points.clear();
   Triangles.clear();
   FillPrimitives.clear();
+  CountOutlineChange();
 }
 
 bool BezierObject::HitTest(float x, float y, float zoom2d) const {
@@ -197,7 +201,7 @@ void BezierObject::Cut(bool along_x, double v, const Point2f& a, const Point2f& 
   for (std::size_t i = 0; i < Points.size(); ++i) {
     const Point2f& p = Points[i];
     const Point2f& q = Points[(i + 1) % Points.size()];
-    if (p.x == q.x) continue;
+    if (along_x ? p.x == q.x : p.y == q.y) continue;  // parallel to the cut
     if (!highlighted && ((p.x <= midline && !left) || (p.x >= midline && !right))) continue;
     const double ex = q.x - p.x, ey = q.y - p.y, cx = b.x - a.x, cy = b.y - a.y;
     const double denominator = ex * cy - ey * cx;
@@ -250,6 +254,7 @@ std::vector<BezierObject*>& AllOutlines() {
 
 BezierObject* MakeOutline() {
   AllOutlines().push_back(new BezierObject);
+  CountOutlineChange();
   return AllOutlines().back();
 }
 
@@ -258,9 +263,11 @@ void RemoveOutline(BezierObject*& outline) {
   list.erase(std::remove(list.begin(), list.end(), outline), list.end());
   delete outline;
   outline = nullptr;
+  CountOutlineChange();
 }
 
 void DeleteAllOutlines() {
   for (BezierObject* outline : AllOutlines()) delete outline;
   AllOutlines().clear();
+  CountOutlineChange();
 }

@@ -14,6 +14,7 @@
 #include "atlas/BezierObject.h"
 #include "atlas/DrawnElements.h"
 #include "atlas/ObjectStateRegistry.h"
+#include "atlas/OutlineChanges.h"
 #include "core/CompressedBuffer.h"
 #include "core/Encryptor.h"
 #include "core/FileHelpers.h"
@@ -202,6 +203,7 @@ void BodyArea::LoadZoduFile(const std::string& path) {
   if (TheProgramOptions().NoBodyArea) {
     for (int32_t slice = 1; slice <= SliceTotal; ++slice)
       SliceRecords.push_back(std::make_unique<SliceRecord>(this, Number, slice));
+    CountOutlineChange();
   } else if (File decoded; DecodeOutlineFile(path, decoded)) {
     ApplyOutlineStream(decoded, path);
   }
@@ -229,6 +231,7 @@ void BodyArea::SortLayers() {
 void BodyArea::CleanUp() {
   ClearDrawnAreas(*this);  // the elements point at their records' states
   SliceRecords.clear();
+  CountOutlineChange();
   SliceIndex.clear();
   lastOutline_ = nullptr;
   // Only the outlines this area read go (another area alive at the same time keeps its own), and

@@ -25,6 +25,7 @@
 #include "core/File.h"
 
 class BezierObject;
+class KeyModelsLayer;
 class ObjectState;
 class VolumeTexture;
 class ViewPicture;
@@ -37,11 +38,12 @@ struct CrossSectionEntry {
   std::vector<std::array<float, 4>> runs;
 };
 // A cut's entries (lowest layer first) and the key they were built for: the plane position and
-// the counters seen. The first update always builds.
+// the counters seen (visibility, display, outline changes). The first update always builds.
 struct CrossSectionCut {
   std::vector<CrossSectionEntry> entries;
   float position = -3.402823466e38f;
   int32_t visibilityCount = -1, displayCount = -1;
+  int64_t outlineCount = -1;
   bool alignMode = false;
   int64_t builds = 0;  // how often the entries were built
 };
@@ -135,6 +137,11 @@ class BodyArea {
   // One axial slice in slice coordinates centred on the origin (the key views reuse it).
   void DrawAxialSlice(int32_t slice_number);
   void DrawScanSlice(VolumeTexture& volume, int32_t slice_number);
+  // The sagittal (cut at x = position) or coronal (y = position) key view's pass of the structure
+  // models: each cut to a slab one axial slab thick about the cut, drawn in the view's plane
+  // (across: y, or x; up: the depth), through the view's layer, which draws the pass again only
+  // when something it is drawn from changed. Nothing without settings.
+  void DrawCutModels(bool sagittal, double position, KeyModelsLayer& layer);
 
   // ---- The 3D view (BodyArea3DView.cpp) ---------------------------------------------------------
   // Clears the window rectangle (pixels from the top left), applies the camera with a perspective
@@ -155,8 +162,8 @@ class BodyArea {
   void OnModelRightClick(MouseEventArgs& event);
 
   // ---- The coronal and sagittal cuts (BodyAreaCuts.cpp) ------------------------------------------
-  // Rebuilds a cut's entries when its position, the visibility or display counter or the align
-  // switch changed since the last build (with or without a scan); otherwise keeps them.
+  // Rebuilds a cut's entries when its position, the visibility, display or outline change counter
+  // or the align switch changed since the last build (with or without a scan); otherwise keeps them.
   void UpdateSagittalCut(double x);
   void UpdateCoronalCut(double y);
   // The structure whose run at exactly `row` spans `along` (strictly inside); the reference

@@ -4,6 +4,7 @@
 #include "atlas/BezierObject.h"
 #include "atlas/BodyArea.h"
 #include "atlas/ObjectStateRegistry.h"
+#include "atlas/OutlineChanges.h"
 #include "atlas/SliceDrawing.h"
 
 void BodyArea::UpdateSagittalCut(double x) { UpdateCut(SagittalCut, true, x); }
@@ -15,12 +16,14 @@ void BodyArea::UpdateCut(CrossSectionCut& cut, bool along_x, double position) {
   const bool wireframe = settings && settings->DrawWireframe;
   const int32_t visibility = ObjectStateRegistry::VisibilityChangeCount();
   const int32_t display = ObjectStateRegistry::DisplayChangeCount();
+  const int64_t outlines = OutlineChangeCount();
   if (static_cast<float>(position) == cut.position && visibility == cut.visibilityCount &&
-      display == cut.displayCount && align == cut.alignMode)
+      display == cut.displayCount && outlines == cut.outlineCount && align == cut.alignMode)
     return;
   cut.position = static_cast<float>(position);
   cut.visibilityCount = visibility;
   cut.displayCount = display;
+  cut.outlineCount = outlines;
   cut.alignMode = align;
   ++cut.builds;
   cut.entries.clear();

@@ -2,14 +2,18 @@
 // slice (scan, outlines, models cut to the slab, attachments, crosshairs).
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "atlas/BodyArea.h"
+#include "atlas/ComplexObject.h"
 #include "atlas/DataDazo.h"
 #include "atlas/ElementDrawing.h"
+#include "atlas/KeyModelsLayer.h"
+#include "atlas/ModelPassKey.h"
 #include "atlas/SliceDrawing.h"
 #include "core/StringHelpers.h"
 #include "gui/GLNesting.h"
@@ -174,6 +178,53 @@ void BodyArea::DrawAxialSlice(int32_t slice_number) {
     GL::PopMatrix();
     UseNoShader();
   }
+  GL::PopAttrib();
+  GL::PopMatrix();
+}
+
+// The view's depth is the distance from the cut, so the planes and the shader's side test
+// (ModelPosition against the midline) still see slice coordinates.
+void BodyArea::DrawCutModels(bool sagittal, double position, KeyModelsLayer& layer) {
+  const std::shared_ptr<CurrentDrawSettings> settings = CurrentSettings();
+  if (!settings) return;
+  const glm::dvec3 across = sagittal ? glm::dvec3(0, 1, 0) : glm::dvec3(1, 0, 0);
+  const glm::dvec3 normal = sagittal ? glm::dvec3(1, 0, 0) : glm::dvec3(0, 1, 0);
+  glm::dmat4 onto_view(0.0);  // columns: where slice x, y, z and the origin go
+  onto_view[0] = glm::dvec4(across.x, 0, normal.x, 0);
+  onto_view[1] = glm::dvec4(across.y, 0, normal.y, 0);
+  onto_view[2] = glm::dvec4(0, 1, 0, 0);
+  onto_view[3] = glm::dvec4(0, 0, -position, 1);
+  const double half = std::max({VoxelX, VoxelY, SliceThickness}) / 2;
+  std::vector<GLClipPlane> slab(2);
+  slab[0].equation = {normal.x, normal.y, 0, half};
+  slab[1].equation = {-normal.x, -normal.y, 0, half};
+  slab[0].anchor = slab[1].anchor = position * normal;
+  GL::PushMatrix();
+  GL::PushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glMultMatrixd(glm::value_ptr(onto_view));
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDisable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  UseUnlightedShader();
+  SetSliceUniforms(1, 1, 1, true);
+  const bool wireframe = settings->DrawWireframe;
+  ViewPictureKey key;
+  AddCurrentGLState(key);
+  AddModelStates(key);
+  const glm::dvec3 reach = ComplexObject::VertexShiftBound();
+  key.Add(&reach.x, 3);
+  for (const GLClipPlane& plane : slab) {
+    key.Add(plane.equation.data(), 4);
+    key.Add(&plane.anchor.x, 3);
+  }
+  key.Add(wireframe ? 1.0 : 0.0);
+  layer.Draw(key, [&] {
+    const glm::dmat4 in_slice(1.0);
+    if (wireframe) Element::DrawHiddenLayer(1, slab, in_slice);
+    Element::DrawLayersClipped(slab, in_slice);
+  });
+  UseNoShader();
   GL::PopAttrib();
   GL::PopMatrix();
 }

@@ -15,6 +15,7 @@
 #include "atlas/ComplexObject.h"
 #include "atlas/DiagnosticInformation.h"
 #include "atlas/ObjectStateRegistry.h"
+#include "atlas/OutlineChanges.h"
 #include "atlas/SliceDrawing.h"
 #include "atlas/TriangulateOutline.h"
 #include "core/LazyLock.h"
@@ -128,6 +129,7 @@ BezierObject* MakeDrawnOutline() { return MakeOutline(); }
 
 bool BezierObject::BuildFromDrawnPoints() {
   if (DrawnPoints.size() < 3) return false;
+  CountOutlineChange();
   // Repeats are dropped; a first point at (0, 0) is a point like any other.
   for (const Point2f& p : DrawnPoints)
     if (Points.empty() || Points.back().x != p.x || Points.back().y != p.y) Points.push_back(p);
@@ -152,6 +154,7 @@ vtkSmartPointer<vtkPolyData> BezierObject::FillPolyData() {
 
 BezierObject& BezierObject::CopyFrom(const BezierObject& source) {
   *this = source;
+  CountOutlineChange();
   return *this;
 }
 

@@ -131,7 +131,7 @@ void KeyControlBase::OnDraw() {
   if (input.drawSlice)
     input.drawSlice(*area_);
   else
-    DrawKeySlice(orientation_, *area_);
+    DrawKeySlice(orientation_, *area_, cut_, models_);
   PopScissor(scissored);
   GL::PopMatrix();
   GL::PopAttrib();

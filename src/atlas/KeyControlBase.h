@@ -30,6 +30,8 @@
 
 #include <glm/mat4x4.hpp>
 
+#include "atlas/KeyModelsLayer.h"
+#include "atlas/KeyViewCut.h"
 #include "atlas/KeyViewInput.h"
 #include "gui/Control.h"
 
@@ -106,4 +108,6 @@ class KeyControlBase : public Control {
   glm::dmat4 viewMatrix_{1.0};
   double scale_ = 0;
   std::array<DragButton*, 5> handles_{};
+  KeyViewCut cut_;  // the sagittal and coronal views' cut through the outlines
+  KeyModelsLayer models_;  // and their models cut there
 };

@@ -7,16 +7,12 @@
 #include "atlas/BezierObject.h"
 #include "atlas/BodyArea.h"
 #include "atlas/DataDazo.h"
+#include "atlas/KeyViewCut.h"
 #include "atlas/ObjectState.h"
 #include "gui/WindowState.h"
 #include "volume/VolumeTexture.h"
 
 namespace {
-
-bool Shown(const BezierObject& outline) {
-  const ObjectState* state = outline.State;
-  return state != nullptr && (state->ShowLeft || state->ShowRight || state->Highlighted);
-}
 
 void SetColor(const BezierObject& outline) {
   const Rgba& c = outline.State->Color;
@@ -47,7 +43,7 @@ void DrawAxialOutlines(BodyArea& area) {
   const SliceRecord* record = area.CurrentSliceRecord();
   if (record == nullptr) return;
   for (const BezierObject* outline : record->Outlines) {
-    if (!Shown(*outline) || outline->Points.size() < 2) continue;
+    if (!KeyViewCut::Shown(*outline) || outline->Points.size() < 2) continue;
     SetColor(*outline);
     glBegin(GL_LINE_LOOP);
     for (const Point2f& p : outline->Points) glVertex2f(p.x, p.y);
@@ -55,43 +51,33 @@ void DrawAxialOutlines(BodyArea& area) {
   }
 }
 
-void DrawCutOutlines(bool sagittal, BodyArea& area) {
-  const double at = sagittal ? area.Cursor[0] : area.Cursor[1];
-  const float far = static_cast<float>(2 * area.ExtentLength());  // beyond every outline
-  const float cut = static_cast<float>(at);
-  const Point2f a = sagittal ? Point2f{cut, -far} : Point2f{-far, cut};
-  const Point2f b = sagittal ? Point2f{cut, far} : Point2f{far, cut};
-  const float midline = static_cast<float>(area.ScaleX / 2);
+void DrawCutOutlines(const KeyViewCut& cut, const BodyArea& area) {
   const double half = area.SliceThickness / 2;
-  std::vector<CutSegment> segments;
-  for (const auto& record : area.SliceRecords) {
-    for (const BezierObject* outline : record->Outlines) {
-      if (!Shown(*outline)) continue;
-      segments.clear();
-      if (sagittal)
-        outline->CutAlongX(at, a, b, midline, true, segments);
-      else
-        outline->CutAlongY(at, a, b, midline, true, segments);
-      if (segments.empty()) continue;
-      SetColor(*outline);
-      glBegin(GL_QUADS);
-      for (const CutSegment& s : segments) {
-        glVertex2d(s.from, s.z - half);
-        glVertex2d(s.to, s.z - half);
-        glVertex2d(s.to, s.z + half);
-        glVertex2d(s.from, s.z + half);
-      }
-      glEnd();
+  const std::vector<CutSegment>& segments = cut.Segments();
+  for (const KeyViewCut::Crossing& crossing : cut.Crossings()) {
+    SetColor(*crossing.outline);
+    glBegin(GL_QUADS);
+    for (size_t i = crossing.first; i < crossing.first + crossing.count; ++i) {
+      const CutSegment& s = segments[i];
+      glVertex2d(s.from, s.z - half);
+      glVertex2d(s.to, s.z - half);
+      glVertex2d(s.to, s.z + half);
+      glVertex2d(s.from, s.z + half);
     }
+    glEnd();
   }
 }
 
 }  // namespace
 
-void DrawKeySlice(KeyOrientation orientation, BodyArea& area) {
+void DrawKeySlice(KeyOrientation orientation, BodyArea& area, KeyViewCut& cut, KeyModelsLayer& layer) {
   DrawScan(orientation, area);
-  if (orientation == KeyOrientation::kAxial)
+  if (orientation == KeyOrientation::kAxial) {
     DrawAxialOutlines(area);
-  else
-    DrawCutOutlines(orientation == KeyOrientation::kSagittal, area);
+    return;
+  }
+  const bool sagittal = orientation == KeyOrientation::kSagittal;
+  cut.Update(sagittal, area);
+  DrawCutOutlines(cut, area);
+  area.DrawCutModels(sagittal, sagittal ? area.Cursor[0] : area.Cursor[1], layer);
 }

@@ -7,6 +7,7 @@
 #include "atlas/BezierObject.h"
 #include "atlas/DiagnosticInformation.h"
 #include "atlas/NameEntry.h"
+#include "atlas/OutlineChanges.h"
 #include "core/Log.h"
 
 namespace {
@@ -75,6 +76,7 @@ void ObjectState::AddOutline(BezierObject* outline) {
     NameEntry = ownName_.get();
   }
   Outlines.push_back(outline);
+  CountOutlineChange();
   if (outline->PathNumber != 0 || outline->PathStep != 0)
     PathOutlines[outline->PathNumber][outline->PathStep].push_back(outline);
 }
@@ -87,6 +89,7 @@ void ObjectState::ForgetOutlines(const std::unordered_set<BezierObject*>& outlin
                list.end());
   };
   forget(Outlines);
+  CountOutlineChange();
   for (auto path = PathOutlines.begin(); path != PathOutlines.end();) {
     for (auto step = path->second.begin(); step != path->second.end();) {
       forget(step->second);
@@ -209,6 +212,7 @@ void ObjectStateRegistry::ClearGeometry() {
   // No state has models any more.
   TheRegistry().withModels.clear();
   TheRegistry().layers.clear();
+  CountOutlineChange();
 }
 
 int32_t ObjectStateRegistry::VisibilityChangeCount() { return TheRegistry().visibilityChanges; }
@@ -274,6 +278,7 @@ void ObjectStateRegistry::Reset() {
   registry.visible.clear();
   registry.visited.clear();
   registry.visibilityChanges = registry.displayChanges = registry.lastRefreshed = 0;
+  CountOutlineChange();  // the outlines' states are gone
 }
 
 void SetObjectVisibility(ObjectState* state, bool set_left, bool set_right, bool left, bool right) {

@@ -4,6 +4,7 @@
 
 #include "atlas/BezierObject.h"
 #include "atlas/BodyArea.h"
+#include "atlas/OutlineChanges.h"
 
 SliceRecord::SliceRecord(BodyArea* owner, int32_t area_number, int32_t slice_number)
     : Owner(owner), AreaNumber(area_number), SliceNumber(slice_number) {
@@ -13,6 +14,7 @@ SliceRecord::SliceRecord(BodyArea* owner, int32_t area_number, int32_t slice_num
 
 void SliceRecord::AddOutline(BezierObject* outline) {
   if (outline == nullptr) return;
+  CountOutlineChange();
   if (outline->Uid == kReferenceUid) {
     ReferenceOutlines.push_back(outline);
     return;

@@ -1,12 +1,15 @@
 // tests/atlas/TenSliceArea.h
 // A body area of 100 x 80 x 10 with ten empty slice records of area 5, made current with the
-// given settings and standing on slice 4 (depth 4.5): the scene of the view handler tests.
+// given settings and standing on slice 4 (depth 4.5): the scene of the view handler tests; and
+// square outlines to put on its records.
 #pragma once
 
 #include <memory>
 
+#include "atlas/BezierObject.h"
 #include "atlas/BodyArea.h"
 #include "atlas/CurrentDrawSettings.h"
+#include "atlas/ObjectStateRegistry.h"
 #include "atlas/SliceRecord.h"
 
 inline void MakeTenSliceArea(BodyArea& area, const std::shared_ptr<CurrentDrawSettings>& settings) {
@@ -19,4 +22,19 @@ inline void MakeTenSliceArea(BodyArea& area, const std::shared_ptr<CurrentDrawSe
   CurrentSettings() = settings;
   area.Update(settings.get(), 0, false);
   area.GoToSlice(4);
+}
+
+// A square outline of the structure on the slice record, in the given layer (in AllOutlines).
+inline BezierObject* AddSquareOutline(SliceRecord& record, int32_t uid, int32_t layer, float x0, float y0,
+                                      float side) {
+  BezierObject* outline = MakeOutline();
+  outline->Uid = uid;
+  outline->Layer = layer;
+  outline->Points = {{x0, y0}, {x0 + side, y0}, {x0 + side, y0 + side}, {x0, y0 + side}};
+  outline->ComputeBounds(0, 1);
+  outline->State = ObjectStateRegistry::GetOrCreate(uid);
+  outline->State->Layer = layer;
+  outline->State->AddOutline(outline);
+  record.AddOutline(outline);
+  return outline;
 }

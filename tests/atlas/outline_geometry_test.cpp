@@ -56,6 +56,22 @@ TEST(OutlineGeometry, ACutAlongXGivesTheSpanInsideTheOutline) {
   EXPECT_TRUE(segments.empty());
 }
 
+// The cut along y skipped the edges of equal x, the very edges a line of constant y crosses: the
+// coronal cut of a square was empty. Each cut skips only the edges parallel to it.
+TEST(OutlineGeometry, ACutAlongYGivesTheSpanInsideTheOutline) {
+  ObjectState state(1);
+  state.ShowLeft = state.ShowRight = true;
+  BezierObject square = Outline(kSquare);
+  square.State = &state;
+  std::vector<CutSegment> segments;
+  square.CutAlongY(4, {-100, 4}, {100, 4}, 5, false, segments);
+  ASSERT_EQ(segments.size(), 2u);
+  for (const CutSegment& segment : segments) {
+    EXPECT_FLOAT_EQ(segment.from, 0);
+    EXPECT_FLOAT_EQ(segment.to, 10);
+  }
+}
+
 TEST(OutlineGeometry, OverlapTellsTheSidesOfTheMidline) {
   const BezierObject wide = Outline({{0, 0}, {20, 0}, {20, 10}, {0, 10}});
   const struct {

@@ -24,18 +24,8 @@
 
 namespace {
 
-// A square outline of the structure on the slice record, in the given layer.
 BezierObject* Square(SliceRecord& record, int32_t uid, int32_t layer, float x0, float y0, float side) {
-  BezierObject* outline = MakeOutline();
-  outline->Uid = uid;
-  outline->Layer = layer;
-  outline->Points = {{x0, y0}, {x0 + side, y0}, {x0 + side, y0 + side}, {x0, y0 + side}};
-  outline->ComputeBounds(0, 1);
-  outline->State = ObjectStateRegistry::GetOrCreate(uid);
-  outline->State->Layer = layer;
-  outline->State->AddOutline(outline);
-  record.AddOutline(outline);
-  return outline;
+  return AddSquareOutline(record, uid, layer, x0, y0, side);
 }
 
 class SliceViewInteraction : public testing::Test {
@@ -297,6 +287,20 @@ TEST_F(SliceViewInteraction, TheCutsAreRebuiltOnlyWhenTheirKeyChanges) {
   EXPECT_EQ(BodyArea::FindCrossing(area_.SagittalCut, 30, 0), nullptr) << "the run's end is outside";
   EXPECT_EQ(BodyArea::FindCrossing(area_.SagittalCut, 20, 1), nullptr) << "another row";
   EXPECT_EQ(BodyArea::FindCrossing(area_.SagittalCut, 50, 0), nullptr) << "the reference structure is skipped";
+}
+
+// A cut kept its runs after the outlines it was made from changed (a model attached to the
+// structure empties its outlines), so the key views still found the structure there. An outline
+// change now makes the cut again.
+TEST_F(SliceViewInteraction, TheCutsAreRemadeWhenTheOutlinesChange) {
+  Square(Record(), 51, 1, 10, 10, 20)->State->ShowLeft = true;
+  area_.UpdateSagittalCut(20);
+  ASSERT_EQ(BodyArea::FindCrossing(area_.SagittalCut, 20, 0), ObjectStateRegistry::GetOrCreate(51));
+  const atlasgen::ElementModel box = atlasgen::BoxModel(51, {10, 10, 0}, {30, 30, 1});
+  ObjectStateRegistry::GetOrCreate(51)->AttachModel(std::make_shared<ComplexObject>(box.text.data(), box.text.size()));
+  area_.UpdateSagittalCut(20);
+  EXPECT_EQ(area_.SagittalCut.builds, 2);
+  EXPECT_EQ(BodyArea::FindCrossing(area_.SagittalCut, 20, 0), nullptr);
 }
 
 // Two boxes on the view ray along z, and a third beside them: the nearest one is picked; of two

@@ -18,6 +18,7 @@
 #include "atlas/ClipPlaneRecord.h"
 #include "atlas/DataDazo.h"
 #include "atlas/DisplacementForm.h"
+#include "atlas/KeyControlViews.h"
 #include "atlas/ObjectStateRegistry.h"
 #include "atlas/SceneRayCastView.h"
 #include "atlas/SliceDrawing.h"
@@ -25,6 +26,7 @@
 #include "gui/GLTaskQueue.h"
 #include "gui/MouseEventArgs.h"
 #include "gui/PictureToggleButton.h"
+#include "gui/Projection.h"
 #include "gui/ScopedMonoFonts.h"
 #include "gui/WindowState.h"
 #include "phantoms/Phantoms.h"
@@ -92,11 +94,16 @@ class SliceViewRender : public GLTestFixture {
     GLTestFixture::TearDown();
   }
 
-  void Frame() {
+  // The scene's views, then the given controls (key views) over them.
+  void Frame(const std::vector<Control*>& over = {}) {
     dazo_.OnUpdate();
+    for (Control* control : over) control->Update();
     RenderFrame([&] {
       GLTaskQueue::Shared().RunAll();  // the models' buffers
       dazo_.OnDraw();
+      SetOrtho2D();
+      glLoadIdentity();
+      for (Control* control : over) control->Render();
     });
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     SaveFrame(kOutputFolder + "/" + std::string(info->test_suite_name()) + "." + info->name() + "." + std::to_string(++frames_) + ".png");
@@ -113,6 +120,13 @@ class SliceViewRender : public GLTestFixture {
       if (outline->Uid == uid) return Screen(outline->Center[0], outline->Center[1]);
     ADD_FAILURE() << "no outline of " << uid << " on the slice";
     return {0, 0};
+  }
+  // The whole last frame.
+  std::vector<ColorRGBA> Pixels() const {
+    std::vector<ColorRGBA> pixels;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) pixels.push_back(PixelAt(x, y));
+    return pixels;
   }
   // The scan's grey under an outline of the given colour at the 2D opacity.
   static ColorRGBA Blend(const Rgba& color) {
@@ -159,6 +173,80 @@ TEST_F(SliceViewRender, TheModelsAreCutToTheSliceInTheirColours) {
   dazo_.CurrentBodyArea()->GoToSlice(10);
   Frame();
   EXPECT_TRUE(PixelIs(x, y, kGrey, 6));
+}
+
+// The structures of area 5 have models, which empty their outlines: the sagittal and coronal key
+// views showed no structure at all. They now draw the models cut at their x or y.
+TEST_F(SliceViewRender, TheSagittalAndCoronalKeyViewsShowTheModelsCutThroughThem) {
+  const ObjectState* box = ObjectStateRegistry::GetOrCreate(1013);
+  ASSERT_FALSE(box->Models.empty());
+  ASSERT_TRUE(box->ShowLeft || box->ShowRight);
+  BodyArea& area = *dazo_.CurrentBodyArea();
+  area.GoToSlice(60);
+  // Through the middle of 1013 (x 285.7, y 150); the two views cover the axial view.
+  area.Cursor[0] = 400 * (0.2 + 0.6 * 6 / 7.0);
+  area.Cursor[1] = 150;
+  const double depth = area.Cursor[2];
+  KeyControlSagittal sagittal(nullptr, "KeySagittal", 0, 0, 160, 160);
+  KeyControlCoronal coronal(nullptr, "KeyCoronal", 0, 160, 160, 160);
+  Frame({&sagittal, &coronal});
+  // A body point's pixel in a key view 160 pixels square at the top (its drawing: centred,
+  // panned, the depth growing upward).
+  const auto pixel = [&](const KeyControlBase& view, int left, double across, double extent, double pan) {
+    const double s = view.ViewScale();
+    return std::pair<int, int>{static_cast<int>(left + 80 + s * (across - extent / 2 + pan)),
+                               static_cast<int>(80 - s * (depth - area.ScaleZ / 2 - area.KeyPan[2]))};
+  };
+  const auto green = [&](std::pair<int, int> at) {
+    const ColorRGBA c = PixelAt(at.first, at.second);
+    return c.g > c.r + 40 && c.g > c.b + 40;
+  };
+  const auto [sx, sy] = pixel(sagittal, 0, area.Cursor[1], area.ScaleY, area.KeyPan[1]);
+  EXPECT_TRUE(green({sx, sy})) << "1013 is green, at " << sx << ", " << sy;
+  const auto [cx, cy] = pixel(coronal, 160, area.Cursor[0], area.ScaleX, area.KeyPan[0]);
+  EXPECT_TRUE(green({cx, cy})) << "1013 is green, at " << cx << ", " << cy;
+
+  // A cut beside every model leaves the box out of the sagittal view.
+  area.Cursor[0] = 2;
+  Frame({&sagittal, &coronal});
+  EXPECT_FALSE(green({sx, sy}));
+}
+
+// The sagittal and coronal key views keep their models' layer while nothing it is drawn from
+// changes. After each change the frame must equal one drawn by new views, which keep nothing.
+TEST_F(SliceViewRender, TheKeyViewsKeptModelsEqualThoseDrawnAfresh) {
+  BodyArea& area = *dazo_.CurrentBodyArea();
+  area.GoToSlice(60);
+  area.Cursor[0] = 400 * (0.2 + 0.6 * 6 / 7.0);  // through 1013 (x 285.7, y 150)
+  area.Cursor[1] = 150;
+  ObjectState* box = ObjectStateRegistry::GetOrCreate(1013);
+  // Each change is applied on top of the ones before it.
+  const struct {
+    const char* change;
+    std::function<void()> apply;
+  } cases[] = {
+      {"nothing", [] {}},
+      {"a highlight", [&] { ObjectStateRegistry::Highlight(box, false); }},
+      {"the highlight put off on the structure", [&] { box->Highlighted = false; }},
+      {"a colour", [&] { box->Color = {0, 0, 255, 255}; }},
+      {"the key views' zoom", [&] { area.KeyZoom = 1.5; }},
+      {"the side of the box hidden", [&] { box->ShowRight = false; }},
+      {"the cut moves", [&] { area.Cursor[0] = 180; }},
+  };
+  const auto views = [] {
+    return std::make_pair(std::make_unique<KeyControlSagittal>(nullptr, "KeySagittal", 0, 0, 160, 160),
+                          std::make_unique<KeyControlCoronal>(nullptr, "KeyCoronal", 0, 160, 160, 160));
+  };
+  const auto kept = views();
+  Frame({kept.first.get(), kept.second.get()});
+  for (const auto& c : cases) {
+    c.apply();
+    Frame({kept.first.get(), kept.second.get()});
+    const std::vector<ColorRGBA> next = Pixels();
+    const auto fresh = views();
+    Frame({fresh.first.get(), fresh.second.get()});
+    EXPECT_TRUE(next == Pixels()) << c.change;
+  }
 }
 
 TEST_F(SliceViewRender, ShiftClickOnTheLeftHalfHidesThatSideOnTheNextFrame) {
@@ -318,14 +406,6 @@ class ThreeDViewRender : public SliceViewRender {
         found += p.r > 30 && std::abs(p.r - p.g) < 20 && std::abs(p.g - p.b) < 20;
       }
     return found;
-  }
-
-  // The whole last frame.
-  std::vector<ColorRGBA> Pixels() const {
-    std::vector<ColorRGBA> pixels;
-    for (int y = 0; y < kHeight; ++y)
-      for (int x = 0; x < kWidth; ++x) pixels.push_back(PixelAt(x, y));
-    return pixels;
   }
 
   // A frame's colour, depth and stencil. Two frames match with the same colour and stencil and the

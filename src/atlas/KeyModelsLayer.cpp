@@ -1,0 +1,141 @@
+#include "atlas/KeyModelsLayer.h"
+
+#include <GL/glew.h>
+
+#include "gui/GLNesting.h"
+#include "platform/CurrentGLContext.h"
+
+KeyModelsLayer::~KeyModelsLayer() {
+  if (platform::IsGLContextCurrent()) DeleteNames();
+}
+
+void KeyModelsLayer::DeleteNames() {
+  if (framebuffer_ != 0) glDeleteFramebuffers(1, &framebuffer_);
+  if (colour_ != 0) glDeleteTextures(1, &colour_);
+  if (depth_stencil_ != 0) glDeleteRenderbuffers(1, &depth_stencil_);
+  framebuffer_ = colour_ = depth_stencil_ = 0;
+  width_ = height_ = 0;
+  drawn_ = false;
+}
+
+bool KeyModelsLayer::Prepare(const WindowBox& box) {
+  if (framebuffer_ != 0 && width_ == box.width && height_ == box.height) return true;
+  DeleteNames();
+  GLint previous_texture = 0, previous_renderbuffer = 0, previous_framebuffer = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous_texture);
+  glGetIntegerv(GL_RENDERBUFFER_BINDING, &previous_renderbuffer);
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous_framebuffer);
+  glGenTextures(1, &colour_);
+  glBindTexture(GL_TEXTURE_2D, colour_);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, box.width, box.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous_texture));
+  glGenRenderbuffers(1, &depth_stencil_);
+  glBindRenderbuffer(GL_RENDERBUFFER, depth_stencil_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, box.width, box.height);
+  glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(previous_renderbuffer));
+  glGenFramebuffers(1, &framebuffer_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer_);
+  glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour_, 0);
+  glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth_stencil_);
+  const bool complete = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(previous_framebuffer));
+  if (!complete) {
+    DeleteNames();
+    return false;
+  }
+  width_ = box.width;
+  height_ = box.height;
+  return true;
+}
+
+// The layer's pixel (0, 0) is the box's lower left: the viewport moves by the box's corner, so the
+// pass (and what it reads of the viewport and the scissor box) lands where it would in the window.
+// The layer starts transparent and keeps the pass premultiplied: colour blended as the pass asks,
+// alpha adding up as coverage.
+void KeyModelsLayer::DrawPass(const WindowBox& box, const std::function<void()>& pass) {
+  GLint previous_framebuffer = 0, viewport[4] = {};
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous_framebuffer);
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  GL::PushAttrib(GL_VIEWPORT_BIT | GL_SCISSOR_BIT | GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT |
+                 GL_STENCIL_BUFFER_BIT);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer_);
+  glViewport(viewport[0] - box.left, viewport[1] - box.bottom, viewport[2], viewport[3]);
+  glScissor(0, 0, box.width, box.height);
+  glClearColor(0, 0, 0, 0);
+  glClearDepth(1);
+  glClearStencil(0);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDepthMask(GL_TRUE);
+  glStencilMask(~0u);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  pass();
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(previous_framebuffer));
+  GL::PopAttrib();
+  ++passes_;
+}
+
+// The layer's texels onto the box's pixels one to one, without the caller's program, matrices or
+// tests.
+void KeyModelsLayer::LayOver(const WindowBox& box) const {
+  GLint program = 0, viewport[4] = {};
+  glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  GL::PushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_TEXTURE_BIT | GL_CURRENT_BIT);
+  glUseProgram(0);
+  glMatrixMode(GL_PROJECTION);
+  GL::PushMatrix();
+  glLoadIdentity();
+  glOrtho(viewport[0], viewport[0] + viewport[2], viewport[1], viewport[1] + viewport[3], -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  GL::PushMatrix();
+  glLoadIdentity();
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_STENCIL_TEST);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glActiveTexture(GL_TEXTURE0);
+  glEnable(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, colour_);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+  const double x0 = box.left, y0 = box.bottom, x1 = box.left + box.width, y1 = box.bottom + box.height;
+  glBegin(GL_QUADS);
+  glTexCoord2d(0, 0);
+  glVertex2d(x0, y0);
+  glTexCoord2d(1, 0);
+  glVertex2d(x1, y0);
+  glTexCoord2d(1, 1);
+  glVertex2d(x1, y1);
+  glTexCoord2d(0, 1);
+  glVertex2d(x0, y1);
+  glEnd();
+  GL::PopMatrix();
+  glMatrixMode(GL_PROJECTION);
+  GL::PopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  GL::PopAttrib();
+  glUseProgram(static_cast<GLuint>(program));
+}
+
+void KeyModelsLayer::Draw(const ViewPictureKey& key, const std::function<void()>& pass) {
+  GLint scissor[4] = {};
+  glGetIntegerv(GL_SCISSOR_BOX, scissor);
+  const WindowBox box{scissor[0], scissor[1], scissor[2], scissor[3]};
+  if (glIsEnabled(GL_SCISSOR_TEST) != GL_TRUE || box.width <= 0 || box.height <= 0 || !Prepare(box)) {
+    pass();
+    return;
+  }
+  if (!drawn_ || key != key_ || !(box == box_)) {
+    DrawPass(box, pass);
+    key_ = key;
+    box_ = box;
+    drawn_ = true;
+  }
+  LayOver(box);
+}

@@ -1,0 +1,66 @@
+// atlas/KeyViewCut.h
+// The sagittal or coronal key view's cut through the atlas outlines: for every shown outline of
+// every slice record, in record order, the segments where the cut line at the current x or y
+// meets it. Cutting walks every outline of the area, so the cut is kept and made again only when
+// something it is made from changed: the area, the orientation, the position, the extent, an
+// outline (OutlineChangeCount) or the sides shown or highlighted of a structure it walked (read
+// from the structures themselves, so no counter can be missed). The outlines' colours are not
+// part of it: drawing reads them. Owned by its key view; GUI thread.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "atlas/BezierObject.h"
+
+class BodyArea;
+class ObjectState;
+
+class KeyViewCut {
+ public:
+  // One outline the cut meets and its segments (a range of Segments()).
+  struct Crossing {
+    const BezierObject* outline = nullptr;
+    size_t first = 0, count = 0;
+  };
+
+  // Whether the key views show the outline: its structure is shown on a side or highlighted.
+  static bool Shown(const BezierObject& outline);
+  // Makes the cut again unless nothing it is made from changed since the last call.
+  void Update(bool sagittal, BodyArea& area);
+  const std::vector<Crossing>& Crossings() const { return crossings_; }
+  const std::vector<CutSegment>& Segments() const { return segments_; }
+  int64_t Builds() const { return builds_; }  // how often the cut was made
+
+ private:
+  // What a walked structure's outlines are cut by: its sides shown and its highlight.
+  struct StructureSides {
+    const ObjectState* state = nullptr;
+    bool left = false, right = false, highlighted = false;
+    bool operator==(const StructureSides& other) const {
+      return state == other.state && left == other.left && right == other.right &&
+             highlighted == other.highlighted;
+    }
+  };
+  struct Key {
+    const BodyArea* area = nullptr;
+    bool sagittal = false;
+    double position = 0, extent = 0, midline = 0;
+    int64_t outlines = -1;
+    size_t records = 0;
+    bool operator==(const Key& other) const {
+      return area == other.area && sagittal == other.sagittal && position == other.position &&
+             extent == other.extent && midline == other.midline && outlines == other.outlines &&
+             records == other.records;
+    }
+  };
+  static StructureSides SidesOf(const ObjectState* state);
+  bool SidesUnchanged() const;
+  void Build(BodyArea& area);
+
+  Key key_;
+  std::vector<StructureSides> sides_;  // of every structure the last build walked
+  std::vector<Crossing> crossings_;
+  std::vector<CutSegment> segments_;
+  int64_t builds_ = 0;
+};
