@@ -141,7 +141,15 @@ class BodyArea {
   // models: each cut to a slab one axial slab thick about the cut, drawn in the view's plane
   // (across: y, or x; up: the depth), through the view's layer, which draws the pass again only
   // when something it is drawn from changed. Nothing without settings.
+  // The models are placed by the placement and cut about the scan's position.
   void DrawCutModels(bool sagittal, double position, KeyModelsLayer& layer);
+  // The key views draw the atlas where the placement puts it over the scan. The atlas x (or y)
+  // under the scan cursor, where the sagittal (or coronal) view cuts the outlines.
+  double AtlasCutPosition(bool sagittal) const;
+  // The placement in a key view's plane: atlas (x, y) onto the axial view's, and the cut's atlas
+  // (across, z) at AtlasCutPosition onto the sagittal or coronal view's. Depth 0 stays 0.
+  glm::dmat4 AxialKeyPlacement() const;
+  glm::dmat4 CutKeyPlacement(bool sagittal) const;
 
   // ---- The 3D view (BodyArea3DView.cpp) ---------------------------------------------------------
   // Clears the window rectangle (pixels from the top left), applies the camera with a perspective

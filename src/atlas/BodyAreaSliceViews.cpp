@@ -39,6 +39,37 @@ void UseNoShader() {
   if (ShadersEnabled()) glUseProgram(0);
 }
 
+// The sagittal (x) or coronal (y) plane at `position` onto a key view's: across (y, or x) and up
+// (z) in the plane, the depth the distance from the plane.
+glm::dmat4 CutOntoView(bool sagittal, double position) {
+  const glm::dvec3 across = sagittal ? glm::dvec3(0, 1, 0) : glm::dvec3(1, 0, 0);
+  const glm::dvec3 normal = sagittal ? glm::dvec3(1, 0, 0) : glm::dvec3(0, 1, 0);
+  glm::dmat4 onto_view(0.0);  // columns: where slice x, y, z and the origin go
+  onto_view[0] = glm::dvec4(across.x, 0, normal.x, 0);
+  onto_view[1] = glm::dvec4(across.y, 0, normal.y, 0);
+  onto_view[2] = glm::dvec4(0, 1, 0, 0);
+  onto_view[3] = glm::dvec4(0, 0, -position, 1);
+  return onto_view;
+}
+
+// CutOntoView's inverse, built directly so that a view and back is exact.
+glm::dmat4 CutFromView(bool sagittal, double position) {
+  const glm::dvec3 across = sagittal ? glm::dvec3(0, 1, 0) : glm::dvec3(1, 0, 0);
+  const glm::dvec3 normal = sagittal ? glm::dvec3(1, 0, 0) : glm::dvec3(0, 1, 0);
+  glm::dmat4 from_view(0.0);
+  from_view[0] = glm::dvec4(across, 0);
+  from_view[1] = glm::dvec4(0, 0, 1, 0);
+  from_view[2] = glm::dvec4(normal, 0);
+  from_view[3] = glm::dvec4(position * normal, 1);
+  return from_view;
+}
+
+// Keeps a plane's points (depth 0) on the plane whatever the placement does to the depth.
+glm::dmat4 KeptOnPlane(glm::dmat4 m) {
+  m[0][2] = m[1][2] = m[3][2] = 0;
+  return m;
+}
+
 // A label centred on x, its top at y.
 void Label(const std::string& text, const glm::dvec4& at, double y_offset = 0) {
   DefaultFont->DrawText(text, at.x - DefaultFont->TextWidth(text) / 2.0, at.y + y_offset);
@@ -182,18 +213,13 @@ void BodyArea::DrawAxialSlice(int32_t slice_number) {
   GL::PopMatrix();
 }
 
-// The view's depth is the distance from the cut, so the planes and the shader's side test
-// (ModelPosition against the midline) still see slice coordinates.
+// The view's depth is the distance from the cut, so the planes see the placed slice coordinates
+// and the shader's side test (ModelPosition against the midline) the slice's own.
 void BodyArea::DrawCutModels(bool sagittal, double position, KeyModelsLayer& layer) {
   const std::shared_ptr<CurrentDrawSettings> settings = CurrentSettings();
   if (!settings) return;
-  const glm::dvec3 across = sagittal ? glm::dvec3(0, 1, 0) : glm::dvec3(1, 0, 0);
   const glm::dvec3 normal = sagittal ? glm::dvec3(1, 0, 0) : glm::dvec3(0, 1, 0);
-  glm::dmat4 onto_view(0.0);  // columns: where slice x, y, z and the origin go
-  onto_view[0] = glm::dvec4(across.x, 0, normal.x, 0);
-  onto_view[1] = glm::dvec4(across.y, 0, normal.y, 0);
-  onto_view[2] = glm::dvec4(0, 1, 0, 0);
-  onto_view[3] = glm::dvec4(0, 0, -position, 1);
+  const glm::dmat4 onto_view = CutOntoView(sagittal, position);
   const double half = std::max({VoxelX, VoxelY, SliceThickness}) / 2;
   std::vector<GLClipPlane> slab(2);
   slab[0].equation = {normal.x, normal.y, 0, half};
@@ -218,13 +244,29 @@ void BodyArea::DrawCutModels(bool sagittal, double position, KeyModelsLayer& lay
     key.Add(plane.equation.data(), 4);
     key.Add(&plane.anchor.x, 3);
   }
+  key.Add(PlacementMatrix, 16);
   key.Add(wireframe ? 1.0 : 0.0);
   layer.Draw(key, [&] {
-    const glm::dmat4 in_slice(1.0);
-    if (wireframe) Element::DrawHiddenLayer(1, slab, in_slice);
-    Element::DrawLayersClipped(slab, in_slice);
+    const glm::dmat4 placement = PlacementTransform();
+    if (wireframe) Element::DrawHiddenLayer(1, slab, placement);
+    Element::DrawLayersClipped(slab, placement);
   });
   UseNoShader();
   GL::PopAttrib();
   GL::PopMatrix();
+}
+
+double BodyArea::AtlasCutPosition(bool sagittal) const {
+  const glm::dvec4 scan =
+      sagittal ? glm::dvec4(Cursor[0], 0, 0, 1) : glm::dvec4(0, Cursor[1], 0, 1);
+  const glm::dvec4 atlas = glm::inverse(PlacementTransform()) * scan;
+  return sagittal ? atlas.x : atlas.y;
+}
+
+glm::dmat4 BodyArea::AxialKeyPlacement() const { return KeptOnPlane(PlacementTransform()); }
+
+glm::dmat4 BodyArea::CutKeyPlacement(bool sagittal) const {
+  const double scan_position = sagittal ? Cursor[0] : Cursor[1];
+  return KeptOnPlane(CutOntoView(sagittal, scan_position) * PlacementTransform() *
+                     CutFromView(sagittal, AtlasCutPosition(sagittal)));
 }

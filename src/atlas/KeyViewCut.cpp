@@ -23,7 +23,7 @@ bool KeyViewCut::SidesUnchanged() const {
 void KeyViewCut::Update(bool sagittal, BodyArea& area) {
   const Key key{&area,
                 sagittal,
-                sagittal ? area.Cursor[0] : area.Cursor[1],
+                area.AtlasCutPosition(sagittal),
                 area.ExtentLength(),
                 area.ScaleX / 2,
                 OutlineChangeCount(),

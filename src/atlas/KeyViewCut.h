@@ -1,8 +1,9 @@
 // atlas/KeyViewCut.h
 // The sagittal or coronal key view's cut through the atlas outlines: for every shown outline of
-// every slice record, in record order, the segments where the cut line at the current x or y
-// meets it. Cutting walks every outline of the area, so the cut is kept and made again only when
-// something it is made from changed: the area, the orientation, the position, the extent, an
+// every slice record, in record order, the segments where the cut line at the atlas x or y under
+// the scan's current one (through the placement) meets it, in atlas coordinates. Cutting walks
+// every outline of the area, so the cut is kept and made again only when something it is made
+// from changed: the area, the orientation, that atlas position, the extent, an
 // outline (OutlineChangeCount) or the sides shown or highlighted of a structure it walked (read
 // from the structures themselves, so no counter can be missed). The outlines' colours are not
 // part of it: drawing reads them. Owned by its key view; GUI thread.

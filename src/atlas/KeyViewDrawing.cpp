@@ -4,11 +4,14 @@
 
 #include <vector>
 
+#include <glm/gtc/type_ptr.hpp>
+
 #include "atlas/BezierObject.h"
 #include "atlas/BodyArea.h"
 #include "atlas/DataDazo.h"
 #include "atlas/KeyViewCut.h"
 #include "atlas/ObjectState.h"
+#include "gui/GLNesting.h"
 #include "gui/WindowState.h"
 #include "volume/VolumeTexture.h"
 
@@ -42,6 +45,8 @@ void DrawScan(KeyOrientation orientation, const BodyArea& area) {
 void DrawAxialOutlines(BodyArea& area) {
   const SliceRecord* record = area.CurrentSliceRecord();
   if (record == nullptr) return;
+  GL::PushMatrix();
+  glMultMatrixd(glm::value_ptr(area.AxialKeyPlacement()));
   for (const BezierObject* outline : record->Outlines) {
     if (!KeyViewCut::Shown(*outline) || outline->Points.size() < 2) continue;
     SetColor(*outline);
@@ -49,11 +54,14 @@ void DrawAxialOutlines(BodyArea& area) {
     for (const Point2f& p : outline->Points) glVertex2f(p.x, p.y);
     glEnd();
   }
+  GL::PopMatrix();
 }
 
-void DrawCutOutlines(const KeyViewCut& cut, const BodyArea& area) {
+void DrawCutOutlines(bool sagittal, const KeyViewCut& cut, const BodyArea& area) {
   const double half = area.SliceThickness / 2;
   const std::vector<CutSegment>& segments = cut.Segments();
+  GL::PushMatrix();
+  glMultMatrixd(glm::value_ptr(area.CutKeyPlacement(sagittal)));
   for (const KeyViewCut::Crossing& crossing : cut.Crossings()) {
     SetColor(*crossing.outline);
     glBegin(GL_QUADS);
@@ -66,6 +74,7 @@ void DrawCutOutlines(const KeyViewCut& cut, const BodyArea& area) {
     }
     glEnd();
   }
+  GL::PopMatrix();
 }
 
 }  // namespace
@@ -78,6 +87,6 @@ void DrawKeySlice(KeyOrientation orientation, BodyArea& area, KeyViewCut& cut, K
   }
   const bool sagittal = orientation == KeyOrientation::kSagittal;
   cut.Update(sagittal, area);
-  DrawCutOutlines(cut, area);
+  DrawCutOutlines(sagittal, cut, area);
   area.DrawCutModels(sagittal, sagittal ? area.Cursor[0] : area.Cursor[1], layer);
 }

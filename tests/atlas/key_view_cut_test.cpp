@@ -72,6 +72,13 @@ TEST_F(KeyViewCutTest, TheKeptCutEqualsAFreshOneAfterEveryChange) {
       {"a colour (drawing reads it)", [](BodyArea&) { State(51)->Color = {1, 2, 3, 255}; }, false},
       {"the slice moves", [](BodyArea& area) { area.SliceUp(); }, false},
       {"the cut moves", [](BodyArea& area) { area.Cursor[0] = area.Cursor[1] = 25; }, true},
+      {"the placement moves the atlas under the cut",
+       [](BodyArea& area) {
+         area.AlignTranslate[0] += 4;
+         area.AlignTranslate[1] += 4;
+         area.Update(CurrentSettings().get(), 0, false);
+       },
+       true},
       {"a highlight through the registry",
        [](BodyArea&) { ObjectStateRegistry::Highlight(State(53), false); }, true},
       {"a highlight set on the structure, no counter", [](BodyArea&) { State(53)->Highlighted = false; }, true},
@@ -115,6 +122,29 @@ TEST_F(KeyViewCutTest, TheKeptCutEqualsAFreshOneAfterEveryChange) {
       EXPECT_EQ(kept.Builds(), builds + (c.remade ? 1 : 0)) << c.change;
     }
     EXPECT_TRUE(kept.Crossings().empty()) << "nothing is left to cut";
+  }
+}
+
+// The views cut the atlas where the placement puts it under the scan's cursor: a scale of 2 about
+// the centre (50, 40) halves the distance from it, so the scan's (6, 8), beside every outline,
+// lies over the atlas's (28, 24), inside 51's squares.
+TEST_F(KeyViewCutTest, TheCutIsTakenAtTheAtlasPositionUnderTheScanCursor) {
+  for (const bool sagittal : {true, false}) {
+    SCOPED_TRACE(sagittal ? "sagittal" : "coronal");
+    area_.AlignScale[0] = area_.AlignScale[1] = 2;
+    area_.Update(settings_.get(), 0, false);
+    area_.Cursor[0] = 6, area_.Cursor[1] = 8;
+    EXPECT_DOUBLE_EQ(area_.AtlasCutPosition(sagittal), sagittal ? 28 : 24);
+    KeyViewCut placed;
+    placed.Update(sagittal, area_);
+    ASSERT_FALSE(placed.Crossings().empty());
+
+    area_.AlignScale[0] = area_.AlignScale[1] = 1;
+    area_.Update(settings_.get(), 0, false);
+    area_.Cursor[0] = 28, area_.Cursor[1] = 24;
+    KeyViewCut unplaced;
+    unplaced.Update(sagittal, area_);
+    ExpectSameCut(placed, unplaced, "the same atlas position");
   }
 }
 

@@ -3,6 +3,10 @@
 // cell's drawing sets the ray caster's interaction level from the mouse buttons.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <memory>
+
 #include "atlas/BezierObject.h"
 #include "atlas/KeyControl3D.h"
 #include "atlas/KeyControlViews.h"
@@ -65,6 +69,50 @@ TEST_F(KeyViewRender, SagittalViewDrawsTheOutlineCutAtTheCurrentX) {
   EXPECT_TRUE(PixelIs(100, 110, kRed, 40));
   EXPECT_TRUE(PixelIs(60, 110, kRed, 40));
   EXPECT_FALSE(AnyPixelIs(100, 60, 100, 90, kRed, 40));
+}
+
+// The views show the atlas where the placement puts it over the scan: translated by (10, 15, 20)
+// (2 pixels a unit, z growing upward), or scaled twice across x about the centre x 50, so that
+// the scan's x 90 is the atlas's 70, inside the square.
+TEST_F(KeyViewRender, TheViewsShowTheOutlinesWhereThePlacementPutsThem) {
+  BodyArea& area = scene->area;
+  const auto axial = [] {
+    return std::make_unique<KeyControlAxial>(nullptr, "KeyAxial", 0, 0, 200, 200);
+  };
+  const auto sagittal = [] {
+    return std::make_unique<KeyControlSagittal>(nullptr, "KeySagittal", 0, 0, 200, 200);
+  };
+  const auto coronal = [] {
+    return std::make_unique<KeyControlCoronal>(nullptr, "KeyCoronal", 0, 0, 200, 200);
+  };
+  const struct {
+    const char* placement;
+    std::function<std::unique_ptr<KeyControlBase>()> view;
+    double translate[3], scale[3], cursor_x;
+    int red_x, red_y;      // a pixel of the placed outline
+    int empty_x, empty_y;  // one of the unplaced outline that the placed one leaves
+  } cases[] = {
+      // The left edge x 35 -> pixel 70; the middle row y 65 -> pixel 130.
+      {"axial, translated", axial, {10, 15, 20}, {1, 1, 1}, 50, 70, 130, 50, 100},
+      // Across y 40..90 (pixels 80..180), z 60..70 (pixel rows 60..80); the cut at atlas x 40.
+      {"sagittal, translated", sagittal, {10, 15, 20}, {1, 1, 1}, 50, 130, 70, 100, 110},
+      // Across x 35..85 (pixels 70..170), z 60..70; the cut at atlas y 35.
+      {"coronal, translated", coronal, {10, 15, 20}, {1, 1, 1}, 50, 160, 70, 60, 110},
+      // Unplaced, the cut at x 90 misses the square; the scale leaves y alone.
+      {"sagittal, scaled across x", sagittal, {0, 0, 0}, {2, 1, 1}, 90, 100, 110, 20, 110},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.placement);
+    std::copy(c.translate, c.translate + 3, area.AlignTranslate);
+    std::copy(c.scale, c.scale + 3, area.AlignScale);
+    area.Update(nullptr, 0, false);
+    area.Cursor[0] = c.cursor_x;
+    const std::unique_ptr<KeyControlBase> view = c.view();
+    view->Update();
+    RenderFrame([&] { view->Render(); });
+    EXPECT_TRUE(AnyPixelIs(c.red_x - 2, c.red_y - 2, c.red_x + 2, c.red_y + 2, kRed, 40));
+    EXPECT_FALSE(AnyPixelIs(c.empty_x - 2, c.empty_y - 2, c.empty_x + 2, c.empty_y + 2, kRed, 40));
+  }
 }
 
 TEST_F(KeyViewRender, ThreeDCellDrawnWithAButtonHeldReducesTheRayCaster) {

@@ -128,6 +128,19 @@ class SliceViewRender : public GLTestFixture {
       for (int x = 0; x < kWidth; ++x) pixels.push_back(PixelAt(x, y));
     return pixels;
   }
+  // A body point's pixel in a key view 160 pixels square at the top (its drawing: centred,
+  // panned, the depth growing upward).
+  std::pair<int, int> KeyPixel(const KeyControlBase& view, int left, double across, double extent,
+                               double pan, double depth) const {
+    const BodyArea& area = *dazo_.CurrentBodyArea();
+    const double s = view.ViewScale();
+    return {static_cast<int>(left + 80 + s * (across - extent / 2 + pan)),
+            static_cast<int>(80 - s * (depth - area.ScaleZ / 2 - area.KeyPan[2]))};
+  }
+  bool Green(std::pair<int, int> at) const {
+    const ColorRGBA c = PixelAt(at.first, at.second);
+    return c.g > c.r + 40 && c.g > c.b + 40;
+  }
   // The scan's grey under an outline of the given colour at the 2D opacity.
   static ColorRGBA Blend(const Rgba& color) {
     const float a = OutlineAlpha() / 255.0f * 0.5f;
@@ -190,26 +203,46 @@ TEST_F(SliceViewRender, TheSagittalAndCoronalKeyViewsShowTheModelsCutThroughThem
   KeyControlSagittal sagittal(nullptr, "KeySagittal", 0, 0, 160, 160);
   KeyControlCoronal coronal(nullptr, "KeyCoronal", 0, 160, 160, 160);
   Frame({&sagittal, &coronal});
-  // A body point's pixel in a key view 160 pixels square at the top (its drawing: centred,
-  // panned, the depth growing upward).
-  const auto pixel = [&](const KeyControlBase& view, int left, double across, double extent, double pan) {
-    const double s = view.ViewScale();
-    return std::pair<int, int>{static_cast<int>(left + 80 + s * (across - extent / 2 + pan)),
-                               static_cast<int>(80 - s * (depth - area.ScaleZ / 2 - area.KeyPan[2]))};
-  };
-  const auto green = [&](std::pair<int, int> at) {
-    const ColorRGBA c = PixelAt(at.first, at.second);
-    return c.g > c.r + 40 && c.g > c.b + 40;
-  };
-  const auto [sx, sy] = pixel(sagittal, 0, area.Cursor[1], area.ScaleY, area.KeyPan[1]);
-  EXPECT_TRUE(green({sx, sy})) << "1013 is green, at " << sx << ", " << sy;
-  const auto [cx, cy] = pixel(coronal, 160, area.Cursor[0], area.ScaleX, area.KeyPan[0]);
-  EXPECT_TRUE(green({cx, cy})) << "1013 is green, at " << cx << ", " << cy;
+  const auto [sx, sy] = KeyPixel(sagittal, 0, area.Cursor[1], area.ScaleY, area.KeyPan[1], depth);
+  EXPECT_TRUE(Green({sx, sy})) << "1013 is green, at " << sx << ", " << sy;
+  const auto [cx, cy] = KeyPixel(coronal, 160, area.Cursor[0], area.ScaleX, area.KeyPan[0], depth);
+  EXPECT_TRUE(Green({cx, cy})) << "1013 is green, at " << cx << ", " << cy;
 
   // A cut beside every model leaves the box out of the sagittal view.
   area.Cursor[0] = 2;
   Frame({&sagittal, &coronal});
-  EXPECT_FALSE(green({sx, sy}));
+  EXPECT_FALSE(Green({sx, sy}));
+}
+
+// The key views place the models as the axial view does: moved 60 units along the view's across
+// axis and 30 up, 1013 shows there and leaves where it was.
+TEST_F(SliceViewRender, TheKeyViewsShowTheModelsWhereThePlacementPutsThem) {
+  BodyArea& area = *dazo_.CurrentBodyArea();
+  area.GoToSlice(60);
+  area.Cursor[0] = 400 * (0.2 + 0.6 * 6 / 7.0);  // through 1013 (x 285.7, y 150)
+  area.Cursor[1] = 150;
+  const double depth = area.Cursor[2];
+  KeyControlSagittal sagittal(nullptr, "KeySagittal", 0, 0, 160, 160);
+  KeyControlCoronal coronal(nullptr, "KeyCoronal", 0, 160, 160, 160);
+  for (const bool is_sagittal : {true, false}) {
+    SCOPED_TRACE(is_sagittal ? "sagittal" : "coronal");
+    const int across_axis = is_sagittal ? 1 : 0;
+    const KeyControlBase& view = is_sagittal ? static_cast<KeyControlBase&>(sagittal) : coronal;
+    const int left = is_sagittal ? 0 : 160;
+    const double extent = is_sagittal ? area.ScaleY : area.ScaleX;
+    const auto at = [&](double shift, double rise) {
+      return KeyPixel(view, left, area.Cursor[across_axis] + shift, extent,
+                      area.KeyPan[across_axis], depth + rise);
+    };
+    std::fill(area.AlignTranslate, area.AlignTranslate + 3, 0.0);
+    Frame({&sagittal, &coronal});
+    ASSERT_TRUE(Green(at(0, 0)));
+    area.AlignTranslate[across_axis] = 60;
+    area.AlignTranslate[2] = 30;
+    Frame({&sagittal, &coronal});
+    EXPECT_TRUE(Green(at(60, 30))) << "moved with the placement";
+    EXPECT_FALSE(Green(at(0, 0))) << "gone from where it was";
+  }
 }
 
 // The sagittal and coronal key views keep their models' layer while nothing it is drawn from
