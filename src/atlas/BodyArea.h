@@ -25,7 +25,7 @@
 #include "core/File.h"
 
 class BezierObject;
-class KeyModelsLayer;
+class PassLayer;
 class ObjectState;
 class VolumeTexture;
 class ViewPicture;
@@ -134,7 +134,10 @@ class BodyArea {
   void Draw();
   void DrawAxialView();
   void DrawOrientationLabels(const CurrentDrawSettings& settings, int32_t slice);
-  // One axial slice in slice coordinates centred on the origin (the key views reuse it).
+  // One axial slice in slice coordinates centred on the origin (the key views reuse it). The
+  // models cut to the slice go through a layer drawn again only when something they are drawn
+  // from changed (over the changed structures alone when only their looks did), except while the
+  // scan's attachments draw, which test against the models' depth.
   void DrawAxialSlice(int32_t slice_number);
   void DrawScanSlice(VolumeTexture& volume, int32_t slice_number);
   // The sagittal (cut at x = position) or coronal (y = position) key view's pass of the structure
@@ -142,7 +145,7 @@ class BodyArea {
   // (across: y, or x; up: the depth), through the view's layer, which draws the pass again only
   // when something it is drawn from changed. Nothing without settings.
   // The models are placed by the placement and cut about the scan's position.
-  void DrawCutModels(bool sagittal, double position, KeyModelsLayer& layer);
+  void DrawCutModels(bool sagittal, double position, PassLayer& layer);
   // The key views draw the atlas where the placement puts it over the scan. The atlas x (or y)
   // under the scan cursor, where the sagittal (or coronal) view cuts the outlines.
   double AtlasCutPosition(bool sagittal) const;
@@ -227,6 +230,7 @@ class BodyArea {
 
   int64_t lastSpinMs_ = -1;  // -1 until the first frame
   std::shared_ptr<ViewPicture> picture3D_;  // the 3D view's models, made at its first frame
+  std::shared_ptr<PassLayer> axialModels_;  // the axial view's models, made at its first frame
   const BezierObject* lastOutline_ = nullptr;
   std::vector<BezierObject*> readOutlines_;  // in AllOutlines; deleted by CleanUp
 };

@@ -14,6 +14,7 @@
 #include "atlas/ElementDrawing.h"
 #include "atlas/ModelPassKey.h"
 #include "atlas/ObjectStateRegistry.h"
+#include "atlas/PassLayer.h"
 #include "atlas/SceneRayCastView.h"
 #include "atlas/SliceDrawing.h"
 #include "atlas/StructureClick.h"
@@ -172,6 +173,7 @@ void BodyArea::Draw3DView(int32_t left, int32_t top, int32_t width, int32_t heig
 
 void BodyArea::DropViewPictures() {
   if (picture3D_) picture3D_->Drop();
+  if (axialModels_) axialModels_->Drop();
 }
 
 ObjectState* BodyArea::PickStructure(double window_x, double window_y, glm::dvec3& hit) {

@@ -12,8 +12,8 @@
 #include "atlas/ComplexObject.h"
 #include "atlas/DataDazo.h"
 #include "atlas/ElementDrawing.h"
-#include "atlas/KeyModelsLayer.h"
 #include "atlas/ModelPassKey.h"
+#include "atlas/PassLayer.h"
 #include "atlas/SliceDrawing.h"
 #include "core/StringHelpers.h"
 #include "gui/GLNesting.h"
@@ -68,6 +68,32 @@ glm::dmat4 CutFromView(bool sagittal, double position) {
 glm::dmat4 KeptOnPlane(glm::dmat4 m) {
   m[0][2] = m[1][2] = m[3][2] = 0;
   return m;
+}
+
+// Through `layer`, the models cut by `planes` under `matrix` (and with `wireframe` the hidden
+// structures), once the view's matrices and the models' program are set: the layer's key is
+// everything the pass is drawn from, read then.
+void DrawCutModelsPass(PassLayer& layer, std::vector<GLClipPlane>& planes, const glm::dmat4& matrix,
+                       bool wireframe) {
+  ViewPictureKey key;
+  std::vector<StateLook> looks;
+  AddCurrentGLState(key);
+  AddModelStates(key, looks);
+  const glm::dvec3 reach = ComplexObject::VertexShiftBound();
+  key.Add(&reach.x, 3);
+  for (const GLClipPlane& plane : planes) {
+    key.Add(plane.equation.data(), 4);
+    key.Add(&plane.anchor.x, 3);
+  }
+  key.Add(matrix);
+  key.Add(wireframe ? 1.0 : 0.0);
+  const auto area_of = [&matrix](const ObjectState& state, WindowBox& box) {
+    return ModelsWindowBox(state, matrix, box);
+  };
+  layer.Draw(key, looks, area_of, [&] {
+    if (wireframe) Element::DrawHiddenLayer(1, planes, matrix);
+    Element::DrawLayersClipped(planes, matrix);
+  });
 }
 
 // A label centred on x, its top at y.
@@ -188,8 +214,14 @@ void BodyArea::DrawAxialSlice(int32_t slice_number) {
       GL::PopMatrix();
     }
     SetSliceUniforms(1.0f, settings->Opacity2DBezierLeft, settings->Opacity2DBezierRight, true);
-    if (settings->DrawWireframe) Element::DrawHiddenLayer(1, SliceClipPlanes, onto_plane);
-    Element::DrawLayersClipped(SliceClipPlanes, onto_plane);
+    // The attachments are drawn against the models' depth, which the layer keeps to itself.
+    if (volume && volume->DrawsAttachments()) {
+      if (settings->DrawWireframe) Element::DrawHiddenLayer(1, SliceClipPlanes, onto_plane);
+      Element::DrawLayersClipped(SliceClipPlanes, onto_plane);
+    } else {
+      if (!axialModels_) axialModels_ = std::make_shared<PassLayer>();
+      DrawCutModelsPass(*axialModels_, SliceClipPlanes, onto_plane, settings->DrawWireframe);
+    }
     if (volume) {
       GL::PushMatrix();
       GL::PushAttrib(GL_CURRENT_BIT | GL_DEPTH_BUFFER_BIT);
@@ -215,7 +247,7 @@ void BodyArea::DrawAxialSlice(int32_t slice_number) {
 
 // The view's depth is the distance from the cut, so the planes see the placed slice coordinates
 // and the shader's side test (ModelPosition against the midline) the slice's own.
-void BodyArea::DrawCutModels(bool sagittal, double position, KeyModelsLayer& layer) {
+void BodyArea::DrawCutModels(bool sagittal, double position, PassLayer& layer) {
   const std::shared_ptr<CurrentDrawSettings> settings = CurrentSettings();
   if (!settings) return;
   const glm::dvec3 normal = sagittal ? glm::dvec3(1, 0, 0) : glm::dvec3(0, 1, 0);
@@ -234,23 +266,7 @@ void BodyArea::DrawCutModels(bool sagittal, double position, KeyModelsLayer& lay
   glDepthFunc(GL_LESS);
   UseUnlightedShader();
   SetSliceUniforms(1, 1, 1, true);
-  const bool wireframe = settings->DrawWireframe;
-  ViewPictureKey key;
-  AddCurrentGLState(key);
-  AddModelStates(key);
-  const glm::dvec3 reach = ComplexObject::VertexShiftBound();
-  key.Add(&reach.x, 3);
-  for (const GLClipPlane& plane : slab) {
-    key.Add(plane.equation.data(), 4);
-    key.Add(&plane.anchor.x, 3);
-  }
-  key.Add(PlacementMatrix, 16);
-  key.Add(wireframe ? 1.0 : 0.0);
-  layer.Draw(key, [&] {
-    const glm::dmat4 placement = PlacementTransform();
-    if (wireframe) Element::DrawHiddenLayer(1, slab, placement);
-    Element::DrawLayersClipped(slab, placement);
-  });
+  DrawCutModelsPass(layer, slab, PlacementTransform(), settings->DrawWireframe);
   UseNoShader();
   GL::PopAttrib();
   GL::PopMatrix();

@@ -30,9 +30,9 @@
 
 #include <glm/mat4x4.hpp>
 
-#include "atlas/KeyModelsLayer.h"
 #include "atlas/KeyViewCut.h"
 #include "atlas/KeyViewInput.h"
+#include "atlas/PassLayer.h"
 #include "gui/Control.h"
 
 class BodyArea;
@@ -109,5 +109,5 @@ class KeyControlBase : public Control {
   double scale_ = 0;
   std::array<DragButton*, 5> handles_{};
   KeyViewCut cut_;  // the sagittal and coronal views' cut through the outlines
-  KeyModelsLayer models_;  // and their models cut there
+  PassLayer models_;  // and their models cut there
 };

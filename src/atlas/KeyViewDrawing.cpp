@@ -79,7 +79,7 @@ void DrawCutOutlines(bool sagittal, const KeyViewCut& cut, const BodyArea& area)
 
 }  // namespace
 
-void DrawKeySlice(KeyOrientation orientation, BodyArea& area, KeyViewCut& cut, KeyModelsLayer& layer) {
+void DrawKeySlice(KeyOrientation orientation, BodyArea& area, KeyViewCut& cut, PassLayer& layer) {
   DrawScan(orientation, area);
   if (orientation == KeyOrientation::kAxial) {
     DrawAxialOutlines(area);

@@ -11,10 +11,10 @@
 #include "atlas/KeyViewInput.h"
 
 class BodyArea;
-class KeyModelsLayer;
+class PassLayer;
 class KeyViewCut;
 
 // The sagittal and coronal views cut the outlines through `cut` and draw the models through
 // `layer`, which keep what they hold while nothing it is made from changes; the axial view uses
 // neither.
-void DrawKeySlice(KeyOrientation orientation, BodyArea& area, KeyViewCut& cut, KeyModelsLayer& layer);
+void DrawKeySlice(KeyOrientation orientation, BodyArea& area, KeyViewCut& cut, PassLayer& layer);

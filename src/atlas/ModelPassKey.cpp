@@ -1,24 +1,34 @@
 #include "atlas/ModelPassKey.h"
 
-#include <iterator>
+#include <algorithm>
 
 #include <vtkPolyData.h>
 
+#include "atlas/BoxWindowRect.h"
 #include "atlas/ClipPlaneRecord.h"
 #include "atlas/ComplexObject.h"
 #include "atlas/ObjectStateRegistry.h"
 
-void AddModelStates(ViewPictureKey& key) {
+namespace {
+
+StateLook LookOf(const ObjectState& state) {
+  return {&state,
+          {state.ShowLeft, state.ShowRight, state.Highlighted, state.Color[0], state.Color[1],
+           state.Color[2], state.Color[3]}};
+}
+
+void AddStates(ViewPictureKey& key, std::vector<StateLook>* looks) {
   ScopedLock hold(ObjectStateRegistry::Lock());
   for (const std::vector<ObjectState*>& layer : ObjectStateRegistry::LayerLists()) {
     key.Add(static_cast<double>(layer.size()));
     for (const ObjectState* state : layer) {
       key.Add(state);
-      const int32_t flags[] = {state->ShowLeft,    state->ShowRight,
-                               state->Highlighted, state->Color[0],
-                               state->Color[1],    state->Color[2],
-                               state->Color[3],    static_cast<int32_t>(state->Models.size())};
-      key.Add(flags, static_cast<int32_t>(std::size(flags)));
+      const StateLook look = LookOf(*state);
+      if (looks != nullptr)
+        looks->push_back(look);
+      else
+        key.Add(look.values.data(), static_cast<int32_t>(look.values.size()));
+      key.Add(static_cast<double>(state->Models.size()));
       for (const auto& model : state->Models) {
         key.Add(model.get());
         if (auto* mesh = dynamic_cast<ComplexObject*>(model.get())) {
@@ -31,6 +41,12 @@ void AddModelStates(ViewPictureKey& key) {
   }
 }
 
+}  // namespace
+
+void AddModelStates(ViewPictureKey& key) { AddStates(key, nullptr); }
+
+void AddModelStates(ViewPictureKey& key, std::vector<StateLook>& looks) { AddStates(key, &looks); }
+
 void AddClipPlaneRecords(ViewPictureKey& key) {
   for (const ClipPlaneRecord& record : ClipPlaneRecords()) {
     const int32_t flags[] = {record.enabled, record.plane.number};
@@ -40,4 +56,25 @@ void AddClipPlaneRecords(ViewPictureKey& key) {
     for (const glm::vec3& corner : record.corners) key.Add(&corner.x, 3);
     key.Add(record.opposite.data(), 4);
   }
+}
+
+bool ModelsWindowBox(const ObjectState& state, const glm::dmat4& matrix, WindowBox& box) {
+  ScopedLock hold(ObjectStateRegistry::Lock());
+  const glm::dvec3 reach = ComplexObject::VertexShiftBound();
+  bool touches = false;
+  int32_t left = 0, bottom = 0, right = 0, top = 0;
+  for (const auto& model : state.Models) {
+    const auto* mesh = dynamic_cast<const ComplexObject*>(model.get());
+    WindowRect rect;
+    if (mesh == nullptr || mesh->BoundsMin().x > mesh->BoundsMax().x ||
+        !CurrentBoxWindowRect(mesh->BoundsMin() - reach, mesh->BoundsMax() + reach, matrix, rect))
+      continue;
+    left = touches ? std::min(left, rect.x) : rect.x;
+    bottom = touches ? std::min(bottom, rect.y) : rect.y;
+    right = touches ? std::max(right, rect.x + rect.width) : rect.x + rect.width;
+    top = touches ? std::max(top, rect.y + rect.height) : rect.y + rect.height;
+    touches = true;
+  }
+  if (touches) box = {left, bottom, right - left, top - bottom};
+  return touches;
 }

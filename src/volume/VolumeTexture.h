@@ -130,6 +130,8 @@ class VolumeTexture : public VolumeParent, public std::enable_shared_from_this<V
   bool RemoveAttachment(const std::shared_ptr<VolumeAttachment>& attachment);
   void ClearAttachments();
   std::vector<std::shared_ptr<VolumeAttachment>> GetAttachments();
+  // Whether the attachment draws would draw anything: one attachment at least is not empty.
+  bool DrawsAttachments();
   virtual void DrawAttachmentsClipped(double value, const glm::dmat4& matrix);
   virtual void DrawAttachmentsWith(const glm::dmat4& matrix);
   virtual void DrawAttachments();

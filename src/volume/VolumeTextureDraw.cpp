@@ -167,6 +167,13 @@ void VolumeTexture::DrawAttachmentsClipped(double value, const glm::dmat4& matri
     if (!attachment->IsEmpty()) attachment->DrawClipped(value, m);
 }
 
+bool VolumeTexture::DrawsAttachments() {
+  ScopedLock lock(attachment_lock_);
+  for (const auto& attachment : attachments_)
+    if (!attachment->IsEmpty()) return true;
+  return false;
+}
+
 void VolumeTexture::DrawAttachmentsWith(const glm::dmat4& matrix) {
   AttachmentDrawScope scope(matrix * GetTransform());
   ScopedLock lock(attachment_lock_);

@@ -282,6 +282,48 @@ TEST_F(SliceViewRender, TheKeyViewsKeptModelsEqualThoseDrawnAfresh) {
   }
 }
 
+// The main axial view keeps its models' layer while nothing it is drawn from changes. After each
+// change the frame must equal one drawn once the view has dropped what it kept.
+TEST_F(SliceViewRender, TheAxialViewsKeptModelsEqualThoseDrawnAfresh) {
+  BodyArea& area = *dazo_.CurrentBodyArea();
+  CurrentDrawSettings& settings = *dazo_.DrawSettings();
+  area.GoToSlice(60);
+  ObjectState* box = ObjectStateRegistry::GetOrCreate(1013);
+  ASSERT_FALSE(box->Models.empty());
+  // Each change is applied on top of the ones before it.
+  const struct {
+    const char* change;
+    std::function<void()> apply;
+    bool shows = true;  // whether the change shows in the frame at all
+  } cases[] = {
+      {"nothing", [] {}, false},
+      {"a highlight", [&] { ObjectStateRegistry::Highlight(box, false); }},
+      {"the highlight put off on the structure", [&] { box->Highlighted = false; }},
+      {"a colour",
+       [&] {
+         box->Color = {200, 0, 200, 255};
+       }},
+      {"the models' opacity",
+       [&] { settings.Opacity2DBezierLeft = settings.Opacity2DBezierRight = 0.8f; }},
+      {"the side of the box hidden", [&] { box->ShowRight = false; }},
+      {"the zoom", [&] { settings.Zoom2D = 1.1f; }},
+      {"the pan", [&] { settings.TranslateX2D = 30; }},
+      {"the placement", [&] { area.AlignTranslate[0] = 25; }},
+      {"the slice moves", [&] { area.SliceUp(); }},
+  };
+  Frame();
+  for (const auto& c : cases) {
+    const std::vector<ColorRGBA> before = Pixels();
+    c.apply();
+    Frame();
+    const std::vector<ColorRGBA> next = Pixels();
+    EXPECT_EQ(!(next == before), c.shows) << c.change;
+    area.DropViewPictures();
+    Frame();
+    EXPECT_TRUE(next == Pixels()) << c.change;
+  }
+}
+
 TEST_F(SliceViewRender, ShiftClickOnTheLeftHalfHidesThatSideOnTheNextFrame) {
   Frame();
   const auto [x, y] = Centre(900);

@@ -1,15 +1,17 @@
-#include "atlas/KeyModelsLayer.h"
+#include "atlas/PassLayer.h"
 
 #include <GL/glew.h>
+
+#include <algorithm>
 
 #include "gui/GLNesting.h"
 #include "platform/CurrentGLContext.h"
 
-KeyModelsLayer::~KeyModelsLayer() {
+PassLayer::~PassLayer() {
   if (platform::IsGLContextCurrent()) DeleteNames();
 }
 
-void KeyModelsLayer::DeleteNames() {
+void PassLayer::DeleteNames() {
   if (framebuffer_ != 0) glDeleteFramebuffers(1, &framebuffer_);
   if (colour_ != 0) glDeleteTextures(1, &colour_);
   if (depth_stencil_ != 0) glDeleteRenderbuffers(1, &depth_stencil_);
@@ -18,7 +20,7 @@ void KeyModelsLayer::DeleteNames() {
   drawn_ = false;
 }
 
-bool KeyModelsLayer::Prepare(const WindowBox& box) {
+bool PassLayer::Prepare(const WindowBox& box) {
   if (framebuffer_ != 0 && width_ == box.width && height_ == box.height) return true;
   DeleteNames();
   GLint previous_texture = 0, previous_renderbuffer = 0, previous_framebuffer = 0;
@@ -31,7 +33,8 @@ bool KeyModelsLayer::Prepare(const WindowBox& box) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, box.width, box.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, box.width, box.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               nullptr);
   glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous_texture));
   glGenRenderbuffers(1, &depth_stencil_);
   glBindRenderbuffer(GL_RENDERBUFFER, depth_stencil_);
@@ -40,7 +43,8 @@ bool KeyModelsLayer::Prepare(const WindowBox& box) {
   glGenFramebuffers(1, &framebuffer_);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer_);
   glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour_, 0);
-  glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth_stencil_);
+  glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                            depth_stencil_);
   const bool complete = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(previous_framebuffer));
   if (!complete) {
@@ -56,15 +60,17 @@ bool KeyModelsLayer::Prepare(const WindowBox& box) {
 // pass (and what it reads of the viewport and the scissor box) lands where it would in the window.
 // The layer starts transparent and keeps the pass premultiplied: colour blended as the pass asks,
 // alpha adding up as coverage.
-void KeyModelsLayer::DrawPass(const WindowBox& box, const std::function<void()>& pass) {
+void PassLayer::DrawPass(const WindowBox& box, const WindowBox& part,
+                         const std::function<void()>& pass) {
   GLint previous_framebuffer = 0, viewport[4] = {};
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous_framebuffer);
   glGetIntegerv(GL_VIEWPORT, viewport);
-  GL::PushAttrib(GL_VIEWPORT_BIT | GL_SCISSOR_BIT | GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT |
-                 GL_STENCIL_BUFFER_BIT);
+  GL::PushAttrib(GL_VIEWPORT_BIT | GL_SCISSOR_BIT | GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT |
+                 GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer_);
   glViewport(viewport[0] - box.left, viewport[1] - box.bottom, viewport[2], viewport[3]);
-  glScissor(0, 0, box.width, box.height);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(part.left - box.left, part.bottom - box.bottom, part.width, part.height);
   glClearColor(0, 0, 0, 0);
   glClearDepth(1);
   glClearStencil(0);
@@ -81,7 +87,7 @@ void KeyModelsLayer::DrawPass(const WindowBox& box, const std::function<void()>&
 
 // The layer's texels onto the box's pixels one to one, without the caller's program, matrices or
 // tests.
-void KeyModelsLayer::LayOver(const WindowBox& box) const {
+void PassLayer::LayOver(const WindowBox& box) const {
   GLint program = 0, viewport[4] = {};
   glGetIntegerv(GL_CURRENT_PROGRAM, &program);
   glGetIntegerv(GL_VIEWPORT, viewport);
@@ -104,7 +110,8 @@ void KeyModelsLayer::LayOver(const WindowBox& box) const {
   glEnable(GL_TEXTURE_2D);
   glBindTexture(GL_TEXTURE_2D, colour_);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-  const double x0 = box.left, y0 = box.bottom, x1 = box.left + box.width, y1 = box.bottom + box.height;
+  const double x0 = box.left, y0 = box.bottom, x1 = box.left + box.width,
+               y1 = box.bottom + box.height;
   glBegin(GL_QUADS);
   glTexCoord2d(0, 0);
   glVertex2d(x0, y0);
@@ -123,19 +130,64 @@ void KeyModelsLayer::LayOver(const WindowBox& box) const {
   glUseProgram(static_cast<GLuint>(program));
 }
 
-void KeyModelsLayer::Draw(const ViewPictureKey& key, const std::function<void()>& pass) {
-  GLint scissor[4] = {};
-  glGetIntegerv(GL_SCISSOR_BOX, scissor);
-  const WindowBox box{scissor[0], scissor[1], scissor[2], scissor[3]};
-  if (glIsEnabled(GL_SCISSOR_TEST) != GL_TRUE || box.width <= 0 || box.height <= 0 || !Prepare(box)) {
+namespace {
+
+// The window part the caller draws into: the viewport, within the scissor box while it is on.
+WindowBox DrawnBox() {
+  GLint viewport[4] = {};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  int32_t left = viewport[0], bottom = viewport[1], right = viewport[0] + viewport[2],
+          top = viewport[1] + viewport[3];
+  if (glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE) {
+    GLint scissor[4] = {};
+    glGetIntegerv(GL_SCISSOR_BOX, scissor);
+    left = std::max(left, scissor[0]);
+    bottom = std::max(bottom, scissor[1]);
+    right = std::min(right, scissor[0] + scissor[2]);
+    top = std::min(top, scissor[1] + scissor[3]);
+  }
+  return {left, bottom, std::max(0, right - left), std::max(0, top - bottom)};
+}
+
+}  // namespace
+
+WindowBox PassLayer::ChangedPart(const std::vector<StateLook>& looks, const StateArea& area_of,
+                                 const WindowBox& box) const {
+  int32_t left = box.left + box.width, bottom = box.bottom + box.height, right = box.left,
+          top = box.bottom;
+  for (size_t i = 0; i < looks.size(); ++i) {
+    WindowBox touched;
+    if (looks[i] == looks_[i] || looks[i].state == nullptr || !area_of(*looks[i].state, touched))
+      continue;
+    left = std::min(left, touched.left);
+    bottom = std::min(bottom, touched.bottom);
+    right = std::max(right, touched.left + touched.width);
+    top = std::max(top, touched.bottom + touched.height);
+  }
+  left = std::max(left, box.left);
+  bottom = std::max(bottom, box.bottom);
+  right = std::min(right, box.left + box.width);
+  top = std::min(top, box.bottom + box.height);
+  return {left, bottom, std::max(0, right - left), std::max(0, top - bottom)};
+}
+
+void PassLayer::Draw(const ViewPictureKey& key, const std::vector<StateLook>& looks,
+                     const StateArea& area_of, const std::function<void()>& pass) {
+  const WindowBox box = DrawnBox();
+  if (box.width <= 0 || box.height <= 0 || !Prepare(box)) {
     pass();
     return;
   }
-  if (!drawn_ || key != key_ || !(box == box_)) {
-    DrawPass(box, pass);
-    key_ = key;
-    box_ = box;
-    drawn_ = true;
+  // The key holds each state in drawing order, so equal keys line the looks up state by state.
+  if (!drawn_ || key != key_ || !(box == box_) || looks.size() != looks_.size()) {
+    DrawPass(box, box, pass);
+  } else if (looks != looks_) {
+    const WindowBox part = ChangedPart(looks, area_of, box);
+    if (part.width > 0 && part.height > 0) DrawPass(box, part, pass);
   }
+  key_ = key;
+  looks_ = looks;
+  box_ = box;
+  drawn_ = true;
   LayOver(box);
 }
