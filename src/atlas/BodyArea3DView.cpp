@@ -48,29 +48,39 @@ void DrawModelsCapped(const glm::dvec3& extent, const glm::dmat4& model) {
 }
 
 // Everything the models' picture is drawn from, read once the view's matrices and the models'
-// program are set: the GL state with the program's uniforms, the placement, the states and models,
-// and the clip planes that cut and cap them.
-ViewPictureKey ModelsPictureKey(const BodyArea& area) {
+// program are set: the GL state with the program's uniforms, the placement, the states and models
+// (each state's look apart, in `looks`), and the clip planes that cut and cap them.
+ViewPictureKey ModelsPictureKey(const BodyArea& area, std::vector<StateLook>& looks) {
   ViewPictureKey key;
   AddCurrentGLState(key);
   key.Add(area.ModelTransform3D());
   const glm::dvec3 reach = ComplexObject::VertexShiftBound();
   key.Add(&reach.x, 3);
-  AddModelStates(key);
+  AddModelStates(key, looks);
   AddClipPlaneRecords(key);
   return key;
 }
 
 // The models over the cleared view. Their picture is the same again while nothing it is drawn from
-// changes, and is then copied back (with the depth and stencil it leaves); the ray caster's
+// changes, and is then copied back (with the depth and stencil it leaves); when only structures'
+// looks changed, the part they can touch is cleared and drawn again over it. The ray caster's
 // picture and a spinning view change every frame and are drawn afresh.
 void DrawModelsPicture(const BodyArea& area, ViewPicture& picture, const WindowBox& box, bool keep) {
-  const ViewPictureKey key = keep ? ModelsPictureKey(area) : ViewPictureKey{};
-  if (picture.Restore(key, box)) return;
+  std::vector<StateLook> looks;
+  const ViewPictureKey key = keep ? ModelsPictureKey(area, looks) : ViewPictureKey{};
+  const glm::dmat4 model = area.ModelTransform3D();
+  const auto area_of = [&model](const ObjectState& state, WindowBox& touched) {
+    return ModelsWindowBox(state, model, touched);
+  };
+  const WindowBox part = picture.Restore(key, looks, box, area_of);
+  if (part.width <= 0 || part.height <= 0) return;
+  GL::PushAttrib(GL_SCISSOR_BIT);
+  glScissor(part.left, part.bottom, part.width, part.height);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-  DrawModelsCapped(glm::dvec3(area.ScaleX, area.ScaleY, area.ScaleZ), area.ModelTransform3D());
+  DrawModelsCapped(glm::dvec3(area.ScaleX, area.ScaleY, area.ScaleZ), model);
+  GL::PopAttrib();
   if (keep)
-    picture.Keep(key, box);
+    picture.Keep(key, looks, box);
   else
     picture.Drop();
 }

@@ -6,26 +6,11 @@
 // GL thread only (the uploads are read there); takes the registry's lock.
 #pragma once
 
-#include <array>
-#include <cstdint>
 #include <vector>
 
 #include <glm/mat4x4.hpp>
 
 #include "atlas/ViewPicture.h"
-
-class ObjectState;
-
-// How one structure of a pass looks: its sides shown, its highlight and its colour. A change of
-// these draws that structure's models alone otherwise, and leaves every other one as it was.
-struct StateLook {
-  const ObjectState* state = nullptr;
-  std::array<int32_t, 7> values{};
-  bool operator==(const StateLook& other) const {
-    return state == other.state && values == other.values;
-  }
-  bool operator!=(const StateLook& other) const { return !(*this == other); }
-};
 
 void AddModelStates(ViewPictureKey& key);
 // The same, but each state's look goes to `looks` (in drawing order) instead of the key.

@@ -151,26 +151,6 @@ WindowBox DrawnBox() {
 
 }  // namespace
 
-WindowBox PassLayer::ChangedPart(const std::vector<StateLook>& looks, const StateArea& area_of,
-                                 const WindowBox& box) const {
-  int32_t left = box.left + box.width, bottom = box.bottom + box.height, right = box.left,
-          top = box.bottom;
-  for (size_t i = 0; i < looks.size(); ++i) {
-    WindowBox touched;
-    if (looks[i] == looks_[i] || looks[i].state == nullptr || !area_of(*looks[i].state, touched))
-      continue;
-    left = std::min(left, touched.left);
-    bottom = std::min(bottom, touched.bottom);
-    right = std::max(right, touched.left + touched.width);
-    top = std::max(top, touched.bottom + touched.height);
-  }
-  left = std::max(left, box.left);
-  bottom = std::max(bottom, box.bottom);
-  right = std::min(right, box.left + box.width);
-  top = std::min(top, box.bottom + box.height);
-  return {left, bottom, std::max(0, right - left), std::max(0, top - bottom)};
-}
-
 void PassLayer::Draw(const ViewPictureKey& key, const std::vector<StateLook>& looks,
                      const StateArea& area_of, const std::function<void()>& pass) {
   const WindowBox box = DrawnBox();
@@ -182,7 +162,7 @@ void PassLayer::Draw(const ViewPictureKey& key, const std::vector<StateLook>& lo
   if (!drawn_ || key != key_ || !(box == box_) || looks.size() != looks_.size()) {
     DrawPass(box, box, pass);
   } else if (looks != looks_) {
-    const WindowBox part = ChangedPart(looks, area_of, box);
+    const WindowBox part = ChangedLooksPart(looks, looks_, area_of, box);
     if (part.width > 0 && part.height > 0) DrawPass(box, part, pass);
   }
   key_ = key;

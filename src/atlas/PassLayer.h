@@ -13,7 +13,6 @@
 #include <functional>
 #include <vector>
 
-#include "atlas/ModelPassKey.h"
 #include "atlas/ViewPicture.h"
 
 class PassLayer {
@@ -22,9 +21,6 @@ class PassLayer {
   PassLayer(const PassLayer&) = delete;
   PassLayer& operator=(const PassLayer&) = delete;
   ~PassLayer();
-
-  // The window part a structure's draws in the pass can touch; false when none of the view.
-  using StateArea = std::function<bool(const ObjectState&, WindowBox&)>;
 
   // Runs `pass` into the layer when the key, a structure's look or the view's box (the viewport,
   // cut down by the scissor box while scissoring is on) changed, then lays the layer over that

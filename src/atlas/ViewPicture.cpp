@@ -2,6 +2,7 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -175,6 +176,26 @@ void AddCurrentGLState(ViewPictureKey& key) {
   }
 }
 
+WindowBox ChangedLooksPart(const std::vector<StateLook>& now, const std::vector<StateLook>& before,
+                           const StateArea& area_of, const WindowBox& box) {
+  int32_t left = box.left + box.width, bottom = box.bottom + box.height, right = box.left,
+          top = box.bottom;
+  for (size_t i = 0; i < now.size() && i < before.size(); ++i) {
+    WindowBox touched;
+    if (now[i] == before[i] || now[i].state == nullptr || !area_of(*now[i].state, touched))
+      continue;
+    left = std::min(left, touched.left);
+    bottom = std::min(bottom, touched.bottom);
+    right = std::max(right, touched.left + touched.width);
+    top = std::max(top, touched.bottom + touched.height);
+  }
+  left = std::max(left, box.left);
+  bottom = std::max(bottom, box.bottom);
+  right = std::min(right, box.left + box.width);
+  top = std::min(top, box.bottom + box.height);
+  return {left, bottom, std::max(0, right - left), std::max(0, top - bottom)};
+}
+
 // The names belong to the context the view draws in; without one they went with it.
 ViewPicture::~ViewPicture() {
   if (platform::IsGLContextCurrent()) DeleteNames();
@@ -191,29 +212,38 @@ void ViewPicture::DeleteNames() {
 void ViewPicture::Drop() {
   kept_ = false;
   key_ = {};
+  looks_.clear();
   drawn_ = {};
+  drawn_looks_.clear();
 }
 
-bool ViewPicture::Restore(const ViewPictureKey& key, const WindowBox& box) {
-  if (!kept_ || key.Empty() || !(box == box_) || key != key_) return false;
+WindowBox ViewPicture::Restore(const ViewPictureKey& key, const std::vector<StateLook>& looks,
+                               const WindowBox& box, const StateArea& area_of) {
+  if (!kept_ || key.Empty() || !(box == box_) || key != key_ || looks.size() != looks_.size())
+    return box;
   GLint window = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &window);
   Copy(framebuffer_, static_cast<GLuint>(window), {0, 0, box.width, box.height}, box);
-  return true;
+  return ChangedLooksPart(looks, looks_, area_of, box);
 }
 
-void ViewPicture::Keep(const ViewPictureKey& key, const WindowBox& box) {
+void ViewPicture::Keep(const ViewPictureKey& key, const std::vector<StateLook>& looks,
+                       const WindowBox& box) {
   // A picture is copied once it was drawn twice alike: while something changes every frame the
   // copy would only cost time.
-  const bool again = key == drawn_ && box == drawn_box_;
-  Drop();
+  const bool again = key == drawn_ && looks == drawn_looks_ && box == drawn_box_;
   drawn_ = key;
+  drawn_looks_ = looks;
   drawn_box_ = box;
-  if (!again || key.Empty() || box.width <= 0 || box.height <= 0 || !Prepare(box)) return;
+  if (!again || key.Empty() || box.width <= 0 || box.height <= 0) return;
+  if (kept_ && key == key_ && looks == looks_ && box == box_) return;  // it is the kept one
+  kept_ = false;
+  if (!Prepare(box)) return;
   GLint window = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &window);
   Copy(static_cast<GLuint>(window), framebuffer_, box, {0, 0, box.width, box.height});
   key_ = key;
+  looks_ = looks;
   box_ = box;
   kept_ = true;
 }
