@@ -8,9 +8,17 @@
 // often: their single runs spread most), ours and ITK's in turn, and the fastest run of each
 // counts, so that a busy machine's slow moments do not decide the ratio. Printed as time ratios
 // against the target (within 1.1 times ITK), each with the ratio of the fastest runs in processor
-// time of the whole process, which the machine's other work moves less.
+// time of the whole process, which the machine's other work moves less. Beside them, the median
+// over the repetitions of ours / ITK's run of the same repetition (wall and processor time): the
+// two runs of a pair follow each other, so the machine's load, which drifts over seconds, weighs
+// on both alike, and one lucky or unlucky run cannot move the median as it moves a fastest run.
+// Before each run the allocator hands its free memory back to the system, as a plain ITK program
+// starts with a fresh heap: otherwise a run found warm pages or none depending on what the run
+// before it (ours or ITK's, another stage) left, and the first of each pair paid for the other's.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -40,7 +48,7 @@
 
 namespace {
 constexpr uint32_t kWorkUnits = 4;
-int RepetitionsFor(int size) { return size <= 64 ? 11 : 5; }
+int RepetitionsFor(int size) { return size <= 64 ? 21 : 5; }
 
 std::shared_ptr<BasicVolumeTexture> Phantom(int32_t size, bool moving) {
   const double spacing = 96.0 / size;
@@ -79,6 +87,7 @@ void Ours(benchmark::State& state, Stage stage) {
     state.PauseTiming();
     Pair pair(size);
     const auto fixed = MakeVolumeImage(pair.fixed), moving = MakeVolumeImage(pair.moving);
+    malloc_trim(0);
     state.ResumeTiming();
     if (stage == kTranslation) RegisterTranslation(fixed, moving, pair.moving);
     if (stage == kVersor) RegisterVersorRigid(fixed, moving, pair.moving);
@@ -207,6 +216,7 @@ void Itk(benchmark::State& state, Stage stage) {
     state.PauseTiming();
     Pair pair(size);
     const auto fixed = MakeVolumeImage(pair.fixed), moving = MakeVolumeImage(pair.moving);
+    malloc_trim(0);
     state.ResumeTiming();
     if (stage == kTranslation) ItkTranslation(fixed, moving);
     if (stage == kVersor) ItkVersor(fixed, moving);
@@ -238,12 +248,13 @@ void RegisterInTurn() {
 
 // Prints every run, but hands the ratio reporter only a run faster than any before of the same
 // benchmark, so the ratios compare the fastest runs of ours and ITK's; keeps the least processor
-// time of each benchmark too.
+// time of each benchmark, and every run's times in the order they ran, too.
 class FastestRunReporter : public RatioReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       const std::string name = run.benchmark_name();
+      in_order_[name].push_back({run.real_accumulated_time, run.cpu_accumulated_time});
       const auto least = least_cpu_.find(name);
       if (least == least_cpu_.end() || run.cpu_accumulated_time < least->second)
         least_cpu_[name] = run.cpu_accumulated_time;
@@ -265,9 +276,38 @@ class FastestRunReporter : public RatioReporter {
                 b->second * 1e3, a->second / b->second);
   }
 
+  // The median of ours / anchor over the repetitions, the k-th run of each making a pair, in wall
+  // time (against the target) and in processor time.
+  void PrintPairedRatios(const std::string& ours, const std::string& anchor, double target) const {
+    const auto a = in_order_.find(ours), b = in_order_.find(anchor);
+    if (a == in_order_.end() || b == in_order_.end()) return;
+    std::vector<double> wall, processor;
+    for (std::size_t k = 0; k < std::min(a->second.size(), b->second.size()); ++k) {
+      const Times& x = a->second[k];
+      const Times& y = b->second[k];
+      if (y.wall <= 0 || y.processor <= 0) continue;
+      wall.push_back(x.wall / y.wall);
+      processor.push_back(x.processor / y.processor);
+    }
+    if (wall.empty()) return;
+    const double wall_median = Median(wall);
+    std::printf("  %-44s %2zu pairs: %6.2f  (target %.2f: %s); processor time %6.2f\n",
+                "  median of paired runs", wall.size(), wall_median, target,
+                wall_median <= target ? "met" : "NOT MET", Median(processor));
+  }
+
  private:
+  struct Times {
+    double wall, processor;
+  };
+  static double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+  }
   std::map<std::string, double> best_;
   std::map<std::string, double> least_cpu_;
+  std::map<std::string, std::vector<Times>> in_order_;
 };
 
 }  // namespace
@@ -288,6 +328,7 @@ int main(int argc, char** argv) {
       reporter.PrintTimeRatio(what.c_str(), ours.c_str(), itk.c_str(), 1.1);
       const std::string options = "/iterations:1/process_time";
       reporter.PrintProcessorRatio(ours + options, itk + options);
+      reporter.PrintPairedRatios(ours + options, itk + options, 1.1);
     }
   benchmark::Shutdown();
   return 0;

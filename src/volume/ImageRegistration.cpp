@@ -8,8 +8,8 @@
 #include <itkLinearInterpolateImageFunction.h>
 #include <itkMultiResolutionImageRegistrationMethod.h>
 #include <itkRegularStepGradientDescentOptimizer.h>
-#include <itkRescaleIntensityImageFilter.h>
 #include <itkResampleImageFilter.h>
+#include <itkRescaleIntensityImageFilter.h>
 #include <itkSubtractImageFilter.h>
 #include <itkVersorRigid3DTransform.h>
 #include <itkVersorRigid3DTransformOptimizer.h>
@@ -172,99 +172,166 @@ void AddResults(const Stage& stage, const Transform* transform, float outside,
   stage.set->AddVolume(resampled_volume);
   stage.set->AddVolume(difference_volume);
 }
-}  // namespace
+// What a stage's registration leaves once its method, metric, optimizer and observer are gone:
+// the final transform (the used one's fixed parameters, the last parameters) and those parameters.
+// Ending the registration before the result volumes are made lets them take the memory the
+// metric's gradient image and samples held instead of fresh pages, and keeps the stage's peak
+// memory down to the larger of the two.
+template <class Transform>
+struct Registered {
+  typename Transform::Pointer transform;
+  typename Transform::ParametersType last;
+};
 
-// Ends a stage that succeeded: the final transform from the last parameters, its two result
-// volumes, the moving volume's new matrix and the log line.
+template <class Transform, class Method>
+Registered<Transform> Finish(const Transform& used, const Method& registration) {
+  Registered<Transform> result{Transform::New(), registration.GetLastTransformParameters()};
+  result.transform->SetFixedParameters(used.GetFixedParameters());
+  result.transform->SetParameters(result.last);
+  return result;
+}
+
+Registered<TranslationTransform> RunTranslation(const Stage& stage,
+                                                const std::shared_ptr<BasicVolumeTexture>& volume) {
+  auto transform = TranslationTransform::New();
+  TranslationTransform::ParametersType initial(transform->GetNumberOfParameters());
+  initial.Fill(0.0);
+
+  auto metric = CreateMattesMetric();
+  auto optimizer = GradientOptimizer::New();
+  optimizer->SetMaximumStepLength(5.0);
+  optimizer->SetMinimumStepLength(0.0001);
+  optimizer->SetNumberOfIterations(2048);
+  auto observer = BasicCommandIterationUpdate::New();
+  observer->Hold(volume, stage.frame, glm::dvec3(0.0));
+  optimizer->AddObserver(itk::IterationEvent(), observer);
+
+  auto registration = Registration::New();
+  ConnectStage(*registration, metric, optimizer, transform, stage);
+  registration->SetInitialTransformParameters(initial);
+  registration->SetNumberOfWorkUnits(metric->GetNumberOfWorkUnits());
+  registration->Update();
+  return Finish(*transform, *registration);
+}
+
+Registered<VersorTransform> RunVersorRigid(const Stage& stage,
+                                           const std::shared_ptr<BasicVolumeTexture>& volume) {
+  auto transform = VersorTransform::New();
+  transform->SetIdentity();
+  VersorTransform::VersorType no_rotation;
+  VersorTransform::VersorType::VectorType axis;
+  axis[0] = 0;
+  axis[1] = 0;
+  axis[2] = 1;
+  no_rotation.Set(axis, 0.0);
+  transform->SetRotation(no_rotation);
+  InitializeCenteredTransform(transform.GetPointer(), stage.fixed.GetPointer(),
+                              stage.moving.GetPointer());
+
+  auto metric = MattesMetric::New();  // ITK's default bins and samples
+  ApplyRunSettings(*metric);
+  auto optimizer = VersorOptimizer::New();
+  VersorOptimizer::ScalesType scales(transform->GetNumberOfParameters());
+  for (unsigned i = 0; i < 3; ++i) scales[i] = 1.0;
+  for (unsigned i = 3; i < 6; ++i) scales[i] = 0.0001;
+  optimizer->SetScales(scales);
+  optimizer->SetGradientMagnitudeTolerance(1e-35);
+  optimizer->SetMaximumStepLength(0.1);
+  optimizer->SetMinimumStepLength(0.000001);
+  optimizer->SetNumberOfIterations(4096);
+  auto observer = VersorCommandIterationUpdate::New();
+  observer->Hold(volume, stage.frame, CentreOf(transform->GetFixedParameters()));
+  optimizer->AddObserver(itk::IterationEvent(), observer);
+
+  auto registration = Registration::New();
+  ConnectStage(*registration, metric, optimizer, transform, stage);
+  registration->SetInitialTransformParameters(transform->GetParameters());
+  registration->SetNumberOfWorkUnits(metric->GetNumberOfWorkUnits());
+  registration->Update();
+  return Finish(*transform, *registration);
+}
+
+Registered<AffineTransform> RunAffineMultiResolution(
+    const Stage& stage, const std::shared_ptr<BasicVolumeTexture>& volume) {
+  // Start where the earlier stages left the moving volume, in ITK's physical frame.
+  const glm::dmat4 start = ToPhysicalFrame(stage.matrix_before, stage.frame);
+  auto transform = AffineTransform::New();
+  transform->SetIdentity();
+  AffineTransform::MatrixType linear;
+  AffineTransform::OutputVectorType offset;
+  for (unsigned row = 0; row < 3; ++row) {
+    for (unsigned column = 0; column < 3; ++column) linear[row][column] = start[column][row];
+    offset[row] = start[3][row];
+  }
+  transform->SetMatrix(linear);
+  transform->SetOffset(offset);
+  InitializeCenteredTransform(transform.GetPointer(), stage.fixed.GetPointer(),
+                              stage.moving.GetPointer());
+
+  auto metric = CreateMattesMetric();
+  auto optimizer = GradientOptimizer::New();
+  GradientOptimizer::ScalesType scales(transform->GetNumberOfParameters());
+  for (unsigned i = 0; i < 9; ++i) scales[i] = 1.0;
+  for (unsigned i = 9; i < 12; ++i) scales[i] = kAffineTranslationScale;
+  optimizer->SetScales(scales);
+  optimizer->SetMaximumStepLength(1.0);
+  optimizer->SetMinimumStepLength(0.0001);
+  optimizer->SetNumberOfIterations(4096);
+  optimizer->SetRelaxationFactor(0.8);
+  optimizer->MinimizeOn();
+  auto observer = AffineCommandIterationUpdate::New();
+  observer->Hold(volume, stage.frame, CentreOf(transform->GetFixedParameters()));
+  optimizer->AddObserver(itk::IterationEvent(), observer);
+
+  auto registration = MultiResolutionRegistration::New();
+  registration->SetNumberOfLevels(3);
+  ConnectStage(*registration, metric, optimizer, transform, stage);
+  registration->SetInitialTransformParameters(transform->GetParameters());
+  registration->AddObserver(itk::IterationEvent(), MultiResolutionCommand::New());
+  registration->Update();
+  std::cout << "Optimizer stop condition: " << optimizer->GetStopConditionDescription()
+            << std::endl;
+  return Finish(*transform, *registration);
+}
+
+// Ends a stage that succeeded: its two result volumes, the moving volume's new matrix and the log
+// line.
 template <typename Transform>
-typename Transform::Pointer FinishStage(const Stage& stage, const Transform& used,
-                                        const typename Transform::ParametersType& last,
+typename Transform::Pointer FinishStage(const Stage& stage,
+                                        const typename Transform::Pointer& final_transform,
                                         const glm::dmat4& matrix,
                                         const std::shared_ptr<BasicVolumeTexture>& volume) {
-  auto final_transform = Transform::New();
-  final_transform->SetFixedParameters(used.GetFixedParameters());
-  final_transform->SetParameters(last);
   AddResults(stage, final_transform.GetPointer(), 0.1f, kResampledAffine, true);
   volume->SetRegistrationMatrix(matrix);
   Log(MatrixToText(matrix) + PrintoutOf(*final_transform) + "\n");
   return final_transform;
 }
+}  // namespace
 
-TranslationTransform::Pointer RegisterTranslation(const RegistrationImage::Pointer& fixed,
-                                                  const RegistrationImage::Pointer& moving,
-                                                  const std::shared_ptr<BasicVolumeTexture>& volume) {
+TranslationTransform::Pointer RegisterTranslation(
+    const RegistrationImage::Pointer& fixed, const RegistrationImage::Pointer& moving,
+    const std::shared_ptr<BasicVolumeTexture>& volume) {
   Stage stage;
   if (!BeginStage(fixed, moving, volume, stage)) return nullptr;
   try {
-    auto transform = TranslationTransform::New();
-    TranslationTransform::ParametersType initial(transform->GetNumberOfParameters());
-    initial.Fill(0.0);
-
-    auto metric = CreateMattesMetric();
-    auto optimizer = GradientOptimizer::New();
-    optimizer->SetMaximumStepLength(5.0);
-    optimizer->SetMinimumStepLength(0.0001);
-    optimizer->SetNumberOfIterations(2048);
-    auto observer = BasicCommandIterationUpdate::New();
-    observer->Hold(volume, stage.frame, glm::dvec3(0.0));
-    optimizer->AddObserver(itk::IterationEvent(), observer);
-
-    auto registration = Registration::New();
-    ConnectStage(*registration, metric, optimizer, transform, stage);
-    registration->SetInitialTransformParameters(initial);
-    registration->SetNumberOfWorkUnits(metric->GetNumberOfWorkUnits());
-    registration->Update();
-
-    const auto last = registration->GetLastTransformParameters();
-    const glm::dmat4 matrix = ToVolumeFrame(TranslationParametersToMatrix(last), stage.frame);
-    return FinishStage<TranslationTransform>(stage, *transform, last, matrix, volume);
+    const Registered<TranslationTransform> registered = RunTranslation(stage, volume);
+    const glm::dmat4 matrix =
+        ToVolumeFrame(TranslationParametersToMatrix(registered.last), stage.frame);
+    return FinishStage<TranslationTransform>(stage, registered.transform, matrix, volume);
   } catch (const itk::ExceptionObject& error) {
     FailStage("Translation", error, std::cerr, volume, stage);
     return nullptr;
   }
 }
 
-bool RegisterVersorRigid(const RegistrationImage::Pointer& fixed, const RegistrationImage::Pointer& moving,
+bool RegisterVersorRigid(const RegistrationImage::Pointer& fixed,
+                         const RegistrationImage::Pointer& moving,
                          const std::shared_ptr<BasicVolumeTexture>& volume) {
   Stage stage;
   if (!BeginStage(fixed, moving, volume, stage)) return false;
   try {
-    auto transform = VersorTransform::New();
-    transform->SetIdentity();
-    VersorTransform::VersorType no_rotation;
-    VersorTransform::VersorType::VectorType axis;
-    axis[0] = 0;
-    axis[1] = 0;
-    axis[2] = 1;
-    no_rotation.Set(axis, 0.0);
-    transform->SetRotation(no_rotation);
-    InitializeCenteredTransform(transform.GetPointer(), stage.fixed.GetPointer(), stage.moving.GetPointer());
-
-    auto metric = MattesMetric::New();  // ITK's default bins and samples
-    ApplyRunSettings(*metric);
-    auto optimizer = VersorOptimizer::New();
-    VersorOptimizer::ScalesType scales(transform->GetNumberOfParameters());
-    for (unsigned i = 0; i < 3; ++i) scales[i] = 1.0;
-    for (unsigned i = 3; i < 6; ++i) scales[i] = 0.0001;
-    optimizer->SetScales(scales);
-    optimizer->SetGradientMagnitudeTolerance(1e-35);
-    optimizer->SetMaximumStepLength(0.1);
-    optimizer->SetMinimumStepLength(0.000001);
-    optimizer->SetNumberOfIterations(4096);
-    auto observer = VersorCommandIterationUpdate::New();
-    observer->Hold(volume, stage.frame, CentreOf(transform->GetFixedParameters()));
-    optimizer->AddObserver(itk::IterationEvent(), observer);
-
-    auto registration = Registration::New();
-    ConnectStage(*registration, metric, optimizer, transform, stage);
-    registration->SetInitialTransformParameters(transform->GetParameters());
-    registration->SetNumberOfWorkUnits(metric->GetNumberOfWorkUnits());
-    registration->Update();
-
-    auto final_transform = VersorTransform::New();
-    final_transform->SetFixedParameters(transform->GetFixedParameters());
-    final_transform->SetParameters(registration->GetLastTransformParameters());
-    AddResults(stage, final_transform.GetPointer(), 0.0f, kResampled, false);
+    const Registered<VersorTransform> registered = RunVersorRigid(stage, volume);
+    AddResults(stage, registered.transform.GetPointer(), 0.0f, kResampled, false);
     return true;
   } catch (const itk::ExceptionObject& error) {
     FailStage("Versor", error, std::cerr, volume, stage);
@@ -272,53 +339,17 @@ bool RegisterVersorRigid(const RegistrationImage::Pointer& fixed, const Registra
   }
 }
 
-AffineTransform::Pointer RegisterAffineMultiResolution(const RegistrationImage::Pointer& fixed,
-                                                       const RegistrationImage::Pointer& moving,
-                                                       const std::shared_ptr<BasicVolumeTexture>& volume) {
+AffineTransform::Pointer RegisterAffineMultiResolution(
+    const RegistrationImage::Pointer& fixed, const RegistrationImage::Pointer& moving,
+    const std::shared_ptr<BasicVolumeTexture>& volume) {
   Stage stage;
   if (!BeginStage(fixed, moving, volume, stage)) return nullptr;
   try {
-    // Start where the earlier stages left the moving volume, in ITK's physical frame.
-    const glm::dmat4 start = ToPhysicalFrame(stage.matrix_before, stage.frame);
-    auto transform = AffineTransform::New();
-    transform->SetIdentity();
-    AffineTransform::MatrixType linear;
-    AffineTransform::OutputVectorType offset;
-    for (unsigned row = 0; row < 3; ++row) {
-      for (unsigned column = 0; column < 3; ++column) linear[row][column] = start[column][row];
-      offset[row] = start[3][row];
-    }
-    transform->SetMatrix(linear);
-    transform->SetOffset(offset);
-    InitializeCenteredTransform(transform.GetPointer(), stage.fixed.GetPointer(), stage.moving.GetPointer());
-
-    auto metric = CreateMattesMetric();
-    auto optimizer = GradientOptimizer::New();
-    GradientOptimizer::ScalesType scales(transform->GetNumberOfParameters());
-    for (unsigned i = 0; i < 9; ++i) scales[i] = 1.0;
-    for (unsigned i = 9; i < 12; ++i) scales[i] = kAffineTranslationScale;
-    optimizer->SetScales(scales);
-    optimizer->SetMaximumStepLength(1.0);
-    optimizer->SetMinimumStepLength(0.0001);
-    optimizer->SetNumberOfIterations(4096);
-    optimizer->SetRelaxationFactor(0.8);
-    optimizer->MinimizeOn();
-    const glm::dvec3 centre = CentreOf(transform->GetFixedParameters());
-    auto observer = AffineCommandIterationUpdate::New();
-    observer->Hold(volume, stage.frame, centre);
-    optimizer->AddObserver(itk::IterationEvent(), observer);
-
-    auto registration = MultiResolutionRegistration::New();
-    registration->SetNumberOfLevels(3);
-    ConnectStage(*registration, metric, optimizer, transform, stage);
-    registration->SetInitialTransformParameters(transform->GetParameters());
-    registration->AddObserver(itk::IterationEvent(), MultiResolutionCommand::New());
-    registration->Update();
-    std::cout << "Optimizer stop condition: " << optimizer->GetStopConditionDescription() << std::endl;
-
-    const auto last = registration->GetLastTransformParameters();
-    const glm::dmat4 matrix = ToVolumeFrame(AffineParametersToMatrix(last, centre), stage.frame);
-    return FinishStage<AffineTransform>(stage, *transform, last, matrix, volume);
+    const Registered<AffineTransform> registered = RunAffineMultiResolution(stage, volume);
+    const glm::dvec3 centre = CentreOf(registered.transform->GetFixedParameters());
+    const glm::dmat4 matrix =
+        ToVolumeFrame(AffineParametersToMatrix(registered.last, centre), stage.frame);
+    return FinishStage<AffineTransform>(stage, registered.transform, matrix, volume);
   } catch (const itk::ExceptionObject& error) {
     FailStage("Affine", error, std::cout, volume, stage);
     return nullptr;

@@ -18,30 +18,32 @@ struct PixelRange {
 template <class Image>
 PixelRange TakePixels(const Image& image, double divisor, std::vector<float>& voxels) {
   using Pixel = typename Image::PixelType;
-  Pixel lowest = itk::NumericTraits<Pixel>::max();
-  Pixel highest = itk::NumericTraits<Pixel>::NonpositiveMin();
   const auto& region = image.GetLargestPossibleRegion();
-  itk::ImageRegionConstIterator<Image> pixel(&image, region);
-  // A filter that wrote straight into the voxels leaves only the range to find.
-  const bool in_place = static_cast<const void*>(image.GetBufferPointer()) == voxels.data() &&
-                        voxels.size() == region.GetNumberOfPixels() && divisor == 1.0;
+  // A filter that wrote straight into the voxels leaves only the range to find, in one flat pass
+  // over the buffer.
+  if (static_cast<const void*>(image.GetBufferPointer()) == voxels.data() &&
+      voxels.size() == region.GetNumberOfPixels() && divisor == 1.0) {
+    const FloatRange range = RangeOfValues(voxels.data(), voxels.size());
+    return {static_cast<double>(range.lowest), static_cast<double>(range.highest)};
+  }
   // Otherwise filled by appending, without a zero-filling pass first; backed by huge pages where
   // whole ones fit and by pages mapped in one call ahead of the loop, the fresh voxels' first
   // touch costs a fraction of one fault per small page.
+  Pixel lowest = itk::NumericTraits<Pixel>::max();
+  Pixel highest = itk::NumericTraits<Pixel>::NonpositiveMin();
   std::vector<float> taken;
-  if (!in_place) {
-    taken.reserve(region.GetNumberOfPixels());
-    const std::size_t bytes = region.GetNumberOfPixels() * sizeof(float);
-    platform::AdviseHugePages(taken.data(), bytes);
-    platform::PrefaultPages(taken.data(), bytes);
-  }
+  taken.reserve(region.GetNumberOfPixels());
+  const std::size_t bytes = region.GetNumberOfPixels() * sizeof(float);
+  platform::AdviseHugePages(taken.data(), bytes);
+  platform::PrefaultPages(taken.data(), bytes);
+  itk::ImageRegionConstIterator<Image> pixel(&image, region);
   for (pixel.GoToBegin(); !pixel.IsAtEnd(); ++pixel) {
     const Pixel value = pixel.Get();
     if (value > highest) highest = value;
     if (value < lowest) lowest = value;
-    if (!in_place) taken.push_back(static_cast<float>(static_cast<double>(value) / divisor));
+    taken.push_back(static_cast<float>(static_cast<double>(value) / divisor));
   }
-  if (!in_place) voxels.swap(taken);
+  voxels.swap(taken);
   return {static_cast<double>(lowest), static_cast<double>(highest)};
 }
 
@@ -80,8 +82,10 @@ bool SeriesVolume::SetImage(const std::string& series_name, FloatImage::Pointer 
   if (!image) return false;
   const PixelRange pixels = TakeImage(*this, series_name, *image, 1.0);
   const double spread = std::fabs(pixels.highest - pixels.lowest);
+  // Rescaled by the range already found, without a second search.
   if (pixels.lowest < 0 || pixels.highest > 1 || pixels.highest - pixels.lowest < 0.5)
-    RescaleToUnitRange(voxels.data(), dimensions);
+    RescaleToUnitRange(voxels.data(), voxels.size(),
+                       {static_cast<float>(pixels.lowest), static_cast<float>(pixels.highest)});
   minimum = 0;
   maximum = 1;
   pixel_type = glformat::kFloat;
