@@ -255,8 +255,8 @@ class PassTimedRenderer : public VolumeRenderer {
                const glm::ivec2& interleave) override {
     ray += Timed([&] { VolumeRenderer::RayCast(volume, fbo, slices_divisor, interleave); });
   }
-  void CompositeResult(const FrameBufferObject& fbo, int32_t attachment) override {
-    composite += Timed([&] { VolumeRenderer::CompositeResult(fbo, attachment); });
+  void CompositeResult(const FrameBufferObject& fbo, const glm::ivec2& interleave) override {
+    composite += Timed([&] { VolumeRenderer::CompositeResult(fbo, interleave); });
   }
 
  private:
@@ -273,8 +273,8 @@ class PassTimedRenderer : public VolumeRenderer {
 // PassTimes/N/L/E/S: a frame's passes, each finished, in milliseconds of processor time per frame
 // (all threads; a loaded machine changes it far less than waiting): the slice clear (as the 3D
 // view begins its slices; without them the ray caster's own clear counts in the rest), the face
-// passes, the ray pass, compositing, and the rest of the frame (the gather pass of the held frame
-// and the state changes).
+// passes, the ray pass, compositing (of the held frame: with reading its interleaved image back in
+// order), and the rest of the frame (the state changes).
 void PassTimes(benchmark::State& state) {
   const int side = static_cast<int>(state.range(0));
   OurScene* scene = PrepareOurs(state, side);

@@ -189,8 +189,7 @@ void VolumeRenderer::Render(const std::shared_ptr<BasicVolumeTexture>& volume) {
   }
   const glm::ivec2 interleave = InterleaveTiles(*fbo);
   RayCast(*volume, *fbo, slices_divisor, interleave);
-  if (interleave.x > 0) GatherBlocks(*fbo, interleave);
-  CompositeResult(*fbo, interleave.x > 0 ? kFront : kResult);
+  CompositeResult(*fbo, interleave);
   glUseProgram(0);
 }
 
@@ -343,11 +342,12 @@ void VolumeRenderer::RayCast(BasicVolumeTexture& volume, const FrameBufferObject
   GL::PushMatrix();
   glLoadIdentity();
   glViewport(0, 0, width, height);
-  // The clear takes the column and row past the image too: the compositing's filter reads them
-  // at the stretched image's last pixels, and they must not hold an earlier, larger frame.
+  // The clear of a plain image takes the column and row past it too: the compositing's filter
+  // reads them at the stretched image's last pixels, and they must not hold an earlier, larger
+  // frame. The compositing of an interleaved image repeats the image's edge instead.
   const glm::ivec2 texture(fbo.width, fbo.height);
   if (interleave.x > 0)
-    Scissor({0, 0, glm::min(texture, glm::ivec2(width, height) + 1)});
+    Scissor({0, 0, width, height});
   else
     Scissor(PartPixels(part_, image, kRayMargin, glm::min(texture, image + 1)));
   glEnable(GL_DEPTH_TEST);
@@ -421,52 +421,9 @@ void VolumeRenderer::RayCast(BasicVolumeTexture& volume, const FrameBufferObject
   glMatrixMode(GL_MODELVIEW);
 }
 
-void VolumeRenderer::GatherBlocks(const FrameBufferObject& fbo, const glm::ivec2& interleave) {
-  const glm::ivec2 image = ImageSize(fbo);
-  // With the column and row past the image: the stretched image's last pixels filter with them.
-  const glm::ivec2 past_image = glm::min(glm::ivec2(fbo.width, fbo.height), image + 1);
-  const int32_t width = past_image.x, height = past_image.y;
-  GLAttribGuard attributes(GL_ALL_ATTRIB_BITS);
-  glMatrixMode(GL_PROJECTION);
-  GL::PushMatrix();
-  glLoadIdentity();
-  glOrtho(0, width, height, 0, -1, 1);
-  glMatrixMode(GL_MODELVIEW);
-  GL::PushMatrix();
-  glLoadIdentity();
-  glViewport(0, 0, width, height);
-  Scissor(PartPixels(part_, image, kRayMargin, past_image));
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_BLEND);
-  glDisable(GL_CULL_FACE);
-
-  gather_->Use();
-  const glm::vec2 size(fbo.width, fbo.height), image_size(image);
-  SetInterleaveUniforms(*gather_, interleave, RayPixels(fbo));
-  SetVec(*gather_, "TextureSize", glm::value_ptr(size), 2);
-  SetVec(*gather_, "ImageSize", glm::value_ptr(image_size), 2);
-  BindSampler(*gather_, "Interleaved", 0, GL_TEXTURE_2D, fbo.colour_textures[kResult]);
-  // Whole texels, copied as they are.
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fbo.framebuffer);
-  FrameBufferObjectManager::SelectAttachment(kFront, fbo, 0, 1.0f);
-  DrawScreenQuad(width, height);
-  UnbindFrameBuffer();
-  glUseProgram(0);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glBindTexture(GL_TEXTURE_2D, 0);
-
-  GL::PopMatrix();
-  glMatrixMode(GL_PROJECTION);
-  GL::PopMatrix();
-  glMatrixMode(GL_MODELVIEW);
-}
-
 // ---- Compositing --------------------------------------------------------------------------------
 
-void VolumeRenderer::CompositeResult(const FrameBufferObject& fbo, int32_t attachment) {
+void VolumeRenderer::CompositeResult(const FrameBufferObject& fbo, const glm::ivec2& interleave) {
   // The result fills the lower-left 1 / divisor of its texture; it is stretched over the view.
   const float scale = 1.0f / static_cast<float>(Divisor());
   GLAttribGuard attributes(GL_ALL_ATTRIB_BITS);
@@ -501,8 +458,21 @@ void VolumeRenderer::CompositeResult(const FrameBufferObject& fbo, int32_t attac
   glAlphaFunc(GL_GREATER, 0.0f);
   glActiveTexture(GL_TEXTURE0);
   glEnable(GL_TEXTURE_2D);
-  glBindTexture(GL_TEXTURE_2D, fbo.colour_textures[static_cast<std::size_t>(attachment)]);
+  glBindTexture(GL_TEXTURE_2D, fbo.colour_textures[kResult]);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+  // An interleaved image is read back in order right here, with no pass of its own: the program
+  // filters it as the plain image is filtered, from whole texels of the layout.
+  const bool gather = interleave.x > 0 && gather_;
+  if (gather) {
+    gather_->Use();
+    const glm::vec2 size(fbo.width, fbo.height), image_size(ImageSize(fbo));
+    SetInterleaveUniforms(*gather_, interleave, RayPixels(fbo));
+    SetVec(*gather_, "TextureSize", glm::value_ptr(size), 2);
+    SetVec(*gather_, "ImageSize", glm::value_ptr(image_size), 2);
+    gather_->SetUniform1i("Interleaved", 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  }
   glBegin(GL_QUADS);
   glTexCoord2f(0, 0);
   glVertex2f(0, 0);
@@ -513,6 +483,11 @@ void VolumeRenderer::CompositeResult(const FrameBufferObject& fbo, int32_t attac
   glTexCoord2f(0, scale);
   glVertex2f(0, 1);
   glEnd();
+  if (gather) {
+    glUseProgram(0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  }
   glBindTexture(GL_TEXTURE_2D, 0);
   GL::PopMatrix();
   glMatrixMode(GL_PROJECTION);

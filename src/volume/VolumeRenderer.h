@@ -16,8 +16,8 @@
 // In a frame without slices nothing shows outside the block list's projected box: every pass and
 // clear then keeps to that part of its image, widened by a few pixels for the filters.
 // The reduced ray pass writes its image in interleaved blocks (see "Header Interleaved Blocks":
-// the rasteriser's threads then share its costly rays evenly), and a gather pass puts it back in
-// order in the "Front" attachment, which the compositing then reads.
+// the rasteriser's threads then share its costly rays evenly), and the compositing reads it back
+// in order through the gather program ("Volume Gather Blocks"), with no pass of its own.
 //
 // Held by std::shared_ptr in its VolumeTexture; keeps only a weak link back (no cycle). GL thread.
 #pragma once
@@ -91,9 +91,10 @@ class VolumeRenderer {
   // in interleaved blocks when `interleave` has tiles.
   virtual void RayCast(BasicVolumeTexture& volume, const FrameBufferObject& fbo,
                        int32_t slices_divisor, const glm::ivec2& interleave);
-  // Blends that attachment's image (the lower-left 1 / divisor of it) over the window's draw
-  // buffer.
-  virtual void CompositeResult(const FrameBufferObject& fbo, int32_t attachment);
+  // Blends the result (the lower-left 1 / divisor of its attachment) over the window's draw
+  // buffer; an image written in interleaved blocks (`interleave` has tiles) is read in order on
+  // the way.
+  virtual void CompositeResult(const FrameBufferObject& fbo, const glm::ivec2& interleave);
 
  private:
   int32_t Divisor() const;
@@ -112,8 +113,6 @@ class VolumeRenderer {
   // (0, 0) when the image is written as it is: at full size, without the gather program, or when
   // the layout, padded to whole tiles, would not fit the attachment.
   glm::ivec2 InterleaveTiles(const FrameBufferObject& fbo) const;
-  // Copies the result, written in interleaved blocks, back in image order into "Front".
-  void GatherBlocks(const FrameBufferObject& fbo, const glm::ivec2& interleave);
 
   std::weak_ptr<VolumeTexture> set_;
   std::shared_ptr<RayCastView> view_;

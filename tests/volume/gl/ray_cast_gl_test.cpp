@@ -296,39 +296,44 @@ TEST_F(RayCastGLTest, TheReducedImageMatchesTheFullOneAtLowerResolution) {
   EXPECT_LT(large, static_cast<int>(full.size()) / 20) << "only edge pixels differ much";
 }
 
-// The reduced pass writes its image in interleaved blocks and gathers it back; the frame must be
-// the one the plain reduced pass draws (without the gather program there is no interleaving),
-// for each method (the jitter of "Simple" follows the image pixel too). The plain pass takes its
-// position from the interpolated texture coordinate and the interleaved one computes it, so a
-// surface crossing may move by a rounding step in a few pixels; a misplaced block or jitter
-// changes hundreds.
+// The reduced pass writes its image in interleaved blocks and the compositing reads it back in
+// order; the frame must be the one the plain reduced pass draws (without the gather program there
+// is no interleaving), for each method (the jitter of "Simple" follows the image pixel too), from
+// afar (the image's part fits one tile) and from near (the volume fills the view: blocks go to
+// several tiles). The plain pass takes its position from the interpolated texture coordinate and
+// the interleaved one computes it, so a surface crossing may move by a rounding step in a few
+// pixels; a misplaced block or jitter changes hundreds.
 TEST_F(RayCastGLTest, TheInterleavedReducedPassDrawsThePlainReducedImage) {
   view_->level = 2;
-  const auto frame_of = [&](int method) {
+  const double distances[] = {kDistance, 40.0};
+  const auto frame_of = [&](int method, double distance) {
     renderer_->SetShader(method);
+    view_->distance = distance;
     Render();
-    std::vector<ColorRGBA> pixels;
-    for (int y = 0; y < kHeight; ++y)
-      for (int x = 0; x < kWidth; ++x) pixels.push_back(PixelAt(x, y));
-    return pixels;
+    return AllPixels();
   };
   std::vector<std::vector<ColorRGBA>> interleaved;
-  for (int method = 1; method <= 3; ++method) interleaved.push_back(frame_of(method));
+  for (const double distance : distances)
+    for (int method = 1; method <= 3; ++method) interleaved.push_back(frame_of(method, distance));
   DropGatherProgram();
-  for (int method = 1; method <= 3; ++method) {
-    const std::vector<ColorRGBA> plain = frame_of(method);
-    EXPECT_GT(Difference(plain, std::vector<ColorRGBA>(plain.size(), {0, 0, 0, 255})), 1000)
-        << kMethodNames[method] << " draws the sphere";
-    const std::vector<ColorRGBA>& blocks = interleaved[static_cast<std::size_t>(method - 1)];
-    int differing = 0, largest = 0;
-    for (std::size_t k = 0; k < plain.size(); ++k) {
-      const int difference = Difference({plain[k]}, {blocks[k]});
-      differing += difference > 0 ? 1 : 0;
-      largest = std::max(largest, difference);
+  std::size_t index = 0;
+  for (const double distance : distances)
+    for (int method = 1; method <= 3; ++method) {
+      const std::string what = std::string(kMethodNames[method]) + " from " +
+                               std::to_string(static_cast<int>(distance)) + " mm";
+      const std::vector<ColorRGBA> plain = frame_of(method, distance);
+      EXPECT_GT(Difference(plain, std::vector<ColorRGBA>(plain.size(), {0, 0, 0, 255})), 1000)
+          << what << " draws the sphere";
+      const std::vector<ColorRGBA>& blocks = interleaved[index++];
+      int differing = 0, largest = 0;
+      for (std::size_t k = 0; k < plain.size(); ++k) {
+        const int difference = Difference({plain[k]}, {blocks[k]});
+        differing += difference > 0 ? 1 : 0;
+        largest = std::max(largest, difference);
+      }
+      EXPECT_LE(differing, 10) << what;
+      EXPECT_LE(largest, 24) << what;
     }
-    EXPECT_LE(differing, 10) << kMethodNames[method];
-    EXPECT_LE(largest, 24) << kMethodNames[method];
-  }
 }
 
 // What broke: the stretched reduced image filtered its last column and row with the texels past
