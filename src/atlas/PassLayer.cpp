@@ -5,55 +5,12 @@
 #include <algorithm>
 
 #include "gui/GLNesting.h"
-#include "platform/CurrentGLContext.h"
 
-PassLayer::~PassLayer() {
-  if (platform::IsGLContextCurrent()) DeleteNames();
-}
-
-void PassLayer::DeleteNames() {
-  if (framebuffer_ != 0) glDeleteFramebuffers(1, &framebuffer_);
-  if (colour_ != 0) glDeleteTextures(1, &colour_);
-  if (depth_stencil_ != 0) glDeleteRenderbuffers(1, &depth_stencil_);
-  framebuffer_ = colour_ = depth_stencil_ = 0;
-  width_ = height_ = 0;
-  drawn_ = false;
-}
-
+// A new target holds no picture.
 bool PassLayer::Prepare(const WindowBox& box) {
-  if (framebuffer_ != 0 && width_ == box.width && height_ == box.height) return true;
-  DeleteNames();
-  GLint previous_texture = 0, previous_renderbuffer = 0, previous_framebuffer = 0;
-  glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous_texture);
-  glGetIntegerv(GL_RENDERBUFFER_BINDING, &previous_renderbuffer);
-  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous_framebuffer);
-  glGenTextures(1, &colour_);
-  glBindTexture(GL_TEXTURE_2D, colour_);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, box.width, box.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-               nullptr);
-  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous_texture));
-  glGenRenderbuffers(1, &depth_stencil_);
-  glBindRenderbuffer(GL_RENDERBUFFER, depth_stencil_);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, box.width, box.height);
-  glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(previous_renderbuffer));
-  glGenFramebuffers(1, &framebuffer_);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer_);
-  glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour_, 0);
-  glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                            depth_stencil_);
-  const bool complete = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(previous_framebuffer));
-  if (!complete) {
-    DeleteNames();
-    return false;
-  }
-  width_ = box.width;
-  height_ = box.height;
-  return true;
+  if (target_.HasSize(box.width, box.height)) return true;
+  drawn_ = false;
+  return target_.Make(box.width, box.height);
 }
 
 // The layer's pixel (0, 0) is the box's lower left: the viewport moves by the box's corner, so the
@@ -67,7 +24,7 @@ void PassLayer::DrawPass(const WindowBox& box, const WindowBox& part,
   glGetIntegerv(GL_VIEWPORT, viewport);
   GL::PushAttrib(GL_VIEWPORT_BIT | GL_SCISSOR_BIT | GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT |
                  GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target_.Framebuffer());
   glViewport(viewport[0] - box.left, viewport[1] - box.bottom, viewport[2], viewport[3]);
   glEnable(GL_SCISSOR_TEST);
   glScissor(part.left - box.left, part.bottom - box.bottom, part.width, part.height);
@@ -108,7 +65,7 @@ void PassLayer::LayOver(const WindowBox& box) const {
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glActiveTexture(GL_TEXTURE0);
   glEnable(GL_TEXTURE_2D);
-  glBindTexture(GL_TEXTURE_2D, colour_);
+  glBindTexture(GL_TEXTURE_2D, target_.ColourTexture());
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
   const double x0 = box.left, y0 = box.bottom, x1 = box.left + box.width,
                y1 = box.bottom + box.height;

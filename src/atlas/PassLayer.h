@@ -13,6 +13,7 @@
 #include <functional>
 #include <vector>
 
+#include "atlas/OffscreenTarget.h"
 #include "atlas/ViewPicture.h"
 
 class PassLayer {
@@ -20,7 +21,6 @@ class PassLayer {
   PassLayer() = default;
   PassLayer(const PassLayer&) = delete;
   PassLayer& operator=(const PassLayer&) = delete;
-  ~PassLayer();
 
   // Runs `pass` into the layer when the key, a structure's look or the view's box (the viewport,
   // cut down by the scissor box while scissoring is on) changed, then lays the layer over that
@@ -42,13 +42,11 @@ class PassLayer {
   WindowBox ChangedPart(const std::vector<StateLook>& looks, const StateArea& area_of,
                         const WindowBox& box) const;
   void LayOver(const WindowBox& box) const;
-  void DeleteNames();
 
   ViewPictureKey key_;
   std::vector<StateLook> looks_;
   WindowBox box_;
   bool drawn_ = false;
-  uint32_t framebuffer_ = 0, colour_ = 0, depth_stencil_ = 0;
-  int32_t width_ = 0, height_ = 0;
+  OffscreenTarget target_;
   int64_t passes_ = 0;
 };

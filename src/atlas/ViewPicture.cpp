@@ -9,7 +9,6 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "gui/GLNesting.h"
-#include "platform/CurrentGLContext.h"
 
 void ViewPictureKey::Add(double value) {
   uint64_t word = 0;
@@ -196,19 +195,6 @@ WindowBox ChangedLooksPart(const std::vector<StateLook>& now, const std::vector<
   return {left, bottom, std::max(0, right - left), std::max(0, top - bottom)};
 }
 
-// The names belong to the context the view draws in; without one they went with it.
-ViewPicture::~ViewPicture() {
-  if (platform::IsGLContextCurrent()) DeleteNames();
-}
-
-void ViewPicture::DeleteNames() {
-  if (framebuffer_ != 0) glDeleteFramebuffers(1, &framebuffer_);
-  if (colour_ != 0) glDeleteRenderbuffers(1, &colour_);
-  if (depth_stencil_ != 0) glDeleteRenderbuffers(1, &depth_stencil_);
-  framebuffer_ = colour_ = depth_stencil_ = 0;
-  width_ = height_ = 0;
-}
-
 void ViewPicture::Drop() {
   kept_ = false;
   key_ = {};
@@ -223,7 +209,7 @@ WindowBox ViewPicture::Restore(const ViewPictureKey& key, const std::vector<Stat
     return box;
   GLint window = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &window);
-  Copy(framebuffer_, static_cast<GLuint>(window), {0, 0, box.width, box.height}, box);
+  Copy(target_.Framebuffer(), static_cast<GLuint>(window), {0, 0, box.width, box.height}, box);
   return ChangedLooksPart(looks, looks_, area_of, box);
 }
 
@@ -241,7 +227,7 @@ void ViewPicture::Keep(const ViewPictureKey& key, const std::vector<StateLook>& 
   if (!Prepare(box)) return;
   GLint window = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &window);
-  Copy(static_cast<GLuint>(window), framebuffer_, box, {0, 0, box.width, box.height});
+  Copy(static_cast<GLuint>(window), target_.Framebuffer(), box, {0, 0, box.width, box.height});
   key_ = key;
   looks_ = looks;
   box_ = box;
@@ -257,31 +243,8 @@ bool ViewPicture::Prepare(const WindowBox& box) {
   glGetIntegerv(GL_STENCIL_BITS, &stencil_bits);
   glGetIntegerv(GL_SAMPLE_BUFFERS, &samples);
   if (window != 0 || depth_bits != 24 || stencil_bits != 8 || samples != 0) return false;
-  if (framebuffer_ != 0 && width_ == box.width && height_ == box.height) return true;
-  DeleteNames();
-  glGenFramebuffers(1, &framebuffer_);
-  glGenRenderbuffers(1, &colour_);
-  glGenRenderbuffers(1, &depth_stencil_);
-  GLint previous_renderbuffer = 0;
-  glGetIntegerv(GL_RENDERBUFFER_BINDING, &previous_renderbuffer);
-  glBindRenderbuffer(GL_RENDERBUFFER, colour_);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, box.width, box.height);
-  glBindRenderbuffer(GL_RENDERBUFFER, depth_stencil_);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, box.width, box.height);
-  glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(previous_renderbuffer));
-  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                            depth_stencil_);
-  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(window));
-  if (!complete) {
-    DeleteNames();
-    return false;
-  }
-  width_ = box.width;
-  height_ = box.height;
-  return true;
+  if (target_.HasSize(box.width, box.height)) return true;
+  return target_.Make(box.width, box.height);
 }
 
 // A whole-pixel copy: nothing but the scissor test touches a blit, and it is off for the copy.

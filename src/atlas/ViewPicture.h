@@ -15,6 +15,8 @@
 
 #include <glm/mat4x4.hpp>
 
+#include "atlas/OffscreenTarget.h"
+
 // The values a picture is drawn from, in order. Two keys match only when every value is the same,
 // bit for bit, and in the same place.
 class ViewPictureKey {
@@ -72,7 +74,6 @@ class ViewPicture {
   ViewPicture() = default;
   ViewPicture(const ViewPicture&) = delete;
   ViewPicture& operator=(const ViewPicture&) = delete;
-  ~ViewPicture();
 
   // Copies the kept picture into the box when it was drawn from this key at this box, and returns
   // the part of the box still to be drawn: empty when the structures' looks were these too, else
@@ -91,7 +92,6 @@ class ViewPicture {
  private:
   bool Prepare(const WindowBox& box);
   void Copy(uint32_t from, uint32_t to, const WindowBox& source, const WindowBox& target) const;
-  void DeleteNames();
 
   ViewPictureKey key_;
   std::vector<StateLook> looks_;
@@ -100,6 +100,5 @@ class ViewPicture {
   std::vector<StateLook> drawn_looks_;
   WindowBox drawn_box_;
   bool kept_ = false;
-  uint32_t framebuffer_ = 0, colour_ = 0, depth_stencil_ = 0;
-  int32_t width_ = 0, height_ = 0;
+  OffscreenTarget target_;
 };
