@@ -1,7 +1,5 @@
 #include "atlas/ModelPassKey.h"
 
-#include <algorithm>
-
 #include <vtkPolyData.h>
 
 #include "atlas/BoxWindowRect.h"
@@ -61,20 +59,16 @@ void AddClipPlaneRecords(ViewPictureKey& key) {
 bool ModelsWindowBox(const ObjectState& state, const glm::dmat4& matrix, WindowBox& box) {
   ScopedLock hold(ObjectStateRegistry::Lock());
   const glm::dvec3 reach = ComplexObject::VertexShiftBound();
-  bool touches = false;
-  int32_t left = 0, bottom = 0, right = 0, top = 0;
+  WindowBox touched;
   for (const auto& model : state.Models) {
     const auto* mesh = dynamic_cast<const ComplexObject*>(model.get());
     WindowRect rect;
     if (mesh == nullptr || mesh->BoundsMin().x > mesh->BoundsMax().x ||
         !CurrentBoxWindowRect(mesh->BoundsMin() - reach, mesh->BoundsMax() + reach, matrix, rect))
       continue;
-    left = touches ? std::min(left, rect.x) : rect.x;
-    bottom = touches ? std::min(bottom, rect.y) : rect.y;
-    right = touches ? std::max(right, rect.x + rect.width) : rect.x + rect.width;
-    top = touches ? std::max(top, rect.y + rect.height) : rect.y + rect.height;
-    touches = true;
+    touched = touched.Joined({rect.x, rect.y, rect.width, rect.height});
   }
-  if (touches) box = {left, bottom, right - left, top - bottom};
-  return touches;
+  if (touched.Empty()) return false;
+  box = touched;
+  return true;
 }

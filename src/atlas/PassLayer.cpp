@@ -2,8 +2,6 @@
 
 #include <GL/glew.h>
 
-#include <algorithm>
-
 #include "gui/GLNesting.h"
 
 // A new target holds no picture.
@@ -93,17 +91,11 @@ namespace {
 WindowBox DrawnBox() {
   GLint viewport[4] = {};
   glGetIntegerv(GL_VIEWPORT, viewport);
-  int32_t left = viewport[0], bottom = viewport[1], right = viewport[0] + viewport[2],
-          top = viewport[1] + viewport[3];
-  if (glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE) {
-    GLint scissor[4] = {};
-    glGetIntegerv(GL_SCISSOR_BOX, scissor);
-    left = std::max(left, scissor[0]);
-    bottom = std::max(bottom, scissor[1]);
-    right = std::min(right, scissor[0] + scissor[2]);
-    top = std::min(top, scissor[1] + scissor[3]);
-  }
-  return {left, bottom, std::max(0, right - left), std::max(0, top - bottom)};
+  const WindowBox box{viewport[0], viewport[1], viewport[2], viewport[3]};
+  if (glIsEnabled(GL_SCISSOR_TEST) != GL_TRUE) return box;
+  GLint scissor[4] = {};
+  glGetIntegerv(GL_SCISSOR_BOX, scissor);
+  return box.Within({scissor[0], scissor[1], scissor[2], scissor[3]});
 }
 
 }  // namespace

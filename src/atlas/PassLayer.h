@@ -38,9 +38,6 @@ class PassLayer {
   bool Prepare(const WindowBox& box);
   // The pass over `part` of the box (window coordinates).
   void DrawPass(const WindowBox& box, const WindowBox& part, const std::function<void()>& pass);
-  // The window part, within the box, that the structures whose looks changed can touch.
-  WindowBox ChangedPart(const std::vector<StateLook>& looks, const StateArea& area_of,
-                        const WindowBox& box) const;
   void LayOver(const WindowBox& box) const;
 
   ViewPictureKey key_;

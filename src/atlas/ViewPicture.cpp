@@ -175,24 +175,32 @@ void AddCurrentGLState(ViewPictureKey& key) {
   }
 }
 
+WindowBox WindowBox::Joined(const WindowBox& other) const {
+  if (other.Empty()) return *this;
+  if (Empty()) return other;
+  const int32_t new_left = std::min(left, other.left), new_bottom = std::min(bottom, other.bottom);
+  const int32_t right = std::max(left + width, other.left + other.width);
+  const int32_t top = std::max(bottom + height, other.bottom + other.height);
+  return {new_left, new_bottom, right - new_left, top - new_bottom};
+}
+
+WindowBox WindowBox::Within(const WindowBox& other) const {
+  const int32_t new_left = std::max(left, other.left), new_bottom = std::max(bottom, other.bottom);
+  const int32_t right = std::min(left + width, other.left + other.width);
+  const int32_t top = std::min(bottom + height, other.bottom + other.height);
+  return {new_left, new_bottom, std::max(0, right - new_left), std::max(0, top - new_bottom)};
+}
+
 WindowBox ChangedLooksPart(const std::vector<StateLook>& now, const std::vector<StateLook>& before,
                            const StateArea& area_of, const WindowBox& box) {
-  int32_t left = box.left + box.width, bottom = box.bottom + box.height, right = box.left,
-          top = box.bottom;
+  WindowBox part;
   for (size_t i = 0; i < now.size() && i < before.size(); ++i) {
     WindowBox touched;
     if (now[i] == before[i] || now[i].state == nullptr || !area_of(*now[i].state, touched))
       continue;
-    left = std::min(left, touched.left);
-    bottom = std::min(bottom, touched.bottom);
-    right = std::max(right, touched.left + touched.width);
-    top = std::max(top, touched.bottom + touched.height);
+    part = part.Joined(touched);
   }
-  left = std::max(left, box.left);
-  bottom = std::max(bottom, box.bottom);
-  right = std::min(right, box.left + box.width);
-  top = std::min(top, box.bottom + box.height);
-  return {left, bottom, std::max(0, right - left), std::max(0, top - bottom)};
+  return part.Within(box);
 }
 
 void ViewPicture::Drop() {

@@ -46,6 +46,11 @@ struct WindowBox {
     return left == other.left && bottom == other.bottom && width == other.width &&
            height == other.height;
   }
+  bool Empty() const { return width <= 0 || height <= 0; }
+  // The smallest box holding both; an empty box adds nothing.
+  WindowBox Joined(const WindowBox& other) const;
+  // The part of this box within `other`; empty when they do not meet.
+  WindowBox Within(const WindowBox& other) const;
 };
 
 class ObjectState;
