@@ -23,6 +23,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "atlas/BoxWindowRect.h"
+#include "atlas/PlaneSection.h"
 #include "atlas/StripIndices.h"
 #include "atlas/TrianglePieces.h"
 #include "gui/GLNesting.h"
@@ -42,7 +43,8 @@ struct ComplexObject::GpuMesh {
   // plane cuts away whole: a second array over the same points with the pieces' index buffer.
   GLuint piece_array = 0;
   GLuint piece_buffer = 0;
-  TrianglePieces pieces;  // without its indices once they are uploaded
+  TrianglePieces pieces;
+  std::vector<float> points;  // x, y, z as the buffer holds them: where planes cut the mesh
 
   ~GpuMesh() { lock.Destroy(); }
   void Upload();
@@ -89,13 +91,14 @@ void ComplexObject::GpuMesh::Upload() {
   glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &previous_buffer);
   glBindVertexArray(array);
   // VTK may hold points as doubles; the buffer takes floats.
-  auto points = FloatTriples(mesh->GetPoints()->GetData());
-  vertex_buffer = MakeBuffer(GL_ARRAY_BUFFER, points->GetPointer(0),
-                             points->GetNumberOfValues() * sizeof(float));
+  auto floats = FloatTriples(mesh->GetPoints()->GetData());
+  const float* points_data = floats->GetPointer(0);
+  const size_t points_size = static_cast<size_t>(floats->GetNumberOfValues());
+  vertex_buffer = MakeBuffer(GL_ARRAY_BUFFER, points_data, points_size * sizeof(float));
   if (vtkDataArray* normals = mesh->GetPointData()->GetNormals()) {
-    auto floats = FloatTriples(normals);
-    normal_buffer = MakeBuffer(GL_ARRAY_BUFFER, floats->GetPointer(0),
-                               floats->GetNumberOfValues() * sizeof(float));
+    auto normal_floats = FloatTriples(normals);
+    normal_buffer = MakeBuffer(GL_ARRAY_BUFFER, normal_floats->GetPointer(0),
+                               normal_floats->GetNumberOfValues() * sizeof(float));
   }
   index_buffer = MakeBuffer(GL_ELEMENT_ARRAY_BUFFER, strips.indices.data(),
                             strips.indices.size() * sizeof(uint32_t));
@@ -104,13 +107,13 @@ void ComplexObject::GpuMesh::Upload() {
   mesh->GetBounds(bounds);
   const float largest_side =
       static_cast<float>(std::max({bounds[1] - bounds[0], bounds[3] - bounds[2], bounds[5] - bounds[4]}));
-  pieces = CutIntoPieces(strips, points->GetPointer(0), largest_side * kPieceSideFraction, kPieceTriangles);
+  pieces = CutIntoPieces(strips, points_data, largest_side * kPieceSideFraction, kPieceTriangles);
   glGenVertexArrays(1, &piece_array);
   glBindVertexArray(piece_array);
   piece_buffer = MakeBuffer(GL_ELEMENT_ARRAY_BUFFER, pieces.indices.data(),
                             pieces.indices.size() * sizeof(uint32_t));
   AttachPoints();
-  pieces.indices = {};
+  points.assign(points_data, points_data + points_size);
   glBindVertexArray(0);
   glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(previous_buffer));
   index_count = strips.count;
@@ -389,14 +392,34 @@ void FillCap(const GLClipPlane& plane, const Rgba& color) {
   DrawPlaneQuad(plane);
 }
 
+// The section's loops as triangles fanned out from one of their points, in the mesh's space: front
+// faces counting up and back faces down, each pixel ends with the loops' winding number around
+// it, the count the mesh's faces on either side of the plane would leave.
+void CountSection(const std::vector<PlaneSegment>& section, const glm::dmat4& mesh_to_planes) {
+  if (section.empty()) return;
+  GL::PushMatrix();
+  glMultMatrixd(glm::value_ptr(mesh_to_planes));
+  const glm::dvec3 origin = section.front().from;
+  glBegin(GL_TRIANGLES);
+  for (const PlaneSegment& segment : section) {
+    glVertex3dv(glm::value_ptr(origin));
+    glVertex3dv(glm::value_ptr(segment.from));
+    glVertex3dv(glm::value_ptr(segment.to));
+  }
+  glEnd();
+  GL::PopMatrix();
+}
+
 }  // namespace
 
 // A closed mesh: the faces a plane keeps, counted in the stencil buffer, add up to zero where the
 // plane runs outside the mesh, so the plane is filled where the count differs; then the clipped
-// mesh is drawn. Every line crosses a closed mesh as often inwards as outwards, so the faces a
-// plane cuts away count the same with the sign turned; a slab's two planes share one count that
-// way, and its caps cost the smaller of the planes' kept sides and the slab, where each plane on
-// its own would cost both kept sides.
+// mesh is drawn. The loops where the plane cuts the mesh count the same, and are counted instead
+// while the program leaves the points where they are. Otherwise the faces are: every line
+// crosses a closed mesh as often inwards as outwards, so the faces a plane cuts away count the
+// same with the sign turned; a slab's two planes share one count that way, and its caps cost the
+// smaller of the planes' kept sides and the slab, where each plane on its own would cost both
+// kept sides.
 void ComplexObject::DrawCaps(const Rgba& color, std::vector<GLClipPlane>& planes,
                              const glm::dmat4* matrix) {
   // The stencil is cleared and the caps are drawn only where the mesh can be on screen.
@@ -425,7 +448,16 @@ void ComplexObject::DrawCaps(const Rgba& color, std::vector<GLClipPlane>& planes
   // Both faces must reach the stencil count, and the cap faces the viewer whichever way it winds.
   const bool culling = glIsEnabled(GL_CULL_FACE) == GL_TRUE;
   glDisable(GL_CULL_FACE);
-  if (planes.size() == 2 && FormSlab(planes[0], planes[1])) {
+  if (reach == glm::dvec3(0)) {
+    // The program moves no point, so each plane's cut is known here: its loops count in place of
+    // all the faces on one side of it.
+    for (size_t i = 0; i < planes.size(); ++i) {
+      glClear(GL_STENCIL_BUFFER_BIT);
+      CountFaces(false);
+      CountSection(PlaneSection(gpu_->pieces, gpu_->points.data(), mesh_planes[i]), to_planes);
+      FillCap(planes[i], color);
+    }
+  } else if (planes.size() == 2 && FormSlab(planes[0], planes[1])) {
     // The plane whose kept side holds fewer triangles is counted on its own; taking the slab's
     // faces off that count leaves those beyond the slab on the other side: the other plane's count
     // with its sign turned, which the cap's test does not mind.

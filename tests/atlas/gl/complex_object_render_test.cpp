@@ -136,4 +136,57 @@ TEST_F(ComplexObjectRender, ASlabThroughAMeshOfManyStripsIsCappedOverItsCrossSec
   }
 }
 
+// Where the program moves no point, a cut is counted from the loops the plane cuts out of the mesh
+// instead of from the mesh's faces on one side of it; the caps must cover the same pixels either
+// way: a slab through the middle and near the top of a sphere, a tilted plane, and two planes
+// that form no slab. The faces are counted when the program may move points (a reach above 0).
+TEST_F(ComplexObjectRender, ACutCountedFromItsLoopsCapsTheSamePixelsAsOneCountedFromTheFaces) {
+  auto source = vtkSmartPointer<vtkSphereSource>::New();
+  source->SetRadius(60);
+  source->SetThetaResolution(40);
+  source->SetPhiResolution(30);
+  source->Update();
+  ComplexObject sphere;
+  sphere.SetPolyData(source->GetOutput(), false);
+  RenderFrame([] { GLTaskQueue::Shared().RunAll(); });
+  const auto plane = [](double a, double b, double c, double d) {
+    GLClipPlane p;
+    p.equation = {a, b, c, d};
+    return p;
+  };
+  const struct {
+    const char* name;
+    double depth;  // of the sphere's centre
+    std::vector<GLClipPlane> planes;
+  } cases[] = {
+      {"slab through the middle", 0, {plane(0, 0, 1, 2), plane(0, 0, -1, 0)}},
+      {"slab near the top", -47, {plane(0, 0, 1, 2), plane(0, 0, -1, 0)}},
+      {"tilted plane", 0, {plane(0.4, 0.2, -1, 5)}},
+      {"two planes, no slab", 10, {plane(0, 0, -1, 0), plane(-1, 0, 0, 160)}},
+  };
+  glm::dvec3& reach = ComplexObject::VertexShiftBound();
+  for (const auto& c : cases) {
+    const glm::dmat4 placed = glm::translate(glm::dmat4(1.0), glm::dvec3(150, 110, c.depth));
+    const auto frame = [&](const glm::dvec3& shift) {
+      reach = shift;
+      std::vector<GLClipPlane> planes = c.planes;
+      RenderFrame([&] { WithRestart([&] { sphere.DrawClippedTransformed(kRed, planes, placed); }); });
+      reach = glm::dvec3(0);
+      std::vector<ColorRGBA> pixels;
+      for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) pixels.push_back(PixelAt(x, y));
+      return pixels;
+    };
+    const std::vector<ColorRGBA> from_loops = frame(glm::dvec3(0));
+    const std::vector<ColorRGBA> from_faces = frame(glm::dvec3(1e-9));
+    int differing = 0, red = 0;
+    for (size_t i = 0; i < from_loops.size(); ++i) {
+      differing += from_loops[i] != from_faces[i];
+      red += from_loops[i].r == 255;
+    }
+    EXPECT_GT(red, 1000) << c.name;
+    EXPECT_EQ(differing, 0) << c.name;
+  }
+}
+
 }  // namespace
