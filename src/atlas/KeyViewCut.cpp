@@ -11,8 +11,10 @@ bool KeyViewCut::Shown(const BezierObject& outline) {
   return state != nullptr && (state->ShowLeft || state->ShowRight || state->Highlighted);
 }
 
+// A highlight shows a structure's hidden sides: with both sides shown it changes nothing cut.
 KeyViewCut::StructureSides KeyViewCut::SidesOf(const ObjectState* state) {
-  return {state, state->ShowLeft, state->ShowRight, state->Highlighted};
+  const bool both = state->ShowLeft && state->ShowRight;
+  return {state, state->ShowLeft, state->ShowRight, state->Highlighted && !both};
 }
 
 bool KeyViewCut::SidesUnchanged() const {

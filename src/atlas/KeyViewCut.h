@@ -4,9 +4,9 @@
 // the scan's current one (through the placement) meets it, in atlas coordinates. Cutting walks
 // every outline of the area, so the cut is kept and made again only when something it is made
 // from changed: the area, the orientation, that atlas position, the extent, an
-// outline (OutlineChangeCount) or the sides shown or highlighted of a structure it walked (read
-// from the structures themselves, so no counter can be missed). The outlines' colours are not
-// part of it: drawing reads them. Owned by its key view; GUI thread.
+// outline (OutlineChangeCount) or the sides shown of a structure it walked, or its highlight while
+// a side is hidden (read from the structures themselves, so no counter can be missed). The
+// outlines' colours are not part of it: drawing reads them. Owned by its key view; GUI thread.
 #pragma once
 
 #include <cstdint>
@@ -34,7 +34,8 @@ class KeyViewCut {
   int64_t Builds() const { return builds_; }  // how often the cut was made
 
  private:
-  // What a walked structure's outlines are cut by: its sides shown and its highlight.
+  // What a walked structure's outlines are cut by: its sides shown and, while a side is hidden,
+  // its highlight.
   struct StructureSides {
     const ObjectState* state = nullptr;
     bool left = false, right = false, highlighted = false;

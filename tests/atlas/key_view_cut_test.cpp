@@ -79,6 +79,7 @@ TEST_F(KeyViewCutTest, TheKeptCutEqualsAFreshOneAfterEveryChange) {
          area.Update(CurrentSettings().get(), 0, false);
        },
        true},
+      {"a highlight on a structure shown on both sides", [](BodyArea&) { State(51)->Highlighted = true; }, false},
       {"a highlight through the registry",
        [](BodyArea&) { ObjectStateRegistry::Highlight(State(53), false); }, true},
       {"a highlight set on the structure, no counter", [](BodyArea&) { State(53)->Highlighted = false; }, true},
