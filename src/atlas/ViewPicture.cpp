@@ -137,7 +137,7 @@ void AddCurrentGLState(ViewPictureKey& key) {
     key.Add(values, 16);
   }
   for (GLenum setting :
-       {GL_COLOR_CLEAR_VALUE, GL_DEPTH_CLEAR_VALUE, GL_CURRENT_COLOR, GL_LINE_WIDTH, GL_POINT_SIZE,
+       {GL_COLOR_CLEAR_VALUE, GL_DEPTH_CLEAR_VALUE, GL_LINE_WIDTH, GL_POINT_SIZE,
         GL_POLYGON_OFFSET_FACTOR, GL_POLYGON_OFFSET_UNITS, GL_BLEND_COLOR, GL_DEPTH_RANGE,
         GL_ALPHA_TEST_REF}) {
     GLfloat values[4] = {};

@@ -36,7 +36,9 @@ class ViewPictureKey {
 };
 
 // The current program's uniforms and every GL setting a view's drawing takes from its caller
-// (matrices, viewport, clear values, write masks, face and polygon modes, the draw buffer).
+// (matrices, viewport, clear values, write masks, face and polygon modes, the draw buffer). The
+// current colour is left out: the passes kept by these keys set each model's colour before drawing
+// it, and the colour earlier drawing left (the last model's) would make unchanged frames differ.
 void AddCurrentGLState(ViewPictureKey& key);
 
 // A rectangle of the window in GL's coordinates (y up).
