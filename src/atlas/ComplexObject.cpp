@@ -337,6 +337,14 @@ glm::dvec3& ComplexObject::VertexShiftBound() {
 
 void ComplexObject::DrawClippedWith(const Rgba& color, std::vector<GLClipPlane>& planes,
                                     const glm::dmat4* matrix) {
+  // A view drawn again where only some structures changed scissors that part: the meshes that
+  // cannot reach it would only cost their vertices.
+  const glm::dvec3 reach = VertexShiftBound();
+  WindowRect reached;
+  if (bounds_min_.x <= bounds_max_.x &&
+      !CurrentBoxWindowRect(bounds_min_ - reach, bounds_max_ + reach, matrix != nullptr ? *matrix : glm::dmat4(1.0),
+                            reached))
+    return;
   if (planes.empty()) {
     if (matrix != nullptr) {
       DrawTransformed(color, *matrix);
@@ -347,7 +355,6 @@ void ComplexObject::DrawClippedWith(const Rgba& color, std::vector<GLClipPlane>&
   }
   // A slice's slab keeps few of the models: one wholly cut away leaves nothing to draw, and its
   // stencil passes would cost two window-sized fills for nothing.
-  const glm::dvec3 reach = VertexShiftBound();
   if (bounds_min_.x > bounds_max_.x ||
       BoxClippedAway(bounds_min_ - reach, bounds_max_ + reach, matrix != nullptr ? *matrix : glm::dmat4(1.0), planes))
     return;
