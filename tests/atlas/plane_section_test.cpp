@@ -10,7 +10,6 @@
 #include <vector>
 
 #include <vtkCellArray.h>
-#include <vtkPoints.h>
 #include <vtkPolyData.h>
 #include <vtkSmartPointer.h>
 #include <vtkSphereSource.h>
@@ -19,6 +18,7 @@
 
 #include "atlas/PlaneSection.h"
 #include "atlas/TrianglePieces.h"
+#include "support/ClosedBoxMesh.h"
 
 namespace {
 
@@ -67,19 +67,6 @@ vtkSmartPointer<vtkPolyData> Sphere() {
   return source->GetOutput();
 }
 
-// A closed box with outward faces, x and y -1..1, z -0.5..0.5.
-vtkSmartPointer<vtkPolyData> Box() {
-  auto points = vtkSmartPointer<vtkPoints>::New();
-  for (int i = 0; i < 8; ++i) points->InsertNextPoint(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 0.5 : -0.5);
-  const vtkIdType faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-  auto polys = vtkSmartPointer<vtkCellArray>::New();
-  for (const auto& face : faces) polys->InsertNextCell(4, face);
-  auto box = vtkSmartPointer<vtkPolyData>::New();
-  box->SetPoints(points);
-  box->SetPolys(polys);
-  return box;
-}
-
 // How often the segments wind around `point` (on the plane), seen along the plane's normal.
 int WindingNumber(const std::vector<PlaneSegment>& section, const glm::dvec3& point, const glm::dvec3& normal) {
   const glm::dvec3 u = glm::normalize(glm::cross(normal, std::abs(normal.x) < 0.9 ? glm::dvec3(1, 0, 0) : glm::dvec3(0, 1, 0)));
@@ -106,7 +93,7 @@ bool LoopsClose(const std::vector<PlaneSegment>& section) {
 }
 
 TEST(PlaneSection, LoopsCloseAndWindOnceAroundTheCutOnly) {
-  const Mesh sphere = MeshOf(Sphere()), box = MeshOf(Box());
+  const Mesh sphere = MeshOf(Sphere()), box = MeshOf(ClosedBoxMesh({-1, -1, -0.5}, {1, 1, 0.5}));
   const struct {
     const char* name;
     const Mesh& mesh;

@@ -6,8 +6,6 @@
 
 #include <vector>
 
-#include <vtkCellArray.h>
-#include <vtkPoints.h>
 #include <vtkPolyData.h>
 #include <vtkSmartPointer.h>
 #include <vtkSphereSource.h>
@@ -17,24 +15,13 @@
 #include "atlas/ComplexObject.h"
 #include "atlas/StripIndices.h"
 #include "gui/GLTaskQueue.h"
+#include "support/ClosedBoxMesh.h"
 #include "support/GLTestFixture.h"
 
 namespace {
 
 // A closed box with outward faces, x 100..200, y 60..160, z -50..50 (window units).
-vtkSmartPointer<vtkPolyData> Box() {
-  auto points = vtkSmartPointer<vtkPoints>::New();
-  for (int i = 0; i < 8; ++i)
-    points->InsertNextPoint(i & 1 ? 200 : 100, i & 2 ? 160 : 60, i & 4 ? 50 : -50);
-  const vtkIdType faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
-                                 {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-  auto polys = vtkSmartPointer<vtkCellArray>::New();
-  for (const auto& face : faces) polys->InsertNextCell(4, face);
-  auto box = vtkSmartPointer<vtkPolyData>::New();
-  box->SetPoints(points);
-  box->SetPolys(polys);
-  return box;
-}
+vtkSmartPointer<vtkPolyData> Box() { return ClosedBoxMesh({100, 60, -50}, {200, 160, 50}); }
 
 constexpr Rgba kRed = {255, 0, 0, 255};
 
