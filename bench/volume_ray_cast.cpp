@@ -9,10 +9,10 @@
 //   HeldOverFull/N       our held-button and full frames drawn in pairs, back to back and in
 //                        alternating order, so that a change of load on the machine touches both
 //                        frames of a pair; the ratio is the median of the pairs' ratios
-//   PassTimes/N/L/E/S    where a frame's processor time goes, pass by pass (each finished); E 1
-//                        draws the whole block list where the outer faces would do; S 1 begins
-//                        the scene's slices as the 3D view does (the passes then cover the whole
-//                        window), S 0 draws none, as the frames above do
+//   PassTimes/N/L/E/S    where a frame's processor and real time go, pass by pass (each
+//                        finished); E 1 draws the whole block list where the outer faces would
+//                        do; S 1 begins the scene's slices as the 3D view does (the passes
+//                        then cover the whole window), S 0 draws none, as the frames above do
 // Real time per frame, finished (glFinish / WaitForCompletion). Targets: ours no slower than VTK
 // at each size (ratio <= 1), and the held-button frame at most 0.3 of the full one.
 #include <GL/glew.h>
@@ -236,12 +236,33 @@ void HeldOverFull(benchmark::State& state) {
   state.counters["work held/full"] = medians.work_ratio;
 }
 
-// Our ray caster with each pass finished and timed in processor time (glFinish around it: here
-// only, never in the program), to show where a frame's time goes.
+// The cost of passes: processor time of the whole process and real time, in seconds.
+struct PassCost {
+  double cpu = 0, wall = 0;
+  PassCost& operator+=(const PassCost& other) {
+    cpu += other.cpu;
+    wall += other.wall;
+    return *this;
+  }
+};
+
+// The cost of `work`, finished (glFinish before and after: here only, never in the program).
+template <typename Work>
+PassCost Finished(Work work) {
+  glFinish();
+  const auto start = std::chrono::steady_clock::now();
+  const std::clock_t cpu_start = std::clock();
+  work();
+  glFinish();
+  return {static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC,
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()};
+}
+
+// Our ray caster with each pass finished and timed, to show where a frame's time goes.
 class PassTimedRenderer : public VolumeRenderer {
  public:
   using VolumeRenderer::VolumeRenderer;
-  double faces = 0, ray = 0, composite = 0;
+  PassCost faces, ray, composite;
   bool every_face = false;  // the whole block list even where its outer faces would do
 
  protected:
@@ -249,32 +270,23 @@ class PassTimedRenderer : public VolumeRenderer {
     VolumeRenderer::DrawProxy(volume, outer_faces && !every_face);
   }
   void RenderFaces(BasicVolumeTexture& volume, const FrameBufferObject& fbo) override {
-    faces += Timed([&] { VolumeRenderer::RenderFaces(volume, fbo); });
+    faces += Finished([&] { VolumeRenderer::RenderFaces(volume, fbo); });
   }
   void RayCast(BasicVolumeTexture& volume, const FrameBufferObject& fbo, int32_t slices_divisor,
                const glm::ivec2& interleave) override {
-    ray += Timed([&] { VolumeRenderer::RayCast(volume, fbo, slices_divisor, interleave); });
+    ray += Finished([&] { VolumeRenderer::RayCast(volume, fbo, slices_divisor, interleave); });
   }
   void CompositeResult(const FrameBufferObject& fbo, const glm::ivec2& interleave) override {
-    composite += Timed([&] { VolumeRenderer::CompositeResult(fbo, interleave); });
-  }
-
- private:
-  template <typename Pass>
-  static double Timed(Pass pass) {
-    glFinish();
-    const std::clock_t start = std::clock();
-    pass();
-    glFinish();
-    return static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+    composite += Finished([&] { VolumeRenderer::CompositeResult(fbo, interleave); });
   }
 };
 
-// PassTimes/N/L/E/S: a frame's passes, each finished, in milliseconds of processor time per frame
-// (all threads; a loaded machine changes it far less than waiting): the slice clear (as the 3D
-// view begins its slices; without them the ray caster's own clear counts in the rest), the face
-// passes, the ray pass, compositing (of the held frame: with reading its interleaved image back in
-// order), and the rest of the frame (the state changes).
+// PassTimes/N/L/E/S: a frame's passes, each finished, in milliseconds per frame: processor time
+// (all threads; a loaded machine changes it far less than waiting) and, as "... wall", real time
+// (what the frame waits for, the calling thread's own work and the thread syncs included): the
+// slice clear (as the 3D view begins its slices; without them the ray caster's own clear counts
+// in the rest), the face passes, the ray pass, compositing (of the held frame: with reading its
+// interleaved image back in order), and the rest of the frame (the state changes).
 void PassTimes(benchmark::State& state) {
   const int side = static_cast<int>(state.range(0));
   OurScene* scene = PrepareOurs(state, side);
@@ -284,29 +296,32 @@ void PassTimes(benchmark::State& state) {
   renderer.every_face = state.range(2) != 0;
   const bool slices = state.range(3) != 0;
   const auto fbo = TheFrameBufferObjects().Find("FBO_3D");
-  double clear = 0, total = 0;
+  PassCost clear, total;
   for (auto _ : state) {
     glViewport(0, 0, kWidth, kHeight);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glFinish();
-    const std::clock_t start = std::clock();
-    if (slices) {
-      VolumeRenderer::BeginSceneSlices(*fbo, level);
-      VolumeRenderer::EndSceneSlices();
-    }
-    glFinish();
-    clear += static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
-    renderer.Render(scene->volume);
-    glFinish();
-    total += static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+    total += Finished([&] {
+      clear += Finished([&] {
+        if (!slices) return;
+        VolumeRenderer::BeginSceneSlices(*fbo, level);
+        VolumeRenderer::EndSceneSlices();
+      });
+      renderer.Render(scene->volume);
+    });
   }
   const double frames = static_cast<double>(state.iterations()) / 1e3;
-  state.counters["clear"] = clear / frames;
-  state.counters["faces"] = renderer.faces / frames;
-  state.counters["ray"] = renderer.ray / frames;
-  state.counters["composite"] = renderer.composite / frames;
-  state.counters["rest"] =
-      (total - clear - renderer.faces - renderer.ray - renderer.composite) / frames;
+  const auto report = [&](const std::string& name, const PassCost& cost) {
+    state.counters[name] = cost.cpu / frames;
+    state.counters[name + " wall"] = cost.wall / frames;
+  };
+  report("clear", clear);
+  report("faces", renderer.faces);
+  report("ray", renderer.ray);
+  report("composite", renderer.composite);
+  report("rest",
+         {total.cpu - clear.cpu - renderer.faces.cpu - renderer.ray.cpu - renderer.composite.cpu,
+          total.wall - clear.wall - renderer.faces.wall - renderer.ray.wall -
+              renderer.composite.wall});
 }
 
 struct VtkScene {
