@@ -338,7 +338,7 @@ glm::dvec3& ComplexObject::VertexShiftBound() {
 void ComplexObject::DrawClippedWith(const Rgba& color, std::vector<GLClipPlane>& planes,
                                     const glm::dmat4* matrix) {
   // A view drawn again where only some structures changed scissors that part: the meshes that
-  // cannot reach it would only cost their vertices.
+  // cannot reach it would only cost their vertices. The caps clear and fill only what they reach.
   const glm::dvec3 reach = VertexShiftBound();
   WindowRect reached;
   if (bounds_min_.x <= bounds_max_.x &&
@@ -372,7 +372,7 @@ void ComplexObject::DrawClippedWith(const Rgba& color, std::vector<GLClipPlane>&
     GL::PopMatrix();
     return;
   }
-  DrawCaps(color, planes, matrix);
+  DrawCaps(color, planes, matrix, reached);
 }
 
 namespace {
@@ -428,13 +428,8 @@ void CountSection(const std::vector<PlaneSegment>& section, const glm::dmat4& me
 // smaller of the planes' kept sides and the slab, where each plane on its own would cost both
 // kept sides.
 void ComplexObject::DrawCaps(const Rgba& color, std::vector<GLClipPlane>& planes,
-                             const glm::dmat4* matrix) {
-  // The stencil is cleared and the caps are drawn only where the mesh can be on screen.
+                             const glm::dmat4* matrix, const WindowRect& covered) {
   const glm::dvec3 reach = VertexShiftBound();
-  WindowRect covered;
-  if (!CurrentBoxWindowRect(bounds_min_ - reach, bounds_max_ + reach, matrix != nullptr ? *matrix : glm::dmat4(1.0),
-                            covered))
-    return;
   // Each pass draws only the pieces its planes do not cut away whole.
   const glm::dmat4 to_planes = matrix != nullptr ? *matrix : glm::dmat4(1.0);
   std::vector<glm::dvec4> mesh_planes;

@@ -23,6 +23,7 @@
 #include "atlas/RenderObject.h"
 #include "core/LazyLock.h"
 
+struct WindowRect;
 class vtkKdTreePointLocator;
 class vtkModifiedBSPTree;
 class vtkPolyData;
@@ -78,7 +79,9 @@ class ComplexObject : public RenderObject {
  private:
   void DrawClippedWith(const Rgba& color, std::vector<GLClipPlane>& planes,
                        const glm::dmat4* matrix);
-  void DrawCaps(const Rgba& color, std::vector<GLClipPlane>& planes, const glm::dmat4* matrix);
+  // `covered`: the window part the mesh can reach, which the caps' stencil passes keep to.
+  void DrawCaps(const Rgba& color, std::vector<GLClipPlane>& planes, const glm::dmat4* matrix,
+                const WindowRect& covered);
   // DrawColored for the pieces that are not wholly on the cut-away side of one of the planes
   // (given in the mesh's own space); the whole mesh without planes.
   void DrawKeptPieces(const Rgba& color, const std::vector<glm::dvec4>& mesh_planes);
