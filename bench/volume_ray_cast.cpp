@@ -150,10 +150,17 @@ OurScene* PrepareOurs(benchmark::State& state, int side) {
   return &scene;
 }
 
+// The window cleared as the 3D view clears its rectangle: colour, depth and stencil together. A
+// depth clear that keeps the stencil costs the software rasteriser a masked pass over every pixel,
+// which the program never pays.
+void ClearWindow() {
+  glViewport(0, 0, kWidth, kHeight);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
 // One finished frame as the 3D view draws it: the window cleared, the volume cast over it.
 void DrawFrame(VolumeRenderer& renderer, const OurScene& scene) {
-  glViewport(0, 0, kWidth, kHeight);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  ClearWindow();
   renderer.Render(scene.volume);
   glFinish();
 }
@@ -298,8 +305,7 @@ void PassTimes(benchmark::State& state) {
   const auto fbo = TheFrameBufferObjects().Find("FBO_3D");
   PassCost clear, total;
   for (auto _ : state) {
-    glViewport(0, 0, kWidth, kHeight);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    ClearWindow();
     total += Finished([&] {
       clear += Finished([&] {
         if (!slices) return;
