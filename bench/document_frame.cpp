@@ -30,7 +30,6 @@
 #include "viewer/shell/MainWindow.h"
 #include "viewer/shell/MainWindowProc.h"
 #include "viewer/shell/RenderFrame.h"
-#include "viewer/shell/standins/PlaceholderForms.h"
 
 namespace {
 constexpr int kWidth = 1280;
