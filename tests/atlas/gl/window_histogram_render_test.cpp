@@ -12,6 +12,7 @@
 
 #include "../SceneWithVolumes.h"
 #include "atlas/WindowHistogram.h"
+#include "gui/ScopedMonoFonts.h"
 #include "support/CtBlocks.h"
 #include "support/GLTestFixture.h"
 #include "volume/GLVolumeGraphics.h"
@@ -166,6 +167,22 @@ TEST_F(CtEditorRenderTest, WindowLinePointAndHistogramBinOfOneValueLineUp) {
   const TransferEntry entry = series_->TransferTable().at(static_cast<std::size_t>(bin));
   EXPECT_EQ(entry.r, 1.0f);
   EXPECT_EQ(entry.b, 0.0f);
+}
+
+TEST_F(CtEditorRenderTest, ValuesAreWrittenInTheSeriesUnits) {
+  // The span's ends at the bottom corners and the threshold at the top, in HU: "-1024" is five
+  // characters of 8 pixels from the left edge, "3071" four from the right one.
+  ScopedMonoFonts fonts;
+  RenderFrame([&] { editor_.Render(); });
+  EXPECT_TRUE(SaveFrame("WindowHistogram.CtLabels.png"));
+  const int bottom = 20 + 100 - 2 - ScopedMonoFonts::kLine;
+  const ColorRGBA black{0, 0, 0, 255}, orange{255, 128, 0, 255};
+  EXPECT_TRUE(AnyPixelIs(kLeft + 2, bottom, kLeft + 2 + 5 * 8, bottom + 16, black, 60)) << "-1024";
+  EXPECT_FALSE(AnyPixelIs(kLeft + 4 + 5 * 8, bottom + 4, kLeft + 90, bottom + 12, black, 60));
+  EXPECT_TRUE(AnyPixelIs(kLeft + kSide - 2 - 4 * 8, bottom, kLeft + kSide - 3, bottom + 16, black,
+                         60))
+      << "3071";
+  EXPECT_TRUE(AnyPixelIs(kLeft + 3, 22, kLeft + 3 + 5 * 8, 38, orange, 60)) << "the threshold";
 }
 
 }  // namespace
