@@ -74,7 +74,7 @@ TEST_F(SeriesSetTest, LoadsDicomOnceThenFromTheCacheByScanNumber) {
   EXPECT_DOUBLE_EQ(first->spacing.z, 3.0);
   EXPECT_FLOAT_EQ(first->voxels[4], 2.0f) << "510 / 255";
   EXPECT_FLOAT_EQ(first->voxels[6 * 2 + 5], 1022.0f / 255.0f) << "the last plane is the last slice";
-  EXPECT_EQ(first->scan_threshold, 1.0f);
+  EXPECT_EQ(first->scan_threshold, 0.0f) << "the span's low end, not 1.0, which hid the series";
   EXPECT_EQ(first->internal_format, 34846) << "a float texture keeps values above 255";
   EXPECT_EQ(first->minimum, 0.0);
   EXPECT_EQ(first->maximum, 1022.0);
