@@ -9,6 +9,7 @@
 #include "core/Log.h"
 #include "core/Paths.h"
 #include "core/ProgramSettings.h"
+#include "core/ProgramSettingsFile.h"
 #include "core/StringHelpers.h"
 #include "network/NetworkSettings.h"
 #include "network/PacketText.h"
@@ -62,8 +63,8 @@ void PruneLogFolder(const std::string& folder, int keep) {
 
 RunnerOptions Runner::DefaultRunnerOptions() {
   RunnerOptions options;
-  options.publicKeyHex = settings::kUpdatePublicKey.defaultText;
-  options.uploadLogs = settings::kUploadLogs.defaultInteger != 0;
+  options.publicKeyHex = SettingText(settings::kUpdatePublicKey);
+  options.uploadLogs = SettingInteger(settings::kUploadLogs) != 0;
   options.socketTimeoutMs = TheNetworkSettings().socketTimeoutMs;
   return options;
 }
