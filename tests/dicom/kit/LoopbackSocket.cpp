@@ -8,8 +8,13 @@
 
 #include <filesystem>
 
-LoopbackSocket::LoopbackSocket(int port) {
+LoopbackSocket::LoopbackSocket(int port, const char* source) {
   socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in from{};
+  from.sin_family = AF_INET;
+  if (socket_ >= 0 && (inet_pton(AF_INET, source, &from.sin_addr) != 1 ||
+                       ::bind(socket_, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0))
+    Close();
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(static_cast<uint16_t>(port));

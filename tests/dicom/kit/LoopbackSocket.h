@@ -8,7 +8,8 @@
 
 class LoopbackSocket {
  public:
-  explicit LoopbackSocket(int port);
+  // From the source address, any address of 127.0.0.0/8: the receiver then sees another peer.
+  explicit LoopbackSocket(int port, const char* source = "127.0.0.1");
   ~LoopbackSocket();
   LoopbackSocket(const LoopbackSocket&) = delete;
   LoopbackSocket& operator=(const LoopbackSocket&) = delete;
