@@ -291,9 +291,11 @@ TEST(ServerInterface, ThePanelDetailListsAtlasDatesInOrderThenTheLinkAndTheCount
   const std::string expected =
       "5 Last Update: " + FileTimeText(atlas / "B5.zip.tiny") + "\n" +
       "7 Last Update: " + FileTimeText(atlas / "B7.zip.tiny") + "\n" +
-      "Local Address:  ()\nServers: 0\n\n\nSemaphores: " + std::to_string(LiveSemaphoreCount()) +
+      "Local Address:  ()\nDICOM Receiver: port 11112\nServers: 0\n\n\nSemaphores: " + std::to_string(LiveSemaphoreCount()) +
       "\nCritical Sections: " + std::to_string(LiveLockCount()) + "\n";
-  EXPECT_EQ(NetworkDetailText(server, atlas.Path()), expected);
+  EXPECT_EQ(NetworkDetailText(server, atlas.Path(), 11112), expected);
+  const std::string silent = NetworkDetailText(server, atlas.Path(), -1);
+  EXPECT_NE(silent.find("\nDICOM Receiver: not listening\n"), std::string::npos) << silent;
 }
 
 TEST(ServerInterface, AHundredResetsLeaveThreadsAndOpenFilesAsTheyWere) {
