@@ -105,7 +105,9 @@ void UpdateService::Serve(int socket) {
     } else if (request == conversation::kSendingLogsRequest) {
       SendPacketText(socket, "Ready", scratch);
       if (!WinsockDirectory::RecvDirectory(socket, "Logs", "upload", options_.logsFolder)) return;
-    } else if (request == conversation::kUpdaterGoodbye) {
+    } else {
+      // "Goodbye", or not an updater at all (the program's link clients reach the same port):
+      // the conversation ends, so that the next connection is served at once.
       return;
     }
   }

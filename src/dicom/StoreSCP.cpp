@@ -215,7 +215,9 @@ bool StoreSCP::Start() {
 
 bool StoreSCP::OpenNetwork() {
   const int32_t port = GetPort();
-  OFCondition condition = ASC_initializeNetwork(NET_ACCEPTOR, port, GetAcseTimeout(), &network_);
+  // The network's ACSE time-out bounds the read of an association request after a connection is
+  // taken: the request time-out, so that a silent connection gives its thread back within it.
+  OFCondition condition = ASC_initializeNetwork(NET_ACCEPTOR, port, GetRequestTimeout(), &network_);
   if (condition.bad()) {
     const std::string message =
         FormatString("cannot create network on port %d: %s", port, condition.text());

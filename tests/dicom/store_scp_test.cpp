@@ -377,7 +377,7 @@ TEST(StoreSCP, AssociationsPastTheLimitAreRejectedWithNoReasonGiven) {
 TEST(StoreSCP, SilentConnectionsAreEndedByTheTimeOutsAndHoldNoOneElseUp) {
   ReceiverUnderTest receiver;
   ReceiverLogLines& log = receiver.Log();
-  ASSERT_TRUE(receiver.Receiver().SetAcseTimeout(1));
+  ASSERT_TRUE(receiver.Receiver().SetRequestTimeout(1));
   ASSERT_TRUE(receiver.Receiver().SetDimseTimeout(1));
   ASSERT_TRUE(receiver.Start());
 
@@ -418,7 +418,10 @@ TEST(StoreSCP, SilentConnectionsAreClosedAtTheRequestTimeOutAndNeverHoldASenderU
   argv.insert(argv.end(), files.begin(), files.end());
   EXPECT_EQ(RunTool(argv), 0);
   EXPECT_EQ(receiver.WaitForFiles(3).size(), 3u);
-  for (auto& connection : silent) EXPECT_EQ(connection->ReadUntilClosed(), "") << "closed unanswered";
+  for (auto& connection : silent) {
+    EXPECT_EQ(connection->ReadUntilClosed(), "") << "unanswered";
+    EXPECT_TRUE(connection->ClosedByPeer()) << "closed by the receiver, long before 30 s";
+  }
   EXPECT_TRUE(log.WaitFor("Association Refused: no usable association request within 1 s"));
 }
 

@@ -46,7 +46,10 @@ std::string LoopbackSocket::ReadUntilClosed() {
   pollfd waiting{socket_, POLLIN, 0};
   while (socket_ >= 0 && ::poll(&waiting, 1, 30000) > 0) {
     const ssize_t count = ::recv(socket_, buffer, sizeof buffer, 0);
-    if (count <= 0) break;
+    if (count <= 0) {
+      closed_by_peer_ = true;
+      break;
+    }
     received.append(buffer, static_cast<std::size_t>(count));
   }
   return received;

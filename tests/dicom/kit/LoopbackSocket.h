@@ -20,10 +20,13 @@ class LoopbackSocket {
   void FinishSending();
   // Reads what the peer sends until it closes or 30 seconds pass; "" when nothing came.
   std::string ReadUntilClosed();
+  // True once ReadUntilClosed saw the peer close (not the 30 seconds pass).
+  bool ClosedByPeer() const { return closed_by_peer_; }
   void Close();
 
  private:
   int socket_ = -1;
+  bool closed_by_peer_ = false;
 };
 
 // The count of this process's open file descriptors (from /proc/self/fd).

@@ -142,16 +142,18 @@ TEST(StoreSCPLoad, SilentAndDrippingPeersLockOutNoSender) {
       while (!stop) {
         LoopbackSocket silent(port, "127.0.0.2");
         silent.ReadUntilClosed();
-        ++reopened;
+        reopened += silent.ClosedByPeer();
       }
     });
   for (int i = 0; i < hostile.second; ++i)
     hostiles.emplace_back([&, i] {
       while (!stop) {
         LoopbackSocket drip(port, "127.0.0.2");
-        // An association request, then a data PDU announcing 1 MiB, 100 bytes a second.
+        // An association request, then a command PDU of 16000 bytes (within the receiver's
+        // largest), 100 bytes a second.
         bool open = drip.Send(AssociateRequest("DRIPPER" + std::to_string(i))) &&
-                    drip.Send(std::string{'\x04', '\0'} + BigEndian32(1 << 20));
+                    drip.Send(std::string{'\x04', '\0'} + BigEndian32(16000) + BigEndian32(15996) +
+                              std::string{'\x01', '\x03'});
         if (open) ++drip_associations;
         while (open && !stop) {
           std::this_thread::sleep_for(std::chrono::seconds(1));
@@ -205,7 +207,8 @@ TEST(StoreSCPLoad, SilentAndDrippingPeersLockOutNoSender) {
              DatasetBytes(dataset, EXS_LittleEndianExplicit);
   }
   EXPECT_EQ(equal, static_cast<int>(sent_files.size())) << "every dataset arrives byte for byte";
-  std::printf("hostile peers: %d silent connections (closed and reopened %d times), %d dripping "
+  EXPECT_GE(reopened.load(), hostile.first) << "the receiver closes each silent connection";
+  std::printf("hostile peers: %d silent connections (closed by the receiver and reopened %d times), %d dripping "
               "(%d associations opened); %d senders x %d images beside them: %d of %zu received "
               "byte-equal in %.1f s\n",
               hostile.first, reopened.load(), hostile.second, drip_associations.load(), load.first,
