@@ -88,13 +88,17 @@ class RunningProgram {
   }
   pid_t Pid() const { return pid_; }
   const TempFolder& Base() const { return base_; }
-  // The text of the logs whose names begin with the log name ("Rnnr", "WsCT", ...), joined.
+  // The text of the logs whose names begin with the log name ("Rnnr", "WsCT", ...), oldest first
+  // (their names end in the time they were opened).
   std::string ThreadLogs(const std::string& log_name) const {
     const std::string folder = base_ / "Viewer/Logs";
+    std::vector<std::string> paths;
+    if (std::filesystem::exists(folder))
+      for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename().string().rfind(log_name + " ", 0) == 0) paths.push_back(entry.path());
+    std::sort(paths.begin(), paths.end());
     std::string text;
-    if (!std::filesystem::exists(folder)) return text;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-      if (entry.path().filename().string().rfind(log_name + " ", 0) == 0) text += ReadWholeFile(entry.path());
+    for (const std::string& path : paths) text += ReadWholeFile(path);
     return text;
   }
 
