@@ -8,16 +8,21 @@
 
 namespace {
 
-// Each section reader returns false when it stops at a failed read (a cut or damage); what it read
-// before stays in the tables.
+// Each section reader returns false when it stops at a failed read, after logging a cut (damage
+// is logged by the refusal); what it read before stays in the tables.
 bool ReadGroupSection(AtlasTableStream& stream, DiagnosticTables& tables) {
   int32_t count = 0;
-  if (!stream.ReadCount(count, "group count")) return stream.StopAt("group count", 0) && false;
+  if (!stream.ReadCount(count, "group count")) {
+    stream.StopAt("group count", 0);
+    return false;
+  }
   for (int32_t i = 0; i < count; ++i) {
     const std::string record = "group " + IntToString(i);
     auto group = std::make_unique<DiagnosticGroup>();
-    if (!stream.ReadInt32(group->Id) || !stream.ReadString(group->Name, record))
-      return stream.StopAt(record, tables.groups.size()) && false;
+    if (!stream.ReadInt32(group->Id) || !stream.ReadString(group->Name, record)) {
+      stream.StopAt(record, tables.groups.size());
+      return false;
+    }
     tables.groupsById[group->Id] = group.get();
     tables.groups.push_back(std::move(group));
   }
@@ -26,13 +31,18 @@ bool ReadGroupSection(AtlasTableStream& stream, DiagnosticTables& tables) {
 
 bool ReadEntrySection(AtlasTableStream& stream, DiagnosticTables& tables) {
   int32_t count = 0;
-  if (!stream.ReadCount(count, "entry count")) return stream.StopAt("entry count", 0) && false;
+  if (!stream.ReadCount(count, "entry count")) {
+    stream.StopAt("entry count", 0);
+    return false;
+  }
   for (int32_t i = 0; i < count; ++i) {
     const std::string record = "entry " + IntToString(i);
     auto entry = std::make_unique<DiagnosticEntry>();
     if (!stream.ReadInt32(entry->Uid) || !stream.ReadByte(entry->Flag) ||
-        !stream.ReadInt32(entry->GroupId) || !stream.ReadString(entry->Name, record))
-      return stream.StopAt(record, tables.entries.size()) && false;
+        !stream.ReadInt32(entry->GroupId) || !stream.ReadString(entry->Name, record)) {
+      stream.StopAt(record, tables.entries.size());
+      return false;
+    }
     if (entry->GroupId != 0) {
       const auto group = tables.groupsById.find(entry->GroupId);
       if (group != tables.groupsById.end()) entry->Group = group->second;
@@ -47,8 +57,10 @@ bool ReadLinkSection(AtlasTableStream& stream, const std::string& section,
                      std::vector<std::unique_ptr<DiagnosticLinks>>& list,
                      std::map<int32_t, DiagnosticLinks*>& byUid) {
   int32_t count = 0;
-  if (!stream.ReadCount(count, section + " count"))
-    return stream.StopAt(section + " count", 0) && false;
+  if (!stream.ReadCount(count, section + " count")) {
+    stream.StopAt(section + " count", 0);
+    return false;
+  }
   for (int32_t i = 0; i < count; ++i) {
     const std::string record = section + " " + IntToString(i);
     auto links = std::make_unique<DiagnosticLinks>();
@@ -60,7 +72,10 @@ bool ReadLinkSection(AtlasTableStream& stream, const std::string& section,
       read = stream.ReadInt32(uid);
       if (read) links->Uids.push_back(uid);
     }
-    if (!read) return stream.StopAt(record, list.size()) && false;
+    if (!read) {
+      stream.StopAt(record, list.size());
+      return false;
+    }
     byUid[links->Uid] = links.get();
     list.push_back(std::move(links));
   }
@@ -79,9 +94,9 @@ bool ParseDiagnosticInformation(std::istream& in, const std::string& source,
   tables = DiagnosticTables();
   AtlasTableStream stream(in, source);
   // The sections follow one another: the first that stops ends the reading.
-  (void)(ReadGroupSection(stream, tables) && ReadEntrySection(stream, tables) &&
-         ReadLinkSection(stream, "first link", tables.firstLinks, tables.firstLinksByUid) &&
-         ReadLinkSection(stream, "second link", tables.secondLinks, tables.secondLinksByUid));
+  if (ReadGroupSection(stream, tables) && ReadEntrySection(stream, tables) &&
+      ReadLinkSection(stream, "first link", tables.firstLinks, tables.firstLinksByUid))
+    ReadLinkSection(stream, "second link", tables.secondLinks, tables.secondLinksByUid);
   if (stream.Refused()) {
     tables = DiagnosticTables();
     return false;

@@ -1,7 +1,8 @@
 // Damaged atlas files as the writer's faults make them: a layer of 2^31 - 1, a negative layer, a
 // huge count and a cut in the middle of a record, in the outline file and in the layer table.
 // Each loads what it can or refuses, says so in the log, and never asks for a block of memory
-// sized by the damaged value (checked through the address sanitizer's allocation hook).
+// sized by the damaged value (checked through the address sanitizer's allocation hook). The lists
+// a layer sizes keep out a layer above the bound however it got there.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +11,10 @@
 
 #include "atlas/BezierObject.h"
 #include "atlas/BodyArea.h"
+#include "atlas/Element.h"
 #include "atlas/ObjectStateRegistry.h"
+#include "atlas/PolyLineTube.h"
+#include "atlas/SliceRecord.h"
 #include "atlas/StructureLayers.h"
 #include "atlasgen/AtlasWriter.h"
 #include "core/log_capture.h"
@@ -133,6 +137,33 @@ TEST_F(DamagedAtlasFilesTest, DamagedLayerTablesKeepWhatIsSound) {
     if (largest.Measured()) {
       EXPECT_LT(largest.Bytes(), kAllocationBound);
     }
+  }
+}
+
+// A layer that reaches the lists it sizes without passing a reader (set in code, say) is kept
+// out of them and logged, instead of growing them to its number.
+TEST_F(DamagedAtlasFilesTest, ListsSizedByALayerKeepOutOneAboveTheBound) {
+  LargestAllocation largest;
+  ObjectState* state = ObjectStateRegistry::GetOrCreate(4242);
+  state->Layer = 0x7fffffff;
+  state->Models.push_back(std::make_shared<PolyLineTube>(
+      std::vector<glm::dvec3>{{0, 0, 0}, {0, 0, 4}}, 0.25f, Rgba{1, 2, 3, 255}));
+  BezierObject outline;
+  outline.Uid = 4242;
+  outline.Layer = 0x7fffffff;
+  SliceRecord record(nullptr, 5, 3);
+  record.AddOutline(&outline);
+  EXPECT_TRUE(record.Layers.empty());
+  EXPECT_EQ(record.Outlines.size(), 1u);
+  EXPECT_TRUE(Logged("Slice 3: outline of UID 4242 has layer 2147483647, above the highest layer"));
+
+  Element::InitElements();
+  ScopedLock hold(ObjectStateRegistry::Lock());
+  EXPECT_TRUE(ObjectStateRegistry::ModelStates().empty());
+  EXPECT_EQ(ObjectStateRegistry::LayerLists().size(), 1u);
+  EXPECT_TRUE(Logged("UID 4242: layer 2147483647 is above the highest layer"));
+  if (largest.Measured()) {
+    EXPECT_LT(largest.Bytes(), kAllocationBound);
   }
 }
 
