@@ -1,8 +1,10 @@
 // atlasgen: writes a synthetic atlas under a folder and its manifest (FOLDER/manifest.json).
 //   atlasgen FOLDER [--slices N] [--structures N] [--fault NAME]
-// Faults write the damaged outline files the loader refuses: only-uncompressed, empty,
-// count-zero, truncated, long-stream, wrong-key, negative-count, overlong-count,
-// negative-points, overlong-points, overlong-name, slices-out-of-order, layers-out-of-order.
+// Faults write damaged outline files: only-uncompressed, empty, count-zero, truncated,
+// long-stream, wrong-key, negative-count, overlong-count, negative-points, overlong-points,
+// overlong-name, slices-out-of-order, layers-out-of-order, huge-layer, negative-layer,
+// cut-record; or a damaged layer table L.tss: layer-table-huge-layer,
+// layer-table-negative-layer, layer-table-huge-count, layer-table-cut.
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -29,7 +31,14 @@ int main(int argc, char** argv) {
                                                {"overlong-points", Fault::OverlongPointCount},
                                                {"overlong-name", Fault::OverlongName},
                                                {"slices-out-of-order", Fault::SlicesOutOfOrder},
-                                               {"layers-out-of-order", Fault::LayersOutOfOrder}};
+                                               {"layers-out-of-order", Fault::LayersOutOfOrder},
+                                               {"huge-layer", Fault::HugeLayer},
+                                               {"negative-layer", Fault::NegativeLayer},
+                                               {"cut-record", Fault::CutMidRecord},
+                                               {"layer-table-huge-layer", Fault::LayerTableHugeLayer},
+                                               {"layer-table-negative-layer", Fault::LayerTableNegativeLayer},
+                                               {"layer-table-huge-count", Fault::LayerTableHugeCount},
+                                               {"layer-table-cut", Fault::LayerTableCut}};
   atlasgen::Geometry geometry;
   int32_t structures = 300;
   Fault fault = Fault::None;

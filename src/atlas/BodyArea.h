@@ -72,11 +72,15 @@ class BodyArea {
   // "<base>/Viewer/Zodu/B<n>.zip"; the settings' zoom and distance follow the extent.
   void Load(int32_t number, std::shared_ptr<CurrentDrawSettings> settings);
   // Reads path + ".tiny" (scrambled zlib stream), else path (scrambled records), and builds the
-  // slice records. A file refused anywhere leaves the area without records and logs why.
+  // slice records behind the busy screen. A file refused anywhere leaves the area without records
+  // and logs why.
   void LoadZoduFile(const std::string& path);
+  // Why the last Load or LoadZoduFile left the area without its atlas, naming the file and what
+  // is wrong with it; empty when it loaded.
+  const std::string& LoadProblem() const { return loadProblem_; }
   void AddOutline(BezierObject* outline);
   void SortLayers();
-  // Deletes every slice record and every outline this area read.
+  // Deletes every slice record and every outline this area read, behind the busy screen.
   void CleanUp();
 
   virtual int32_t FirstSliceNumber();
@@ -219,7 +223,12 @@ class BodyArea {
  private:
   void LoadGeometry(const std::string& path);
   // The decoded outline stream, or false (logged) when the file is missing, empty or refused.
-  bool DecodeOutlineFile(const std::string& path, File& decoded);
+  // source: the file read (path + ".tiny", or path).
+  bool DecodeOutlineFile(const std::string& path, File& decoded, std::string& source);
+  // Keeps the first reason the area could not be loaded; false.
+  bool RefuseLoad(const std::string& problem);
+  // Logs the problem and the refusal of the whole outline file, and keeps the problem.
+  void RefuseOutlineFile(const std::string& source, const std::string& problem);
   void ApplyOutlineStream(File& decoded, const std::string& source);
   void RebuildSliceIndex();
 
@@ -233,4 +242,5 @@ class BodyArea {
   std::shared_ptr<PassLayer> axialModels_;  // the axial view's models, made at its first frame
   const BezierObject* lastOutline_ = nullptr;
   std::vector<BezierObject*> readOutlines_;  // in AllOutlines; deleted by CleanUp
+  std::string loadProblem_;
 };

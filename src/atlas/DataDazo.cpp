@@ -21,6 +21,7 @@
 #include "core/Log.h"
 #include "core/ProgramOptions.h"
 #include "core/StringHelpers.h"
+#include "gui/MessageBoxForm.h"
 #include "gui/MouseEventArgs.h"
 #include "gui/WindowState.h"
 #include "platform/Clock.h"
@@ -97,6 +98,11 @@ void DataDazo::LoadBodyArea(int32_t number) {
   ObjectStateRegistry::ClearGeometry();
   Log("Loading Body Area");
   bodyArea->Load(number, drawSettings);
+  // Without this the user sees only a black view at slice 0; the reason would be in the log alone.
+  if (!bodyArea->LoadProblem().empty())
+    ShowMessageBox("The atlas of body area " + IntToString(number) + " could not be loaded.\n" +
+                       bodyArea->LoadProblem(),
+                   "Body Area");
   CurrentCamera() = camera;
   Log("Loading Volume");
   if (!TheProgramOptions().NoBodyAreaTexture) {
@@ -332,12 +338,14 @@ bool DataDazo::SaveOrLoadState(bool save, int32_t, TiXmlNode* parent) {
 
 bool DataDazo::LoadSceneFile(const std::string& path) {
   TiXmlDocument document(path.c_str());
-  if (!document.LoadFile() || document.RootElement() == nullptr) {
-    Log("Scene file " + path + " does not read: " + MakeString(document.ErrorDesc()));
-    return false;
-  }
-  if (!SaveOrLoadState(false, 0, document.RootElement())) {
-    Log("Scene file " + path + " holds no \"Dazo\" scene with a \"VisibilityList\"");
+  std::string problem;
+  if (!document.LoadFile() || document.RootElement() == nullptr)
+    problem = path + ": does not read (" + MakeString(document.ErrorDesc()) + ")";
+  else if (!SaveOrLoadState(false, 0, document.RootElement()))
+    problem = path + ": holds no \"Dazo\" scene with a \"VisibilityList\"";
+  if (!problem.empty()) {
+    Log("Scene file " + problem);
+    ShowMessageBox("The saved scene could not be loaded.\n" + problem, "Saved Scene");
     return false;
   }
   Log("Scene loaded from " + path);

@@ -1,9 +1,10 @@
-// The scene owner: the "Dazo" state round trip, body-area switching, the keyboard motion table and
-// the frame timer.
+// The scene owner: the "Dazo" state round trip, body-area switching, telling a load that fails,
+// the keyboard motion table and the frame timer.
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <fstream>
 
 #include "atlas/DataDazo.h"
 #include "atlas/FrameTimer.h"
@@ -12,6 +13,9 @@
 #include "atlasgen/AtlasWriter.h"
 #include "core/SHA1.h"
 #include "core/log_capture.h"
+#include "gui/Label.h"
+#include "gui/MessageBoxForm.h"
+#include "support/ScopedGuiState.h"
 #include "support/ScopedBaseFolder.h"
 #include "support/TempFolder.h"
 #include "volume/BasicVolumeTexture.h"
@@ -213,6 +217,66 @@ TEST(FrameTimerTest, AveragesRecentFramesAndIgnoresPauses) {
   double now = 0;
   for (int i = 0; i < 200; ++i) steady.Tick(now += 0.02);
   EXPECT_NEAR(steady.Average(), 0.02, 1e-9);
+}
+
+}  // namespace
+
+namespace {
+
+int MessagesShown(const std::vector<std::string>& lines) {
+  return static_cast<int>(std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
+    return l.rfind("MESSAGE = ", 0) == 0;
+  }));
+}
+
+// A cut outline file or saved scene left a black view stuck at slice 0 with the reason only in
+// the log; now the message box tells it once, naming the file and what is wrong.
+TEST_F(SceneOwnerTest, AnAreaOrSceneThatCannotBeLoadedIsToldOnceOnTheMessageBox) {
+  Control root(nullptr, "Document", 0, 0, 800, 600);
+  ScopedGuiState gui(&root, 800, 600);
+  MessageBoxForm box(&root, "MessageBox", 150, 200, 400, 300);
+  TheMessageBox() = &box;
+  atlasgen::Geometry geometry{5, 2.0, 1, 4, 512, 256, 8};
+  const std::vector<atlasgen::Outline> outlines = atlasgen::SyntheticOutlines(geometry, 6);
+
+  atlasgen::WriteBodyArea(folder.Path(), geometry, outlines, {{10, 20, 30}},
+                          atlasgen::Fault::CutMidRecord);
+  dazo->ChangeBodyArea(5);
+  EXPECT_FALSE(box.IsHidden());
+  EXPECT_EQ(box.Text(), "Body Area");
+  const std::string told = box.MessageLabel()->Text();
+  EXPECT_NE(told.find("body area 5"), std::string::npos) << told;
+  EXPECT_NE(told.find("/Viewer/Zodu/B5.zip.tiny: outline record "), std::string::npos) << told;
+  EXPECT_EQ(MessagesShown(log.Messages()), 1);
+
+  // A saved scene cut in half.
+  const std::string scene = folder.Path() + "/Viewer/Zodu/Dazo5.xml";
+  {
+    TiXmlDocument document;
+    auto* root_element = new TiXmlElement("Scene");
+    document.LinkEndChild(root_element);
+    ASSERT_TRUE(dazo->SaveOrLoadState(true, 0, root_element));
+    TiXmlPrinter printer;
+    document.Accept(&printer);
+    const std::string text = printer.CStr();
+    std::ofstream(scene, std::ios::trunc) << text.substr(0, text.size() / 2);
+  }
+  box.Hide();
+  EXPECT_FALSE(dazo->LoadSceneFile(scene));
+  EXPECT_FALSE(box.IsHidden());
+  EXPECT_EQ(box.Text(), "Saved Scene");
+  EXPECT_NE(box.MessageLabel()->Text().find(scene + ": does not read"), std::string::npos)
+      << box.MessageLabel()->Text();
+  EXPECT_EQ(MessagesShown(log.Messages()), 2);
+
+  // A sound area says nothing.
+  dazo->ChangeBodyArea(0);
+  box.Hide();
+  atlasgen::WriteBodyArea(folder.Path(), geometry, outlines, {{10, 20, 30}});
+  dazo->ChangeBodyArea(5);
+  EXPECT_TRUE(box.IsHidden());
+  EXPECT_EQ(MessagesShown(log.Messages()), 2);
+  TheMessageBox() = nullptr;
 }
 
 }  // namespace

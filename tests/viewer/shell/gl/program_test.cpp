@@ -419,6 +419,41 @@ void DragRoundTheSquare(unsigned long window) {
   platform::RunChild(command);
 }
 
+// A cut outline file left a black view stuck at slice "0" with the reason only in the log; now
+// the message box names the file and what is wrong, once.
+TEST(Program, ACutOutlineFileIsToldOnceOnTheMessageBox) {
+  const auto demo_with_cut_outlines = [](const TempFolder& base) {
+    MakeDemoData(base);
+    ASSERT_EQ(platform::RunChild({VEXA_ATLASGEN, base.Path(), "--fault", "cut-record"}).exit_status, 0);
+  };
+  RunningProgram program("1024\n768\n", demo_with_cut_outlines, {"--dicom-port", "0"});
+  const unsigned long window = program.FindWindow();
+  ASSERT_NE(window, 0u) << program.Log();
+  ASSERT_TRUE(program.WaitForLog("MAIN LOOP")) << program.Log();
+  WaitForPixels(window, [](const WindowPixels& p) { return AgreementPixels(p) > 1000; });
+  Click(window, AgreementButtons().accept_x, AgreementButtons().y);
+  ASSERT_TRUE(program.WaitForLog("Scene loaded from ")) << program.Log();
+
+  const std::vector<std::string> told = MessagesStartingWith(program.Log(), {"MESSAGE = "});
+  ASSERT_EQ(told.size(), 1u) << program.Log();
+  EXPECT_NE(told[0].find("The atlas of body area 5 could not be loaded."), std::string::npos) << told[0];
+  EXPECT_NE(told[0].find("/Viewer/Zodu/B5.zip.tiny: outline record "), std::string::npos) << told[0];
+
+  // The box stands in the middle of the window, over the black views.
+  const auto box_drawn = [](const WindowPixels& p) {
+    return CountLitPixels(p, kWidth / 4, kHeight / 3, 3 * kWidth / 4, 2 * kHeight / 3) > 15000;
+  };
+  const WindowPixels shown = WaitForPixels(window, box_drawn);
+  SaveWindowPixels(shown, "Program.CutOutlineFileMessage.png");
+  EXPECT_TRUE(box_drawn(shown)) << "the message box; kept as Program.CutOutlineFileMessage.png";
+
+  platform::RunChild({"xdotool", "windowfocus", "--sync", std::to_string(window)});
+  platform::RunChild({"xdotool", "keydown", "--window", std::to_string(window), "shift", "Escape"});
+  const int status = program.WaitForExit();
+  platform::RunChild({"xdotool", "keyup", "Escape", "shift"});
+  EXPECT_EQ(status, 0) << program.Log();
+}
+
 TEST(Program, ARegionDrawnWithThePointerOnTheAxialViewShowsInThePreview) {
   RunningProgram program("1024\n768\n", MakeDemoData, {"--dicom-port", "0"});
   const unsigned long window = program.FindWindow();
