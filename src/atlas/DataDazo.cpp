@@ -26,6 +26,7 @@
 #include "platform/Clock.h"
 #include "platform/VirtualKeys.h"
 #include "volume/BMPSet.h"
+#include "volume/Shader.h"
 #include "volume/SeriesSet.h"
 #include "volume/VolumeTexture.h"
 
@@ -226,7 +227,10 @@ void DataDazo::OnUpdate() {
   FrameTime = static_cast<float>(frameTimer_.Tick(MonotonicSeconds()));
   if (camera)
     camera->Advance(FrameTime, keyboard_.Read(TheWindowState().KeyState, camera->velocity));
-  if (drawSettings) OutlineAlpha() = static_cast<uint8_t>(drawSettings->Opacity3DBezier * 255);
+  // Shaders blend the outlines by their own opacity uniforms; only the fixed pipeline needs the
+  // 3D opacity in the colour.
+  if (drawSettings)
+    OutlineAlpha() = ShadersEnabled() ? 255 : static_cast<uint8_t>(drawSettings->Opacity3DBezier * 255);
   if (bodyArea != nullptr) {
     const WindowState& window = TheWindowState();
     bodyArea->Update(drawSettings.get(), platform::MonotonicMilliseconds(),
