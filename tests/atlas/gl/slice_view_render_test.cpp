@@ -709,8 +709,9 @@ INSTANTIATE_TEST_SUITE_P(Changes, ThreeDViewKeptPicture,
                            return std::string(ThreeDViewKeptPicture::CaseName(info.param));
                          });
 
-// A click on the axial view while a tool waits for a point goes to the tool alone.
-TEST_F(SliceViewRender, AnAxialClickGoesToThePointPickFirst) {
+// A click on the axial view while a tool waited for a point went to the tool alone, so the
+// structure under it never heard of it. Now the structure's click runs first, then the tool's.
+TEST_F(SliceViewRender, AnAxialClickReachesTheStructureThenThePointPick) {
   Frame();
   BodyArea& area = *dazo_.CurrentBodyArea();
   struct Picked {
@@ -728,13 +729,16 @@ TEST_F(SliceViewRender, AnAxialClickGoesToThePointPickFirst) {
   click.x = x;
   click.y = y;
   click.kind = MouseEventKind::LeftRelease;
-  TheWindowState().KeyState[platform::vk::kShift] = 0x80;  // would hide a side without the pick
+  TheWindowState().KeyState[platform::vk::kShift] = 0x80;  // hides the side clicked
+  const bool left_before = ObjectStateRegistry::GetOrCreate(900)->ShowLeft;
+  const bool right_before = ObjectStateRegistry::GetOrCreate(900)->ShowRight;
   dazo_.OnLeftClick(click);
   EXPECT_TRUE(click.handled);
   EXPECT_EQ(picked.calls, 1);
   EXPECT_EQ(picked.x, area.Cursor[0]);
   EXPECT_EQ(picked.y, area.Cursor[1]);
-  EXPECT_TRUE(ObjectStateRegistry::GetOrCreate(900)->ShowLeft) << "the structure click did not run";
-  EXPECT_TRUE(ObjectStateRegistry::GetOrCreate(900)->ShowRight);
+  const ObjectState& state = *ObjectStateRegistry::GetOrCreate(900);
+  EXPECT_NE(state.ShowLeft != left_before, state.ShowRight != right_before)
+      << "the structure click toggled exactly one side";
   area.PointPick.Clear();
 }
