@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -365,6 +366,93 @@ TEST(Program, AfterAcceptTheSavedSceneShowsTheAtlasOverTheScanAndItsCutThreeDVie
   EXPECT_TRUE(program.WaitForLog("Slice Down (Slice=60)")) << program.Log();
 
   platform::RunChild({"xdotool", "keydown", "--window", std::to_string(window), "shift", "Escape"});
+  const int status = program.WaitForExit();
+  platform::RunChild({"xdotool", "keyup", "Escape", "shift"});
+  EXPECT_EQ(status, 0) << program.Log();
+}
+
+// Presses button 3 at (x, y), moves by (dx, dy) in steps of about 10 pixels and lets go there.
+void RightDrag(unsigned long window, int x, int y, int dx, int dy) {
+  const std::string id = std::to_string(window);
+  std::vector<std::string> command = {"xdotool", "mousemove", "--window", id, std::to_string(x),
+                                      std::to_string(y), "mousedown", "3"};
+  const int steps = std::max(std::abs(dx), std::abs(dy)) / 10;
+  for (int step = 1; step <= steps; ++step)
+    for (const std::string& part : {std::string("mousemove"), std::string("--window"), id,
+                                    std::to_string(x + dx * step / steps), std::to_string(y + dy * step / steps),
+                                    std::string("sleep"), std::string("0.02")})
+      command.push_back(part);
+  command.push_back("mouseup");
+  command.push_back("3");
+  platform::RunChild(command);
+}
+
+// Where the green model lies in the rectangle: the mean of its pixels, and how many there are.
+struct Spot {
+  double x = 0, y = 0;
+  int count = 0;
+};
+Spot GreenSpot(const WindowPixels& pixels, int left, int top, int right, int bottom) {
+  Spot spot;
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x) {
+      const uint32_t rgb = pixels.rgb[static_cast<size_t>(y) * pixels.width + x];
+      const int r = (rgb >> 16) & 255, g = (rgb >> 8) & 255, b = rgb & 255;
+      if (g > 100 && g > r + 60 && g > b + 60) spot.x += x, spot.y += y, ++spot.count;
+    }
+  if (spot.count > 0) spot.x /= spot.count, spot.y /= spot.count;
+  return spot;
+}
+
+// The 3D quarter after a right drag: the kept model's spot has moved (or its picture changed).
+template <typename Moved>
+WindowPixels WaitForQuarter(unsigned long window, Moved moved) {
+  return WaitForPixels(window, [&](const WindowPixels& p) {
+    return moved(GreenSpot(p, k3DLeft, k3DTop, kWidth, kHeight));
+  });
+}
+
+TEST(Program, ARightDragInTheThreeDQuarterTurnsTheViewAndShiftCtrlPansIt) {
+  RunningProgram program("1024\n768\n", MakeDemoData, {"--dicom-port", "0"});
+  const unsigned long window = program.FindWindow();
+  ASSERT_NE(window, 0u) << program.Log();
+  ASSERT_TRUE(program.WaitForLog("MAIN LOOP")) << program.Log();
+  WaitForPixels(window, [](const WindowPixels& p) { return AgreementPixels(p) > 1000; });
+  Click(window, AgreementButtons().accept_x, AgreementButtons().y);
+  ASSERT_TRUE(program.WaitForLog("Scene loaded from ")) << program.Log();
+  const WindowPixels start = WaitForPixels(window, [](const WindowPixels& p) {
+    return GreenSpot(p, k3DLeft, k3DTop, kWidth, kHeight).count > 100;
+  });
+  SaveWindowPixels(start, "Program.ThreeDQuarterBeforeTheDrag.png");
+  const Spot before = GreenSpot(start, k3DLeft, k3DTop, kWidth, kHeight);
+  ASSERT_GT(before.count, 100) << "the kept model in the 3D quarter";
+  const auto distance = [](const Spot& a, const Spot& b) { return std::hypot(a.x - b.x, a.y - b.y); };
+
+  // Along the quarter's bottom edge, clear of the models, so that no hover changes their look.
+  constexpr int kDragX = k3DLeft + 40, kDragY = kHeight - 12;
+  RightDrag(window, kDragX, kDragY, 120, 0);
+  const WindowPixels turned = WaitForQuarter(window, [&](const Spot& s) { return distance(s, before) > 10; });
+  SaveWindowPixels(turned, "Program.ThreeDQuarterTurned.png");
+  EXPECT_GT(distance(GreenSpot(turned, k3DLeft, k3DTop, kWidth, kHeight), before), 10) << "the view turned";
+
+  RightDrag(window, kDragX + 120, kDragY, -120, 0);
+  const WindowPixels back = WaitForQuarter(window, [&](const Spot& s) { return distance(s, before) < 3; });
+  SaveWindowPixels(back, "Program.ThreeDQuarterTurnedBack.png");
+  EXPECT_LT(distance(GreenSpot(back, k3DLeft, k3DTop, kWidth, kHeight), before), 3) << "the drag back returns";
+
+  // With Shift and Ctrl held the drag pans: the model follows the pointer to the right.
+  const std::string id = std::to_string(window);
+  platform::RunChild({"xdotool", "keydown", "--window", id, "shift", "ctrl"});
+  RightDrag(window, kDragX, kDragY, 60, 0);
+  platform::RunChild({"xdotool", "keyup", "--window", id, "ctrl", "shift"});
+  const WindowPixels panned = WaitForQuarter(window, [&](const Spot& s) { return s.x > before.x + 10; });
+  SaveWindowPixels(panned, "Program.ThreeDQuarterPanned.png");
+  const Spot moved = GreenSpot(panned, k3DLeft, k3DTop, kWidth, kHeight);
+  EXPECT_GT(moved.x, before.x + 10) << "panned right";
+  EXPECT_NEAR(moved.y, before.y, 3) << "and not up or down";
+
+  platform::RunChild({"xdotool", "windowfocus", "--sync", id});
+  platform::RunChild({"xdotool", "keydown", "--window", id, "shift", "Escape"});
   const int status = program.WaitForExit();
   platform::RunChild({"xdotool", "keyup", "Escape", "shift"});
   EXPECT_EQ(status, 0) << program.Log();
