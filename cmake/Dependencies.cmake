@@ -56,7 +56,6 @@ target_link_libraries(vexa_gl INTERFACE GLEW::GLEW OpenGL::GL OpenGL::GLU)
 
 if(VEXA_TESTS)
   find_package(GTest REQUIRED)
-  include(GoogleTest)
 endif()
 if(VEXA_BENCH)
   find_package(benchmark REQUIRED)
