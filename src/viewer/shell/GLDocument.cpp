@@ -23,6 +23,7 @@
 #include "gui/InputDispatch.h"
 #include "gui/SharedFonts.h"
 #include "gui/ToolkitState.h"
+#include "gui/Tooltip.h"
 #include "gui/WindowState.h"
 #include "platform/Clock.h"
 #include "platform/CurrentGLContext.h"
@@ -173,6 +174,8 @@ void GLDocument::Render() {
 
   if (dazo != nullptr && scene_in_front) dazo->OnDraw();
   DrawNotice();
+  // Last, so that no form, menu or scene covers it.
+  DrawHoverTooltip(*this);
 }
 
 void GLDocument::DrawOverlay() {

@@ -48,7 +48,7 @@ class GLDocument : public Control {
   // Render pass: nothing while the root is suspended; waiting GL calls; the overlay image; the
   // scene before the forms when the eye separation is <= 0; the forms from the last to the first
   // and OnDraw inside a pushed matrix and attribute state; the scene after the forms when the eye
-  // separation is > 0; the notice.
+  // separation is > 0; the notice; the hover control's tooltip over all of it.
   void Render() override;
   // Every point of the window is inside the root.
   bool Contains(const MouseEventArgs& event) override;
