@@ -142,9 +142,10 @@ void GLDocument::Update() {
 
 void GLDocument::OnUpdate() {
   ObjectStateRegistry::RefreshVisibleList();
-  // A case always opens through GoBodyAreaOnly, so these three are never seen.
+  // The case start form is seen only after going home, until a case opens; the windowing and
+  // clip-plane forms are never seen.
   const DocumentForms& forms = TheDocumentForms();
-  if (forms.bodyAreaSelection != nullptr) forms.bodyAreaSelection->Control::Hide();
+  if (forms.bodyAreaSelection != nullptr && !caseStartWanted) forms.bodyAreaSelection->Control::Hide();
   if (forms.windowing != nullptr) forms.windowing->Hide();
   if (forms.clipPlane != nullptr) forms.clipPlane->Hide();
 }
