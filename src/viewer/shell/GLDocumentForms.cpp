@@ -82,7 +82,8 @@ void LinkMasterForm(GLDocument* document) {
                                        [document](int answer) { document->OnHomeAnswer(answer); },
                                        [document](int answer) { document->OnQuitAnswer(answer); },
                                        []() -> Form* { return TheDocumentForms().zorvane; },
-                                       []() -> Form* { return TheDocumentForms().config; }});
+                                       []() -> Form* { return TheDocumentForms().config; },
+                                       [] { return TheDocumentForms().logic; }});
   TheSearchBoxLinks().keyHighlightedName = [](const std::string& name) {
     if (KeyForm* key = TheDocumentForms().key) key->HighlightedName = name;
   };
