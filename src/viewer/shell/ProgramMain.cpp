@@ -20,6 +20,13 @@ int ProgramMain(int argc, char** argv) {
   const std::string folder = DirectoryOf(executable);
   platform::SetWorkingDirectory(folder);
   const std::string base_folder = GetWorkingDirectory();
+  std::vector<std::string> words;  // as given: an argument that holds blanks stays one word
+  for (int i = 1; i < argc; ++i) words.emplace_back(argv[i]);
+  // Before the log and Port.cfg: asking for help leaves no file behind.
+  if (IsHelpRequested(words)) {
+    WriteUsage(executable);
+    return 0;
+  }
 
   OpenThreadLog("View", "Viewer/");
   Log("Version: " __DATE__ " " __TIME__);
@@ -29,9 +36,6 @@ int ProgramMain(int argc, char** argv) {
   LoadDataKeys();  // before any data file is read
   ThePortConfig().Init(base_folder);  // before any server link exists
 
-  std::vector<std::string> words;  // as given: an argument that holds blanks stays one word
-  for (int i = 1; i < argc; ++i) words.emplace_back(argv[i]);
   ParseCommandLine(words, executable);
-  ApplicationMain();
-  return 0;
+  return ApplicationMain();
 }
