@@ -51,12 +51,13 @@ class RunningProgram {
     }
   }
 
-  // The program's log so far.
+  // The main thread's log so far (a server link's client threads write logs of their own).
   std::string Log() const {
     const std::string folder = base_ / "Viewer/Logs";
     if (!std::filesystem::exists(folder)) return "";
     for (const auto& entry : std::filesystem::directory_iterator(folder))
-      if (entry.path().extension() == ".log") return ReadWholeFile(entry.path());
+      if (entry.path().extension() == ".log" && entry.path().filename().string().rfind("View ", 0) == 0)
+        return ReadWholeFile(entry.path());
     return "";
   }
   bool WaitForLog(const std::string& piece) const {
