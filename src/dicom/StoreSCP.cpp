@@ -16,6 +16,7 @@
 #include <cstring>
 #include <exception>
 
+#include "core/DicomLibraryLog.h"
 #include "core/FileHelpers.h"
 #include "core/Log.h"
 #include "core/Paths.h"
@@ -65,9 +66,20 @@ bool Contains(const std::vector<std::string>& titles, const std::string& title) 
 struct StoreSCP::StoreContext {
   StoreSCP* receiver;
   DcmFileFormat* file;
+  T_ASC_Association* association;
+  bool refused = false;  // the arriving bytes are no dataset; the association was aborted
 };
 
-StoreSCP::StoreSCP() = default;
+namespace {
+// A dataset that begins in the command group (0000) is no DICOM dataset: a stream of zeros
+// parses as element (0000,0000) again and again, each one a library warning.
+bool BeginsInCommandGroup(DcmDataset& dataset) {
+  DcmObject* first = dataset.nextInContainer(nullptr);
+  return first != nullptr && first->getGTag() == 0x0000;
+}
+}  // namespace
+
+StoreSCP::StoreSCP() { RouteDicomLibraryMessages(); }  // the console stays quiet
 
 StoreSCP::~StoreSCP() {
   Stop();
@@ -443,9 +455,14 @@ OFCondition StoreSCP::HandleStoreSCP(T_ASC_Association* association, T_DIMSE_Mes
   if (association->params != nullptr)
     file.getMetaInfo()->putAndInsertString(DCM_SourceApplicationEntityTitle,
                                            association->params->DULparams.callingAPTitle);
-  StoreContext context{this, &file};
-  // Received whole into memory; only a complete, checked object is written to disk.
+  StoreContext context{this, &file, association};
+  // Received whole into memory; only a complete, checked object is written to disk. What the
+  // DICOM library says while parsing it is one line of the program's log.
   DcmDataset* dataset = file.getDataset();
+  DicomMessageScope library_messages(std::string("a C-STORE from ") +
+                                     (association->params != nullptr
+                                          ? association->params->DULparams.callingAPTitle
+                                          : "an unknown peer"));
   const OFCondition condition =
       DIMSE_storeProvider(association, presentation_id, &request, nullptr, OFTrue, &dataset,
                           &StoreSCP::StoreCallback, &context, DIMSE_NONBLOCKING, GetDimseTimeout());
@@ -456,7 +473,16 @@ OFCondition StoreSCP::HandleStoreSCP(T_ASC_Association* association, T_DIMSE_Mes
 void StoreSCP::StoreCallback(void* data, T_DIMSE_StoreProgress* progress,
                              T_DIMSE_C_StoreRQ* request, char*, DcmDataset** dataset,
                              T_DIMSE_C_StoreRSP* response, DcmDataset** status_detail) {
-  if (progress->state != DIMSE_StoreEnd) return;
+  StoreContext& store = *static_cast<StoreContext*>(data);
+  if (progress->state == DIMSE_StoreProgressing && !store.refused && dataset != nullptr &&
+      *dataset != nullptr && BeginsInCommandGroup(**dataset)) {
+    // Refused at the first fragment instead of parsing the rest, as a file of zeros is.
+    OFLOG_WARN(ReceiverLog(), "Store Request Refused: the data set is not a DICOM data set");
+    store.refused = true;
+    ASC_abortAssociation(store.association);
+    return;
+  }
+  if (progress->state != DIMSE_StoreEnd || store.refused) return;
   *status_detail = nullptr;
   if (dataset == nullptr || *dataset == nullptr || response->DimseStatus != STATUS_Success) return;
 

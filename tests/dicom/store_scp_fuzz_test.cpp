@@ -67,6 +67,15 @@ std::string DataPdu(uint8_t context, uint8_t control, const std::string& value) 
              BigEndian32(value.size() + 2) + std::string{char(context), char(control)} + value);
 }
 
+std::string StoreCommand(const std::string& sop_uid) {
+  return Command({{0x0002, Even(UID_CTImageStorage)},
+                  {0x0100, LittleEndian16(0x0001)},
+                  {0x0110, LittleEndian16(2)},
+                  {0x0700, LittleEndian16(0)},
+                  {0x0800, LittleEndian16(0x0000)},
+                  {0x1000, Even(sop_uid)}});
+}
+
 std::string Conversation() {
   TestObject object = MakeCT(1);
   object.rows = object.columns = 8;
@@ -81,12 +90,7 @@ std::string Conversation() {
                                     {0x0100, LittleEndian16(0x0030)},
                                     {0x0110, LittleEndian16(1)},
                                     {0x0800, LittleEndian16(0x0101)}});
-  const std::string store = Command({{0x0002, Even(UID_CTImageStorage)},
-                                     {0x0100, LittleEndian16(0x0001)},
-                                     {0x0110, LittleEndian16(2)},
-                                     {0x0700, LittleEndian16(0)},
-                                     {0x0800, LittleEndian16(0x0000)},
-                                     {0x1000, Even(object.sop_uid)}});
+  const std::string store = StoreCommand(object.sop_uid);
   return AssociateRequest() + DataPdu(1, 3, echo) + DataPdu(3, 3, store) + DataPdu(3, 2, dataset) +
          Pdu(0x05, std::string(4, '\0'));
 }
@@ -174,4 +178,27 @@ TEST(StoreSCPFuzz, DamagedConversationsLeaveTheReceiverWhole) {
     now = OpenDescriptorCount();
   }
   EXPECT_LE(now, before) << "no connection left open";
+}
+
+// A C-STORE whose data set is all zeros was parsed to its end, one library warning per eight
+// bytes. Now the receiver refuses it at its first fragment and aborts the association.
+TEST(StoreSCPFuzz, ADataSetOfZerosIsRefusedAtItsFirstFragment) {
+  ReceiverUnderTest receiver;
+  ReceiverLogLines& log = receiver.Log();
+  ASSERT_TRUE(receiver.Start());
+  LoopbackSocket connection(receiver.Port());
+  ASSERT_TRUE(connection.Connected());
+  // 64 MB of zeros in fragments of 16 kB; the receiver stops reading long before the end.
+  std::string conversation = AssociateRequest() + DataPdu(3, 3, StoreCommand("1.2.3.4"));
+  const std::string fragment = DataPdu(3, 0, std::string(16384 - 6, '\0'));
+  connection.Send(conversation + fragment);
+  for (int i = 1; i < 4096 && connection.Send(fragment); ++i) {
+  }
+  connection.FinishSending();
+  connection.ReadUntilClosed();
+  EXPECT_TRUE(log.WaitFor("Store Request Refused: the data set is not a DICOM data set"));
+  EXPECT_TRUE(receiver.StoredNames().empty());
+  const platform::ChildResult echo = platform::RunChild(
+      {"echoscu", "-aec", "RODUVAZUVOR", "127.0.0.1", std::to_string(receiver.Port())});
+  EXPECT_EQ(echo.exit_status, 0) << "still answering";
 }
