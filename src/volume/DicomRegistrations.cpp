@@ -7,6 +7,7 @@
 #include <dcmtk/dcmjpeg/djdecode.h>
 #include <dcmtk/dcmjpls/djdecode.h>
 
+#include <cstdlib>
 #include <mutex>
 
 #include "core/DicomLibraryLog.h"
@@ -60,5 +61,12 @@ void RegisterDicomExtensions() {
     DJLSDecoderRegistration::registerCodecs();
     DcmRLEDecoderRegistration::registerCodecs();
     RegisterJpeg2000Decoder();
+    // The codec list's entries would outlive the list itself at exit (a leak to the sanitizers).
+    std::atexit([] {
+      UnregisterJpeg2000Decoder();
+      DcmRLEDecoderRegistration::cleanup();
+      DJLSDecoderRegistration::cleanup();
+      DJDecoderRegistration::cleanup();
+    });
   });
 }

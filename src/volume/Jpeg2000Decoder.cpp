@@ -17,7 +17,6 @@
 #include <functional>
 #include <limits>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 namespace {
@@ -103,7 +102,9 @@ bool DecodeCodestream(const std::vector<Uint8>& bytes, const ImageLayout& layout
   if (!opj_setup_decoder(codec.get(), &parameters)) return false;
 
   MemoryReader reader{bytes.data(), bytes.size(), 0};
-  std::unique_ptr<opj_stream_t, StreamDeleter> stream(opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_TRUE));
+  // The codestream is in memory already: a read buffer of its own size is enough.
+  const size_t chunk = std::min<size_t>(OPJ_J2K_STREAM_CHUNK_SIZE, bytes.size());
+  std::unique_ptr<opj_stream_t, StreamDeleter> stream(opj_stream_create(chunk, OPJ_TRUE));
   if (!stream) return false;
   opj_stream_set_user_data(stream.get(), &reader, nullptr);
   opj_stream_set_user_data_length(stream.get(), bytes.size());
@@ -304,13 +305,12 @@ class Jpeg2000Codec : public DcmCodec {
 };
 }  // namespace
 
-void RegisterJpeg2000Decoder() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    // Registered for the life of the process, like the library's own decoders.
-    static Jpeg2000Codec codec;
-    static DummyRepresentationParameter representation;
-    static DummyCodecParameter parameter;
-    DcmCodecList::registerCodec(&codec, &representation, &parameter);
-  });
-}
+namespace {
+Jpeg2000Codec g_codec;
+DummyRepresentationParameter g_representation;
+DummyCodecParameter g_parameter;
+}  // namespace
+
+void RegisterJpeg2000Decoder() { DcmCodecList::registerCodec(&g_codec, &g_representation, &g_parameter); }
+
+void UnregisterJpeg2000Decoder() { DcmCodecList::deregisterCodec(&g_codec); }

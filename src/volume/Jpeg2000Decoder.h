@@ -6,3 +6,5 @@
 #pragma once
 
 void RegisterJpeg2000Decoder();
+// Takes it out of the codec list again (at exit, with the library's own decoders).
+void UnregisterJpeg2000Decoder();

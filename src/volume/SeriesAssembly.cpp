@@ -4,10 +4,8 @@
 #include <dcmtk/dcmimgle/dcmimage.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <map>
-#include <mutex>
 
 #include "core/DicomLibraryLog.h"
 #include "core/Log.h"
@@ -21,6 +19,8 @@ using ImageList = std::vector<std::shared_ptr<ImportDicomImage>>;
 
 // Two planes nearer than this along the normal lie at one position (positions keep 4 places).
 constexpr double kSamePosition = 1e-3;
+// Series of fewer samples are decoded on the calling thread (a few 512 x 512 planes).
+constexpr size_t kParallelFromSamples = size_t{1} << 20;
 
 bool HasNaN(const DirectionMatrix& direction) {
   return std::any_of(direction.begin(), direction.end(), [](double v) { return std::isnan(v); });
@@ -256,9 +256,14 @@ std::string AssembleSeriesPlanes(ImageList images, const PlaneStorage& storage, 
   for (size_t p = 0; p < count; ++p) image_planes[planes[p].image][planes[p].frame] = buffer + p * plane_size;
 
   // Each image is decoded, copied into its planes and let go on one of several threads, so that
-  // only a few decoded images exist at a time. The first image in order that fails refuses all.
+  // only a few decoded images exist at a time; a small series is not worth starting threads for.
+  // The first image in order that fails refuses all.
   std::vector<std::string> reasons(images.size());
-  ParallelFor(images.size(), [&](size_t i) { reasons[i] = FillImagePlanes(*images[i], image_planes[i], plane_size); });
+  const auto fill = [&](size_t i) { reasons[i] = FillImagePlanes(*images[i], image_planes[i], plane_size); };
+  if (plane_size * count >= kParallelFromSamples)
+    ParallelFor(images.size(), fill);
+  else
+    for (size_t i = 0; i < images.size(); ++i) fill(i);
   for (size_t i = 0; i < images.size(); ++i)
     if (!reasons[i].empty()) return ImageDisplayName(*images[i]) + ": " + reasons[i];
   return "";

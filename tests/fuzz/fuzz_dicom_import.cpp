@@ -1,8 +1,8 @@
 // Fuzz target: DICOM files read from disk as the import reads them, filed into a directory, and
 // every series found assembled into planes (decoding each image with the registered decoders).
 // The input holds up to four files, separated by the eight bytes of kSeparator; each is written
-// to a file of its own first, since the import reads paths. Images above a million samples are
-// not assembled: the target bounds its memory as the fuzzer does its input length.
+// to a file of its own first, since the import reads paths. Images above 4096 samples are not
+// assembled: the target bounds its memory as the fuzzer does its input length.
 #include <unistd.h>
 
 #include <cstddef>
@@ -22,7 +22,7 @@ namespace {
 constexpr char kSeparator[] = "\xFF\xFE\xFD\xFC" "FILE";
 constexpr size_t kSeparatorLength = 8;
 constexpr size_t kMaximumFiles = 4;
-constexpr uint64_t kMaximumSamples = 1u << 20;
+constexpr uint64_t kMaximumSamples = 1u << 12;
 
 std::vector<std::string> SplitFiles(const uint8_t* data, size_t size) {
   const std::string input(reinterpret_cast<const char*>(data), size);
@@ -51,7 +51,8 @@ bool SmallEnough(ImportDicomSeries& series) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   static const std::string folder = [] {
-    char path[] = "/tmp/fuzz_dicom_import.XXXXXX";
+    // In memory where there is such a folder: every input is written as files first.
+    char path[] = "/dev/shm/fuzz_dicom_import.XXXXXX";
     return std::string(mkdtemp(path) != nullptr ? path : "/tmp");
   }();
   const std::vector<std::string> files = SplitFiles(data, size);

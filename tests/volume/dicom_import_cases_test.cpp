@@ -86,13 +86,13 @@ TEST(DicomImportCases, EachSeriesGivesItsTrueVolumeOrItsRefusal) {
              folder, 4, [](const std::string& path, const SliceSpec& spec) { return WriteDicomFile(path, spec); },
              [](SliceSpec& spec) { spec.position = "-80\\-80\\12.5"; });
        },
-       {0, 0, 0, 0, "four images at position z = 12.5 mm"}},
+       {0, 0, 0, 0, "four images at position z = 12.5 mm", ""}},
       {"two multi-frame dose files",
        [](const std::string& folder) {
          ASSERT_TRUE(WriteDicomFile(folder + "/b.dcm", Dose(1, 10, "0.01")));
          ASSERT_TRUE(WriteDicomFile(folder + "/a.dcm", Dose(0, 10, "0.01")));
        },
-       {20, 2.5, 0, 10.09f, ""}},
+       {20, 2.5, 0, 10.09f, "", ""}},
       {"a single-frame dose with scaling 1e-6",
        [](const std::string& folder) {
          SliceSpec dose = Dose(0, 1, "1e-6");
@@ -102,26 +102,26 @@ TEST(DicomImportCases, EachSeriesGivesItsTrueVolumeOrItsRefusal) {
          dose.values[0] = 0;
          ASSERT_TRUE(WriteDicomFile(folder + "/dose.dcm", dose));
        },
-       {1, 2.0, 0, 0.05f, ""}},
+       {1, 2.0, 0, 0.05f, "", ""}},
       {"JPEG 2000 images", [](const std::string& folder) { WriteSeries(folder, 4, WriteJpeg2000File); },
-       {4, 2.0, 0, 3255, ""}},
+       {4, 2.0, 0, 3255, "", ""}},
       {"JPEG-LS images", [](const std::string& folder) { WriteSeries(folder, 4, WriteJpegLsFile); },
-       {4, 2.0, 0, 3255, ""}},
+       {4, 2.0, 0, 3255, "", ""}},
       {"attributes stored as UN", [](const std::string& folder) { WriteSeries(folder, 3, WriteUnknownVrFile); },
-       {3, 2.0, 0, 2255, ""}},
+       {3, 2.0, 0, 2255, "", ""}},
       {"MPEG-2 video",
        [](const std::string& folder) {
          WriteSeries(folder, 1, [](const std::string& path, const SliceSpec& spec) { return WriteMpeg2File(path, spec); });
        },
-       {0, 0, 0, 0, "/0.dcm: MPEG-2 video is not an image series"}},
+       {0, 0, 0, 0, "/0.dcm: MPEG-2 video is not an image series", ""}},
       {"a 64 MB file of zeros",
        [](const std::string& folder) {
          std::ofstream(folder + "/zeros.dcm").close();
          std::filesystem::resize_file(folder + "/zeros.dcm", 64u << 20);
        },
-       {0, 0, 0, 0, "not a DICOM file"}},
+       {0, 0, 0, 0, "not a DICOM file", ""}},
       {"a text file", [](const std::string& folder) { std::ofstream(folder + "/notes.dcm") << "Series notes\n"; },
-       {0, 0, 0, 0, "not a DICOM file"}},
+       {0, 0, 0, 0, "not a DICOM file", ""}},
   };
   for (const Case& c : cases) {
     TempFolder folder;
