@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <cctype>
 
 #include "core/FileHelpers.h"
 #include "core/Paths.h"
@@ -33,6 +34,31 @@ int32_t& ScreenshotCounter() {
 std::string ScreenshotFileName(const std::string& folder, int64_t utcSeconds, int32_t count) {
   return JoinPath(folder, "Screen " + FormatTime("%Y%m%d %H%M%S", utcSeconds) + " " +
                               FormatString("%05ld", static_cast<long>(count)) + ".jpg");
+}
+
+bool IsScreenshotFileName(const std::string& name) {
+  std::string::size_type at = 0;
+  // Takes `count` digits (at least `count` when open-ended) at `at`; false when they are not there.
+  const auto digits = [&name, &at](std::string::size_type count, bool open_ended) {
+    std::string::size_type taken = 0;
+    while (at < name.size() && std::isdigit(static_cast<unsigned char>(name[at])) != 0 &&
+           (open_ended || taken < count)) {
+      ++at;
+      ++taken;
+    }
+    return taken >= count;
+  };
+  const auto text = [&name, &at](const char* expected) {
+    const std::string::size_type length = std::char_traits<char>::length(expected);
+    if (name.compare(at, length, expected) != 0) return false;
+    at += length;
+    return true;
+  };
+  if (!text("Screen ")) return false;
+  // The time part is empty when the capture time did not convert.
+  if (name.compare(at, 1, " ") != 0 && !(digits(8, false) && text(" ") && digits(6, false)))
+    return false;
+  return text(" ") && digits(5, true) && text(".jpg") && at == name.size();
 }
 
 int32_t ScreenshotWidth(int32_t clientWidth) { return (clientWidth + 3) / 4 * 4; }

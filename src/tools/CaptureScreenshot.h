@@ -18,6 +18,10 @@ int32_t& ScreenshotCounter();
 // The file name of the shot numbered `count` taken at `utcSeconds`; the time part is empty when
 // the time does not convert. A count of 7 gives "00007", 123456 stays whole.
 std::string ScreenshotFileName(const std::string& folder, int64_t utcSeconds, int32_t count);
+// Whether a file name (without folder) is one ScreenshotFileName makes: "Screen ", the time as
+// 8 digits, a blank and 6 digits (or no time), a blank, 5 or more digits, ".jpg". Other files that
+// merely hold "Screen " are the user's.
+bool IsScreenshotFileName(const std::string& name);
 // The width a shot is read with: the client width rounded up to a multiple of 4, so that its RGB
 // rows are packed without padding (1022 -> 1024).
 int32_t ScreenshotWidth(int32_t clientWidth);

@@ -156,8 +156,10 @@ void DiagnosticHeading::AddLink(const CrossedStructure& region) {
 }
 
 void DiagnosticHeading::SortLinks() {
-  std::sort(links_.begin(), links_.end(),
-            [](const auto& a, const auto& b) { return DiagnosticLinkLess(a->Text(), b->Text()); });
+  // Stable: lines of the same text keep the order of their regions.
+  std::stable_sort(links_.begin(), links_.end(), [](const auto& a, const auto& b) {
+    return DiagnosticLinkLess(a->Text(), b->Text());
+  });
   for (std::size_t i = 0; i < links_.size(); ++i)
     links_[i]->SetTop(static_cast<int32_t>(i + 1) * height);
 }

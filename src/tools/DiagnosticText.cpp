@@ -203,7 +203,7 @@ void DiagnosticText::BuildHeadings(const std::vector<CrossedStructure>& regions)
       continue;
     groups.push_back(group);
   }
-  std::sort(groups.begin(), groups.end(), ReportGroupLess);
+  std::stable_sort(groups.begin(), groups.end(), ReportGroupLess);
   if (any_without_info) groups.push_back(&AlsoRelevantGroup());
   for (const DiagnosticGroup* group : groups) {
     auto heading =

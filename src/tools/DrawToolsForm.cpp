@@ -55,6 +55,25 @@ class LogSection {
 };
 
 Rgba ToRgba(const ColorRGBA& color) { return {color.r, color.g, color.b, color.a}; }
+
+// A draw file's name (extension included) must name one file of the save folder: a name that
+// leads elsewhere is logged and told to the user under `caption`, and nothing is touched.
+bool RefusedFileName(const std::string& file_name, const char* caption) {
+  const std::string extension = DrawToolsForm::kDrawFileExtension;
+  const bool has_extension =
+      file_name.size() >= extension.size() &&
+      file_name.compare(file_name.size() - extension.size(), extension.size(), extension) == 0;
+  const std::string name =
+      has_extension ? file_name.substr(0, file_name.size() - extension.size()) : file_name;
+  const std::string refusal = SaveFileNameRefusal(name, has_extension ? extension : "");
+  if (refusal.empty()) return false;
+  Log("Draw file name \"" + name + "\" refused: " + refusal);
+  ShowMessageBox("The drawing's name \"" + name +
+                     "\" cannot be used: a name may not be empty or only dots, nor hold \"/\", "
+                     "\"\\\" or \":\".",
+                 caption);
+  return true;
+}
 }  // namespace
 
 DrawToolsForm::DrawToolsForm(Control* parent, const std::string& name, int32_t top, int32_t left,
@@ -205,6 +224,7 @@ void DrawToolsForm::SaveDrawFile() {
   const std::string name = Trim(fileName_->GetText());
   BodyArea* area = SceneBodyArea();
   if (name.empty() || area == nullptr) return;
+  if (RefusedFileName(name + kDrawFileExtension, kSaveCaption)) return;
   const std::string path = SavedFilePath(name + kDrawFileExtension);
   CreateDirectoryPath(path);
   Log("Saving: " + path);
@@ -246,7 +266,7 @@ void DrawToolsForm::OpenChooser() {
 
 void DrawToolsForm::LoadDrawFileByName(const std::string& file_name) {
   BodyArea* area = SceneBodyArea();
-  if (area == nullptr) return;
+  if (area == nullptr || RefusedFileName(file_name, kLoadCaption)) return;
   const std::string path = SavedFilePath(file_name);
   Log("Loading: " + path);
   ServerInterface* server = TheServerInterface();

@@ -15,8 +15,10 @@
 // Save: the trimmed name + ".draw" in the save folder is written first, then sent to the server
 // when a host is connected; the message box tells which of the two worked. Load: fetched from the
 // server first when a host is connected, then read from the save folder when the file is there
-// and not empty. Every action works on the scene's current body area and does nothing without
-// one; the form hides itself while no body area is open.
+// and not empty. A name, typed or chosen, that would not name one file of the save folder is
+// refused with a message before anything is written, fetched or read. Every action works on the
+// scene's current body area and does nothing without one; the form hides itself while no body
+// area is open.
 //
 // Made once by the document as "DrawToolsForm" (with a close box, 350 wide); the main control
 // panel shows and hides it. Owns its controls and layouts; the chooser is the document's. GUI

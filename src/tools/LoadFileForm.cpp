@@ -135,8 +135,9 @@ bool LoadFileForm::ListServerNames(const std::string& reply) {
     at = reply.find(kReplySeparator, start);
     const std::string name =
         reply.substr(start, at == std::string::npos ? std::string::npos : at - start);
-    if (name.empty() || name.find('/') != std::string::npos) {
-      Log("LoadFileForm: file name \"" + name + "\" from the server refused");
+    const std::string refusal = SaveFileNameRefusal(name, extension_);
+    if (!refusal.empty()) {
+      Log("LoadFileForm: file name \"" + name + "\" from the server refused: " + refusal);
       continue;
     }
     fileList_->AddUniqueItem(DropDownItem(name, name));

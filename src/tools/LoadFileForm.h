@@ -11,8 +11,8 @@
 //
 // Server reply: a decimal count, "\", then that many names each followed by "\" ("2\liver\lung\");
 // names come without folder and extension. A reply whose count is not a number is ignored; the
-// names end where the text ends, and a name that is empty or holds a "/" (it would lead out of the
-// save folder) is left out with a log line.
+// names end where the text ends, and a name that would not name one file of the save folder
+// (SaveFileNameRefusal: empty, only dots, a "/", a colon...) is left out with a log line.
 //
 //   row 1  "Filter" (stretched)  "Reset"
 //   row 2  "FileListBox" (fills the rest)  "Scrollbar" (16 wide)

@@ -31,6 +31,8 @@ constexpr int32_t kSliderHeight = 16;
 constexpr int32_t kFirstPictureSide = 200;
 // At least this many pixels of the picture stay inside the window when a slider moves it.
 constexpr double kKeptInWindow = 10;
+// The scale slider's range.
+constexpr double kSmallestScale = 0.5, kLargestScale = 1.5;
 constexpr int kOpenPicture = 174;
 // The switch shows 195 while off and 194 while on.
 constexpr int kSwitchOffPicture = 195, kSwitchOnPicture = 194;
@@ -185,7 +187,7 @@ void OverlayImportForm::OnChildActivated(Control* child) {
 void OverlayImportForm::PlaceFromSliders() {
   const double W = TheWindowState().Width, H = TheWindowState().Height;
   const auto [w, h] = PictureSize();
-  const double scale = scaleSlider_->GetPosition() + 0.5;
+  const double scale = scaleSlider_->GetPosition() + kSmallestScale;
   const auto left = static_cast<int32_t>(
       Limit((W + w) * leftSlider_->GetPosition() - w, kKeptInWindow - w, W - kKeptInWindow));
   const auto top = static_cast<int32_t>(
@@ -199,13 +201,18 @@ void OverlayImportForm::PlaceFromSliders() {
 void OverlayImportForm::PlaceFromTextBoxes() {
   const double W = TheWindowState().Width, H = TheWindowState().Height;
   const auto [w, h] = PictureSize();
-  const int32_t left = ToInt(leftBox_->GetText());
-  const int32_t top = ToInt(topBox_->GetText());
-  const double scale = ToFloat(scaleBox_->GetText());
+  // Typed values are held to what the sliders can reach, so that no text, however large, makes a
+  // rectangle beyond the int range (the box keeps what was typed).
+  const auto left =
+      static_cast<int32_t>(Limit(ToInt(leftBox_->GetText()), kKeptInWindow - w, W - kKeptInWindow));
+  const auto top =
+      static_cast<int32_t>(Limit(ToInt(topBox_->GetText()), kKeptInWindow - h, H - kKeptInWindow));
+  // Not a number reads as 0 and gives an empty rectangle; the top is the slider's largest scale.
+  const double scale = Limit(ToFloat(scaleBox_->GetText()), 0, kLargestScale);
   SetOverlayRect(left, top, static_cast<int32_t>(scale * w), static_cast<int32_t>(scale * h));
   leftSlider_->SetPosition(SliderPosition(left, W - w));
   topSlider_->SetPosition(SliderPosition(top, H - h));
-  scaleSlider_->SetPosition(static_cast<float>(Limit(scale - 0.5, 0, 1)));
+  scaleSlider_->SetPosition(static_cast<float>(Limit(scale - kSmallestScale, 0, 1)));
 }
 
 std::pair<double, double> OverlayImportForm::PictureSize() {

@@ -14,7 +14,8 @@
 //   loaded       left (W - w) / 2, top (H - h) / 2, w x h, boxes "left" "top" "1.0", sliders 0.5
 //   sliders      left = (W + w) sl - w within [10 - w, W - 10] (10 pixels stay in the window),
 //                top likewise, size (ss + 0.5) w x (ss + 0.5) h; the boxes follow ("1.25")
-//   text boxes   left, top and scale s as typed (0 for no number), size s w x s h; the sliders go
+//   text boxes   left, top and scale s as typed (0 for no number), held to the sliders' reach
+//                (left and top as above, s at most 1.5), size s w x s h; the sliders go
 //                to left / (W - w), top / (H - h) and s - 0.5 within [0, 1] (0.5 where the picture
 //                is exactly as wide or as high as the window)
 //

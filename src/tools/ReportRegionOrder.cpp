@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <tuple>
 
 #include "atlas/DiagnosticInformation.h"
 #include "core/StringHelpers.h"
@@ -11,13 +12,21 @@ namespace {
 
 const char kSidePlaceholder[] = "%LeftRightUpDownSideways";
 
-// Enabled groups first, then by heading order, then by name.
+// Enabled groups first, then by heading order, then by name, then by UID: two groups are never
+// left unordered, so the headings (and the orders written back for them) do not depend on the
+// order the regions came in.
 bool GroupsInOrder(const DiagnosticGroup& a, const DiagnosticGroup& b) {
-  if (!HeadingSettingEnabled(a.Id)) return false;
-  if (!HeadingSettingEnabled(b.Id)) return true;
+  const bool enabled_a = HeadingSettingEnabled(a.Id), enabled_b = HeadingSettingEnabled(b.Id);
+  if (enabled_a != enabled_b) return enabled_a;
   const int32_t order_a = HeadingSettingOrder(a.Id), order_b = HeadingSettingOrder(b.Id);
-  if (order_a != order_b) return order_a < order_b;
-  return a.Name < b.Name;
+  return std::tie(order_a, a.Name, a.Id) < std::tie(order_b, b.Name, b.Id);
+}
+
+// Regions with a group come first, then those with a record but no group, then those without a
+// record.
+int RegionRank(const CrossedStructure& region) {
+  if (region.Diagnostic == nullptr) return 2;
+  return region.Diagnostic->Group == nullptr ? 1 : 0;
 }
 
 std::string WithFirstLetterUpper(std::string text) {
@@ -38,13 +47,21 @@ const DiagnosticGroup& AlsoRelevantGroup() {
 }
 
 bool ReportRegionLess(const CrossedStructure& a, const CrossedStructure& b) {
-  if (a.Diagnostic == nullptr || b.Diagnostic == nullptr) return false;
-  const DiagnosticGroup* group_a = a.Diagnostic->Group;
-  const DiagnosticGroup* group_b = b.Diagnostic->Group;
-  if (group_a == nullptr) return false;
-  if (group_b == nullptr) return true;
-  if (group_a == group_b) return a.Diagnostic->Name < b.Diagnostic->Name;
-  return GroupsInOrder(*group_a, *group_b);
+  const int rank_a = RegionRank(a), rank_b = RegionRank(b);
+  if (rank_a != rank_b) return rank_a < rank_b;
+  if (rank_a == 0) {
+    const DiagnosticGroup& group_a = *a.Diagnostic->Group;
+    const DiagnosticGroup& group_b = *b.Diagnostic->Group;
+    if (GroupsInOrder(group_a, group_b)) return true;
+    if (GroupsInOrder(group_b, group_a)) return false;
+  }
+  if (rank_a < 2) {
+    const DiagnosticEntry& record_a = *a.Diagnostic;
+    const DiagnosticEntry& record_b = *b.Diagnostic;
+    if (record_a.Name != record_b.Name) return record_a.Name < record_b.Name;
+    if (record_a.Uid != record_b.Uid) return record_a.Uid < record_b.Uid;
+  }
+  return std::tie(a.Name, a.Uid) < std::tie(b.Name, b.Uid);
 }
 
 bool ReportGroupLess(const DiagnosticGroup* a, const DiagnosticGroup* b) {
@@ -68,7 +85,8 @@ void SortReportRegions(std::vector<CrossedStructure>& regions) {
       const bool same_record = first.Diagnostic != nullptr && first.Diagnostic == later.Diagnostic;
       const bool same_name =
           first.Diagnostic == nullptr && later.Diagnostic == nullptr && first.Name == later.Name;
-      if (same_record) first.Sides |= later.Sides;
+      // Merged regions keep every side either of them covered.
+      if (same_record || same_name) first.Sides |= later.Sides;
       if (same_record || same_name)
         regions.erase(regions.begin() + static_cast<std::ptrdiff_t>(j));
       else

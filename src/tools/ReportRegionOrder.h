@@ -15,18 +15,19 @@ struct DiagnosticGroup;
 // The report's own group for regions without diagnostic information: UID 0, always shown last.
 const DiagnosticGroup& AlsoRelevantGroup();
 
-// Regions without diagnostic information are not ordered against any other; a region without a
-// group goes after one with a group. Within one group by the record's name, else enabled groups
-// first, then by heading order, then by group name (byte-wise).
+// A strict weak ordering in which only regions of the same record, name and UID are equivalent:
+// regions with a group first (their groups as ReportGroupLess orders them), then regions with a
+// record but no group, then regions without a record. Within one group, or among regions without
+// a group, by the record's name and then its UID; then by the region's name and then its UID.
 bool ReportRegionLess(const CrossedStructure& a, const CrossedStructure& b);
-// Enabled groups first, then by heading order, then by name (byte-wise).
+// Enabled groups first, then by heading order, then by name (byte-wise), then by UID.
 bool ReportGroupLess(const DiagnosticGroup* a, const DiagnosticGroup* b);
 // By link text, byte-wise.
 bool DiagnosticLinkLess(const std::string& a, const std::string& b);
 
-// Drops the regions whose record is of kind 1, sorts, merges the regions of one record (their
-// sides combined) and the regions without a record that have the same name (the first kept as it
-// is), and sorts again.
+// Drops the regions whose record is of kind 1, sorts, merges the regions of one record and the
+// regions without a record that have the same name (the first in order is kept, with the sides of
+// both), and sorts again. The result does not depend on the order the regions came in.
 void SortReportRegions(std::vector<CrossedStructure>& regions);
 
 // The link texts of a region: "%LeftRightUpDownSideways" becomes "right" for side 1 and "left" for

@@ -13,3 +13,9 @@ std::string SaveFolderPath();
 std::string SavedFilePath(const std::string& file_name);
 // "Viewer\Zodu\<save-folder name>\" + the file name: what the server is asked for and stores.
 std::string SavedFileServerName(const std::string& file_name);
+
+// Why `name` (a saved file's name without its extension, typed by the user or listed by the
+// server) cannot name a file directly in the save folder; "" when it can. A name is refused when
+// it is empty, only dots, or holds "/" or "\", and when name + extension fails the check every
+// name a server sends must pass (network/ReceivedName.h: a colon, a zero byte, too long).
+std::string SaveFileNameRefusal(const std::string& name, const std::string& extension);

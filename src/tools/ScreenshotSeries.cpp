@@ -6,6 +6,7 @@
 #include "atlas/DataDazo.h"
 #include "core/FileHelpers.h"
 #include "core/FolderScan.h"
+#include "core/Log.h"
 #include "core/Paths.h"
 #include "core/StringHelpers.h"
 #include "platform/FileSystem.h"
@@ -44,7 +45,11 @@ std::string SeriesFolder(const std::string& typed) {
 void DeleteEarlierShots(const std::string& folder) {
   DirectoryNode listing;
   ScanDirectoryTree(listing, folder, false, kShotMark);
-  for (const std::string& path : listing.files) platform::RemoveFile(path);
+  for (const std::string& path : listing.files) {
+    // Only the program's own shots go: a user's file that merely holds "Screen " stays.
+    if (!IsScreenshotFileName(FileNameOf(path))) continue;
+    if (platform::RemoveFile(path)) Log("Deleted earlier shot: " + path);
+  }
 }
 
 void CaptureSliceSeries(const std::string& folder, const RenderNowHook& renderNow) {

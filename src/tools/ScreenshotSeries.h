@@ -18,8 +18,9 @@ using RenderNowHook = std::function<void(const std::function<void()>& beforeSwap
 // climbs out of the base folder (a ".." component) gives "": no folder.
 std::string SeriesFolder(const std::string& typed);
 
-// Deletes every file directly in the folder (no subfolders, no hidden files) whose name holds
-// "Screen " (case-sensitive), shots or not; a file that cannot be deleted is skipped.
+// Deletes every file directly in the folder (no subfolders, no hidden files) named as the program
+// names its shots (IsScreenshotFileName), logging each one deleted; other files stay, and a file
+// that cannot be deleted is skipped.
 void DeleteEarlierShots(const std::string& folder);
 
 // Nothing without a scene owner and an open body area. Otherwise the counter goes back to 0, the

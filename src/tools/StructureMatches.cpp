@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/StringHelpers.h"
+#include "tools/TextPageMarkup.h"
 
 namespace {
 
@@ -55,7 +56,8 @@ void AppendList(std::string& page, const char* heading, const std::vector<Search
   page += "\n\n<HR>\n\n";
   page += heading;
   for (const SearchResult& row : rows)
-    page += "\t<{" + IntToString(row.Entry->Uid) + ", " + SearchResultText(row) + "}>\n";
+    page += "\t<{" + IntToString(row.Entry->Uid) + ", " + EscapePageText(SearchResultText(row)) +
+            "}>\n";
 }
 
 }  // namespace
@@ -130,7 +132,8 @@ std::string StructureResultsPage(const StructureNameTable& table, const std::str
       case Grade::None: break;
     }
   }
-  std::string page = ResultsPageHeader(text);
+  // The typed text and the names show as they are; markup in them makes no link or picture.
+  std::string page = ResultsPageHeader(EscapePageText(text));
   AppendList(page, "Absolute matches: \n", absolute);
   AppendList(page, "Close matches: \n", close);
   AppendList(page, "Partial matches: \n", partial);

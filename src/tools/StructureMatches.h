@@ -45,5 +45,6 @@ std::vector<SearchResult> FindTypeAheadMatches(const StructureNameTable& table,
 // The results page's header for the text as typed.
 std::string ResultsPageHeader(const std::string& text);
 // The whole page in the text viewer's markup: the header, then per non-empty list (absolute,
-// close, partial) a rule, its heading and one structure link per entry.
+// close, partial) a rule, its heading and one structure link per entry. The typed text and the
+// names are escaped (EscapePageText): they show as they are.
 std::string StructureResultsPage(const StructureNameTable& table, const std::string& text);

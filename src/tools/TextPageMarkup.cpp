@@ -1,8 +1,18 @@
 #include "tools/TextPageMarkup.h"
 
+#include <algorithm>
+
 #include "core/StringHelpers.h"
 
 namespace {
+
+// Never part of a page's own text: placed next to "<" and ">" to break markers, dropped when shown.
+constexpr char kMarkerBreak = '\x1F';
+
+std::string WithoutMarkerBreaks(std::string text) {
+  text.erase(std::remove(text.begin(), text.end(), kMarkerBreak), text.end());
+  return text;
+}
 
 struct Marker {
   PageElementKind kind;
@@ -62,11 +72,11 @@ PageLine ParsePageLine(const std::string& line) {
       case PageElementKind::StructureLink:
         parsed.uid = ToInt(FirstPart(content, has_comma));
         parsed.hasLinkText = has_comma;
-        parsed.linkText = SecondPart(content);
+        parsed.linkText = WithoutMarkerBreaks(SecondPart(content));
         break;
       case PageElementKind::WebLink:
         parsed.target = FirstPart(content, has_comma);
-        parsed.linkText = SecondPart(content);
+        parsed.linkText = WithoutMarkerBreaks(SecondPart(content));
         break;
       case PageElementKind::Picture: parsed.target = content; break;
       case PageElementKind::Rule:
@@ -74,8 +84,28 @@ PageLine ParsePageLine(const std::string& line) {
     }
     return parsed;
   }
-  parsed.text = line;
+  parsed.text = WithoutMarkerBreaks(line);
   return parsed;
+}
+
+std::string EscapePageText(const std::string& text) {
+  std::string escaped;
+  escaped.reserve(text.size() + text.size() / 4);
+  for (const char c : text) {
+    if (c == kMarkerBreak) continue;
+    if (c == '\n' || c == '\r') {
+      escaped += ' ';
+    } else if (c == '<') {
+      escaped += c;
+      escaped += kMarkerBreak;
+    } else if (c == '>') {
+      escaped += kMarkerBreak;
+      escaped += c;
+    } else {
+      escaped += c;
+    }
+  }
+  return escaped;
 }
 
 std::string WaitingPageText(int32_t uid) {

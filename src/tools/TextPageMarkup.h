@@ -9,7 +9,10 @@
 // The content runs from just after the opening marker to the first closing marker after it (to
 // the end of the line when there is none); its first "," ends the first part, and the second part
 // starts two characters after that comma. Before splitting, "\t\t\t" becomes "\t" and "<br>" and
-// "<BR>" become line breaks. Stateless; any thread.
+// "<BR>" become line breaks. Text that must show as it is (what a user typed, names from a table)
+// goes in through EscapePageText: a break character after every "<" and before every ">" keeps
+// any marker in it from taking effect, and the parse drops those characters from what it shows.
+// Stateless; any thread.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +35,9 @@ std::string NormalizePageText(const std::string& text);
 // The lines of a normalized page (split at line feeds; a trailing empty line is dropped).
 std::vector<std::string> PageLines(const std::string& text);
 PageLine ParsePageLine(const std::string& line);
+// The text for a page line that shows it as it is: no marker or line break in it takes effect
+// (line breaks become blanks, since a page line cannot hold one).
+std::string EscapePageText(const std::string& text);
 // The page shown while a structure's text is fetched: "Name", a link to the structure, a rule and
 // two sentences asking the user to wait.
 std::string WaitingPageText(int32_t uid);

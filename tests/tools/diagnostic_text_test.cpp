@@ -5,6 +5,10 @@
 // CustomAoI.xml so that the next rebuild shows the same order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <random>
+
 #include "ReportFixture.h"
 #include "gui/CheckBox.h"
 #include "gui/DownButton.h"
@@ -143,6 +147,39 @@ TEST_F(DiagnosticTextTest, MovesReorderTheHeadingsAndTheNextRebuildKeepsTheOrder
             "</CustomHeaders>");
   body_.LoadForRegions(body_.Regions(), kDefaultHeadingsFile);
   EXPECT_EQ(order(), "Vessels Organs Nerves ");
+}
+
+// Headings that compared equal (two disabled groups) kept the order their regions came in, and
+// that order went into CustomAoI.xml; now any order of the same regions writes the same file.
+TEST_F(DiagnosticTextTest, TheCustomFileIsTheSameWhateverOrderTheRegionsCameIn) {
+  WriteFile(kDefaultHeadingsFile,
+            "<CustomHeaders><Header UID=\"1\" Enabled=\"1\" Order=\"0\" Text=\"Organs\"/>"
+            "<Header UID=\"2\" Enabled=\"0\" Order=\"100\" Text=\"Vessels\"/>"
+            "<Header UID=\"3\" Enabled=\"0\" Order=\"100\" Text=\"Nerves\"/></CustomHeaders>");
+  std::vector<CrossedStructure> regions = Regions();
+  regions.push_back(Region(&vagus_, 2, "vagus"));
+  regions.push_back(Region(nullptr, 1, "fat pad", 78));
+  std::mt19937 shuffle(41);
+  std::string first_file;
+  for (int run = 0; run < 10; ++run) {
+    SCOPED_TRACE(run);
+    if (run == 1) std::reverse(regions.begin(), regions.end());
+    if (run > 1) std::shuffle(regions.begin(), regions.end(), shuffle);
+    HeadingSettings().clear();
+    std::filesystem::remove(folder_ / kCustomHeadingsFile);
+    body_.LoadForRegions(regions, kCustomHeadingsFile);
+    EXPECT_EQ(
+        Shown(),
+        "Organs: Left kidney Liver Right kidney | Nerves (off): -Vagus | Vessels (off): -Aorta"
+        " | These are also relevant to the selected region: : Fat pad");
+    body_.MoveToTop(body_.Headings()[0].get());  // moves nothing, writes the file
+    const std::string file = ReadFile(kCustomHeadingsFile);
+    if (run == 0) first_file = file;
+    EXPECT_EQ(file, first_file);
+  }
+  EXPECT_NE(first_file.find("<Header UID=\"3\" Enabled=\"0\" Order=\"100\" Text=\"Nerves\" />"),
+            std::string::npos)
+      << first_file;
 }
 
 TEST_F(DiagnosticTextTest, TabsShowOnlyTheirGroups) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -163,6 +164,50 @@ TEST_F(DrawToolsFormTest, LoadWithoutANameOpensTheChooserOverBothListsAndAChoice
   EXPECT_EQ(form.FileNameBox().GetText(), "lung");
   EXPECT_EQ(world.TakeMessage(), kLoadedFromNetwork);
   EXPECT_EQ(scene.PointsOn(4), 2);
+}
+
+// A typed name such as "../../x" saved and loaded outside the save folder (the server-supplied
+// names were checked, typed ones not); now both pass one check, are refused with a message, and
+// nothing is written, fetched or read outside the save folder.
+TEST_F(DrawToolsFormTest, ANameThatWouldLeaveTheSaveFolderIsRefusedAndNothingIsMadeOutside) {
+  ServedLink link(world.base, world.served);
+  TempFolder outside;
+  world.base.WriteFile("Viewer/x.draw", "");  // where "../../x" would lead: it must stay empty
+  scene.Draw(4, 10, 10);
+  const std::string refused[] = {"../../x", "../../../x", outside / "x",        "a/b", "a\\b", "..",
+                                 "...",     "c:x",        std::string(260, 'n')};
+  for (const std::string& name : refused) {
+    SCOPED_TRACE(name);
+    const std::string told =
+        "\" cannot be used: a name may not be empty or only dots, nor hold "
+        "\"/\", \"\\\" or \":\".";
+    SaveAs(name);
+    EXPECT_EQ(world.TakeMessage(), "Save Notification: The drawing's name \"" + name + told);
+    LoadName(name);
+    EXPECT_EQ(world.TakeMessage(), "Load Notification: The drawing's name \"" + name + told);
+    form.OnDrawFileChosen(name + ".draw");  // as the chooser would hand back a listed name
+    EXPECT_EQ(world.TakeMessage(), "Load Notification: The drawing's name \"" + name + told);
+    EXPECT_EQ(scene.PointsOn(4), 2) << "nothing was loaded over the strokes";
+  }
+  form.OnDrawFileChosen(".draw");
+  EXPECT_EQ(world.TakeMessage(),
+            "Load Notification: The drawing's name \"\" cannot be used: a name "
+            "may not be empty or only dots, nor hold \"/\", \"\\\" or \":\".");
+
+  std::set<std::string> made = RelativePathsUnder(world.base.Path());
+  // The server link's client thread keeps its log under Viewer/Logs.
+  for (auto it = made.begin(); it != made.end();)
+    it = it->rfind("Viewer/Logs", 0) == 0 ? made.erase(it) : std::next(it);
+  EXPECT_EQ(made, (std::set<std::string>{"Viewer", "Viewer/Viewer.ini", "Viewer/x.draw"}));
+  EXPECT_EQ(ReadWholeFile(world.base / "Viewer/x.draw"), "");
+  EXPECT_TRUE(RelativePathsUnder(outside.Path()).empty());
+  for (const std::string& request : link.Server().Received())
+    EXPECT_EQ(request.find("Getting File"), std::string::npos) << request;
+
+  // Dots inside a name are fine.
+  SaveAs("liver..v2");
+  EXPECT_EQ(world.TakeMessage(), kSaved);
+  EXPECT_TRUE(std::filesystem::exists(world.SavedFile("liver..v2.draw")));
 }
 
 TEST_F(DrawToolsFormTest, TheWidthStaysWithinItsRangeAndReachesTheViewSettings) {

@@ -180,7 +180,18 @@ TEST_F(InfoFormTest, AWorkFileSavesAndRestoresTheShownStructures) {
   EXPECT_EQ(std::string(root->Attribute("CreationDateTime")).size(), 15u);
   for (const char* attribute : {"CreationUserName", "CreationHostName"})
     EXPECT_NE(root->Attribute(attribute), nullptr);
-  EXPECT_NE(root->FirstChildElement("Dazo"), nullptr);
+  // The work file carries the scene's state alone: no form writes its own state into it.
+  const TiXmlElement* dazo = root->FirstChildElement();
+  ASSERT_NE(dazo, nullptr);
+  EXPECT_EQ(std::string(dazo->Value()), "Dazo");
+  EXPECT_EQ(dazo->NextSiblingElement(), nullptr);
+  const TiXmlElement* shown = dazo->FirstChildElement("VisibilityList");
+  ASSERT_NE(shown, nullptr);
+  bool listed = false;
+  for (const TiXmlElement* object = shown->FirstChildElement("Object"); object != nullptr;
+       object = object->NextSiblingElement("Object"))
+    listed = listed || std::string(object->Attribute("UID")) == "5101";
+  EXPECT_TRUE(listed);
 
   SetObjectVisibility(State(5201), true, true, true, true);
   form->LoadWorkFile(path);

@@ -67,6 +67,8 @@ TEST_F(LoadFileFormTest, TheServersNamesAndTheLocalFilesAreListedOnceEachAndSort
       {"5\\lung\\gut", {"gut", "heart", "liver", "lung", "Spleen"}},
       // A name that would lead out of the save folder, and an empty one, are left out.
       {"3\\../../secret\\\\aorta\\", {"aorta", "heart", "liver", "Spleen"}},
+      // Names of dots only, or with a colon, are left out the same way as typed ones.
+      {"4\\..\\...\\c:x\\a..b\\", {"a..b", "heart", "liver", "Spleen"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reply);

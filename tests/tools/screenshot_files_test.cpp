@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -132,19 +133,42 @@ TEST(SeriesFolder, TheTypedFolderIsCleanedAndARelativeOneKeptUnderTheBaseFolder)
   for (const auto& [typed, folder] : cases) EXPECT_EQ(SeriesFolder(typed), folder) << typed;
 }
 
-// "Series" clears the folder of every visible file whose name holds "Screen " (case-sensitive),
-// shot or not; subfolders, hidden files and other names stay.
-TEST(DeleteEarlierShots, RemovesEveryVisibleFileNamedWithScreenInTheFolderOnly) {
+// "Series" deleted every file whose name held "Screen ", a user's "My Screen notes.txt" too; now
+// it deletes only the program's own shots (directly in the folder, not hidden), each one logged.
+TEST(DeleteEarlierShots, RemovesOnlyTheProgramsShotsInTheFolderAndLogsEach) {
+  const struct {
+    const char* name;
+    bool shot;
+  } names[] = {
+      {"Screen 20260101 000000 00000.jpg", true},
+      {"Screen 20260101 000000 123456.jpg", true},  // a count beyond five digits is written whole
+      {"Screen  00002.jpg", true},                  // the time did not convert
+      {"My Screen notes.txt", false},
+      {"Screen 20260101 000000 00000.jpg.txt", false},
+      {"Screen 20260101 000000 0001.jpg", false},  // fewer than five digits
+      {"Screen 2026010 000000 00001.jpg", false},
+      {"Screen 20260101 000000 00001.JPG", false},
+      {"Screen 20260101-000000 00001.jpg", false},
+      {"screen 20260101 000000 00001.jpg", false},  // the test is case-sensitive
+      {"Screenshot.jpg", false},
+      {".Screen 20260101 000000 00001.jpg", false},  // hidden
+  };
+  for (const auto& n : names) EXPECT_EQ(IsScreenshotFileName(n.name), n.shot) << n.name;
+
   TempFolder folder;
-  for (const char* name :
-       {"Screen 20260101 000000 00000.jpg", "My Screen notes.txt", "screen 1.jpg", "Screenshot.jpg",
-        ".Screen hidden.jpg", "below/Screen 20260101 000000 00001.jpg"})
-    folder.WriteFile(name, "x");
-  folder.MakeFolder("Screen folder");
+  std::set<std::string> kept = {"below", "below/Screen 20260101 000000 00001.jpg",
+                                "Screen 20260101 000000 00009.jpg"};
+  for (const auto& n : names) {
+    folder.WriteFile(n.name, "x");
+    if (!n.shot) kept.insert(n.name);
+  }
+  folder.WriteFile("below/Screen 20260101 000000 00001.jpg", "x");
+  folder.MakeFolder("Screen 20260101 000000 00009.jpg");  // a folder, not a shot
+  LogTail log;
   DeleteEarlierShots(folder.Path());
-  EXPECT_EQ(RelativePathsUnder(folder.Path()),
-            (std::set<std::string>{"screen 1.jpg", "Screenshot.jpg", ".Screen hidden.jpg", "below",
-                                   "below/Screen 20260101 000000 00001.jpg", "Screen folder"}));
+  EXPECT_EQ(RelativePathsUnder(folder.Path()), kept);
+  for (const auto& n : names)
+    EXPECT_EQ(log.Contains("Deleted earlier shot: " + (folder / n.name)), n.shot) << n.name;
   DeleteEarlierShots(folder / "absent");  // a folder that does not exist: nothing happens
 }
 

@@ -180,17 +180,21 @@ TEST_F(ScreenshotFormTest, BrowseOpensOnePickerAndComesBackWithItsFolder) {
 }
 
 // Without a scene, "Series" has still cleared the earlier shots, takes none and leaves the counter.
+// The user's own files stay, also one whose name holds "Screen ".
 TEST_F(ScreenshotFormTest, SeriesWithoutASceneOnlyDeletesTheEarlierShots) {
   ASSERT_EQ(TheDataDazo(), nullptr);
   base_.WriteFile("shots/Screen 20260101 000000 00003.jpg", "x");
+  base_.WriteFile("shots/Screen 20260102 101010 00004.jpg", "x");
   base_.WriteFile("shots/notes.txt", "x");
+  base_.WriteFile("shots/My Screen notes.txt", "x");
   ScreenshotCounter() = 5;
   int frames = 0;
   form_.SetRenderNow([&](const std::function<void()>&) { ++frames; });
   form_.FolderBox().SetText("shots");  // relative: under the base folder
   Frame();
   form_.SeriesButton().Click();
-  EXPECT_EQ(RelativePathsUnder(base_ / "shots"), (std::set<std::string>{"notes.txt"}));
+  EXPECT_EQ(RelativePathsUnder(base_ / "shots"),
+            (std::set<std::string>{"notes.txt", "My Screen notes.txt"}));
   EXPECT_EQ(frames, 0);
   EXPECT_EQ(ScreenshotCounter(), 5);
   ScreenshotCounter() = 0;

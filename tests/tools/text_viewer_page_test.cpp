@@ -11,6 +11,7 @@
 #include "gui/ToolkitState.h"
 #include "platform/VirtualKeys.h"
 #include "tools/ElementLink.h"
+#include "tools/StructureMatches.h"
 #include "tools/TextPageElements.h"
 #include "tools/TextPageMarkup.h"
 #include "tools/URLLink.h"
@@ -63,7 +64,44 @@ TEST(TextPageMarkup, ThreeTabsBecomeOneAndBothBreakMarkersSplitLines) {
   EXPECT_EQ(PageLines(NormalizePageText("x<Br>y")), (std::vector<std::string>{"x<Br>y"}));
 }
 
+// Escaped text shows as it is: every marker in it stays text, on one line.
+TEST(TextPageMarkup, EscapedTextIsOneTextRunShownAsItIs) {
+  for (const char* text :
+       {"<{1000}>", "<{1000, Liver}>", "<[{https://example.org, Example}]>", "<([../../x.png])>",
+        "<HR>", "a<br>b<BR>c", "}> ])> }]> <", "<<{{}}>>", "plain, with a comma"}) {
+    SCOPED_TRACE(text);
+    const std::vector<std::string> lines = PageLines(NormalizePageText(EscapePageText(text)));
+    ASSERT_EQ(lines.size(), 1u);
+    const PageLine parsed = ParsePageLine(lines[0]);
+    EXPECT_EQ(parsed.kind, PageElementKind::Text);
+    EXPECT_EQ(parsed.text, text);
+  }
+  EXPECT_EQ(ParsePageLine(EscapePageText("two\nlines")).text, "two lines");
+}
+
 class TextViewerPage : public TextViewerFixture {};
+
+// Typed markup in the search text became a link, a picture request or extra lines on the results
+// page; now the page shows the text as typed, and a name with markup shows as that name.
+TEST_F(TextViewerPage, AResultsPageShowsTypedMarkupAsTextAndMakesNoLinkOfIt) {
+  const std::string typed =
+      "<{1000}> <[{https://example.org, Example}]> <([Pictures/x.png])> <HR> one<BR>two {";
+  Show(StructureResultsPage(StructureNames(), typed));
+  const std::vector<std::string> elements = Elements();
+  ASSERT_FALSE(elements.empty());
+  EXPECT_EQ(elements[0], "Label:Your search for " + typed + " returned the follow results: ");
+  for (const std::string& element : elements)
+    for (const char* made : {"ElementLink", "URLLink", "PictureControl", "HR"})
+      EXPECT_NE(element.rfind(made, 0), 0u) << element;
+
+  Name(1002, "Odd <{1000}> <BR> name");
+  StructureNames().byUid[1002]->Flag = 1;
+  Show(StructureResultsPage(StructureNames(), "odd"));
+  ASSERT_NE(Nth<ElementLink>(0), nullptr);
+  EXPECT_EQ(Nth<ElementLink>(0)->Uid(), 1002);
+  EXPECT_EQ(Nth<ElementLink>(0)->Text(), "\tOdd <{1000}> <BR> name");
+  EXPECT_EQ(Nth<ElementLink>(1), nullptr) << "one link: the match itself";
+}
 
 TEST_F(TextViewerPage, TheWaitingPageNamesTheStructureAndWaitsForTheServer) {
   Page().RequestText(1000);

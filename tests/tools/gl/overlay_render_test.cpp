@@ -146,6 +146,21 @@ TEST_F(OverlayRenderTest, TheFormPlacesThePictureAndItsSlidersAndBoxesFollowEach
   EXPECT_FLOAT_EQ(form->LeftSlider().GetPosition(), 0.0f) << "-156 / 624 limited to 0";
   EXPECT_FLOAT_EQ(form->TopSlider().GetPosition(), 117.0f / 468);
   EXPECT_FLOAT_EQ(form->ScaleSlider().GetPosition(), 1.0f);
+  // Huge typed values overflowed the conversion to whole pixels; now they are held to what the
+  // sliders reach, and the boxes keep what was typed.
+  const std::string huge(60, '9');
+  Type(form->LeftBox(), huge);
+  Type(form->TopBox(), "-" + huge);
+  Type(form->ScaleBox(), huge + "." + huge);
+  EXPECT_EQ(Rect(), (std::vector<int32_t>{1024 - 10, 10 - 300, 600, 450}));
+  EXPECT_EQ(form->LeftBox().GetText(), huge);
+  EXPECT_FLOAT_EQ(form->LeftSlider().GetPosition(), 1.0f);
+  EXPECT_FLOAT_EQ(form->TopSlider().GetPosition(), 0.0f);
+  EXPECT_FLOAT_EQ(form->ScaleSlider().GetPosition(), 1.0f);
+  Type(form->ScaleBox(), "2");
+  EXPECT_EQ(Rect(), (std::vector<int32_t>{1024 - 10, 10 - 300, 600, 450})) << "at most 1.5";
+  Type(form->LeftBox(), "-156");
+  Type(form->TopBox(), "117");
   Type(form->ScaleBox(), "");
   EXPECT_EQ(Rect(), (std::vector<int32_t>{-156, 117, 0, 0})) << "no number: scale 0";
 
@@ -185,11 +200,11 @@ TEST_F(OverlayRenderTest, TheDocumentDrawsTheOverlayFirstUnderTheSceneAtItsRecta
 
   Type(form->LeftBox(), "10");
   Type(form->TopBox(), "20");
-  Type(form->ScaleBox(), "2");
+  Type(form->ScaleBox(), "1.5");
   RenderFrame([&] { document->Render(); });
   EXPECT_TRUE(PixelIs(12, 22, kRed));
-  EXPECT_TRUE(PixelIs(88, 78, kRed));
-  EXPECT_TRUE(PixelIs(92, 82, kBlack));
+  EXPECT_TRUE(PixelIs(68, 63, kRed));
+  EXPECT_TRUE(PixelIs(72, 67, kBlack));
 
   form->OnOffButton().Click();
   RenderFrame([&] { document->Render(); });

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -15,6 +16,9 @@
 #include <vector>
 
 #include "gui/Font.h"
+#include "linkserver/UpdateService.h"
+#include "network/PortConfig.h"
+#include "network/UpdateManifest.h"
 #include "platform/ChildProcess.h"
 #include "support/TempFolder.h"
 #include "window_pixels.h"
@@ -83,6 +87,20 @@ class RunningProgram {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
   pid_t Pid() const { return pid_; }
+  const TempFolder& Base() const { return base_; }
+  // The text of the logs whose names begin with the log name ("Rnnr", "WsCT", ...), oldest first
+  // (their names end in the time they were opened).
+  std::string ThreadLogs(const std::string& log_name) const {
+    const std::string folder = base_ / "Viewer/Logs";
+    std::vector<std::string> paths;
+    if (std::filesystem::exists(folder))
+      for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename().string().rfind(log_name + " ", 0) == 0) paths.push_back(entry.path());
+    std::sort(paths.begin(), paths.end());
+    std::string text;
+    for (const std::string& path : paths) text += ReadWholeFile(path);
+    return text;
+  }
 
  private:
   TempFolder base_;
@@ -452,6 +470,44 @@ TEST(Program, DeclineEndsTheRun) {
   EXPECT_EQ(log.find("Make Dazo"), std::string::npos);
   EXPECT_LT(declined, log.find("Goodbye. LogOffQuit=0"));
   ExpectEndsWithMainLoopAndGoodbye(log);
+}
+
+// The program could never install an update: its update key was a built-in empty default that
+// nothing set. Now it takes the key from its settings file, installs a signed update from the
+// update service on its timer, and refuses the same update when it comes again.
+TEST(Program, InstallsASignedUpdateWithTheKeyOfItsSettingsFileAndRefusesItsReplay) {
+  std::string secret, open;
+  ASSERT_TRUE(GenerateUpdateKeyPair(secret, open));
+  TempFolder update, uploads;
+  update.WriteFile("tool.dat", "tool v2");
+  ASSERT_TRUE(linkserver::SignUpdateFolder(update.Path(), secret, 1));
+  linkserver::UpdateService service({0, update.Path(), uploads.Path(), false});
+  ASSERT_TRUE(service.Start());
+  setenv("VEXA_UPDATE_INTERVAL_MS", "1000", 1);
+  RunningProgram program(
+      "800\n600\n",
+      [&](const TempFolder& base) {
+        PortConfig port;
+        port.connectionPort = service.Port();
+        port.shouldUpdate = true;
+        ASSERT_TRUE(port.Save(base / "Port.cfg"));
+        base.WriteFile("Viewer/Viewer.ini", "1\n127.0.0.1\n");
+        base.WriteFile("Viewer/settings.cfg", "# the update key\nUpdatePublicKey = " + open + "\n");
+        base.WriteFile("Viewer/tool.dat", "tool v1");
+      },
+      {"--dicom-port", "0"});
+  unsetenv("VEXA_UPDATE_INTERVAL_MS");
+  const auto deadline = Clock::now() + kPatience;
+  const std::string refused = "Update refused: the update's version 1 is not above the installed version 1";
+  while (program.ThreadLogs("Rnnr").find(refused) == std::string::npos && Clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const std::string log = program.ThreadLogs("Rnnr");
+  // Kept beside the test's screenshots.
+  std::ofstream("program_update_rnnr.log", std::ios::binary) << log;
+  EXPECT_EQ(ReadWholeFile(program.Base() / "Viewer/tool.dat"), "tool v2") << log;
+  EXPECT_NE(log.find("Update: installed 1 files of version 1"), std::string::npos) << log;
+  EXPECT_NE(log.find(refused), std::string::npos) << "the second run brings the same update:\n" << log;
+  EXPECT_LT(log.find("Update: installed"), log.find(refused));
 }
 
 TEST(Program, EndsCleanlyOnSigtermAndSighup) {
