@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "atlasgen/AtlasWriter.h"
 #include "gui/ColorForm.h"
 #include "gui/MessageBoxForm.h"
 #include "gui/PictureButton.h"
@@ -171,7 +172,11 @@ class DocumentFixture : public testing::Test {
   }
 
   // The forms of start-up, then Accept pressed on the agreement.
+  // Accept opens body area 5, so the base folder holds a small atlas of it: an area that cannot be
+  // loaded is told on the message box, which the tests of the forms do not expect.
   void StartAndAccept() {
+    const atlasgen::Geometry geometry{5, 2.0, 1, 4, 512, 256, 8};
+    atlasgen::WriteBodyArea(base.Path(), geometry, atlasgen::SyntheticOutlines(geometry, 6), {{10, 20, 30}});
     document->CreateForms();
     TheDocumentForms().eula->AcceptButton()->Click();
   }
