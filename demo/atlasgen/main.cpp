@@ -1,8 +1,6 @@
 // atlasgen: writes a synthetic atlas under a folder and its manifest (FOLDER/manifest.json).
 //   atlasgen FOLDER [--slices N] [--structures N] [--fault NAME]
-// Faults write the damaged outline files the loader refuses: only-uncompressed, empty,
-// count-zero, truncated, long-stream, wrong-key, negative-count, overlong-count,
-// negative-points, overlong-points, overlong-name, slices-out-of-order, layers-out-of-order.
+//   atlasgen --help | -h     the usage, with every fault and what it does to the outline file
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -11,25 +9,64 @@
 #include "atlasgen/AtlasWriter.h"
 #include "core/StringHelpers.h"
 
+namespace {
+
+struct FaultMode {
+  const char* name;
+  atlasgen::Fault fault;
+  const char* effect;
+};
+
+// Some modes write files the loader refuses, others files it reads as well as the plain atlas.
+const FaultMode kFaults[] = {
+    {"only-uncompressed", atlasgen::Fault::OnlyUncompressed,
+     "B<n>.zip alone, scrambled without compression and no B<n>.zip.tiny (the loader reads it)"},
+    {"empty", atlasgen::Fault::EmptyFile, "an empty B<n>.zip.tiny (refused)"},
+    {"count-zero", atlasgen::Fault::CountZero,
+     "a record count of 0: a count below 1 ends the load"},
+    {"truncated", atlasgen::Fault::TruncatedStream, "the compressed stream cut in half (refused)"},
+    {"long-stream", atlasgen::Fault::LongStream,
+     "a first name padded so the stream inflates to more than five times the file (the loader "
+     "reads it)"},
+    {"wrong-key", atlasgen::Fault::WrongKey, "scrambled with another seed (refused)"},
+    {"negative-count", atlasgen::Fault::NegativeCount, "a negative record count (refused)"},
+    {"overlong-count", atlasgen::Fault::OverlongCount,
+     "a record count far beyond the stream (refused)"},
+    {"negative-points", atlasgen::Fault::NegativePointCount,
+     "a negative point count in the first record (refused)"},
+    {"overlong-points", atlasgen::Fault::OverlongPointCount,
+     "a point count in the first record far beyond the stream (refused)"},
+    {"overlong-name", atlasgen::Fault::OverlongName,
+     "a name length above its stored byte count in the first record (refused)"},
+    {"slices-out-of-order", atlasgen::Fault::SlicesOutOfOrder,
+     "the first slice's records written after the last slice's (the loader reads it)"},
+    {"layers-out-of-order", atlasgen::Fault::LayersOutOfOrder,
+     "each slice's records written from the highest layer down (the loader reads it)"},
+};
+
+void PrintUsage(std::FILE* to) {
+  std::fprintf(to,
+               "usage: atlasgen FOLDER [--slices N] [--structures N] [--fault NAME]\n"
+               "       atlasgen --help | -h\n"
+               "Writes a synthetic atlas and FOLDER/manifest.json. Faults change the outline "
+               "file of the body area:\n");
+  for (const FaultMode& mode : kFaults) std::fprintf(to, "  %-20s %s\n", mode.name, mode.effect);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc < 2 || argc % 2 != 0) {
-    std::fprintf(stderr, "usage: atlasgen FOLDER [--slices N] [--structures N] [--fault NAME]\n");
+  if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+    PrintUsage(stdout);
+    return 0;
+  }
+  if (argc < 2 || argc % 2 != 0 || std::string(argv[1]).rfind("-", 0) == 0) {
+    PrintUsage(stderr);
     return 2;
   }
   using atlasgen::Fault;
-  const std::map<std::string, Fault> faults = {{"only-uncompressed", Fault::OnlyUncompressed},
-                                               {"empty", Fault::EmptyFile},
-                                               {"count-zero", Fault::CountZero},
-                                               {"truncated", Fault::TruncatedStream},
-                                               {"long-stream", Fault::LongStream},
-                                               {"wrong-key", Fault::WrongKey},
-                                               {"negative-count", Fault::NegativeCount},
-                                               {"overlong-count", Fault::OverlongCount},
-                                               {"negative-points", Fault::NegativePointCount},
-                                               {"overlong-points", Fault::OverlongPointCount},
-                                               {"overlong-name", Fault::OverlongName},
-                                               {"slices-out-of-order", Fault::SlicesOutOfOrder},
-                                               {"layers-out-of-order", Fault::LayersOutOfOrder}};
+  std::map<std::string, Fault> faults;
+  for (const FaultMode& mode : kFaults) faults[mode.name] = mode.fault;
   atlasgen::Geometry geometry;
   int32_t structures = 300;
   Fault fault = Fault::None;
@@ -37,7 +74,9 @@ int main(int argc, char** argv) {
     const std::string option = argv[i], value = argv[i + 1];
     const bool count = IsInteger(value) && ToInt(value) > 0 && IntToString(ToInt(value)) == value;
     if (option == "--slices" && count) {
+      // The area's depth follows its slices, so the scan description stays consistent.
       geometry.sliceEnd = geometry.sliceStart + ToInt(value) - 1;
+      geometry.scaleZ = ToInt(value) * geometry.sliceThickness;
     } else if (option == "--structures" && count) {
       structures = ToInt(value);
     } else if (option == "--fault" && faults.count(value) != 0) {
