@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
-# The DICOM receiver's load and fault tests at full size (the test run uses smaller ones):
-# 16 storescu processes x 200 images at once beside a silent connection, a half PDU and a
-# connection of random bytes, then 1,000 random-byte connections and 100 storescu --abort runs.
+# The DICOM receiver's load, fault and hostile-peer tests at full size (the test run uses smaller
+# ones): 16 storescu processes x 200 images at once beside a silent connection, a half PDU and a
+# connection of random bytes; 1,000 random-byte connections and 100 storescu --abort runs;
+# 60 silent connections reopened as they close and 16 associations dripping 100 bytes a second
+# (from another loopback address) while 4 storescu senders send 200 images each (every image
+# received, datasets byte-equal); 4 peers streaming 1.5 GB objects that never end (each ends at
+# its time-out), with the resident memory before and at the peak. The figures are printed.
 # Builds dicom_thread_tests in the sanitizer build of ./test.sh (build-test/).
-#   scripts/dicom-load.sh [SENDERSxIMAGES [RANDOMxABORTED]]    defaults: 16x200 1000x100
+#   scripts/dicom-load.sh [SENDERSxIMAGES [RANDOMxABORTED [SILENTxDRIPPING [SENDERSxIMAGES [PEERSxMIB]]]]]
+#   defaults: 16x200 1000x100 60x16 4x200 4x1536
 # VEXA_JOBS limits the parallel build jobs (default: every processor).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,4 +17,5 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DVEXA_SANITIZE=ON -DVEXA_BENCH=
 cmake --build "$build" -j "${VEXA_JOBS:-$(nproc)}" --target dicom_thread_tests >/dev/null
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0"  # as test.sh
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
-VEXA_DICOM_LOAD="${1:-16x200}" VEXA_DICOM_FAULTS="${2:-1000x100}" "$build/tests/dicom_thread_tests"
+VEXA_DICOM_LOAD="${1:-16x200}" VEXA_DICOM_FAULTS="${2:-1000x100}" VEXA_DICOM_HOSTILE="${3:-60x16}" \
+  VEXA_DICOM_HOSTILE_LOAD="${4:-4x200}" VEXA_DICOM_STREAM="${5:-4x1536}" "$build/tests/dicom_thread_tests"

@@ -36,7 +36,10 @@ void PutUInt32(std::vector<uint8_t>& out, uint32_t value) {
 }
 
 void PutRecord(std::vector<uint8_t>& out, const Outline& o, Fault fault, bool first) {
-  for (int32_t value : {0, o.slice, o.layer, 0, o.uid, o.pathNumber, o.pathStep, 0})
+  int32_t layer = o.layer;
+  if (first && fault == Fault::HugeLayer) layer = 0x7fffffff;
+  if (first && fault == Fault::NegativeLayer) layer = -5;
+  for (int32_t value : {0, o.slice, layer, 0, o.uid, o.pathNumber, o.pathStep, 0})
     PutInt32(out, value);
   uint32_t stored = std::max<uint32_t>(o.storedNameBytes, static_cast<uint32_t>(o.name.size()));
   if (first && fault == Fault::LongStream)
@@ -66,6 +69,9 @@ std::vector<uint8_t> FaultyStream(const std::vector<Outline>& outlines, Fault fa
   if (fault == Fault::OverlongCount) count = 0x7ffffff0;
   PutInt32(out, count);
   for (std::size_t i = 0; i < outlines.size(); ++i) PutRecord(out, outlines[i], fault, i == 0);
+  if (fault == Fault::CutMidRecord && !outlines.empty())
+    out.resize(out.size() -
+               (outlines.back().points.size() * 8 + outlines.back().triangles.size() * 24) / 2 - 1);
   return out;
 }
 
@@ -282,10 +288,15 @@ Manifest WriteAtlas(const std::string& base, const Geometry& g, int32_t structur
     m.layers.push_back({kFirstStructureUid + s, 1 + s % 3});
   m.layers.push_back({kLayerOnlyUid, 2});
   std::vector<uint8_t> layer_head, layer_pairs;
+  if (fault == Fault::LayerTableHugeLayer) m.layers.front().second = 0x7fffffff;
+  if (fault == Fault::LayerTableNegativeLayer) m.layers.front().second = -5;
   PutInt32(layer_head, 0), PutInt32(layer_head, 0),
-      PutInt32(layer_head, static_cast<int32_t>(m.layers.size()));
+      PutInt32(layer_head, fault == Fault::LayerTableHugeCount
+                               ? 0x7fffffff
+                               : static_cast<int32_t>(m.layers.size()));
   for (const auto& [uid, layer] : m.layers)
     PutInt32(layer_pairs, uid), PutInt32(layer_pairs, layer);
+  if (fault == Fault::LayerTableCut) layer_pairs.resize(layer_pairs.size() - 5);
   WriteTable(zodu + "L.tss", layer_head, layer_pairs);
 
   // Names: every structure, with a further name for every third.

@@ -46,6 +46,14 @@ enum class Fault {
   OverlongName,      // a text length above its stored byte count
   SlicesOutOfOrder,  // the first slice's records written after the last slice's (WriteAtlas)
   LayersOutOfOrder,  // each slice's records written from the highest layer down (WriteAtlas)
+  HugeLayer,         // the first record's layer is 2^31 - 1
+  NegativeLayer,     // the first record's layer is -5
+  CutMidRecord,      // a valid stream that ends inside the last record's points
+  // Damage to the layer table L.tss instead of the outline file (WriteAtlas):
+  LayerTableHugeLayer,      // the first pair's layer is 2^31 - 1
+  LayerTableNegativeLayer,  // the first pair's layer is -5
+  LayerTableHugeCount,      // a pair count of 2^31 - 1 over the real pairs
+  LayerTableCut,            // the file ends inside the last pair
 };
 
 struct Geometry {

@@ -1,6 +1,6 @@
 // atlasgen: writes a synthetic atlas under a folder and its manifest (FOLDER/manifest.json).
 //   atlasgen FOLDER [--slices N] [--structures N] [--fault NAME]
-//   atlasgen --help | -h     the usage, with every fault and what it does to the outline file
+//   atlasgen --help | -h     the usage, with every fault and what it damages
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -42,14 +42,28 @@ const FaultMode kFaults[] = {
      "the first slice's records written after the last slice's (the loader reads it)"},
     {"layers-out-of-order", atlasgen::Fault::LayersOutOfOrder,
      "each slice's records written from the highest layer down (the loader reads it)"},
+    {"huge-layer", atlasgen::Fault::HugeLayer,
+     "the first record's layer is 2^31 - 1, above the highest layer (refused)"},
+    {"negative-layer", atlasgen::Fault::NegativeLayer,
+     "the first record's layer is -5 (the loader reads it; the outline joins no layer)"},
+    {"cut-record", atlasgen::Fault::CutMidRecord,
+     "a stream that ends inside the last record's points (refused)"},
+    {"layer-table-huge-layer", atlasgen::Fault::LayerTableHugeLayer,
+     "L.tss: the first pair's layer is 2^31 - 1 (that pair is skipped)"},
+    {"layer-table-negative-layer", atlasgen::Fault::LayerTableNegativeLayer,
+     "L.tss: the first pair's layer is -5 (read as it is)"},
+    {"layer-table-huge-count", atlasgen::Fault::LayerTableHugeCount,
+     "L.tss: a pair count of 2^31 - 1 over the real pairs (the whole pairs are read)"},
+    {"layer-table-cut", atlasgen::Fault::LayerTableCut,
+     "L.tss: the file ends inside the last pair (the whole pairs before it are read)"},
 };
 
 void PrintUsage(std::FILE* to) {
   std::fprintf(to,
                "usage: atlasgen FOLDER [--slices N] [--structures N] [--fault NAME]\n"
                "       atlasgen --help | -h\n"
-               "Writes a synthetic atlas and FOLDER/manifest.json. Faults change the outline "
-               "file of the body area:\n");
+               "Writes a synthetic atlas and FOLDER/manifest.json. Faults damage the outline "
+               "file of the body area or the layer table:\n");
   for (const FaultMode& mode : kFaults) std::fprintf(to, "  %-20s %s\n", mode.name, mode.effect);
 }
 

@@ -211,7 +211,9 @@ void LinkServer::Serve(Connection& connection) {
       connection.scrambled = true;
     }
     connection.reseedAfterAnswer = false;
-    const Connection::FileStep step = connection.fileStep;
+    // A withheld answer starts no file exchange: the client is still waiting for the answer.
+    const Connection::FileStep step =
+        connection.answerWithheld ? Connection::FileStep::kNone : connection.fileStep;
     connection.fileStep = Connection::FileStep::kNone;
     if (step == Connection::FileStep::kServe && !ServeFile(connection)) break;
     if (step == Connection::FileStep::kTake && !TakeFile(connection)) break;
@@ -295,6 +297,44 @@ std::string LinkServer::Answer(Connection& connection, const std::string& reques
   return "";
 }
 
+bool MisbehaviourKindNamed(const std::string& name, Misbehaviour::Kind& kind) {
+  using Kind = Misbehaviour::Kind;
+  static const std::pair<const char*, Kind> kNames[] = {
+      {"stall", Kind::kStall},
+      {"huge-announce", Kind::kHugeAnnounce},
+      {"drop", Kind::kDropAfterBytes},
+      {"short", Kind::kShortPacket},
+      {"oversize", Kind::kOversizeLength},
+      {"split", Kind::kSplitLength},
+      {"drip", Kind::kDrip},
+      {"wrong-prefix", Kind::kWrongPrefix},
+      {"wrong-name", Kind::kWrongName},
+      {"seed-short", Kind::kSeedTooShort},
+      {"seed-no-number", Kind::kSeedNoNumber},
+      {"other-file", Kind::kOtherFileName},
+  };
+  for (const auto& entry : kNames)
+    if (name == entry.first) {
+      kind = entry.second;
+      return true;
+    }
+  return false;
+}
+
+bool AnswerKindNamed(const std::string& name, AnswerKind& kind) {
+  static const std::pair<const char*, AnswerKind> kNames[] = {
+      {"any", AnswerKind::kAny},   {"keep-alive", AnswerKind::kKeepAlive},
+      {"seed", AnswerKind::kSeed}, {"text", AnswerKind::kText},
+      {"file", AnswerKind::kFile},
+  };
+  for (const auto& entry : kNames)
+    if (name == entry.first) {
+      kind = entry.second;
+      return true;
+    }
+  return false;
+}
+
 bool LinkServer::ShouldMisbehave(AnswerKind kind) {
   const Misbehaviour& rule = options_.misbehaviour;
   if (rule.kind == Misbehaviour::Kind::kNone || (rule.on != AnswerKind::kAny && rule.on != kind))
@@ -311,8 +351,8 @@ bool LinkServer::SendAnswer(Connection& connection, const std::string& payload, 
   const std::string framed = LengthField(static_cast<uint32_t>(payload.size())) + payload;
   const Kind rule = options_.misbehaviour.kind;
   const bool wireRule = rule == Kind::kDropAfterBytes || rule == Kind::kShortPacket ||
-                        rule == Kind::kOversizeLength || rule == Kind::kSplitLength ||
-                        rule == Kind::kDrip || rule == Kind::kStall;
+                        rule == Kind::kOversizeLength || rule == Kind::kHugeAnnounce ||
+                        rule == Kind::kSplitLength || rule == Kind::kDrip || rule == Kind::kStall;
   if (!wireRule || !ShouldMisbehave(kind)) return SendAll(socket, framed.data(), framed.size());
   const uint32_t bytes = options_.misbehaviour.bytes;
   switch (rule) {
@@ -325,6 +365,11 @@ bool LinkServer::SendAnswer(Connection& connection, const std::string& payload, 
     case Kind::kOversizeLength: {
       const std::string huge = LengthField(0xFFFFFFFFu) + payload;
       return SendAll(socket, huge.data(), huge.size());
+    }
+    case Kind::kHugeAnnounce: {
+      const std::string announced = LengthField(bytes);
+      connection.answerWithheld = true;
+      return SendAll(socket, announced.data(), announced.size());
     }
     case Kind::kSplitLength:
       if (!SendAll(socket, framed.data(), 2)) return false;

@@ -7,8 +7,9 @@
 // <folder>/Uploads/<the last part of the name sent>), the file exchanges without the fold. It
 // records every request it receives, unscrambled, and can be told to misbehave so that the
 // client's handling of a broken server can be tried: drop the connection after some bytes, send a
-// packet shorter than its length, an oversize length, a length field split in two, a byte at a
-// time, no answer at all, a wrong keep-alive prefix, a wrong file name, or a bad seed answer.
+// packet shorter than its length, an oversize length, a huge length followed by silence, a length
+// field split in two, a byte at a time, no answer at all, a wrong keep-alive prefix, a wrong file
+// name, or a bad seed answer.
 // Its packet framing and scrambler are its own, not the program's. One thread accepts; each
 // connection runs on a thread of its own. Start, Stop and the destructor belong to the owner's
 // thread; Received and WaitForRequests may be called from any thread.
@@ -35,6 +36,7 @@ struct Misbehaviour {
     kDropAfterBytes,  // sends the first `bytes` bytes of the framed answer, then closes
     kShortPacket,     // announces the whole length, sends `bytes` fewer payload bytes, closes
     kOversizeLength,  // announces 0xFFFFFFFF bytes
+    kHugeAnnounce,    // announces `bytes` bytes, sends none of them and reads on
     kSplitLength,     // the length field in two sends of 2 bytes, a pause between
     kDrip,            // the framed answer one byte a send
     kStall,           // no answer; reads on
@@ -49,6 +51,12 @@ struct Misbehaviour {
   uint32_t bytes = 0;
   int32_t times = -1;  // how many answers misbehave over the server's life; -1 every one
 };
+
+// The misbehaviour of a command line's knobs: kind "stall", "huge-announce", "drop", "short",
+// "oversize", "split", "drip", "wrong-prefix", "wrong-name", "seed-short", "seed-no-number" or
+// "other-file"; answer "any", "keep-alive", "seed", "text" or "file". False for a name it lacks.
+bool MisbehaviourKindNamed(const std::string& name, Misbehaviour::Kind& kind);
+bool AnswerKindNamed(const std::string& name, AnswerKind& kind);
 
 struct LinkServerOptions {
   uint16_t port = 0;  // 0: any free port

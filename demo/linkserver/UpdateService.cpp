@@ -35,7 +35,8 @@ std::string ReadWhole(const std::filesystem::path& path) {
 
 }  // namespace
 
-bool SignUpdateFolder(const std::string& folder, const std::string& private_key_hex) {
+bool SignUpdateFolder(const std::string& folder, const std::string& private_key_hex,
+                      int64_t version) {
   std::vector<ManifestEntry> entries;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
     if (!entry.is_regular_file() || entry.path().filename() == "update.manifest") continue;
@@ -43,7 +44,7 @@ bool SignUpdateFolder(const std::string& folder, const std::string& private_key_
     entries.push_back({Sha256Hex(content), content.size(),
                        "Download/" + std::filesystem::relative(entry.path(), folder).generic_string()});
   }
-  const std::string text = SignedManifestText(ManifestBody(entries), private_key_hex);
+  const std::string text = SignedManifestText(ManifestBody(version, entries), private_key_hex);
   if (text.empty()) return false;
   std::ofstream out(std::filesystem::path(folder) / "update.manifest", std::ios::binary);
   out << text;
@@ -105,7 +106,9 @@ void UpdateService::Serve(int socket) {
     } else if (request == conversation::kSendingLogsRequest) {
       SendPacketText(socket, "Ready", scratch);
       if (!WinsockDirectory::RecvDirectory(socket, "Logs", "upload", options_.logsFolder)) return;
-    } else if (request == conversation::kUpdaterGoodbye) {
+    } else {
+      // "Goodbye", or not an updater at all (the program's link clients reach the same port):
+      // the conversation ends, so that the next connection is served at once.
       return;
     }
   }

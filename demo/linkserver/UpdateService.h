@@ -3,8 +3,9 @@
 // welcomes any log-in, answers "Get Files" with one folder (its update folder, each entry named
 // "Download/" + its path inside) and "Get Modules" with none, takes the log upload into its logs
 // folder, and ends at "Goodbye". The folder and file exchanges use the program's own packet code:
-// what is tried here is the updater's conversation and verification, not the framing. Told to
-// stall, it accepts and never answers. One thread serves the connections one after another.
+// what is tried here is the updater's conversation and verification, not the framing. A request
+// it does not know ends the conversation like "Goodbye". Told to stall, it accepts and never
+// answers. One thread serves the connections one after another.
 #pragma once
 
 #include <atomic>
@@ -47,7 +48,9 @@ class UpdateService {
 };
 
 // The update folder's files as the service names them ("Download/" + the path inside), with the
-// signed manifest written into the folder as "update.manifest"; false when signing failed.
-bool SignUpdateFolder(const std::string& folder, const std::string& private_key_hex);
+// signed manifest of that version written into the folder as "update.manifest"; false when
+// signing failed.
+bool SignUpdateFolder(const std::string& folder, const std::string& private_key_hex,
+                      int64_t version = 1);
 
 }  // namespace linkserver

@@ -1,5 +1,9 @@
 // vexa-linkserver: serves the link conversation on 127.0.0.1 until it is interrupted.
 //   vexa-linkserver [--port N] [--folder DIR] [--config-folder DIR]
+//                   [--misbehave KIND [--on ANSWER] [--bytes N] [--times N]]
+// The fault knobs make it misbehave as linkserver/LinkServer.h lists: for example
+// "--misbehave stall --on file" never answers a file request (a silent server), and
+// "--misbehave huge-announce --on text --bytes 209715200" announces a 200 MiB text and sends none.
 // With --update-folder it is an update service instead: it hands out that folder (sign it with
 // vexa-sign-update first) and keeps log uploads under --logs-folder.
 //   vexa-linkserver --update-folder DIR [--logs-folder DIR] [--port N]
@@ -55,6 +59,27 @@ int main(int argc, char** argv) {
       update.logsFolder = value;
     } else if (name == "--config-folder") {
       configFolder = value;
+    } else if (name == "--misbehave" || name == "--on") {
+      const bool known = name == "--on"
+                             ? linkserver::AnswerKindNamed(value, options.misbehaviour.on)
+                             : linkserver::MisbehaviourKindNamed(value, options.misbehaviour.kind);
+      if (!known) {
+        std::fprintf(stderr, "%s %s: not a name it knows (see LinkServer.h)\n", name.c_str(),
+                     value.c_str());
+        return 2;
+      }
+    } else if (name == "--bytes" || name == "--times") {
+      char* end = nullptr;
+      const long long number = std::strtoll(value.c_str(), &end, 10);
+      if (*end != '\0' || value.empty() || number < (name == "--times" ? -1 : 0) ||
+          number > 0xFFFFFFFFll) {
+        std::fprintf(stderr, "%s %s: expected a whole number\n", name.c_str(), value.c_str());
+        return 2;
+      }
+      if (name == "--bytes")
+        options.misbehaviour.bytes = static_cast<uint32_t>(number);
+      else
+        options.misbehaviour.times = static_cast<int32_t>(number);
     } else {
       std::fprintf(stderr, "unknown option %s\n", name.c_str());
       return 2;

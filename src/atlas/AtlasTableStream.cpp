@@ -1,5 +1,7 @@
 #include "atlas/AtlasTableStream.h"
 
+#include <algorithm>
+
 #include "core/Encryptor.h"
 #include "core/FileHelpers.h"
 #include "core/Log.h"
@@ -54,30 +56,40 @@ bool AtlasTableStream::Refuse(const std::string& record, const std::string& mess
   return false;
 }
 
-bool AtlasTableStream::ReadCount(int32_t& count, uint64_t record_bytes, const std::string& record) {
+bool AtlasTableStream::StopAt(const std::string& record, std::size_t kept) {
+  if (refused_) return false;
+  if (!cut_logged_)
+    Log(source_ + ": " + record + ": the file is cut short there; the " +
+        Int64ToString(static_cast<int64_t>(kept)) + " whole records before it are kept");
+  cut_logged_ = true;
+  return true;
+}
+
+bool AtlasTableStream::ReadCount(int32_t& count, const std::string& record) {
   int32_t read = 0;
-  if (!ReadInt32(read)) return refused_ ? false : Refuse(record, "count missing");
+  if (!ReadInt32(read)) return false;
   if (read < 0) return Refuse(record, "count " + IntToString(read) + " is negative");
-  if (static_cast<uint64_t>(read) * record_bytes > Left())
-    return Refuse(record, "count " + IntToString(read) + " needs " +
-                              Int64ToString(static_cast<int64_t>(read * record_bytes)) +
-                              " bytes, " + Int64ToString(static_cast<int64_t>(Left())) + " left");
   count = read;
   return true;
 }
 
+std::size_t AtlasTableStream::RoomFor(int32_t count, uint64_t record_bytes) {
+  const uint64_t room = record_bytes > 0 ? Left() / record_bytes : Left();
+  return static_cast<std::size_t>(std::min<uint64_t>(room, count > 0 ? static_cast<uint64_t>(count) : 0));
+}
+
 bool AtlasTableStream::ReadString(std::string& text, const std::string& record) {
   uint32_t stored = 0, length = 0;
-  if (!ReadRaw(&stored, 4, true) || !ReadRaw(&length, 4, true))
-    return Refuse(record, "string cut short");
-  if (stored > kMaxLengthPrefixedBlock || stored > Left())
-    return Refuse(record, "string of " + UIntToString(stored) + " bytes, " +
-                              Int64ToString(static_cast<int64_t>(Left())) + " left");
+  if (!ReadRaw(&stored, 4, true) || !ReadRaw(&length, 4, true)) return false;
+  if (stored > kMaxLengthPrefixedBlock)
+    return Refuse(record, "string of " + UIntToString(stored) + " bytes, above the bound of " +
+                              UIntToString(kMaxLengthPrefixedBlock));
   if (length > stored)
     return Refuse(record, "text length " + UIntToString(length) + " above its " +
                               UIntToString(stored) + " stored bytes");
+  if (stored > Left()) return false;  // cut inside the string
   std::string block(stored, '\0');
-  if (stored > 0 && !ReadRaw(block.data(), stored, true)) return Refuse(record, "string cut short");
+  if (stored > 0 && !ReadRaw(block.data(), stored, true)) return false;
   block.resize(length);
   text.swap(block);
   return true;

@@ -5,6 +5,7 @@
 
 #include "atlas/AvoidanceStructures.h"
 #include "atlas/DiagnosticInformation.h"
+#include "atlas/LayerBound.h"
 #include "atlas/ObjectStateRegistry.h"
 #include "atlas/OutlineChanges.h"
 #include "atlas/StructureColors.h"
@@ -36,6 +37,10 @@ bool ReadOutlineRecord(File& file, OutlineRecord& record, std::string& problem) 
   record.reserved2 = head[3];
   record.uid = head[4], record.pathNumber = head[5], record.pathStep = head[6],
   record.reserved3 = head[7];
+  if (record.layer > kHighestLayer)
+    return problem = "layer " + IntToString(record.layer) + " is above the highest layer " +
+                     IntToString(kHighestLayer),
+           false;
   uint32_t stored = 0, length = 0;
   if (file.Get(4, &stored) != BufferResult::Success ||
       file.Get(4, &length) != BufferResult::Success)

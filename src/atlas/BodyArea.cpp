@@ -22,12 +22,16 @@
 #include "core/Paths.h"
 #include "core/ProgramOptions.h"
 #include "core/StringHelpers.h"
+#include "gui/BusyScreen.h"
 #include "gui/WindowState.h"
 
 namespace {
 
 // The smallest outline record: eight int32 fields, an empty name, kind, order and two counts.
 constexpr uint32_t kSmallestRecord = 8 * 4 + 8 + 4 * 4;
+// The busy screen's text and tag while the outline file loads.
+const char* const kLoadingStatus = "Loading Tarvello...";
+const char* const kLoadingDetail = "  BodyArea::LoadZoduFile";
 // File positions are 32-bit: an outline stream that inflates beyond this is refused.
 constexpr uint64_t kLargestStream = 0x7fffffffu;
 
@@ -99,12 +103,22 @@ void BodyArea::Load(int32_t number, std::shared_ptr<CurrentDrawSettings> setting
   Number = number;
   LayerColors = ReadColorsFile("Viewer/colors" + IntToString(number) + ".cfg");
   const std::string base = BaseFolder();
-  TiXmlDocument document((base + "/Viewer/Scans/SliceThicknesses.xml").c_str());
-  if (!document.LoadFile()) return;
+  const std::string descriptions = base + "/Viewer/Scans/SliceThicknesses.xml";
+  loadProblem_.clear();
+  TiXmlDocument document(descriptions.c_str());
+  if (!document.LoadFile()) {
+    RefuseLoad(descriptions + ": cannot be read (" + MakeString(document.ErrorDesc()) + ")");
+    return;
+  }
   const TiXmlElement* root = document.RootElement();
-  if (root == nullptr || std::string(root->Value()) != "SliceThicknesses") return;
-  const TiXmlElement* area = root->FirstChildElement("BodyArea");
-  if (area == nullptr) return;
+  const TiXmlElement* area =
+      root != nullptr && std::string(root->Value()) == "SliceThicknesses"
+          ? root->FirstChildElement("BodyArea")
+          : nullptr;
+  if (area == nullptr) {
+    RefuseLoad(descriptions + ": no \"BodyArea\" element under a \"SliceThicknesses\" root");
+    return;
+  }
   const std::string wanted = IntToString(number);
   for (; area != nullptr; area = area->NextSiblingElement()) {
     const char* text = area->Attribute("Area");
@@ -136,28 +150,47 @@ void BodyArea::Load(int32_t number, std::shared_ptr<CurrentDrawSettings> setting
   }
 }
 
-bool BodyArea::DecodeOutlineFile(const std::string& path, File& decoded) {
+bool BodyArea::RefuseLoad(const std::string& problem) {
+  if (loadProblem_.empty()) loadProblem_ = problem;
+  return false;
+}
+
+void BodyArea::RefuseOutlineFile(const std::string& source, const std::string& problem) {
+  Log(problem);
+  Log(source + ": refused; body area " + IntToString(Number) + " left empty");
+  RefuseLoad(problem);
+}
+
+bool BodyArea::DecodeOutlineFile(const std::string& path, File& decoded, std::string& source) {
   const std::string compressed = path + ".tiny";
   const bool inflate = FileExists(compressed);
-  const std::string source = inflate ? compressed : path;
-  if (!FileExists(source)) return Log("Failed to open file"), false;
+  source = inflate ? compressed : path;
+  if (!FileExists(source))
+    return Log("Failed to open file"), RefuseLoad(compressed + ": the outline file is missing");
   File file;
   const BufferResult loaded = file.Load(source);
-  if (loaded == BufferResult::NoData) return Log("File size was 0"), false;
-  if (loaded != BufferResult::Success) return Log("Failed to open file"), false;
-  if (file.Size() < kStreamHeaderSize)
-    return Log(source + ": " + UIntToString(file.Size()) +
-               " bytes, shorter than its 10-byte header"),
-           false;
+  if (loaded == BufferResult::NoData)
+    return Log("File size was 0"), RefuseLoad(source + ": the outline file is empty");
+  if (loaded != BufferResult::Success)
+    return Log("Failed to open file"), RefuseLoad(source + ": the outline file cannot be read");
+  if (file.Size() < kStreamHeaderSize) {
+    const std::string problem = source + ": " + UIntToString(file.Size()) +
+                                " bytes, shorter than its 10-byte header";
+    return Log(problem), RefuseLoad(problem);
+  }
   Encryptor::Reset(file);
   file.DecryptRemaining();
+  GetLoadingScreen().Pump();
   const uint8_t* body = file.Data() + kStreamHeaderSize;
   const uint32_t length = file.Size() - kStreamHeaderSize;
   std::vector<uint8_t> inflated;
-  if (inflate && !InflateWhole(body, length, inflated, source)) return false;
+  if (inflate && !InflateWhole(body, length, inflated, source))
+    return RefuseLoad(source + ": the compressed outline stream is damaged or cut short");
   const uint8_t* bytes = inflate ? inflated.data() : body;
   const uint32_t size = inflate ? static_cast<uint32_t>(inflated.size()) : length;
-  if (size > 0 && decoded.Put(bytes, size) != BufferResult::Success) return false;
+  if (size > 0 && decoded.Put(bytes, size) != BufferResult::Success)
+    return RefuseLoad(source + ": the outline stream of " + UIntToString(size) +
+                      " bytes does not fit in memory");
   decoded.Rewind();
   return true;
 }
@@ -166,32 +199,38 @@ void BodyArea::ApplyOutlineStream(File& decoded, const std::string& source) {
   int32_t count = 0;
   if (decoded.Get(4, &count) != BufferResult::Success) count = 0;
   Log(IntToString(count));
-  if (count < 1) return;
-  const uint32_t left = decoded.Size() - decoded.Position();
-  if (static_cast<uint64_t>(count) * kSmallestRecord > left) {
-    Log(source + ": outline count " + IntToString(count) + " needs at least " +
-        Int64ToString(static_cast<int64_t>(count) * kSmallestRecord) + " bytes, " +
-        UIntToString(left) + " left");
-    Log(source + ": refused; body area " + IntToString(Number) + " left empty");
+  if (count < 1) {
+    RefuseLoad(source + ": outline count " + IntToString(count) + ", no outlines to show");
     return;
   }
+  const uint32_t left = decoded.Size() - decoded.Position();
+  if (static_cast<uint64_t>(count) * kSmallestRecord > left) {
+    RefuseOutlineFile(source, source + ": outline count " + IntToString(count) +
+                                  " needs at least " +
+                                  Int64ToString(static_cast<int64_t>(count) * kSmallestRecord) +
+                                  " bytes, " + UIntToString(left) + " left");
+    return;
+  }
+  // The step count the progress bar fills: one pump per 512 outlines and three around them.
+  BusyScreen& busy = GetLoadingScreen();
+  busy.SetStatus(count / 512 + 3, kLoadingStatus, kLoadingDetail);
   Log("Loading BO: ");
   // Every record is read and checked before any is used, so a refused file adds nothing.
   std::vector<OutlineRecord> records(static_cast<std::size_t>(count));
   for (int32_t i = 0; i < count; ++i) {
     std::string problem;
     if (!ReadOutlineRecord(decoded, records[i], problem)) {
-      Log(source + ": outline record " + IntToString(i) + ": " + problem);
-      Log(source + ": refused; body area " + IntToString(Number) + " left empty");
+      RefuseOutlineFile(source, source + ": outline record " + IntToString(i) + ": " + problem);
       return;
     }
   }
   OutlineGeometry geometry{ScaleX, ScaleY, ScaleZ, SliceThickness, SliceStart, &LayerColors};
-  for (OutlineRecord& record : records) {
+  for (std::size_t i = 0; i < records.size(); ++i) {
     BezierObject* outline = MakeOutline();
     readOutlines_.push_back(outline);
-    outline->Complete(std::move(record), geometry);
+    outline->Complete(std::move(records[i]), geometry);
     if (outline->State != nullptr) AddOutline(outline);
+    if (i % 512 == 0) busy.Pump();
   }
 }
 
@@ -200,14 +239,24 @@ void BodyArea::LoadZoduFile(const std::string& path) {
   const std::string heading = "Get Data: Body Area " + IntToString(Number) + " Loading";
   LogBegin(heading);
   CleanUp();
+  loadProblem_.clear();
+  BusyScreen& busy = GetLoadingScreen();
   if (TheProgramOptions().NoBodyArea) {
     for (int32_t slice = 1; slice <= SliceTotal; ++slice)
       SliceRecords.push_back(std::make_unique<SliceRecord>(this, Number, slice));
     CountOutlineChange();
-  } else if (File decoded; DecodeOutlineFile(path, decoded)) {
-    ApplyOutlineStream(decoded, path);
+  } else {
+    busy.SetStatus(1, kLoadingStatus, kLoadingDetail);
+    File decoded;
+    std::string source;
+    if (DecodeOutlineFile(path, decoded, source)) ApplyOutlineStream(decoded, source);
+    busy.Pump();
   }
   SortLayers();
+  if (!TheProgramOptions().NoBodyArea) {
+    busy.Pump();
+    busy.Finish();
+  }
   LogEnd(heading);
   RebuildSliceIndex();
 }
@@ -229,11 +278,15 @@ void BodyArea::SortLayers() {
 }
 
 void BodyArea::CleanUp() {
+  BusyScreen& busy = GetLoadingScreen();
+  busy.SetStatus(4, "Cleaning Up...", "  BodyArea::CleanUp");
+  busy.Pump();
   ClearDrawnAreas(*this);  // the elements point at their records' states
   SliceRecords.clear();
   CountOutlineChange();
   SliceIndex.clear();
   lastOutline_ = nullptr;
+  busy.Pump();
   // Only the outlines this area read go (another area alive at the same time keeps its own), and
   // first out of the states that point into them.
   const std::unordered_set<BezierObject*> own(readOutlines_.begin(), readOutlines_.end());
@@ -247,6 +300,8 @@ void BodyArea::CleanUp() {
       all.end());
   for (BezierObject* outline : readOutlines_) delete outline;
   readOutlines_.clear();
+  busy.Pump();
+  busy.Finish();
 }
 
 void BodyArea::RebuildSliceIndex() {

@@ -72,11 +72,15 @@ class BodyArea {
   // "<base>/Viewer/Zodu/B<n>.zip"; the settings' zoom and distance follow the extent.
   void Load(int32_t number, std::shared_ptr<CurrentDrawSettings> settings);
   // Reads path + ".tiny" (scrambled zlib stream), else path (scrambled records), and builds the
-  // slice records. A file refused anywhere leaves the area without records and logs why.
+  // slice records behind the busy screen. A file refused anywhere leaves the area without records
+  // and logs why.
   void LoadZoduFile(const std::string& path);
+  // Why the last Load or LoadZoduFile left the area without its atlas, naming the file and what
+  // is wrong with it; empty when it loaded.
+  const std::string& LoadProblem() const { return loadProblem_; }
   void AddOutline(BezierObject* outline);
   void SortLayers();
-  // Deletes every slice record and every outline this area read.
+  // Deletes every slice record and every outline this area read, behind the busy screen.
   void CleanUp();
 
   virtual int32_t FirstSliceNumber();
@@ -171,6 +175,10 @@ class BodyArea {
   void OnModelHover(MouseEventArgs& event);
   void OnModelLeftClick(MouseEventArgs& event);
   void OnModelRightClick(MouseEventArgs& event);
+  // A right drag turns the 3D view by the event's movement: the free camera by its turn mode;
+  // else with Shift and Ctrl held it pans (each translation kept within the largest extent); else
+  // it turns the view's vertical and horizontal angles by half a degree a pixel.
+  void OnRotateDrag(MouseEventArgs& event);
 
   // ---- The coronal and sagittal cuts (BodyAreaCuts.cpp) ------------------------------------------
   // Rebuilds a cut's entries when its position, the visibility, display or outline change counter
@@ -188,6 +196,8 @@ class BodyArea {
   void OnAxialLeftClick(MouseEventArgs& event);
   void OnAxialRightClick(MouseEventArgs& event);
   void OnAxialLeftDrag(MouseEventArgs& event);
+  // The event at the current depth goes to the scene's segment list, when there is one.
+  void OnAxialRightDrag(MouseEventArgs& event);
   void OnAxialMouseWheel(MouseEventArgs& event);
 
   glm::dmat4 View2D{1.0};      // the axial view's zoom, stretch and mirrors
@@ -219,7 +229,12 @@ class BodyArea {
  private:
   void LoadGeometry(const std::string& path);
   // The decoded outline stream, or false (logged) when the file is missing, empty or refused.
-  bool DecodeOutlineFile(const std::string& path, File& decoded);
+  // source: the file read (path + ".tiny", or path).
+  bool DecodeOutlineFile(const std::string& path, File& decoded, std::string& source);
+  // Keeps the first reason the area could not be loaded; false.
+  bool RefuseLoad(const std::string& problem);
+  // Logs the problem and the refusal of the whole outline file, and keeps the problem.
+  void RefuseOutlineFile(const std::string& source, const std::string& problem);
   void ApplyOutlineStream(File& decoded, const std::string& source);
   void RebuildSliceIndex();
 
@@ -233,4 +248,5 @@ class BodyArea {
   std::shared_ptr<PassLayer> axialModels_;  // the axial view's models, made at its first frame
   const BezierObject* lastOutline_ = nullptr;
   std::vector<BezierObject*> readOutlines_;  // in AllOutlines; deleted by CleanUp
+  std::string loadProblem_;
 };

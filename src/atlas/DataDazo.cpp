@@ -21,11 +21,13 @@
 #include "core/Log.h"
 #include "core/ProgramOptions.h"
 #include "core/StringHelpers.h"
+#include "gui/MessageBoxForm.h"
 #include "gui/MouseEventArgs.h"
 #include "gui/WindowState.h"
 #include "platform/Clock.h"
 #include "platform/VirtualKeys.h"
 #include "volume/BMPSet.h"
+#include "volume/Shader.h"
 #include "volume/SeriesSet.h"
 #include "volume/VolumeTexture.h"
 
@@ -97,6 +99,11 @@ void DataDazo::LoadBodyArea(int32_t number) {
   ObjectStateRegistry::ClearGeometry();
   Log("Loading Body Area");
   bodyArea->Load(number, drawSettings);
+  // Without this the user sees only a black view at slice 0; the reason would be in the log alone.
+  if (!bodyArea->LoadProblem().empty())
+    ShowMessageBox("The atlas of body area " + IntToString(number) + " could not be loaded.\n" +
+                       bodyArea->LoadProblem(),
+                   "Body Area");
   CurrentCamera() = camera;
   Log("Loading Volume");
   if (!TheProgramOptions().NoBodyAreaTexture) {
@@ -226,7 +233,10 @@ void DataDazo::OnUpdate() {
   FrameTime = static_cast<float>(frameTimer_.Tick(MonotonicSeconds()));
   if (camera)
     camera->Advance(FrameTime, keyboard_.Read(TheWindowState().KeyState, camera->velocity));
-  if (drawSettings) OutlineAlpha() = static_cast<uint8_t>(drawSettings->Opacity3DBezier * 255);
+  // Shaders blend the outlines by their own opacity uniforms; only the fixed pipeline needs the
+  // 3D opacity in the colour.
+  if (drawSettings)
+    OutlineAlpha() = ShadersEnabled() ? 255 : static_cast<uint8_t>(drawSettings->Opacity3DBezier * 255);
   if (bodyArea != nullptr) {
     const WindowState& window = TheWindowState();
     bodyArea->Update(drawSettings.get(), platform::MonotonicMilliseconds(),
@@ -255,33 +265,45 @@ void DataDazo::OnDraw() {
 }
 
 namespace {
-// Runs the axial view's handler on the event mapped into the scene while the 2D view is on, then
-// the 3D view's (which picks at the pointer itself) while the 3D view is on.
-void ToViews(const DataDazo& dazo, MouseEventArgs& event, void (BodyArea::*axial)(MouseEventArgs&),
-             void (BodyArea::*model)(MouseEventArgs&)) {
+// slot          always          with the 2D view      with the 3D view
+// move          -               OnAxialMouseMove      OnModelHover
+// left click    -               OnAxialLeftClick      OnModelLeftClick
+// right click   -               OnAxialRightClick     OnModelRightClick
+// left drag     OnAxialLeftDrag -                     -
+// right drag    OnAxialRightDrag -                    OnRotateDrag
+// wheel         OnAxialMouseWheel -                   -
+// The event is mapped into the scene first; the 2D handler runs before the 3D one (which picks at
+// the pointer itself), and each leaves an event that is already handled alone.
+using Handler = void (BodyArea::*)(MouseEventArgs&);
+void ToViews(const DataDazo& dazo, MouseEventArgs& event, Handler always, Handler axial, Handler model) {
   BodyArea* area = dazo.CurrentBodyArea();
   const std::shared_ptr<CurrentDrawSettings> settings = dazo.DrawSettings();
   if (area == nullptr || !settings) return;
-  if (settings->Enabled2D) {
-    dazo.ToScene(event);
-    (area->*axial)(event);
-  }
+  dazo.ToScene(event);
+  if (always != nullptr) (area->*always)(event);
+  if (axial != nullptr && settings->Enabled2D) (area->*axial)(event);
   if (model != nullptr && settings->Enabled3D) (area->*model)(event);
 }
 }  // namespace
 
 void DataDazo::OnMouseMove(MouseEventArgs& event) {
-  ToViews(*this, event, &BodyArea::OnAxialMouseMove, &BodyArea::OnModelHover);
+  ToViews(*this, event, nullptr, &BodyArea::OnAxialMouseMove, &BodyArea::OnModelHover);
 }
 void DataDazo::OnLeftClick(MouseEventArgs& event) {
-  ToViews(*this, event, &BodyArea::OnAxialLeftClick, &BodyArea::OnModelLeftClick);
+  ToViews(*this, event, nullptr, &BodyArea::OnAxialLeftClick, &BodyArea::OnModelLeftClick);
 }
 void DataDazo::OnRightClick(MouseEventArgs& event) {
-  ToViews(*this, event, &BodyArea::OnAxialRightClick, &BodyArea::OnModelRightClick);
+  ToViews(*this, event, nullptr, &BodyArea::OnAxialRightClick, &BodyArea::OnModelRightClick);
 }
-void DataDazo::OnLeftDrag(MouseEventArgs& event) { ToViews(*this, event, &BodyArea::OnAxialLeftDrag, nullptr); }
-void DataDazo::OnRightDrag(MouseEventArgs& event) { GetSegmentManager()->OnMouse(event); }
-void DataDazo::OnMouseWheel(MouseEventArgs& event) { ToViews(*this, event, &BodyArea::OnAxialMouseWheel, nullptr); }
+void DataDazo::OnLeftDrag(MouseEventArgs& event) {
+  ToViews(*this, event, &BodyArea::OnAxialLeftDrag, nullptr, nullptr);
+}
+void DataDazo::OnRightDrag(MouseEventArgs& event) {
+  ToViews(*this, event, &BodyArea::OnAxialRightDrag, nullptr, &BodyArea::OnRotateDrag);
+}
+void DataDazo::OnMouseWheel(MouseEventArgs& event) {
+  ToViews(*this, event, &BodyArea::OnAxialMouseWheel, nullptr, nullptr);
+}
 
 bool DataDazo::SaveOrLoadState(bool save, int32_t, TiXmlNode* parent) {
   if (parent == nullptr) return false;
@@ -332,12 +354,14 @@ bool DataDazo::SaveOrLoadState(bool save, int32_t, TiXmlNode* parent) {
 
 bool DataDazo::LoadSceneFile(const std::string& path) {
   TiXmlDocument document(path.c_str());
-  if (!document.LoadFile() || document.RootElement() == nullptr) {
-    Log("Scene file " + path + " does not read: " + MakeString(document.ErrorDesc()));
-    return false;
-  }
-  if (!SaveOrLoadState(false, 0, document.RootElement())) {
-    Log("Scene file " + path + " holds no \"Dazo\" scene with a \"VisibilityList\"");
+  std::string problem;
+  if (!document.LoadFile() || document.RootElement() == nullptr)
+    problem = path + ": does not read (" + MakeString(document.ErrorDesc()) + ")";
+  else if (!SaveOrLoadState(false, 0, document.RootElement()))
+    problem = path + ": holds no \"Dazo\" scene with a \"VisibilityList\"";
+  if (!problem.empty()) {
+    Log("Scene file " + problem);
+    ShowMessageBox("The saved scene could not be loaded.\n" + problem, "Saved Scene");
     return false;
   }
   Log("Scene loaded from " + path);

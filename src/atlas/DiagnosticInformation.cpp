@@ -8,20 +8,74 @@
 
 namespace {
 
+// Each section reader returns false when it stops at a failed read, after logging a cut (damage
+// is logged by the refusal); what it read before stays in the tables.
+bool ReadGroupSection(AtlasTableStream& stream, DiagnosticTables& tables) {
+  int32_t count = 0;
+  if (!stream.ReadCount(count, "group count")) {
+    stream.StopAt("group count", 0);
+    return false;
+  }
+  for (int32_t i = 0; i < count; ++i) {
+    const std::string record = "group " + IntToString(i);
+    auto group = std::make_unique<DiagnosticGroup>();
+    if (!stream.ReadInt32(group->Id) || !stream.ReadString(group->Name, record)) {
+      stream.StopAt(record, tables.groups.size());
+      return false;
+    }
+    tables.groupsById[group->Id] = group.get();
+    tables.groups.push_back(std::move(group));
+  }
+  return true;
+}
+
+bool ReadEntrySection(AtlasTableStream& stream, DiagnosticTables& tables) {
+  int32_t count = 0;
+  if (!stream.ReadCount(count, "entry count")) {
+    stream.StopAt("entry count", 0);
+    return false;
+  }
+  for (int32_t i = 0; i < count; ++i) {
+    const std::string record = "entry " + IntToString(i);
+    auto entry = std::make_unique<DiagnosticEntry>();
+    if (!stream.ReadInt32(entry->Uid) || !stream.ReadByte(entry->Flag) ||
+        !stream.ReadInt32(entry->GroupId) || !stream.ReadString(entry->Name, record)) {
+      stream.StopAt(record, tables.entries.size());
+      return false;
+    }
+    if (entry->GroupId != 0) {
+      const auto group = tables.groupsById.find(entry->GroupId);
+      if (group != tables.groupsById.end()) entry->Group = group->second;
+    }
+    tables.entriesByUid[entry->Uid] = entry.get();
+    tables.entries.push_back(std::move(entry));
+  }
+  return true;
+}
+
 bool ReadLinkSection(AtlasTableStream& stream, const std::string& section,
                      std::vector<std::unique_ptr<DiagnosticLinks>>& list,
                      std::map<int32_t, DiagnosticLinks*>& byUid) {
   int32_t count = 0;
-  if (!stream.ReadCount(count, 8, section + " count")) return false;
+  if (!stream.ReadCount(count, section + " count")) {
+    stream.StopAt(section + " count", 0);
+    return false;
+  }
   for (int32_t i = 0; i < count; ++i) {
     const std::string record = section + " " + IntToString(i);
     auto links = std::make_unique<DiagnosticLinks>();
     int32_t n = 0;
-    if (!stream.ReadInt32(links->Uid)) return stream.Refuse(record, "cut short");
-    if (!stream.ReadCount(n, 4, record + " link count")) return false;
-    links->Uids.resize(static_cast<std::size_t>(n));
-    for (int32_t& uid : links->Uids)
-      if (!stream.ReadInt32(uid)) return stream.Refuse(record, "cut short");
+    bool read = stream.ReadInt32(links->Uid) && stream.ReadCount(n, record + " link count");
+    if (read) links->Uids.reserve(stream.RoomFor(n, 4));
+    for (int32_t k = 0; read && k < n; ++k) {
+      int32_t uid = 0;
+      read = stream.ReadInt32(uid);
+      if (read) links->Uids.push_back(uid);
+    }
+    if (!read) {
+      stream.StopAt(record, list.size());
+      return false;
+    }
     byUid[links->Uid] = links.get();
     list.push_back(std::move(links));
   }
@@ -39,34 +93,14 @@ bool ParseDiagnosticInformation(std::istream& in, const std::string& source,
                                 DiagnosticTables& tables) {
   tables = DiagnosticTables();
   AtlasTableStream stream(in, source);
-  int32_t count = 0;
-  if (!stream.ReadCount(count, 12, "group count")) return false;
-  for (int32_t i = 0; i < count; ++i) {
-    const std::string record = "group " + IntToString(i);
-    auto group = std::make_unique<DiagnosticGroup>();
-    if (!stream.ReadInt32(group->Id)) return stream.Refuse(record, "cut short");
-    if (!stream.ReadString(group->Name, record)) return false;
-    tables.groupsById[group->Id] = group.get();
-    tables.groups.push_back(std::move(group));
-  }
-  if (!stream.ReadCount(count, 17, "entry count")) return false;
-  for (int32_t i = 0; i < count; ++i) {
-    const std::string record = "entry " + IntToString(i);
-    auto entry = std::make_unique<DiagnosticEntry>();
-    if (!stream.ReadInt32(entry->Uid) || !stream.ReadByte(entry->Flag) ||
-        !stream.ReadInt32(entry->GroupId))
-      return stream.Refuse(record, "cut short");
-    if (!stream.ReadString(entry->Name, record)) return false;
-    if (entry->GroupId != 0) {
-      const auto group = tables.groupsById.find(entry->GroupId);
-      if (group != tables.groupsById.end()) entry->Group = group->second;
-    }
-    tables.entriesByUid[entry->Uid] = entry.get();
-    tables.entries.push_back(std::move(entry));
-  }
-  if (!ReadLinkSection(stream, "first link", tables.firstLinks, tables.firstLinksByUid) ||
-      !ReadLinkSection(stream, "second link", tables.secondLinks, tables.secondLinksByUid))
+  // The sections follow one another: the first that stops ends the reading.
+  if (ReadGroupSection(stream, tables) && ReadEntrySection(stream, tables) &&
+      ReadLinkSection(stream, "first link", tables.firstLinks, tables.firstLinksByUid))
+    ReadLinkSection(stream, "second link", tables.secondLinks, tables.secondLinksByUid);
+  if (stream.Refused()) {
+    tables = DiagnosticTables();
     return false;
+  }
   for (const auto& [uid, entry] : tables.entriesByUid) {
     if (const auto first = tables.firstLinksByUid.find(uid); first != tables.firstLinksByUid.end())
       entry->FirstLinks = first->second;

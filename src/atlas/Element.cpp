@@ -7,6 +7,7 @@
 
 #include "atlas/AvoidanceStructures.h"
 #include "atlas/BezierObject.h"
+#include "atlas/LayerBound.h"
 #include "atlas/MemoryStream.h"
 #include "atlas/ObjectStateRegistry.h"
 #include "atlas/PolyLineTube.h"
@@ -184,8 +185,16 @@ void InitElements() {
   ScopedLock hold(ObjectStateRegistry::Lock());
   std::vector<ObjectState*>& models = ObjectStateRegistry::ModelStates();
   models.clear();
-  for (ObjectState* state : states)
-    if (!state->Models.empty()) models.push_back(state);
+  for (ObjectState* state : states) {
+    if (state->Models.empty()) continue;
+    // The highest layer sizes the layer lists: a state above the bound stays out of them.
+    if (state->Layer > kHighestLayer) {
+      Log("UID " + IntToString(state->Uid) + ": layer " + IntToString(state->Layer) +
+          " is above the highest layer " + IntToString(kHighestLayer) + "; its models are not drawn");
+      continue;
+    }
+    models.push_back(state);
+  }
   std::stable_sort(models.begin(), models.end(),
                    [](const ObjectState* a, const ObjectState* b) { return a->Layer < b->Layer; });
   int32_t highest = 0;

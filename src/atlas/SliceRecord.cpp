@@ -4,7 +4,10 @@
 
 #include "atlas/BezierObject.h"
 #include "atlas/BodyArea.h"
+#include "atlas/LayerBound.h"
 #include "atlas/OutlineChanges.h"
+#include "core/Log.h"
+#include "core/StringHelpers.h"
 
 SliceRecord::SliceRecord(BodyArea* owner, int32_t area_number, int32_t slice_number)
     : Owner(owner), AreaNumber(area_number), SliceNumber(slice_number) {
@@ -23,6 +26,12 @@ void SliceRecord::AddOutline(BezierObject* outline) {
   // Filing follows the outline's own layer, so unsorted layers still land in their groups.
   const int32_t layer = outline->Layer;
   if (layer < 0) return;
+  if (layer > kHighestLayer) {
+    Log("Slice " + IntToString(SliceNumber) + ": outline of UID " + IntToString(outline->Uid) +
+        " has layer " + IntToString(layer) + ", above the highest layer " +
+        IntToString(kHighestLayer) + "; not filed into a layer");
+    return;
+  }
   while (Layers.size() <= static_cast<std::size_t>(layer)) {
     auto group = std::make_unique<LayerGroup>();
     group->AreaNumber = AreaNumber;

@@ -15,17 +15,15 @@ bool ParseStructureColors(std::istream& in, const std::string& source, Structure
   table = StructureColorTable();
   AtlasTableStream stream(in, source);
   int32_t unused = 0, count = 0;
-  if (!stream.ReadInt32(unused) || !stream.ReadInt32(unused))
-    return stream.Refuse("header", "cut short");
-  if (!stream.ReadCount(count, 8, "record count")) return false;
-  table.records.reserve(static_cast<std::size_t>(count));
+  if (!stream.ReadInt32(unused) || !stream.ReadInt32(unused) ||
+      !stream.ReadCount(count, "record count"))
+    return stream.StopAt("header", 0);
+  table.records.reserve(stream.RoomFor(count, 8));
   for (int32_t i = 0; i < count; ++i) {
     StructureColor record;
-    if (!stream.ReadInt32(record.Uid))
-      return stream.Refuse("record " + IntToString(i), "cut short");
-    for (uint8_t& component : record.Color)
-      if (!stream.ReadByte(component))
-        return stream.Refuse("record " + IntToString(i), "cut short");
+    bool read = stream.ReadInt32(record.Uid);
+    for (uint8_t& component : record.Color) read = read && stream.ReadByte(component);
+    if (!read) return stream.StopAt("record " + IntToString(i), table.records.size());
     table.byUid.emplace(record.Uid, record);
     table.records.push_back(record);
   }

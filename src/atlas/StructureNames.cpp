@@ -8,7 +8,6 @@
 #include "core/StringHelpers.h"
 
 namespace {
-constexpr uint64_t kSmallestEntry = 4 + 1 + 8 + 8 + 4;  // UID, flag, two empty strings, name count
 constexpr uint64_t kSmallestString = 8;
 }  // namespace
 
@@ -17,26 +16,40 @@ StructureNameTable& StructureNames() {
   return table;
 }
 
+namespace {
+// One name entry; false at a cut or on damage.
+bool ReadNameEntry(AtlasTableStream& stream, const std::string& record, NameEntry& entry) {
+  int32_t names = 0;
+  if (!stream.ReadInt32(entry.Uid) || !stream.ReadByte(entry.Flag) ||
+      !stream.ReadString(entry.Name, record) || !stream.ReadString(entry.SearchName, record) ||
+      !stream.ReadCount(names, record + " name count"))
+    return false;
+  entry.AlternativeNames.reserve(stream.RoomFor(names, kSmallestString));
+  for (int32_t i = 0; i < names; ++i) {
+    std::string name;
+    if (!stream.ReadString(name, record)) return false;
+    entry.AlternativeNames.push_back(std::move(name));
+  }
+  return true;
+}
+}  // namespace
+
 bool ParseStructureNames(std::istream& in, const std::string& source, StructureNameTable& table) {
   table = StructureNameTable();
   AtlasTableStream stream(in, source);
   int32_t unused = 0, count = 0;
-  if (!stream.ReadInt32(unused) || !stream.ReadInt32(unused))
-    return stream.Refuse("header", "cut short");
-  if (!stream.ReadCount(count, kSmallestEntry, "entry count")) return false;
-  for (int32_t i = 0; i < count; ++i) {
+  bool whole = stream.ReadInt32(unused) && stream.ReadInt32(unused) &&
+               stream.ReadCount(count, "entry count");
+  if (!whole && !stream.StopAt("header", 0)) return false;
+  for (int32_t i = 0; whole && i < count; ++i) {
     const std::string record = "entry " + IntToString(i);
     auto entry = std::make_unique<NameEntry>();
-    int32_t names = 0;
-    if (!stream.ReadInt32(entry->Uid) || !stream.ReadByte(entry->Flag))
-      return stream.Refuse(record, "cut short");
-    if (!stream.ReadString(entry->Name, record) || !stream.ReadString(entry->SearchName, record))
+    whole = ReadNameEntry(stream, record, *entry);
+    if (!whole && !stream.StopAt(record, table.entries.size())) {
+      table = StructureNameTable();
       return false;
-    if (!stream.ReadCount(names, kSmallestString, record + " name count")) return false;
-    entry->AlternativeNames.resize(static_cast<std::size_t>(names));
-    for (std::string& name : entry->AlternativeNames)
-      if (!stream.ReadString(name, record)) return false;
-    table.entries.push_back(std::move(entry));
+    }
+    if (whole) table.entries.push_back(std::move(entry));
   }
   for (const auto& entry : table.entries) table.byUid.emplace(entry->Uid, entry.get());
   return true;

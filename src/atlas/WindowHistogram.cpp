@@ -7,12 +7,14 @@
 #include <cmath>
 
 #include "atlas/DataDazo.h"
+#include "core/StringHelpers.h"
 #include "gui/ColorForm.h"
 #include "gui/CursorShape.h"
 #include "gui/GLNesting.h"
 #include "gui/InputDispatch.h"
 #include "gui/Menu.h"
 #include "gui/Scissor.h"
+#include "gui/SharedFonts.h"
 #include "gui/WindowState.h"
 #include "volume/BasicVolumeTexture.h"
 #include "volume/HistogramDrawing.h"
@@ -42,6 +44,12 @@ void VerticalLine(float x) {
 void MapUnitSquare(int32_t width, int32_t height) {
   glTranslatef(0.0f, static_cast<float>(height), 0.0f);
   glScalef(static_cast<float>(width), -static_cast<float>(height), 1.0f);
+}
+
+// A value in the series' units: whole numbers for DICOM series (HU for a CT), two decimals for
+// volumes kept 0..1.
+std::string ValueText(float value, float unit) {
+  return FormatString(unit > 1 ? "%.0f" : "%.2f", static_cast<double>(value) * unit);
 }
 
 void ColorChosen(void* editor, const ColorRGBA* chosen) {
@@ -95,13 +103,17 @@ int32_t WindowHistogram::HitTestMarker(double x, double width, float threshold,
 }
 
 std::shared_ptr<TransferFunctionPreset> WindowHistogram::FindPresetAt(
-    const TransferFunctionPresetList& sorted, double x, double y, double width, double height) {
+    const TransferFunctionPresetList& sorted, double x, double y, double width, double height,
+    float low, float high) {
   const double hx = kTolerancePixels / std::max(width, 1.0);
   const double hy = kTolerancePixels / std::max(height, 1.0);
+  const auto distance = [&](const TransferFunctionPreset& point) {
+    return std::abs((static_cast<double>(point.position) - low) / (high - low) - x);
+  };
   std::shared_ptr<TransferFunctionPreset> best;
   for (const auto& point : sorted) {
-    if (std::abs(point->position - x) > hx || std::abs(point->opacity - y) > hy) continue;
-    if (!best || std::abs(point->position - x) < std::abs(best->position - x)) best = point;
+    if (distance(*point) > hx || std::abs(point->opacity - y) > hy) continue;
+    if (!best || distance(*point) < distance(*best)) best = point;
   }
   return best;
 }
@@ -138,10 +150,14 @@ void WindowHistogram::OnMouseMove(MouseEventArgs& event) {
   hovered_point_.reset();
   if (const auto volume = EditedVolume()) {
     const double x = UnitX(event);
-    hovered_marker_ = HitTestMarker(x, width, volume->scan_threshold, volume->GetWindowMinimum(),
-                                    volume->GetWindowMaximum(), edit_mode_);
+    hovered_marker_ = HitTestMarker(x, width, volume->SpanFraction(volume->scan_threshold),
+                                    volume->SpanFraction(volume->GetWindowMinimum()),
+                                    volume->SpanFraction(volume->GetWindowMaximum()), edit_mode_);
+    float low = 0, high = 1;
+    volume->GetValueSpan(low, high);
     if (hovered_marker_ == kNoMarker)
-      hovered_point_ = FindPresetAt(volume->GetControlPoints(), x, UnitY(event), width, height);
+      hovered_point_ =
+          FindPresetAt(volume->GetControlPoints(), x, UnitY(event), width, height, low, high);
   }
   SetCursorShape(hovered_marker_ != kNoMarker ? kSizeWECursor
                  : hovered_point_             ? kMoveCursor
@@ -154,11 +170,13 @@ void WindowHistogram::OnLeftDrag(MouseEventArgs& event) {
   const float x = static_cast<float>(std::clamp(UnitX(event), 0.0, 1.0));
   const float y = static_cast<float>(std::clamp(UnitY(event), 0.0, 1.0));
   if (hovered_marker_ != kNoMarker && volume) {
-    if (hovered_marker_ == kWindowMinimum) volume->SetWindowMinimum(x);
-    if (hovered_marker_ == kWindowMaximum) volume->SetWindowMaximum(x);
-    if (hovered_marker_ == kThreshold) volume->scan_threshold = x;
+    const float value = volume->SpanValue(x);
+    if (hovered_marker_ == kWindowMinimum) volume->SetWindowMinimum(value);
+    if (hovered_marker_ == kWindowMaximum) volume->SetWindowMaximum(value);
+    if (hovered_marker_ == kThreshold) volume->scan_threshold = value;
   } else if (hovered_point_) {
-    hovered_point_->position = x;
+    // Without a volume a point keeps the editor's place as its value, as over a 0..1 span.
+    hovered_point_->position = volume ? volume->SpanValue(x) : x;
     hovered_point_->opacity = y;
   } else {
     if (!event.leftDown) OnLeftClick(event);
@@ -197,7 +215,7 @@ void WindowHistogram::OnRightDrag(MouseEventArgs& event) {
 void WindowHistogram::AddControlPointAt(const uint8_t color[4], float x, float y) {
   const auto volume = EditedVolume();
   if (!volume) return;
-  volume->AddControlPoint(MakeTransferFunctionPreset(x, y, color));
+  volume->AddControlPoint(MakeTransferFunctionPreset(volume->SpanValue(x), y, color));
   volume->ApplyTransferFunction();
 }
 
@@ -259,6 +277,7 @@ void WindowHistogram::OnDraw() {
   GL::PushAttrib(GL_TEXTURE_BIT | GL_LINE_BIT | GL_CURRENT_BIT);
   DrawHistogram(*volume);
   DrawWindowAndPoints(*volume);
+  DrawValueLabels(*volume);
   GL::PopAttrib();
   DrawBorder(kBorder);
 }
@@ -289,7 +308,8 @@ void WindowHistogram::DrawWindowAndPoints(BasicVolumeTexture& volume) {
   MapUnitSquare(width, height);
   glBegin(GL_LINES);
   if (points.size() < 2) {
-    const float low = volume.GetWindowMinimum(), high = volume.GetWindowMaximum();
+    const float low = volume.SpanFraction(volume.GetWindowMinimum());
+    const float high = volume.SpanFraction(volume.GetWindowMaximum());
     GuiColor(kWindowGreen);
     glVertex2f(low, 0.0f);
     glVertex2f(high, 1.0f);
@@ -297,13 +317,13 @@ void WindowHistogram::DrawWindowAndPoints(BasicVolumeTexture& volume) {
     VerticalLine(high);
   }
   GuiColor(kThresholdOrange);
-  VerticalLine(volume.scan_threshold);
+  VerticalLine(volume.SpanFraction(volume.scan_threshold));
   glEnd();
   GL::PopMatrix();
 
   // Points in pixels, so that their squares keep their size.
   auto pixel = [&](const TransferFunctionPreset& point) {
-    return std::pair<float, float>(point.position * static_cast<float>(width),
+    return std::pair<float, float>(volume.SpanFraction(point.position) * static_cast<float>(width),
                                    (1.0f - point.opacity) * static_cast<float>(height));
   };
   if (points.size() >= 2) {
@@ -327,5 +347,38 @@ void WindowHistogram::DrawWindowAndPoints(BasicVolumeTexture& volume) {
     glVertex2f(px + half, py + half);
     glVertex2f(px - half, py + half);
     glEnd();
+  }
+}
+
+void WindowHistogram::DrawValueLabels(BasicVolumeTexture& volume) {
+  Font* font = DefaultFont.get();
+  if (font == nullptr) return;
+  const float unit = volume.value_unit;
+  const int32_t line = font->LineHeight();
+  const double right = static_cast<double>(width) - 2;
+  // Beside a line at the editor x: to its right, or to its left where the text would leave it.
+  auto beside = [&](const std::string& text, float x, int32_t row, bool left_first) {
+    const double at = static_cast<double>(x) * width;
+    const int32_t text_width = font->TextWidth(text);
+    double from = left_first ? at - 3 - text_width : at + 3;
+    if (from + text_width > right) from = at - 3 - text_width;
+    if (from < 2) from = std::min(at + 3, right - text_width);
+    font->DrawText(text, std::max(from, 2.0), 2 + row * line);
+  };
+  float low = 0, high = 1;
+  volume.GetValueSpan(low, high);
+  GuiColor(kBlack);
+  const int32_t bottom = height - line - 2;
+  font->DrawText(ValueText(low, unit), 2, bottom);
+  const std::string high_text = ValueText(high, unit);
+  font->DrawText(high_text, right - font->TextWidth(high_text), bottom);
+  GuiColor(kThresholdOrange);
+  beside(ValueText(volume.scan_threshold, unit), volume.SpanFraction(volume.scan_threshold), 0,
+         false);
+  if (volume.GetControlPoints().size() < 2) {
+    GuiColor(kWindowGreen);
+    const float minimum = volume.GetWindowMinimum(), maximum = volume.GetWindowMaximum();
+    beside(ValueText(minimum, unit), volume.SpanFraction(minimum), 1, true);
+    beside(ValueText(maximum, unit), volume.SpanFraction(maximum), 1, false);
   }
 }

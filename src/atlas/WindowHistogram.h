@@ -2,12 +2,15 @@
 // The transfer-function editor ("HistogramView" of the "Volume Visualization" form): the current
 // scan volume's histogram with bars coloured through its transfer texture, the intensity window
 // (fewer than two control points) or the control points and their polyline, and the scan
-// threshold. The pointer drags the window edges, the threshold and the points, adds points and
+// threshold, with their values written in the series' own units. The pointer drags the window edges, the threshold and the points, adds points and
 // opens three context menus. It keeps no copy of the transfer function: every operation works on
 // the current volume of the scene's set and does nothing without one.
 //
-// Editor coordinates: a unit square over the control, x the normalised intensity (left 0),
-// y the opacity (bottom 0). Pixel tolerances are divided by the width or the height.
+// Editor coordinates: a unit square over the control, x the place across the volume's value span
+// (left its low end, right its high end: 0..1 for 8-bit data, a CT's own range in HU / 255),
+// y the opacity (bottom 0). Window, threshold and point positions are kept as values and placed
+// through the span, so a point's table entry, its square and the histogram bin of its value line
+// up. Pixel tolerances are divided by the width or the height.
 //
 // Pointer rules (marker: 1 window minimum, 2 window maximum, 3 threshold):
 //   move                        -> hovered marker within 6 px (the nearer one; on a tie the
@@ -15,7 +18,8 @@
 //                                  point within 6 px (the nearer horizontally; on a tie the lower
 //                                  position)
 //   left drag (step or release) -> the hovered marker, else the hovered point, follows the pointer
-//                                  clamped to 0..1; with neither, the release acts as a click
+//                                  clamped to the square (the span's ends); with neither, the
+//                                  release acts as a click
 //   left click, edit mode       -> a point with a random opaque colour where none is hovered
 //   right click                 -> "PresetContextMenu" on a point, else "EnabledContextMenu" in
 //                                  edit mode, else "DisabledContextMenu"
@@ -50,12 +54,15 @@ class WindowHistogram : public Control {
                   int32_t width, int32_t height);
   ~WindowHistogram() override;
 
-  // The marker within 6 pixels of x (see the rules above); pure, for the pointer and the tests.
+  // The marker within 6 pixels of x (see the rules above), all in editor coordinates; pure, for
+  // the pointer and the tests.
   static int32_t HitTestMarker(double x, double width, float threshold, float window_minimum,
                                float window_maximum, bool edit_mode);
-  // The point within 6 pixels of (x, y) among the sorted points; empty when none.
+  // The point within 6 pixels of (x, y) among the sorted points, whose positions are values over
+  // the span low..high; empty when none.
   static std::shared_ptr<TransferFunctionPreset> FindPresetAt(
-      const TransferFunctionPresetList& sorted, double x, double y, double width, double height);
+      const TransferFunctionPresetList& sorted, double x, double y, double width, double height,
+      float low = 0.0f, float high = 1.0f);
 
   void OnDraw() override;
   void OnMouseMove(MouseEventArgs& event) override;
@@ -76,7 +83,7 @@ class WindowHistogram : public Control {
   // The picker's completion: the chosen colour goes into the point.
   void OnPresetColorChosen(const ColorRGBA& chosen);
 
-  // Appends a point with that colour at (x, y) to the current volume.
+  // Appends a point with that colour at (x, y), editor coordinates, to the current volume.
   void AddControlPointAt(const uint8_t color[4], float x, float y);
   // A point at (x, y) with a random opaque colour from the editor's own generator.
   void AddRandomColorPoint(float x, float y);
@@ -97,6 +104,9 @@ class WindowHistogram : public Control {
   double UnitY(const MouseEventArgs& event) const;
   void DrawHistogram(BasicVolumeTexture& volume);
   void DrawWindowAndPoints(BasicVolumeTexture& volume);
+  // The span's ends along the bottom, the threshold and the window edges beside their lines, in
+  // the series' own units (HU for a CT).
+  void DrawValueLabels(BasicVolumeTexture& volume);
 
   bool edit_mode_ = false;
   std::unique_ptr<Menu> disabled_menu_, enabled_menu_, preset_menu_;

@@ -153,6 +153,16 @@ uint32_t CThread::ExitCode() {
   return exit_code_.load();
 }
 
+void CThread::RequestStop() {
+  stop_requested_.store(true);
+  WakeForStop();
+}
+
+bool CThread::HasUnfinishedRuns() const {
+  std::lock_guard<std::mutex> lock(guard_);
+  return std::any_of(let_go_.begin(), let_go_.end(), [](const auto& run) { return !run->Finished(); });
+}
+
 bool CThread::IsRunning() const {
   std::lock_guard<std::mutex> lock(guard_);
   return state_ != nullptr && state_->running.load();

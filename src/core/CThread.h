@@ -51,6 +51,12 @@ class CThread {
 
   // True while Run executes on the held thread.
   bool IsRunning() const;
+  // Raises the stop flag and wakes Run without waiting; a later Stop(true) then only waits. Lets
+  // an owner ask many threads at once and wait for them within one time-out.
+  void RequestStop();
+  // True while a run that Stop or Start let go on alone has not returned; destroying the object
+  // would then wait for it.
+  bool HasUnfinishedRuns() const;
   // The system id of the thread started last; 0 before the first start.
   int32_t ThreadId() const { return thread_id_.load(); }
   void SetStopTimeout(uint32_t milliseconds) { stop_timeout_ms_ = milliseconds; }

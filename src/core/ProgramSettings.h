@@ -19,14 +19,22 @@ inline constexpr SettingRow kHeight = IntegerSetting("Height", 512, 50, 2400);
 inline constexpr SettingRow kGuiAlpha = IntegerSetting("GuiAlpha", 255, 75, 255);
 
 // DICOM receiver: the port listened on (0 takes any free port, which the receiver reports),
-// associations served at once (one more is rejected), the seconds to wait for an association
-// request or release and for each message on an open association, its own AE title, the calling
-// AE titles allowed ("\"-separated; empty allows any), TLS on (1) or off (0) and the folder of its
-// certificate files under the base folder. Port, limit and TLS take effect at the next start.
+// associations served at once (one more is rejected) and from one peer address, the seconds to
+// wait for an association request after a connection opens, for a release and for each message on
+// an open association, the seconds one association may last in all, the largest object it takes
+// (MiB), its own AE title, whether a called AE title other than its own is refused (1) or any is
+// accepted (0), the calling AE titles allowed ("\"-separated; empty allows any), TLS on (1) or off
+// (0) and the folder of its certificate files under the base folder. Port, limits and TLS take
+// effect at the next start.
 inline constexpr SettingRow kDicomPort = IntegerSetting("DicomPort", 104, 0, 65535);
 inline constexpr SettingRow kDicomMaxAssociations = IntegerSetting("DicomMaxAssociations", 16, 1, 256);
 inline constexpr SettingRow kDicomAcseTimeout = IntegerSetting("DicomAcseTimeout", 30, 1, 3600);
 inline constexpr SettingRow kDicomDimseTimeout = IntegerSetting("DicomDimseTimeout", 60, 1, 3600);
+inline constexpr SettingRow kDicomMaxAssociationsPerPeer = IntegerSetting("DicomMaxAssociationsPerPeer", 8, 1, 256);
+inline constexpr SettingRow kDicomRequestTimeout = IntegerSetting("DicomRequestTimeout", 5, 1, 600);
+inline constexpr SettingRow kDicomAssociationDeadline = IntegerSetting("DicomAssociationDeadline", 1800, 1, 86400);
+inline constexpr SettingRow kDicomMaxObjectMB = IntegerSetting("DicomMaxObjectMB", 2048, 1, 65536);
+inline constexpr SettingRow kDicomCheckCalledAETitle = IntegerSetting("DicomCheckCalledAETitle", 0, 0, 1);
 inline constexpr SettingRow kDicomAETitle = TextSetting("DicomAETitle", "RODUVAZUVOR", 1, 16);
 inline constexpr SettingRow kDicomAllowedCallingAETitles =
     TextSetting("DicomAllowedCallingAETitles", "", 0, 1024);

@@ -3,9 +3,8 @@
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
 
-#include <cstdio>
-
 #include "core/SHA2.h"
+#include "platform/FileSystem.h"
 
 namespace {
 std::string TagText(DcmDataset& dataset, const DcmTagKey& tag) {
@@ -20,12 +19,8 @@ std::string ReceivedFileName(DcmDataset& dataset) {
                    TagText(dataset, DCM_SeriesInstanceUID) + TagText(dataset, DCM_SOPInstanceUID));
 }
 
-bool SaveReceivedFile(DcmFileFormat& file, const std::string& path,
-                      const std::string& temporary_path) {
-  const E_TransferSyntax arrived_in = file.getDataset()->getOriginalXfer();
-  const OFCondition saved = file.saveFile(temporary_path.c_str(), arrived_in, EET_ExplicitLength,
-                                          EGL_recalcGL, EPD_noChange, 0, 0, EWM_fileformat);
-  if (saved.good() && std::rename(temporary_path.c_str(), path.c_str()) == 0) return true;
-  std::remove(temporary_path.c_str());
+bool PlaceReceivedFile(const std::string& temporary_path, const std::string& path) {
+  if (platform::SyncFile(temporary_path) && platform::RenameFile(temporary_path, path)) return true;
+  platform::RemoveFile(temporary_path);
   return false;
 }

@@ -19,17 +19,22 @@
 #include "core/FileHelpers.h"
 #include "core/Log.h"
 #include "core/Paths.h"
+#include "core/ProgramSettingsFile.h"
 #include "core/StringHelpers.h"
 #include "dicom/AcceptedSyntaxes.h"
 #include "dicom/DeleteDirectoryTree.h"
 #include "dicom/ReceivedFile.h"
+#include "platform/FileSystem.h"
 #include "platform/SocketOptions.h"
 
 namespace {
 constexpr long kMaximumReceivePDU = 16384;
 // Receiving threads beyond the association limit: they take new connections while the limit is
-// reached (to reject them) and while silent connections wait out their time-out.
-constexpr int32_t kSpareReceivingThreads = 4;
+// reached (to reject them) and while silent connections wait out the request time-out, so that
+// dozens of those do not keep a sender waiting. An idle one only blocks in accept.
+constexpr int32_t kSpareReceivingThreads = 64;
+// How often the watchdog looks for associations past their deadline.
+constexpr auto kWatchdogTurn = std::chrono::milliseconds(250);
 
 OFLogger& ReceiverLog() {
   static OFLogger logger = OFLog::getLogger("dcmtk.apps.storescp");
@@ -55,6 +60,11 @@ struct SocketOfConnection : DcmTransportConnection {
   }
 };
 
+int SocketOf(T_ASC_Association* association) {
+  DcmTransportConnection* connection = DUL_getTransportConnection(association->DULassociation);
+  return connection != nullptr ? SocketOfConnection::Of(*connection) : -1;
+}
+
 bool Contains(const std::vector<std::string>& titles, const std::string& title) {
   for (const std::string& allowed : titles)
     if (allowed == title) return true;
@@ -64,7 +74,10 @@ bool Contains(const std::vector<std::string>& titles, const std::string& title) 
 
 struct StoreSCP::StoreContext {
   StoreSCP* receiver;
-  DcmFileFormat* file;
+  std::string temporary_path;  // where DCMTK streams the object
+  int socket;                  // cut when the object grows past max_bytes
+  int64_t max_bytes;
+  bool too_large = false;
 };
 
 StoreSCP::StoreSCP() = default;
@@ -125,6 +138,50 @@ bool StoreSCP::SetDimseTimeout(int32_t seconds) {
   dimse_timeout_.Set(seconds);
   return true;
 }
+int32_t StoreSCP::GetMaxAssociationsPerPeer() { return max_per_peer_.Get(); }
+bool StoreSCP::SetMaxAssociationsPerPeer(int32_t count) {
+  if (!IsInRange(settings::kDicomMaxAssociationsPerPeer, count)) return false;
+  max_per_peer_.Set(count);
+  return true;
+}
+int32_t StoreSCP::GetRequestTimeout() { return request_timeout_.Get(); }
+bool StoreSCP::SetRequestTimeout(int32_t seconds) {
+  if (!IsInRange(settings::kDicomRequestTimeout, seconds)) return false;
+  request_timeout_.Set(seconds);
+  return true;
+}
+int32_t StoreSCP::GetAssociationDeadline() { return deadline_.Get(); }
+bool StoreSCP::SetAssociationDeadline(int32_t seconds) {
+  if (!IsInRange(settings::kDicomAssociationDeadline, seconds)) return false;
+  deadline_.Set(seconds);
+  return true;
+}
+int64_t StoreSCP::GetMaxObjectBytes() { return max_object_bytes_.Get(); }
+bool StoreSCP::SetMaxObjectMB(int32_t mebibytes) {
+  if (!IsInRange(settings::kDicomMaxObjectMB, mebibytes)) return false;
+  max_object_bytes_.Set(int64_t{mebibytes} << 20);
+  return true;
+}
+bool StoreSCP::GetCheckCalledAETitle() { return check_called_title_.Get(); }
+void StoreSCP::SetCheckCalledAETitle(bool check) { check_called_title_.Set(check); }
+
+void StoreSCP::ApplyProgramSettings() {
+  using namespace settings;
+  const auto integer = [](const SettingRow& row) { return static_cast<int32_t>(SettingInteger(row)); };
+  // Each value was checked against its row when the file was read, so no setter refuses it.
+  SetAETitle(SettingText(kDicomAETitle));
+  SetAllowedCallingAETitles(SettingText(kDicomAllowedCallingAETitles));
+  SetCheckCalledAETitle(integer(kDicomCheckCalledAETitle) != 0);
+  SetMaxAssociations(integer(kDicomMaxAssociations));
+  SetMaxAssociationsPerPeer(integer(kDicomMaxAssociationsPerPeer));
+  SetAcseTimeout(integer(kDicomAcseTimeout));
+  SetDimseTimeout(integer(kDicomDimseTimeout));
+  SetRequestTimeout(integer(kDicomRequestTimeout));
+  SetAssociationDeadline(integer(kDicomAssociationDeadline));
+  SetMaxObjectMB(integer(kDicomMaxObjectMB));
+  SetUseTLS(integer(kDicomUseTLS) != 0);
+  SetTLSFolder(SettingText(kDicomTLSFolder));
+}
 
 // ---- Server
 // ---------------------------------------------------------------------------------------
@@ -152,12 +209,15 @@ bool StoreSCP::Start() {
   association_limit_ = limit;
   for (int32_t i = 0; i < limit + kSpareReceivingThreads; ++i)
     threads_.emplace_back([this] { RunReceiver(); });
+  watchdog_ = std::thread([this] { RunWatchdog(); });
   return true;
 }
 
 bool StoreSCP::OpenNetwork() {
   const int32_t port = GetPort();
-  OFCondition condition = ASC_initializeNetwork(NET_ACCEPTOR, port, GetAcseTimeout(), &network_);
+  // The network's ACSE time-out bounds the read of an association request after a connection is
+  // taken: the request time-out, so that a silent connection gives its thread back within it.
+  OFCondition condition = ASC_initializeNetwork(NET_ACCEPTOR, port, GetRequestTimeout(), &network_);
   if (condition.bad()) {
     const std::string message =
         FormatString("cannot create network on port %d: %s", port, condition.text());
@@ -203,6 +263,11 @@ bool StoreSCP::OpenNetwork() {
     tls_layer_ = std::move(layer);
   }
   bound_port_ = platform::LocalPortOf(DUL_networkSocket(network_->network));
+  const std::string listening =
+      FormatString("Listening on 0.0.0.0:%d (setting %d) as AE title ", bound_port_.load(), port) +
+      GetAETitle() + (secure_ ? " with TLS" : "");
+  OFLOG_INFO(ReceiverLog(), listening);
+  Log("StoreSCP: " + listening);
   return true;
 }
 
@@ -212,10 +277,15 @@ void StoreSCP::Stop() {
   platform::ShutdownSocket(DUL_networkSocket(network_->network));
   {
     ScopedLock hold(sockets_lock_);
-    for (const int socket : open_sockets_) platform::ShutdownSocket(socket);
+    for (const auto& open : open_sockets_) platform::ShutdownSocket(open.first);
   }
+  {
+    std::lock_guard<std::mutex> hold(watchdog_mutex_);
+  }
+  watchdog_wake_.notify_all();
   for (std::thread& thread : threads_) thread.join();
   threads_.clear();
+  if (watchdog_.joinable()) watchdog_.join();
   const OFCondition dropped = ASC_dropNetwork(&network_);
   if (dropped.bad()) OFLOG_ERROR(ReceiverLog(), dropped.text());
   network_ = nullptr;
@@ -227,16 +297,19 @@ void StoreSCP::Stop() {
 void StoreSCP::RunReceiver() {
   while (!stopping_.load()) {
     T_ASC_Association* association = nullptr;
-    // Waits for a connection and reads its request; both are bounded by the ACSE time-out.
+    // Waits for a connection and reads its request, both bounded by the request time-out: a
+    // connection that sends no request within it is closed, so that silent peers cannot hold
+    // the receiving threads.
     const OFCondition received =
         ASC_receiveAssociation(network_, &association, kMaximumReceivePDU, nullptr, nullptr,
-                               secure_, DUL_NOBLOCK, GetAcseTimeout());
+                               secure_, DUL_NOBLOCK, GetRequestTimeout());
     // Served also while stopping: its socket is then cut at once, so that dropping it does not
     // wait for a peer that still expects an answer.
     if (received.good())
       ServeAssociation(association);
     else if (received != DUL_NOASSOCIATIONREQUEST && !stopping_.load())
-      OFLOG_ERROR(ReceiverLog(), "Receiving Association failed: " << received.text());
+      OFLOG_INFO(ReceiverLog(), "Association Refused: no usable association request within "
+                                    << GetRequestTimeout() << " s (" << received.text() << ")");
     DropAssociation(association);
   }
 }
@@ -256,8 +329,41 @@ void StoreSCP::TrackSocket(int socket, bool open) {
     open_sockets_.erase(socket);
     return;
   }
-  open_sockets_.insert(socket);
+  open_sockets_[socket] = std::chrono::steady_clock::now() + std::chrono::seconds(GetAssociationDeadline());
   if (stopping_.load()) platform::ShutdownSocket(socket);
+}
+
+void StoreSCP::RunWatchdog() {
+  std::unique_lock<std::mutex> wait(watchdog_mutex_);
+  while (!stopping_.load()) {
+    watchdog_wake_.wait_for(wait, kWatchdogTurn);
+    const auto now = std::chrono::steady_clock::now();
+    ScopedLock hold(sockets_lock_);
+    for (auto& open : open_sockets_) {
+      if (open.second > now) continue;
+      OFLOG_INFO(ReceiverLog(), "Association Aborted: it outlived its deadline of "
+                                    << GetAssociationDeadline() << " s");
+      platform::ShutdownSocket(open.first);
+      open.second = std::chrono::steady_clock::time_point::max();  // cut once
+    }
+  }
+}
+
+bool StoreSCP::TakePeerSlot(const std::string& peer) {
+  ScopedLock hold(sockets_lock_);
+  int32_t& count = peer_associations_[peer];
+  if (count >= GetMaxAssociationsPerPeer()) {
+    if (count == 0) peer_associations_.erase(peer);
+    return false;
+  }
+  ++count;
+  return true;
+}
+
+void StoreSCP::ReleasePeerSlot(const std::string& peer) {
+  ScopedLock hold(sockets_lock_);
+  const auto found = peer_associations_.find(peer);
+  if (found != peer_associations_.end() && --found->second <= 0) peer_associations_.erase(found);
 }
 
 bool StoreSCP::TakeAssociationSlot() {
@@ -269,30 +375,37 @@ bool StoreSCP::TakeAssociationSlot() {
 }
 
 void StoreSCP::ServeAssociation(T_ASC_Association* association) {
-  DcmTransportConnection* connection = DUL_getTransportConnection(association->DULassociation);
-  const int socket = connection != nullptr ? SocketOfConnection::Of(*connection) : -1;
+  const int socket = SocketOf(association);
   if (socket >= 0) {
     // DCMTK leaves Nagle's algorithm on, which stalls each small response behind the peer's
     // delayed acknowledgement: a stream of images slows down many times over.
     platform::DisableNagle(socket);
     TrackSocket(socket, true);
   }
-  if (TakeAssociationSlot()) {
-    // A peer can make DCMTK allocate an element at any declared length; running out of memory
-    // ends that association, not the program.
+  const std::string peer = association->params->DULparams.callingPresentationAddress;
+  const std::string calling = Trim(association->params->DULparams.callingAPTitle);
+  if (!TakeAssociationSlot()) {
+    OFLOG_INFO(ReceiverLog(), "Association Rejected: " << GetMaxAssociations()
+                                                       << " associations at once already (peer " << peer
+                                                       << ", calling AE title " << calling << ")");
+    Reject(association, ASC_RESULT_REJECTEDTRANSIENT, ASC_REASON_SU_NOREASON);
+  } else if (!TakePeerSlot(peer)) {
+    OFLOG_INFO(ReceiverLog(), "Association Rejected: " << GetMaxAssociationsPerPeer()
+                                                       << " associations at once from peer " << peer
+                                                       << " already (calling AE title " << calling << ")");
+    Reject(association, ASC_RESULT_REJECTEDTRANSIENT, ASC_REASON_SU_NOREASON);
+    --active_associations_;
+  } else {
+    // DCMTK may allocate what a peer declares; running out of memory ends that association, not
+    // the program.
     try {
       AcceptAssociation(association);
     } catch (const std::exception& failure) {
       OFLOG_ERROR(ReceiverLog(), "Association ended: " << failure.what());
       ASC_abortAssociation(association);
     }
+    ReleasePeerSlot(peer);
     --active_associations_;
-  } else {
-    OFLOG_INFO(ReceiverLog(),
-               "Association Rejected: " << GetMaxAssociations()
-                                        << " associations at once already (calling AE title "
-                                        << association->params->DULparams.callingAPTitle << ")");
-    Reject(association, ASC_RESULT_REJECTEDTRANSIENT, ASC_REASON_SU_NOREASON);
   }
   if (socket >= 0) TrackSocket(socket, false);
 }
@@ -321,20 +434,23 @@ void StoreSCP::AcceptAssociation(T_ASC_Association* association) {
   const std::string own_title = GetAETitle();
   ASC_setAPTitles(parameters, nullptr, nullptr, own_title.c_str());
 
+  const std::string calling = Trim(parameters->DULparams.callingAPTitle);
+  const std::string called = Trim(parameters->DULparams.calledAPTitle);
+  const std::string peer = parameters->DULparams.callingPresentationAddress;
   char context_name[DUL_LEN_NAME + 1] = {};
   const OFCondition read =
       ASC_getApplicationContextName(parameters, context_name, sizeof context_name);
   if (read.bad() || std::strcmp(context_name, UID_StandardApplicationContext) != 0) {
-    OFLOG_INFO(log, "Association Rejected: Bad Application Context Name: " << context_name);
+    OFLOG_INFO(log, "Association Rejected: Bad Application Context Name: "
+                        << context_name << " (peer " << peer << ", calling AE title " << calling << ")");
     Reject(association, ASC_RESULT_REJECTEDPERMANENT, ASC_REASON_SU_APPCONTEXTNAMENOTSUPPORTED);
     return;
   }
-
-  const std::string calling = Trim(parameters->DULparams.callingAPTitle);
-  const std::string called = Trim(parameters->DULparams.calledAPTitle);
-  if (called != Trim(own_title)) {
+  // Any called AE title is accepted unless the check is asked for: modalities and archives are
+  // often set up with another title for this receiver.
+  if (GetCheckCalledAETitle() && called != Trim(own_title)) {
     OFLOG_INFO(log, "Association Rejected: Bad Called AE Title: "
-                        << called << " (calling AE title " << calling << ", this receiver is "
+                        << called << " (peer " << peer << ", calling AE title " << calling << ", this receiver is "
                         << own_title << ")");
     Reject(association, ASC_RESULT_REJECTEDPERMANENT, ASC_REASON_SU_CALLEDAETITLENOTRECOGNIZED);
     return;
@@ -342,7 +458,7 @@ void StoreSCP::AcceptAssociation(T_ASC_Association* association) {
   const std::vector<std::string> allowed = GetAllowedCallingAETitles();
   if (!allowed.empty() && !Contains(allowed, calling)) {
     OFLOG_INFO(log, "Association Rejected: Calling AE Title Not Allowed: "
-                        << calling << " (called AE title " << called << ")");
+                        << calling << " (peer " << peer << ", called AE title " << called << ")");
     Reject(association, ASC_RESULT_REJECTEDPERMANENT, ASC_REASON_SU_CALLINGAETITLENOTRECOGNIZED);
     return;
   }
@@ -353,6 +469,8 @@ void StoreSCP::AcceptAssociation(T_ASC_Association* association) {
     return;
   }
   OFLOG_INFO(log, "Association Acknowledged (Max Send PDV: " << association->sendPDVLength << ")");
+  OFLOG_INFO(log, "Association Accepted from peer " << peer << " (calling AE title " << calling
+                                                    << ", called AE title " << called << ")");
   if (ASC_countAcceptedPresentationContexts(parameters) == 0)
     OFLOG_INFO(log, "    (but no valid presentation contexts)");
   OFLOG_INFO(log, ASC_dumpParameters(dump, parameters, ASC_ASSOC_AC));
@@ -439,30 +557,50 @@ OFCondition StoreSCP::HandleStoreSCP(T_ASC_Association* association, T_DIMSE_Mes
                         << request.MessageID << ", "
                         << dcmSOPClassUIDToModality(request.AffectedSOPClassUID, "UNK") << ")");
   }
-  DcmFileFormat file;
-  if (association->params != nullptr)
-    file.getMetaInfo()->putAndInsertString(DCM_SourceApplicationEntityTitle,
-                                           association->params->DULparams.callingAPTitle);
-  StoreContext context{this, &file};
-  // Received whole into memory; only a complete, checked object is written to disk.
-  DcmDataset* dataset = file.getDataset();
-  const OFCondition condition =
-      DIMSE_storeProvider(association, presentation_id, &request, nullptr, OFTrue, &dataset,
-                          &StoreSCP::StoreCallback, &context, DIMSE_NONBLOCKING, GetDimseTimeout());
-  if (condition.bad()) OFLOG_ERROR(log, "Store SCP Failed: " << condition.text());
+  // Streamed into a temporary file of the storage folder as it arrives, so that an object of any
+  // declared size costs disk up to the size limit, never memory; only a complete, checked object
+  // is given its name.
+  StoreContext context{this,
+                       WithSeparator(GetStorageDirectory()) + "incoming." +
+                           std::to_string(++temporary_counter_) + ".part",
+                       SocketOf(association), GetMaxObjectBytes()};
+  const OFCondition condition = DIMSE_storeProvider(
+      association, presentation_id, &request, context.temporary_path.c_str(), OFTrue, nullptr,
+      &StoreSCP::StoreCallback, &context, DIMSE_NONBLOCKING, GetDimseTimeout());
+  if (condition.bad()) {
+    if (context.too_large)
+      OFLOG_ERROR(log, "Store SCP Failed: the object grew past the limit of "
+                           << (context.max_bytes >> 20) << " MiB; the association is cut");
+    else
+      OFLOG_ERROR(log, "Store SCP Failed: " << condition.text());
+  }
+  platform::RemoveFile(context.temporary_path);  // left only when the object was not placed
   return condition;
 }
 
 void StoreSCP::StoreCallback(void* data, T_DIMSE_StoreProgress* progress,
-                             T_DIMSE_C_StoreRQ* request, char*, DcmDataset** dataset,
+                             T_DIMSE_C_StoreRQ* request, char*, DcmDataset**,
                              T_DIMSE_C_StoreRSP* response, DcmDataset** status_detail) {
+  StoreContext& context = *static_cast<StoreContext*>(data);
+  if (progress->state == DIMSE_StoreProgressing) {
+    // Cutting the connection ends the transfer at the next read.
+    if (progress->progressBytes > static_cast<unsigned long>(context.max_bytes) && !context.too_large) {
+      context.too_large = true;
+      if (context.socket >= 0) platform::ShutdownSocket(context.socket);
+    }
+    return;
+  }
   if (progress->state != DIMSE_StoreEnd) return;
   *status_detail = nullptr;
-  if (dataset == nullptr || *dataset == nullptr || response->DimseStatus != STATUS_Success) return;
+  if (response->DimseStatus != STATUS_Success || context.too_large) return;
 
+  // Everything but the long values (pixel data): the UIDs are all the checks and the name need.
+  constexpr Uint32 kLongestValueRead = 4096;
+  DcmFileFormat header;
   DIC_UI sop_class = {};
   DIC_UI sop_instance = {};
-  if (!DU_findSOPClassAndInstanceInDataSet(*dataset, sop_class, sizeof sop_class, sop_instance,
+  if (header.loadFile(context.temporary_path.c_str(), EXS_Unknown, EGL_noChange, kLongestValueRead).bad() ||
+      !DU_findSOPClassAndInstanceInDataSet(header.getDataset(), sop_class, sizeof sop_class, sop_instance,
                                            sizeof sop_instance, OFTrue)) {
     OFLOG_WARN(ReceiverLog(),
                "Store Request Refused (0xC000): the dataset has no SOP Class or SOP Instance UID");
@@ -477,17 +615,13 @@ void StoreSCP::StoreCallback(void* data, T_DIMSE_StoreProgress* progress,
     response->DimseStatus = STATUS_STORE_Error_DataSetDoesNotMatchSOPClass;
     return;
   }
-  StoreContext& context = *static_cast<StoreContext*>(data);
-  context.receiver->SaveAndAnnounce(context, *response);
+  context.receiver->SaveAndAnnounce(context, ReceivedFileName(*header.getDataset()), *response);
 }
 
-void StoreSCP::SaveAndAnnounce(StoreContext& context, T_DIMSE_C_StoreRSP& response) {
-  const std::string folder = WithSeparator(GetStorageDirectory());
-  const std::string name = ReceivedFileName(*context.file->getDataset());
-  const std::string path = folder + name + GetFileExtension();
-  const std::string temporary =
-      folder + name + "." + std::to_string(++temporary_counter_) + ".part";
-  if (!SaveReceivedFile(*context.file, path, temporary)) {
+void StoreSCP::SaveAndAnnounce(StoreContext& context, const std::string& name,
+                               T_DIMSE_C_StoreRSP& response) {
+  const std::string path = WithSeparator(GetStorageDirectory()) + name + GetFileExtension();
+  if (!PlaceReceivedFile(context.temporary_path, path)) {
     OFLOG_ERROR(ReceiverLog(), "Store Request Refused (0xA700): cannot write " << path);
     response.DimseStatus = STATUS_STORE_Refused_OutOfResources;
     return;

@@ -5,10 +5,13 @@
 // message layers; its log lines go to DCMTK's logger "dcmtk.apps.storescp".
 //
 // Threads: Start listens on the caller's thread and returns; a fixed set of receiving threads
-// (the association limit plus a few spare ones, so that silent or half-open connections, which
-// DCMTK's time-outs end, do not keep others waiting) each take one association at a time. An
-// association past the limit is rejected. Stop (and the destructor) closes the port, cuts the
-// open connections and joins every thread.
+// (the association limit plus many spare ones, so that silent or half-open connections, which the
+// request time-out ends within seconds, do not keep others waiting) each take one association at a
+// time, and one watchdog thread cuts every association that outlives its deadline. An association
+// past the limit, or past the limit of its peer address, is rejected. An object is streamed into
+// a temporary file in the storage folder as it arrives (never held whole in memory), cut off at
+// the size limit, checked, written through to the disk and renamed into place. Stop (and the
+// destructor) closes the port, cuts the open connections and joins every thread.
 //
 // Always held by a std::shared_ptr (the signal hands the receiver to its slots); the last
 // reference must not be dropped inside a FileReceived slot. Settings may be read and set from any
@@ -20,9 +23,12 @@
 #include <boost/signals2/signal.hpp>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <map>
 #include <memory>
-#include <set>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -72,6 +78,19 @@ class StoreSCP : public std::enable_shared_from_this<StoreSCP> {
   bool SetAcseTimeout(int32_t seconds);
   int32_t GetDimseTimeout();  // seconds
   bool SetDimseTimeout(int32_t seconds);
+  int32_t GetMaxAssociationsPerPeer();
+  bool SetMaxAssociationsPerPeer(int32_t count);
+  int32_t GetRequestTimeout();  // seconds from the connection to its association request
+  bool SetRequestTimeout(int32_t seconds);
+  int32_t GetAssociationDeadline();  // seconds one association may last
+  bool SetAssociationDeadline(int32_t seconds);
+  int64_t GetMaxObjectBytes();
+  bool SetMaxObjectMB(int32_t mebibytes);
+  bool GetCheckCalledAETitle();  // refuse a called AE title other than the own one
+  void SetCheckCalledAETitle(bool check);
+  // Every setting above from the program's settings file (core/ProgramSettingsFile.h), except
+  // the port, which start-up passes on from the command line or the file, and the storage folder.
+  void ApplyProgramSettings();
 
   // Logs "Warning: no data dictionary loaded, check environment variable: DCMDICTPATH" when DCMTK
   // has none; empties the storage folder (absolute, inside the base folder, named "Scratch")
@@ -103,9 +122,15 @@ class StoreSCP : public std::enable_shared_from_this<StoreSCP> {
   static void StoreCallback(void* context, T_DIMSE_StoreProgress* progress,
                             T_DIMSE_C_StoreRQ* request, char* file_name, DcmDataset** dataset,
                             T_DIMSE_C_StoreRSP* response, DcmDataset** status_detail);
-  void SaveAndAnnounce(StoreContext& context, T_DIMSE_C_StoreRSP& response);
+  void SaveAndAnnounce(StoreContext& context, const std::string& name, T_DIMSE_C_StoreRSP& response);
   void DropAssociation(T_ASC_Association*& association);
+  // Registers an association's socket with its deadline (open) or forgets it.
   void TrackSocket(int socket, bool open);
+  // Shuts down the sockets of associations past their deadline, until Stop.
+  void RunWatchdog();
+  // Counts an association of the peer address when it has room; false when it has none.
+  bool TakePeerSlot(const std::string& peer);
+  void ReleasePeerSlot(const std::string& peer);
 
   LockedSetting<std::string> ae_title_{settings::kDicomAETitle.defaultText};
   LockedSetting<int32_t> port_{static_cast<int32_t>(settings::kDicomPort.defaultInteger)};
@@ -118,6 +143,11 @@ class StoreSCP : public std::enable_shared_from_this<StoreSCP> {
   LockedSetting<int32_t> max_associations_{static_cast<int32_t>(settings::kDicomMaxAssociations.defaultInteger)};
   LockedSetting<int32_t> acse_timeout_{static_cast<int32_t>(settings::kDicomAcseTimeout.defaultInteger)};
   LockedSetting<int32_t> dimse_timeout_{static_cast<int32_t>(settings::kDicomDimseTimeout.defaultInteger)};
+  LockedSetting<int32_t> max_per_peer_{static_cast<int32_t>(settings::kDicomMaxAssociationsPerPeer.defaultInteger)};
+  LockedSetting<int32_t> request_timeout_{static_cast<int32_t>(settings::kDicomRequestTimeout.defaultInteger)};
+  LockedSetting<int32_t> deadline_{static_cast<int32_t>(settings::kDicomAssociationDeadline.defaultInteger)};
+  LockedSetting<int64_t> max_object_bytes_{settings::kDicomMaxObjectMB.defaultInteger << 20};
+  LockedSetting<bool> check_called_title_{settings::kDicomCheckCalledAETitle.defaultInteger != 0};
 
   // Set by Start and Stop on the owner's thread while no receiving thread runs.
   T_ASC_Network* network_ = nullptr;
@@ -130,6 +160,10 @@ class StoreSCP : public std::enable_shared_from_this<StoreSCP> {
   std::atomic<int32_t> active_associations_{0};
   std::atomic<int32_t> association_limit_{0};
   std::atomic<uint64_t> temporary_counter_{0};
-  LazyLock sockets_lock_;  // guards open_sockets_
-  std::set<int> open_sockets_;
+  std::thread watchdog_;
+  LazyLock sockets_lock_;  // guards open_sockets_ and peer_associations_
+  std::map<int, std::chrono::steady_clock::time_point> open_sockets_;  // socket -> its deadline
+  std::map<std::string, int32_t> peer_associations_;  // peer address -> associations served
+  std::mutex watchdog_mutex_;
+  std::condition_variable watchdog_wake_;  // Stop wakes the watchdog
 };

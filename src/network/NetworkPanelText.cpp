@@ -23,7 +23,8 @@ std::string UpdaterStateText(const Runner* runner, const std::string& current) {
   return runner->allHostsCompleted ? "Update Completed" : "Update Incomplete";
 }
 
-std::string NetworkDetailText(const ServerInterface& server, const std::string& atlas_folder) {
+std::string NetworkDetailText(const ServerInterface& server, const std::string& atlas_folder,
+                              int32_t dicom_port) {
   std::string text;
   for (int n = 1; n <= kAtlasFiles; ++n) {
     for (const char* suffix : {".zip", ".zip.tiny"}) {
@@ -34,6 +35,7 @@ std::string NetworkDetailText(const ServerInterface& server, const std::string& 
   const ProgramGlobals& globals = TheProgramGlobals();
   text += "Local Address: " + globals.LocalAddressTexts[0] + " (" + globals.LocalAddressTexts[1] +
           ")\n";
+  text += "DICOM Receiver: " + (dicom_port >= 0 ? "port " + IntToString(dicom_port) : std::string("not listening")) + "\n";
   text += "Servers: " + IntToString(server.ClientCount()) + "\n";
   text += server.GetStatusText() + "\n";
   text += server.GetRequestListText() + "\n";

@@ -5,6 +5,7 @@
 // GUI thread (they read the facade).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 class Runner;
@@ -16,5 +17,7 @@ std::string LinkStateText(const ServerInterface* server);
 // something, "Update Completed" when every host completed, "Update Incomplete" when one did not;
 // current (unchanged) before the first run or without an updater.
 std::string UpdaterStateText(const Runner* runner, const std::string& current);
-// The detail mode's text; atlas_folder holds the atlas files B1.zip(.tiny) to B10.zip(.tiny).
-std::string NetworkDetailText(const ServerInterface& server, const std::string& atlas_folder);
+// The detail mode's text; atlas_folder holds the atlas files B1.zip(.tiny) to B10.zip(.tiny);
+// dicom_port is the port the DICOM receiver listens on, -1 when it does not listen.
+std::string NetworkDetailText(const ServerInterface& server, const std::string& atlas_folder,
+                              int32_t dicom_port);

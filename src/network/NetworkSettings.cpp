@@ -1,6 +1,7 @@
 #include "network/NetworkSettings.h"
 
 #include "core/ProgramSettings.h"
+#include "core/ProgramSettingsFile.h"
 
 namespace {
 struct Field {
@@ -31,7 +32,13 @@ bool SetNetworkSetting(NetworkSettings& target, const std::string& name, int64_t
   return false;
 }
 
+NetworkSettings CurrentNetworkSettings() {
+  NetworkSettings result{};
+  for (const Field& f : kFields) result.*f.field = SettingInteger(f.row);
+  return result;
+}
+
 NetworkSettings& TheNetworkSettings() {
-  static NetworkSettings instance = DefaultNetworkSettings();
+  static NetworkSettings instance = CurrentNetworkSettings();
   return instance;
 }

@@ -9,6 +9,7 @@
 #include "core/Log.h"
 #include "core/Paths.h"
 #include "core/ProgramSettings.h"
+#include "core/ProgramSettingsFile.h"
 #include "core/StringHelpers.h"
 #include "network/NetworkSettings.h"
 #include "network/PacketText.h"
@@ -62,8 +63,8 @@ void PruneLogFolder(const std::string& folder, int keep) {
 
 RunnerOptions Runner::DefaultRunnerOptions() {
   RunnerOptions options;
-  options.publicKeyHex = settings::kUpdatePublicKey.defaultText;
-  options.uploadLogs = settings::kUploadLogs.defaultInteger != 0;
+  options.publicKeyHex = SettingText(settings::kUpdatePublicKey);
+  options.uploadLogs = SettingInteger(settings::kUploadLogs) != 0;
   options.socketTimeoutMs = TheNetworkSettings().socketTimeoutMs;
   return options;
 }
@@ -109,6 +110,10 @@ bool Runner::Converse(const std::string& host, int& installed) {
   const std::string block = "Server: " + host + " Port: " + IntToString(port);
   LogBegin(block);
   uint32_t address = 0;
+  if (StopRequested()) {  // a look-up cannot be woken, so a stopping run does not start one
+    LogEnd("Server: " + host);
+    return false;
+  }
   const int32_t looked = options_.resolver ? options_.resolver(host, address) : platform::ResolveHostIPv4(host, address);
   bool completed = false;
   if (looked != 0) {
@@ -191,7 +196,8 @@ bool Runner::Exchange(platform::SocketHandle socket, int& installed) {
   platform::ListDirectory(quarantine, entries);
   if (entries.size() > 2) {  // more than "." and "..": something arrived
     const InstallResult result = InstallUpdate(quarantine, base, options_.publicKeyHex);
-    if (!result.installed) {
+    // An update the program already has is not a failure of the host: there is nothing to copy.
+    if (!result.installed && !result.replay) {
       LOG_FAILURE("Runner::Run", "The File Copy Failed");
       return false;
     }

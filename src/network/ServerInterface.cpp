@@ -1,5 +1,6 @@
 #include "network/ServerInterface.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -57,9 +58,42 @@ ServerInterface::ServerInterface(ServerInterfaceOptions options) : options_(std:
 
 ServerInterface::~ServerInterface() { StopAll(); }
 
+namespace {
+// Threads that did not stop in time (a look-up or a connect cannot be woken) keep their objects
+// here, never destroyed, since destroying one would wait for its thread after all.
+std::vector<std::unique_ptr<CThread>>& LeftBehind() {
+  static auto* threads = new std::vector<std::unique_ptr<CThread>>;
+  return *threads;
+}
+
+// Stops the thread within what is left until the deadline; false when it ran on.
+bool StopBefore(CThread& thread, std::chrono::steady_clock::time_point deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  thread.SetStopTimeout(static_cast<uint32_t>(std::max<int64_t>(0, left.count())));
+  thread.Stop(true);
+  return !thread.HasUnfinishedRuns();
+}
+
+template <class Thread>
+void LeaveBehind(std::unique_ptr<Thread>& thread, const std::string& what) {
+  Log(what + " did not stop in time and is left behind");
+  LeftBehind().push_back(std::move(thread));
+}
+}  // namespace
+
 void ServerInterface::StopAll() {
-  for (auto& client : clients_) client->Stop(true);
-  if (runner_ != nullptr) runner_->Stop(true);
+  // Every thread is asked first, so that all of them stop within one time-out together.
+  for (auto& client : clients_) client->RequestStop();
+  if (runner_ != nullptr) runner_->RequestStop();
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(options_.stopTimeoutMs);
+  for (auto& client : clients_) {
+    if (client != nullptr && !StopBefore(*client, deadline))
+      LeaveBehind(client, "The client thread of " + client->Host());
+  }
+  clients_.erase(std::remove(clients_.begin(), clients_.end(), nullptr), clients_.end());
+  lastRequest_.resize(clients_.size());
+  if (runner_ != nullptr && !StopBefore(*runner_, deadline)) LeaveBehind(runner_, "The update thread");
 }
 
 template <class Queue>

@@ -4,7 +4,9 @@
 // all hosts and answered by whether any host carried it out; only the file transfers wait for that
 // answer (25 ms turns, at most 400, while a connected host has not finished). Every host's reply
 // to a text request is stored, so the last one to arrive is what stays. Destruction and
-// DisconnectAll stop the client threads cooperatively within their stop time-out. GUI thread only;
+// DisconnectAll stop the client threads and the updater together, within one stop time-out; a
+// thread still in a look-up or connect then is logged and left behind with its object (its host
+// leaves the facade). GUI thread only;
 // reply texts are written by the client threads under ReplyLock(), which their readers take too.
 #pragma once
 
@@ -26,7 +28,7 @@ struct ServerInterfaceOptions {
   std::function<WinsockClient::Seams(const std::string& host)> seamsFor;
   RunnerOptions runnerOptions = Runner::DefaultRunnerOptions();
   std::function<bool()> shouldUpdate;  // default: Port.cfg's switch
-  uint32_t stopTimeoutMs = 2000;       // per client thread on a forced stop
+  uint32_t stopTimeoutMs = 2000;       // for all the threads together on a forced stop
 };
 
 class ServerInterface {

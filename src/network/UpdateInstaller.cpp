@@ -6,7 +6,9 @@
 #include "core/FileHelpers.h"
 #include "core/FileList.h"
 #include "core/Log.h"
+#include "core/Paths.h"
 #include "core/SHA2.h"
+#include "core/SettingsTable.h"
 #include "core/StringHelpers.h"
 #include "network/ReceivedName.h"
 #include "network/UpdateManifest.h"
@@ -37,8 +39,19 @@ void ListFiles(const std::string& root, const std::string& relative, std::set<st
   }
 }
 
+bool RecordInstalledVersion(const std::string& base_folder, int64_t version) {
+  const std::string path = base_folder + "/" + kInstalledVersionPath;
+  const std::string text = std::to_string(version) + "\n";
+  CreateDirectoryPath(path);
+  std::FILE* stream = std::fopen(path.c_str(), "wb");
+  bool written = stream != nullptr && std::fwrite(text.data(), 1, text.size(), stream) == text.size();
+  if (stream != nullptr && std::fclose(stream) != 0) written = false;
+  return written;
+}
+
 InstallResult Verify(const std::string& quarantine, const std::string& base_folder,
-                     const std::string& public_key_hex, std::vector<WinsockFile>& verified) {
+                     const std::string& public_key_hex, std::vector<WinsockFile>& verified,
+                     int64_t& version) {
   InstallResult result;
   const std::vector<uint8_t> manifest = ReadFileBytes(quarantine + "/" + kUpdateManifestPath);
   const VerifiedManifest checked = VerifyManifest(BytesToString(manifest), public_key_hex);
@@ -46,6 +59,14 @@ InstallResult Verify(const std::string& quarantine, const std::string& base_fold
     result.refusal = manifest.empty() ? "the update has no manifest" : checked.refusal;
     return result;
   }
+  const int64_t installed = InstalledUpdateVersion(base_folder);
+  if (checked.version <= installed) {
+    result.refusal = "the update's version " + std::to_string(checked.version) +
+                     " is not above the installed version " + std::to_string(installed);
+    result.replay = true;
+    return result;
+  }
+  version = checked.version;
   std::set<std::string> unlisted;
   ListFiles(quarantine, "", unlisted);
   unlisted.erase(kUpdateManifestPath);
@@ -73,10 +94,17 @@ InstallResult Verify(const std::string& quarantine, const std::string& base_fold
 }
 }  // namespace
 
+int64_t InstalledUpdateVersion(const std::string& base_folder) {
+  int64_t version = 0;
+  const std::string text = Trim(BytesToString(ReadFileBytes(base_folder + "/" + kInstalledVersionPath)));
+  return ParseWholeNumber(text, &version) && version > 0 ? version : 0;
+}
+
 InstallResult InstallUpdate(const std::string& quarantine, const std::string& base_folder,
                             const std::string& public_key_hex) {
   std::vector<WinsockFile> verified;
-  InstallResult result = Verify(quarantine, base_folder, public_key_hex, verified);
+  int64_t version = 0;
+  InstallResult result = Verify(quarantine, base_folder, public_key_hex, verified, version);
   if (result.installed) {
     for (const WinsockFile& file : verified) {
       if (file.data.empty() ? WriteEmptyFile(file.name) : file.SaveTo(file.name)) {
@@ -86,7 +114,11 @@ InstallResult InstallUpdate(const std::string& quarantine, const std::string& ba
         result.installed = false;
       }
     }
-    Log("Update: installed " + IntToString(result.files) + " files");
+    if (result.installed && !RecordInstalledVersion(base_folder, version)) {
+      LOG_FAILURE("InstallUpdate", "could not record the installed version in " + std::string(kInstalledVersionPath));
+      result.installed = false;
+    }
+    Log("Update: installed " + IntToString(result.files) + " files of version " + std::to_string(version));
   } else {
     LOG_FAILURE("InstallUpdate", "Update refused: " + result.refusal);
   }

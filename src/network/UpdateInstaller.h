@@ -4,8 +4,10 @@
 // manifest is missing, unsigned, signed with another key, or any listed file is missing or
 // differs, nothing. Listed files under "Download/" go to the same place under "Viewer/" (the
 // update folder is a copy of the installation's); modules go where their names put them. Files
-// that arrived but are not listed are left out and logged. The quarantine is emptied afterwards,
-// whatever the outcome. The update thread; one run at a time.
+// that arrived but are not listed are left out and logged. An update whose signed version is not
+// above the installed one (Viewer/update.version under the base folder, 0 when missing) is a
+// replay and is refused; an installed update records its version there. The quarantine is
+// emptied afterwards, whatever the outcome. The update thread; one run at a time.
 #pragma once
 
 #include <string>
@@ -13,8 +15,14 @@
 struct InstallResult {
   bool installed = false;
   int files = 0;         // installed
+  bool replay = false;   // refused because it is not newer than the installed update
   std::string refusal;   // when refused
 };
+
+constexpr const char* kInstalledVersionPath = "Viewer/update.version";
+
+// The version recorded by the last installed update; 0 when none is recorded.
+int64_t InstalledUpdateVersion(const std::string& base_folder);
 
 InstallResult InstallUpdate(const std::string& quarantine, const std::string& base_folder,
                             const std::string& public_key_hex);

@@ -70,13 +70,23 @@ VerifiedManifest VerifyManifest(const std::string& text, const std::string& publ
       !FromHex(text.substr(10, first_end - 10), kSignatureBytes, signature))
     return refuse("the manifest is not signed");
   const std::string body = text.substr(first_end + 1);
+  constexpr const char* kVersionPrefix = "version ";
   Key key(EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, key_bytes.data(), key_bytes.size()));
   Context context(EVP_MD_CTX_new());
   if (!key || !context || EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, key.get()) != 1 ||
       EVP_DigestVerify(context.get(), signature.data(), signature.size(),
                        reinterpret_cast<const uint8_t*>(body.data()), body.size()) != 1)
     return refuse("the manifest's signature does not match the update key");
+  bool first = true;
   for (const std::string& line : Split(body, '\n')) {
+    if (first) {
+      // Signed with the entries, so that an older update cannot be passed off as a new one.
+      first = false;
+      if (line.rfind(kVersionPrefix, 0) != 0 || !ParseWholeNumber(line.substr(8), &result.version) ||
+          result.version < 1)
+        return refuse("the manifest has no version");
+      continue;
+    }
     if (line.empty()) continue;
     const std::string::size_type blank1 = line.find(' ');
     const std::string::size_type blank2 = blank1 == std::string::npos ? blank1 : line.find(' ', blank1 + 1);
@@ -96,8 +106,8 @@ VerifiedManifest VerifyManifest(const std::string& text, const std::string& publ
   return result;
 }
 
-std::string ManifestBody(const std::vector<ManifestEntry>& entries) {
-  std::string body;
+std::string ManifestBody(int64_t version, const std::vector<ManifestEntry>& entries) {
+  std::string body = "version " + std::to_string(version) + "\n";
   for (const ManifestEntry& e : entries) body += e.sha256 + " " + std::to_string(e.size) + " " + e.path + "\n";
   return body;
 }

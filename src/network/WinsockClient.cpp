@@ -75,6 +75,8 @@ bool WinsockClient::Connect(bool skipKeepAlive, bool negotiate) {
   LogTagged(logPrefix_, "Connecting to: " + host_);
 
   uint32_t address = 0;
+  // A look-up cannot be woken, so a stopping client does not start one.
+  if (interrupted_) return ConnectFailed(kInterruptedError);
   const int32_t lookup = seams_.resolver(host_, address);
   if (lookup != 0) return ConnectFailed(lookup);
 

@@ -90,7 +90,7 @@ class WinsockClient {
   bool IsInterrupted() const { return interrupted_.load(); }
 
  private:
-  // The first text message among up to 100 receives; "" when none arrives.
+  // The next text message; "" when none arrives within the socket time-out or the read fails.
   std::string WaitForAnswer();
   void RebuildLogPrefix();
   // The repair's Connect, refused (link left down, logged) once repairs nest too deep.

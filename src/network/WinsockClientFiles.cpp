@@ -1,21 +1,13 @@
 // The file requests of WinsockClient: an upload after "Send Away", a fetch after "Sending: ".
-#include <thread>
-
 #include "core/Log.h"
 #include "network/ServerConversation.h"
 #include "network/WinsockClient.h"
 
-namespace {
-constexpr int kAnswerReceives = 100;
-}  // namespace
-
 std::string WinsockClient::WaitForAnswer() {
+  // One receive: after a time-out or a broken read the stream's position is unknown, so a retry
+  // could only misread it; the caller drops the connection and makes it again.
   std::string answer;
-  for (int i = 0; i < kAnswerReceives; ++i) {
-    if (ReceiveText(answer)) return answer;
-    std::this_thread::yield();
-  }
-  return "";
+  return ReceiveText(answer) ? answer : "";
 }
 
 bool WinsockClient::SendFile(const std::string& name, RemoteNameFunction naming,

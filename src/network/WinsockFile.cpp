@@ -120,13 +120,22 @@ bool WinsockFile::Read(const ReceivePiece& receive, std::vector<uint8_t>& buffer
                        uint32_t max_length) {
   uint32_t length = 0;
   if (!ReadLength(receive, max_length, length)) return false;
+  // The announced length is only a claim: the buffer grows with the bytes that arrive (at most
+  // doubling what is already there), so a peer that announces much and sends little costs
+  // little.
+  buffer.clear();
+  bool closed = false;
   try {
-    buffer.resize(length);
+    while (buffer.size() < length) {
+      const std::size_t have = buffer.size();
+      const std::size_t grow = std::min<std::size_t>(length - have, std::max(have, kGrowthStartBytes));
+      buffer.resize(have + grow);
+      if (!ReceiveExactly(receive, buffer.data() + have, grow, closed)) return false;
+    }
   } catch (const std::bad_alloc&) {
     return false;
   }
-  bool closed = false;
-  return length == 0 || ReceiveExactly(receive, buffer.data(), length, closed);
+  return true;
 }
 
 bool WinsockFile::ReadStreamed(const ReceivePiece& receive, uint32_t max_length, const TakePiece& take,

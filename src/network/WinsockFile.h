@@ -42,6 +42,8 @@ class WinsockFile {
   static constexpr std::size_t kLengthFieldBytes = 4;
   static constexpr std::size_t kPieceBytes = 32768;
   static constexpr std::size_t kWindowBytes = 1 << 20;
+  // Read's buffer first grows by this much, then by what it already holds.
+  static constexpr std::size_t kGrowthStartBytes = 65536;
   static constexpr const char* kLoadFailedName = "MAJOR PROBLEM FILE COULDN'T LOAD";
   static constexpr const char* kSaveFailedAnswer = "SAVE FILE FAILED";
 
@@ -84,7 +86,8 @@ class WinsockFile {
   // is then unfinished: the caller must not write on that connection again).
   static bool WriteStreamed(uint32_t length, const FillPiece& fill, const SendPiece& send);
   // True when a whole packet arrived; the buffer then holds exactly its payload. A packet longer
-  // than max_length is refused (false) without growing the buffer.
+  // than max_length is refused (false) without growing the buffer; below it, the buffer grows with
+  // the bytes that arrive, never to an announced length that does not come.
   static bool Read(platform::SocketHandle socket, std::vector<uint8_t>& buffer,
                    uint32_t max_length);
   static bool Read(const ReceivePiece& receive, std::vector<uint8_t>& buffer, uint32_t max_length);

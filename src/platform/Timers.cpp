@@ -65,14 +65,22 @@ void MarkTimerDelivered(int id) {
   if (found != Records().end()) found->second->pending = false;
 }
 
-uint32_t CaretBlinkMilliseconds() {
-  constexpr uint32_t kDefault = 530;
-  const char* text = std::getenv("VEXA_CARET_BLINK_MS");
-  if (text == nullptr) return kDefault;
+namespace {
+// The environment variable's whole number within low..high; the fallback otherwise.
+uint32_t MillisecondsFromEnvironment(const char* name, uint32_t fallback, long low, long high) {
+  const char* text = std::getenv(name);
+  if (text == nullptr) return fallback;
   char* end = nullptr;
   const long value = std::strtol(text, &end, 10);
-  if (end == text || *end != '\0' || value < 50 || value > 10000) return kDefault;
+  if (end == text || *end != '\0' || value < low || value > high) return fallback;
   return static_cast<uint32_t>(value);
+}
+}  // namespace
+
+uint32_t CaretBlinkMilliseconds() { return MillisecondsFromEnvironment("VEXA_CARET_BLINK_MS", 530, 50, 10000); }
+
+uint32_t UpdateTimerMilliseconds() {
+  return MillisecondsFromEnvironment("VEXA_UPDATE_INTERVAL_MS", 7200000, 1000, 7200000);
 }
 
 }  // namespace platform

@@ -15,6 +15,9 @@ void KillTimer(int id);
 // The caret's blink interval: 530 ms, or the number of milliseconds (50 to 10000) given in the
 // environment variable VEXA_CARET_BLINK_MS.
 uint32_t CaretBlinkMilliseconds();
+// The update timer's period: two hours, or the milliseconds (1000 to 7200000) given in the
+// environment variable VEXA_UPDATE_INTERVAL_MS (demonstrations and tests of the updater).
+uint32_t UpdateTimerMilliseconds();
 
 // For the message queue: the SDL event type of timer events, and that a timer's message has been
 // taken from the queue.

@@ -26,6 +26,7 @@ int64_t VoxelCountOf(const Vector3i& d) {
 BasicVolumeTexture::BasicVolumeTexture() { UpdateCorners(); }
 
 BasicVolumeTexture::~BasicVolumeTexture() {
+  TheVolumeGraphics().ReleaseBlockList(block_tree_.list_id);
   block_tree_.Clear();
   lock_.Destroy();
 }
@@ -97,12 +98,20 @@ bool BasicVolumeTexture::Upload() {
 void BasicVolumeTexture::BuildHistogram() {
   const int32_t bins = range >= 2 ? range : TheVolumeGraphics().MaxTextureSize() / 2;
   const int32_t channels = ChannelCountOfFormat(internal_format);
-  if (channels > 0) histogram_ = Histogram(bins, voxels.data(), voxels.size(), channels, range > 1);
+  // The bins span the value span, as the transfer table does: a bin's bar sits where the editor
+  // draws its value, coloured by the table entry of that value.
+  float low = 0, high = 1;
+  GetValueSpan(low, high);
+  if (channels > 0)
+    histogram_.BuildOver(low, high, bins, voxels.data(), voxels.size(), channels, range > 1);
   histogram_ = histogram_.DisplayForm();
 }
 
 void BasicVolumeTexture::BuildBlockList() {
-  block_tree_.Classify(kBlockListBudget, scan_threshold, 1.0f);
+  // The window's top is the span's high end: a CT's dense blocks lie far above 1.
+  float low = 0, high = 1;
+  GetValueSpan(low, high);
+  block_tree_.Classify(kBlockListBudget, scan_threshold, high);
   TheVolumeGraphics().RecordBlockList(block_tree_.list_id, block_tree_, kBlockListBudget);
 }
 

@@ -59,9 +59,11 @@ class BasicVolumeTexture : public std::enable_shared_from_this<BasicVolumeTextur
   // 0 or less (the voxels stay). A second call returns true at once.
   virtual bool Upload();
   // Rebuilds the histogram from the voxels in its display form: bins = range (half the maximum
-  // texture size when the range is below 2), channels from the internal format.
+  // texture size when the range is below 2) across the value span, channels from the internal
+  // format.
   virtual void BuildHistogram();
-  // Classifies the block tree against [scan threshold, 1] and records the block list.
+  // Classifies the block tree against [scan threshold, the value span's high end] and records the
+  // block list.
   virtual void BuildBlockList();
   // Translation and rotation 0, scale 1, registration transform the identity.
   virtual void ResetAlignment();
@@ -171,6 +173,9 @@ class BasicVolumeTexture : public std::enable_shared_from_this<BasicVolumeTextur
   bool keep_voxels = false;
   float scan_threshold = 0;
   float band = 0;
+  // The series' own value of a voxel value of 1, for showing values in the series' units: 255
+  // for DICOM series, whose voxels are value / 255 (so a CT shows HU); 1 for volumes kept 0..1.
+  float value_unit = 1;
 
   // Results of Upload.
   bool IsUploaded() const { return uploaded_; }

@@ -100,11 +100,10 @@ void BasicVolumeTexture::Bind(double opacity, const glm::dmat4& view, bool use_s
     return;
   }
   shader->Use();
-  const GLuint program = shader->Program();
-  glProgramUniform1iEXT(program, uniform_locations_[kTransfer], 0);
+  shader->SetUniformInt(uniform_locations_[kTransfer], 0);
   BindOnUnit(GL_TEXTURE0, TransferTexture());
   shader->SetUniform(&scan_threshold, uniform_locations_[kThreshold], 1);
-  glProgramUniform1iEXT(program, uniform_locations_[kVolume], 1);
+  shader->SetUniformInt(uniform_locations_[kVolume], 1);
   BindOnUnit(GL_TEXTURE1, volume_texture_);
   const float shown_opacity = shader_slot_ == 1 ? 1.0f : static_cast<float>(opacity);
   shader->SetUniform(&shown_opacity, uniform_locations_[kOpacity], 1);
@@ -119,8 +118,7 @@ void BasicVolumeTexture::Bind(double opacity, const glm::dmat4& view, bool use_s
   shader->SetUniform(span, uniform_locations_[kTableSpan], 2);
   // GLSL 1.20 has no double matrices: the texture matrix goes over as floats.
   const glm::mat4 m_f(m);
-  glProgramUniformMatrix4fvEXT(program, uniform_locations_[kTexMatrix], 1, GL_FALSE,
-                               glm::value_ptr(m_f));
+  shader->SetUniformMatrix4At(uniform_locations_[kTexMatrix], glm::value_ptr(m_f));
 }
 
 void BasicVolumeTexture::Unbind() {

@@ -84,6 +84,11 @@ void GLVolumeGraphics::RecordBlockList(uint32_t& list_id, const VolumeBlockNode&
   RecordFaces(list_id + 1, OuterFaces(collector.faces));
 }
 
+void GLVolumeGraphics::ReleaseBlockList(uint32_t& list_id) {
+  if (list_id != 0 && platform::IsGLContextCurrent()) glDeleteLists(list_id, 2);
+  list_id = 0;
+}
+
 GLVolumeGraphics& TheGLVolumeGraphics() {
   static GLVolumeGraphics graphics;
   return graphics;

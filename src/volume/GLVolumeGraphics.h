@@ -16,6 +16,8 @@ class GLVolumeGraphics final : public VolumeGraphics {
                          StoredSpan stored) override;
   void UploadTransferTable(GLTexture& texture, const std::vector<TransferEntry>& table) override;
   void RecordBlockList(uint32_t& list_id, const VolumeBlockNode& root, int32_t budget) override;
+  // Without a current context the lists went with their context; only the name is forgotten.
+  void ReleaseBlockList(uint32_t& list_id) override;
 };
 
 // GL_MAX_3D_TEXTURE_SIZE of the current context; 0 without one.

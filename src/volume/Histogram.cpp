@@ -21,13 +21,31 @@ Histogram::Histogram(int32_t bin_count, const float* values, std::size_t count, 
 
 void Histogram::TouchRevision() { revision_ = g_next_revision.fetch_add(1); }
 
-void Histogram::Build(int32_t bin_count, const float* values, std::size_t count, int32_t channels,
-                      bool clear_ends) {
+template <typename BinOf>
+void Histogram::BuildRows(int32_t bin_count, const float* values, std::size_t count,
+                          int32_t channels, bool clear_ends, BinOf bin_of) {
   bin_count_ = bin_count;
   rows_.clear();
   const std::size_t bins = bin_count > 0 ? static_cast<std::size_t>(bin_count) : 0;
-  if (values == nullptr) count = 0;
+  for (int32_t k = 0; k < channels; ++k) {
+    std::vector<float> row(bins, 0.0f);
+    if (bins > 0) {
+      std::vector<uint32_t> counts(bins, 0);
+      for (std::size_t i = static_cast<std::size_t>(k); i < count;
+           i += static_cast<std::size_t>(channels))
+        ++counts[bin_of(values[i])];
+      for (std::size_t b = 0; b < bins; ++b) row[b] = static_cast<float>(counts[b]);
+      if (clear_ends) row.front() = row.back() = 0.0f;
+    }
+    DivideByLargest(row);
+    rows_.push_back(std::move(row));
+  }
+  TouchRevision();
+}
 
+void Histogram::Build(int32_t bin_count, const float* values, std::size_t count, int32_t channels,
+                      bool clear_ends) {
+  if (values == nullptr) count = 0;
   // One range over every channel's values.
   float lo = 0, hi = 0;
   if (count > 0) {
@@ -37,31 +55,27 @@ void Histogram::Build(int32_t bin_count, const float* values, std::size_t count,
   }
   const float spread = hi - lo;
   const float top = static_cast<float>(bin_count) - 1.0f;
+  BuildRows(bin_count, values, count, channels, clear_ends, [&](float v) -> std::size_t {
+    if (hi == lo) return 0;
+    const float scaled = ((v - lo) / spread) * top;
+    // Below 1 (and NaN) is bin 0; the top bin takes everything from bin_count - 1 up.
+    if (scaled >= top) return static_cast<std::size_t>(bin_count) - 1;
+    return scaled >= 1.0f ? static_cast<std::size_t>(scaled) : 0;
+  });
+}
 
-  for (int32_t k = 0; k < channels; ++k) {
-    std::vector<float> row(bins, 0.0f);
-    if (bins > 0) {
-      std::vector<uint32_t> counts(bins, 0);
-      for (std::size_t i = static_cast<std::size_t>(k); i < count;
-           i += static_cast<std::size_t>(channels)) {
-        std::size_t bin = 0;
-        if (hi != lo) {
-          const float scaled = ((values[i] - lo) / spread) * top;
-          // Below 1 (and NaN) is bin 0; the top bin takes everything from bin_count - 1 up.
-          if (scaled >= top)
-            bin = bins - 1;
-          else if (scaled >= 1.0f)
-            bin = static_cast<std::size_t>(scaled);
-        }
-        ++counts[bin];
-      }
-      for (std::size_t b = 0; b < bins; ++b) row[b] = static_cast<float>(counts[b]);
-      if (clear_ends) row.front() = row.back() = 0.0f;
-    }
-    DivideByLargest(row);
-    rows_.push_back(std::move(row));
-  }
-  TouchRevision();
+void Histogram::BuildOver(float lo, float hi, int32_t bin_count, const float* values,
+                          std::size_t count, int32_t channels, bool clear_ends) {
+  if (values == nullptr) count = 0;
+  const double bins = bin_count;
+  BuildRows(bin_count, values, count, channels, clear_ends, [&](float v) -> std::size_t {
+    if (!(hi > lo)) return 0;
+    const float fraction = (v - lo) / (hi - lo);
+    const double product = std::floor(static_cast<double>(fraction) * bins);
+    if (!(product > 0)) return 0;  // also NaN
+    return product >= bins - 1 ? static_cast<std::size_t>(bins - 1)
+                               : static_cast<std::size_t>(product);
+  });
 }
 
 Histogram Histogram::DisplayForm() const {

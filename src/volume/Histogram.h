@@ -26,6 +26,12 @@ class Histogram {
   // hi = lo. clear_ends zeroes the first and last bin before each row is divided by its maximum.
   void Build(int32_t bin_count, const float* values, std::size_t count, int32_t channels,
              bool clear_ends);
+  // The same with lo and hi given, and each value in the bin where a transfer table of bin_count
+  // entries over lo..hi holds it: trunc((v - lo) / (hi - lo) * bin_count) in double precision
+  // from the single-precision fraction, held to 0..bin_count - 1. Bin b is drawn at b / bin_count,
+  // coloured by table entry b: the bar, the value's place and its table entry then agree.
+  void BuildOver(float lo, float hi, int32_t bin_count, const float* values, std::size_t count,
+                 int32_t channels, bool clear_ends);
   // The display form: every bin becomes its fourth root, then each row is divided by its new
   // maximum.
   Histogram DisplayForm() const;
@@ -37,6 +43,10 @@ class Histogram {
 
  private:
   void TouchRevision();
+  // Counts each channel's values into the bins bin_of gives, then clears the ends and divides.
+  template <typename BinOf>
+  void BuildRows(int32_t bin_count, const float* values, std::size_t count, int32_t channels,
+                 bool clear_ends, BinOf bin_of);
 
   std::vector<std::vector<float>> rows_;
   int32_t bin_count_ = 0;

@@ -53,8 +53,12 @@ void ReadSliceThicknesses(BasicVolumeTexture& volume, int32_t scan) {
     if (texture == nullptr) return true;
     const double center = FloatAttribute(*texture, "WindowCenter", 0);
     const double width = FloatAttribute(*texture, "WindowWidth", 0);
-    volume.SetWindowMinimum(static_cast<float>(std::clamp(center - width / 2, 0.0, 1.0)));
-    volume.SetWindowMaximum(static_cast<float>(std::clamp(center + width / 2, 0.0, 1.0)));
+    // The window is in the volume's own value units, held to its value span: 0..1 for a scan of
+    // bytes, the HU / 255 span for a CT, whose soft-tissue or lung window lies below 0.
+    float low = 0, high = 1;
+    volume.GetValueSpan(low, high);
+    volume.SetWindowMinimum(static_cast<float>(std::clamp(center - width / 2, double{low}, double{high})));
+    volume.SetWindowMaximum(static_cast<float>(std::clamp(center + width / 2, double{low}, double{high})));
     volume.scan_threshold = FloatAttribute(*texture, "ScanThreshold", volume.scan_threshold);
     return false;
   });

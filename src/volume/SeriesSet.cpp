@@ -27,6 +27,8 @@ constexpr double kByteScale = 255.0;
 std::string CacheFileName(const std::string& uid) { return "Series." + Sha1Hex(uid) + ".set"; }
 }  // namespace
 
+SeriesSet::SeriesSet() { value_unit = static_cast<float>(kByteScale); }
+
 std::string SeriesCachePath(const std::string& uid) { return BaseFolder() + "/Images/" + CacheFileName(uid); }
 
 bool SeriesSet::Load(const std::string& folder, const std::string& identifier) {
@@ -97,13 +99,16 @@ bool SeriesSet::LoadFromDicom(const std::string& folder, const std::string& uid)
 
 void SeriesSet::WindowOwnRange() {
   // Voxels stay value / 255. A series whose values leave 0..255 spans its own range instead of
-  // 0..1, so that its first window shows it whole instead of saturated.
+  // 0..1, so that its first window shows it whole instead of saturated. The threshold starts at
+  // the span's low end, hiding nothing but it: at 1.0 it hid every voxel of an 8-bit series and
+  // the air, fat and lung of a CT.
   const bool own = minimum < 0 || maximum > kByteScale;
   const float low = own ? static_cast<float>(minimum / kByteScale) : 0.0f;
   const float high = own ? static_cast<float>(maximum / kByteScale) : 1.0f;
   SetValueSpan(low, high);
   SetWindowMinimum(low);
   SetWindowMaximum(high);
+  scan_threshold = low;
 }
 
 bool SeriesSet::SetImageData(const std::string& series_name, const FloatVolume& image) {
@@ -134,7 +139,6 @@ bool SeriesSet::TakeImageData(const std::string& series_name, const FloatVolume&
 
   ScopedLock hold(Lock());
   name = series_name;
-  scan_threshold = 1.0f;
   pixel_type = glformat::kFloat;
   pixel_format = glformat::kLuminance;
   if (lowest >= 0 && highest <= kByteScale) {

@@ -13,6 +13,7 @@
 
 class SeriesSet : public BasicVolumeTexture {
  public:
+  SeriesSet();
   const char* GetNameOfClass() const override { return "SeriesSet"; }
 
   // Loads the series; identifier is a scan number (fewer than 3 characters that read as an
@@ -26,8 +27,9 @@ class SeriesSet : public BasicVolumeTexture {
 
  private:
   bool LoadFromDicom(const std::string& folder, const std::string& uid);
-  // The value span and the first window from minimum and maximum: 0..1, or the series' own
-  // range when its values leave 0..255. Under the volume lock.
+  // The value span, the first window and the threshold from minimum and maximum: 0..1, or the
+  // series' own range when its values leave 0..255; the threshold at the span's low end. Under
+  // the volume lock.
   void WindowOwnRange();
   // SetImageData without the copy when the image's samples lie in samples (the buffer it was
   // assembled in), which then becomes the voxels.

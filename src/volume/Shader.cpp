@@ -234,14 +234,20 @@ void Shader::SetUniform1f(const char* name, const float* value) const {
 }
 
 void Shader::SetUniform1i(const char* name, int32_t value) const {
-  const GLint location = GetUniformLocation(name);
+  SetUniformInt(GetUniformLocation(name), value);
+}
+
+void Shader::SetUniformInt(int32_t location, int32_t value) const {
   WithProgram(program_, [&](bool direct) {
     direct ? glProgramUniform1iEXT(program_, location, value) : glUniform1i(location, value);
   });
 }
 
 void Shader::SetUniformMatrix4(const char* name, const float* column_major) const {
-  const GLint location = GetUniformLocation(name);
+  SetUniformMatrix4At(GetUniformLocation(name), column_major);
+}
+
+void Shader::SetUniformMatrix4At(int32_t location, const float* column_major) const {
   WithProgram(program_, [&](bool direct) {
     direct ? glProgramUniformMatrix4fvEXT(program_, location, 1, GL_FALSE, column_major)
            : glUniformMatrix4fv(location, 1, GL_FALSE, column_major);

@@ -52,6 +52,9 @@ class Shader {
   void SetUniform1f(const char* name, const float* value) const;
   void SetUniform1i(const char* name, int32_t value) const;
   void SetUniformMatrix4(const char* name, const float* column_major) const;
+  // The same by location, for callers that looked the locations up once.
+  void SetUniformInt(int32_t location, int32_t value) const;
+  void SetUniformMatrix4At(int32_t location, const float* column_major) const;
 
   bool IsCompiled() const { return compiled_; }
   const std::string& InfoLog() const { return info_log_; }

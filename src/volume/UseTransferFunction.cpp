@@ -76,6 +76,18 @@ void UseTransferFunction::GetValueSpan(float& low, float& high) {
   high = span_high_;
 }
 
+float UseTransferFunction::SpanFraction(float value) {
+  ScopedLock lock(window_lock_);
+  return static_cast<float>((static_cast<double>(value) - span_low_) / (span_high_ - span_low_));
+}
+
+float UseTransferFunction::SpanValue(float fraction) {
+  ScopedLock lock(window_lock_);
+  // Weighted so that the ends give the span's ends exactly.
+  const double f = fraction;
+  return static_cast<float>(span_low_ * (1.0 - f) + span_high_ * f);
+}
+
 float UseTransferFunction::GetWindowMinimum() {
   ScopedLock lock(window_lock_);
   return window_minimum_;

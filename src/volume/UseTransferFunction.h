@@ -47,6 +47,10 @@ class UseTransferFunction {
   // The intensities the table spans (low below high; else ignored); the window is held inside.
   void SetValueSpan(float low, float high);
   void GetValueSpan(float& low, float& high);
+  // Where a value lies across the value span (its low end 0, its high end 1), and back: the
+  // editor places, and the programs look up, every value by these.
+  float SpanFraction(float value);
+  float SpanValue(float fraction);
 
   // The window colour, RGBA; white, and never changed by the program.
   void GetTextureColor(uint8_t color[4]);

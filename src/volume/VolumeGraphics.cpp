@@ -13,6 +13,7 @@ class HeadlessVolumeGraphics final : public VolumeGraphics {
   }
   void UploadTransferTable(GLTexture&, const std::vector<TransferEntry>&) override {}
   void RecordBlockList(uint32_t&, const VolumeBlockNode&, int32_t) override {}
+  void ReleaseBlockList(uint32_t& list_id) override { list_id = 0; }
 };
 
 HeadlessVolumeGraphics g_headless;

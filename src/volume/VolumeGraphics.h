@@ -44,6 +44,8 @@ class VolumeGraphics {
   // first): root.Draw(budget, ...) emits the boxes to draw. list_id + 1 gets the same boxes
   // without the faces two of them share (OuterFaces).
   virtual void RecordBlockList(uint32_t& list_id, const VolumeBlockNode& root, int32_t budget) = 0;
+  // Deletes the two display lists that RecordBlockList named from list_id, and sets it to 0.
+  virtual void ReleaseBlockList(uint32_t& list_id) = 0;
 };
 
 // The installed implementation, or the headless stand-in when none is installed.

@@ -370,6 +370,11 @@ void VolumeRenderer::RayCast(BasicVolumeTexture& volume, const FrameBufferObject
   const Vector3i& dims = volume.dimensions;
   const float largest = static_cast<float>(std::max({dims.x, dims.y, dims.z, 1}));
   SetFloat(program, "Threshold", volume.scan_threshold);
+  float span[2] = {0, 1};
+  volume.GetValueSpan(span[0], span[1]);
+  SetVec(program, "TableSpan", span, 2);
+  const float window[2] = {volume.GetWindowMinimum(), volume.GetWindowMaximum()};
+  SetVec(program, "ValueWindow", window, 2);
   SetFloat(program, "SBand", volume.band);
   SetFloat(program, "Stepsize", kTexStep / largest);
   SetFloat(program, "TexStep", kTexStep);

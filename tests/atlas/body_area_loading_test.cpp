@@ -1,6 +1,6 @@
 // Loading a body area from the writer's files: the geometry, the layer colours, the records as
 // written, the failure table of damaged outline files (each leaves the area empty and says why),
-// the filing of slices and layers out of order, and slice navigation.
+// the filing of slices and layers out of order, slice navigation, and the busy screen of a load.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 #include "atlasgen/AtlasWriter.h"
 #include "core/ProgramOptions.h"
 #include "core/log_capture.h"
+#include "gui/BusyScreen.h"
 #include "support/ScopedBaseFolder.h"
 #include "support/TempFolder.h"
 
@@ -263,6 +264,52 @@ TEST(ColorsFile, ReadsTriplesWithFullAlphaAndRefusesABadCount) {
     EXPECT_EQ(ReadColorsFile(folder / "colors.cfg"), c.colors) << c.text;
   }
   EXPECT_TRUE(ReadColorsFile(folder / "missing.cfg").empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The outline file loaded with no busy screen: the window froze for the whole load. Now the
+// clean-up and the load raise their boxes and pump them, letting waiting messages through.
+TEST_F(BodyAreaLoadingTest, LoadingMovesTheBusyScreenAndLetsTheWindowAnswer) {
+  struct Seen {
+    std::string status;
+    int32_t done, total;
+  };
+  std::vector<Seen> seen;
+  int answered = 0;
+  BusyScreen& busy = GetLoadingScreen();
+  busy.SetMessagePump({[&](platform::WindowMessage& message) {
+                         // One waiting message per pump: each pump is a chance to answer.
+                         if (!seen.empty() && seen.back().done == busy.StepsDone() &&
+                             seen.back().total == busy.StepsTotal() &&
+                             seen.back().status == busy.Status())
+                           return false;
+                         seen.push_back({busy.Status(), busy.StepsDone(), busy.StepsTotal()});
+                         message = platform::WindowMessage{};
+                         return true;
+                       },
+                       [&](const platform::WindowMessage&) { ++answered; }});
+  const std::vector<atlasgen::Outline> written = atlasgen::SyntheticOutlines(geometry, 300);
+  ASSERT_GT(written.size(), 1024u);
+  Load(written);
+  busy.SetMessagePump({});
+
+  ASSERT_FALSE(area->SliceRecords.empty());
+  EXPECT_FALSE(busy.IsUp());
+  std::vector<int32_t> cleaning, loading;
+  for (const Seen& s : seen) {
+    if (s.status == "Cleaning Up...") cleaning.push_back(s.done);
+    if (s.status == "Loading Tarvello..." && s.total > 1) loading.push_back(s.done);
+  }
+  EXPECT_EQ(cleaning, (std::vector<int32_t>{1, 2, 3}));
+  // count / 512 + 3 steps: one pump per 512 outlines, then two around the layer sort.
+  const int32_t total = static_cast<int32_t>(written.size()) / 512 + 3;
+  std::vector<int32_t> expected;
+  for (int32_t step = 1; step <= total; ++step) expected.push_back(step);
+  EXPECT_EQ(loading, expected);
+  EXPECT_EQ(answered, static_cast<int>(seen.size()));
 }
 
 }  // namespace

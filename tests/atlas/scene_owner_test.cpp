@@ -1,10 +1,12 @@
-// The scene owner: the "Dazo" state round trip, body-area switching, the keyboard motion table and
-// the frame timer.
+// The scene owner: the "Dazo" state round trip, body-area switching, telling a load that fails,
+// the keyboard motion table and the frame timer.
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <fstream>
 
+#include "KeyScene.h"
 #include "atlas/DataDazo.h"
 #include "atlas/FrameTimer.h"
 #include "atlas/KeyboardMotion.h"
@@ -12,7 +14,13 @@
 #include "atlasgen/AtlasWriter.h"
 #include "core/SHA1.h"
 #include "core/log_capture.h"
+#include "gui/Label.h"
+#include "gui/MessageBoxForm.h"
+#include "gui/MouseEventArgs.h"
+#include "gui/WindowState.h"
+#include "platform/VirtualKeys.h"
 #include "support/ScopedBaseFolder.h"
+#include "support/ScopedGuiState.h"
 #include "support/TempFolder.h"
 #include "volume/BasicVolumeTexture.h"
 #include "volume/VolumeTexture.h"
@@ -213,6 +221,109 @@ TEST(FrameTimerTest, AveragesRecentFramesAndIgnoresPauses) {
   double now = 0;
   for (int i = 0; i < 200; ++i) steady.Tick(now += 0.02);
   EXPECT_NEAR(steady.Average(), 0.02, 1e-9);
+}
+
+}  // namespace
+
+namespace {
+
+int MessagesShown(const std::vector<std::string>& lines) {
+  return static_cast<int>(std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
+    return l.rfind("MESSAGE = ", 0) == 0;
+  }));
+}
+
+// A cut outline file or saved scene left a black view stuck at slice 0 with the reason only in
+// the log; now the message box tells it once, naming the file and what is wrong.
+TEST_F(SceneOwnerTest, AnAreaOrSceneThatCannotBeLoadedIsToldOnceOnTheMessageBox) {
+  Control root(nullptr, "Document", 0, 0, 800, 600);
+  ScopedGuiState gui(&root, 800, 600);
+  MessageBoxForm box(&root, "MessageBox", 150, 200, 400, 300);
+  TheMessageBox() = &box;
+  atlasgen::Geometry geometry{5, 2.0, 1, 4, 512, 256, 8};
+  const std::vector<atlasgen::Outline> outlines = atlasgen::SyntheticOutlines(geometry, 6);
+
+  atlasgen::WriteBodyArea(folder.Path(), geometry, outlines, {{10, 20, 30}},
+                          atlasgen::Fault::CutMidRecord);
+  dazo->ChangeBodyArea(5);
+  EXPECT_FALSE(box.IsHidden());
+  EXPECT_EQ(box.Text(), "Body Area");
+  const std::string told = box.MessageLabel()->Text();
+  EXPECT_NE(told.find("body area 5"), std::string::npos) << told;
+  EXPECT_NE(told.find("/Viewer/Zodu/B5.zip.tiny: outline record "), std::string::npos) << told;
+  EXPECT_EQ(MessagesShown(log.Messages()), 1);
+
+  // A saved scene cut in half.
+  const std::string scene = folder.Path() + "/Viewer/Zodu/Dazo5.xml";
+  {
+    TiXmlDocument document;
+    auto* root_element = new TiXmlElement("Scene");
+    document.LinkEndChild(root_element);
+    ASSERT_TRUE(dazo->SaveOrLoadState(true, 0, root_element));
+    TiXmlPrinter printer;
+    document.Accept(&printer);
+    const std::string text = printer.CStr();
+    std::ofstream(scene, std::ios::trunc) << text.substr(0, text.size() / 2);
+  }
+  box.Hide();
+  EXPECT_FALSE(dazo->LoadSceneFile(scene));
+  EXPECT_FALSE(box.IsHidden());
+  EXPECT_EQ(box.Text(), "Saved Scene");
+  EXPECT_NE(box.MessageLabel()->Text().find(scene + ": does not read"), std::string::npos)
+      << box.MessageLabel()->Text();
+  EXPECT_EQ(MessagesShown(log.Messages()), 2);
+
+  // A sound area says nothing.
+  dazo->ChangeBodyArea(0);
+  box.Hide();
+  atlasgen::WriteBodyArea(folder.Path(), geometry, outlines, {{10, 20, 30}});
+  dazo->ChangeBodyArea(5);
+  EXPECT_TRUE(box.IsHidden());
+  EXPECT_EQ(MessagesShown(log.Messages()), 2);
+  TheMessageBox() = nullptr;
+}
+
+// A right drag went to segmentation alone, and the wheel and left drags reached the body area only
+// while the 2D view was on. Now each slot reaches the body area's handlers by the owner's table:
+// the right drag turns the 3D view while it is on, the wheel and left drag always reach the axial
+// handlers.
+TEST(SceneOwnerMouse, EachSlotReachesTheHandlersOfItsTable) {
+  using Send = void (DataDazo::*)(MouseEventArgs&);
+  const struct {
+    const char* name;
+    Send slot;
+    bool enabled2D, enabled3D, ctrl;
+    bool handled;
+    double horizontal, rotate2D, pan_x;  // after: 3D angle, 2D rotation, 2D pan
+  } cases[] = {
+      {"right drag, 3D on", &DataDazo::OnRightDrag, false, true, false, true, 35, 0, 0},
+      {"right drag, 3D off", &DataDazo::OnRightDrag, true, false, false, false, 30, 0, 0},
+      {"right drag, both on", &DataDazo::OnRightDrag, true, true, false, true, 35, 0, 0},
+      {"Ctrl wheel, 2D off", &DataDazo::OnMouseWheel, false, true, true, true, 30, 1, 0},
+      {"left drag, 2D off", &DataDazo::OnLeftDrag, false, true, false, true, 30, 0, 0},
+      {"left drag, 2D on", &DataDazo::OnLeftDrag, true, false, false, true, 30, 0, 10},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    KeyScene scene;
+    CurrentDrawSettings& settings = scene.Settings();
+    settings.Enabled2D = c.enabled2D;
+    settings.Enabled3D = c.enabled3D;
+    settings.Rotate3DHorizontalDegrees = 30;
+    settings.Rotate2DDegrees = 0;
+    settings.TranslateX2D = 0;
+    std::fill(TheWindowState().KeyState, TheWindowState().KeyState + 256, 0);
+    if (c.ctrl) TheWindowState().KeyState[platform::vk::kControl] = 0x80;
+    MouseEventArgs event;
+    event.dx = 10;
+    event.wheel = 1;
+    (scene.*c.slot)(event);
+    EXPECT_EQ(event.handled, c.handled);
+    EXPECT_DOUBLE_EQ(settings.Rotate3DHorizontalDegrees, c.horizontal);
+    EXPECT_DOUBLE_EQ(settings.Rotate2DDegrees, c.rotate2D);
+    EXPECT_DOUBLE_EQ(settings.TranslateX2D, c.pan_x);
+  }
+  std::fill(TheWindowState().KeyState, TheWindowState().KeyState + 256, 0);
 }
 
 }  // namespace

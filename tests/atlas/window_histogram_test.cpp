@@ -3,6 +3,7 @@
 // 100 pixels, so one pixel is 0.005 across and 0.01 up).
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -180,6 +181,45 @@ TEST_F(WindowHistogramTest, ClearEmptiesThePointsAndWithoutAVolumeDoesNothing) {
   editor_.OnClearTransferFunction("");
   editor_.AddControlPointAt(red, 0.5f, 0.5f);
   EXPECT_EQ(volume_->GetControlPoints().size(), 1u);
+}
+
+TEST_F(WindowHistogramTest, OverACtSpanDragsReachTheSpansEndsAndPointsKeepValues) {
+  // Over a CT (span -1024..3071 HU, kept / 255) a drag to the left edge set the window minimum
+  // and the threshold to 0, that is 0 HU: fat, lung and air could not be shown. Now the editor's
+  // edges are the span's ends and a drag there reaches them.
+  const float low = -1024.0f / 255, high = 3071.0f / 255;
+  volume_->SetValueSpan(low, high);
+  volume_->SetWindowMinimum(-600.0f / 255);
+  volume_->SetWindowMaximum(900.0f / 255);
+  volume_->scan_threshold = 400.0f / 255;
+  root_.AddChild(&editor_);
+  const auto at = [&](float value) { return PixelX((value - low) / (high - low)); };
+  const struct {
+    const char* what;
+    float from;
+    std::function<float()> reached;
+  } drags[] = {
+      {"window minimum", -600.0f / 255, [&] { return volume_->GetWindowMinimum(); }},
+      {"threshold", 400.0f / 255, [&] { return volume_->scan_threshold; }},
+  };
+  for (const auto& drag : drags) {
+    SCOPED_TRACE(drag.what);
+    input_.MoveTo(at(drag.from), PixelY(0.5));
+    input_.LeftDrag(at(drag.from), PixelY(0.5), 10, PixelY(0.5), 4);  // past the left edge
+    EXPECT_EQ(drag.reached(), low);
+  }
+  EXPECT_NEAR(volume_->GetWindowMaximum(), 900.0f / 255, 1e-5f) << "untouched";
+
+  // A point clicked in at the middle keeps the middle value of the span; dragged to the right
+  // edge it reaches the span's high end.
+  EnterEditMode();
+  input_.LeftClickAt(PixelX(0.5), PixelY(0.5));
+  ASSERT_EQ(volume_->GetControlPoints().size(), 1u);
+  const auto point = volume_->GetControlPoints()[0];
+  EXPECT_NEAR(point->position, (low + high) / 2, (high - low) * 0.006f);
+  input_.LeftDrag(PixelX(0.5), PixelY(0.5), 700, PixelY(0.5), 4);
+  EXPECT_EQ(point->position, high);
+  root_.RemoveChild(&editor_);
 }
 
 }  // namespace

@@ -1,13 +1,16 @@
 // The receiver's association and store path fed damaged PDUs over loopback: a well-formed
 // conversation (association request, C-ECHO, C-STORE, release) cut, flipped, stretched and
 // shuffled, one connection per input. The receiver must survive every input, keep answering and
-// leave no connection or temporary file behind. VEXA_DICOM_FUZZ_SECONDS runs it for that long
-// instead of the 60 inputs of the test run (scripts/fuzz.sh does).
+// leave no connection or temporary file behind. A length field made large is followed by as many
+// bytes as it declares. The seed is new each run and printed; VEXA_DICOM_FUZZ_SEED replays one.
+// VEXA_DICOM_FUZZ_SECONDS runs it for that long instead of the 60 inputs of the test run
+// (scripts/fuzz.sh does).
 #include <gtest/gtest.h>
 
 #include <dcmtk/dcmdata/dcfilefo.h>
 #include <dcmtk/dcmdata/dcuid.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <random>
@@ -15,58 +18,12 @@
 #include <thread>
 
 #include "LoopbackSocket.h"
+#include "RawPdus.h"
 #include "ReceiverUnderTest.h"
 #include "TestObjects.h"
 #include "platform/ChildProcess.h"
 
 namespace {
-std::string BigEndian16(std::size_t value) { return {char(value >> 8 & 0xff), char(value & 0xff)}; }
-std::string BigEndian32(std::size_t value) {
-  return BigEndian16(value >> 16) + BigEndian16(value & 0xffff);
-}
-std::string LittleEndian16(std::size_t value) {
-  return {char(value & 0xff), char(value >> 8 & 0xff)};
-}
-std::string LittleEndian32(std::size_t value) {
-  return LittleEndian16(value & 0xffff) + LittleEndian16(value >> 16);
-}
-
-std::string Item(uint8_t type, const std::string& body) {
-  return std::string{char(type), '\0'} + BigEndian16(body.size()) + body;
-}
-std::string Pdu(uint8_t type, const std::string& body) {
-  return std::string{char(type), '\0'} + BigEndian32(body.size()) + body;
-}
-std::string Even(std::string value) { return value.size() % 2 ? value + '\0' : value; }
-std::string Title(const std::string& title) { return title + std::string(16 - title.size(), ' '); }
-
-std::string AssociateRequest() {
-  const auto context = [](uint8_t id, const char* abstract_syntax) {
-    return Item(0x20, std::string{char(id), '\0', '\0', '\0'} + Item(0x30, abstract_syntax) +
-                          Item(0x40, UID_LittleEndianExplicitTransferSyntax));
-  };
-  return Pdu(0x01, BigEndian16(1) + BigEndian16(0) + Title("RODUVAZUVOR") + Title("FUZZER") +
-                       std::string(32, '\0') + Item(0x10, UID_StandardApplicationContext) +
-                       context(1, UID_VerificationSOPClass) + context(3, UID_CTImageStorage) +
-                       Item(0x50, Item(0x51, BigEndian32(16384)) + Item(0x52, "1.2.3.4")));
-}
-
-// A command set in implicit VR little endian, group length first.
-std::string Command(const std::vector<std::pair<uint16_t, std::string>>& elements) {
-  std::string body;
-  for (const auto& element : elements)
-    body += LittleEndian16(0) + LittleEndian16(element.first) +
-            LittleEndian32(element.second.size()) + element.second;
-  return LittleEndian16(0) + LittleEndian16(0) + LittleEndian32(4) + LittleEndian32(body.size()) +
-         body;
-}
-
-// One P-DATA-TF with one PDV: context 1 or 3, a command (control 3) or data (control 2).
-std::string DataPdu(uint8_t context, uint8_t control, const std::string& value) {
-  return Pdu(0x04,
-             BigEndian32(value.size() + 2) + std::string{char(context), char(control)} + value);
-}
-
 std::string Conversation() {
   TestObject object = MakeCT(1);
   object.rows = object.columns = 8;
@@ -91,8 +48,10 @@ std::string Conversation() {
          Pdu(0x05, std::string(4, '\0'));
 }
 
-std::string Mutated(const std::string& original, std::mt19937& random) {
+// The damaged conversation, and in declared the most bytes a length field made large announces.
+std::string Mutated(const std::string& original, std::mt19937& random, std::size_t& declared) {
   std::string bytes = original;
+  declared = 0;
   const int edits = 1 + random() % 4;
   for (int e = 0; e < edits && !bytes.empty(); ++e) {
     const std::size_t at = random() % bytes.size();
@@ -115,12 +74,13 @@ std::string Mutated(const std::string& original, std::mt19937& random) {
       case 4:  // a stretch repeated
         bytes.insert(at, bytes.substr(at, random() % 64));
         break;
-      default:  // a four-byte length field made large (DCMTK allocates an element at its declared
-                // length before reading it, so gigabytes would only measure the allocator)
+      default:  // a four-byte length field made large, 1 to 64 MiB (the receiver streams what
+                // arrives, so the declared bytes are sent too)
         if (at + 4 <= bytes.size()) {
           const uint32_t length =
               0x00100000u + random() % 0x3f00000u;  // PDUs big, elements little endian
           bytes.replace(at, 4, random() % 2 ? BigEndian32(length) : LittleEndian32(length));
+          declared = std::max<std::size_t>(declared, length);
         }
         break;
     }
@@ -149,15 +109,26 @@ TEST(StoreSCPFuzz, DamagedConversationsLeaveTheReceiverWhole) {
   const char* seconds_text = std::getenv("VEXA_DICOM_FUZZ_SECONDS");
   const double seconds = seconds_text != nullptr ? std::atof(seconds_text) : 0.0;
   const auto start = std::chrono::steady_clock::now();
-  std::mt19937 random(6114);
+  const char* seed_text = std::getenv("VEXA_DICOM_FUZZ_SEED");
+  const uint32_t seed = seed_text != nullptr
+                            ? static_cast<uint32_t>(std::strtoul(seed_text, nullptr, 10))
+                            : std::random_device()();
+  std::printf("seed %u (VEXA_DICOM_FUZZ_SEED=%u replays this run)\n", seed, seed);
+  std::mt19937 random(seed);
+  const std::string filler(1 << 20, '\x5a');
   int inputs = 0;
   for (;; ++inputs) {
     const double elapsed =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (seconds > 0 ? elapsed >= seconds : inputs >= 60) break;
     LoopbackSocket connection(port);
-    ASSERT_TRUE(connection.Connected()) << "input " << inputs;
-    connection.Send(Mutated(conversation, random));
+    ASSERT_TRUE(connection.Connected()) << "input " << inputs << ", seed " << seed;
+    std::size_t declared = 0;
+    const std::string damaged = Mutated(conversation, random, declared);
+    // The receiver may cut the connection at any point; the sends then just fail.
+    bool sending = connection.Send(damaged);
+    for (std::size_t sent = 0; sending && sent < declared; sent += filler.size())
+      sending = connection.Send(filler.substr(0, std::min(filler.size(), declared - sent)));
     connection.FinishSending();
     connection.ReadUntilClosed();
   }
@@ -165,7 +136,7 @@ TEST(StoreSCPFuzz, DamagedConversationsLeaveTheReceiverWhole) {
 
   const platform::ChildResult echo =
       platform::RunChild({"echoscu", "-aec", "RODUVAZUVOR", "127.0.0.1", std::to_string(port)});
-  EXPECT_EQ(echo.exit_status, 0) << "still answering";
+  EXPECT_EQ(echo.exit_status, 0) << "still answering (seed " << seed << ")";
   for (const std::string& name : receiver.StoredNames())
     EXPECT_EQ(name.substr(name.size() - 4), ".dcm") << "no temporary file left: " << name;
   int now = OpenDescriptorCount();

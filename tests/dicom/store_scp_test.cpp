@@ -8,6 +8,7 @@
 #include <dcmtk/dcmdata/dcuid.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -135,39 +136,57 @@ TEST(StoreSCP, StoredFilesKeepTheirDatasetTransferSyntaxAndSender) {
   EXPECT_EQ(names.size(), stored) << "no temporary file is left beside the stored ones";
 }
 
-TEST(StoreSCP, CalledAndCallingAETitlesAreChecked) {
-  ReceiverUnderTest receiver;
-  ReceiverLogLines& log = receiver.Log();
-  ASSERT_TRUE(receiver.Receiver().SetAllowedCallingAETitles("GOODSENDER\\OTHERSENDER"));
-  ASSERT_TRUE(receiver.Start());
-  const int port = receiver.Port();
-  // called, calling -> answered
+// A modality or archive set up with another called AE title than the receiver's own was refused.
+// Now any called AE title is answered, unless the called-title check is switched on.
+TEST(StoreSCP, AnyCalledAETitleIsAnsweredUnlessTheCheckIsOnAndCallingTitlesFollowTheirList) {
+  // check, called, calling -> answered (echoscu; storescu with the same titles)
   const struct {
+    bool check;
     const char* called;
     const char* calling;
     bool answered;
   } cases[] = {
-      {"RODUVAZUVOR", "GOODSENDER", true},
-      {"RODUVAZUVOR", "OTHERSENDER", true},
-      {"SOMEONEELSE", "GOODSENDER", false},
-      {"RODUVAZUVOR", "STRANGER", false},
+      {false, "RODUVAZUVOR", "GOODSENDER", true}, {false, "SOMEONEELSE", "GOODSENDER", true},
+      {false, "ANY_PACS", "OTHERSENDER", true},   {false, "RODUVAZUVOR", "STRANGER", false},
+      {true, "RODUVAZUVOR", "GOODSENDER", true},  {true, "SOMEONEELSE", "GOODSENDER", false},
+      {true, "RODUVAZUVOR", "STRANGER", false},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(Echo(port, c.called, c.calling) == 0, c.answered)
-        << c.called << " from " << c.calling;
-  EXPECT_TRUE(log.Contains(
-      "Association Rejected: Bad Called AE Title: SOMEONEELSE (calling AE title GOODSENDER"));
-  EXPECT_TRUE(
-      log.Contains("Association Rejected: Calling AE Title Not Allowed: STRANGER (called AE title "
-                   "RODUVAZUVOR)"));
-
-  AssociationRequest request;
-  request.called = "SOMEONEELSE";
-  request.proposals = {{UID_VerificationSOPClass, kUncompressed}};
-  TestAssociation refused(port, request);
-  ASSERT_FALSE(refused.Accepted());
-  EXPECT_EQ(refused.Rejection().result, ASC_RESULT_REJECTEDPERMANENT);
-  EXPECT_EQ(refused.Rejection().reason, ASC_REASON_SU_CALLEDAETITLENOTRECOGNIZED);
+  for (const bool check : {false, true}) {
+    ReceiverUnderTest receiver;
+    ReceiverLogLines& log = receiver.Log();
+    receiver.Receiver().SetCheckCalledAETitle(check);
+    ASSERT_TRUE(receiver.Receiver().SetAllowedCallingAETitles("GOODSENDER\\OTHERSENDER"));
+    ASSERT_TRUE(receiver.Start());
+    const int port = receiver.Port();
+    const std::string sent = receiver.Base() / "ct.dcm";
+    ASSERT_TRUE(WriteTestObject(MakeCT(7), sent));
+    for (const auto& c : cases) {
+      if (c.check != check) continue;
+      SCOPED_TRACE(std::string(c.called) + " from " + c.calling + (check ? ", checked" : ""));
+      EXPECT_EQ(Echo(port, c.called, c.calling) == 0, c.answered);
+      EXPECT_EQ(RunTool({"storescu", "-aet", c.calling, "-aec", c.called, "127.0.0.1",
+                         std::to_string(port), sent}) == 0,
+                c.answered);
+    }
+    if (check) {
+      EXPECT_TRUE(log.Contains("Association Rejected: Bad Called AE Title: SOMEONEELSE (peer "));
+      AssociationRequest request;
+      request.called = "SOMEONEELSE";
+      request.calling = "GOODSENDER";
+      request.proposals = {{UID_VerificationSOPClass, kUncompressed}};
+      TestAssociation refused(port, request);
+      ASSERT_FALSE(refused.Accepted());
+      EXPECT_EQ(refused.Rejection().result, ASC_RESULT_REJECTEDPERMANENT);
+      EXPECT_EQ(refused.Rejection().reason, ASC_REASON_SU_CALLEDAETITLENOTRECOGNIZED);
+    } else {
+      EXPECT_FALSE(log.Contains("Bad Called AE Title"));
+      EXPECT_TRUE(
+          log.Contains("Association Accepted from peer 127.0.0.1 (calling AE title GOODSENDER, "
+                       "called AE title SOMEONEELSE)"));
+    }
+    EXPECT_TRUE(log.Contains(
+        "Association Rejected: Calling AE Title Not Allowed: STRANGER (peer 127.0.0.1"));
+  }
 }
 
 TEST(StoreSCP, SettingsOutsideTheirBoundsAreRefused) {
@@ -360,7 +379,7 @@ TEST(StoreSCP, AssociationsPastTheLimitAreRejectedWithNoReasonGiven) {
 TEST(StoreSCP, SilentConnectionsAreEndedByTheTimeOutsAndHoldNoOneElseUp) {
   ReceiverUnderTest receiver;
   ReceiverLogLines& log = receiver.Log();
-  ASSERT_TRUE(receiver.Receiver().SetAcseTimeout(1));
+  ASSERT_TRUE(receiver.Receiver().SetRequestTimeout(1));
   ASSERT_TRUE(receiver.Receiver().SetDimseTimeout(1));
   ASSERT_TRUE(receiver.Start());
 
@@ -375,6 +394,90 @@ TEST(StoreSCP, SilentConnectionsAreEndedByTheTimeOutsAndHoldNoOneElseUp) {
   ASSERT_TRUE(idle.Accepted());
   EXPECT_TRUE(idle.WaitForPeerAbort()) << "an association that sends no message is aborted";
   EXPECT_TRUE(log.WaitFor("DIMSE failure (aborting association): "));
+}
+
+// Twenty connections that never sent a request held the receiving threads for the whole ACSE
+// time-out, and a sender waited behind them. Now they are closed at the request time-out and the
+// sender is served at once beside them.
+TEST(StoreSCP, SilentConnectionsAreClosedAtTheRequestTimeOutAndNeverHoldASenderUp) {
+  ReceiverUnderTest receiver;
+  ReceiverLogLines& log = receiver.Log();
+  ASSERT_TRUE(receiver.Receiver().SetMaxAssociations(4));
+  ASSERT_TRUE(receiver.Receiver().SetRequestTimeout(1));
+  ASSERT_TRUE(receiver.Start());
+  std::vector<std::unique_ptr<LoopbackSocket>> silent;
+  for (int i = 0; i < 20; ++i) {
+    silent.push_back(std::make_unique<LoopbackSocket>(receiver.Port()));
+    ASSERT_TRUE(silent.back()->Connected());
+  }
+  std::vector<std::string> files;
+  for (uint32_t seed = 1; seed <= 3; ++seed) {
+    files.push_back(receiver.Base() / ("ct" + std::to_string(seed) + ".dcm"));
+    ASSERT_TRUE(WriteTestObject(MakeCT(seed), files.back()));
+  }
+  std::vector<std::string> argv = {"storescu", "-aec", "RODUVAZUVOR", "127.0.0.1",
+                                   std::to_string(receiver.Port())};
+  argv.insert(argv.end(), files.begin(), files.end());
+  EXPECT_EQ(RunTool(argv), 0);
+  EXPECT_EQ(receiver.WaitForFiles(3).size(), 3u);
+  for (auto& connection : silent) {
+    EXPECT_EQ(connection->ReadUntilClosed(), "") << "unanswered";
+    EXPECT_TRUE(connection->ClosedByPeer()) << "closed by the receiver, long before 30 s";
+  }
+  EXPECT_TRUE(log.WaitFor("Association Refused: no usable association request within 1 s"));
+}
+
+// Associations that trickled a few bytes now and then held every slot as long as they liked, and
+// one peer could take all of them. Now each association ends at its deadline, and a peer address
+// gets no more than its own limit.
+TEST(StoreSCP, AnAssociationEndsAtItsDeadlineAndAPeerStaysWithinItsOwnLimit) {
+  ReceiverUnderTest receiver;
+  ReceiverLogLines& log = receiver.Log();
+  ASSERT_TRUE(receiver.Receiver().SetMaxAssociationsPerPeer(2));
+  ASSERT_TRUE(receiver.Receiver().SetAssociationDeadline(2));
+  ASSERT_TRUE(receiver.Start());
+  AssociationRequest request;
+  request.proposals = {{UID_VerificationSOPClass, kUncompressed}};
+  TestAssociation first(receiver.Port(), request);
+  TestAssociation second(receiver.Port(), request);
+  ASSERT_TRUE(first.Accepted());
+  ASSERT_TRUE(second.Accepted());
+  {
+    TestAssociation third(receiver.Port(), request);
+    ASSERT_FALSE(third.Accepted());
+    EXPECT_EQ(third.Rejection().result, ASC_RESULT_REJECTEDTRANSIENT);
+    EXPECT_TRUE(
+        log.WaitFor("Association Rejected: 2 associations at once from peer 127.0.0.1 already"));
+  }
+  EXPECT_EQ(first.Echo(), 0) << "a message does not extend the deadline, but is answered before it";
+  EXPECT_TRUE(first.WaitForPeerAbort()) << "cut at its deadline, long before the message time-out";
+  EXPECT_TRUE(second.WaitForPeerAbort());
+  EXPECT_TRUE(log.WaitFor("Association Aborted: it outlived its deadline of 2 s"));
+  TestAssociation later(receiver.Port(), request);
+  EXPECT_TRUE(later.Accepted()) << "the peer's slots are free again";
+}
+
+// An object was received whole into memory whatever size it declared. Now it is streamed into a
+// temporary file and cut off at the size limit, which ends its association and leaves no file.
+TEST(StoreSCP, AnObjectPastTheSizeLimitEndsItsAssociationAndLeavesNothing) {
+  ReceiverUnderTest receiver;
+  ReceiverLogLines& log = receiver.Log();
+  ASSERT_TRUE(receiver.Receiver().SetMaxObjectMB(1));
+  ASSERT_TRUE(receiver.Start());
+  TestObject large = MakeCT(3);
+  large.rows = large.columns = 1024;  // 2 MiB of pixels
+  const std::string large_path = receiver.Base() / "large.dcm";
+  const std::string small_path = receiver.Base() / "small.dcm";
+  const TestObject small = MakeCT(4);
+  ASSERT_TRUE(WriteTestObject(large, large_path));
+  ASSERT_TRUE(WriteTestObject(small, small_path));
+  const std::string port = std::to_string(receiver.Port());
+  EXPECT_NE(RunTool({"storescu", "-aec", "RODUVAZUVOR", "127.0.0.1", port, large_path}), 0);
+  EXPECT_TRUE(log.WaitFor("the object grew past the limit of 1 MiB"));
+  EXPECT_EQ(RunTool({"storescu", "-aec", "RODUVAZUVOR", "127.0.0.1", port, small_path}), 0);
+  ASSERT_EQ(receiver.WaitForFiles(1).size(), 1u);
+  EXPECT_EQ(receiver.StoredNames(), std::vector<std::string>{ExpectedName(small)})
+      << "no temporary file of the cut object is left";
 }
 
 namespace {

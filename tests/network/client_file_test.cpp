@@ -6,6 +6,7 @@
 #include <fstream>
 #include <set>
 
+#include "core/log_capture.h"
 #include "linkserver/LinkServer.h"
 #include "network/WinsockClient.h"
 #include "support/TempFolder.h"
@@ -90,6 +91,68 @@ TEST(ClientFiles, AnswersThatEndARequest) {
     EXPECT_EQ(server.Connections(), c.reconnects ? 2 : 1);
     EXPECT_TRUE(client.IsConnected());
   }
+}
+
+// A server that never answered a file request was read 100 times, each read waiting out the
+// socket time-out (50 minutes at the default). Now one time-out ends the wait, the connection is
+// dropped and made again, and the next request to that host goes through at once.
+TEST(ClientFiles, ASilentServerCostsOneTimeOutAndTheLinkIsMadeAgain) {
+  TempFolder served, base, local;
+  served.WriteFile("Files/plan.zodu", "content");
+  local.WriteFile("mine.zodu", "bytes");
+  for (const bool upload : {false, true}) {
+    SCOPED_TRACE(upload ? "upload" : "fetch");
+    LinkServerOptions options;
+    options.folder = served.Path();
+    options.misbehaviour.kind = Kind::kStall;
+    options.misbehaviour.on = AnswerKind::kFile;
+    options.misbehaviour.times = 1;
+    LinkServer server(options);
+    ASSERT_TRUE(server.Start());
+    NetworkSettings settings = TestSettings();
+    settings.socketTimeoutMs = 300;
+    WinsockClient client("127.0.0.1", settings, SeamsFor(server.Port()));
+    ASSERT_TRUE(client.Connect(false, true));
+    LogCapture log;
+    EXPECT_FALSE(upload ? client.SendFile(local / "mine.zodu", UploadName, "", "Saves")
+                        : client.GetFile("plan.zodu", base.Path()));
+    int reads = 0;
+    std::string lines;
+    for (const std::string& line : log.Messages()) {
+      reads += line.find("READ ERROR") != std::string::npos;
+      lines += line + "\n";
+    }
+    EXPECT_EQ(reads, 1) << "one receive, one time-out:\n" << lines;
+    EXPECT_EQ(server.Connections(), 2) << "dropped and made again";
+    ASSERT_TRUE(client.IsConnected());
+    EXPECT_TRUE(client.GetFile("plan.zodu", base.Path())) << "the next request is answered";
+    EXPECT_EQ(ReadWholeFile(base / "plan.zodu"), "content");
+  }
+}
+
+// A text announced at 200 MiB and never sent made the client allocate all of it and then wait.
+// Now the read fails at the time-out having kept no more than what arrived.
+TEST(ClientFiles, AHugeAnnouncedTextThatNeverComesFailsAtTheTimeOut) {
+  TempFolder served;
+  LinkServerOptions options;
+  options.folder = served.Path();
+  options.misbehaviour.kind = Kind::kHugeAnnounce;
+  options.misbehaviour.on = AnswerKind::kText;
+  options.misbehaviour.bytes = 200u << 20;
+  LinkServer server(options);
+  ASSERT_TRUE(server.Start());
+  NetworkSettings settings = TestSettings();
+  settings.socketTimeoutMs = 300;
+  WinsockClient client("127.0.0.1", settings, SeamsFor(server.Port()));
+  ASSERT_TRUE(client.Connect(false, true));
+  LogCapture log;
+  ASSERT_TRUE(client.SendText("Sending UID: 7"));
+  std::string text = "before";
+  EXPECT_FALSE(client.ReceiveText(text));
+  EXPECT_EQ(text, "");
+  const std::vector<std::string> lines = log.Messages();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("READ ERROR"), std::string::npos) << lines[0];
 }
 
 TEST(ClientFiles, AnUploadNotAnsweredSendAwayIsNotSent) {

@@ -210,6 +210,34 @@ TEST(LinkPacketRead, FailsWhenThePeerClosesEarlyOrTheLengthIsOverTheLimit) {
   EXPECT_TRUE(ReadWith(at_limit, buffer, 1000));
 }
 
+// A packet announcing 200 MiB and then sending a few bytes made the reader allocate all 200 MiB
+// at once. Now the buffer grows only with the bytes that arrive.
+TEST(LinkPacketRead, TheBufferGrowsWithTheBytesThatArriveNotWithTheAnnouncedLength) {
+  constexpr uint32_t kAnnounced = 200u << 20;
+  const struct {
+    const char* label;
+    std::size_t sent;  // payload bytes before the peer closes
+  } cases[] = {{"nothing after the length", 0}, {"ten bytes", 10}, {"300 KiB", 300 * 1024}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    Bytes stream = {kAnnounced & 0xFF, kAnnounced >> 8 & 0xFF, kAnnounced >> 16 & 0xFF,
+                    kAnnounced >> 24};
+    const std::string payload = Pattern(c.sent);
+    stream.insert(stream.end(), payload.begin(), payload.end());
+    ScriptedReceiver receiver{stream, {}};
+    Bytes buffer;
+    EXPECT_FALSE(ReadWith(receiver, buffer, 256u << 20));
+    EXPECT_LE(buffer.capacity(), std::max<std::size_t>(2 * c.sent, WinsockFile::kGrowthStartBytes))
+        << "at most twice what arrived";
+  }
+  // A whole packet of 5 MiB still arrives exactly.
+  const std::string large = Pattern(5u << 20);
+  ScriptedReceiver whole{Framed(large), {}};
+  Bytes buffer;
+  ASSERT_TRUE(ReadWith(whole, buffer, 256u << 20));
+  EXPECT_TRUE(std::string(buffer.begin(), buffer.end()) == large);
+}
+
 TEST(LinkPacketText, TextsOverTheLimitAreRefusedNotSentEmpty) {
   std::vector<uint8_t> bytes = {1, 2, 3};
   const std::string at_limit(kMaxSentTextBytes, 'a');

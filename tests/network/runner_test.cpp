@@ -9,7 +9,9 @@
 #include <memory>
 #include <set>
 
+#include "core/ProgramSettingsFile.h"
 #include "linkserver/UpdateService.h"
+#include "network/UpdateInstaller.h"
 #include "network/UpdateManifest.h"
 #include "support/TempFolder.h"
 
@@ -162,6 +164,64 @@ TEST(Runner, NoHostFileOrACountOutOfRangeEndsTheRunEarly) {
     EXPECT_FALSE(runner.done);
     EXPECT_FALSE(runner.updating);
     EXPECT_FALSE(runner.newUpdates);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The update key lived only in the program's built-in defaults (empty), so the running program
+// could never install an update. Now the key is read from the settings file, and the runner the
+// program makes with it installs a signed update and refuses an unsigned, foreign or older one.
+TEST(Runner, TheProgramsRunnerTakesTheUpdateKeyFromTheSettingsFile) {
+  const Keys ours, theirs;
+  // how the update is signed, the installed version -> installed
+  const struct {
+    const char* label;
+    const Keys* signer;  // nullptr: unsigned
+    int64_t version;
+    const char* installed_version;  // nullptr: none recorded
+    bool installed;
+  } cases[] = {
+      {"signed, first update", &ours, 1, nullptr, true},
+      {"signed, newer", &ours, 4, "3", true},
+      {"signed, same version again", &ours, 3, "3", false},
+      {"signed, older", &ours, 2, "3", false},
+      {"unsigned", nullptr, 5, nullptr, false},
+      {"signed with another key", &theirs, 5, nullptr, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempFolder update;
+    update.WriteFile("tool.dat", "tool v2");
+    if (c.signer != nullptr)
+      ASSERT_TRUE(linkserver::SignUpdateFolder(update.Path(), c.signer->secret, c.version));
+    UpdateService one({0, update.Path(), "", false}), two({0, update.Path(), "", false});
+    ASSERT_TRUE(one.Start());
+    ASSERT_TRUE(two.Start());
+    UpdateRun run;
+    run.base.WriteFile("Viewer/tool.dat", "tool v1");
+    if (c.installed_version != nullptr)
+      run.base.WriteFile("Viewer/update.version", c.installed_version);
+    run.base.WriteFile("Viewer/settings.cfg",
+                       "# the update key\nUpdatePublicKey = " + ours.open + "\n");
+    LoadProgramSettings(run.base / "Viewer/settings.cfg");
+    RunnerOptions options = Runner::DefaultRunnerOptions();
+    ResetProgramSettings();
+    EXPECT_EQ(options.publicKeyHex, ours.open);
+    const RunnerOptions network =
+        run.Options("", {{"one.test", one.Port()}, {"two.test", two.Port()}});
+    options.baseFolder = network.baseFolder;
+    options.portOf = network.portOf;
+    options.resolver = network.resolver;
+    CThread::StopOnDestroy<Runner> runner(options);
+    runner.RunOnce();
+    EXPECT_EQ(runner.newUpdates, c.installed);
+    EXPECT_EQ(ReadWholeFile(run.base / "Viewer/tool.dat"), c.installed ? "tool v2" : "tool v1");
+    if (c.installed) EXPECT_EQ(InstalledUpdateVersion(run.base.Path()), c.version);
+    EXPECT_EQ(runner.allHostsCompleted, c.installed || c.installed_version != nullptr)
+        << "an update the program already has ends no conversation";
   }
 }
 

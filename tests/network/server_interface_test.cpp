@@ -8,9 +8,13 @@
 
 #include <dirent.h>
 
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <map>
+#include <mutex>
+#include <thread>
 
 #include "core/Log.h"
 #include "core/Paths.h"
@@ -287,9 +291,12 @@ TEST(ServerInterface, ThePanelDetailListsAtlasDatesInOrderThenTheLinkAndTheCount
   const std::string expected =
       "5 Last Update: " + FileTimeText(atlas / "B5.zip.tiny") + "\n" +
       "7 Last Update: " + FileTimeText(atlas / "B7.zip.tiny") + "\n" +
-      "Local Address:  ()\nServers: 0\n\n\nSemaphores: " + std::to_string(LiveSemaphoreCount()) +
+      "Local Address:  ()\nDICOM Receiver: port 11112\nServers: 0\n\n\nSemaphores: " +
+      std::to_string(LiveSemaphoreCount()) +
       "\nCritical Sections: " + std::to_string(LiveLockCount()) + "\n";
-  EXPECT_EQ(NetworkDetailText(server, atlas.Path()), expected);
+  EXPECT_EQ(NetworkDetailText(server, atlas.Path(), 11112), expected);
+  const std::string silent = NetworkDetailText(server, atlas.Path(), -1);
+  EXPECT_NE(silent.find("\nDICOM Receiver: not listening\n"), std::string::npos) << silent;
 }
 
 TEST(ServerInterface, AHundredResetsLeaveThreadsAndOpenFilesAsTheyWere) {
@@ -311,6 +318,75 @@ TEST(ServerInterface, AHundredResetsLeaveThreadsAndOpenFilesAsTheyWere) {
   }  // the servers stop and join their connections here
   EXPECT_EQ(ThreadCount(), threads_before);
   EXPECT_EQ(platform::OpenFileCount(), files_before);
+}
+
+}  // namespace
+
+namespace {
+
+// A client thread inside a host name look-up, which nothing can wake, held the facade's deletion
+// (and so Reset and the program's exit) until the look-up returned. Now deletion returns within
+// the stop time-out, the thread is logged and left behind, and a stopping client starts no look-up.
+TEST(ServerInterface, DeletionDoesNotWaitForALookUpAndAStoppingClientStartsNone) {
+  TempFolder base;
+  base.WriteFile("Viewer/Viewer.ini", "2\nstuck.test\nfree.test\n");
+  ScopedBaseFolder in_base(base.Path());
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool in_lookup = false, released = false;
+  ServerInterfaceOptions options = OptionsFor(
+      base.Path(), {{"stuck.test", ClosedLoopbackPort()}, {"free.test", ClosedLoopbackPort()}});
+  options.stopTimeoutMs = 300;
+  options.seamsFor = [&](const std::string& host) {
+    WinsockClient::Seams seams = LoopbackSeams(ClosedLoopbackPort());
+    if (host == "stuck.test")
+      seams.resolver = [&](const std::string&, uint32_t& address) {
+        std::unique_lock<std::mutex> hold(mutex);
+        in_lookup = true;
+        changed.notify_all();
+        changed.wait(hold, [&] { return released; });
+        return platform::ResolveHostIPv4("127.0.0.1", address);
+      };
+    return seams;
+  };
+  auto* server = new ServerInterface(options);
+  server->ConnectAll();
+  {
+    std::unique_lock<std::mutex> hold(mutex);
+    ASSERT_TRUE(changed.wait_for(hold, std::chrono::seconds(20), [&] { return in_lookup; }));
+  }
+  std::promise<void> deleted;
+  std::string deleting_log;
+  std::thread deleting([&] {
+    OpenThreadLog("Dele", "Viewer/");
+    deleting_log = CurrentLogFilePath();
+    delete server;
+    deleted.set_value();
+  });
+  const bool returned =
+      deleted.get_future().wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+  {
+    std::lock_guard<std::mutex> hold(mutex);
+    released = true;
+  }
+  changed.notify_all();
+  deleting.join();
+  EXPECT_TRUE(returned) << "the deletion waited for the look-up";
+  EXPECT_NE(LogText(deleting_log)
+                .find("The client thread of stuck.test did not stop in time and is left behind"),
+            std::string::npos);
+
+  // Interrupted before its connect: the look-up is never made.
+  int lookups = 0;
+  WinsockClient::Seams seams = LoopbackSeams(ClosedLoopbackPort());
+  seams.resolver = [&lookups](const std::string&, uint32_t& address) {
+    ++lookups;
+    return platform::ResolveHostIPv4("127.0.0.1", address);
+  };
+  WinsockClient client("stopping.test", QuickLinkSettings(), seams);
+  client.Interrupt();
+  EXPECT_FALSE(client.Connect(false, true));
+  EXPECT_EQ(lookups, 0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -50,9 +51,10 @@ TEST(UpdateInstaller, InstallsOnlyASignedUntouchedUpdate) {
     quarantine.WriteFile("Download/tool.dat", "tool v2");
     quarantine.WriteFile("Modules/m.bin", std::string("\0mod", 4));
     quarantine.WriteFile("Download/stray.exe", "not listed");
-    std::string manifest = SignedManifestText(
-        ManifestBody({EntryFor("Download/tool.dat", "tool v2"), EntryFor("Modules/m.bin", std::string("\0mod", 4))}),
-        ours.secret);
+    std::string manifest =
+        SignedManifestText(ManifestBody(1, {EntryFor("Download/tool.dat", "tool v2"),
+                                            EntryFor("Modules/m.bin", std::string("\0mod", 4))}),
+                           ours.secret);
     ASSERT_FALSE(manifest.empty());
     c.spoil(quarantine, manifest, ours, theirs);
     if (!manifest.empty()) quarantine.WriteFile(kUpdateManifestPath, manifest);
@@ -64,8 +66,11 @@ TEST(UpdateInstaller, InstallsOnlyASignedUntouchedUpdate) {
       EXPECT_EQ(result.files, 2);
       EXPECT_EQ(ReadWholeFile(base / "Viewer/tool.dat"), "tool v2");
       EXPECT_EQ(ReadWholeFile(base / "Modules/m.bin"), std::string("\0mod", 4));
-      EXPECT_EQ(RelativePathsUnder(base.Path()), (std::set<std::string>{"Viewer", "Viewer/tool.dat", "Modules", "Modules/m.bin"}))
+      EXPECT_EQ(RelativePathsUnder(base.Path()),
+                (std::set<std::string>{"Viewer", "Viewer/tool.dat", "Viewer/update.version",
+                                       "Modules", "Modules/m.bin"}))
           << "the unlisted file and the manifest are not installed";
+      EXPECT_EQ(InstalledUpdateVersion(base.Path()), 1);
     } else {
       EXPECT_EQ(RelativePathsUnder(base.Path()), (std::set<std::string>{"Viewer", "Viewer/tool.dat"}));
       EXPECT_EQ(ReadWholeFile(base / "Viewer/tool.dat"), "tool v1");
@@ -74,14 +79,46 @@ TEST(UpdateInstaller, InstallsOnlyASignedUntouchedUpdate) {
   }
 }
 
+// A signed update could be sent again later (or an older signed one instead of a newer), and was
+// installed each time. Now an update installs only when its signed version is above the installed.
+TEST(UpdateInstaller, AnUpdateNotNewerThanTheInstalledOneIsARefusedReplay) {
+  const Keys keys;
+  // installed version file, manifest's version line -> installed
+  const struct {
+    const char* installed;  // nullptr: no file
+    const char* version_line;
+    bool expected;
+  } cases[] = {
+      {nullptr, "version 1", true},  {"1\n", "version 1", false},    {"1\n", "version 2", true},
+      {"3\n", "version 2", false},   {"garbage", "version 1", true}, {nullptr, "version 0", false},
+      {nullptr, "version x", false}, {nullptr, "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.installed ? c.installed : "none") + " / " + c.version_line);
+    TempFolder quarantine, base;
+    quarantine.WriteFile("Download/tool.dat", "tool v2");
+    base.WriteFile("Viewer/tool.dat", "tool v1");
+    if (c.installed != nullptr) base.WriteFile("Viewer/update.version", c.installed);
+    std::string body = ManifestBody(1, {EntryFor("Download/tool.dat", "tool v2")});
+    body = std::string(c.version_line) + "\n" + body.substr(body.find('\n') + 1);
+    quarantine.WriteFile(kUpdateManifestPath, SignedManifestText(body, keys.secret));
+    const InstallResult result = InstallUpdate(quarantine.Path(), base.Path(), keys.open);
+    EXPECT_EQ(result.installed, c.expected) << result.refusal;
+    EXPECT_EQ(ReadWholeFile(base / "Viewer/tool.dat"), c.expected ? "tool v2" : "tool v1");
+    if (c.expected) EXPECT_EQ(InstalledUpdateVersion(base.Path()), std::atoll(c.version_line + 8));
+  }
+}
+
 TEST(UpdateManifest, RefusesLinesThatCouldPlaceAFileOutsideAndKeysThatAreNotKeys) {
   const Keys keys;
   for (const char* path : {"../evil", "/etc/evil", "Download/../../evil", "a\\..\\b"}) {
     SCOPED_TRACE(path);
-    const std::string text = SignedManifestText(ManifestBody({EntryFor(path, "x")}), keys.secret);
+    const std::string text =
+        SignedManifestText(ManifestBody(1, {EntryFor(path, "x")}), keys.secret);
     EXPECT_FALSE(VerifyManifest(text, keys.open).accepted);
   }
-  const std::string fine = SignedManifestText(ManifestBody({EntryFor("Viewer/a", "x")}), keys.secret);
+  const std::string fine =
+      SignedManifestText(ManifestBody(1, {EntryFor("Viewer/a", "x")}), keys.secret);
   EXPECT_TRUE(VerifyManifest(fine, keys.open).accepted);
   EXPECT_FALSE(VerifyManifest(fine, "").accepted) << "no key set: nothing is trusted";
   EXPECT_FALSE(VerifyManifest(fine, keys.open.substr(2) + "zz").accepted);

@@ -48,11 +48,15 @@ class FakeVolumeGraphics : public VolumeGraphics {
     root.Draw(budget, block_list);
     ++block_lists;
   }
+  void ReleaseBlockList(uint32_t& list_id) override {
+    if (list_id != 0) ++released_lists;
+    list_id = 0;
+  }
 
   int32_t max_texture_size;
   bool shaders_enabled = false;
   bool upload_succeeds = true;
-  int volume_uploads = 0, table_uploads = 0, block_lists = 0;
+  int volume_uploads = 0, table_uploads = 0, block_lists = 0, released_lists = 0;
   bool uploaded_with_data = false;
   StoredSpan last_stored;
   std::size_t last_table_size = 0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -90,3 +91,18 @@ TEST(ChannelCount, FormatsTable) {
   for (const auto& c : cases) EXPECT_EQ(ChannelCountOfFormat(c.format), c.channels) << c.format;
 }
 }  // namespace
+
+TEST(HistogramBuildOver, AValueFallsInTheBinOfItsTransferTableEntry) {
+  // Bins over a CT's span (HU / 255): each value lands in the bin whose index is its table entry,
+  // floor((v - lo) / (hi - lo) * n); values beyond the span land in the end bins.
+  const float lo = -1024.0f / 255, hi = 3071.0f / 255;
+  const float values[] = {1000.0f / 255, 40.0f / 255, -600.0f / 255, -2000.0f / 255, 5000.0f / 255};
+  for (const float v : values) {
+    Histogram histogram;
+    histogram.BuildOver(lo, hi, 4096, &v, 1, 1, false);
+    const auto& row = histogram.Rows()[0];
+    const auto bin = std::max_element(row.begin(), row.end()) - row.begin();
+    const double entry = std::floor(static_cast<double>((v - lo) / (hi - lo)) * 4096);
+    EXPECT_EQ(bin, static_cast<long>(std::clamp(entry, 0.0, 4095.0))) << v * 255;
+  }
+}

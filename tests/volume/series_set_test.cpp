@@ -74,7 +74,7 @@ TEST_F(SeriesSetTest, LoadsDicomOnceThenFromTheCacheByScanNumber) {
   EXPECT_DOUBLE_EQ(first->spacing.z, 3.0);
   EXPECT_FLOAT_EQ(first->voxels[4], 2.0f) << "510 / 255";
   EXPECT_FLOAT_EQ(first->voxels[6 * 2 + 5], 1022.0f / 255.0f) << "the last plane is the last slice";
-  EXPECT_EQ(first->scan_threshold, 1.0f);
+  EXPECT_EQ(first->scan_threshold, 0.0f) << "the span's low end, not 1.0, which hid the series";
   EXPECT_EQ(first->internal_format, 34846) << "a float texture keeps values above 255";
   EXPECT_EQ(first->minimum, 0.0);
   EXPECT_EQ(first->maximum, 1022.0);
@@ -167,6 +167,32 @@ TEST_F(SeriesSetTest, TextureWindowOfTheScansBodyArea) {
     ReadSliceThicknesses(*volume, 3);
     EXPECT_NEAR(volume->GetWindowMinimum(), c.minimum, 1e-6) << c.texture;
     EXPECT_NEAR(volume->GetWindowMaximum(), c.maximum, 1e-6) << c.texture;
+  }
+}
+
+// A CT's window was held to 0..1 (0..255 HU), so a soft-tissue or lung window from the scan
+// description was cut off at 0 HU; it is held to the volume's value span instead.
+TEST_F(SeriesSetTest, TextureWindowOfACtIsHeldToItsValueSpan) {
+  struct Case {
+    const char* texture;
+    float minimum, maximum;
+  };
+  const Case cases[] = {
+      {"<Texture WindowCenter=\"0.156862745\" WindowWidth=\"1.568627451\"/>", -160.0f / 255,
+       240.0f / 255},
+      {"<Texture WindowCenter=\"-2.352941176\" WindowWidth=\"5.882352941\"/>", -1024.0f / 255,
+       150.0f / 255},
+      {"<Texture WindowCenter=\"0\" WindowWidth=\"100\"/>", -1024.0f / 255, 3071.0f / 255},
+  };
+  for (const Case& c : cases) {
+    folder_.WriteFile("Viewer/Scans/SliceThicknesses.xml",
+                      std::string("<SliceThicknesses><BodyArea Area=\"3\">") + c.texture +
+                          "</BodyArea></SliceThicknesses>");
+    auto volume = std::make_shared<SeriesSet>();
+    volume->SetValueSpan(-1024.0f / 255, 3071.0f / 255);
+    ReadSliceThicknesses(*volume, 3);
+    EXPECT_NEAR(volume->GetWindowMinimum() * 255, c.minimum * 255, 1e-3) << c.texture;
+    EXPECT_NEAR(volume->GetWindowMaximum() * 255, c.maximum * 255, 1e-3) << c.texture;
   }
 }
 

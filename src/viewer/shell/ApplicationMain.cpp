@@ -84,7 +84,7 @@ void ApplicationMain() {
   ReportGLCapabilities();
 
   platform::SetTimer(shell_timers::kKeepAlive, 15000);
-  platform::SetTimer(shell_timers::kUpdate, 7200000);
+  platform::SetTimer(shell_timers::kUpdate, platform::UpdateTimerMilliseconds());
   platform::SetTimer(shell_timers::kCaretBlink, platform::CaretBlinkMilliseconds());
   // Passive side-by-side stereo has already halved Width: ResizeWindowState does it for every size.
   Encryptor::ResetKeystream();

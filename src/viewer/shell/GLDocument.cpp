@@ -119,6 +119,7 @@ GLDocument::GLDocument()
   // never imported. The receiver dies with the document, and its connections with it.
   receiver->FileReceived.connect(
       [this](std::shared_ptr<StoreSCP> from, std::string path) { ImportReceivedFile(std::move(from), path); });
+  receiver->ApplyProgramSettings();
   const int32_t port = TheProgramOptions().DicomPort;
   if (!receiver->SetPort(port) || !receiver->Start()) receiverFailure = ReceiverFailureText(port);
 }

@@ -7,6 +7,8 @@
 #include "core/FileHelpers.h"
 #include "core/Log.h"
 #include "core/Paths.h"
+#include "core/ProgramOptions.h"
+#include "core/ProgramSettingsFile.h"
 #include "core/ProgramGlobals.h"
 #include "network/PortConfig.h"
 #include "platform/Process.h"
@@ -27,6 +29,9 @@ int ProgramMain(int argc, char** argv) {
   Log(std::string("Endianness: ") + (TheProgramGlobals().IsBigEndian ? "Big" : "Little"));
   if (!platform::IsDebuggerAttached()) new MiniDumper(folder + "/");  // lives until the process ends
   LoadDataKeys();  // before any data file is read
+  // Before anything reads a setting; the command line's "--dicom-port" overrides the file's.
+  LoadProgramSettings(kProgramSettingsPath);
+  TheProgramOptions().DicomPort = static_cast<int32_t>(SettingInteger(settings::kDicomPort));
   ThePortConfig().Init(base_folder);  // before any server link exists
 
   std::vector<std::string> words;  // as given: an argument that holds blanks stays one word

@@ -1,11 +1,14 @@
 #include "viewer/shell/ZorvaneForm.h"
 
+#include "dicom/StoreSCP.h"
 #include "gui/Button.h"
 #include "gui/HeldKeys.h"
 #include "gui/Label.h"
 #include "gui/Spacer.h"
 #include "gui/VerticalLayout.h"
+#include "gui/WindowState.h"
 #include "network/NetworkPanelText.h"
+#include "viewer/shell/GLDocument.h"
 
 namespace {
 constexpr int32_t kMargin = 7;
@@ -71,7 +74,10 @@ void ZorvaneForm::OnUpdate() {
   const ServerInterface* server = TheServerInterface();
   if (server != nullptr) {
     if (detailMode) {
-      ShowLines(*ZVStatus, NetworkDetailText(*server, atlasFolder));
+      const GLDocument* document = TheWindowState().MainDocument;
+      const int32_t dicom_port =
+          document != nullptr && document->Receiver() != nullptr ? document->Receiver()->BoundPort() : -1;
+      ShowLines(*ZVStatus, NetworkDetailText(*server, atlasFolder, dicom_port));
     } else {
       ShowText(*ZVStatus, LinkStateText(server));
       ShowText(*RunnerStatus, UpdaterStateText(server->UpdateRunner(), RunnerStatus->Text()));

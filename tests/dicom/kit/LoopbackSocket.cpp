@@ -8,8 +8,13 @@
 
 #include <filesystem>
 
-LoopbackSocket::LoopbackSocket(int port) {
+LoopbackSocket::LoopbackSocket(int port, const char* source) {
   socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in from{};
+  from.sin_family = AF_INET;
+  if (socket_ >= 0 && (inet_pton(AF_INET, source, &from.sin_addr) != 1 ||
+                       ::bind(socket_, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0))
+    Close();
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(static_cast<uint16_t>(port));
@@ -41,7 +46,10 @@ std::string LoopbackSocket::ReadUntilClosed() {
   pollfd waiting{socket_, POLLIN, 0};
   while (socket_ >= 0 && ::poll(&waiting, 1, 30000) > 0) {
     const ssize_t count = ::recv(socket_, buffer, sizeof buffer, 0);
-    if (count <= 0) break;
+    if (count <= 0) {
+      closed_by_peer_ = true;
+      break;
+    }
     received.append(buffer, static_cast<std::size_t>(count));
   }
   return received;

@@ -8,7 +8,8 @@
 
 class LoopbackSocket {
  public:
-  explicit LoopbackSocket(int port);
+  // From the source address, any address of 127.0.0.0/8: the receiver then sees another peer.
+  explicit LoopbackSocket(int port, const char* source = "127.0.0.1");
   ~LoopbackSocket();
   LoopbackSocket(const LoopbackSocket&) = delete;
   LoopbackSocket& operator=(const LoopbackSocket&) = delete;
@@ -19,10 +20,13 @@ class LoopbackSocket {
   void FinishSending();
   // Reads what the peer sends until it closes or 30 seconds pass; "" when nothing came.
   std::string ReadUntilClosed();
+  // True once ReadUntilClosed saw the peer close (not the 30 seconds pass).
+  bool ClosedByPeer() const { return closed_by_peer_; }
   void Close();
 
  private:
   int socket_ = -1;
+  bool closed_by_peer_ = false;
 };
 
 // The count of this process's open file descriptors (from /proc/self/fd).

@@ -1,8 +1,12 @@
-// The DICOM receiver under load and under faults, with many associations on many threads at
-// once: run also under ThreadSanitizer. The sizes are scaled down for the test run; the
-// environment variables VEXA_DICOM_LOAD ("<senders>x<images>", default "4x25") and
-// VEXA_DICOM_FAULTS ("<random connections>x<aborted sends>", default "100x10") set them, and
-// scripts/dicom-load.sh runs the full "16x200" and "1000x100".
+// The DICOM receiver under load, under faults and under hostile peers, with many associations on
+// many threads at once: run also under ThreadSanitizer. The sizes are scaled down for the test
+// run; environment variables set them, and scripts/dicom-load.sh runs the full ones:
+//   VEXA_DICOM_LOAD "<senders>x<images>"                       default 4x25, full 16x200
+//   VEXA_DICOM_FAULTS "<random connections>x<aborted sends>"   default 100x10, full 1000x100
+//   VEXA_DICOM_HOSTILE "<silent connections>x<dripping ones>"  default 20x4, full 60x16
+//   VEXA_DICOM_HOSTILE_LOAD "<senders>x<images>" beside them   default 2x10, full 4x200
+//   VEXA_DICOM_STREAM "<peers>x<MiB each>" of endless objects  default 2x32, full 4x1536
+// The hostile cases print their figures (resident memory included); none is asserted.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -14,7 +18,16 @@
 #include <thread>
 #include <vector>
 
+#include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcfilefo.h>
+#include <dcmtk/dcmdata/dcuid.h>
+
+#include <atomic>
+#include <fstream>
+#include <mutex>
+
 #include "LoopbackSocket.h"
+#include "RawPdus.h"
 #include "ReceiverUnderTest.h"
 #include "TestObjects.h"
 #include "platform/ChildProcess.h"
@@ -58,7 +71,206 @@ int DescriptorsSettledAt(int before) {
   }
   return now;
 }
+// The process's resident memory in MiB (VmRSS).
+double ResidentMiB() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+  return 0;
+}
+
+// The peak of ResidentMiB while it runs, sampled every 50 ms.
+class ResidentPeak {
+ public:
+  ResidentPeak()
+      : sampler_([this] {
+          while (!done_) {
+            const double now = ResidentMiB();
+            double peak = peak_.load();
+            while (now > peak && !peak_.compare_exchange_weak(peak, now)) {
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+          }
+        }) {}
+  ~ResidentPeak() { Stop(); }
+  double Stop() {
+    done_ = true;
+    if (sampler_.joinable()) sampler_.join();
+    return peak_.load();
+  }
+
+ private:
+  std::atomic<bool> done_{false};
+  std::atomic<double> peak_{0};
+  std::thread sampler_;
+};
+
+// A C-STORE of a CT object on context 3 whose pixel data declares 0xFFFFFFF0 bytes: the command
+// PDU and the first data fragment (the dataset up to the pixel data's length field).
+std::string EndlessStoreStart(const std::string& sop_uid) {
+  const std::string store = Command({{0x0002, Even(UID_CTImageStorage)},
+                                     {0x0100, LittleEndian16(0x0001)},
+                                     {0x0110, LittleEndian16(1)},
+                                     {0x0700, LittleEndian16(0)},
+                                     {0x0800, LittleEndian16(0x0000)},
+                                     {0x1000, Even(sop_uid)}});
+  const auto element = [](uint16_t group, uint16_t tag, const char* vr, const std::string& value) {
+    return LittleEndian16(group) + LittleEndian16(tag) + vr + LittleEndian16(value.size()) + value;
+  };
+  const std::string dataset = element(0x0008, 0x0016, "UI", Even(UID_CTImageStorage)) +
+                              element(0x0008, 0x0018, "UI", Even(sop_uid)) +
+                              LittleEndian16(0x7FE0) + LittleEndian16(0x0010) + "OW" +
+                              std::string(2, '\0') + LittleEndian32(0xFFFFFFF0u);
+  return DataPdu(3, 3, store) + DataPdu(3, 0, dataset);
+}
 }  // namespace
+
+// Silent connections, reopened as the receiver closes them, and associations that drip a few bytes
+// now and then, all from another peer address, used to hold every receiving thread and slot, so
+// that senders waited or failed. Now every image of the senders beside them arrives whole.
+TEST(StoreSCPLoad, SilentAndDrippingPeersLockOutNoSender) {
+  const Pair hostile = SizesFrom("VEXA_DICOM_HOSTILE", {20, 4});
+  const Pair load = SizesFrom("VEXA_DICOM_HOSTILE_LOAD", {2, 10});
+  ReceiverUnderTest receiver;
+  ASSERT_TRUE(receiver.Receiver().SetRequestTimeout(2));
+  ASSERT_TRUE(receiver.Start());
+  const int port = receiver.Port();
+
+  std::atomic<bool> stop{false};
+  std::atomic<int> reopened{0}, drip_associations{0};
+  std::vector<std::thread> hostiles;
+  for (int i = 0; i < hostile.first; ++i)
+    hostiles.emplace_back([&] {
+      while (!stop) {
+        LoopbackSocket silent(port, "127.0.0.2");
+        silent.ReadUntilClosed();
+        reopened += silent.ClosedByPeer();
+      }
+    });
+  for (int i = 0; i < hostile.second; ++i)
+    hostiles.emplace_back([&, i] {
+      while (!stop) {
+        LoopbackSocket drip(port, "127.0.0.2");
+        // An association request, then a command PDU of 16000 bytes (within the receiver's
+        // largest), 100 bytes a second.
+        bool open = drip.Send(AssociateRequest("DRIPPER" + std::to_string(i))) &&
+                    drip.Send(std::string{'\x04', '\0'} + BigEndian32(16000) + BigEndian32(15996) +
+                              std::string{'\x01', '\x03'});
+        if (open) ++drip_associations;
+        while (open && !stop) {
+          std::this_thread::sleep_for(std::chrono::seconds(1));
+          open = drip.Send(std::string(100, '\x11'));
+        }
+        if (!open) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      }
+    });
+  std::this_thread::sleep_for(
+      std::chrono::seconds(1));  // the hostile peers take their places first
+
+  receiver.Base().MakeFolder("hostile");
+  std::vector<std::vector<std::string>> commands(load.first);
+  std::vector<std::string> sent_files;
+  uint32_t seed = 1000;
+  for (int s = 0; s < load.first; ++s) {
+    commands[s] = {"storescu",  "-aet",      "SENDER" + std::to_string(s), "-aec",
+                   "ANY_TITLE", "127.0.0.1", std::to_string(port)};
+    for (int i = 0; i < load.second; ++i) {
+      TestObject object = MakeCT(seed++);
+      object.rows = object.columns = 32;
+      const std::string path = receiver.Base() / ("hostile/" + std::to_string(seed) + ".dcm");
+      ASSERT_TRUE(WriteTestObject(object, path));
+      commands[s].push_back(path);
+      sent_files.push_back(path);
+    }
+  }
+  const auto started = std::chrono::steady_clock::now();
+  std::vector<int> results(load.first, -1);
+  std::vector<std::thread> senders;
+  for (int s = 0; s < load.first; ++s)
+    senders.emplace_back([&, s] { results[s] = RunTool(commands[s]); });
+  for (std::thread& sender : senders) sender.join();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  stop = true;
+  for (std::thread& thread : hostiles) thread.join();
+
+  for (int s = 0; s < load.first; ++s) EXPECT_EQ(results[s], 0) << "sender " << s;
+  EXPECT_EQ(receiver.WaitForFiles(sent_files.size()).size(), sent_files.size());
+  int equal = 0;
+  for (const std::string& path : sent_files) {
+    DcmFileFormat sent, stored;
+    ASSERT_TRUE(sent.loadFile(path.c_str()).good());
+    DcmDataset& dataset = *sent.getDataset();
+    OFString study, series, instance;
+    dataset.findAndGetOFString(DCM_StudyInstanceUID, study);
+    dataset.findAndGetOFString(DCM_SeriesInstanceUID, series);
+    dataset.findAndGetOFString(DCM_SOPInstanceUID, instance);
+    const std::string name =
+        receiver.Storage() +
+        OpenSslSha256Hex(std::string(study.c_str()) + series.c_str() + instance.c_str()) + ".dcm";
+    ASSERT_TRUE(stored.loadFile(name.c_str()).good()) << name;
+    equal += DatasetBytes(*stored.getDataset(), EXS_LittleEndianExplicit) ==
+             DatasetBytes(dataset, EXS_LittleEndianExplicit);
+  }
+  EXPECT_EQ(equal, static_cast<int>(sent_files.size())) << "every dataset arrives byte for byte";
+  EXPECT_GE(reopened.load(), hostile.first) << "the receiver closes each silent connection";
+  std::printf(
+      "hostile peers: %d silent connections (closed by the receiver and reopened %d times), %d "
+      "dripping "
+      "(%d associations opened); %d senders x %d images beside them: %d of %zu received "
+      "byte-equal in %.1f s\n",
+      hostile.first, reopened.load(), hostile.second, drip_associations.load(), load.first,
+      load.second, equal, sent_files.size(), seconds);
+}
+
+// Objects that declare 4 GB of pixel data and stream it for ever used to be held in memory as they
+// arrived. Now they are streamed to disk, and each association ends at its time-out or size bound
+// with nothing left behind.
+TEST(StoreSCPLoad, EndlessObjectsEndAtTheirTimeOutOrSizeBoundWithoutGrowingMemory) {
+  const Pair stream = SizesFrom("VEXA_DICOM_STREAM", {2, 32});
+  ReceiverUnderTest receiver;
+  ASSERT_TRUE(receiver.Receiver().SetDimseTimeout(2));
+  ASSERT_TRUE(receiver.Receiver().SetMaxAssociationsPerPeer(stream.first));
+  ASSERT_TRUE(receiver.Start());
+  const int port = receiver.Port();
+  const double before = ResidentMiB();
+  ResidentPeak peak;
+  // 64 data PDUs a send: whole segments, which Nagle's algorithm on the peer never holds back.
+  std::string fragments;
+  for (int i = 0; i < 64; ++i) fragments += DataPdu(3, 0, std::string(16000, '\x33'));
+  const auto started = std::chrono::steady_clock::now();
+  std::vector<double> streamed_mib(stream.first, 0);
+  std::vector<std::thread> peers;
+  for (int p = 0; p < stream.first; ++p)
+    peers.emplace_back([&, p] {
+      LoopbackSocket peer(port);
+      bool open = peer.Send(AssociateRequest("STREAMER" + std::to_string(p))) &&
+                  peer.Send(EndlessStoreStart(NewUid()));
+      std::size_t sent = 0;
+      const std::size_t total = static_cast<std::size_t>(stream.second) << 20;
+      while (open && sent < total) {
+        open = peer.Send(fragments);
+        sent += 64 * 16000;
+      }
+      streamed_mib[p] = sent / 1048576.0;
+      peer.ReadUntilClosed();  // then silent, until the receiver gives up on it
+    });
+  for (std::thread& thread : peers) thread.join();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  const double highest = peak.Stop();
+  for (int i = 0; i < 100 && receiver.Receiver().ActiveAssociations() > 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(receiver.Receiver().ActiveAssociations(), 0) << "every association ended";
+  EXPECT_TRUE(receiver.StoredNames().empty()) << "nothing stored, no temporary file left";
+  EXPECT_EQ(Echo(port), 0) << "still answering";
+  std::string streamed;
+  for (double mib : streamed_mib) streamed += " " + std::to_string(static_cast<int>(mib));
+  std::printf(
+      "endless objects: %d peers streamed (MiB):%s in %.1f s; resident memory %.0f MiB "
+      "before, %.0f MiB at the peak (+%.0f MiB)\n",
+      stream.first, streamed.c_str(), seconds, before, highest, highest - before);
+}
 
 TEST(StoreSCPLoad, ParallelSendersLoseNothingWhileBrokenConnectionsAreOpen) {
   const Pair load = SizesFrom("VEXA_DICOM_LOAD", {4, 25});
@@ -67,6 +279,7 @@ TEST(StoreSCPLoad, ParallelSendersLoseNothingWhileBrokenConnectionsAreOpen) {
   ReceiverUnderTest receiver;
   // The senders, the three broken connections and the echo at once.
   ASSERT_TRUE(receiver.Receiver().SetMaxAssociations(senders + 4));
+  ASSERT_TRUE(receiver.Receiver().SetMaxAssociationsPerPeer(senders + 4));  // all from 127.0.0.1
   ASSERT_TRUE(receiver.Start());
   const std::string port = std::to_string(receiver.Port());
 

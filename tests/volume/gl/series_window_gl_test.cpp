@@ -4,21 +4,28 @@
 // white. Now a mid-range value draws mid-grey.
 // Without programs the texels were drawn as stored, so the same slice was white there still; now
 // they are stored across the value span and a mid-range value draws mid-grey on that path too.
+// The same tiny CT then checks the threshold at load, the block lists' deletion, slices without
+// direct state access and the ray programs' lookups; the ray-cast frames are kept as
+// SeriesRayCast.*.png next to the test output.
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "gui/GLNesting.h"
+#include "support/CtBlocks.h"
 #include "support/GLTestFixture.h"
 #include "volume/FrameBufferObject.h"
 #include "volume/GLVolumeGraphics.h"
 #include "volume/SeriesSet.h"
 #include "volume/ShaderManager.h"
+#include "volume/VolumeRenderer.h"
+#include "volume/VolumeTexture.h"
 
 namespace {
 
@@ -40,25 +47,6 @@ class SeriesWindowGLTest : public GLTestFixture {
   }
 };
 
-// A 1 mm box of 12 x 4 x 4 voxels in Hounsfield units: air in the left third, 1000 in the
-// middle, 3071 in the right.
-FloatVolume::Pointer CtBlocks() {
-  FloatVolume::Pointer image = FloatVolume::New();
-  FloatVolume::SizeType size;
-  size[0] = 12;
-  size[1] = 4;
-  size[2] = 4;
-  image->SetRegions(FloatVolume::RegionType(size));
-  image->Allocate();
-  const double spacing[3] = {1.0 / 12, 0.25, 0.25};
-  image->SetSpacing(spacing);
-  float* voxel = image->GetBufferPointer();
-  for (int z = 0; z < 4; ++z)
-    for (int y = 0; y < 4; ++y)
-      for (int x = 0; x < 12; ++x) *voxel++ = x < 4 ? -1024.0f : x < 8 ? 1000.0f : 3071.0f;
-  return image;
-}
-
 // A VolumeGraphics on the GL one that offers no programs, as a driver without GLSL does.
 class WithoutPrograms final : public VolumeGraphics {
  public:
@@ -75,6 +63,9 @@ class WithoutPrograms final : public VolumeGraphics {
   }
   void RecordBlockList(uint32_t& list_id, const VolumeBlockNode& root, int32_t budget) override {
     TheGLVolumeGraphics().RecordBlockList(list_id, root, budget);
+  }
+  void ReleaseBlockList(uint32_t& list_id) override {
+    TheGLVolumeGraphics().ReleaseBlockList(list_id);
   }
 };
 
@@ -116,6 +107,16 @@ Reds RedsOfTheBlocks(const std::function<void()>& draw) {
   GL::PopAttrib();
   FrameBufferObjectManager::Release(target);
   return reds;
+}
+
+// The first draw of a series as loaded: a SeriesSet with the image copied in, uploaded, drawing
+// through the slice program.
+std::shared_ptr<SeriesSet> LoadedSeries(const FloatVolume& image) {
+  auto series = std::make_shared<SeriesSet>();
+  EXPECT_TRUE(series->SetImageData("ct", image));
+  EXPECT_TRUE(series->Upload());
+  series->SetShaderSlot(0);
+  return series;
 }
 
 const SliceRect kWholeTarget{0, 1, 0, 1, 0, 0, 16, 16};
@@ -169,4 +170,220 @@ TEST_F(SeriesWindowGLTest, WithoutProgramsACtSliceSpansItsOwnRangeNotSaturated) 
   }
   InstallVolumeGraphics(&TheGLVolumeGraphics());
   EXPECT_TRUE(GL::NestingIsBalanced());
+}
+
+TEST_F(SeriesWindowGLTest, TheThresholdStartsAtTheSpansLowEndSoEverySeriesDrawsAtLoad) {
+  // A DICOM series started with the threshold at 1.0: an 8-bit series (voxels 0..1) was hidden
+  // whole and a CT lost fat and lung. Now it starts at the span's low end and may go down to it.
+  const struct {
+    const char* what;
+    Blocks values;
+    float drawn_low;  // the left block's value, drawn unless it is the span's low end
+  } cases[] = {
+      {"8-bit", {0.0f, 100.0f, 255.0f}, 0.0f},
+      {"CT with lung", {-1024.0f, -500.0f, 3071.0f}, -1024.0f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto series = LoadedSeries(*CtBlocks(c.values));
+    float low = 0, high = 0;
+    series->GetValueSpan(low, high);
+    EXPECT_EQ(series->scan_threshold, low);
+    const Reds reds =
+        RedsOfTheBlocks([&] { series->DrawAxialSlice(kCentred, 0.5, 1.0, kWholeTarget); });
+    const float expected = (c.values.middle - c.values.left) / (c.values.right - c.values.left);
+    EXPECT_NEAR(reds.middle, expected, 0.02f) << "the middle block is drawn at load";
+    EXPECT_NEAR(reds.dense, 1.0f, 0.01f);
+
+    // Raised above the middle block it hides it; lowered to the span's low end it shows it again.
+    series->scan_threshold = Stored(c.values.middle + 50.0f);
+    EXPECT_NEAR(
+        RedsOfTheBlocks([&] { series->DrawAxialSlice(kCentred, 0.5, 1.0, kWholeTarget); }).middle,
+        0.0f, 0.01f);
+    series->scan_threshold = low;
+    EXPECT_NEAR(
+        RedsOfTheBlocks([&] { series->DrawAxialSlice(kCentred, 0.5, 1.0, kWholeTarget); }).middle,
+        expected, 0.02f);
+  }
+}
+
+TEST_F(SeriesWindowGLTest, AVolumesBlockListsAreDeletedWithIt) {
+  // The two block-list display lists outlived their volume: every body-area change and every
+  // cleared registration result leaked them. Now they go with it.
+  auto series = LoadedSeries(*CtBlocks());
+  const uint32_t list = series->BlockTree().list_id;
+  ASSERT_NE(list, 0u);
+  ASSERT_TRUE(glIsList(list));
+  ASSERT_TRUE(glIsList(list + 1));
+  series.reset();
+  EXPECT_FALSE(glIsList(list));
+  EXPECT_FALSE(glIsList(list + 1));
+}
+
+namespace {
+// While it lives the driver offers no direct state access: the extension flag is off and the
+// entry points that extension gives are null, so a call through one of them crashes.
+class WithoutDirectStateAccess {
+ public:
+  WithoutDirectStateAccess()
+      : offered_(__GLEW_EXT_direct_state_access),
+        uniform1i_(__glewProgramUniform1iEXT),
+        uniform1fv_(__glewProgramUniform1fvEXT),
+        uniform2fv_(__glewProgramUniform2fvEXT),
+        uniform3fv_(__glewProgramUniform3fvEXT),
+        uniform4fv_(__glewProgramUniform4fvEXT),
+        matrix4fv_(__glewProgramUniformMatrix4fvEXT),
+        matrix_load_(__glewMatrixLoaddEXT),
+        bind_multi_(__glewBindMultiTextureEXT) {
+    __GLEW_EXT_direct_state_access = GL_FALSE;
+    __glewProgramUniform1iEXT = nullptr;
+    __glewProgramUniform1fvEXT = nullptr;
+    __glewProgramUniform2fvEXT = nullptr;
+    __glewProgramUniform3fvEXT = nullptr;
+    __glewProgramUniform4fvEXT = nullptr;
+    __glewProgramUniformMatrix4fvEXT = nullptr;
+    __glewMatrixLoaddEXT = nullptr;
+    __glewBindMultiTextureEXT = nullptr;
+  }
+  ~WithoutDirectStateAccess() {
+    __GLEW_EXT_direct_state_access = offered_;
+    __glewProgramUniform1iEXT = uniform1i_;
+    __glewProgramUniform1fvEXT = uniform1fv_;
+    __glewProgramUniform2fvEXT = uniform2fv_;
+    __glewProgramUniform3fvEXT = uniform3fv_;
+    __glewProgramUniform4fvEXT = uniform4fv_;
+    __glewProgramUniformMatrix4fvEXT = matrix4fv_;
+    __glewMatrixLoaddEXT = matrix_load_;
+    __glewBindMultiTextureEXT = bind_multi_;
+  }
+
+ private:
+  GLboolean offered_;
+  PFNGLPROGRAMUNIFORM1IEXTPROC uniform1i_;
+  PFNGLPROGRAMUNIFORM1FVEXTPROC uniform1fv_;
+  PFNGLPROGRAMUNIFORM2FVEXTPROC uniform2fv_;
+  PFNGLPROGRAMUNIFORM3FVEXTPROC uniform3fv_;
+  PFNGLPROGRAMUNIFORM4FVEXTPROC uniform4fv_;
+  PFNGLPROGRAMUNIFORMMATRIX4FVEXTPROC matrix4fv_;
+  PFNGLMATRIXLOADDEXTPROC matrix_load_;
+  PFNGLBINDMULTITEXTUREEXTPROC bind_multi_;
+};
+}  // namespace
+
+TEST_F(SeriesWindowGLTest, SlicesDrawTheSameWithoutDirectStateAccess) {
+  // Binding a volume set three uniforms through direct-state-access entry points alone: a driver
+  // without that extension called a null pointer. Now they are set while the program is current.
+  const auto series = LoadedSeries(*CtBlocks());
+  series->SetWindowMinimum(Stored(0.0f));
+  series->SetWindowMaximum(Stored(2000.0f));
+  series->ApplyTransferFunction();
+  auto draw = [&] {
+    return RedsOfTheBlocks([&] { series->DrawAxialSlice(kCentred, 0.5, 1.0, kWholeTarget); });
+  };
+  const Reds offered = draw();
+  ASSERT_NEAR(offered.middle, 0.5f, 0.02f) << "the window's middle";
+  Reds without{};
+  {
+    WithoutDirectStateAccess driver;
+    without = draw();
+  }
+  EXPECT_FLOAT_EQ(without.air, offered.air);
+  EXPECT_FLOAT_EQ(without.middle, offered.middle);
+  EXPECT_FLOAT_EQ(without.dense, offered.dense);
+  EXPECT_TRUE(GL::NestingIsBalanced());
+}
+
+namespace {
+constexpr double kViewDistance = 100.0;
+constexpr double kCubeSide = 36.0;  // mm: each block is 12 mm, about 25 pixels at 100 mm
+
+class HeadOnView : public RayCastView {
+ public:
+  void ApplyCamera() override { glTranslated(0, 0, -kViewDistance); }
+  bool DepthClamp() const override { return false; }
+  glm::dvec3 CameraPosition() const override { return {0, 0, kViewDistance}; }
+  RayCastLight Light() const override { return {}; }
+  int32_t InteractionLevel() const override { return 1; }
+  std::optional<glm::dvec4> ClipPlane() const override { return std::nullopt; }
+};
+
+// The ray-cast picture of the CT cube seen head-on, and the colours of its three blocks.
+class SeriesRayCastGLTest : public SeriesWindowGLTest {
+ protected:
+  void SetUp() override {
+    SeriesWindowGLTest::SetUp();
+    fbo_ =
+        TheFrameBufferObjects().Ensure("FBO_3D", VolumeRenderer::kAttachmentCount, kWidth, kHeight);
+    ASSERT_TRUE(fbo_ && fbo_->complete);
+    set_ = VolumeTexture::Create();
+    series_ = std::make_shared<SeriesSet>();
+    ASSERT_TRUE(series_->SetImageData("ct", *CtBlocks({}, kCubeSide)));
+    set_->AddVolume(series_);
+    ASSERT_TRUE(series_->IsUploaded());
+    renderer_ = std::make_shared<VolumeRenderer>(set_, std::make_shared<HeadOnView>());
+  }
+  void TearDown() override {
+    renderer_.reset();
+    set_.reset();
+    series_.reset();
+    TheFrameBufferObjects().entries.clear();
+    fbo_.reset();
+    SeriesWindowGLTest::TearDown();
+  }
+  void Window(float low, float high) {
+    series_->SetWindowMinimum(Stored(low));
+    series_->SetWindowMaximum(Stored(high));
+    series_->ApplyTransferFunction();
+  }
+  // Each block's colour at the middle row: 25 pixels left of the centre, the centre, 25 right.
+  struct Picture {
+    ColorRGBA air, middle, dense;
+  };
+  Picture Render(int32_t method, const std::string& saved_as) {
+    renderer_->SetShader(method);
+    RenderFrame([&] { renderer_->Render(series_); });
+    EXPECT_TRUE(SaveFrame(saved_as));
+    return {PixelAt(kWidth / 2 - 25, kHeight / 2), PixelAt(kWidth / 2, kHeight / 2),
+            PixelAt(kWidth / 2 + 25, kHeight / 2)};
+  }
+
+  std::shared_ptr<FrameBufferObject> fbo_;
+  std::shared_ptr<VolumeTexture> set_;
+  std::shared_ptr<SeriesSet> series_;
+  std::shared_ptr<VolumeRenderer> renderer_;
+};
+
+int Brightness(const ColorRGBA& c) { return c.r + c.g + c.b; }
+}  // namespace
+
+TEST_F(SeriesRayCastGLTest, TheTransferFunctionLooksACtUpByItsValues) {
+  // The ray programs looked a CT's samples (value / 255, up to 12) up in the table as they were:
+  // every tissue took the table's last entry and the middle block looked like the dense one. Now
+  // each sample is placed across the span first, and a window over 0..2000 HU shows the middle
+  // block (1000 HU) half way up its ramp.
+  Window(0.0f, 2000.0f);
+  const Picture picture = Render(VolumeRenderer::kTransferSlot, "SeriesRayCast.Transfer.png");
+  EXPECT_GT(Brightness(picture.dense), 600) << "above the window: full white";
+  EXPECT_LT(Brightness(picture.middle), Brightness(picture.dense) - 150)
+      << "inside the window: darker than the dense block";
+  EXPECT_GT(Brightness(picture.middle), 60) << "but drawn";
+}
+
+TEST_F(SeriesRayCastGLTest, MaximumIntensityAndGreyFollowTheWindow) {
+  // The MIP and grey programs wrote a CT's raw samples out: everything above 255 HU saturated
+  // white whatever the window. Now both write the windowed sample: a window from 900 HU leaves
+  // the middle block (1000 HU) dark, one over 0..1000 HU makes it white; the dense block is white
+  // in both. (The grey program's colour is the windowed value times 2.5, as for any volume.)
+  for (const int32_t method : {VolumeRenderer::kMipSlot, VolumeRenderer::kGreySlot}) {
+    SCOPED_TRACE(method);
+    const std::string name = std::to_string(method) + ".png";
+    Window(900.0f, 3071.0f);
+    const Picture high = Render(method, "SeriesRayCast.From900." + name);
+    Window(0.0f, 1000.0f);
+    const Picture narrow = Render(method, "SeriesRayCast.To1000." + name);
+    EXPECT_LT(Brightness(high.middle), 150) << "just above the window's minimum";
+    EXPECT_GT(Brightness(narrow.middle), 700) << "at the window's maximum";
+    EXPECT_GT(Brightness(high.dense), 700);
+    EXPECT_GT(Brightness(narrow.dense), 700);
+  }
 }

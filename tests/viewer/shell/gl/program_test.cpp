@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -15,6 +17,9 @@
 #include <vector>
 
 #include "gui/Font.h"
+#include "linkserver/UpdateService.h"
+#include "network/PortConfig.h"
+#include "network/UpdateManifest.h"
 #include "platform/ChildProcess.h"
 #include "support/TempFolder.h"
 #include "window_pixels.h"
@@ -83,6 +88,21 @@ class RunningProgram {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
   pid_t Pid() const { return pid_; }
+  const TempFolder& Base() const { return base_; }
+  // The text of the logs whose names begin with the log name ("Rnnr", "WsCT", ...), oldest first
+  // (their names end in the time they were opened).
+  std::string ThreadLogs(const std::string& log_name) const {
+    const std::string folder = base_ / "Viewer/Logs";
+    std::vector<std::string> paths;
+    if (std::filesystem::exists(folder))
+      for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename().string().rfind(log_name + " ", 0) == 0)
+          paths.push_back(entry.path());
+    std::sort(paths.begin(), paths.end());
+    std::string text;
+    for (const std::string& path : paths) text += ReadWholeFile(path);
+    return text;
+  }
 
  private:
   TempFolder base_;
@@ -352,6 +372,101 @@ TEST(Program, AfterAcceptTheSavedSceneShowsTheAtlasOverTheScanAndItsCutThreeDVie
   EXPECT_EQ(status, 0) << program.Log();
 }
 
+// Presses button 3 at (x, y), moves by (dx, dy) in steps of about 10 pixels and lets go there.
+void RightDrag(unsigned long window, int x, int y, int dx, int dy) {
+  const std::string id = std::to_string(window);
+  std::vector<std::string> command = {"xdotool",         "mousemove",       "--window",  id,
+                                      std::to_string(x), std::to_string(y), "mousedown", "3"};
+  const int steps = std::max(std::abs(dx), std::abs(dy)) / 10;
+  for (int step = 1; step <= steps; ++step)
+    for (const std::string& part :
+         {std::string("mousemove"), std::string("--window"), id,
+          std::to_string(x + dx * step / steps), std::to_string(y + dy * step / steps),
+          std::string("sleep"), std::string("0.02")})
+      command.push_back(part);
+  command.push_back("mouseup");
+  command.push_back("3");
+  platform::RunChild(command);
+}
+
+// Where the green model lies in the rectangle: the mean of its pixels, and how many there are.
+struct Spot {
+  double x = 0, y = 0;
+  int count = 0;
+};
+Spot GreenSpot(const WindowPixels& pixels, int left, int top, int right, int bottom) {
+  Spot spot;
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x) {
+      const uint32_t rgb = pixels.rgb[static_cast<size_t>(y) * pixels.width + x];
+      const int r = (rgb >> 16) & 255, g = (rgb >> 8) & 255, b = rgb & 255;
+      if (g > 100 && g > r + 60 && g > b + 60) spot.x += x, spot.y += y, ++spot.count;
+    }
+  if (spot.count > 0) spot.x /= spot.count, spot.y /= spot.count;
+  return spot;
+}
+
+// The 3D quarter after a right drag: the kept model's spot has moved (or its picture changed).
+template <typename Moved>
+WindowPixels WaitForQuarter(unsigned long window, Moved moved) {
+  return WaitForPixels(window, [&](const WindowPixels& p) {
+    return moved(GreenSpot(p, k3DLeft, k3DTop, kWidth, kHeight));
+  });
+}
+
+TEST(Program, ARightDragInTheThreeDQuarterTurnsTheViewAndShiftCtrlPansIt) {
+  RunningProgram program("1024\n768\n", MakeDemoData, {"--dicom-port", "0"});
+  const unsigned long window = program.FindWindow();
+  ASSERT_NE(window, 0u) << program.Log();
+  ASSERT_TRUE(program.WaitForLog("MAIN LOOP")) << program.Log();
+  WaitForPixels(window, [](const WindowPixels& p) { return AgreementPixels(p) > 1000; });
+  Click(window, AgreementButtons().accept_x, AgreementButtons().y);
+  ASSERT_TRUE(program.WaitForLog("Scene loaded from ")) << program.Log();
+  const WindowPixels start = WaitForPixels(window, [](const WindowPixels& p) {
+    return GreenSpot(p, k3DLeft, k3DTop, kWidth, kHeight).count > 100;
+  });
+  SaveWindowPixels(start, "Program.ThreeDQuarterBeforeTheDrag.png");
+  const Spot before = GreenSpot(start, k3DLeft, k3DTop, kWidth, kHeight);
+  ASSERT_GT(before.count, 100) << "the kept model in the 3D quarter";
+  const auto distance = [](const Spot& a, const Spot& b) {
+    return std::hypot(a.x - b.x, a.y - b.y);
+  };
+
+  // Along the quarter's bottom edge, clear of the models, so that no hover changes their look.
+  constexpr int kDragX = k3DLeft + 40, kDragY = kHeight - 12;
+  RightDrag(window, kDragX, kDragY, 120, 0);
+  const WindowPixels turned =
+      WaitForQuarter(window, [&](const Spot& s) { return distance(s, before) > 10; });
+  SaveWindowPixels(turned, "Program.ThreeDQuarterTurned.png");
+  EXPECT_GT(distance(GreenSpot(turned, k3DLeft, k3DTop, kWidth, kHeight), before), 10)
+      << "the view turned";
+
+  RightDrag(window, kDragX + 120, kDragY, -120, 0);
+  const WindowPixels back =
+      WaitForQuarter(window, [&](const Spot& s) { return distance(s, before) < 3; });
+  SaveWindowPixels(back, "Program.ThreeDQuarterTurnedBack.png");
+  EXPECT_LT(distance(GreenSpot(back, k3DLeft, k3DTop, kWidth, kHeight), before), 3)
+      << "the drag back returns";
+
+  // With Shift and Ctrl held the drag pans: the model follows the pointer to the right.
+  const std::string id = std::to_string(window);
+  platform::RunChild({"xdotool", "keydown", "--window", id, "shift", "ctrl"});
+  RightDrag(window, kDragX, kDragY, 60, 0);
+  platform::RunChild({"xdotool", "keyup", "--window", id, "ctrl", "shift"});
+  const WindowPixels panned =
+      WaitForQuarter(window, [&](const Spot& s) { return s.x > before.x + 10; });
+  SaveWindowPixels(panned, "Program.ThreeDQuarterPanned.png");
+  const Spot moved = GreenSpot(panned, k3DLeft, k3DTop, kWidth, kHeight);
+  EXPECT_GT(moved.x, before.x + 10) << "panned right";
+  EXPECT_NEAR(moved.y, before.y, 3) << "and not up or down";
+
+  platform::RunChild({"xdotool", "windowfocus", "--sync", id});
+  platform::RunChild({"xdotool", "keydown", "--window", id, "shift", "Escape"});
+  const int status = program.WaitForExit();
+  platform::RunChild({"xdotool", "keyup", "Escape", "shift"});
+  EXPECT_EQ(status, 0) << program.Log();
+}
+
 // The preview column at the window's left, below the area-of-interest bar, and a square on the
 // scan's sphere left of its structures and above the 3D quarter, drawn with the area-of-interest
 // tool the case turns on.
@@ -399,6 +514,44 @@ void DragRoundTheSquare(unsigned long window) {
   command.push_back("mouseup");
   command.push_back("1");
   platform::RunChild(command);
+}
+
+// A cut outline file left a black view stuck at slice "0" with the reason only in the log; now
+// the message box names the file and what is wrong, once.
+TEST(Program, ACutOutlineFileIsToldOnceOnTheMessageBox) {
+  const auto demo_with_cut_outlines = [](const TempFolder& base) {
+    MakeDemoData(base);
+    ASSERT_EQ(platform::RunChild({VEXA_ATLASGEN, base.Path(), "--fault", "cut-record"}).exit_status,
+              0);
+  };
+  RunningProgram program("1024\n768\n", demo_with_cut_outlines, {"--dicom-port", "0"});
+  const unsigned long window = program.FindWindow();
+  ASSERT_NE(window, 0u) << program.Log();
+  ASSERT_TRUE(program.WaitForLog("MAIN LOOP")) << program.Log();
+  WaitForPixels(window, [](const WindowPixels& p) { return AgreementPixels(p) > 1000; });
+  Click(window, AgreementButtons().accept_x, AgreementButtons().y);
+  ASSERT_TRUE(program.WaitForLog("Scene loaded from ")) << program.Log();
+
+  const std::vector<std::string> told = MessagesStartingWith(program.Log(), {"MESSAGE = "});
+  ASSERT_EQ(told.size(), 1u) << program.Log();
+  EXPECT_NE(told[0].find("The atlas of body area 5 could not be loaded."), std::string::npos)
+      << told[0];
+  EXPECT_NE(told[0].find("/Viewer/Zodu/B5.zip.tiny: outline record "), std::string::npos)
+      << told[0];
+
+  // The box stands in the middle of the window, over the black views.
+  const auto box_drawn = [](const WindowPixels& p) {
+    return CountLitPixels(p, kWidth / 4, kHeight / 3, 3 * kWidth / 4, 2 * kHeight / 3) > 15000;
+  };
+  const WindowPixels shown = WaitForPixels(window, box_drawn);
+  SaveWindowPixels(shown, "Program.CutOutlineFileMessage.png");
+  EXPECT_TRUE(box_drawn(shown)) << "the message box; kept as Program.CutOutlineFileMessage.png";
+
+  platform::RunChild({"xdotool", "windowfocus", "--sync", std::to_string(window)});
+  platform::RunChild({"xdotool", "keydown", "--window", std::to_string(window), "shift", "Escape"});
+  const int status = program.WaitForExit();
+  platform::RunChild({"xdotool", "keyup", "Escape", "shift"});
+  EXPECT_EQ(status, 0) << program.Log();
 }
 
 TEST(Program, ARegionDrawnWithThePointerOnTheAxialViewShowsInThePreview) {
@@ -452,6 +605,46 @@ TEST(Program, DeclineEndsTheRun) {
   EXPECT_EQ(log.find("Make Dazo"), std::string::npos);
   EXPECT_LT(declined, log.find("Goodbye. LogOffQuit=0"));
   ExpectEndsWithMainLoopAndGoodbye(log);
+}
+
+// The program could never install an update: its update key was a built-in empty default that
+// nothing set. Now it takes the key from its settings file, installs a signed update from the
+// update service on its timer, and refuses the same update when it comes again.
+TEST(Program, InstallsASignedUpdateWithTheKeyOfItsSettingsFileAndRefusesItsReplay) {
+  std::string secret, open;
+  ASSERT_TRUE(GenerateUpdateKeyPair(secret, open));
+  TempFolder update, uploads;
+  update.WriteFile("tool.dat", "tool v2");
+  ASSERT_TRUE(linkserver::SignUpdateFolder(update.Path(), secret, 1));
+  linkserver::UpdateService service({0, update.Path(), uploads.Path(), false});
+  ASSERT_TRUE(service.Start());
+  setenv("VEXA_UPDATE_INTERVAL_MS", "1000", 1);
+  RunningProgram program("800\n600\n",
+                         [&](const TempFolder& base) {
+                           PortConfig port;
+                           port.connectionPort = service.Port();
+                           port.shouldUpdate = true;
+                           ASSERT_TRUE(port.Save(base / "Port.cfg"));
+                           base.WriteFile("Viewer/Viewer.ini", "1\n127.0.0.1\n");
+                           base.WriteFile("Viewer/settings.cfg",
+                                          "# the update key\nUpdatePublicKey = " + open + "\n");
+                           base.WriteFile("Viewer/tool.dat", "tool v1");
+                         },
+                         {"--dicom-port", "0"});
+  unsetenv("VEXA_UPDATE_INTERVAL_MS");
+  const auto deadline = Clock::now() + kPatience;
+  const std::string refused =
+      "Update refused: the update's version 1 is not above the installed version 1";
+  while (program.ThreadLogs("Rnnr").find(refused) == std::string::npos && Clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const std::string log = program.ThreadLogs("Rnnr");
+  // Kept beside the test's screenshots.
+  std::ofstream("program_update_rnnr.log", std::ios::binary) << log;
+  EXPECT_EQ(ReadWholeFile(program.Base() / "Viewer/tool.dat"), "tool v2") << log;
+  EXPECT_NE(log.find("Update: installed 1 files of version 1"), std::string::npos) << log;
+  EXPECT_NE(log.find(refused), std::string::npos) << "the second run brings the same update:\n"
+                                                  << log;
+  EXPECT_LT(log.find("Update: installed"), log.find(refused));
 }
 
 TEST(Program, EndsCleanlyOnSigtermAndSighup) {
