@@ -70,7 +70,8 @@ std::vector<uint8_t> FaultyStream(const std::vector<Outline>& outlines, Fault fa
   PutInt32(out, count);
   for (std::size_t i = 0; i < outlines.size(); ++i) PutRecord(out, outlines[i], fault, i == 0);
   if (fault == Fault::CutMidRecord && !outlines.empty())
-    out.resize(out.size() - (outlines.back().points.size() * 8 + outlines.back().triangles.size() * 24) / 2 - 1);
+    out.resize(out.size() -
+               (outlines.back().points.size() * 8 + outlines.back().triangles.size() * 24) / 2 - 1);
   return out;
 }
 
@@ -193,17 +194,24 @@ std::vector<Outline> SyntheticOutlines(const Geometry& g, int32_t structures) {
       const int32_t layer = 1 + s % 4;
       const float x = 8 + static_cast<float>((s * 37) % 480),
                   y = 8 + static_cast<float>((s * 53) % 480);
-      Outline o = s % 13 == 0
-                      ? Square(slice, layer, 1000 + s, "Structure " + std::to_string(s), x, y, 3)
-                      : Round(slice, layer, 1000 + s, "Structure " + std::to_string(s), x + 12,
-                              y + 12, 6 + s % 9, 16);
+      // A round structure near the far edges moves in just enough to stay inside the 512 x 512
+      // template grid, jitter included.
+      const float radius = static_cast<float>(6 + s % 9), far = 511.0f - radius;
+      const int32_t uid = kFirstStructureUid + s;
+      Outline o = s % 13 == 0 ? Square(slice, layer, uid, "Structure " + std::to_string(s), x, y, 3)
+                              : Round(slice, layer, uid, "Structure " + std::to_string(s),
+                                      std::min(x + 12, far), std::min(y + 12, far), radius, 16);
+      o.drawOrder = (6 + s) % 7;  // cycling with the structure number, as the fixtures expect
       o.kind = s % 5 == 3 ? 3 : s % 5 == 4 ? 1 : 0;
       if (s % 11 == 0) o.storedNameBytes = static_cast<uint32_t>(o.name.size()) + 16;
       if (s % 13 == 0) o.pathNumber = 1 + s % 3, o.pathStep = slice;
       out.push_back(std::move(o));
     }
-    out.push_back(Square(slice, 2, 900, "Across the midline", 236, 200, 40));
-    Outline point = Square(slice, 3, 901, "One point", 100, 100, 1);
+    Outline midline = Square(slice, 2, kMidlineSquareUid, "Across the midline", 236, 200, 40);
+    midline.drawOrder = 4;
+    out.push_back(midline);
+    Outline point = Square(slice, 3, kOnePointUid, "One point", 100, 100, 1);
+    point.drawOrder = 5;
     point.points.resize(1);
     point.triangles.clear();
     out.push_back(point);
@@ -259,8 +267,8 @@ Manifest WriteAtlas(const std::string& base, const Geometry& g, int32_t structur
   std::vector<uint8_t> colors;
   PutInt32(colors, 0), PutInt32(colors, 0);
   for (int32_t s = 0; s < structures; s += 10)
-    m.structureColors.push_back({1000 + s, {s % 256, 40, 200, 255}});
-  if (!m.structureColors.empty()) m.structureColors.push_back({1000, {1, 2, 3, 255}});
+    m.structureColors.push_back({kFirstStructureUid + s, {s % 256, 40, 200, 255}});
+  if (!m.structureColors.empty()) m.structureColors.push_back({kFirstStructureUid, {1, 2, 3, 255}});
   PutInt32(colors, static_cast<int32_t>(m.structureColors.size()));
   for (const auto& [uid, c] : m.structureColors) {
     PutInt32(colors, uid);
@@ -269,14 +277,16 @@ Manifest WriteAtlas(const std::string& base, const Geometry& g, int32_t structur
   WriteTable(zodu + "bocolors1.tss", colors);
 
   // Avoidance structures: the list ends at 0; what follows is not part of it.
-  m.avoidance = {1002, 1007};
+  m.avoidance = {kFirstStructureUid + 2, kFirstStructureUid + 7};
   std::vector<uint8_t> avoidance;
-  for (int32_t uid : {1002, 1007, 0, 1009}) PutInt32(avoidance, uid);
+  for (int32_t uid : {kFirstStructureUid + 2, kFirstStructureUid + 7, 0, kFirstStructureUid + 9})
+    PutInt32(avoidance, uid);
   WriteTable(zodu + "avoidancestructures.tss", avoidance);
 
   // Layers: every fifth structure and one UID without outlines; the pairs are stored plain.
-  for (int32_t s = 0; s < structures; s += 5) m.layers.push_back({1000 + s, 1 + s % 3});
-  m.layers.push_back({777777, 2});
+  for (int32_t s = 0; s < structures; s += 5)
+    m.layers.push_back({kFirstStructureUid + s, 1 + s % 3});
+  m.layers.push_back({kLayerOnlyUid, 2});
   std::vector<uint8_t> layer_head, layer_pairs;
   if (fault == Fault::LayerTableHugeLayer) m.layers.front().second = 0x7fffffff;
   if (fault == Fault::LayerTableNegativeLayer) m.layers.front().second = -5;
@@ -293,7 +303,10 @@ Manifest WriteAtlas(const std::string& base, const Geometry& g, int32_t structur
   std::vector<uint8_t> names;
   PutInt32(names, 0), PutInt32(names, 0), PutInt32(names, structures);
   for (int32_t s = 0; s < structures; ++s) {
-    ManifestName n{1000 + s, "Structure " + std::to_string(s), "structure" + std::to_string(s), {}};
+    ManifestName n{kFirstStructureUid + s,
+                   "Structure " + std::to_string(s),
+                   "structure" + std::to_string(s),
+                   {}};
     if (s % 3 == 0) n.alternatives.push_back("Alias " + std::to_string(s));
     PutInt32(names, n.uid);
     names.push_back(static_cast<uint8_t>(s % 2));
@@ -313,7 +326,7 @@ Manifest WriteAtlas(const std::string& base, const Geometry& g, int32_t structur
   PutInt32(diag, 2);
   for (const auto& [id, name] : m.diagnosticGroups) PutInt32(diag, id), PutString(diag, name);
   for (int32_t s = 0; s < structures; s += 7)
-    m.diagnosticEntries.push_back({1000 + s, "Finding " + std::to_string(s)});
+    m.diagnosticEntries.push_back({kFirstStructureUid + s, "Finding " + std::to_string(s)});
   PutInt32(diag, static_cast<int32_t>(m.diagnosticEntries.size()));
   for (std::size_t i = 0; i < m.diagnosticEntries.size(); ++i) {
     PutInt32(diag, m.diagnosticEntries[i].first);
@@ -354,8 +367,8 @@ Manifest WriteAtlas(const std::string& base, const Geometry& g, int32_t structur
   for (int32_t s = 3; s < structures; s += 10) {
     const double x = g.scaleX * (0.2 + 0.6 * (s % 7) / 7.0), y = g.scaleY * 0.5, z = depth * 0.5;
     const double half = std::max(1.0, std::min({g.scaleX, g.scaleY, depth}) / 20);
-    models.push_back(s == 3 ? SphereModel(1000 + s, {x, y, z}, half, 259, 260)
-                            : BoxModel(1000 + s, {x - half, y - half, z - half},
+    models.push_back(s == 3 ? SphereModel(kFirstStructureUid + s, {x, y, z}, half, 259, 260)
+                            : BoxModel(kFirstStructureUid + s, {x - half, y - half, z - half},
                                        {x + half, y + half, z + half}));
     m.elements.push_back({models.back().uid, static_cast<uint32_t>(models.back().text.size()),
                           models.back().points});
@@ -364,8 +377,8 @@ Manifest WriteAtlas(const std::string& base, const Geometry& g, int32_t structur
   for (size_t i = 0; i < models.size() && i < 3; ++i) m.sceneShown.push_back(models[i].uid);
   // And filled outlines: the square across the midline and three round structures.
   for (int32_t s : {5, 10, 16})
-    if (s < structures) m.sceneShown.push_back(1000 + s);
-  m.sceneShown.push_back(900);
+    if (s < structures) m.sceneShown.push_back(kFirstStructureUid + s);
+  m.sceneShown.push_back(kMidlineSquareUid);
   WriteSceneState(zodu + "Dazo" + std::to_string(g.area) + ".xml", (g.sliceStart + g.sliceEnd) / 2,
                   m.sceneShown,
                   std::sqrt(g.scaleX * g.scaleX + g.scaleY * g.scaleY + g.scaleZ * g.scaleZ));

@@ -14,6 +14,14 @@
 
 namespace atlasgen {
 
+// Structure s of the synthetic atlas has UID kFirstStructureUid + s: the info panel's table takes
+// no structure UID below 5,000,000. The two special outlines and the one layer UID without outlines
+// sit above the structures' range.
+constexpr int32_t kFirstStructureUid = 5000000;
+constexpr int32_t kMidlineSquareUid = 5900000;
+constexpr int32_t kOnePointUid = 5900001;
+constexpr int32_t kLayerOnlyUid = 5977777;
+
 struct Outline {
   int32_t slice = 0, layer = 0, uid = 0, pathNumber = 0, pathStep = 0, kind = 0, drawOrder = 0;
   std::string name;
@@ -42,10 +50,10 @@ enum class Fault {
   NegativeLayer,     // the first record's layer is -5
   CutMidRecord,      // a valid stream that ends inside the last record's points
   // Damage to the layer table L.tss instead of the outline file (WriteAtlas):
-  LayerTableHugeLayer,     // the first pair's layer is 2^31 - 1
-  LayerTableNegativeLayer, // the first pair's layer is -5
-  LayerTableHugeCount,     // a pair count of 2^31 - 1 over the real pairs
-  LayerTableCut,           // the file ends inside the last pair
+  LayerTableHugeLayer,      // the first pair's layer is 2^31 - 1
+  LayerTableNegativeLayer,  // the first pair's layer is -5
+  LayerTableHugeCount,      // a pair count of 2^31 - 1 over the real pairs
+  LayerTableCut,            // the file ends inside the last pair
 };
 
 struct Geometry {

@@ -26,7 +26,7 @@ std::vector<InfoTableRecord> DemoHierarchy(int32_t structures) {
       records.push_back(
           {1, kFirstSubGroupUid + sub / kSubGroupSize, RangeText("Group", sub, sub_end)});
       for (int32_t s = sub; s <= sub_end; ++s)
-        records.push_back({2, 1000 + s, "Structure " + std::to_string(s)});
+        records.push_back({2, kFirstStructureUid + s, "Structure " + std::to_string(s)});
     }
   }
   return records;

@@ -12,16 +12,16 @@ void PutLittleEndian(std::vector<uint8_t>& out, uint64_t value, int bytes) {
 }  // namespace
 
 std::vector<LogicTableRecord> DemoLogicRecords() {
-  // With the saved scene of area 5 (1003, 1005, 1010, 1013, 1016, 1023 shown) all but the last
-  // hold.
-  return {{70001, "1005 IMPLIES 1010"},
-          {70002, "1003 AND 1013 IMPLIES 1023"},
-          {70003, "1005 EQUALS 1016"},
-          {70004, "NOT (1000 OR 1001) IMPLIES 1002"},
-          {70005, "70010 IMPLIES (1020 AND NOT 1021)"},
-          {70010, "1010 OR 1016"},
-          {70006, "(1003 OR 1013)\r\nAND 1010 IMPLIES 1033 OR 1043"},
-          {70007, "1040 EQUALS 1050 AND 1060"}};
+  // With the saved scene of area 5 (5000003, 5000005, 5000010, 5000013, 5000016, 5000023 shown)
+  // all but the last hold.
+  return {{70001, "5000005 IMPLIES 5000010"},
+          {70002, "5000003 AND 5000013 IMPLIES 5000023"},
+          {70003, "5000005 EQUALS 5000016"},
+          {70004, "NOT (5000000 OR 5000001) IMPLIES 5000002"},
+          {70005, "70010 IMPLIES (5000020 AND NOT 5000021)"},
+          {70010, "5000010 OR 5000016"},
+          {70006, "(5000003 OR 5000013)\r\nAND 5000010 IMPLIES 5000033 OR 5000043"},
+          {70007, "5000040 EQUALS 5000050 AND 5000060"}};
 }
 
 std::vector<uint8_t> LogicTableBytes(const std::vector<LogicTableRecord>& records) {

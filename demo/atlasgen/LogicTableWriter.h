@@ -2,8 +2,8 @@
 // The atlas's logic statements ("Viewer/Zodu/I.tss"), stored plain: int32 count, then per record
 // an int64 key and the text as a length-prefixed string (uint32 length + 1, uint32 length, the
 // text, a zero byte), little-endian. The demo table speaks of the synthetic area's structures
-// (UID 1000 + s) and holds definitions, negations, a multi-line record and a statement that holds
-// with nothing shown. Any thread.
+// (UID 5000000 + s) and holds definitions, negations, a multi-line record and a statement that
+// holds with nothing shown. Any thread.
 #pragma once
 
 #include <cstdint>

@@ -1,10 +1,6 @@
 // atlasgen: writes a synthetic atlas under a folder and its manifest (FOLDER/manifest.json).
 //   atlasgen FOLDER [--slices N] [--structures N] [--fault NAME]
-// Faults write damaged outline files: only-uncompressed, empty, count-zero, truncated,
-// long-stream, wrong-key, negative-count, overlong-count, negative-points, overlong-points,
-// overlong-name, slices-out-of-order, layers-out-of-order, huge-layer, negative-layer,
-// cut-record; or a damaged layer table L.tss: layer-table-huge-layer,
-// layer-table-negative-layer, layer-table-huge-count, layer-table-cut.
+//   atlasgen --help | -h     the usage, with every fault and what it damages
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -13,32 +9,78 @@
 #include "atlasgen/AtlasWriter.h"
 #include "core/StringHelpers.h"
 
+namespace {
+
+struct FaultMode {
+  const char* name;
+  atlasgen::Fault fault;
+  const char* effect;
+};
+
+// Some modes write files the loader refuses, others files it reads as well as the plain atlas.
+const FaultMode kFaults[] = {
+    {"only-uncompressed", atlasgen::Fault::OnlyUncompressed,
+     "B<n>.zip alone, scrambled without compression and no B<n>.zip.tiny (the loader reads it)"},
+    {"empty", atlasgen::Fault::EmptyFile, "an empty B<n>.zip.tiny (refused)"},
+    {"count-zero", atlasgen::Fault::CountZero,
+     "a record count of 0: a count below 1 ends the load"},
+    {"truncated", atlasgen::Fault::TruncatedStream, "the compressed stream cut in half (refused)"},
+    {"long-stream", atlasgen::Fault::LongStream,
+     "a first name padded so the stream inflates to more than five times the file (the loader "
+     "reads it)"},
+    {"wrong-key", atlasgen::Fault::WrongKey, "scrambled with another seed (refused)"},
+    {"negative-count", atlasgen::Fault::NegativeCount, "a negative record count (refused)"},
+    {"overlong-count", atlasgen::Fault::OverlongCount,
+     "a record count far beyond the stream (refused)"},
+    {"negative-points", atlasgen::Fault::NegativePointCount,
+     "a negative point count in the first record (refused)"},
+    {"overlong-points", atlasgen::Fault::OverlongPointCount,
+     "a point count in the first record far beyond the stream (refused)"},
+    {"overlong-name", atlasgen::Fault::OverlongName,
+     "a name length above its stored byte count in the first record (refused)"},
+    {"slices-out-of-order", atlasgen::Fault::SlicesOutOfOrder,
+     "the first slice's records written after the last slice's (the loader reads it)"},
+    {"layers-out-of-order", atlasgen::Fault::LayersOutOfOrder,
+     "each slice's records written from the highest layer down (the loader reads it)"},
+    {"huge-layer", atlasgen::Fault::HugeLayer,
+     "the first record's layer is 2^31 - 1, above the highest layer (refused)"},
+    {"negative-layer", atlasgen::Fault::NegativeLayer,
+     "the first record's layer is -5 (the loader reads it; the outline joins no layer)"},
+    {"cut-record", atlasgen::Fault::CutMidRecord,
+     "a stream that ends inside the last record's points (refused)"},
+    {"layer-table-huge-layer", atlasgen::Fault::LayerTableHugeLayer,
+     "L.tss: the first pair's layer is 2^31 - 1 (that pair is skipped)"},
+    {"layer-table-negative-layer", atlasgen::Fault::LayerTableNegativeLayer,
+     "L.tss: the first pair's layer is -5 (read as it is)"},
+    {"layer-table-huge-count", atlasgen::Fault::LayerTableHugeCount,
+     "L.tss: a pair count of 2^31 - 1 over the real pairs (the whole pairs are read)"},
+    {"layer-table-cut", atlasgen::Fault::LayerTableCut,
+     "L.tss: the file ends inside the last pair (the whole pairs before it are read)"},
+};
+
+void PrintUsage(std::FILE* to) {
+  std::fprintf(to,
+               "usage: atlasgen FOLDER [--slices N] [--structures N] [--fault NAME]\n"
+               "       atlasgen --help | -h\n"
+               "Writes a synthetic atlas and FOLDER/manifest.json. Faults damage the outline "
+               "file of the body area or the layer table:\n");
+  for (const FaultMode& mode : kFaults) std::fprintf(to, "  %-20s %s\n", mode.name, mode.effect);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc < 2 || argc % 2 != 0) {
-    std::fprintf(stderr, "usage: atlasgen FOLDER [--slices N] [--structures N] [--fault NAME]\n");
+  if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+    PrintUsage(stdout);
+    return 0;
+  }
+  if (argc < 2 || argc % 2 != 0 || std::string(argv[1]).rfind("-", 0) == 0) {
+    PrintUsage(stderr);
     return 2;
   }
   using atlasgen::Fault;
-  const std::map<std::string, Fault> faults = {{"only-uncompressed", Fault::OnlyUncompressed},
-                                               {"empty", Fault::EmptyFile},
-                                               {"count-zero", Fault::CountZero},
-                                               {"truncated", Fault::TruncatedStream},
-                                               {"long-stream", Fault::LongStream},
-                                               {"wrong-key", Fault::WrongKey},
-                                               {"negative-count", Fault::NegativeCount},
-                                               {"overlong-count", Fault::OverlongCount},
-                                               {"negative-points", Fault::NegativePointCount},
-                                               {"overlong-points", Fault::OverlongPointCount},
-                                               {"overlong-name", Fault::OverlongName},
-                                               {"slices-out-of-order", Fault::SlicesOutOfOrder},
-                                               {"layers-out-of-order", Fault::LayersOutOfOrder},
-                                               {"huge-layer", Fault::HugeLayer},
-                                               {"negative-layer", Fault::NegativeLayer},
-                                               {"cut-record", Fault::CutMidRecord},
-                                               {"layer-table-huge-layer", Fault::LayerTableHugeLayer},
-                                               {"layer-table-negative-layer", Fault::LayerTableNegativeLayer},
-                                               {"layer-table-huge-count", Fault::LayerTableHugeCount},
-                                               {"layer-table-cut", Fault::LayerTableCut}};
+  std::map<std::string, Fault> faults;
+  for (const FaultMode& mode : kFaults) faults[mode.name] = mode.fault;
   atlasgen::Geometry geometry;
   int32_t structures = 300;
   Fault fault = Fault::None;
@@ -46,7 +88,9 @@ int main(int argc, char** argv) {
     const std::string option = argv[i], value = argv[i + 1];
     const bool count = IsInteger(value) && ToInt(value) > 0 && IntToString(ToInt(value)) == value;
     if (option == "--slices" && count) {
+      // The area's depth follows its slices, so the scan description stays consistent.
       geometry.sliceEnd = geometry.sliceStart + ToInt(value) - 1;
+      geometry.scaleZ = ToInt(value) * geometry.sliceThickness;
     } else if (option == "--structures" && count) {
       structures = ToInt(value);
     } else if (option == "--fault" && faults.count(value) != 0) {

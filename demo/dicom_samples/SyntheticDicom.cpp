@@ -49,7 +49,9 @@ std::shared_ptr<DcmDataset> MakeDataset(const SliceSpec& spec) {
   data->putAndInsertString(DCM_PatientName, spec.patientName.c_str());
   data->putAndInsertString(DCM_PatientSex, "F");
   data->putAndInsertString(DCM_StudyInstanceUID, spec.studyUid.c_str());
-  data->putAndInsertString(DCM_StudyDescription, "Synthetic study");
+  data->putAndInsertString(DCM_StudyDescription, spec.studyDescription.c_str());
+  PutIfGiven(*data, DCM_SeriesDescription, spec.seriesDescription);
+  PutIfGiven(*data, DCM_BodyPartExamined, spec.bodyPartExamined);
   data->putAndInsertString(DCM_SeriesInstanceUID, spec.seriesUid.c_str());
   data->putAndInsertString(DCM_SeriesNumber, "3");
   data->putAndInsertString(DCM_Modality, spec.modality.c_str());

@@ -19,6 +19,9 @@ struct SliceSpec {
   std::string studyUid = "1.2.826.0.1.3680043.9.7001.1";
   std::string seriesUid = "1.2.826.0.1.3680043.9.7001.1.1";
   std::string sopUid = "1.2.826.0.1.3680043.9.7001.1.1.1";  // "" leaves it out
+  std::string studyDescription = "Synthetic study";
+  std::string seriesDescription;  // "" leaves it out
+  std::string bodyPartExamined;   // "" leaves it out
   std::string modality = "CT";
   std::string position = "0\\0\\0";              // Image Position (Patient) as stored; "" leaves it out
   std::string orientation = "1\\0\\0\\0\\1\\0";  // axial; "" leaves it out

@@ -15,10 +15,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <numeric>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "dicom_samples/SyntheticDicom.h"
+#include "phantoms/ChestPhantom.h"
 #include "phantoms/Phantoms.h"
 #include "volume/BasicVolumeTexture.h"
 
@@ -26,9 +29,18 @@ namespace {
 const std::string kRoot = "1.2.826.0.1.3680043.9.7002";
 const std::string kCtSeries = kRoot + ".1.1";
 
+// The demo CT's field of view (mm): 0.7 mm pixels at 512 x 512.
+constexpr double kChestFieldOfView = 358.4;
+
+std::string Decimal(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6g", value);
+  return text;
+}
+
 struct Options {
-  int ct_slices = 48;
-  int ct_size = 64;
+  int ct_slices = 120;
+  int ct_size = 512;
   std::string output, base;
 };
 
@@ -58,9 +70,47 @@ SliceSpec BaseSlice(const std::string& series, int index, double z) {
   return spec;
 }
 
+// The demo patient: the chest phantom as a CT series of signed 16-bit values (HU + 1024, rescale
+// intercept -1024) over the whole chest height, in shuffled file order across three subfolders as
+// an export may leave it.
 void WriteCt(const Options& options) {
   const std::string folder = Folder(options.output, "ct");
-  Check(WriteCtLikeSeries(folder, kRoot + ".1", kCtSeries, options.ct_slices, options.ct_size), folder);
+  const phantoms::ChestPhantom chest;
+  const double pixel_mm = kChestFieldOfView / options.ct_size;
+  const double slice_mm = 2 * phantoms::kChestHalfHeight / options.ct_slices;
+  const double origin = -(options.ct_size - 1) / 2.0 * pixel_mm;
+  std::vector<int> order(static_cast<size_t>(options.ct_slices));
+  std::iota(order.begin(), order.end(), 0);
+  std::shuffle(order.begin(), order.end(), std::mt19937(7));
+  for (int file = 0; file < options.ct_slices; ++file) {
+    const int slice = order[static_cast<size_t>(file)];
+    const double z = -phantoms::kChestHalfHeight + (slice + 0.5) * slice_mm;
+    SliceSpec spec;
+    spec.patientId = "DEMO-0005";
+    spec.patientName = "DEMO^CHEST";
+    spec.studyUid = kRoot + ".1";
+    spec.studyDescription = "CT CHEST WITH CONTRAST";
+    spec.seriesUid = kCtSeries;
+    spec.seriesDescription = "Chest 2.5 mm soft tissue";
+    spec.bodyPartExamined = "CHEST";
+    spec.sopUid = kCtSeries + "." + std::to_string(slice + 1);
+    spec.instanceNumber = std::to_string(slice + 1);
+    spec.position = Decimal(origin) + "\\" + Decimal(origin) + "\\" + Decimal(z);
+    spec.pixelSpacing = Decimal(pixel_mm) + "\\" + Decimal(pixel_mm);
+    spec.sliceThickness = Decimal(slice_mm);
+    spec.columns = spec.rows = static_cast<uint16_t>(options.ct_size);
+    spec.isSigned = true;
+    spec.rescaleIntercept = "-1024";
+    spec.windowCenter = "40";
+    spec.windowWidth = "400";
+    const std::vector<float> hu = chest.AxialSlice(z, options.ct_size, pixel_mm);
+    spec.values.resize(hu.size());
+    for (size_t i = 0; i < hu.size(); ++i)
+      spec.values[i] = std::clamp(static_cast<int32_t>(std::lround(hu[i])) + 1024, -32768, 32767);
+    const std::string sub = Folder(folder, "part" + std::to_string(file % 3));
+    const std::string path = sub + "/" + std::to_string(file) + ".dcm";
+    Check(WriteDicomFile(path, spec), path);
+  }
 }
 
 // A series of count slices in one orientation, from index first on.

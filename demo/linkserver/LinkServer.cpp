@@ -300,12 +300,18 @@ std::string LinkServer::Answer(Connection& connection, const std::string& reques
 bool MisbehaviourKindNamed(const std::string& name, Misbehaviour::Kind& kind) {
   using Kind = Misbehaviour::Kind;
   static const std::pair<const char*, Kind> kNames[] = {
-      {"stall", Kind::kStall},           {"huge-announce", Kind::kHugeAnnounce},
-      {"drop", Kind::kDropAfterBytes},   {"short", Kind::kShortPacket},
-      {"oversize", Kind::kOversizeLength}, {"split", Kind::kSplitLength},
-      {"drip", Kind::kDrip},             {"wrong-prefix", Kind::kWrongPrefix},
-      {"wrong-name", Kind::kWrongName},  {"seed-short", Kind::kSeedTooShort},
-      {"seed-no-number", Kind::kSeedNoNumber}, {"other-file", Kind::kOtherFileName},
+      {"stall", Kind::kStall},
+      {"huge-announce", Kind::kHugeAnnounce},
+      {"drop", Kind::kDropAfterBytes},
+      {"short", Kind::kShortPacket},
+      {"oversize", Kind::kOversizeLength},
+      {"split", Kind::kSplitLength},
+      {"drip", Kind::kDrip},
+      {"wrong-prefix", Kind::kWrongPrefix},
+      {"wrong-name", Kind::kWrongName},
+      {"seed-short", Kind::kSeedTooShort},
+      {"seed-no-number", Kind::kSeedNoNumber},
+      {"other-file", Kind::kOtherFileName},
   };
   for (const auto& entry : kNames)
     if (name == entry.first) {
@@ -317,8 +323,9 @@ bool MisbehaviourKindNamed(const std::string& name, Misbehaviour::Kind& kind) {
 
 bool AnswerKindNamed(const std::string& name, AnswerKind& kind) {
   static const std::pair<const char*, AnswerKind> kNames[] = {
-      {"any", AnswerKind::kAny},   {"keep-alive", AnswerKind::kKeepAlive}, {"seed", AnswerKind::kSeed},
-      {"text", AnswerKind::kText}, {"file", AnswerKind::kFile},
+      {"any", AnswerKind::kAny},   {"keep-alive", AnswerKind::kKeepAlive},
+      {"seed", AnswerKind::kSeed}, {"text", AnswerKind::kText},
+      {"file", AnswerKind::kFile},
   };
   for (const auto& entry : kNames)
     if (name == entry.first) {
@@ -345,8 +352,7 @@ bool LinkServer::SendAnswer(Connection& connection, const std::string& payload, 
   const Kind rule = options_.misbehaviour.kind;
   const bool wireRule = rule == Kind::kDropAfterBytes || rule == Kind::kShortPacket ||
                         rule == Kind::kOversizeLength || rule == Kind::kHugeAnnounce ||
-                        rule == Kind::kSplitLength ||
-                        rule == Kind::kDrip || rule == Kind::kStall;
+                        rule == Kind::kSplitLength || rule == Kind::kDrip || rule == Kind::kStall;
   if (!wireRule || !ShouldMisbehave(kind)) return SendAll(socket, framed.data(), framed.size());
   const uint32_t bytes = options_.misbehaviour.bytes;
   switch (rule) {

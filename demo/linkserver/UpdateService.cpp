@@ -35,7 +35,8 @@ std::string ReadWhole(const std::filesystem::path& path) {
 
 }  // namespace
 
-bool SignUpdateFolder(const std::string& folder, const std::string& private_key_hex, int64_t version) {
+bool SignUpdateFolder(const std::string& folder, const std::string& private_key_hex,
+                      int64_t version) {
   std::vector<ManifestEntry> entries;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
     if (!entry.is_regular_file() || entry.path().filename() == "update.manifest") continue;

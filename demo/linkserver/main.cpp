@@ -60,21 +60,26 @@ int main(int argc, char** argv) {
     } else if (name == "--config-folder") {
       configFolder = value;
     } else if (name == "--misbehave" || name == "--on") {
-      const bool known = name == "--on" ? linkserver::AnswerKindNamed(value, options.misbehaviour.on)
-                                        : linkserver::MisbehaviourKindNamed(value, options.misbehaviour.kind);
+      const bool known = name == "--on"
+                             ? linkserver::AnswerKindNamed(value, options.misbehaviour.on)
+                             : linkserver::MisbehaviourKindNamed(value, options.misbehaviour.kind);
       if (!known) {
-        std::fprintf(stderr, "%s %s: not a name it knows (see LinkServer.h)\n", name.c_str(), value.c_str());
+        std::fprintf(stderr, "%s %s: not a name it knows (see LinkServer.h)\n", name.c_str(),
+                     value.c_str());
         return 2;
       }
     } else if (name == "--bytes" || name == "--times") {
       char* end = nullptr;
       const long long number = std::strtoll(value.c_str(), &end, 10);
-      if (*end != '\0' || value.empty() || number < (name == "--times" ? -1 : 0) || number > 0xFFFFFFFFll) {
+      if (*end != '\0' || value.empty() || number < (name == "--times" ? -1 : 0) ||
+          number > 0xFFFFFFFFll) {
         std::fprintf(stderr, "%s %s: expected a whole number\n", name.c_str(), value.c_str());
         return 2;
       }
-      if (name == "--bytes") options.misbehaviour.bytes = static_cast<uint32_t>(number);
-      else options.misbehaviour.times = static_cast<int32_t>(number);
+      if (name == "--bytes")
+        options.misbehaviour.bytes = static_cast<uint32_t>(number);
+      else
+        options.misbehaviour.times = static_cast<int32_t>(number);
     } else {
       std::fprintf(stderr, "unknown option %s\n", name.c_str());
       return 2;

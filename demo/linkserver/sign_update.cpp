@@ -18,7 +18,8 @@
 
 int main(int argc, char** argv) {
   if (argc != 3 && argc != 4) {
-    std::fprintf(stderr, "usage: %s --new-key KEYFILE | %s FOLDER KEYFILE [VERSION]\n", argv[0], argv[0]);
+    std::fprintf(stderr, "usage: %s --new-key KEYFILE | %s FOLDER KEYFILE [VERSION]\n", argv[0],
+                 argv[0]);
     return 2;
   }
   const std::string first = argv[1];

@@ -33,9 +33,9 @@ class ObjectState;
 class Slider;
 struct TumorRecord;
 
-// The smallest structure UID a table record may carry. The project's atlas numbers its structures
-// from 1000 (the generator's atlas and the program's tests share that numbering).
-constexpr int32_t kSmallestTableUid = 1000;
+// The smallest structure UID a table record may carry: a record below it is a misread or foreign
+// row, never placed as a structure.
+constexpr int32_t kSmallestTableUid = 5000000;
 // The deepest level a table record may carry.
 constexpr int32_t kDeepestTableLevel = 50;
 // The body areas whose tables the hierarchy reads: 1 to kLastTableArea.

@@ -88,9 +88,9 @@ TEST_F(BodyAreaLoadingTest, TheLoadedRecordsAreTheWrittenOnesInSceneUnits) {
     }
   }
   EXPECT_EQ(next, shown.size());
-  EXPECT_EQ(ObjectStateRegistry::GetOrCreate(1001)->Color,
+  EXPECT_EQ(ObjectStateRegistry::GetOrCreate(5000001)->Color,
             (Rgba{255, 255, 255, 255}));  // layer 2: no colour
-  EXPECT_EQ(ObjectStateRegistry::GetOrCreate(1004)->Color, (Rgba{40, 50, 60, 255}));  // layer 1
+  EXPECT_EQ(ObjectStateRegistry::GetOrCreate(5000004)->Color, (Rgba{40, 50, 60, 255}));  // layer 1
   EXPECT_FALSE(area->SliceRecords[0]->Layers[1]->Outlines.empty());
   EXPECT_TRUE(Logged("Get Data: Body Area 5 Loading"));
 }

@@ -9,11 +9,11 @@
 
 #include <tinyxml.h>
 
+#include "KeyScene.h"
 #include "atlas/ClipPlaneForm.h"
 #include "atlas/ClipPlaneRecord.h"
 #include "atlas/ClipPlaneSettings.h"
 #include "atlas/ClipPreview.h"
-#include "KeyScene.h"
 #include "gui/CheckBox.h"
 #include "gui/MouseEventArgs.h"
 #include "gui/Slider.h"

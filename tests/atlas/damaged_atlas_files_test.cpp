@@ -22,8 +22,9 @@
 #include "support/TempFolder.h"
 
 #if defined(__SANITIZE_ADDRESS__)
-extern "C" int __sanitizer_install_malloc_and_free_hooks(
-    void (*malloc_hook)(const volatile void*, std::size_t), void (*free_hook)(const volatile void*));
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*,
+                                                                             std::size_t),
+                                                         void (*free_hook)(const volatile void*));
 #endif
 
 namespace {
@@ -35,8 +36,7 @@ class LargestAllocation {
  public:
   LargestAllocation() {
 #if defined(__SANITIZE_ADDRESS__)
-    static const bool installed =
-        __sanitizer_install_malloc_and_free_hooks(&Record, &Freed) != 0;
+    static const bool installed = __sanitizer_install_malloc_and_free_hooks(&Record, &Freed) != 0;
     measured_ = installed;
 #endif
     Largest() = 0;
@@ -115,13 +115,14 @@ TEST_F(DamagedAtlasFilesTest, DamagedOutlineFilesLoadOrRefuseWithinTheirSize) {
 TEST_F(DamagedAtlasFilesTest, DamagedLayerTablesKeepWhatIsSound) {
   const struct {
     Fault fault;
-    int32_t first_layer;  // the first pair is UID 1000, layer 1 when sound
-    bool last_pair_kept;  // UID 777777, layer 2
+    int32_t first_layer;  // the first pair is UID 5000000, layer 1 when sound
+    bool last_pair_kept;  // UID 5977777, layer 2
     const char* logged;
   } cases[] = {
-      {Fault::LayerTableHugeLayer, -1, true, "UID 1000: layer 2147483647 is above the highest"},
+      {Fault::LayerTableHugeLayer, -1, true, "UID 5000000: layer 2147483647 is above the highest"},
       {Fault::LayerTableNegativeLayer, -5, true, "Layers: Initializing"},
-      {Fault::LayerTableHugeCount, 1, true, "pair 5: the file is cut short there; the 5 whole records"},
+      {Fault::LayerTableHugeCount, 1, true,
+       "pair 5: the file is cut short there; the 5 whole records"},
       {Fault::LayerTableCut, 1, false, "pair 4: the file is cut short there; the 4 whole records"},
   };
   for (const auto& c : cases) {
@@ -130,9 +131,9 @@ TEST_F(DamagedAtlasFilesTest, DamagedLayerTablesKeepWhatIsSound) {
     atlasgen::WriteAtlas(folder.Path(), geometry, 16, c.fault);
     LargestAllocation largest;
     LoadLayers();
-    EXPECT_EQ(ObjectStateRegistry::GetOrCreate(1000)->Layer, c.first_layer);
-    EXPECT_EQ(ObjectStateRegistry::GetOrCreate(1005)->Layer, 3);
-    EXPECT_EQ(ObjectStateRegistry::GetOrCreate(777777)->Layer, c.last_pair_kept ? 2 : -1);
+    EXPECT_EQ(ObjectStateRegistry::GetOrCreate(5000000)->Layer, c.first_layer);
+    EXPECT_EQ(ObjectStateRegistry::GetOrCreate(5000005)->Layer, 3);
+    EXPECT_EQ(ObjectStateRegistry::GetOrCreate(5977777)->Layer, c.last_pair_kept ? 2 : -1);
     EXPECT_TRUE(Logged(c.logged)) << c.logged;
     if (largest.Measured()) {
       EXPECT_LT(largest.Bytes(), kAllocationBound);

@@ -69,7 +69,11 @@ TEST_F(KeyViewCutTest, TheKeptCutEqualsAFreshOneAfterEveryChange) {
     bool remade;
   } cases[] = {
       {"nothing", [](BodyArea&) {}, false},
-      {"a colour (drawing reads it)", [](BodyArea&) { State(51)->Color = {1, 2, 3, 255}; }, false},
+      {"a colour (drawing reads it)",
+       [](BodyArea&) {
+         State(51)->Color = {1, 2, 3, 255};
+       },
+       false},
       {"the slice moves", [](BodyArea& area) { area.SliceUp(); }, false},
       {"the cut moves", [](BodyArea& area) { area.Cursor[0] = area.Cursor[1] = 25; }, true},
       {"the placement moves the atlas under the cut",
@@ -79,11 +83,14 @@ TEST_F(KeyViewCutTest, TheKeptCutEqualsAFreshOneAfterEveryChange) {
          area.Update(CurrentSettings().get(), 0, false);
        },
        true},
-      {"a highlight on a structure shown on both sides", [](BodyArea&) { State(51)->Highlighted = true; }, false},
+      {"a highlight on a structure shown on both sides",
+       [](BodyArea&) { State(51)->Highlighted = true; }, false},
       {"a highlight through the registry",
        [](BodyArea&) { ObjectStateRegistry::Highlight(State(53), false); }, true},
-      {"a highlight set on the structure, no counter", [](BodyArea&) { State(53)->Highlighted = false; }, true},
-      {"a side hidden on the structure, no counter", [](BodyArea&) { State(51)->ShowRight = false; }, true},
+      {"a highlight set on the structure, no counter",
+       [](BodyArea&) { State(53)->Highlighted = false; }, true},
+      {"a side hidden on the structure, no counter",
+       [](BodyArea&) { State(51)->ShowRight = false; }, true},
       {"the extent moves the midline", [](BodyArea& area) { area.ScaleX = 40; }, true},
       {"an outline's points moved",
        [](BodyArea& area) {
@@ -93,19 +100,18 @@ TEST_F(KeyViewCutTest, TheKeptCutEqualsAFreshOneAfterEveryChange) {
        },
        true},
       {"an outline added to a record",
-       [](BodyArea& area) {
-         AddSquareOutline(*area.SliceRecords[7], 51, 1, 20, 20, 10);
-       },
-       true},
+       [](BodyArea& area) { AddSquareOutline(*area.SliceRecords[7], 51, 1, 20, 20, 10); }, true},
       {"a slice record added",
        [](BodyArea& area) {
          area.SliceRecords.push_back(std::make_unique<SliceRecord>(&area, 5, 10));
          AddSquareOutline(*area.SliceRecords.back(), 52, 2, 5, 5, 30);
        },
        true},
-      {"a model attached drops the structure's outlines", [&](BodyArea&) { attach_model(51); }, true},
+      {"a model attached drops the structure's outlines", [&](BodyArea&) { attach_model(51); },
+       true},
       {"the wireframe switch (it adds hidden outlines of layer 0)",
-       [](BodyArea&) { CurrentSettings()->DrawWireframe = !CurrentSettings()->DrawWireframe; }, true},
+       [](BodyArea&) { CurrentSettings()->DrawWireframe = !CurrentSettings()->DrawWireframe; },
+       true},
       {"the records cleared", [](BodyArea& area) { area.CleanUp(); }, true},
   };
   for (const bool sagittal : {true, false}) {

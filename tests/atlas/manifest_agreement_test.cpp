@@ -50,7 +50,7 @@ TEST(ManifestAgreement, TheLoadersReadWhatTheManifestSaysWasWritten) {
     }
     EXPECT_EQ(area->SliceRecords.size(), 5u);
     // Avoidance structures are yellow, coloured structures take the table's first colour.
-    EXPECT_EQ(ObjectStateRegistry::GetOrCreate(1002)->Color, (Rgba{255, 255, 0, 255}));
+    EXPECT_EQ(ObjectStateRegistry::GetOrCreate(5000002)->Color, (Rgba{255, 255, 0, 255}));
     const auto& first = manifest.structureColors.front();
     const std::array<int, 4>& c = first.second;
     EXPECT_EQ(ObjectStateRegistry::GetOrCreate(first.first)->Color,

@@ -6,21 +6,21 @@
 #include <algorithm>
 #include <fstream>
 
+#include "KeyScene.h"
 #include "atlas/DataDazo.h"
 #include "atlas/FrameTimer.h"
 #include "atlas/KeyboardMotion.h"
-#include "KeyScene.h"
 #include "atlas/ObjectStateRegistry.h"
 #include "atlasgen/AtlasWriter.h"
 #include "core/SHA1.h"
 #include "core/log_capture.h"
 #include "gui/Label.h"
 #include "gui/MessageBoxForm.h"
-#include "support/ScopedGuiState.h"
 #include "gui/MouseEventArgs.h"
 #include "gui/WindowState.h"
 #include "platform/VirtualKeys.h"
 #include "support/ScopedBaseFolder.h"
+#include "support/ScopedGuiState.h"
 #include "support/TempFolder.h"
 #include "volume/BasicVolumeTexture.h"
 #include "volume/VolumeTexture.h"

@@ -22,11 +22,13 @@ TEST(ProgramSettingsFile, UsableLinesSetTheirRowsAndEveryOtherLineIsReportedAndL
                    "  DicomAETitle=VEXA_TEST  \n"
                    "DicomMaxAssociations = 9000\n"
                    "DicomDimseTimeout = 12 seconds\n"
-                   "UpdatePublicKey = " + std::string(64, 'a') + "\n"
-                   "UploadLogs = 1\n"
-                   "NoSuchSetting = 1\n"
-                   "just words\n"
-                   "SocketTimeoutMs = 2500\n");
+                   "UpdatePublicKey = " +
+                       std::string(64, 'a') +
+                       "\n"
+                       "UploadLogs = 1\n"
+                       "NoSuchSetting = 1\n"
+                       "just words\n"
+                       "SocketTimeoutMs = 2500\n");
   std::vector<std::string> problems;
   LoadProgramSettings(folder / "settings.cfg", &problems);
 
@@ -35,11 +37,14 @@ TEST(ProgramSettingsFile, UsableLinesSetTheirRowsAndEveryOtherLineIsReportedAndL
   EXPECT_EQ(SettingText(settings::kUpdatePublicKey), std::string(64, 'a'));
   EXPECT_EQ(SettingInteger(settings::kUploadLogs), 1);
   EXPECT_EQ(SettingInteger(settings::kSocketTimeoutMs), 2500);
-  EXPECT_EQ(SettingInteger(settings::kDicomMaxAssociations), settings::kDicomMaxAssociations.defaultInteger)
+  EXPECT_EQ(SettingInteger(settings::kDicomMaxAssociations),
+            settings::kDicomMaxAssociations.defaultInteger)
       << "out of range";
-  EXPECT_EQ(SettingInteger(settings::kDicomDimseTimeout), settings::kDicomDimseTimeout.defaultInteger)
+  EXPECT_EQ(SettingInteger(settings::kDicomDimseTimeout),
+            settings::kDicomDimseTimeout.defaultInteger)
       << "not a whole number";
-  EXPECT_EQ(SettingInteger(settings::kDicomRequestTimeout), settings::kDicomRequestTimeout.defaultInteger)
+  EXPECT_EQ(SettingInteger(settings::kDicomRequestTimeout),
+            settings::kDicomRequestTimeout.defaultInteger)
       << "not in the file";
 
   ASSERT_EQ(problems.size(), 4u);

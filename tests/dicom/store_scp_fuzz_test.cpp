@@ -110,8 +110,9 @@ TEST(StoreSCPFuzz, DamagedConversationsLeaveTheReceiverWhole) {
   const double seconds = seconds_text != nullptr ? std::atof(seconds_text) : 0.0;
   const auto start = std::chrono::steady_clock::now();
   const char* seed_text = std::getenv("VEXA_DICOM_FUZZ_SEED");
-  const uint32_t seed = seed_text != nullptr ? static_cast<uint32_t>(std::strtoul(seed_text, nullptr, 10))
-                                             : std::random_device()();
+  const uint32_t seed = seed_text != nullptr
+                            ? static_cast<uint32_t>(std::strtoul(seed_text, nullptr, 10))
+                            : std::random_device()();
   std::printf("seed %u (VEXA_DICOM_FUZZ_SEED=%u replays this run)\n", seed, seed);
   std::mt19937 random(seed);
   const std::string filler(1 << 20, '\x5a');

@@ -146,9 +146,9 @@ TEST(StoreSCP, AnyCalledAETitleIsAnsweredUnlessTheCheckIsOnAndCallingTitlesFollo
     const char* calling;
     bool answered;
   } cases[] = {
-      {false, "RODUVAZUVOR", "GOODSENDER", true},  {false, "SOMEONEELSE", "GOODSENDER", true},
-      {false, "ANY_PACS", "OTHERSENDER", true},    {false, "RODUVAZUVOR", "STRANGER", false},
-      {true, "RODUVAZUVOR", "GOODSENDER", true},   {true, "SOMEONEELSE", "GOODSENDER", false},
+      {false, "RODUVAZUVOR", "GOODSENDER", true}, {false, "SOMEONEELSE", "GOODSENDER", true},
+      {false, "ANY_PACS", "OTHERSENDER", true},   {false, "RODUVAZUVOR", "STRANGER", false},
+      {true, "RODUVAZUVOR", "GOODSENDER", true},  {true, "SOMEONEELSE", "GOODSENDER", false},
       {true, "RODUVAZUVOR", "STRANGER", false},
   };
   for (const bool check : {false, true}) {
@@ -180,10 +180,12 @@ TEST(StoreSCP, AnyCalledAETitleIsAnsweredUnlessTheCheckIsOnAndCallingTitlesFollo
       EXPECT_EQ(refused.Rejection().reason, ASC_REASON_SU_CALLEDAETITLENOTRECOGNIZED);
     } else {
       EXPECT_FALSE(log.Contains("Bad Called AE Title"));
-      EXPECT_TRUE(log.Contains("Association Accepted from peer 127.0.0.1 (calling AE title GOODSENDER, "
-                               "called AE title SOMEONEELSE)"));
+      EXPECT_TRUE(
+          log.Contains("Association Accepted from peer 127.0.0.1 (calling AE title GOODSENDER, "
+                       "called AE title SOMEONEELSE)"));
     }
-    EXPECT_TRUE(log.Contains("Association Rejected: Calling AE Title Not Allowed: STRANGER (peer 127.0.0.1"));
+    EXPECT_TRUE(log.Contains(
+        "Association Rejected: Calling AE Title Not Allowed: STRANGER (peer 127.0.0.1"));
   }
 }
 
@@ -448,7 +450,8 @@ TEST(StoreSCP, AnAssociationEndsAtItsDeadlineAndAPeerStaysWithinItsOwnLimit) {
     TestAssociation third(receiver.Port(), request);
     ASSERT_FALSE(third.Accepted());
     EXPECT_EQ(third.Rejection().result, ASC_RESULT_REJECTEDTRANSIENT);
-    EXPECT_TRUE(log.WaitFor("Association Rejected: 2 associations at once from peer 127.0.0.1 already"));
+    EXPECT_TRUE(
+        log.WaitFor("Association Rejected: 2 associations at once from peer 127.0.0.1 already"));
   }
   EXPECT_EQ(first.Echo(), 0) << "a message does not extend the deadline, but is answered before it";
   EXPECT_TRUE(first.WaitForPeerAbort()) << "cut at its deadline, long before the message time-out";

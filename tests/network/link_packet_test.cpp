@@ -220,7 +220,8 @@ TEST(LinkPacketRead, TheBufferGrowsWithTheBytesThatArriveNotWithTheAnnouncedLeng
   } cases[] = {{"nothing after the length", 0}, {"ten bytes", 10}, {"300 KiB", 300 * 1024}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    Bytes stream = {kAnnounced & 0xFF, kAnnounced >> 8 & 0xFF, kAnnounced >> 16 & 0xFF, kAnnounced >> 24};
+    Bytes stream = {kAnnounced & 0xFF, kAnnounced >> 8 & 0xFF, kAnnounced >> 16 & 0xFF,
+                    kAnnounced >> 24};
     const std::string payload = Pattern(c.sent);
     stream.insert(stream.end(), payload.begin(), payload.end());
     ScriptedReceiver receiver{stream, {}};

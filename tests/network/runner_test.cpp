@@ -195,19 +195,23 @@ TEST(Runner, TheProgramsRunnerTakesTheUpdateKeyFromTheSettingsFile) {
     SCOPED_TRACE(c.label);
     TempFolder update;
     update.WriteFile("tool.dat", "tool v2");
-    if (c.signer != nullptr) ASSERT_TRUE(linkserver::SignUpdateFolder(update.Path(), c.signer->secret, c.version));
+    if (c.signer != nullptr)
+      ASSERT_TRUE(linkserver::SignUpdateFolder(update.Path(), c.signer->secret, c.version));
     UpdateService one({0, update.Path(), "", false}), two({0, update.Path(), "", false});
     ASSERT_TRUE(one.Start());
     ASSERT_TRUE(two.Start());
     UpdateRun run;
     run.base.WriteFile("Viewer/tool.dat", "tool v1");
-    if (c.installed_version != nullptr) run.base.WriteFile("Viewer/update.version", c.installed_version);
-    run.base.WriteFile("Viewer/settings.cfg", "# the update key\nUpdatePublicKey = " + ours.open + "\n");
+    if (c.installed_version != nullptr)
+      run.base.WriteFile("Viewer/update.version", c.installed_version);
+    run.base.WriteFile("Viewer/settings.cfg",
+                       "# the update key\nUpdatePublicKey = " + ours.open + "\n");
     LoadProgramSettings(run.base / "Viewer/settings.cfg");
     RunnerOptions options = Runner::DefaultRunnerOptions();
     ResetProgramSettings();
     EXPECT_EQ(options.publicKeyHex, ours.open);
-    const RunnerOptions network = run.Options("", {{"one.test", one.Port()}, {"two.test", two.Port()}});
+    const RunnerOptions network =
+        run.Options("", {{"one.test", one.Port()}, {"two.test", two.Port()}});
     options.baseFolder = network.baseFolder;
     options.portOf = network.portOf;
     options.resolver = network.resolver;

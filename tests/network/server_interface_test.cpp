@@ -291,7 +291,8 @@ TEST(ServerInterface, ThePanelDetailListsAtlasDatesInOrderThenTheLinkAndTheCount
   const std::string expected =
       "5 Last Update: " + FileTimeText(atlas / "B5.zip.tiny") + "\n" +
       "7 Last Update: " + FileTimeText(atlas / "B7.zip.tiny") + "\n" +
-      "Local Address:  ()\nDICOM Receiver: port 11112\nServers: 0\n\n\nSemaphores: " + std::to_string(LiveSemaphoreCount()) +
+      "Local Address:  ()\nDICOM Receiver: port 11112\nServers: 0\n\n\nSemaphores: " +
+      std::to_string(LiveSemaphoreCount()) +
       "\nCritical Sections: " + std::to_string(LiveLockCount()) + "\n";
   EXPECT_EQ(NetworkDetailText(server, atlas.Path(), 11112), expected);
   const std::string silent = NetworkDetailText(server, atlas.Path(), -1);
@@ -333,8 +334,8 @@ TEST(ServerInterface, DeletionDoesNotWaitForALookUpAndAStoppingClientStartsNone)
   std::mutex mutex;
   std::condition_variable changed;
   bool in_lookup = false, released = false;
-  ServerInterfaceOptions options = OptionsFor(base.Path(), {{"stuck.test", ClosedLoopbackPort()},
-                                                            {"free.test", ClosedLoopbackPort()}});
+  ServerInterfaceOptions options = OptionsFor(
+      base.Path(), {{"stuck.test", ClosedLoopbackPort()}, {"free.test", ClosedLoopbackPort()}});
   options.stopTimeoutMs = 300;
   options.seamsFor = [&](const std::string& host) {
     WinsockClient::Seams seams = LoopbackSeams(ClosedLoopbackPort());
@@ -371,7 +372,8 @@ TEST(ServerInterface, DeletionDoesNotWaitForALookUpAndAStoppingClientStartsNone)
   changed.notify_all();
   deleting.join();
   EXPECT_TRUE(returned) << "the deletion waited for the look-up";
-  EXPECT_NE(LogText(deleting_log).find("The client thread of stuck.test did not stop in time and is left behind"),
+  EXPECT_NE(LogText(deleting_log)
+                .find("The client thread of stuck.test did not stop in time and is left behind"),
             std::string::npos);
 
   // Interrupted before its connect: the look-up is never made.

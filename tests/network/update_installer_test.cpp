@@ -51,9 +51,10 @@ TEST(UpdateInstaller, InstallsOnlyASignedUntouchedUpdate) {
     quarantine.WriteFile("Download/tool.dat", "tool v2");
     quarantine.WriteFile("Modules/m.bin", std::string("\0mod", 4));
     quarantine.WriteFile("Download/stray.exe", "not listed");
-    std::string manifest = SignedManifestText(
-        ManifestBody(1, {EntryFor("Download/tool.dat", "tool v2"), EntryFor("Modules/m.bin", std::string("\0mod", 4))}),
-        ours.secret);
+    std::string manifest =
+        SignedManifestText(ManifestBody(1, {EntryFor("Download/tool.dat", "tool v2"),
+                                            EntryFor("Modules/m.bin", std::string("\0mod", 4))}),
+                           ours.secret);
     ASSERT_FALSE(manifest.empty());
     c.spoil(quarantine, manifest, ours, theirs);
     if (!manifest.empty()) quarantine.WriteFile(kUpdateManifestPath, manifest);
@@ -65,7 +66,9 @@ TEST(UpdateInstaller, InstallsOnlyASignedUntouchedUpdate) {
       EXPECT_EQ(result.files, 2);
       EXPECT_EQ(ReadWholeFile(base / "Viewer/tool.dat"), "tool v2");
       EXPECT_EQ(ReadWholeFile(base / "Modules/m.bin"), std::string("\0mod", 4));
-      EXPECT_EQ(RelativePathsUnder(base.Path()), (std::set<std::string>{"Viewer", "Viewer/tool.dat", "Viewer/update.version", "Modules", "Modules/m.bin"}))
+      EXPECT_EQ(RelativePathsUnder(base.Path()),
+                (std::set<std::string>{"Viewer", "Viewer/tool.dat", "Viewer/update.version",
+                                       "Modules", "Modules/m.bin"}))
           << "the unlisted file and the manifest are not installed";
       EXPECT_EQ(InstalledUpdateVersion(base.Path()), 1);
     } else {
@@ -86,8 +89,8 @@ TEST(UpdateInstaller, AnUpdateNotNewerThanTheInstalledOneIsARefusedReplay) {
     const char* version_line;
     bool expected;
   } cases[] = {
-      {nullptr, "version 1", true}, {"1\n", "version 1", false}, {"1\n", "version 2", true},
-      {"3\n", "version 2", false}, {"garbage", "version 1", true}, {nullptr, "version 0", false},
+      {nullptr, "version 1", true},  {"1\n", "version 1", false},    {"1\n", "version 2", true},
+      {"3\n", "version 2", false},   {"garbage", "version 1", true}, {nullptr, "version 0", false},
       {nullptr, "version x", false}, {nullptr, "", false},
   };
   for (const auto& c : cases) {
@@ -110,10 +113,12 @@ TEST(UpdateManifest, RefusesLinesThatCouldPlaceAFileOutsideAndKeysThatAreNotKeys
   const Keys keys;
   for (const char* path : {"../evil", "/etc/evil", "Download/../../evil", "a\\..\\b"}) {
     SCOPED_TRACE(path);
-    const std::string text = SignedManifestText(ManifestBody(1, {EntryFor(path, "x")}), keys.secret);
+    const std::string text =
+        SignedManifestText(ManifestBody(1, {EntryFor(path, "x")}), keys.secret);
     EXPECT_FALSE(VerifyManifest(text, keys.open).accepted);
   }
-  const std::string fine = SignedManifestText(ManifestBody(1, {EntryFor("Viewer/a", "x")}), keys.secret);
+  const std::string fine =
+      SignedManifestText(ManifestBody(1, {EntryFor("Viewer/a", "x")}), keys.secret);
   EXPECT_TRUE(VerifyManifest(fine, keys.open).accepted);
   EXPECT_FALSE(VerifyManifest(fine, "").accepted) << "no key set: nothing is trusted";
   EXPECT_FALSE(VerifyManifest(fine, keys.open.substr(2) + "zz").accepted);

@@ -1,14 +1,14 @@
 // tools/InfoPanelFixture.h
 // A document with a fake scene that has body area 3 open, the hierarchy table of area 3 under the
 // base folder and names for its structures:
-//   row  text           UID   level
-//   0    Organs         5100  0      (a group: no outlines of its own)
-//   1    Liver          5101  1
-//   2    Kidneys        5102  1      (a group)
-//   3    Left kidney    5103  2
-//   4    Right kidney   5104  2
-//   5    Vessels        5200  0      (a group)
-//   6    Aorta          5201  1
+//   row  text           UID      level
+//   0    Organs         5005100  0      (a group: no outlines of its own)
+//   1    Liver          5005101  1
+//   2    Kidneys        5005102  1      (a group)
+//   3    Left kidney    5005103  2
+//   4    Right kidney   5005104  2
+//   5    Vessels        5005200  0      (a group)
+//   6    Aorta          5005201  1
 // Liver, the kidneys and the aorta get an outline each, so that only the groups pass changes on.
 // Rows are 22 pixels high (the mono default font's 18 + 4).
 #pragma once
@@ -39,7 +39,7 @@ class InfoPanelFixture : public DocumentFixture {
       StructureNames().byUid[record.uid] = entry.get();
       StructureNames().entries.push_back(std::move(entry));
     }
-    for (int32_t uid : {5101, 5103, 5104, 5201}) {
+    for (int32_t uid : {5005101, 5005103, 5005104, 5005201}) {
       outlines.push_back(std::make_unique<BezierObject>());
       ObjectStateRegistry::GetOrCreate(uid)->Outlines.push_back(outlines.back().get());
     }
@@ -50,9 +50,9 @@ class InfoPanelFixture : public DocumentFixture {
   }
 
   static std::vector<atlasgen::InfoTableRecord> Records() {
-    return {{0, 5100, "Organs"},      {1, 5101, "Liver"},        {1, 5102, "Kidneys"},
-            {2, 5103, "Left kidney"}, {2, 5104, "Right kidney"}, {0, 5200, "Vessels"},
-            {1, 5201, "Aorta"}};
+    return {{0, 5005100, "Organs"},      {1, 5005101, "Liver"},        {1, 5005102, "Kidneys"},
+            {2, 5005103, "Left kidney"}, {2, 5005104, "Right kidney"}, {0, 5005200, "Vessels"},
+            {1, 5005201, "Aorta"}};
   }
   void WriteTable(int32_t area, const std::vector<atlasgen::InfoTableRecord>& records) const {
     atlasgen::WriteInfoTable(base / ("Viewer/Zodu/pallisform" + std::to_string(area) + ".tss"),

@@ -29,9 +29,9 @@ TEST(DemoPages, MarkedLinesHoldOnlyTheirMarkerAndLinkToDemoStructures) {
       EXPECT_EQ(line.find_first_not_of(" \t"), start) << "words before the marker are dropped";
       EXPECT_EQ(line.find_last_not_of(" \t"), end) << "words after the marker are dropped";
       if (parsed.kind == PageElementKind::StructureLink) {
-        // The demo atlas names its structures 1000 + s.
-        EXPECT_GE(parsed.uid, 1000);
-        EXPECT_LT(parsed.uid, 2000);
+        // The demo atlas numbers its structures from 5,000,000.
+        EXPECT_GE(parsed.uid, 5000000);
+        EXPECT_LT(parsed.uid, 5001000);
       }
       if (parsed.kind == PageElementKind::WebLink)
         EXPECT_TRUE(platform::IsOpenableWebLink(parsed.target));

@@ -32,10 +32,10 @@ class InfoDocumentLinksTest : public InfoPanelFixture {
 TEST_F(InfoDocumentLinksTest, TheScenesStructureActionsReachThePanel) {
   ASSERT_NE(info, nullptr);
   info->SetBodyArea(kArea);
-  TheStructureClickHooks().setSubtreeShown(5102, true);
-  for (int32_t uid : {5102, 5103, 5104}) EXPECT_EQ(Sides(uid), "LR") << uid;
+  TheStructureClickHooks().setSubtreeShown(5005102, true);
+  for (int32_t uid : {5005102, 5005103, 5005104}) EXPECT_EQ(Sides(uid), "LR") << uid;
   EXPECT_FALSE(Find(info->InfoList()->CurrentRoot(), "Kidneys")->Expanded());
-  TheStructureClickHooks().expandInfo(5103);
+  TheStructureClickHooks().expandInfo(5005103);
   EXPECT_TRUE(Find(info->InfoList()->CurrentRoot(), "Organs")->Expanded());
   EXPECT_TRUE(Find(info->InfoList()->CurrentRoot(), "Kidneys")->Expanded());
 }
@@ -62,7 +62,7 @@ TEST_F(InfoDocumentLinksTest, TheKeyViewsKeepTheNameTheyAreGivenAcrossFrames) {
   ASSERT_NE(key, nullptr);
   NameEntry liver_name;
   liver_name.Name = "Liver";
-  ObjectState* liver = ObjectStateRegistry::GetOrCreate(5101);
+  ObjectState* liver = ObjectStateRegistry::GetOrCreate(5005101);
   liver->NameEntry = &liver_name;
   const struct {
     const char* who;

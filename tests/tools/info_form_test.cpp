@@ -60,7 +60,7 @@ TEST_F(InfoFormTest, ExpandAndReduceMoveTheOpenLevelWithinItsEnds) {
 }
 
 TEST_F(InfoFormTest, TheFlatListTakesTheHierarchysPlaceAndIsRebuilt) {
-  SetObjectVisibility(State(5201), true, true, true, false);
+  SetObjectVisibility(State(5005201), true, true, true, false);
   Press("NormalButton");
   EXPECT_FALSE(form->NormalMode());
   EXPECT_TRUE(form->InfoList()->IsHidden());
@@ -80,9 +80,9 @@ TEST_F(InfoFormTest, TheFlatListTakesTheHierarchysPlaceAndIsRebuilt) {
 }
 
 TEST_F(InfoFormTest, ClearHidesEveryStructureAndReverseSwapsTheSidesOfBothLists) {
-  SetObjectVisibility(State(5101), true, true, true, true);
+  SetObjectVisibility(State(5005101), true, true, true, true);
   Press("ButtonClear");
-  EXPECT_EQ(Sides(5101), "--");
+  EXPECT_EQ(Sides(5005101), "--");
 
   form->Show();
   form->Update();  // binds Reverse to the scene's view settings
@@ -92,7 +92,7 @@ TEST_F(InfoFormTest, ClearHidesEveryStructureAndReverseSwapsTheSidesOfBothLists)
   EXPECT_TRUE(scene->Settings()->ReverseLeftRight);
   EXPECT_EQ(organs->RightBox()->GetLeft(), left_box);
   Press("NormalButton");  // the flat list made now has the swapped order too
-  SetObjectVisibility(State(5101), true, true, true, true);
+  SetObjectVisibility(State(5005101), true, true, true, true);
   form->CurrentList()->BuildCurrentList();
   EXPECT_EQ(form->CurrentList()->CurrentRoot()->Rows()[0]->RightBox()->GetLeft(), left_box);
 }
@@ -120,8 +120,8 @@ TEST_F(InfoFormTest, TheCaptionCarriesTheCasesTitle) {
 }
 
 TEST_F(InfoFormTest, SubtreeShownSwitchesTheHierarchyAndRebuildsTheFlatList) {
-  form->SetSubtreeShown(5102, true);
-  EXPECT_EQ(Sides(5104), "LR");
+  form->SetSubtreeShown(5005102, true);
+  EXPECT_EQ(Sides(5005104), "LR");
   EXPECT_EQ(Shape(*form->CurrentList()->CurrentRoot()), "Kidneys Left kidney Right kidney");
 }
 
@@ -167,7 +167,7 @@ TEST(InfoWorkFilePathTest, InfoIsAppendedUnlessThePathEndsInIt) {
 }
 
 TEST_F(InfoFormTest, AWorkFileSavesAndRestoresTheShownStructures) {
-  SetObjectVisibility(State(5101), true, true, true, false);
+  SetObjectVisibility(State(5005101), true, true, true, false);
   const std::string chosen = base / "Work/Sub/case";
   form->SaveWorkFile(chosen);
   const std::string path = chosen + ".info";
@@ -190,14 +190,14 @@ TEST_F(InfoFormTest, AWorkFileSavesAndRestoresTheShownStructures) {
   bool listed = false;
   for (const TiXmlElement* object = shown->FirstChildElement("Object"); object != nullptr;
        object = object->NextSiblingElement("Object"))
-    listed = listed || std::string(object->Attribute("UID")) == "5101";
+    listed = listed || std::string(object->Attribute("UID")) == "5005101";
   EXPECT_TRUE(listed);
 
-  SetObjectVisibility(State(5201), true, true, true, true);
+  SetObjectVisibility(State(5005201), true, true, true, true);
   form->LoadWorkFile(path);
   EXPECT_EQ(Message(), "Load Notification: Your work was loaded successfully. (" + path + ")");
-  EXPECT_EQ(Sides(5101), "L-");
-  EXPECT_EQ(Sides(5201), "--") << "everything is hidden before the scene is restored";
+  EXPECT_EQ(Sides(5005101), "L-");
+  EXPECT_EQ(Sides(5005201), "--") << "everything is hidden before the scene is restored";
   EXPECT_TRUE(Logged("Saving: " + chosen));
   EXPECT_TRUE(Logged("Loading: " + path));
 }
@@ -207,21 +207,21 @@ TEST_F(InfoFormTest, ABadWorkFileIsToldAndAnEmptyOneChangesNothing) {
   const std::string broken = base / "broken.info";
   base.WriteFile("empty.info", "");
   base.WriteFile("broken.info", "<Document><Dazo></Document>");
-  SetObjectVisibility(State(5101), true, true, true, true);
+  SetObjectVisibility(State(5005101), true, true, true, true);
 
   form->LoadWorkFile(empty);
   EXPECT_EQ(Message(),
             "Load Notification: Your work failed to load.  Please try again later.  If the problem "
             "persists, please "
             "contact your system administrator.");
-  EXPECT_EQ(Sides(5101), "LR");
+  EXPECT_EQ(Sides(5005101), "LR");
 
   form->LoadWorkFile(broken);
   EXPECT_EQ(Message(),
             "Load Notification: Your file failed to open.  Please try again later.  If the problem "
             "persists, please "
             "contact your system administrator.");
-  EXPECT_EQ(Sides(5101), "--");
+  EXPECT_EQ(Sides(5005101), "--");
 
   form->LoadWorkFile(base / "missing.info");
   EXPECT_EQ(Message(),

@@ -61,8 +61,8 @@ TEST_F(InfoListViewTest, AClickActsByTheKeysHeld) {
   ClickAt(100, 49);  // Kidneys with Ctrl: its page, not opened
   HoldKey(platform::vk::kControl, false);
   TheStructureClickHooks().openPage = nullptr;
-  EXPECT_EQ(opened, std::vector<int32_t>{5102});
-  EXPECT_TRUE(Logged("Info Item: Info Item Clicked - URL=5102"));
+  EXPECT_EQ(opened, std::vector<int32_t>{5005102});
+  EXPECT_TRUE(Logged("Info Item: Info Item Clicked - URL=5005102"));
   EXPECT_FALSE(Find(list.CurrentRoot(), "Kidneys")->Expanded());
 
   ClickAt(400, 5);    // beside the list: nothing
@@ -72,15 +72,15 @@ TEST_F(InfoListViewTest, AClickActsByTheKeysHeld) {
 
 TEST_F(InfoListViewTest, TheSideBoxesOfARowTakeTheirClicks) {
   ClickAt(30, 5);  // Organs' right box
-  EXPECT_EQ(Sides(5100), "-R");
-  for (int32_t uid : {5101, 5103, 5104}) EXPECT_EQ(Sides(uid), "-R") << uid;
+  EXPECT_EQ(Sides(5005100), "-R");
+  for (int32_t uid : {5005101, 5005103, 5005104}) EXPECT_EQ(Sides(uid), "-R") << uid;
   EXPECT_FALSE(Find(list.CurrentRoot(), "Organs")->Expanded()) << "the box took the click";
   ClickAt(5, 27);  // Vessels' left box
-  EXPECT_EQ(Sides(5201), "L-");
+  EXPECT_EQ(Sides(5005201), "L-");
 
   list.SwapSides();
   ClickAt(30, 27);  // the left box now stands on the right
-  EXPECT_EQ(Sides(5201), "--");
+  EXPECT_EQ(Sides(5005201), "--");
 }
 
 TEST_F(InfoListViewTest, HoveringAGroupHighlightsEverythingBelowIt) {
@@ -94,13 +94,13 @@ TEST_F(InfoListViewTest, HoveringAGroupHighlightsEverythingBelowIt) {
   MouseEventArgs over_kidneys = At(100, 49);
   list.OnMouseMove(over_kidneys);
   EXPECT_TRUE(over_kidneys.handled);
-  for (int32_t uid : {5102, 5103, 5104}) EXPECT_TRUE(State(uid)->Highlighted) << uid;
-  EXPECT_FALSE(State(5101)->Highlighted);
+  for (int32_t uid : {5005102, 5005103, 5005104}) EXPECT_TRUE(State(uid)->Highlighted) << uid;
+  EXPECT_FALSE(State(5005101)->Highlighted);
 
   MouseEventArgs below_rows = At(100, 200);
   list.OnMouseMove(below_rows);
   EXPECT_FALSE(below_rows.handled);
-  for (int32_t uid : {5102, 5103, 5104}) EXPECT_FALSE(State(uid)->Highlighted) << uid;
+  for (int32_t uid : {5005102, 5005103, 5005104}) EXPECT_FALSE(State(uid)->Highlighted) << uid;
   EXPECT_EQ(names, (std::vector<std::string>{"|Kidneys", "|"}));
 }
 
@@ -108,7 +108,7 @@ TEST_F(InfoListViewTest, ARightClickOpensTheStructureMenuForTheRow) {
   MouseEventArgs event = At(100, 27);
   list.OnRightClick(event);
   EXPECT_TRUE(event.handled);
-  EXPECT_EQ(StructureMenuTarget(), State(5200));
+  EXPECT_EQ(StructureMenuTarget(), State(5005200));
   EXPECT_TRUE(Logged("Info Item: Info Item Right Clicked (Text=Vessels)"));
 }
 

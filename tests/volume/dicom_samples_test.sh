@@ -15,7 +15,8 @@ report=$("$tool" dicom samples 2>errors.txt) || fail "vexa-datatool dicom exited
 expect() { grep -qE "$1" <<<"$report" || fail "no line matching '$1' in:"$'\n'"$report"; }
 
 root='1\.2\.826\.0\.1\.3680043\.9\.7002'
-expect "^series $root\.1\.1 CT: 64x64x48 voxels, spacing 0\.75 0\.5 2\.5, values -1000\.\.1000, 48 images, 48 planes$"
+# The demo chest: air at about -1000 HU outside the body, bone at 600 to 700 HU.
+expect "^series $root\.1\.1 CT: 512x512x120 voxels, spacing 0\.7 0\.7 2\.5, values -10[0-9][0-9]\.\.7[0-9][0-9], 120 images, 120 planes$"
 expect "^series $root\.2\.1 MR: 16x16x12 voxels, .* values 300\.\.2500,"
 expect "^series $root\.3\.1 CT: 16x16x6 voxels, .* values 0\.\.200,"
 expect "^series $root\.4\.1 CT: 16x16x10 voxels, .* 12 images, 10 planes"
@@ -38,7 +39,7 @@ expect "^skipped samples/damaged/no-sop-uid\.dcm: no SOP Instance UID$"
 expect "^skipped samples/damaged/truncated\.dcm: the file is cut short$"
 expect "^skipped samples/damaged/notes\.txt: not a DICOM file$"
 expect "^skipped samples/copies/(again/)?1\.dcm: the same object \(SOP Instance UID\) as a file already read$"
-expect "^129 files filed, 4 skipped, 21 series$"
+expect "^201 files filed, 4 skipped, 21 series$"
 [ -s base/Viewer/Scans/S5.tiny ] || fail "no template scan"
 grep -q "SeriesInstanceUID=\"1.2.826.0.1.3680043.9.7002.1.1\"" base/Viewer/Scans/5/SeriesInstanceUID.xml \
   || fail "scan 5 names the CT series"

@@ -178,13 +178,16 @@ TEST_F(SeriesSetTest, TextureWindowOfACtIsHeldToItsValueSpan) {
     float minimum, maximum;
   };
   const Case cases[] = {
-      {"<Texture WindowCenter=\"0.156862745\" WindowWidth=\"1.568627451\"/>", -160.0f / 255, 240.0f / 255},
-      {"<Texture WindowCenter=\"-2.352941176\" WindowWidth=\"5.882352941\"/>", -1024.0f / 255, 150.0f / 255},
+      {"<Texture WindowCenter=\"0.156862745\" WindowWidth=\"1.568627451\"/>", -160.0f / 255,
+       240.0f / 255},
+      {"<Texture WindowCenter=\"-2.352941176\" WindowWidth=\"5.882352941\"/>", -1024.0f / 255,
+       150.0f / 255},
       {"<Texture WindowCenter=\"0\" WindowWidth=\"100\"/>", -1024.0f / 255, 3071.0f / 255},
   };
   for (const Case& c : cases) {
-    folder_.WriteFile("Viewer/Scans/SliceThicknesses.xml", std::string("<SliceThicknesses><BodyArea Area=\"3\">") +
-                                                                 c.texture + "</BodyArea></SliceThicknesses>");
+    folder_.WriteFile("Viewer/Scans/SliceThicknesses.xml",
+                      std::string("<SliceThicknesses><BodyArea Area=\"3\">") + c.texture +
+                          "</BodyArea></SliceThicknesses>");
     auto volume = std::make_shared<SeriesSet>();
     volume->SetValueSpan(-1024.0f / 255, 3071.0f / 255);
     ReadSliceThicknesses(*volume, 3);

@@ -150,7 +150,7 @@ class AutoRegistrationRender : public GLTestFixture {
     return Centroid(Screen(200, 150), 100, [](ColorRGBA p) { return std::min({p.r, p.g, p.b}) > 90; });
   }
   // A structure's filled outline: the pixels tinted toward its red (orange or yellow, the scene's
-  // colours of 900 and 1005), around its outline centre on the current slice.
+  // colours of 5900000 and 5000005), around its outline centre on the current slice.
   std::optional<glm::dvec2> StructureCentroid(int32_t uid) const {
     BodyArea& area = *dazo_.CurrentBodyArea();
     for (const BezierObject* outline : area.CurrentSliceRecord()->Outlines)
@@ -160,7 +160,7 @@ class AutoRegistrationRender : public GLTestFixture {
     return std::nullopt;
   }
 
-  // What a run of "Auto" shows: frames drawn while the worker ran, and how far structure 900
+  // What a run of "Auto" shows: frames drawn while the worker ran, and how far structure 5900000
   // moved, in voxels of the scan, against the scan's sphere and on the screen.
   struct Run {
     int frames = 0;
@@ -173,7 +173,7 @@ class AutoRegistrationRender : public GLTestFixture {
     Frame();
     Keep("before");
     const std::optional<glm::dvec2> sphere_before = SphereCentroid();
-    const std::optional<glm::dvec2> structure_before = StructureCentroid(900);
+    const std::optional<glm::dvec2> structure_before = StructureCentroid(5900000);
     EXPECT_TRUE(sphere_before && structure_before) << "the scan and the structure are drawn";
     if (!sphere_before || !structure_before) return run;
     EXPECT_NEAR((sphere_before->x - Screen(200, 150).x) / kPixelsPerVoxelX, shift_.x, 1)
@@ -208,7 +208,7 @@ class AutoRegistrationRender : public GLTestFixture {
     Frame();
     Keep("after");
     const std::optional<glm::dvec2> sphere_after = SphereCentroid();
-    const std::optional<glm::dvec2> structure_after = StructureCentroid(900);
+    const std::optional<glm::dvec2> structure_after = StructureCentroid(5900000);
     EXPECT_TRUE(sphere_after && structure_after);
     if (!sphere_after || !structure_after) return run;
     const glm::dvec2 voxel(kPixelsPerVoxelX, kPixelsPerVoxelY);

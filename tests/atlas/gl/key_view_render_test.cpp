@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <string>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "atlas/BezierObject.h"
 #include "atlas/KeyControl3D.h"
@@ -77,7 +77,8 @@ TEST_F(KeyViewRender, SagittalViewDrawsTheOutlineCutAtTheCurrentX) {
 
 std::unique_ptr<KeyControlBase> MakeView(const char* orientation) {
   const std::string name = orientation;
-  if (name == "axial") return std::make_unique<KeyControlAxial>(nullptr, "KeyAxial", 0, 0, 200, 200);
+  if (name == "axial")
+    return std::make_unique<KeyControlAxial>(nullptr, "KeyAxial", 0, 0, 200, 200);
   if (name == "sagittal")
     return std::make_unique<KeyControlSagittal>(nullptr, "KeySagittal", 0, 0, 200, 200);
   return std::make_unique<KeyControlCoronal>(nullptr, "KeyCoronal", 0, 0, 200, 200);
@@ -131,8 +132,8 @@ TEST_F(KeyViewRender, TheOutlinesFollowTheSliceViewsColourRules) {
       RenderFrame([&] { view->Render(); });
       const ColorRGBA seen = axial ? brightest(50, 100) : PixelAt(100, 110);
       const ColorRGBA expected = axial ? c.axial : c.cut;
-      EXPECT_TRUE(near(seen, expected)) << "seen (" << int(seen.r) << ", " << int(seen.g) << ", "
-                                        << int(seen.b) << ")";
+      EXPECT_TRUE(near(seen, expected))
+          << "seen (" << int(seen.r) << ", " << int(seen.g) << ", " << int(seen.b) << ")";
     }
   }
   state.Highlighted = false;

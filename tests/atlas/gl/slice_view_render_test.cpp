@@ -167,11 +167,11 @@ TEST_F(SliceViewRender, ShownStructuresTakeTheirColoursAndHiddenOnesShowTheScan)
   ASSERT_TRUE(ShadersEnabled());
   Frame();
   EXPECT_EQ(OutlineAlpha(), 255);
-  const auto [x900, y900] = Centre(900);
+  const auto [x900, y900] = Centre(5900000);
   EXPECT_TRUE(PixelIs(x900, y900, Blend({255, 140, 0, 255}), 6)) << "the square across the midline";
-  const auto [x1005, y1005] = Centre(1005);
+  const auto [x1005, y1005] = Centre(5000005);
   EXPECT_TRUE(PixelIs(x1005, y1005, Blend({255, 220, 0, 255}), 6)) << "a round structure, shown";
-  const auto [x1001, y1001] = Centre(1001);
+  const auto [x1001, y1001] = Centre(5000001);
   EXPECT_TRUE(PixelIs(x1001, y1001, kGrey, 6)) << "a hidden structure: the scan";
   const auto [x, y] = Screen(10, 200);
   EXPECT_TRUE(PixelIs(x, y, kGrey, 6)) << "the scan fills the slice";
@@ -180,12 +180,12 @@ TEST_F(SliceViewRender, ShownStructuresTakeTheirColoursAndHiddenOnesShowTheScan)
 
 TEST_F(SliceViewRender, TheModelsAreCutToTheSliceInTheirColours) {
   Frame();
-  // The boxes of 1003, 1013 and 1023 lie at y 150, around slice 60, 24 units wide.
-  const ObjectState* box = ObjectStateRegistry::GetOrCreate(1013);
+  // The boxes of 5000003, 5000013 and 5000023 lie at y 150, around slice 60, 24 units wide.
+  const ObjectState* box = ObjectStateRegistry::GetOrCreate(5000013);
   ASSERT_FALSE(box->Models.empty());
   const auto [x, y] = Screen(400 * (0.2 + 0.6 * 6 / 7.0), 150);
   const ColorRGBA pixel = PixelAt(x, y);
-  EXPECT_GT(pixel.g, pixel.r + 60) << "1013 is green";
+  EXPECT_GT(pixel.g, pixel.r + 60) << "5000013 is green";
   EXPECT_GT(pixel.g, pixel.b + 60);
 
   // Far from the slab the models are cut away: the scan alone.
@@ -197,12 +197,12 @@ TEST_F(SliceViewRender, TheModelsAreCutToTheSliceInTheirColours) {
 // The structures of area 5 have models, which empty their outlines: the sagittal and coronal key
 // views showed no structure at all. They now draw the models cut at their x or y.
 TEST_F(SliceViewRender, TheSagittalAndCoronalKeyViewsShowTheModelsCutThroughThem) {
-  const ObjectState* box = ObjectStateRegistry::GetOrCreate(1013);
+  const ObjectState* box = ObjectStateRegistry::GetOrCreate(5000013);
   ASSERT_FALSE(box->Models.empty());
   ASSERT_TRUE(box->ShowLeft || box->ShowRight);
   BodyArea& area = *dazo_.CurrentBodyArea();
   area.GoToSlice(60);
-  // Through the middle of 1013 (x 285.7, y 150); the two views cover the axial view.
+  // Through the middle of 5000013 (x 285.7, y 150); the two views cover the axial view.
   area.Cursor[0] = 400 * (0.2 + 0.6 * 6 / 7.0);
   area.Cursor[1] = 150;
   const double depth = area.Cursor[2];
@@ -210,9 +210,9 @@ TEST_F(SliceViewRender, TheSagittalAndCoronalKeyViewsShowTheModelsCutThroughThem
   KeyControlCoronal coronal(nullptr, "KeyCoronal", 0, 160, 160, 160);
   Frame({&sagittal, &coronal});
   const auto [sx, sy] = KeyPixel(sagittal, 0, area.Cursor[1], area.ScaleY, area.KeyPan[1], depth);
-  EXPECT_TRUE(Green({sx, sy})) << "1013 is green, at " << sx << ", " << sy;
+  EXPECT_TRUE(Green({sx, sy})) << "5000013 is green, at " << sx << ", " << sy;
   const auto [cx, cy] = KeyPixel(coronal, 160, area.Cursor[0], area.ScaleX, area.KeyPan[0], depth);
-  EXPECT_TRUE(Green({cx, cy})) << "1013 is green, at " << cx << ", " << cy;
+  EXPECT_TRUE(Green({cx, cy})) << "5000013 is green, at " << cx << ", " << cy;
 
   // A cut beside every model leaves the box out of the sagittal view.
   area.Cursor[0] = 2;
@@ -221,11 +221,11 @@ TEST_F(SliceViewRender, TheSagittalAndCoronalKeyViewsShowTheModelsCutThroughThem
 }
 
 // The key views place the models as the axial view does: moved 60 units along the view's across
-// axis and 30 up, 1013 shows there and leaves where it was.
+// axis and 30 up, 5000013 shows there and leaves where it was.
 TEST_F(SliceViewRender, TheKeyViewsShowTheModelsWhereThePlacementPutsThem) {
   BodyArea& area = *dazo_.CurrentBodyArea();
   area.GoToSlice(60);
-  area.Cursor[0] = 400 * (0.2 + 0.6 * 6 / 7.0);  // through 1013 (x 285.7, y 150)
+  area.Cursor[0] = 400 * (0.2 + 0.6 * 6 / 7.0);  // through 5000013 (x 285.7, y 150)
   area.Cursor[1] = 150;
   const double depth = area.Cursor[2];
   KeyControlSagittal sagittal(nullptr, "KeySagittal", 0, 0, 160, 160);
@@ -256,9 +256,9 @@ TEST_F(SliceViewRender, TheKeyViewsShowTheModelsWhereThePlacementPutsThem) {
 TEST_F(SliceViewRender, TheKeyViewsKeptModelsEqualThoseDrawnAfresh) {
   BodyArea& area = *dazo_.CurrentBodyArea();
   area.GoToSlice(60);
-  area.Cursor[0] = 400 * (0.2 + 0.6 * 6 / 7.0);  // through 1013 (x 285.7, y 150)
+  area.Cursor[0] = 400 * (0.2 + 0.6 * 6 / 7.0);  // through 5000013 (x 285.7, y 150)
   area.Cursor[1] = 150;
-  ObjectState* box = ObjectStateRegistry::GetOrCreate(1013);
+  ObjectState* box = ObjectStateRegistry::GetOrCreate(5000013);
   // Each change is applied on top of the ones before it.
   const struct {
     const char* change;
@@ -294,7 +294,7 @@ TEST_F(SliceViewRender, TheAxialViewsKeptModelsEqualThoseDrawnAfresh) {
   BodyArea& area = *dazo_.CurrentBodyArea();
   CurrentDrawSettings& settings = *dazo_.DrawSettings();
   area.GoToSlice(60);
-  ObjectState* box = ObjectStateRegistry::GetOrCreate(1013);
+  ObjectState* box = ObjectStateRegistry::GetOrCreate(5000013);
   ASSERT_FALSE(box->Models.empty());
   // Each change is applied on top of the ones before it.
   const struct {
@@ -332,7 +332,7 @@ TEST_F(SliceViewRender, TheAxialViewsKeptModelsEqualThoseDrawnAfresh) {
 
 TEST_F(SliceViewRender, ShiftClickOnTheLeftHalfHidesThatSideOnTheNextFrame) {
   Frame();
-  const auto [x, y] = Centre(900);
+  const auto [x, y] = Centre(5900000);
   const int left_x = x - 8, right_x = x + 8;  // the square straddles the midline (x 200)
   EXPECT_TRUE(PixelIs(left_x, y, Blend({255, 140, 0, 255}), 6));
 
@@ -343,7 +343,7 @@ TEST_F(SliceViewRender, ShiftClickOnTheLeftHalfHidesThatSideOnTheNextFrame) {
   click.kind = MouseEventKind::LeftRelease;
   dazo_.OnLeftClick(click);
   EXPECT_TRUE(click.handled);
-  const ObjectState* square = ObjectStateRegistry::GetOrCreate(900);
+  const ObjectState* square = ObjectStateRegistry::GetOrCreate(5900000);
   EXPECT_FALSE(square->ShowLeft);
   EXPECT_TRUE(square->ShowRight);
 
@@ -393,7 +393,7 @@ TEST_F(SliceViewRender, TheThreeDViewShowsTheModelsAndPicksThemUnderThePointer) 
   const struct {
     int32_t uid;
     int channel;  // 0 red, 1 green, 2 blue: the colour of the saved scene
-  } models[] = {{1003, 0}, {1013, 1}, {1023, 2}};
+  } models[] = {{5000003, 0}, {5000013, 1}, {5000023, 2}};
   for (const auto& model : models) {
     int found = 0, at_x = -1, at_y = -1;
     for (int y = 0; y < kHeight; ++y)
@@ -564,8 +564,9 @@ TEST_F(ThreeDViewRender, BesideTheTwoDViewTheRayCastPictureFillsTheThreeDQuarter
   EXPECT_GT(agree, samples * 9 / 10);
 }
 
-// 1023 (blue, x 0.37 of the area), 1003 (red, 0.46) and 1013 (green, 0.71) lie along x; a plane
-// across x at 0.6 keeping the higher side leaves 1013 alone, and the ray caster cuts with it.
+// 5000023 (blue, x 0.37 of the area), 5000003 (red, 0.46) and 5000013 (green, 0.71) lie along x;
+// a plane across x at 0.6 keeping the higher side leaves 5000013 alone, and the ray caster cuts
+// with it.
 TEST_F(ThreeDViewRender, AClipPlaneCutsTheModelsAndTheVolumeOnItsSide) {
   Frame();
   const int red = CountModelPixels(0), green = CountModelPixels(1), blue = CountModelPixels(2);
@@ -578,9 +579,9 @@ TEST_F(ThreeDViewRender, AClipPlaneCutsTheModelsAndTheVolumeOnItsSide) {
   SetCapQuad(CutCorners(0, 0, 0.6f), record);
   record.enabled = true;
   Frame();
-  EXPECT_EQ(CountModelPixels(0), 0) << "1003 is on the cut side";
-  EXPECT_EQ(CountModelPixels(2), 0) << "1023 is on the cut side";
-  EXPECT_NEAR(CountModelPixels(1), green, green / 10) << "1013 is kept";
+  EXPECT_EQ(CountModelPixels(0), 0) << "5000003 is on the cut side";
+  EXPECT_EQ(CountModelPixels(2), 0) << "5000023 is on the cut side";
+  EXPECT_NEAR(CountModelPixels(1), green, green / 10) << "5000013 is kept";
 
   const std::optional<glm::dvec4> plane = SceneClipPlaneSource()();
   ASSERT_TRUE(plane.has_value()) << "the ray caster is given the enabled plane";
@@ -604,7 +605,7 @@ TEST_F(ThreeDViewRender, TheModelsMoveAwayFromTheDisplacementPoint) {
 
   displacement_ = std::make_unique<DisplacementForm>(nullptr, "DisplacementForm", 0, 0, 400, 100);
   ASSERT_EQ(TheDisplacementTool(), displacement_.get());
-  // Just beside 1013 (x 286, y 150, z at the middle of the depth), pushing it strongly.
+  // Just beside 5000013 (x 286, y 150, z at the middle of the depth), pushing it strongly.
   BodyArea& area = *dazo_.CurrentBodyArea();
   displacement_->PickedPosition = {270, 150, area.ScaleZ / 2};
   displacement_->MassEffect = 1;
@@ -724,20 +725,20 @@ TEST_F(SliceViewRender, AnAxialClickReachesTheStructureThenThePointPick) {
         ++p->calls, p->x = x, p->y = y;
       },
       &picked);
-  const auto [x, y] = Centre(900);
+  const auto [x, y] = Centre(5900000);
   MouseEventArgs click;
   click.x = x;
   click.y = y;
   click.kind = MouseEventKind::LeftRelease;
   TheWindowState().KeyState[platform::vk::kShift] = 0x80;  // hides the side clicked
-  const bool left_before = ObjectStateRegistry::GetOrCreate(900)->ShowLeft;
-  const bool right_before = ObjectStateRegistry::GetOrCreate(900)->ShowRight;
+  const bool left_before = ObjectStateRegistry::GetOrCreate(5900000)->ShowLeft;
+  const bool right_before = ObjectStateRegistry::GetOrCreate(5900000)->ShowRight;
   dazo_.OnLeftClick(click);
   EXPECT_TRUE(click.handled);
   EXPECT_EQ(picked.calls, 1);
   EXPECT_EQ(picked.x, area.Cursor[0]);
   EXPECT_EQ(picked.y, area.Cursor[1]);
-  const ObjectState& state = *ObjectStateRegistry::GetOrCreate(900);
+  const ObjectState& state = *ObjectStateRegistry::GetOrCreate(5900000);
   EXPECT_NE(state.ShowLeft != left_before, state.ShowRight != right_before)
       << "the structure click toggled exactly one side";
   area.PointPick.Clear();

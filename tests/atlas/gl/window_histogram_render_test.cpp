@@ -142,8 +142,8 @@ TEST_F(CtEditorRenderTest, WindowLinePointAndHistogramBinOfOneValueLineUp) {
   series_->ApplyTransferFunction();
   RenderFrame([&] { editor_.Render(); });
   // The window's diagonal crosses this row 50 pixels further right.
-  const auto green = Near(Columns([](ColorRGBA c) { return c.g > 200 && c.r < 60 && c.b < 60; }),
-                          bin_column, 10);
+  const auto green =
+      Near(Columns([](ColorRGBA c) { return c.g > 200 && c.r < 60 && c.b < 60; }), bin_column, 10);
   ASSERT_FALSE(green.empty()) << "the window minimum's line";
   EXPECT_NEAR(Centre(green), bin_column, 1.5);
 
@@ -179,8 +179,8 @@ TEST_F(CtEditorRenderTest, ValuesAreWrittenInTheSeriesUnits) {
   const ColorRGBA black{0, 0, 0, 255}, orange{255, 128, 0, 255};
   EXPECT_TRUE(AnyPixelIs(kLeft + 2, bottom, kLeft + 2 + 5 * 8, bottom + 16, black, 60)) << "-1024";
   EXPECT_FALSE(AnyPixelIs(kLeft + 4 + 5 * 8, bottom + 4, kLeft + 90, bottom + 12, black, 60));
-  EXPECT_TRUE(AnyPixelIs(kLeft + kSide - 2 - 4 * 8, bottom, kLeft + kSide - 3, bottom + 16, black,
-                         60))
+  EXPECT_TRUE(
+      AnyPixelIs(kLeft + kSide - 2 - 4 * 8, bottom, kLeft + kSide - 3, bottom + 16, black, 60))
       << "3071";
   EXPECT_TRUE(AnyPixelIs(kLeft + 3, 22, kLeft + 3 + 5 * 8, 38, orange, 60)) << "the threshold";
 }

@@ -46,4 +46,3 @@ std::string DataPdu(uint8_t context, uint8_t control, const std::string& value) 
   return Pdu(0x04,
              BigEndian32(value.size() + 2) + std::string{char(context), char(control)} + value);
 }
-

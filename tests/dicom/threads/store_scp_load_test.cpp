@@ -82,14 +82,16 @@ double ResidentMiB() {
 // The peak of ResidentMiB while it runs, sampled every 50 ms.
 class ResidentPeak {
  public:
-  ResidentPeak() : sampler_([this] {
-    while (!done_) {
-      const double now = ResidentMiB();
-      double peak = peak_.load();
-      while (now > peak && !peak_.compare_exchange_weak(peak, now)) {}
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-  }) {}
+  ResidentPeak()
+      : sampler_([this] {
+          while (!done_) {
+            const double now = ResidentMiB();
+            double peak = peak_.load();
+            while (now > peak && !peak_.compare_exchange_weak(peak, now)) {
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+          }
+        }) {}
   ~ResidentPeak() { Stop(); }
   double Stop() {
     done_ = true;
@@ -116,9 +118,9 @@ std::string EndlessStoreStart(const std::string& sop_uid) {
     return LittleEndian16(group) + LittleEndian16(tag) + vr + LittleEndian16(value.size()) + value;
   };
   const std::string dataset = element(0x0008, 0x0016, "UI", Even(UID_CTImageStorage)) +
-                              element(0x0008, 0x0018, "UI", Even(sop_uid)) + LittleEndian16(0x7FE0) +
-                              LittleEndian16(0x0010) + "OW" + std::string(2, '\0') +
-                              LittleEndian32(0xFFFFFFF0u);
+                              element(0x0008, 0x0018, "UI", Even(sop_uid)) +
+                              LittleEndian16(0x7FE0) + LittleEndian16(0x0010) + "OW" +
+                              std::string(2, '\0') + LittleEndian32(0xFFFFFFF0u);
   return DataPdu(3, 3, store) + DataPdu(3, 0, dataset);
 }
 }  // namespace
@@ -162,15 +164,16 @@ TEST(StoreSCPLoad, SilentAndDrippingPeersLockOutNoSender) {
         if (!open) std::this_thread::sleep_for(std::chrono::milliseconds(200));
       }
     });
-  std::this_thread::sleep_for(std::chrono::seconds(1));  // the hostile peers take their places first
+  std::this_thread::sleep_for(
+      std::chrono::seconds(1));  // the hostile peers take their places first
 
   receiver.Base().MakeFolder("hostile");
   std::vector<std::vector<std::string>> commands(load.first);
   std::vector<std::string> sent_files;
   uint32_t seed = 1000;
   for (int s = 0; s < load.first; ++s) {
-    commands[s] = {"storescu", "-aet", "SENDER" + std::to_string(s), "-aec", "ANY_TITLE",
-                   "127.0.0.1", std::to_string(port)};
+    commands[s] = {"storescu",  "-aet",      "SENDER" + std::to_string(s), "-aec",
+                   "ANY_TITLE", "127.0.0.1", std::to_string(port)};
     for (int i = 0; i < load.second; ++i) {
       TestObject object = MakeCT(seed++);
       object.rows = object.columns = 32;
@@ -183,9 +186,11 @@ TEST(StoreSCPLoad, SilentAndDrippingPeersLockOutNoSender) {
   const auto started = std::chrono::steady_clock::now();
   std::vector<int> results(load.first, -1);
   std::vector<std::thread> senders;
-  for (int s = 0; s < load.first; ++s) senders.emplace_back([&, s] { results[s] = RunTool(commands[s]); });
+  for (int s = 0; s < load.first; ++s)
+    senders.emplace_back([&, s] { results[s] = RunTool(commands[s]); });
   for (std::thread& sender : senders) sender.join();
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   stop = true;
   for (std::thread& thread : hostiles) thread.join();
 
@@ -200,7 +205,8 @@ TEST(StoreSCPLoad, SilentAndDrippingPeersLockOutNoSender) {
     dataset.findAndGetOFString(DCM_StudyInstanceUID, study);
     dataset.findAndGetOFString(DCM_SeriesInstanceUID, series);
     dataset.findAndGetOFString(DCM_SOPInstanceUID, instance);
-    const std::string name = receiver.Storage() +
+    const std::string name =
+        receiver.Storage() +
         OpenSslSha256Hex(std::string(study.c_str()) + series.c_str() + instance.c_str()) + ".dcm";
     ASSERT_TRUE(stored.loadFile(name.c_str()).good()) << name;
     equal += DatasetBytes(*stored.getDataset(), EXS_LittleEndianExplicit) ==
@@ -208,11 +214,13 @@ TEST(StoreSCPLoad, SilentAndDrippingPeersLockOutNoSender) {
   }
   EXPECT_EQ(equal, static_cast<int>(sent_files.size())) << "every dataset arrives byte for byte";
   EXPECT_GE(reopened.load(), hostile.first) << "the receiver closes each silent connection";
-  std::printf("hostile peers: %d silent connections (closed by the receiver and reopened %d times), %d dripping "
-              "(%d associations opened); %d senders x %d images beside them: %d of %zu received "
-              "byte-equal in %.1f s\n",
-              hostile.first, reopened.load(), hostile.second, drip_associations.load(), load.first,
-              load.second, equal, sent_files.size(), seconds);
+  std::printf(
+      "hostile peers: %d silent connections (closed by the receiver and reopened %d times), %d "
+      "dripping "
+      "(%d associations opened); %d senders x %d images beside them: %d of %zu received "
+      "byte-equal in %.1f s\n",
+      hostile.first, reopened.load(), hostile.second, drip_associations.load(), load.first,
+      load.second, equal, sent_files.size(), seconds);
 }
 
 // Objects that declare 4 GB of pixel data and stream it for ever used to be held in memory as they
@@ -248,7 +256,8 @@ TEST(StoreSCPLoad, EndlessObjectsEndAtTheirTimeOutOrSizeBoundWithoutGrowingMemor
       peer.ReadUntilClosed();  // then silent, until the receiver gives up on it
     });
   for (std::thread& thread : peers) thread.join();
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   const double highest = peak.Stop();
   for (int i = 0; i < 100 && receiver.Receiver().ActiveAssociations() > 0; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -257,9 +266,10 @@ TEST(StoreSCPLoad, EndlessObjectsEndAtTheirTimeOutOrSizeBoundWithoutGrowingMemor
   EXPECT_EQ(Echo(port), 0) << "still answering";
   std::string streamed;
   for (double mib : streamed_mib) streamed += " " + std::to_string(static_cast<int>(mib));
-  std::printf("endless objects: %d peers streamed (MiB):%s in %.1f s; resident memory %.0f MiB "
-              "before, %.0f MiB at the peak (+%.0f MiB)\n",
-              stream.first, streamed.c_str(), seconds, before, highest, highest - before);
+  std::printf(
+      "endless objects: %d peers streamed (MiB):%s in %.1f s; resident memory %.0f MiB "
+      "before, %.0f MiB at the peak (+%.0f MiB)\n",
+      stream.first, streamed.c_str(), seconds, before, highest, highest - before);
 }
 
 TEST(StoreSCPLoad, ParallelSendersLoseNothingWhileBrokenConnectionsAreOpen) {

@@ -32,8 +32,10 @@ TEST_F(GLHelpers, EnableCountersSwitchTheCapabilityAtTheOutermostCallOnly) {
     std::function<void()> enable, disable;
     std::function<int()> count;
   } cases[] = {
-      {"2D texturing", GL_TEXTURE_2D, GL::EnableTexture2D, GL::DisableTexture2D, GL::TextureNesting},
-      {"depth test", GL_DEPTH_TEST, GL::EnableDepthTest, GL::DisableDepthTest, GL::DepthTestNesting},
+      {"2D texturing", GL_TEXTURE_2D, GL::EnableTexture2D, GL::DisableTexture2D,
+       GL::TextureNesting},
+      {"depth test", GL_DEPTH_TEST, GL::EnableDepthTest, GL::DisableDepthTest,
+       GL::DepthTestNesting},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -133,7 +135,7 @@ TEST_F(GLHelpers, ADisplayListRecordsAgainExactlyWhenAWatchedValueMoved) {
 // A 2 x 2 texture, one colour per texel; the quad spans x 40..120, y 60..160 (y down). (s0, t0)
 // lands at (x0, y1), the lower left, and (s1, t1) at (x1, y0), the upper right.
 TEST_F(GLHelpers, TheTexturedQuadPutsEachTextureCornerOnItsVertex) {
-  const uint8_t texels[] = {255, 0,   0, 255, 0,   255, 0,   255,    // t 0: s 0 red, s 1 green
+  const uint8_t texels[] = {255, 0, 0,   255, 0,   255, 0,   255,   // t 0: s 0 red, s 1 green
                             0,   0, 255, 255, 255, 255, 255, 255};  // t 1: s 0 blue, s 1 white
   const struct {
     const char* name;

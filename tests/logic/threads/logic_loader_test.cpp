@@ -27,8 +27,8 @@ TEST(LogicLoader, PublishesTheParsedTableToAnotherThread) {
 
   // The saved scene of the demo area.
   std::vector<int64_t> keys;
-  for (const LogicResult& result :
-       FindHoldingStatements(*engine, {1003, 1005, 1010, 1013, 1016, 1023, 900}))
+  for (const LogicResult& result : FindHoldingStatements(
+           *engine, {5000003, 5000005, 5000010, 5000013, 5000016, 5000023, 5900000}))
     keys.push_back(result.Statement->Key);
   EXPECT_EQ(keys, (std::vector<int64_t>{70001, 70002, 70003, 70004, 70005, 70006}));
   EXPECT_EQ(engine->Statements.size(), atlasgen::DemoLogicRecords().size());

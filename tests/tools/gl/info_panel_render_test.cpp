@@ -54,10 +54,10 @@ TEST_F(InfoPanelRender, DrawsTheHierarchyWithTheShownStructureInItsColour) {
   root_.AddChild(&panel);
   panel.SetBodyArea(5);
   panel.Show();
-  ObjectState* shown = ObjectStateRegistry::GetOrCreate(1003);  // "Structure 3", in Group 0-9
+  ObjectState* shown = ObjectStateRegistry::GetOrCreate(5000003);  // "Structure 3", in Group 0-9
   shown->Color = {255, 0, 0, 255};
   SetObjectVisibility(shown, true, true, true, false);
-  panel.InfoList()->CurrentRoot()->ExpandToShown(1003);
+  panel.InfoList()->CurrentRoot()->ExpandToShown(5000003);
   Draw();
   const bool saved = SaveFrame(workingFolder_ + "/InfoPanelRender.png");
   EXPECT_TRUE(saved);

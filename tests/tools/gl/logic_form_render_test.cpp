@@ -116,16 +116,16 @@ TEST_F(LogicFormRender, ElementsAndResultsOfTheSavedScene) {
   EXPECT_FALSE(DrawnIn(*form_->ButtonUIDs, kGreen));
   EXPECT_EQ(ResultKeys(), (std::vector<int64_t>{70001, 70002, 70003, 70004, 70005, 70006}));
 
-  // 1005 IMPLIES 1010: the row shows 1010; ticking it off hides it in the scene.
+  // 5000005 IMPLIES 5000010: the row shows 5000010; ticking it off hides it in the scene.
   LogicsResultListItem& implies =
       *RowsOf<LogicsResultListItem>(form_->ResultsList()->RowsView()).front();
   LogicLeaf& leaf = *RowsOf<LogicLeaf>(*implies.ResolutionView).front();
-  ASSERT_EQ(leaf.UID, 1010);
+  ASSERT_EQ(leaf.UID, 5000010);
   ClickOn(*leaf.LeftCheck);
   EXPECT_FALSE(leaf.State->ShowLeft || leaf.State->ShowRight);
   FormFrame();
-  // Without 1010 neither the definition 70010 (1010 OR 1016: 1016 is still shown) changes, nor
-  // 70001; only 70006 ((1003 OR 1013) AND 1010) stops holding.
+  // Without 5000010 neither the definition 70010 (5000010 OR 5000016: 5000016 is still shown)
+  // changes, nor 70001; only 70006 ((5000003 OR 5000013) AND 5000010) stops holding.
   EXPECT_EQ(ResultKeys(), (std::vector<int64_t>{70001, 70002, 70003, 70004, 70005}));
 }
 

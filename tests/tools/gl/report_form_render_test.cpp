@@ -58,12 +58,13 @@ class ReportFormRender : public GLTestFixture {
   // Regions of three structures with records (groups 1, 2, 1) and one without.
   static std::vector<CrossedStructure> Regions() {
     std::vector<CrossedStructure> regions;
-    for (int32_t uid : {1000, 1007, 1014}) {
+    for (int32_t uid : {5000000, 5000007, 5000014}) {
       const DiagnosticEntry* entry = FindDiagnosticEntry(uid);
       regions.push_back({uid, ObjectStateRegistry::GetOrCreate(uid), entry, 3,
                          entry != nullptr ? entry->Name : ""});
     }
-    regions.push_back({1001, ObjectStateRegistry::GetOrCreate(1001), nullptr, 1, "structure 1"});
+    regions.push_back(
+        {5000001, ObjectStateRegistry::GetOrCreate(5000001), nullptr, 1, "structure 1"});
     return regions;
   }
   void Frame(const std::string& step) {

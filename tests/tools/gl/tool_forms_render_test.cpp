@@ -169,7 +169,9 @@ TEST_F(ThreeDViewFormRender, ARightDragOnTheViewTurnsItAndTheDragBackReturnsIt) 
     for (int y = y0; y < y1; ++y)
       for (int x = x0; x < x1; ++x, ++i) {
         const ColorRGBA p = PixelAt(x, y);
-        count += std::abs(p.r - before[i].r) + std::abs(p.g - before[i].g) + std::abs(p.b - before[i].b) > 30;
+        count += std::abs(p.r - before[i].r) + std::abs(p.g - before[i].g) +
+                     std::abs(p.b - before[i].b) >
+                 30;
       }
     return count;
   };

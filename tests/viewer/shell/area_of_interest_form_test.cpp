@@ -177,7 +177,8 @@ TEST_F(AreaOfInterestFormTest, PreviewGetsOneThumbnailPerSliceWithADrawnArea) {
 
   // A thumbnail click went to a depth of its own, reckoned from the first record's number.
   // It now goes to its own slice through the area's slice navigation.
-  auto* last = dynamic_cast<AreaOfInterestPreviewItem*>(Find(preview, "AreaOfInterestPreviewItem 2"));
+  auto* last =
+      dynamic_cast<AreaOfInterestPreviewItem*>(Find(preview, "AreaOfInterestPreviewItem 2"));
   ASSERT_NE(last, nullptr);
   area->moves.clear();
   MouseEventArgs click;

@@ -100,7 +100,8 @@ class DemoCtPicturesTest : public GLTestFixture {
       fbo_ = TheFrameBufferObjects().Ensure("FBO_3D", VolumeRenderer::kAttachmentCount, kWidth,
                                             kHeight);
     ASSERT_TRUE(fbo_ && fbo_->complete);
-    if (!renderer_) renderer_ = std::make_shared<VolumeRenderer>(set_, std::make_shared<HeadOnView>());
+    if (!renderer_)
+      renderer_ = std::make_shared<VolumeRenderer>(set_, std::make_shared<HeadOnView>());
     renderer_->SetShader(VolumeRenderer::kTransferSlot);
     RenderFrame([&] { renderer_->Render(series_); });
     EXPECT_TRUE(SaveFrame(saved_as));
@@ -144,7 +145,8 @@ TEST_F(DemoCtPicturesTest, TwoTransferFunctionsOfTheRayCast) {
   RayCast("DemoCt.RayCast.Bone.png");
   const ColorRGBA bone_centre = PixelAt(kWidth / 2, kHeight / 2);
   // Soft tissue in orange, half transparent, and the sphere in blue.
-  const uint8_t clear[4] = {0, 0, 0, 0}, orange[4] = {255, 128, 0, 255}, blue[4] = {0, 64, 255, 255};
+  const uint8_t clear[4] = {0, 0, 0, 0}, orange[4] = {255, 128, 0, 255},
+                blue[4] = {0, 64, 255, 255};
   series_->SetControlPoints({MakeTransferFunctionPreset(-200.0f / 255, 0.0f, clear),
                              MakeTransferFunctionPreset(0.0f, 0.05f, orange),
                              MakeTransferFunctionPreset(100.0f / 255, 0.05f, orange),

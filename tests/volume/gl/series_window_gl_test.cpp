@@ -64,7 +64,9 @@ class WithoutPrograms final : public VolumeGraphics {
   void RecordBlockList(uint32_t& list_id, const VolumeBlockNode& root, int32_t budget) override {
     TheGLVolumeGraphics().RecordBlockList(list_id, root, budget);
   }
-  void ReleaseBlockList(uint32_t& list_id) override { TheGLVolumeGraphics().ReleaseBlockList(list_id); }
+  void ReleaseBlockList(uint32_t& list_id) override {
+    TheGLVolumeGraphics().ReleaseBlockList(list_id);
+  }
 };
 
 struct Reds {
@@ -195,15 +197,13 @@ TEST_F(SeriesWindowGLTest, TheThresholdStartsAtTheSpansLowEndSoEverySeriesDrawsA
 
     // Raised above the middle block it hides it; lowered to the span's low end it shows it again.
     series->scan_threshold = Stored(c.values.middle + 50.0f);
-    EXPECT_NEAR(RedsOfTheBlocks([&] {
-                  series->DrawAxialSlice(kCentred, 0.5, 1.0, kWholeTarget);
-                }).middle,
-                0.0f, 0.01f);
+    EXPECT_NEAR(
+        RedsOfTheBlocks([&] { series->DrawAxialSlice(kCentred, 0.5, 1.0, kWholeTarget); }).middle,
+        0.0f, 0.01f);
     series->scan_threshold = low;
-    EXPECT_NEAR(RedsOfTheBlocks([&] {
-                  series->DrawAxialSlice(kCentred, 0.5, 1.0, kWholeTarget);
-                }).middle,
-                expected, 0.02f);
+    EXPECT_NEAR(
+        RedsOfTheBlocks([&] { series->DrawAxialSlice(kCentred, 0.5, 1.0, kWholeTarget); }).middle,
+        expected, 0.02f);
   }
 }
 
@@ -312,8 +312,8 @@ class SeriesRayCastGLTest : public SeriesWindowGLTest {
  protected:
   void SetUp() override {
     SeriesWindowGLTest::SetUp();
-    fbo_ = TheFrameBufferObjects().Ensure("FBO_3D", VolumeRenderer::kAttachmentCount, kWidth,
-                                          kHeight);
+    fbo_ =
+        TheFrameBufferObjects().Ensure("FBO_3D", VolumeRenderer::kAttachmentCount, kWidth, kHeight);
     ASSERT_TRUE(fbo_ && fbo_->complete);
     set_ = VolumeTexture::Create();
     series_ = std::make_shared<SeriesSet>();

@@ -98,7 +98,8 @@ class RunningProgram {
     std::vector<std::string> paths;
     if (std::filesystem::exists(folder))
       for (const auto& entry : std::filesystem::directory_iterator(folder))
-        if (entry.path().filename().string().rfind(log_name + " ", 0) == 0) paths.push_back(entry.path());
+        if (entry.path().filename().string().rfind(log_name + " ", 0) == 0)
+          paths.push_back(entry.path());
     std::sort(paths.begin(), paths.end());
     std::string text;
     for (const std::string& path : paths) text += ReadWholeFile(path);
@@ -376,13 +377,14 @@ TEST(Program, AfterAcceptTheSavedSceneShowsTheAtlasOverTheScanAndItsCutThreeDVie
 // Presses button 3 at (x, y), moves by (dx, dy) in steps of about 10 pixels and lets go there.
 void RightDrag(unsigned long window, int x, int y, int dx, int dy) {
   const std::string id = std::to_string(window);
-  std::vector<std::string> command = {"xdotool", "mousemove", "--window", id, std::to_string(x),
-                                      std::to_string(y), "mousedown", "3"};
+  std::vector<std::string> command = {"xdotool",         "mousemove",       "--window",  id,
+                                      std::to_string(x), std::to_string(y), "mousedown", "3"};
   const int steps = std::max(std::abs(dx), std::abs(dy)) / 10;
   for (int step = 1; step <= steps; ++step)
-    for (const std::string& part : {std::string("mousemove"), std::string("--window"), id,
-                                    std::to_string(x + dx * step / steps), std::to_string(y + dy * step / steps),
-                                    std::string("sleep"), std::string("0.02")})
+    for (const std::string& part :
+         {std::string("mousemove"), std::string("--window"), id,
+          std::to_string(x + dx * step / steps), std::to_string(y + dy * step / steps),
+          std::string("sleep"), std::string("0.02")})
       command.push_back(part);
   command.push_back("mouseup");
   command.push_back("3");
@@ -428,26 +430,33 @@ TEST(Program, ARightDragInTheThreeDQuarterTurnsTheViewAndShiftCtrlPansIt) {
   SaveWindowPixels(start, "Program.ThreeDQuarterBeforeTheDrag.png");
   const Spot before = GreenSpot(start, k3DLeft, k3DTop, kWidth, kHeight);
   ASSERT_GT(before.count, 100) << "the kept model in the 3D quarter";
-  const auto distance = [](const Spot& a, const Spot& b) { return std::hypot(a.x - b.x, a.y - b.y); };
+  const auto distance = [](const Spot& a, const Spot& b) {
+    return std::hypot(a.x - b.x, a.y - b.y);
+  };
 
   // Along the quarter's bottom edge, clear of the models, so that no hover changes their look.
   constexpr int kDragX = k3DLeft + 40, kDragY = kHeight - 12;
   RightDrag(window, kDragX, kDragY, 120, 0);
-  const WindowPixels turned = WaitForQuarter(window, [&](const Spot& s) { return distance(s, before) > 10; });
+  const WindowPixels turned =
+      WaitForQuarter(window, [&](const Spot& s) { return distance(s, before) > 10; });
   SaveWindowPixels(turned, "Program.ThreeDQuarterTurned.png");
-  EXPECT_GT(distance(GreenSpot(turned, k3DLeft, k3DTop, kWidth, kHeight), before), 10) << "the view turned";
+  EXPECT_GT(distance(GreenSpot(turned, k3DLeft, k3DTop, kWidth, kHeight), before), 10)
+      << "the view turned";
 
   RightDrag(window, kDragX + 120, kDragY, -120, 0);
-  const WindowPixels back = WaitForQuarter(window, [&](const Spot& s) { return distance(s, before) < 3; });
+  const WindowPixels back =
+      WaitForQuarter(window, [&](const Spot& s) { return distance(s, before) < 3; });
   SaveWindowPixels(back, "Program.ThreeDQuarterTurnedBack.png");
-  EXPECT_LT(distance(GreenSpot(back, k3DLeft, k3DTop, kWidth, kHeight), before), 3) << "the drag back returns";
+  EXPECT_LT(distance(GreenSpot(back, k3DLeft, k3DTop, kWidth, kHeight), before), 3)
+      << "the drag back returns";
 
   // With Shift and Ctrl held the drag pans: the model follows the pointer to the right.
   const std::string id = std::to_string(window);
   platform::RunChild({"xdotool", "keydown", "--window", id, "shift", "ctrl"});
   RightDrag(window, kDragX, kDragY, 60, 0);
   platform::RunChild({"xdotool", "keyup", "--window", id, "ctrl", "shift"});
-  const WindowPixels panned = WaitForQuarter(window, [&](const Spot& s) { return s.x > before.x + 10; });
+  const WindowPixels panned =
+      WaitForQuarter(window, [&](const Spot& s) { return s.x > before.x + 10; });
   SaveWindowPixels(panned, "Program.ThreeDQuarterPanned.png");
   const Spot moved = GreenSpot(panned, k3DLeft, k3DTop, kWidth, kHeight);
   EXPECT_GT(moved.x, before.x + 10) << "panned right";
@@ -514,7 +523,8 @@ void DragRoundTheSquare(unsigned long window) {
 TEST(Program, ACutOutlineFileIsToldOnceOnTheMessageBox) {
   const auto demo_with_cut_outlines = [](const TempFolder& base) {
     MakeDemoData(base);
-    ASSERT_EQ(platform::RunChild({VEXA_ATLASGEN, base.Path(), "--fault", "cut-record"}).exit_status, 0);
+    ASSERT_EQ(platform::RunChild({VEXA_ATLASGEN, base.Path(), "--fault", "cut-record"}).exit_status,
+              0);
   };
   RunningProgram program("1024\n768\n", demo_with_cut_outlines, {"--dicom-port", "0"});
   const unsigned long window = program.FindWindow();
@@ -526,8 +536,10 @@ TEST(Program, ACutOutlineFileIsToldOnceOnTheMessageBox) {
 
   const std::vector<std::string> told = MessagesStartingWith(program.Log(), {"MESSAGE = "});
   ASSERT_EQ(told.size(), 1u) << program.Log();
-  EXPECT_NE(told[0].find("The atlas of body area 5 could not be loaded."), std::string::npos) << told[0];
-  EXPECT_NE(told[0].find("/Viewer/Zodu/B5.zip.tiny: outline record "), std::string::npos) << told[0];
+  EXPECT_NE(told[0].find("The atlas of body area 5 could not be loaded."), std::string::npos)
+      << told[0];
+  EXPECT_NE(told[0].find("/Viewer/Zodu/B5.zip.tiny: outline record "), std::string::npos)
+      << told[0];
 
   // The box stands in the middle of the window, over the black views.
   const auto box_drawn = [](const WindowPixels& p) {
@@ -778,21 +790,22 @@ TEST(Program, InstallsASignedUpdateWithTheKeyOfItsSettingsFileAndRefusesItsRepla
   linkserver::UpdateService service({0, update.Path(), uploads.Path(), false});
   ASSERT_TRUE(service.Start());
   setenv("VEXA_UPDATE_INTERVAL_MS", "1000", 1);
-  RunningProgram program(
-      "800\n600\n",
-      [&](const TempFolder& base) {
-        PortConfig port;
-        port.connectionPort = service.Port();
-        port.shouldUpdate = true;
-        ASSERT_TRUE(port.Save(base / "Port.cfg"));
-        base.WriteFile("Viewer/Viewer.ini", "1\n127.0.0.1\n");
-        base.WriteFile("Viewer/settings.cfg", "# the update key\nUpdatePublicKey = " + open + "\n");
-        base.WriteFile("Viewer/tool.dat", "tool v1");
-      },
-      {"--dicom-port", "0"});
+  RunningProgram program("800\n600\n",
+                         [&](const TempFolder& base) {
+                           PortConfig port;
+                           port.connectionPort = service.Port();
+                           port.shouldUpdate = true;
+                           ASSERT_TRUE(port.Save(base / "Port.cfg"));
+                           base.WriteFile("Viewer/Viewer.ini", "1\n127.0.0.1\n");
+                           base.WriteFile("Viewer/settings.cfg",
+                                          "# the update key\nUpdatePublicKey = " + open + "\n");
+                           base.WriteFile("Viewer/tool.dat", "tool v1");
+                         },
+                         {"--dicom-port", "0"});
   unsetenv("VEXA_UPDATE_INTERVAL_MS");
   const auto deadline = Clock::now() + kPatience;
-  const std::string refused = "Update refused: the update's version 1 is not above the installed version 1";
+  const std::string refused =
+      "Update refused: the update's version 1 is not above the installed version 1";
   while (program.ThreadLogs("Rnnr").find(refused) == std::string::npos && Clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   const std::string log = program.ThreadLogs("Rnnr");
@@ -800,7 +813,8 @@ TEST(Program, InstallsASignedUpdateWithTheKeyOfItsSettingsFileAndRefusesItsRepla
   std::ofstream("program_update_rnnr.log", std::ios::binary) << log;
   EXPECT_EQ(ReadWholeFile(program.Base() / "Viewer/tool.dat"), "tool v2") << log;
   EXPECT_NE(log.find("Update: installed 1 files of version 1"), std::string::npos) << log;
-  EXPECT_NE(log.find(refused), std::string::npos) << "the second run brings the same update:\n" << log;
+  EXPECT_NE(log.find(refused), std::string::npos) << "the second run brings the same update:\n"
+                                                  << log;
   EXPECT_LT(log.find("Update: installed"), log.find(refused));
 }
 
