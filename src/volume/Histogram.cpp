@@ -30,11 +30,22 @@ void Histogram::BuildRows(int32_t bin_count, const float* values, std::size_t co
   for (int32_t k = 0; k < channels; ++k) {
     std::vector<float> row(bins, 0.0f);
     if (bins > 0) {
-      std::vector<uint32_t> counts(bins, 0);
-      for (std::size_t i = static_cast<std::size_t>(k); i < count;
-           i += static_cast<std::size_t>(channels))
-        ++counts[bin_of(values[i])];
-      for (std::size_t b = 0; b < bins; ++b) row[b] = static_cast<float>(counts[b]);
+      // Four sets of counts taken in turn: runs of one value (a scan's air) would otherwise wait
+      // on each increment of the same counter before the next.
+      std::vector<uint32_t> counts(4 * bins, 0);
+      uint32_t* const sets[4] = {counts.data(), counts.data() + bins, counts.data() + 2 * bins,
+                                 counts.data() + 3 * bins};
+      const std::size_t step = static_cast<std::size_t>(channels);
+      std::size_t i = static_cast<std::size_t>(k);
+      for (; i + 3 * step < count; i += 4 * step) {
+        ++sets[0][bin_of(values[i])];
+        ++sets[1][bin_of(values[i + step])];
+        ++sets[2][bin_of(values[i + 2 * step])];
+        ++sets[3][bin_of(values[i + 3 * step])];
+      }
+      for (; i < count; i += step) ++sets[0][bin_of(values[i])];
+      for (std::size_t b = 0; b < bins; ++b)
+        row[b] = static_cast<float>(sets[0][b] + sets[1][b] + sets[2][b] + sets[3][b]);
       if (clear_ends) row.front() = row.back() = 0.0f;
     }
     DivideByLargest(row);
@@ -68,10 +79,14 @@ void Histogram::BuildOver(float lo, float hi, int32_t bin_count, const float* va
                           std::size_t count, int32_t channels, bool clear_ends) {
   if (values == nullptr) count = 0;
   const double bins = bin_count;
-  BuildRows(bin_count, values, count, channels, clear_ends, [&](float v) -> std::size_t {
-    if (!(hi > lo)) return 0;
-    const float fraction = (v - lo) / (hi - lo);
-    const double product = std::floor(static_cast<double>(fraction) * bins);
+  if (!(hi > lo)) {
+    BuildRows(bin_count, values, count, channels, clear_ends, [](float) -> std::size_t { return 0; });
+    return;
+  }
+  const float spread = hi - lo;
+  // Truncation is the floor here: only products above 0 and below the top bin reach it.
+  BuildRows(bin_count, values, count, channels, clear_ends, [=](float v) -> std::size_t {
+    const double product = static_cast<double>((v - lo) / spread) * bins;
     if (!(product > 0)) return 0;  // also NaN
     return product >= bins - 1 ? static_cast<std::size_t>(bins - 1)
                                : static_cast<std::size_t>(product);
