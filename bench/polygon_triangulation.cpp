@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
               static_cast<long long>(AllPolygons().points));
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\nRatios (time, lower is better; no target named):\n");
+  std::printf("\nRatios (time, lower is better):\n");
   reporter.PrintTimeRatio("outline fill / GLU tessellator", "OutlineFill", "GluTessellator", 1.0);
   benchmark::Shutdown();
   return 0;

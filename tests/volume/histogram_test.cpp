@@ -108,10 +108,11 @@ TEST(HistogramBuildOver, AValueFallsInTheBinOfItsTransferTableEntry) {
 }
 
 TEST(HistogramBuildOver, CountsEveryValueAsTheTableEntryFormulaDoes) {
-  // Many values, runs of one value, values beyond the span, NaN, and two channels: every bin
-  // holds exactly the values that floor((v - lo) / (hi - lo) * n), held to 0..n - 1, sends there.
+  // Many values (enough to be counted in pieces on several threads), runs of one value, values
+  // beyond the span, NaN, and two channels: every bin holds exactly the values that
+  // floor((v - lo) / (hi - lo) * n), held to 0..n - 1, sends there.
   std::vector<float> values;
-  for (int i = 0; i < 5000; ++i) values.push_back(std::sin(i * 0.37f) * 3.0f + 0.5f);
+  for (int i = 0; i < 2300000; ++i) values.push_back(std::sin(i * 0.37f) * 3.0f + 0.5f);
   values.insert(values.end(), 333, 0.25f);
   values.insert(values.end(), {-10.0f, 10.0f, std::nanf(""), 2.0f, -1.0f, 0.0f});
   const float lo = -1.0f, hi = 2.0f;
