@@ -1,17 +1,56 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer, and runs
-# every test: headless ones directly, GL ones under an Xvfb server started here.
+# every test: headless ones one process per suite, GL ones one process per program, each program
+# under an Xvfb server of its own, then a short run of every fuzz target.
 #   ./test.sh          the whole run
 #   ./test.sh tsan     also the lock, log and thread tests under ThreadSanitizer
 # VEXA_JOBS limits the parallel build and test jobs (default: every processor).
+# At the end, even after a failure, it prints how long each stage took and the GL tests that
+# passed only on their second run.
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/setup.sh
 
 jobs="${VEXA_JOBS:-$(nproc)}"
 build=build-test
+retry_log="$PWD/$build/gl-passed-on-retry.txt"
+
+stage_times=()
+stage_name=""
+stage_start=0
+start_stage() {
+  stage_name=$1
+  stage_start=$(date +%s)
+}
+end_stage() {
+  local seconds=$(($(date +%s) - stage_start))
+  stage_times+=("$(printf '  %-11s %3d:%02d' "$stage_name" $((seconds / 60)) $((seconds % 60)))")
+  stage_name=""
+}
+report() {
+  if [ -n "$stage_name" ]; then
+    end_stage
+    stage_times[-1]+="  (stopped here)"
+  fi
+  local total=$(($(date +%s) - run_start))
+  stage_times+=("$(printf '  %-11s %3d:%02d' total $((total / 60)) $((total % 60)))")
+  echo "Stage times (minutes:seconds):"
+  printf '%s\n' "${stage_times[@]}"
+  if [ -s "$retry_log" ]; then
+    echo "GL tests that passed only on their retry:"
+    sed 's/^/  /' "$retry_log"
+  fi
+}
+run_start=$(date +%s)
+trap report EXIT
+
+start_stage install
+scripts/setup.sh
+end_stage
+
+start_stage build
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DVEXA_SANITIZE=ON -DVEXA_BENCH=OFF >/dev/null
 cmake --build "$build" -j "$jobs"
+end_stage
 
 # The leak check's record of dynamic thread-local blocks guesses a block's bounds from the bytes
 # before it, and a block that happens to start 16 bytes into a page gives it bounds it then crashes
@@ -20,17 +59,28 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
+start_stage headless
 ctest --test-dir "$build" -L headless --output-on-failure -j "$jobs"
+end_stage
 
-# A GL test that fails is run once more before it counts: the software driver and the X server
-# share the machine with the test, and a slow moment must not fail a test that passed on its own.
-scripts/with-xvfb.sh ctest --test-dir "$build" -L gl --output-on-failure --repeat until-pass:2
+# Each GL program starts its own X server (scripts/run-gl-tests.sh), which also runs a failed
+# test once more before it counts.
+start_stage GL
+rm -f "$retry_log"
+ctest --test-dir "$build" -L gl --output-on-failure -j "$jobs"
+end_stage
 
-if [ -x scripts/fuzz-smoke.sh ]; then scripts/fuzz-smoke.sh; fi
+start_stage "fuzz smoke"
+scripts/fuzz-smoke.sh
+end_stage
 
 if [ "${1:-}" = "tsan" ]; then
+  start_stage tsan
   cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DVEXA_TSAN=ON -DVEXA_BENCH=OFF >/dev/null
   cmake --build build-tsan -j "$jobs"
   TSAN_OPTIONS="halt_on_error=1" ctest --test-dir build-tsan -L tsan --output-on-failure -j "$jobs"
+  end_stage
 fi
+trap - EXIT
+report
 echo "All tests passed."

@@ -13,6 +13,7 @@ find_package(SDL2 CONFIG REQUIRED)
 find_package(glm CONFIG REQUIRED)
 find_package(Boost REQUIRED COMPONENTS thread)
 pkg_check_modules(ESPEAK REQUIRED IMPORTED_TARGET espeak-ng)
+pkg_check_modules(OPENJPEG REQUIRED IMPORTED_TARGET libopenjp2)
 # DCMTK: Debian's package config exports one imported target per module (DCMTK::dcmdata, ...).
 find_package(DCMTK CONFIG REQUIRED)
 
@@ -56,7 +57,6 @@ target_link_libraries(vexa_gl INTERFACE GLEW::GLEW OpenGL::GL OpenGL::GLU)
 
 if(VEXA_TESTS)
   find_package(GTest REQUIRED)
-  include(GoogleTest)
 endif()
 if(VEXA_BENCH)
   find_package(benchmark REQUIRED)

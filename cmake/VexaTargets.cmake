@@ -17,31 +17,53 @@ function(vexa_add_library name)
   endif()
 endfunction()
 
-# vexa_add_test_folder(<name> DIR <folder> LABEL <label>... [DEPS <targets>...])
-# One GoogleTest program from every .cpp in <folder> (not recursive); each test is registered
-# with CTest under its labels ("headless", "gl", "tsan") so that the kinds can be run apart.
+# Sets <out> to the words, each as a bracket argument, for writing into a generated CMake file.
+function(vexa_bracket_words out)
+  set(words "")
+  foreach(word ${ARGN})
+    string(APPEND words " [==[${word}]==]")
+  endforeach()
+  set(${out} "${words}" PARENT_SCOPE)
+endfunction()
+
+# vexa_add_test_folder(<name> DIR <folder> LABEL <label>... [DEPS <targets>...]
+#                      [SPLIT_SUITES <suite>...])
+# One GoogleTest program from every .cpp in <folder> (not recursive), registered with CTest under
+# its labels ("headless", "gl", "tsan") so that the kinds can be run apart: one test per suite,
+# found when CTest starts, so a new suite needs no CMake change (cmake/DiscoverTestSuites.cmake).
+# SPLIT_SUITES names suites whose cases are long enough to run one process each. A GL program's
+# suites each run under an X server of their own (scripts/run-gl-tests.sh), so they can run side
+# by side; the GL fixture makes its context once per process.
 function(vexa_add_test_folder name)
-  cmake_parse_arguments(ARG "" "DIR" "LABEL;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR" "LABEL;DEPS;SPLIT_SUITES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
   if(NOT sources)
     return()
   endif()
-  list(GET ARG_LABEL 0 first_label)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} vexa_test_support GTest::gtest GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES LABELS ${first_label}
-      # System libraries (fontconfig, Mesa, dbus) keep memory to the end; ctest run by hand needs
-      # the same suppressions as test.sh.
-      ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
-    TEST_PREFIX "${name}.")
-  # Discovery passes a single label through; a script run after it gives the tests all of them.
-  list(LENGTH ARG_LABEL label_count)
-  if(label_count GREATER 1)
-    set(labels_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
-    file(WRITE ${labels_script} "set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${ARG_LABEL}\")\n")
-    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels_script})
+  set(runner "")
+  if("gl" IN_LIST ARG_LABEL)
+    set(runner ${CMAKE_SOURCE_DIR}/scripts/run-gl-tests.sh ${CMAKE_BINARY_DIR}/gl-passed-on-retry.txt)
   endif()
+  vexa_bracket_words(labels ${ARG_LABEL})
+  vexa_bracket_words(runner ${runner})
+  vexa_bracket_words(split_suites ${ARG_SPLIT_SUITES})
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites_include.cmake)
+  set(tests_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
+  # System libraries (fontconfig, Mesa, dbus) keep memory to the end; ctest run by hand needs the
+  # same suppressions as test.sh.
+  file(GENERATE OUTPUT ${include_file} CONTENT
+"include([==[${CMAKE_SOURCE_DIR}/cmake/DiscoverTestSuites.cmake]==])
+if(EXISTS [==[$<TARGET_FILE:${name}>]==])
+  vexa_write_suite_tests(NAME [==[${name}]==] PROGRAM [==[$<TARGET_FILE:${name}>]==]
+    TESTS_FILE [==[${tests_file}]==] WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==]
+    LABELS ${labels} RUNNER ${runner} SPLIT_SUITES ${split_suites}
+    ENVIRONMENT [==[LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0]==])
+  include([==[${tests_file}]==])
+else()
+  add_test([==[${name}_NOT_BUILT]==] [==[${name}_NOT_BUILT]==])
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()

@@ -18,7 +18,9 @@ targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   for source in tests/fuzz/*.cpp; do targets+=("$(basename "$source" .cpp)"); done
 fi
+build_start=$(date +%s)
 cmake --build "$build" -j "${VEXA_JOBS:-$(nproc)}" --target "${targets[@]}"
+echo "Fuzz targets built in $(($(date +%s) - build_start))s"
 
 mkdir -p fuzz-out
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0"  # as test.sh

@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   cmake g++ pkg-config make libgtest-dev libgmock-dev libbenchmark-dev
-  libdcmtk-dev dcmtk libinsighttoolkit5-dev libvtk9-dev libtinyxml-dev python3-pydicom
+  libdcmtk-dev dcmtk libopenjp2-7-dev libinsighttoolkit5-dev libvtk9-dev libtinyxml-dev python3-pydicom
   libglew-dev libglm-dev libfreetype-dev libfontconfig-dev libjpeg-dev zlib1g-dev
   libpng-dev libsoil-dev libstb-dev libboost-thread-dev libboost-dev libssl-dev
   libsdl2-dev libegl-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri libglx-mesa0

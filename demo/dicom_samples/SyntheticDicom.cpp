@@ -7,10 +7,15 @@
 #include <dcmtk/dcmdata/dcpixseq.h>
 #include <dcmtk/dcmdata/dcpxitem.h>
 #include <dcmtk/dcmdata/dcuid.h>
+#include <dcmtk/dcmdata/dcvrobow.h>
+#include <dcmtk/dcmjpls/djencode.h>
+#include <openjpeg-2.5/openjpeg.h>  // by its folder: ITK ships an older header of that name
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <numeric>
 #include <random>
 
@@ -93,6 +98,134 @@ bool WriteUndecodableFile(const std::string& path, const SliceSpec& spec) {
   data->insert(pixels);
   DcmFileFormat file(data.get());
   return file.saveFile(path.c_str(), EXS_JPEGProcess1).good();
+}
+
+namespace {
+// Replaces the pixel data with an encapsulated sequence of one fragment per frame.
+bool WriteEncapsulated(const std::string& path, const SliceSpec& spec, E_TransferSyntax syntax,
+                       const std::vector<std::vector<Uint8>>& frames) {
+  std::shared_ptr<DcmDataset> data = MakeDataset(spec);
+  delete data->remove(DCM_PixelData);
+  auto* sequence = new DcmPixelSequence(DCM_PixelSequenceTag);
+  sequence->insert(new DcmPixelItem(DCM_PixelItemTag));  // the empty offset table
+  for (std::vector<Uint8> bytes : frames) {
+    if (bytes.size() % 2 != 0) bytes.push_back(0);
+    auto* fragment = new DcmPixelItem(DCM_PixelItemTag);
+    fragment->putUint8Array(bytes.data(), static_cast<unsigned long>(bytes.size()));
+    sequence->insert(fragment);
+  }
+  auto* pixels = new DcmPixelData(DCM_PixelData);
+  pixels->putOriginalRepresentation(syntax, nullptr, sequence);
+  data->insert(pixels);
+  DcmFileFormat file(data.get());
+  return file.saveFile(path.c_str(), syntax).good();
+}
+
+struct MemoryWriter {
+  std::vector<Uint8> bytes;
+  size_t at = 0;
+};
+OPJ_SIZE_T WriteBytes(void* buffer, OPJ_SIZE_T count, void* user) {
+  auto& writer = *static_cast<MemoryWriter*>(user);
+  if (writer.bytes.size() < writer.at + count) writer.bytes.resize(writer.at + count);
+  std::memcpy(writer.bytes.data() + writer.at, buffer, count);
+  writer.at += count;
+  return count;
+}
+OPJ_OFF_T SkipBytes(OPJ_OFF_T count, void* user) {
+  auto& writer = *static_cast<MemoryWriter*>(user);
+  writer.at = static_cast<size_t>(static_cast<OPJ_OFF_T>(writer.at) + count);
+  if (writer.bytes.size() < writer.at) writer.bytes.resize(writer.at);
+  return count;
+}
+OPJ_BOOL SeekTo(OPJ_OFF_T position, void* user) {
+  static_cast<MemoryWriter*>(user)->at = static_cast<size_t>(position);
+  return OPJ_TRUE;
+}
+
+// One frame as a lossless JPEG 2000 codestream; empty when OpenJPEG refuses.
+std::vector<Uint8> EncodeJpeg2000(const SliceSpec& spec, const int32_t* samples) {
+  opj_image_cmptparm_t component = {};
+  component.dx = component.dy = 1;
+  component.w = spec.columns;
+  component.h = spec.rows;
+  component.prec = spec.bitsStored;
+  component.sgnd = spec.isSigned ? 1 : 0;
+  opj_image_t* image = opj_image_create(1, &component, OPJ_CLRSPC_GRAY);
+  if (image == nullptr) return {};
+  image->x1 = spec.columns;
+  image->y1 = spec.rows;
+  const size_t count = static_cast<size_t>(spec.columns) * spec.rows;
+  for (size_t i = 0; i < count; ++i) image->comps[0].data[i] = samples[i];
+  opj_cparameters_t parameters;
+  opj_set_default_encoder_parameters(&parameters);
+  parameters.tcp_numlayers = 1;
+  parameters.tcp_rates[0] = 0;  // lossless
+  parameters.cp_disto_alloc = 1;
+  parameters.numresolution = 1;  // the test images are a few pixels wide
+  MemoryWriter writer;
+  opj_codec_t* codec = opj_create_compress(OPJ_CODEC_J2K);
+  opj_stream_t* stream = opj_stream_create(1 << 16, OPJ_FALSE);
+  opj_stream_set_user_data(stream, &writer, nullptr);
+  opj_stream_set_write_function(stream, WriteBytes);
+  opj_stream_set_skip_function(stream, SkipBytes);
+  opj_stream_set_seek_function(stream, SeekTo);
+  const bool done = opj_setup_encoder(codec, &parameters, image) && opj_start_compress(codec, image, stream) &&
+                    opj_encode(codec, stream) && opj_end_compress(codec, stream);
+  opj_stream_destroy(stream);
+  opj_destroy_codec(codec);
+  opj_image_destroy(image);
+  return done ? writer.bytes : std::vector<Uint8>{};
+}
+
+std::vector<int32_t> StoredValues(const SliceSpec& spec) {
+  const size_t samples = static_cast<size_t>(spec.columns) * spec.rows * spec.frames;
+  std::vector<int32_t> values = spec.values;
+  if (values.empty())
+    for (size_t i = 0; i < samples; ++i) values.push_back(static_cast<int32_t>(i));
+  values.resize(samples, 0);
+  return values;
+}
+}  // namespace
+
+bool WriteJpeg2000File(const std::string& path, const SliceSpec& spec) {
+  const std::vector<int32_t> values = StoredValues(spec);
+  const size_t plane = static_cast<size_t>(spec.columns) * spec.rows;
+  std::vector<std::vector<Uint8>> frames;
+  for (size_t k = 0; k < spec.frames; ++k) {
+    frames.push_back(EncodeJpeg2000(spec, values.data() + k * plane));
+    if (frames.back().empty()) return false;
+  }
+  return WriteEncapsulated(path, spec, EXS_JPEG2000LosslessOnly, frames);
+}
+
+bool WriteJpegLsFile(const std::string& path, const SliceSpec& spec) {
+  static std::once_flag once;
+  std::call_once(once, [] { DJLSEncoderRegistration::registerCodecs(); });
+  DcmFileFormat file(MakeDataset(spec).get());
+  if (file.getDataset()->chooseRepresentation(EXS_JPEGLSLossless, nullptr).bad() ||
+      !file.getDataset()->canWriteXfer(EXS_JPEGLSLossless))
+    return false;
+  return file.saveFile(path.c_str(), EXS_JPEGLSLossless).good();
+}
+
+bool WriteUnknownVrFile(const std::string& path, const SliceSpec& spec) {
+  std::shared_ptr<DcmDataset> data = MakeDataset(spec);
+  for (const DcmTagKey& tag : {DCM_SeriesInstanceUID, DCM_Modality, DCM_PixelSpacing}) {
+    OFString value;
+    data->findAndGetOFStringArray(tag, value);
+    std::string bytes = value.c_str();
+    if (bytes.size() % 2 != 0) bytes += tag == DCM_SeriesInstanceUID ? '\0' : ' ';
+    auto* unknown = new DcmOtherByteOtherWord(DcmTag(tag, EVR_UN));
+    unknown->putUint8Array(reinterpret_cast<const Uint8*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
+    data->insert(unknown, OFTrue);
+  }
+  DcmFileFormat file(data.get());
+  return file.saveFile(path.c_str(), EXS_LittleEndianExplicit).good();
+}
+
+bool WriteMpeg2File(const std::string& path, const SliceSpec& spec) {
+  return WriteEncapsulated(path, spec, EXS_MPEG2MainProfileAtMainLevel, {{0x00, 0x00, 0x01, 0xB3, 0x10, 0x20}});
 }
 
 bool WriteFileWithoutMetaHeader(const std::string& path, const SliceSpec& spec) {

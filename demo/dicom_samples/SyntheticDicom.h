@@ -53,3 +53,12 @@ bool WriteDicomFile(const std::string& path, const SliceSpec& spec, E_TransferSy
 bool WriteUndecodableFile(const std::string& path, const SliceSpec& spec);
 // The dataset alone, without preamble and meta header.
 bool WriteFileWithoutMetaHeader(const std::string& path, const SliceSpec& spec);
+// The pixel data compressed losslessly, one codestream per frame: JPEG 2000 (written with
+// OpenJPEG's encoder) or JPEG-LS (DCMTK's encoder). Greyscale specs only.
+bool WriteJpeg2000File(const std::string& path, const SliceSpec& spec);
+bool WriteJpegLsFile(const std::string& path, const SliceSpec& spec);
+// A file whose Series Instance UID, Modality and Pixel Spacing are stored with the VR UN, as some
+// archives forward attributes they do not know.
+bool WriteUnknownVrFile(const std::string& path, const SliceSpec& spec);
+// A file whose pixel data claims to be MPEG-2 video (its fragment is no video at all).
+bool WriteMpeg2File(const std::string& path, const SliceSpec& spec);

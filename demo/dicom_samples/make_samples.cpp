@@ -1,7 +1,8 @@
 // vexa-make-samples: writes the project's own DICOM samples and scan description files.
 //   vexa-make-samples [--ct-slices N] [--ct-size N] OUTPUT-FOLDER BASE-FOLDER
-// OUTPUT-FOLDER receives one folder per sample series (below) and damaged/ with the files an
-// import must skip or survive; BASE-FOLDER receives Viewer/Scans/SliceThicknesses.xml,
+// OUTPUT-FOLDER receives one folder per sample series (below), the import cases (compressed,
+// UN-encoded, dose, coincident, repeated, video) and damaged/ with the files an import must skip
+// or survive; BASE-FOLDER receives Viewer/Scans/SliceThicknesses.xml,
 // Viewer/Scans/5/SeriesInstanceUID.xml naming the CT series and the template scan
 // Viewer/Scans/S5.tiny of body area 5, made from a smooth phantom.
 #include <dcmtk/dcmdata/dcdatset.h>
@@ -123,6 +124,61 @@ void WriteSeriesSamples(const Options& options) {
   Check(WriteDicomFile(dose_path, dose), dose_path);
 }
 
+// Series that an import must either assemble truly or refuse with the reason: compressed images,
+// attributes forwarded as UN, dose objects, images sharing a position, one object twice, video.
+void WriteImportCases(const Options& options) {
+  const auto write_series = [](const std::string& folder, const std::string& series, int count,
+                               bool (*writer)(const std::string&, const SliceSpec&)) {
+    for (int i = 0; i < count; ++i) {
+      SliceSpec spec = BaseSlice(series, i, i * 2.0);
+      spec.values.clear();
+      for (int v = 0; v < 16 * 16; ++v) spec.values.push_back(1000 * i + v);
+      const std::string path = folder + "/" + std::to_string(i) + ".dcm";
+      Check(writer(path, spec), path);
+    }
+  };
+  write_series(Folder(options.output, "jpeg2000"), kRoot + ".13.1", 4, WriteJpeg2000File);
+  write_series(Folder(options.output, "jpegls"), kRoot + ".14.1", 4, WriteJpegLsFile);
+  write_series(Folder(options.output, "unknown-vr"), kRoot + ".15.1.2.3.4.5.6.7.8.9.10.11.12.13", 3,
+               WriteUnknownVrFile);
+  write_series(Folder(options.output, "video"), kRoot + ".16.1", 1, WriteMpeg2File);
+
+  // One dose grid in two files of 10 frames each, the second continuing where the first ends.
+  const std::string dose_pair = Folder(options.output, "dose-pair");
+  for (int part = 0; part < 2; ++part) {
+    SliceSpec dose = BaseSlice(kRoot + ".17.1", part, part * 25.0);
+    dose.modality = "RTDOSE";
+    dose.sliceThickness = "";
+    dose.frames = 10;
+    dose.gridFrameOffsets = "0";
+    for (int i = 1; i < 10; ++i) dose.gridFrameOffsets += "\\" + std::to_string(i * 2.5);
+    dose.doseGridScaling = "0.01";
+    dose.values.clear();
+    for (int i = 0; i < 16 * 16 * 10; ++i) dose.values.push_back(part * 1000 + i / 256);
+    const std::string path = dose_pair + "/" + std::to_string(part) + ".dcm";
+    Check(WriteDicomFile(path, dose), path);
+  }
+  // A single-frame dose whose stored values mean a millionth of a gray each.
+  SliceSpec dose = BaseSlice(kRoot + ".18.1", 0, 0);
+  dose.modality = "RTDOSE";
+  dose.doseGridScaling = "1e-6";
+  dose.values.assign(16 * 16, 50000);
+  dose.values[0] = 0;
+  const std::string dose_path = Folder(options.output, "dose-single") + "/dose.dcm";
+  Check(WriteDicomFile(dose_path, dose), dose_path);
+
+  WriteSlices(Folder(options.output, "one-position"), kRoot + ".19.1", 0, 4, "1\\0\\0\\0\\1\\0",
+              [](SliceSpec s, int) {
+                s.position = "-80\\-80\\12.5";
+                return s;
+              });
+  // The same object twice: a copy of one file in a second folder.
+  const std::string copies = Folder(options.output, "copies");
+  WriteSlices(copies, kRoot + ".20.1", 0, 3, "1\\0\\0\\0\\1\\0");
+  std::filesystem::copy_file(copies + "/1.dcm", Folder(copies, "again") + "/1.dcm",
+                             std::filesystem::copy_options::overwrite_existing);
+}
+
 void WriteDamaged(const Options& options) {
   const std::string folder = Folder(options.output, "damaged");
   const std::string series = kRoot + ".12.1";
@@ -194,6 +250,7 @@ int main(int argc, char** argv) {
   options.base = folders[1];
   WriteCt(options);
   WriteSeriesSamples(options);
+  WriteImportCases(options);
   WriteDamaged(options);
   WriteScanDescriptions(options);
   return failed ? 1 : 0;

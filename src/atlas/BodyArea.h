@@ -175,6 +175,10 @@ class BodyArea {
   void OnModelHover(MouseEventArgs& event);
   void OnModelLeftClick(MouseEventArgs& event);
   void OnModelRightClick(MouseEventArgs& event);
+  // A right drag turns the 3D view by the event's movement: the free camera by its turn mode;
+  // else with Shift and Ctrl held it pans (each translation kept within the largest extent); else
+  // it turns the view's vertical and horizontal angles by half a degree a pixel.
+  void OnRotateDrag(MouseEventArgs& event);
 
   // ---- The coronal and sagittal cuts (BodyAreaCuts.cpp) ------------------------------------------
   // Rebuilds a cut's entries when its position, the visibility, display or outline change counter
@@ -192,6 +196,8 @@ class BodyArea {
   void OnAxialLeftClick(MouseEventArgs& event);
   void OnAxialRightClick(MouseEventArgs& event);
   void OnAxialLeftDrag(MouseEventArgs& event);
+  // The event at the current depth goes to the scene's segment list, when there is one.
+  void OnAxialRightDrag(MouseEventArgs& event);
   void OnAxialMouseWheel(MouseEventArgs& event);
 
   glm::dmat4 View2D{1.0};      // the axial view's zoom, stretch and mirrors

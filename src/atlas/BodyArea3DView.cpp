@@ -2,6 +2,8 @@
 // the enabled clip plane) and the scan ray cast over them; and its pick.
 #include <GL/glew.h>
 
+#include <algorithm>
+
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/matrix.hpp>
@@ -23,6 +25,7 @@
 #include "gui/InputDispatch.h"
 #include "gui/MouseEventArgs.h"
 #include "gui/WindowState.h"
+#include "platform/VirtualKeys.h"
 #include "volume/FrameBufferObject.h"
 #include "volume/Shader.h"
 #include "volume/ShaderManager.h"
@@ -236,4 +239,40 @@ void BodyArea::OnModelRightClick(MouseEventArgs& event) {
     ObjectStateRegistry::Highlight(state, true);
     event.handled = true;
   }
+}
+
+// drag (dx, dy) and keys -> effect
+//   free camera, turn mode 0  -> yaw dx/10, pitch dy/10 degrees
+//   free camera, turn mode 1  -> angles (dx/10, dy/10, 0) radians
+//   Shift and Ctrl            -> pan: x += 2 dx, y -= 2 dy, each within the largest extent
+//   otherwise                 -> vertical += dy/2 (clamped to [-89, 89] when asked, wrapped into
+//                                (-90, 270]); horizontal += dx/2, or -= dx/2 while upside down
+void BodyArea::OnRotateDrag(MouseEventArgs& event) {
+  const std::shared_ptr<CurrentDrawSettings> settings = CurrentSettings();
+  if (event.handled || !settings) return;
+  const double dx = event.dx, dy = event.dy;
+  event.handled = true;
+  const std::shared_ptr<Camera> camera = CurrentCamera();
+  if (camera && camera->free_mode) {
+    const double a = static_cast<float>(dx * 0.1), b = static_cast<float>(dy * 0.1);
+    if (camera->turn_mode == 0)
+      camera->TurnYawPitch(b, a);
+    else if (camera->turn_mode == 1)
+      camera->TurnAngles(a, b, 0);
+    camera->UpdateViewMatrix();
+    return;
+  }
+  const WindowState& window = TheWindowState();
+  if (window.IsKeyDown(platform::vk::kShift) && window.IsKeyDown(platform::vk::kControl)) {
+    settings->TranslateX3D = std::clamp(settings->TranslateX3D + 2 * dx, -LargestExtent, LargestExtent);
+    settings->TranslateY3D = std::clamp(settings->TranslateY3D - 2 * dy, -LargestExtent, LargestExtent);
+    return;
+  }
+  double vertical = settings->Rotate3DVerticalDegrees + 0.5 * dy;
+  if (settings->ClampRotate3DVerticalDegrees) vertical = std::clamp(vertical, -89.0, 89.0);
+  if (vertical < -90) vertical += 360;
+  if (vertical > 270) vertical -= 360;
+  settings->Rotate3DVerticalDegrees = vertical;
+  const bool upright = vertical >= -90 && vertical <= 90;
+  settings->Rotate3DHorizontalDegrees += (upright ? 0.5 : -0.5) * dx;
 }

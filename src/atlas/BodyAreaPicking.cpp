@@ -6,6 +6,7 @@
 #include "atlas/BodyArea.h"
 #include "atlas/DataDazo.h"
 #include "atlas/ObjectStateRegistry.h"
+#include "atlas/SegmentManager.h"
 #include "gui/CursorShape.h"
 #include "gui/MouseEventArgs.h"
 #include "gui/ToolkitState.h"
@@ -51,13 +52,11 @@ void BodyArea::OnAxialLeftClick(MouseEventArgs& event) {
   Cursor[1] = event.y;
   // The keys that step slices and move the cursor go to the scene after a click on its view.
   if (DataDazo* scene = TheDataDazo()) SetKeyboardFocus(scene);
-  // A tool waiting for a point (the displacement's centre) takes the click.
-  if (PointPick.Call(Cursor[0], Cursor[1], Cursor[2])) {
-    event.handled = true;
-    return;
-  }
   ToSliceBottom(event);
   if (SliceRecord* record = CurrentSliceRecord()) record->OnLeftClick(event);
+  // A tool waiting for a point (the displacement's centre) hears of the click after the structure
+  // under it did, and takes the event.
+  if (PointPick.Call(Cursor[0], Cursor[1], Cursor[2])) event.handled = true;
 }
 
 void BodyArea::OnAxialRightClick(MouseEventArgs& event) {
@@ -84,6 +83,11 @@ void BodyArea::OnAxialLeftDrag(MouseEventArgs& event) {
     }
   }
   event.handled = true;
+}
+
+void BodyArea::OnAxialRightDrag(MouseEventArgs& event) {
+  event.z = Cursor[2];
+  if (DataDazo* scene = TheDataDazo()) scene->GetSegmentManager()->OnMouse(event);
 }
 
 void BodyArea::OnAxialMouseWheel(MouseEventArgs& event) {

@@ -2,6 +2,8 @@
 
 #include <GL/glew.h>
 
+#include "gui/GLNesting.h"
+
 void Contour::DrawDefault() {
   if (Indices.empty()) {
     glBegin(Mode);
@@ -10,12 +12,12 @@ void Contour::DrawDefault() {
     return;
   }
   if (Vertices.empty()) return;
-  glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+  GL::PushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
   glBindVertexArray(0);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
   glEnableClientState(GL_VERTEX_ARRAY);
   glVertexPointer(3, GL_DOUBLE, 0, Vertices.data());
   glDrawElements(Mode, static_cast<GLsizei>(Indices.size()), GL_UNSIGNED_INT, Indices.data());
-  glPopClientAttrib();
+  GL::PopClientAttrib();
 }

@@ -27,6 +27,7 @@
 #include "platform/Clock.h"
 #include "platform/VirtualKeys.h"
 #include "volume/BMPSet.h"
+#include "volume/Shader.h"
 #include "volume/SeriesSet.h"
 #include "volume/VolumeTexture.h"
 
@@ -232,7 +233,10 @@ void DataDazo::OnUpdate() {
   FrameTime = static_cast<float>(frameTimer_.Tick(MonotonicSeconds()));
   if (camera)
     camera->Advance(FrameTime, keyboard_.Read(TheWindowState().KeyState, camera->velocity));
-  if (drawSettings) OutlineAlpha() = static_cast<uint8_t>(drawSettings->Opacity3DBezier * 255);
+  // Shaders blend the outlines by their own opacity uniforms; only the fixed pipeline needs the
+  // 3D opacity in the colour.
+  if (drawSettings)
+    OutlineAlpha() = ShadersEnabled() ? 255 : static_cast<uint8_t>(drawSettings->Opacity3DBezier * 255);
   if (bodyArea != nullptr) {
     const WindowState& window = TheWindowState();
     bodyArea->Update(drawSettings.get(), platform::MonotonicMilliseconds(),
@@ -261,33 +265,45 @@ void DataDazo::OnDraw() {
 }
 
 namespace {
-// Runs the axial view's handler on the event mapped into the scene while the 2D view is on, then
-// the 3D view's (which picks at the pointer itself) while the 3D view is on.
-void ToViews(const DataDazo& dazo, MouseEventArgs& event, void (BodyArea::*axial)(MouseEventArgs&),
-             void (BodyArea::*model)(MouseEventArgs&)) {
+// slot          always          with the 2D view      with the 3D view
+// move          -               OnAxialMouseMove      OnModelHover
+// left click    -               OnAxialLeftClick      OnModelLeftClick
+// right click   -               OnAxialRightClick     OnModelRightClick
+// left drag     OnAxialLeftDrag -                     -
+// right drag    OnAxialRightDrag -                    OnRotateDrag
+// wheel         OnAxialMouseWheel -                   -
+// The event is mapped into the scene first; the 2D handler runs before the 3D one (which picks at
+// the pointer itself), and each leaves an event that is already handled alone.
+using Handler = void (BodyArea::*)(MouseEventArgs&);
+void ToViews(const DataDazo& dazo, MouseEventArgs& event, Handler always, Handler axial, Handler model) {
   BodyArea* area = dazo.CurrentBodyArea();
   const std::shared_ptr<CurrentDrawSettings> settings = dazo.DrawSettings();
   if (area == nullptr || !settings) return;
-  if (settings->Enabled2D) {
-    dazo.ToScene(event);
-    (area->*axial)(event);
-  }
+  dazo.ToScene(event);
+  if (always != nullptr) (area->*always)(event);
+  if (axial != nullptr && settings->Enabled2D) (area->*axial)(event);
   if (model != nullptr && settings->Enabled3D) (area->*model)(event);
 }
 }  // namespace
 
 void DataDazo::OnMouseMove(MouseEventArgs& event) {
-  ToViews(*this, event, &BodyArea::OnAxialMouseMove, &BodyArea::OnModelHover);
+  ToViews(*this, event, nullptr, &BodyArea::OnAxialMouseMove, &BodyArea::OnModelHover);
 }
 void DataDazo::OnLeftClick(MouseEventArgs& event) {
-  ToViews(*this, event, &BodyArea::OnAxialLeftClick, &BodyArea::OnModelLeftClick);
+  ToViews(*this, event, nullptr, &BodyArea::OnAxialLeftClick, &BodyArea::OnModelLeftClick);
 }
 void DataDazo::OnRightClick(MouseEventArgs& event) {
-  ToViews(*this, event, &BodyArea::OnAxialRightClick, &BodyArea::OnModelRightClick);
+  ToViews(*this, event, nullptr, &BodyArea::OnAxialRightClick, &BodyArea::OnModelRightClick);
 }
-void DataDazo::OnLeftDrag(MouseEventArgs& event) { ToViews(*this, event, &BodyArea::OnAxialLeftDrag, nullptr); }
-void DataDazo::OnRightDrag(MouseEventArgs& event) { GetSegmentManager()->OnMouse(event); }
-void DataDazo::OnMouseWheel(MouseEventArgs& event) { ToViews(*this, event, &BodyArea::OnAxialMouseWheel, nullptr); }
+void DataDazo::OnLeftDrag(MouseEventArgs& event) {
+  ToViews(*this, event, &BodyArea::OnAxialLeftDrag, nullptr, nullptr);
+}
+void DataDazo::OnRightDrag(MouseEventArgs& event) {
+  ToViews(*this, event, &BodyArea::OnAxialRightDrag, nullptr, &BodyArea::OnRotateDrag);
+}
+void DataDazo::OnMouseWheel(MouseEventArgs& event) {
+  ToViews(*this, event, &BodyArea::OnAxialMouseWheel, nullptr, nullptr);
+}
 
 bool DataDazo::SaveOrLoadState(bool save, int32_t, TiXmlNode* parent) {
   if (parent == nullptr) return false;

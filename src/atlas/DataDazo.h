@@ -64,13 +64,13 @@ class DataDazo : public Control {
 
   void OnUpdate() override;
   void OnDraw() override;
-  // The pointer over the scene: mapped into the scene, then to the axial view's handlers while
-  // the 2D view is on (a handler leaves an event that is already handled alone).
+  // The pointer over the scene: mapped into the scene, then to the body area's 2D and 3D handlers
+  // by the table in DataDazo.cpp (a handler leaves an event that is already handled alone).
   void OnMouseMove(MouseEventArgs& event) override;
   void OnLeftClick(MouseEventArgs& event) override;
   void OnRightClick(MouseEventArgs& event) override;
   void OnLeftDrag(MouseEventArgs& event) override;
-  // A right drag belongs to segmentation drawing.
+  // A right drag goes to segmentation drawing, then turns or pans the 3D view while it is on.
   void OnRightDrag(MouseEventArgs& event) override;
   void OnMouseWheel(MouseEventArgs& event) override;
   // The "Dazo" element: slice, view settings and the shown structures with their colours. An

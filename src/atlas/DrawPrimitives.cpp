@@ -2,8 +2,10 @@
 
 #include <GL/glew.h>
 
+#include "gui/GLNesting.h"
+
 void DrawPrimitives(const std::vector<OutlinePrimitive>& primitives) {
-  glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+  GL::PushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
   GLint bound = 0;
   glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &bound);
   if (bound != 0) glBindBuffer(GL_ARRAY_BUFFER, 0);
@@ -14,5 +16,5 @@ void DrawPrimitives(const std::vector<OutlinePrimitive>& primitives) {
                  static_cast<GLsizei>(primitive.vertices.size()));
   }
   if (bound != 0) glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(bound));
-  glPopClientAttrib();
+  GL::PopClientAttrib();
 }

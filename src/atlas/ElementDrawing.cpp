@@ -5,6 +5,7 @@
 #include "atlas/ComplexObject.h"
 #include "atlas/ObjectStateRegistry.h"
 #include "atlas/StripIndices.h"
+#include "gui/GLNesting.h"
 
 namespace Element {
 namespace {
@@ -23,7 +24,7 @@ ElementUniforms& Uniforms() {
 }
 
 void BeginDraw() {
-  glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+  GL::PushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
   glEnableClientState(GL_VERTEX_ARRAY);
   glEnableClientState(GL_NORMAL_ARRAY);
   glEnable(GL_PRIMITIVE_RESTART);
@@ -37,7 +38,7 @@ void BeginDraw() {
 
 void EndDraw() {
   glDisable(GL_PRIMITIVE_RESTART);
-  glPopClientAttrib();
+  GL::PopClientAttrib();
 }
 
 void SetUniforms(bool highlight, bool show_left, bool show_right) {

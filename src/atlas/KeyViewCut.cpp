@@ -6,9 +6,10 @@
 #include "atlas/ObjectState.h"
 #include "atlas/OutlineChanges.h"
 
-bool KeyViewCut::Shown(const BezierObject& outline) {
+bool KeyViewCut::Shown(const BezierObject& outline, bool wireframe) {
   const ObjectState* state = outline.State;
-  return state != nullptr && (state->ShowLeft || state->ShowRight || state->Highlighted);
+  return state != nullptr &&
+         (state->ShowLeft || state->ShowRight || state->Highlighted || (wireframe && outline.Layer == 0));
 }
 
 // A highlight shows a structure's hidden sides: with both sides shown it changes nothing cut.
@@ -23,8 +24,10 @@ bool KeyViewCut::SidesUnchanged() const {
 }
 
 void KeyViewCut::Update(bool sagittal, BodyArea& area) {
+  const std::shared_ptr<CurrentDrawSettings>& settings = CurrentSettings();
   const Key key{&area,
                 sagittal,
+                settings && settings->DrawWireframe,
                 area.AtlasCutPosition(sagittal),
                 area.ExtentLength(),
                 area.ScaleX / 2,
@@ -51,7 +54,7 @@ void KeyViewCut::Build(BodyArea& area) {
   for (const auto& record : area.SliceRecords) {
     for (const BezierObject* outline : record->Outlines) {
       if (outline->State != nullptr) sides_.push_back(SidesOf(outline->State));
-      if (!Shown(*outline)) continue;
+      if (!Shown(*outline, key_.wireframe)) continue;
       const size_t first = segments_.size();
       if (sagittal)
         outline->CutAlongX(at, a, b, midline, true, segments_);

@@ -5,7 +5,8 @@
 // every outline of the area, so the cut is kept and made again only when something it is made
 // from changed: the area, the orientation, that atlas position, the extent, an
 // outline (OutlineChangeCount) or the sides shown of a structure it walked, or its highlight while
-// a side is hidden (read from the structures themselves, so no counter can be missed). The
+// a side is hidden (read from the structures themselves, so no counter can be missed), and the
+// wireframe switch, which adds the hidden outlines of layer 0. The
 // outlines' colours are not part of it: drawing reads them. Owned by its key view; GUI thread.
 #pragma once
 
@@ -25,8 +26,9 @@ class KeyViewCut {
     size_t first = 0, count = 0;
   };
 
-  // Whether the key views show the outline: its structure is shown on a side or highlighted.
-  static bool Shown(const BezierObject& outline);
+  // Whether the key views show the outline: its structure is shown on a side or highlighted, or
+  // the outline lies in layer 0 while the wireframe is on.
+  static bool Shown(const BezierObject& outline, bool wireframe);
   // Makes the cut again unless nothing it is made from changed since the last call.
   void Update(bool sagittal, BodyArea& area);
   const std::vector<Crossing>& Crossings() const { return crossings_; }
@@ -46,12 +48,13 @@ class KeyViewCut {
   };
   struct Key {
     const BodyArea* area = nullptr;
-    bool sagittal = false;
+    bool sagittal = false, wireframe = false;
     double position = 0, extent = 0, midline = 0;
     int64_t outlines = -1;
     size_t records = 0;
     bool operator==(const Key& other) const {
-      return area == other.area && sagittal == other.sagittal && position == other.position &&
+      return area == other.area && sagittal == other.sagittal && wireframe == other.wireframe &&
+             position == other.position &&
              extent == other.extent && midline == other.midline && outlines == other.outlines &&
              records == other.records;
     }

@@ -7,6 +7,7 @@
 #include "atlas/ElementDrawing.h"
 #include "atlas/ObjectState.h"
 #include "atlas/SliceDrawing.h"
+#include "gui/GLNesting.h"
 
 namespace {
 void DrawVertices(GLenum mode, const std::vector<Point2f>& vertices) {
@@ -24,7 +25,7 @@ bool WireframeOn() {
 }  // namespace
 
 void BezierObject::BeginOutlines() {
-  glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+  GL::PushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
   glEnableClientState(GL_VERTEX_ARRAY);
   GLint program = 0;
   glGetIntegerv(GL_CURRENT_PROGRAM, &program);
@@ -35,7 +36,7 @@ void BezierObject::BeginOutlines() {
   }
 }
 
-void BezierObject::EndOutlines() { glPopClientAttrib(); }
+void BezierObject::EndOutlines() { GL::PopClientAttrib(); }
 
 void BezierObject::DrawFilled() const {
   if (State == nullptr) return;

@@ -7,11 +7,12 @@
 
 #include "atlas/Segment.h"
 #include "atlas/StripIndices.h"
+#include "gui/GLNesting.h"
 
 SegmentManager::~SegmentManager() { lock_.Destroy(); }
 
 void SegmentManager::Draw() {
-  glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+  GL::PushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
   glEnableClientState(GL_VERTEX_ARRAY);
   glEnableClientState(GL_NORMAL_ARRAY);
   glEnable(GL_PRIMITIVE_RESTART);
@@ -20,7 +21,7 @@ void SegmentManager::Draw() {
     if (!segment->Hidden) segment->DrawDefault();
   }
   glDisable(GL_PRIMITIVE_RESTART);
-  glPopClientAttrib();
+  GL::PopClientAttrib();
 }
 
 void SegmentManager::OnMouse(MouseEventArgs&) {

@@ -1,6 +1,7 @@
 #include "core/Log.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -139,8 +140,24 @@ bool IsCurrentLogFile(const std::string& path) {
   return file != nullptr && file->path == path;
 }
 
+namespace {
+// Whether a debugger listens, asked of the system at most once a second: the question reads a
+// file, which would cost more than the line itself when a reader logs every rejected record.
+bool DebuggerListens() {
+  static std::atomic<int64_t> next_check_ms{0};
+  static std::atomic<bool> attached{false};
+  const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::steady_clock::now().time_since_epoch())
+                          .count();
+  int64_t due = next_check_ms.load(std::memory_order_relaxed);
+  if (now >= due && next_check_ms.compare_exchange_strong(due, now + 1000, std::memory_order_relaxed))
+    attached.store(platform::IsDebuggerAttached(), std::memory_order_relaxed);
+  return attached.load(std::memory_order_relaxed);
+}
+}  // namespace
+
 void WriteLogEntry(const std::string& tag, const std::string& message) {
-  if (platform::IsDebuggerAttached()) platform::WriteDebuggerOutput(message + "\n");
+  if (DebuggerListens()) platform::WriteDebuggerOutput(message + "\n");
   ScopedLock guard(g_logger_lock);
   const LoggerFile* file = CurrentLoggerFile();
   if (file == nullptr) return;

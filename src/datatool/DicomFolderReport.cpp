@@ -1,9 +1,10 @@
 #include "datatool/DicomFolderReport.h"
 
 #include <dcmtk/dcmdata/dcdeftag.h>
-#include <dcmtk/dcmimgle/dcmimage.h>
+#include <itkImage.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "core/StringHelpers.h"
 #include "volume/DicomDirectory.h"
@@ -13,44 +14,41 @@
 #include "volume/ImportDicomStudy.h"
 
 namespace {
-// Images whose pixel data gave no plane: not decodable, or not greyscale.
-int CountUndecodable(ImportDicomSeries& series) {
-  int count = 0;
-  for (const auto& image : series.GetChildren()) {
-    const std::shared_ptr<DicomImage> decoded = image->GetDicomImage();
-    if (!decoded || decoded->getStatus() != EIS_Normal || !decoded->isMonochrome()) ++count;
-  }
-  return count;
-}
-
 void PrintSeries(ImportDicomSeries& series, std::FILE* out) {
   const std::string uid = series.GetAttribute(DCM_SeriesInstanceUID);
   const std::string modality = series.GetAttribute(DCM_Modality);
   const size_t images = series.GetChildren().size();
-  const FloatVolume::Pointer volume = series.LoadVolume();
+  std::string refusal;
+  const FloatVolume::Pointer volume = series.LoadVolume(nullptr, &refusal);
   if (!volume) {
-    std::fprintf(out, "series %s %s: %zu images, no volume\n", uid.c_str(), modality.c_str(), images);
+    std::fprintf(out, "series %s %s: %zu images, no volume: %s\n", uid.c_str(), modality.c_str(), images,
+                 refusal.c_str());
     return;
   }
   const auto size = volume->GetLargestPossibleRegion().GetSize();
   const auto spacing = volume->GetSpacing();
   const float* begin = volume->GetBufferPointer();
   const auto [low, high] = std::minmax_element(begin, begin + volume->GetPixelContainer()->Size());
-  std::fprintf(out,
-               "series %s %s: %lux%lux%lu voxels, spacing %g %g %g, values %g..%g, %zu images, %lu planes, "
-               "%d undecodable\n",
+  std::fprintf(out, "series %s %s: %lux%lux%lu voxels, spacing %g %g %g, values %g..%g, %zu images, %lu planes\n",
                uid.c_str(), modality.c_str(), static_cast<unsigned long>(size[0]), static_cast<unsigned long>(size[1]),
                static_cast<unsigned long>(size[2]), spacing[0], spacing[1], spacing[2], *low, *high, images,
-               static_cast<unsigned long>(size[2]), CountUndecodable(series));
+               static_cast<unsigned long>(size[2]));
 }
 }  // namespace
 
-int PrintDicomFolderReport(const std::string& folder, std::FILE* out) {
+int PrintDicomFolderReport(const std::string& path, std::FILE* out) {
   auto directory = std::make_shared<DicomDirectory>();
-  const DicomImportCounts counts =
-      ImportDicomFolder(directory, folder, [&](const std::string& path, const std::string& reason) {
-        std::fprintf(out, "skipped %s: %s\n", path.c_str(), reason.c_str());
-      });
+  const auto skipped = [&](const std::string& file, const std::string& reason) {
+    std::fprintf(out, "skipped %s: %s\n", file.c_str(), reason.c_str());
+  };
+  DicomImportCounts counts;
+  if (std::filesystem::is_regular_file(path)) {
+    const std::string reason = ReadDicomFile(directory, path);
+    ++(reason.empty() ? counts.filed : counts.skipped);
+    if (!reason.empty()) skipped(path, reason);
+  } else {
+    counts = ImportDicomFolder(directory, path, skipped);
+  }
   int series_count = 0;
   for (const auto& patient : directory->GetChildren())
     for (const auto& study : patient->GetChildren())

@@ -38,8 +38,9 @@ const char kUsageText[] =
     "  sha1 FILE...          print each file's SHA-1\n"
     "  sha256 FILE...        print each file's SHA-256\n"
     "  keys                  print the settings file of the keys in use\n"
-    "  dicom FOLDER          file every DICOM file below FOLDER as the import does; print each series\n"
-    "                        (UID, modality, size, spacing, values, images) and each skipped file\n"
+    "  dicom PATH            file the DICOM file PATH, or every one below the folder PATH, as the import\n"
+    "                        does; print each series (UID, modality, size, spacing, values, images, or\n"
+    "                        why it gives no volume) and each skipped file with the reason\n"
     "AES options (default: the element-file key, chained):\n"
     "  --key HEX             32, 48 or 64 hexadecimal digits\n"
     "  --chaining HEX        32 hexadecimal digits\n"
@@ -170,7 +171,9 @@ int PrintDigests(const Arguments& args) {
 }
 
 int PrintDicomFolder(const Arguments& args) {
-  if (platform::ExaminePath(args[0]).kind != platform::PathKind::kFolder) return Fail(args[0] + ": no such folder");
+  const platform::PathKind kind = platform::ExaminePath(args[0]).kind;
+  if (kind != platform::PathKind::kFolder && kind != platform::PathKind::kFile)
+    return Fail(args[0] + ": no such file or folder");
   PrintDicomFolderReport(args[0], stdout);
   return kOk;
 }

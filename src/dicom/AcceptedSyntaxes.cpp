@@ -19,8 +19,6 @@ const std::vector<const char*>& AcceptedTransferSyntaxes() {
         UID_JPEGLSLossyTransferSyntax,
         UID_JPEGLSLosslessTransferSyntax,
         UID_RLELosslessTransferSyntax,
-        UID_MPEG2MainProfileAtMainLevelTransferSyntax,
-        UID_MPEG2MainProfileAtHighLevelTransferSyntax,
         UID_DeflatedExplicitVRLittleEndianTransferSyntax,
         UID_LittleEndianImplicitTransferSyntax,
     };

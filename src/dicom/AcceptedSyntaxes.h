@@ -8,8 +8,9 @@
 
 // Transfer syntaxes in order of preference: explicit VR in this machine's byte order, then in the
 // other, JPEG 2000, JPEG 2000 lossless, JPEG extended, JPEG baseline, JPEG lossless (first-order
-// prediction), JPEG-LS near-lossless, JPEG-LS lossless, RLE, MPEG2 main and high level, deflated
-// explicit VR little endian, implicit VR little endian.
+// prediction), JPEG-LS near-lossless, JPEG-LS lossless, RLE, deflated explicit VR little endian,
+// implicit VR little endian: only what the import can decode into an image series (no video), so
+// a context offering nothing else is answered "transfer syntaxes not supported".
 const std::vector<const char*>& AcceptedTransferSyntaxes();
 // The verification SOP class alone.
 const std::vector<const char*>& VerificationSOPClasses();

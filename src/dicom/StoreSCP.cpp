@@ -16,6 +16,8 @@
 #include <cstring>
 #include <exception>
 
+#include "core/DicomFileStart.h"
+#include "core/DicomLibraryLog.h"
 #include "core/FileHelpers.h"
 #include "core/Log.h"
 #include "core/Paths.h"
@@ -80,7 +82,7 @@ struct StoreSCP::StoreContext {
   bool too_large = false;
 };
 
-StoreSCP::StoreSCP() = default;
+StoreSCP::StoreSCP() { RouteDicomLibraryMessages(); }  // the console stays quiet
 
 StoreSCP::~StoreSCP() {
   Stop();
@@ -596,6 +598,14 @@ void StoreSCP::StoreCallback(void* data, T_DIMSE_StoreProgress* progress,
 
   // Everything but the long values (pixel data): the UIDs are all the checks and the name need.
   constexpr Uint32 kLongestValueRead = 4096;
+  // A data set of zeros is refused from its first bytes, as the import refuses such a file,
+  // instead of being parsed into one library warning per eight bytes.
+  if (!DicomFileStartProblem(context.temporary_path).empty()) {
+    OFLOG_WARN(ReceiverLog(), "Store Request Refused (0xC000): the data set is not a DICOM data set");
+    response->DimseStatus = STATUS_STORE_Error_CannotUnderstand;
+    return;
+  }
+  DicomMessageScope library_messages("a received object (" + context.temporary_path + ")");
   DcmFileFormat header;
   DIC_UI sop_class = {};
   DIC_UI sop_instance = {};

@@ -164,8 +164,9 @@ void Control::Render() {
     if (i < children.size() && children[i] != nullptr) children[i]->Render();
   }
   PopScissor(scissor);
-  if (TooltipIsDue(*this)) DrawTooltip(tooltip, PlaceTooltip(CurrentMouseEvent()));
   GL::PopMatrix();
+  // The root of a tree draws the hover control's tooltip over everything the tree drew.
+  if (parent == nullptr) DrawHoverTooltip(*this);
 }
 
 bool Control::Contains(const MouseEventArgs& event) {

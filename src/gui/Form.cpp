@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "core/StringHelpers.h"
+#include "gui/CaptionFit.h"
 #include "gui/CursorShape.h"
 #include "gui/FlatPicture.h"
 #include "gui/GLNesting.h"
@@ -31,6 +32,7 @@ constexpr int kCloseBoxHover = 111;
 
 constexpr int32_t kCaptionX = 55;
 constexpr int32_t kCaptionY = 6;
+constexpr int32_t kCaptionGap = 4;  // between the caption's end and the close box
 
 int32_t RoundUpToMultipleOf4(int32_t width) {
   if (width < 0 || width % 4 == 0) return width;
@@ -134,7 +136,12 @@ void Form::OnDraw() {
   GL::DisableTexture2D();
   if (DefaultFont) {
     glColor4ub(TintColor.r, TintColor.g, TintColor.b, alpha);
-    DefaultFont->DrawText(text, kCaptionX, kCaptionY);
+    // A long title (the search's results page) ends before the close box instead of under it.
+    const int32_t captionEnd = closeBox != nullptr ? closeBox->GetLeft() - kCaptionGap : width - kCaptionGap;
+    const Font& font = *DefaultFont;
+    DefaultFont->DrawText(
+        FitCaption(text, captionEnd - kCaptionX, [&font](const std::string& part) { return font.TextWidth(part); }),
+        kCaptionX, kCaptionY);
   }
 }
 

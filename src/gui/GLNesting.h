@@ -1,9 +1,11 @@
 // gui/GLNesting.h
 // The program-wide OpenGL nesting helpers. Every push of the model-view matrix, of an attribute
-// group and every switch-on of 2D texturing goes through these, so that three program-wide
-// counters know how deep the nesting is: a frame ends with all three back at 0 (NestingIsBalanced).
-// The texture counter also lets nested text drawing leave texturing on until the outermost caller
-// is done. GUI (OpenGL) thread only; the caller has a current context.
+// group or of a client-attribute group, and every switch-on of 2D texturing or of the depth test
+// goes through these, so that program-wide counters know how deep the nesting is: a frame ends with
+// all of them back at 0 (NestingIsBalanced). The enable counters also let nested drawing leave a
+// capability on until the outermost caller is done. The Scoped* guards pair each push or enable
+// with its pop or disable when the scope ends, so a return or an exception in between cannot
+// unbalance the stacks. GUI (OpenGL) thread only; the caller has a current context.
 #pragma once
 
 namespace GL {
@@ -18,15 +20,68 @@ void PushAttrib(unsigned mask);
 // glPopAttrib, then lowers the attribute counter.
 void PopAttrib();
 
+// Raises the client-attribute counter, then glPushClientAttrib(mask).
+void PushClientAttrib(unsigned mask);
+// glPopClientAttrib, then lowers the client-attribute counter.
+void PopClientAttrib();
+
 // Switches 2D texturing on when the texture counter is 0, then raises the counter.
 void EnableTexture2D();
 // Lowers the texture counter and switches 2D texturing off when it was 1.
 void DisableTexture2D();
 
+// Switches the depth test on when the depth-test counter is 0, then raises the counter.
+void EnableDepthTest();
+// Lowers the depth-test counter and switches the depth test off when it was 1.
+void DisableDepthTest();
+
 int MatrixNesting();
 int AttribNesting();
+int ClientAttribNesting();
 int TextureNesting();
-// True when all three counters are 0: what a complete frame must leave behind.
+int DepthTestNesting();
+// True when every counter is 0: what a complete frame must leave behind.
 bool NestingIsBalanced();
+
+// Push (or enable) on construction, pop (or disable) on destruction.
+class ScopedMatrix {
+ public:
+  ScopedMatrix() { PushMatrix(); }
+  ~ScopedMatrix() { PopMatrix(); }
+  ScopedMatrix(const ScopedMatrix&) = delete;
+  ScopedMatrix& operator=(const ScopedMatrix&) = delete;
+};
+
+class ScopedAttrib {
+ public:
+  explicit ScopedAttrib(unsigned mask) { PushAttrib(mask); }
+  ~ScopedAttrib() { PopAttrib(); }
+  ScopedAttrib(const ScopedAttrib&) = delete;
+  ScopedAttrib& operator=(const ScopedAttrib&) = delete;
+};
+
+class ScopedClientAttrib {
+ public:
+  explicit ScopedClientAttrib(unsigned mask) { PushClientAttrib(mask); }
+  ~ScopedClientAttrib() { PopClientAttrib(); }
+  ScopedClientAttrib(const ScopedClientAttrib&) = delete;
+  ScopedClientAttrib& operator=(const ScopedClientAttrib&) = delete;
+};
+
+class ScopedTexture2D {
+ public:
+  ScopedTexture2D() { EnableTexture2D(); }
+  ~ScopedTexture2D() { DisableTexture2D(); }
+  ScopedTexture2D(const ScopedTexture2D&) = delete;
+  ScopedTexture2D& operator=(const ScopedTexture2D&) = delete;
+};
+
+class ScopedDepthTest {
+ public:
+  ScopedDepthTest() { EnableDepthTest(); }
+  ~ScopedDepthTest() { DisableDepthTest(); }
+  ScopedDepthTest(const ScopedDepthTest&) = delete;
+  ScopedDepthTest& operator=(const ScopedDepthTest&) = delete;
+};
 
 }  // namespace GL

@@ -2,6 +2,8 @@
 
 #include <GL/glew.h>
 
+#include "gui/GLNesting.h"
+
 void GlyphQuads::Clear() { has_quad_.fill(false); }
 
 void GlyphQuads::Set(unsigned char code, const GlyphQuad& quad) {
@@ -27,13 +29,13 @@ int32_t GlyphQuads::DrawRun(const char* run, std::size_t length, const std::vect
   }
   if (vertices_.empty()) return pen;
   constexpr GLsizei kStride = 4 * sizeof(float);
-  glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);  // also keeps the caller's array buffer binding
+  GL::PushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);  // also keeps the caller's array buffer binding
   if (glBindBuffer != nullptr) glBindBuffer(GL_ARRAY_BUFFER, 0);  // the arrays are in client memory
   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
   glEnableClientState(GL_VERTEX_ARRAY);
   glTexCoordPointer(2, GL_FLOAT, kStride, vertices_.data());
   glVertexPointer(2, GL_FLOAT, kStride, vertices_.data() + 2);
   glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(vertices_.size() / 4));
-  glPopClientAttrib();
+  GL::PopClientAttrib();
   return pen;
 }

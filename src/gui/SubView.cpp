@@ -14,7 +14,6 @@
 #include "gui/Spacer.h"
 #include "gui/StretchLayout.h"
 #include "gui/ToolkitState.h"
-#include "gui/Tooltip.h"
 #include "gui/VerticalLayout.h"
 #include "gui/WindowState.h"
 
@@ -252,7 +251,6 @@ void SubView::Render() {
   }
   GL::PopMatrix();
 
-  if (TooltipIsDue(*this)) DrawTooltip(tooltip, PlaceTooltip(CurrentMouseEvent()));
   if (disabled) {
     WindowState& window = TheWindowState();
     const uint8_t opacity = window.GuiAlpha;

@@ -92,6 +92,7 @@ BodyAreaSelectionForm::BodyAreaSelectionForm(Control* parent, const std::string&
   OnReset();
   ShowStep();
   SetResizable(false, false, false, false);
+  if (CloseBox() != nullptr) CloseBox()->SetTooltip("Back to the case that was open before.");
 }
 
 BodyAreaSelectionForm::~BodyAreaSelectionForm() {
@@ -325,6 +326,9 @@ void BodyAreaSelectionForm::OnChildActivated(Control* child) {
     OnChoiceChanged(kNStageList);
   } else if (child == information_.get()) {
     OpenTumorInformation();
+  } else if (child != nullptr && child == CloseBox()) {
+    Form::OnChildActivated(child);
+    if (links_.previousCase) links_.previousCase();
   } else {
     for (const auto& toggle : areaToggles_) {
       if (child == toggle.get()) {

@@ -16,9 +16,10 @@
 // values of the records that still fit the choices (tools/TumorChoice.h); one that is the only
 // entry of its drop-down is chosen at once.
 //
-// Made once by the document ("BodyAreaSelectionForm", no close box), hidden at start; the
-// document's Home answer shows it and calls Restart. Owns its controls and layouts; the links are
-// copies. GUI thread only.
+// Made once by the document ("BodyAreaSelectionForm"), hidden at start; the document's Home answer
+// shows it and calls Restart. Its close box, when it has one, hides it and asks the document for
+// the case that was open before going home. Owns its controls and layouts; the links are copies.
+// GUI thread only.
 #pragma once
 
 #include <array>
@@ -50,6 +51,8 @@ struct CaseStartLinks {
   // Opens the case (start UID, body area, female flag, target UID, orientation); empty: nothing.
   std::function<void(int32_t startUid, int32_t bodyArea, int32_t female, int32_t targetUid, int32_t orientation)>
       startCase;
+  // Reopens the case that was open before going home (the close box); empty: nothing.
+  std::function<void()> previousCase;
 };
 
 class BodyAreaSelectionForm : public Form {
@@ -63,7 +66,8 @@ class BodyAreaSelectionForm : public Form {
                         int32_t height, bool hasCloseBox = false);
   ~BodyAreaSelectionForm() override;
 
-  // The buttons, toggles and lists (see the file comment); other children go to the form.
+  // The buttons, toggles and lists (see the file comment), the close box (hides the form, then
+  // the previous case); other children go to the form.
   void OnChildActivated(Control* child) override;
 
   // Back to step 0 with nothing chosen.

@@ -47,6 +47,8 @@ class LogicForm : public Form {
   LogicResultForm* ResultsList() const { return resultForm_.get(); }
   // The page layout now in the form.
   VerticalLayout* ShownPage() const { return shownPage_; }
+  // The form's hidden flag itself: the master form's "Intelligence" toggle is bound to it, inverted.
+  bool* HiddenFlag() { return &hidden; }
 
   std::unique_ptr<VerticalLayout> ElementsPage;  // the header, then the Elements page
   std::unique_ptr<VerticalLayout> ResultsPage;   // the same header, then the Results page

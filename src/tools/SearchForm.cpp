@@ -4,6 +4,8 @@
 //   colour swatch       the colour picker on the window background (changed in place)
 //   "Reset"             ClearSearch            "Search"   RunSearch (no single-row rule)
 //   "On Top"            the window top-most or not, as the toggled flag says
+//   "Intelligence"      its click flips the logic form's hidden flag it is bound to; an opened
+//                       form comes to the front
 //   "Home"              logged; in a case the "Home?" question, answered by the document
 //   "Screenshot"        one shot into the base folder
 //   "Status"            logged (its click signal shows or hides the network panel)
@@ -43,6 +45,7 @@
 #include "platform/GLWindow.h"
 #include "platform/Process.h"
 #include "tools/CaptureScreenshot.h"
+#include "tools/LogicForm.h"
 #include "tools/SearchBox.h"
 
 namespace {
@@ -86,6 +89,12 @@ SearchForm::SearchForm(Control* parent, const std::string& name, int32_t top, in
       "Enables/Disables the Tarvello Viewer being the top-most application on the desktop.");
   onTop_ = !platform::IsDebuggerAttached();
   onTopToggle_->Bind(&onTop_, false);
+  intelligenceToggle_ = std::make_unique<ToggleButton>(this, "IntelligenceToggle", 0, 0, "Intelligence");
+  intelligenceToggle_->SetTooltip("Shows or hides the logic search over the structures shown.");
+  // Wide enough for its caption: the toggle's default width is four line heights.
+  if (DefaultFont)
+    intelligenceToggle_->SetWidth(std::max(intelligenceToggle_->GetWidth(),
+                                           DefaultFont->TextWidth("Intelligence") + DefaultFont->LineHeight()));
 
   homeButton_ =
       std::make_unique<PictureButton>(this, "Home", 0, 0, 0, 0, kHomePicture, kHomePicture, "Home");
@@ -126,7 +135,8 @@ SearchForm::SearchForm(Control* parent, const std::string& name, int32_t top, in
 
   AutoLayout* searchRow = rows_.emplace_back(std::make_unique<HorizontalLayout>()).get();
   searchRow->AddAll({searchLabel_.get(), searchBox_.get(), DefaultSpacer, searchButton_.get(),
-                     DefaultSpacer, resetButton_.get(), DefaultSpacer, onTopToggle_.get()});
+                     DefaultSpacer, resetButton_.get(), DefaultSpacer, onTopToggle_.get(), DefaultSpacer,
+                     intelligenceToggle_.get()});
   VerticalLayout* column = Content();
   column->AddStretched(searchRow);
   const bool stereo = TheWindowState().StereoMode != 0;
@@ -154,7 +164,8 @@ SearchForm::~SearchForm() {
   for (Control* control :
        {static_cast<Control*>(searchLabel_.get()), static_cast<Control*>(searchBox_.get()),
         static_cast<Control*>(searchButton_.get()), static_cast<Control*>(resetButton_.get()),
-        static_cast<Control*>(onTopToggle_.get()), static_cast<Control*>(reverseToggle_.get()),
+        static_cast<Control*>(onTopToggle_.get()), static_cast<Control*>(intelligenceToggle_.get()),
+        static_cast<Control*>(reverseToggle_.get()),
         static_cast<Control*>(recenterButton_.get()), static_cast<Control*>(stereoSlider_.get())})
     RemoveChild(control);
   for (Control* control : RightHandControls()) RemoveChild(control);
@@ -191,9 +202,9 @@ void SearchForm::Layout(int32_t marginX, int32_t marginY) {
   // The search box and the eye-separation slider take the width the row's other controls leave;
   // stretched, they would take the row's height too.
   const int32_t free = right - marginX;
-  const int32_t searchRowRest =
-      WidthOf({searchLabel_.get(), searchButton_.get(), resetButton_.get(), onTopToggle_.get()}) +
-      3 * DefaultSpacer->GetWidth();
+  const int32_t searchRowRest = WidthOf({searchLabel_.get(), searchButton_.get(), resetButton_.get(),
+                                         onTopToggle_.get(), intelligenceToggle_.get()}) +
+                                4 * DefaultSpacer->GetWidth();
   searchBox_->SetWidth(std::max(free - searchRowRest, kSmallestBoxWidth));
   const int32_t stereoRowRest =
       WidthOf({reverseToggle_.get(), recenterButton_.get()}) + 2 * DefaultSpacer->GetWidth();
@@ -215,6 +226,8 @@ void SearchForm::OnUpdate() {
   backgroundSwatch_->SetColor({background.r, background.g, background.b, 255});
   if (Form* panel = links_.networkPanel ? links_.networkPanel() : nullptr)
     networkToggle_->SetFlag(!panel->IsHidden());
+  if (LogicForm* logic = links_.logicForm ? links_.logicForm() : nullptr)
+    intelligenceToggle_->Bind(logic->HiddenFlag(), true);
   if (TheWindowState().StereoMode != 0) {
     DataDazo* scene = TheDataDazo();
     if (std::shared_ptr<CurrentDrawSettings> settings =
@@ -255,6 +268,10 @@ void SearchForm::OnChildActivated(Control* child) {
     searchBox_->RunSearch();
   } else if (child == onTopToggle_.get()) {
     ApplyOnTop();
+  } else if (child == intelligenceToggle_.get()) {
+    // The click has already flipped the form's hidden flag; a form just opened comes to the front.
+    LogicForm* logic = links_.logicForm ? links_.logicForm() : nullptr;
+    if (logic != nullptr && !logic->IsHidden()) logic->BringToFront();
   } else if (child == homeButton_.get()) {
     Log("Home Button Hit");
     if (!links_.caseOpen || !links_.caseOpen()) return;

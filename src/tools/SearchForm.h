@@ -7,9 +7,13 @@
 // also loads the structure-name table (unless the program was started with "--no-autocomplete"),
 // on which the search and every structure name of the program depend.
 //
-//   row 1  "Search: " [search box] "Search" "Reset" "On Top"     [transparency] [colour] Home
-//   Screenshot Status Quit row 2  "Reverse" "Recenter" [eye separation]                  (stereo
-//   modes only)
+//   row 1  "Search: " [search box] "Search" "Reset" "On Top" "Intelligence"
+//          ... [transparency] [colour] Home Screenshot Status Quit
+//   row 2  "Reverse" "Recenter" [eye separation]                  (stereo modes only)
+//
+// "Intelligence" opens and closes the logic search form: each update binds it, inverted, to that
+// form's hidden flag, so it reads checked exactly while the form is shown; opening it brings the
+// form to the front.
 //
 // Made once by the document as "SearchForm" at the top of the window; the document gives it its
 // links and shows it once all forms exist. XML state: an element "SearchForm" (form state and the
@@ -32,6 +36,7 @@ class ColorExample;
 struct CurrentDrawSettings;
 class IncrementalSlider;
 class Label;
+class LogicForm;
 class Menu;
 class PictureButton;
 class PictureToggleButton;
@@ -46,6 +51,7 @@ struct MasterFormLinks {
   std::function<void(int answer)> quitAnswer;  // the "Quit?" answer (1 YES ends the main loop)
   std::function<Form*()> networkPanel;         // the network status panel, or none
   std::function<Form*()> configForm;           // the configuration form, or none
+  std::function<LogicForm*()> logicForm;       // the logic search form, or none
 };
 
 class SearchForm : public MinimalForm {
@@ -76,6 +82,7 @@ class SearchForm : public MinimalForm {
   Button& SearchButton() { return *searchButton_; }
   Button& ResetButton() { return *resetButton_; }
   ToggleButton& OnTopToggle() { return *onTopToggle_; }
+  ToggleButton& IntelligenceToggle() { return *intelligenceToggle_; }
   PictureButton& HomeButton() { return *homeButton_; }
   PictureToggleButton& NetworkToggle() { return *networkToggle_; }
   PictureButton& ScreenshotButton() { return *screenshotButton_; }
@@ -102,6 +109,7 @@ class SearchForm : public MinimalForm {
   std::unique_ptr<Button> resetButton_;
   std::unique_ptr<ToggleButton> onTopToggle_;
   bool onTop_ = false;
+  std::unique_ptr<ToggleButton> intelligenceToggle_;
   std::unique_ptr<PictureButton> homeButton_;
   std::unique_ptr<PictureToggleButton> networkToggle_;
   std::unique_ptr<PictureButton> screenshotButton_;

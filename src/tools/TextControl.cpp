@@ -5,6 +5,7 @@
 #include "atlas/DataDazo.h"
 #include "atlas/StructureNames.h"
 #include "core/FileHelpers.h"
+#include "core/StringHelpers.h"
 #include "core/Log.h"
 #include "gui/Font.h"
 #include "gui/Form.h"
@@ -14,6 +15,7 @@
 #include "gui/ToolkitState.h"
 #include "network/ReceivedName.h"
 #include "network/ServerInterface.h"
+#include "platform/Clock.h"
 #include "tools/ElementLink.h"
 #include "tools/TextPageElements.h"
 #include "tools/TextPageMarkup.h"
@@ -35,22 +37,28 @@ TextControl::TextControl(Control* parent, const std::string& name, int32_t top, 
 }
 
 void TextControl::RequestText(int32_t uid) {
+  waitingPage_ = WaitingPageText(uid);
   {
     ScopedLock guard(ReplyLock());
-    incomingText_ = WaitingPageText(uid);
+    incomingText_ = waitingPage_;
   }
   ScrollToTop();
+  awaitingReply_ = true;
+  unanswered_ = false;
+  requestedAtMs_ = platform::MonotonicMilliseconds();
   if (ServerInterface* server = TheServerInterface()) server->GetText(uid, &incomingText_);
   currentUid_ = uid;
-  const std::string name = LookupStructureName(uid);
-  if (TheDataDazo() != nullptr && !name.empty())
-    if (auto* form = dynamic_cast<Form*>(parent)) form->SetText(name);
+  // The caption follows every request, so that no earlier page's title stands over this one.
+  const std::string name = TheDataDazo() != nullptr ? LookupStructureName(uid) : "";
+  if (auto* form = dynamic_cast<Form*>(parent)) form->SetText(name.empty() ? "Structure " + IntToString(uid) : name);
   BringToFront();
 }
 
 void TextControl::ShowText(const std::string& page, const std::string& title) {
   ScrollToTop();
   currentUid_ = -1;
+  awaitingReply_ = false;
+  unanswered_ = false;
   {
     ScopedLock guard(ReplyLock());
     incomingText_ = page;
@@ -64,7 +72,31 @@ void TextControl::ScrollToTop() {
   HorizontalBar().SetPosition(0.0f);
 }
 
-void TextControl::OnUpdate() { BuildPage(); }
+void TextControl::OnUpdate() {
+  CheckReplyWait();
+  BuildPage();
+}
+
+void TextControl::CheckReplyWait() {
+  ServerInterface* server = TheServerInterface();
+  if (awaitingReply_ && platform::MonotonicMilliseconds() - requestedAtMs_ >= kReplyWaitMs) {
+    awaitingReply_ = false;
+    unanswered_ = true;
+    linkUpWhenUnanswered_ = server != nullptr && server->IsConnected();
+    Log("Text Request Unanswered (UID=" + IntToString(currentUid_) + ")");
+    unansweredPage_ = UnansweredPageText(currentUid_, static_cast<int32_t>(kReplyWaitMs / 1000));
+    ScopedLock guard(ReplyLock());
+    // A reply that came just now wins; the waiting page not built yet does not.
+    if (incomingText_.empty() || incomingText_ == waitingPage_) incomingText_ = unansweredPage_;
+  } else if (unanswered_ && server != nullptr) {
+    const bool linkUp = server->IsConnected();
+    if (linkUp && !linkUpWhenUnanswered_) {
+      Log("Link Back: Asking Again (UID=" + IntToString(currentUid_) + ")");
+      RequestText(currentUid_);
+    }
+    linkUpWhenUnanswered_ = linkUp;
+  }
+}
 
 void TextControl::BuildPage() {
   std::string incoming;
@@ -72,6 +104,11 @@ void TextControl::BuildPage() {
     ScopedLock guard(ReplyLock());
     if (incomingText_.empty()) return;
     incoming.swap(incomingText_);
+  }
+  // Any text but the pages this view queued itself is a server's reply.
+  if (incoming != waitingPage_ && incoming != unansweredPage_) {
+    awaitingReply_ = false;
+    unanswered_ = false;
   }
   pageText_ = NormalizePageText(incoming);
   title_ = incomingTitle_.empty() ? pageText_ : incomingTitle_;

@@ -7,6 +7,9 @@
 // incoming text, if any, and rebuilds the whole page from it, also when it equals the page shown;
 // an empty incoming text changes nothing. A picture whose path would leave the base folder is not
 // loaded. The wheel anywhere over the page scrolls it (three lines a step, one with Shift).
+// A structure's request that no server answers within the link's wait bound (kReplyWaitMs) gets
+// the page saying so; while that page stands, the link coming back (connected again after it was
+// down) asks once more by itself, as Refresh does.
 // Made by the text viewer form (HTMLForm), which owns it; it owns its elements.
 // Threads: GUI thread, except the incoming text, which the server link's client threads write
 // under ReplyLock(); the page reads and empties it under the same lock.
@@ -16,6 +19,7 @@
 #include <string>
 
 #include "gui/SubView.h"
+#include "network/ServerInterface.h"
 
 struct PageLine;
 
@@ -27,7 +31,7 @@ class TextControl : public SubView {
   // ---- Control overrides, in slot order -------------------------------------------------------
   // Every element max(100, view width - 30) wide (labels wrap again), then the view's layout.
   void Layout(int32_t marginX, int32_t marginY) override;
-  void OnUpdate() override;  // BuildPage
+  void OnUpdate() override;  // CheckReplyWait, then BuildPage
   void OnMouseWheel(MouseEventArgs& event) override;
 
   // ---- New operations -------------------------------------------------------------------------
@@ -38,6 +42,13 @@ class TextControl : public SubView {
   void ShowText(const std::string& page, const std::string& title);
   // Rebuilds the page when an incoming text waits (see above).
   void BuildPage();
+  // After the wait bound without a reply: the unanswered page. While it stands: asks again when
+  // the server link has come back since.
+  void CheckReplyWait();
+
+  // How long a structure's text is waited for: the server link's own bound for a reply.
+  static constexpr int64_t kReplyWaitMs =
+      static_cast<int64_t>(ServerInterface::kWaitTurnMs) * ServerInterface::kMaxWaitTurns;
 
   int32_t CurrentUid() const { return currentUid_; }
   const std::string& PageText() const { return pageText_; }
@@ -51,6 +62,13 @@ class TextControl : public SubView {
   void ScrollToTop();
 
   int32_t currentUid_ = 0;
+  // The request of the page shown: asked at (monotonic ms), answered or not, given up on.
+  bool awaitingReply_ = false;
+  int64_t requestedAtMs_ = 0;
+  bool unanswered_ = false;
+  bool linkUpWhenUnanswered_ = false;
+  std::string waitingPage_;     // as RequestText queued it: building it is no reply
+  std::string unansweredPage_;  // as CheckReplyWait queued it
   std::string incomingText_;
   std::string incomingTitle_;
   std::string pageText_;

@@ -88,6 +88,13 @@ PageLine ParsePageLine(const std::string& line) {
   return parsed;
 }
 
+std::string UnansweredPageText(int32_t uid, int32_t seconds) {
+  return "Name\n\t<{" + IntToString(uid) + "}><BR>\n<HR>\n\nThe server did not answer within " +
+         IntToString(seconds) +
+         " seconds. \n\nPress Refresh to ask again. The page also asks again by itself when the link to the "
+         "server comes back. \n\n";
+}
+
 std::string EscapePageText(const std::string& text) {
   std::string escaped;
   escaped.reserve(text.size() + text.size() / 4);

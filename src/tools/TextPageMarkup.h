@@ -41,3 +41,6 @@ std::string EscapePageText(const std::string& text);
 // The page shown while a structure's text is fetched: "Name", a link to the structure, a rule and
 // two sentences asking the user to wait.
 std::string WaitingPageText(int32_t uid);
+// The page that replaces the waiting page when no server answered within `seconds`: the
+// structure link, a rule, and what happened and what to do.
+std::string UnansweredPageText(int32_t uid, int32_t seconds);

@@ -14,8 +14,8 @@ DicomDirectory::~DicomDirectory() {
   listLock_.Destroy();
 }
 
-void DicomDirectory::AddFile(const std::shared_ptr<DcmDataset>& dataset) {
-  if (!dataset) return;
+bool DicomDirectory::AddFile(const std::shared_ptr<DcmDataset>& dataset, const std::string& source) {
+  if (!dataset) return false;
   const std::string id = DatasetString(*dataset, DCM_PatientID);
   const std::string name = DatasetString(*dataset, DCM_PatientName);
   std::shared_ptr<ImportDicomPatient> existing;
@@ -28,14 +28,13 @@ void DicomDirectory::AddFile(const std::shared_ptr<DcmDataset>& dataset) {
     if (!existing) {
       created = std::make_shared<ImportDicomPatient>();
       created->Initialise(shared_from_this(), *dataset);
-      created->AddFile(dataset);
+      created->AddFile(dataset, source);
       patients_.push_back(created);
     }
   }
-  if (existing)
-    existing->AddFile(dataset);
-  else
-    PatientAdded(created);
+  if (existing) return existing->AddFile(dataset, source);
+  PatientAdded(created);
+  return true;
 }
 
 std::shared_ptr<ImportDicomPatient> DicomDirectory::FindPatient(const std::string& id, const std::string& name) {

@@ -32,7 +32,9 @@ class DicomDirectory : public std::enable_shared_from_this<DicomDirectory> {
   // Files one dataset (detached from its file object) by patient, study and series, creating
   // the levels it needs. The caller has checked that its SOP Instance UID is not empty, and keeps
   // the file in place until its images are assembled (long values are read on first use).
-  void AddFile(const std::shared_ptr<DcmDataset>& dataset);
+  // source names the file for messages. False, and nothing filed, when the series already holds
+  // an image of the same SOP Instance UID (the same object read twice).
+  bool AddFile(const std::shared_ptr<DcmDataset>& dataset, const std::string& source = "");
   // The first patient whose Patient ID and name both equal the texts exactly; empty when none.
   std::shared_ptr<ImportDicomPatient> FindPatient(const std::string& id, const std::string& name);
   // The series of that UID under the first patient that has one; empty when none.

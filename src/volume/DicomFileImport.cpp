@@ -6,28 +6,45 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/DicomFileStart.h"
+#include "core/DicomLibraryLog.h"
 #include "core/Log.h"
 #include "core/Paths.h"
 #include "volume/DicomDirectory.h"
 
+namespace {
+// Elements after the pixel data (padding, signatures) are never used: parsing stops there.
+const DcmTagKey kAfterPixelData(0x7FE0, 0x0011);
+
+// The library's condition in the user's words, its own text kept in brackets.
+std::string ReadFailure(const OFCondition& read) {
+  if (read == EC_StreamNotifyClient || read == EC_EndOfStream) return "the file is cut short";
+  return std::string("damaged DICOM file (") + read.text() + ")";
+}
+}  // namespace
+
 std::string ReadDicomFile(const std::shared_ptr<DicomDirectory>& directory, const std::string& path,
                           uint32_t maximum_read_length) {
+  std::string reason = DicomFileStartProblem(path);
   DcmFileFormat file;
-  const OFCondition read = file.loadFile(path.c_str(), EXS_Unknown, EGL_noChange, maximum_read_length, ERM_autoDetect);
-  std::string reason;
-  OFString uid;
-  if (read.bad())
-    reason = std::string("not readable as DICOM (") + read.text() + ")";
-  else if (file.getDataset() == nullptr)
-    reason = "no dataset";
-  else if (file.getDataset()->findAndGetOFString(DCM_SOPInstanceUID, uid).bad() || uid.empty())
-    reason = "no SOP Instance UID";
-  if (!reason.empty()) {
-    Log("Skipped " + path + ": " + reason);
-    return reason;
+  if (reason.empty()) {
+    DicomMessageScope messages(path);
+    const OFCondition read =
+        file.loadFileUntilTag(path.c_str(), EXS_Unknown, EGL_noChange, maximum_read_length, ERM_autoDetect,
+                              kAfterPixelData);
+    OFString uid;
+    if (read.bad())
+      reason = ReadFailure(read);
+    else if (file.getDataset() == nullptr)
+      reason = "no dataset";
+    else if (file.getDataset()->findAndGetOFString(DCM_SOPInstanceUID, uid).bad() || uid.empty())
+      reason = "no SOP Instance UID";
   }
-  directory->AddFile(std::shared_ptr<DcmDataset>(file.getAndRemoveDataset()));
-  return "";
+  if (reason.empty() &&
+      !directory->AddFile(std::shared_ptr<DcmDataset>(file.getAndRemoveDataset()), path))
+    reason = "the same object (SOP Instance UID) as a file already read";
+  if (!reason.empty()) Log("Skipped " + path + ": " + reason);
+  return reason;
 }
 
 namespace {

@@ -1,7 +1,10 @@
 // volume/DicomFileImport.h
 // Reading DICOM files from disk into a DicomDirectory: one file, or every file below a folder.
-// A file that cannot be read or has no SOP Instance UID is skipped with one log line naming it
-// and the reason; the import goes on. Any thread that may file into the directory.
+// A file whose first bytes are no DICOM start is refused before the library parses it, so a
+// large file of anything else costs one small read; parsing stops at the pixel data. A file that
+// cannot be read, has no SOP Instance UID or repeats an object already filed is skipped with one
+// log line naming it and the reason (the library's own messages about it in one more line); the
+// import goes on. Any thread that may file into the directory.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +18,8 @@ class DicomDirectory;
 // must stay in place until its images are assembled.
 constexpr uint32_t kSeriesReadLength = 32;
 
-// Reads the file and files its dataset; "" when filed, else why it was skipped.
+// Reads the file and files its dataset; "" when filed, else why it was skipped in the user's
+// words ("not a DICOM file", "no SOP Instance UID", ...).
 std::string ReadDicomFile(const std::shared_ptr<DicomDirectory>& directory, const std::string& path,
                           uint32_t maximum_read_length = kSeriesReadLength);
 

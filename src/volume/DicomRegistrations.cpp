@@ -3,10 +3,15 @@
 #include <dcmtk/dcmdata/dcdict.h>
 #include <dcmtk/dcmdata/dcdicent.h>
 #include <dcmtk/dcmdata/dcrledrg.h>
+#include <dcmtk/dcmdata/dcvr.h>
 #include <dcmtk/dcmjpeg/djdecode.h>
 #include <dcmtk/dcmjpls/djdecode.h>
 
+#include <cstdlib>
 #include <mutex>
+
+#include "core/DicomLibraryLog.h"
+#include "volume/Jpeg2000Decoder.h"
 
 namespace {
 struct PrivateEntry {
@@ -47,9 +52,21 @@ void AddPrivateDictionaryEntries() {
 void RegisterDicomExtensions() {
   static std::once_flag once;
   std::call_once(once, [] {
+    RouteDicomLibraryMessages();
     AddPrivateDictionaryEntries();
+    // Standard attributes that an archive forwarded with the VR UN are read by their dictionary
+    // VR, so a Series Instance UID or a Pixel Spacing stored that way keeps its meaning.
+    dcmEnableUnknownVRConversion.set(OFTrue);
     DJDecoderRegistration::registerCodecs();
     DJLSDecoderRegistration::registerCodecs();
     DcmRLEDecoderRegistration::registerCodecs();
+    RegisterJpeg2000Decoder();
+    // The codec list's entries would outlive the list itself at exit (a leak to the sanitizers).
+    std::atexit([] {
+      UnregisterJpeg2000Decoder();
+      DcmRLEDecoderRegistration::cleanup();
+      DJLSDecoderRegistration::cleanup();
+      DJDecoderRegistration::cleanup();
+    });
   });
 }

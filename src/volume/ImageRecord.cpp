@@ -43,6 +43,18 @@ float ImageRecord::GetFloat(const DcmTagKey& tag, unsigned long index) {
   return value;
 }
 
+E_TransferSyntax ImageRecord::GetTransferSyntax() {
+  ScopedLock hold(Lock());
+  return Held() != nullptr ? Held()->getOriginalXfer() : EXS_Unknown;
+}
+
+uint32_t ImageRecord::GetPixelDataLength() {
+  ScopedLock hold(Lock());
+  DcmElement* pixels = nullptr;
+  if (Held() == nullptr || Held()->findAndGetElement(DCM_PixelData, pixels).bad() || pixels == nullptr) return 0;
+  return pixels->getLength();
+}
+
 std::shared_ptr<DicomImage> ImageRecord::CreateDicomImage() {
   ScopedLock hold(Lock());
   if (Held() == nullptr) return nullptr;

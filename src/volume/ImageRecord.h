@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include <dcmtk/dcmdata/dcxfer.h>
+
 #include "volume/SharedHolder.h"
 
 class DcmDataset;
@@ -16,7 +18,11 @@ class DicomImage;
 
 class ImageRecord : public SharedHolder<DcmDataset> {
  public:
-  explicit ImageRecord(std::shared_ptr<DcmDataset> dataset) : SharedHolder(std::move(dataset)) {}
+  // source names where the dataset came from (its file), for messages; "" when unknown.
+  explicit ImageRecord(std::shared_ptr<DcmDataset> dataset, std::string source = "")
+      : SharedHolder(std::move(dataset)), source_(std::move(source)) {}
+
+  const std::string& Source() const { return source_; }  // set once at creation
 
   // Every value of the tag on the dataset's top level, joined with backslashes; "" when absent.
   std::string GetString(const DcmTagKey& tag);
@@ -24,12 +30,20 @@ class ImageRecord : public SharedHolder<DcmDataset> {
   long GetLongInt(const DcmTagKey& tag);     // first value; 0 when absent
   // The value at that index read as a number and narrowed to float; 0 when absent or not a number.
   float GetFloat(const DcmTagKey& tag, unsigned long index);
+  // How the pixel data was stored in the file (EXS_Unknown without a dataset).
+  E_TransferSyntax GetTransferSyntax();
+  // The stored length of the Pixel Data element in bytes as its header states it, without
+  // reading the value; 0 when absent, 0xFFFFFFFF when encapsulated.
+  uint32_t GetPixelDataLength();
   // A decoder over the dataset (every frame, transfer syntax detected); empty without a dataset.
   // The decoder points into the dataset, so the record must outlive it.
   std::shared_ptr<DicomImage> CreateDicomImage();
   // Drops decoded copies of the pixel data, keeping the representation the file had, and lets go
   // of pixel data read from the file on demand (read again when needed).
   void RemoveDecodedRepresentations();
+
+ private:
+  const std::string source_;
 };
 
 // The texts of a tag as ImageRecord::GetString gives them, on a dataset not yet shared.

@@ -8,17 +8,16 @@ void ImportDicomPatient::Initialise(const std::shared_ptr<DicomDirectory>& paren
   ImportDicomLevel::Initialise(parent, dataset, {DCM_PatientID, DCM_PatientName, DCM_PatientSex, DCM_PatientAge});
 }
 
-void ImportDicomPatient::AddFile(const std::shared_ptr<DcmDataset>& dataset) {
+bool ImportDicomPatient::AddFile(const std::shared_ptr<DcmDataset>& dataset, const std::string& source) {
   const FoundOrCreated found = FindOrCreateChild(*dataset, DCM_StudyInstanceUID, [&] {
     auto study = std::make_shared<ImportDicomStudy>();
     study->Initialise(shared_from_this(), *dataset);
-    study->AddFile(dataset);
+    study->AddFile(dataset, source);
     return study;
   });
-  if (found.created)
-    StudyAdded(found.child);
-  else
-    found.child->AddFile(dataset);
+  if (!found.created) return found.child->AddFile(dataset, source);
+  StudyAdded(found.child);
+  return true;
 }
 
 std::shared_ptr<ImportDicomStudy> ImportDicomPatient::FindStudy(const std::string& uid) {

@@ -20,8 +20,9 @@ class ImportDicomPatient : public ImportDicomLevel<DicomDirectory, ImportDicomSt
  public:
   // Sets the parent and records the patient attributes of the dataset.
   void Initialise(const std::shared_ptr<DicomDirectory>& parent, DcmDataset& dataset);
-  // Files the dataset into its study by Study Instance UID, creating the study when new.
-  void AddFile(const std::shared_ptr<DcmDataset>& dataset);
+  // Files the dataset into its study by Study Instance UID, creating the study when new; false
+  // when its series already holds the same object (see ImportDicomSeries::AddImage).
+  bool AddFile(const std::shared_ptr<DcmDataset>& dataset, const std::string& source = "");
   std::shared_ptr<ImportDicomStudy> FindStudy(const std::string& uid);
   std::shared_ptr<ImportDicomSeries> FindSeries(const std::string& uid);
 

@@ -24,14 +24,19 @@ void ImportDicomSeries::Initialise(const std::shared_ptr<ImportDicomStudy>& pare
   Children().reserve(kReservedImages);
 }
 
-void ImportDicomSeries::AddImage(const std::shared_ptr<DcmDataset>& dataset) {
-  auto image = std::make_shared<ImportDicomImage>(shared_from_this(), std::make_shared<ImageRecord>(dataset));
+bool ImportDicomSeries::AddImage(const std::shared_ptr<DcmDataset>& dataset, const std::string& source) {
+  // The same object read twice (a copy in another folder, a resend) would be a second slice.
+  const std::string uid = DatasetString(*dataset, DCM_SOPInstanceUID);
+  auto image =
+      std::make_shared<ImportDicomImage>(shared_from_this(), std::make_shared<ImageRecord>(dataset, source));
   image->ParseGeometry();
   {
     ScopedLock hold(ListLock());
+    if (!sopInstanceUids_.insert(uid).second) return false;
     Children().push_back(image);
   }
   ImageAdded(image);
+  return true;
 }
 
 void ImportDicomSeries::SortImages() {

@@ -10,19 +10,17 @@ void ImportDicomStudy::Initialise(const std::shared_ptr<ImportDicomPatient>& par
                                 DCM_StudyID, DCM_AccessionNumber});
 }
 
-void ImportDicomStudy::AddFile(const std::shared_ptr<DcmDataset>& dataset) {
+bool ImportDicomStudy::AddFile(const std::shared_ptr<DcmDataset>& dataset, const std::string& source) {
   const FoundOrCreated found = FindOrCreateChild(*dataset, DCM_SeriesInstanceUID, [&] {
     auto series = std::make_shared<ImportDicomSeries>();
     series->Initialise(shared_from_this(), *dataset);
-    series->AddImage(dataset);
+    series->AddImage(dataset, source);
     return series;
   });
-  if (!found.created) {
-    found.child->AddImage(dataset);
-    return;
-  }
+  if (!found.created) return found.child->AddImage(dataset, source);
   SeriesAdded(found.child);
   UpdateRTFlags();
+  return true;
 }
 
 std::shared_ptr<ImportDicomSeries> ImportDicomStudy::FindSeries(const std::string& uid) {

@@ -20,8 +20,9 @@ class ImportDicomStudy : public ImportDicomLevel<ImportDicomPatient, ImportDicom
                          public std::enable_shared_from_this<ImportDicomStudy> {
  public:
   void Initialise(const std::shared_ptr<ImportDicomPatient>& parent, DcmDataset& dataset);
-  // Files the dataset into its series by Series Instance UID, creating the series when new.
-  void AddFile(const std::shared_ptr<DcmDataset>& dataset);
+  // Files the dataset into its series by Series Instance UID, creating the series when new;
+  // false when the series already holds the same object (see ImportDicomSeries::AddImage).
+  bool AddFile(const std::shared_ptr<DcmDataset>& dataset, const std::string& source = "");
   std::shared_ptr<ImportDicomSeries> FindSeries(const std::string& uid);
 
   bool HasRTStruct();

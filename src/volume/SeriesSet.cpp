@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include <itkImage.h>
+
 #include "core/FileHelpers.h"
 #include "core/Log.h"
 #include "core/ParallelFor.h"
@@ -75,17 +77,21 @@ bool SeriesSet::LoadFromDicom(const std::string& folder, const std::string& uid)
   // The volume is assembled in the buffer that becomes the voxels: a CT series is 200 MB, whose
   // first touch costs more with small pages than the whole decoding does.
   std::vector<float> samples;
-  const FloatVolume::Pointer image = series->LoadVolume([&samples](size_t count) {
-    samples.reserve(count);
-    platform::AdviseHugePages(samples.data(), count * sizeof(float));
-    samples.resize(count);
-    return samples.data();
-  });
+  std::string refusal;
+  const FloatVolume::Pointer image = series->LoadVolume(
+      [&samples](size_t count) {
+        samples.reserve(count);
+        platform::AdviseHugePages(samples.data(), count * sizeof(float));
+        samples.resize(count);
+        return samples.data();
+      },
+      &refusal);
   busy.Pump();
   if (!image) {
+    // The reason comes first: it tells the user what to mend in the series.
     ShowMessageBox(
-        "Unable to load selected volume. Make sure the images are a properly formatted and aligned dicom image "
-        "series.",
+        "Unable to load selected volume: " + refusal +
+            ". Make sure the images are a properly formatted and aligned dicom image series.",
         "Error");
     busy.Finish();
     return false;

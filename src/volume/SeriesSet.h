@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <itkImage.h>
+
 #include "volume/BasicVolumeTexture.h"
 #include "volume/ImportDicomSeries.h"
 

@@ -87,7 +87,7 @@ void VolumeTexture::DrawSlices3D(const std::vector<VolumePtr>& volumes, double o
   const glm::dvec3 half = GetSize() / 2.0;
   GL::PushMatrix();
   GL::PushAttrib(GL_ENABLE_BIT | GL_DEPTH_BUFFER_BIT | GL_CURRENT_BIT);
-  glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+  GL::PushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
   // Turn the set about its centre.
   glTranslated(-centre_offset_.x, -centre_offset_.y, -centre_offset_.z);
   glTranslated(half.x, half.y, half.z);
@@ -128,7 +128,7 @@ void VolumeTexture::DrawSlices3D(const std::vector<VolumePtr>& volumes, double o
       }
     }
   }
-  glPopClientAttrib();
+  GL::PopClientAttrib();
   GL::PopAttrib();
   GL::PopMatrix();
 }
@@ -140,7 +140,7 @@ class AttachmentDrawScope {
   explicit AttachmentDrawScope(const glm::dmat4& m) {
     GL::PushMatrix();
     GL::PushAttrib(GL_ALL_ATTRIB_BITS);
-    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    GL::PushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnableClientState(GL_VERTEX_ARRAY);
@@ -152,7 +152,7 @@ class AttachmentDrawScope {
   }
   ~AttachmentDrawScope() {
     g_drawing_attachments = false;
-    glPopClientAttrib();
+    GL::PopClientAttrib();
     GL::PopAttrib();
     GL::PopMatrix();
   }

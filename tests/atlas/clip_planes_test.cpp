@@ -1,6 +1,7 @@
 // The clip-plane tool without GL: the plane equations of the six rows, the one-plane-at-a-time
 // rule of the list, the slider hidden while its plane is off, the form hidden without shaders, and
-// the form's saved state (a saved scene opens cut by its plane).
+// the form's saved state (a saved scene opens cut by its plane), and a drag on the preview turning
+// the scene.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -11,7 +12,10 @@
 #include "atlas/ClipPlaneForm.h"
 #include "atlas/ClipPlaneRecord.h"
 #include "atlas/ClipPlaneSettings.h"
+#include "atlas/ClipPreview.h"
+#include "KeyScene.h"
 #include "gui/CheckBox.h"
+#include "gui/MouseEventArgs.h"
 #include "gui/Slider.h"
 #include "support/ScopedGuiState.h"
 #include "support/TempFolder.h"
@@ -214,6 +218,27 @@ TEST_F(ClipPlaneFormTest, ASavedSceneFileCutsWithItsPlaneAndAFileWithoutOneChang
   ASSERT_EQ(EnabledClipPlaneRecord(), &ClipPlaneRecords()[0]);
   for (int i = 0; i < 4; ++i)
     EXPECT_NEAR(ClipPlaneRecords()[0].plane.equation[i], (PlaneEquation{1, 0, 0, -0.6})[i], 1e-6);
+}
+
+}  // namespace
+
+namespace {
+
+// A drag on the preview reached the scene as a right drag that only segmentation heard: nothing
+// turned. Now it turns the scene's 3D view, and the preview's cube follows at its next update.
+TEST(ClipPreviewDrag, ADragOnThePreviewTurnsTheSceneAndTheCubeFollows) {
+  KeyScene scene;
+  scene.Settings().Enabled3D = true;
+  scene.Settings().Rotate3DHorizontalDegrees = 30;
+  ClipPreview preview(nullptr, 100);
+  MouseEventArgs drag;
+  drag.kind = MouseEventKind::LeftDrag;
+  drag.dx = 20;
+  preview.OnLeftDrag(drag);
+  EXPECT_TRUE(drag.handled);
+  EXPECT_DOUBLE_EQ(scene.Settings().Rotate3DHorizontalDegrees, 40);
+  preview.OnUpdate();
+  EXPECT_DOUBLE_EQ(preview.Settings().Rotate3DHorizontalDegrees, 40);
 }
 
 }  // namespace

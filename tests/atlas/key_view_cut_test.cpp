@@ -104,6 +104,8 @@ TEST_F(KeyViewCutTest, TheKeptCutEqualsAFreshOneAfterEveryChange) {
        },
        true},
       {"a model attached drops the structure's outlines", [&](BodyArea&) { attach_model(51); }, true},
+      {"the wireframe switch (it adds hidden outlines of layer 0)",
+       [](BodyArea&) { CurrentSettings()->DrawWireframe = !CurrentSettings()->DrawWireframe; }, true},
       {"the records cleared", [](BodyArea& area) { area.CleanUp(); }, true},
   };
   for (const bool sagittal : {true, false}) {

@@ -9,6 +9,7 @@
 #include "atlas/DataDazo.h"
 #include "atlas/FrameTimer.h"
 #include "atlas/KeyboardMotion.h"
+#include "KeyScene.h"
 #include "atlas/ObjectStateRegistry.h"
 #include "atlasgen/AtlasWriter.h"
 #include "core/SHA1.h"
@@ -16,6 +17,9 @@
 #include "gui/Label.h"
 #include "gui/MessageBoxForm.h"
 #include "support/ScopedGuiState.h"
+#include "gui/MouseEventArgs.h"
+#include "gui/WindowState.h"
+#include "platform/VirtualKeys.h"
 #include "support/ScopedBaseFolder.h"
 #include "support/TempFolder.h"
 #include "volume/BasicVolumeTexture.h"
@@ -277,6 +281,49 @@ TEST_F(SceneOwnerTest, AnAreaOrSceneThatCannotBeLoadedIsToldOnceOnTheMessageBox)
   EXPECT_TRUE(box.IsHidden());
   EXPECT_EQ(MessagesShown(log.Messages()), 2);
   TheMessageBox() = nullptr;
+}
+
+// A right drag went to segmentation alone, and the wheel and left drags reached the body area only
+// while the 2D view was on. Now each slot reaches the body area's handlers by the owner's table:
+// the right drag turns the 3D view while it is on, the wheel and left drag always reach the axial
+// handlers.
+TEST(SceneOwnerMouse, EachSlotReachesTheHandlersOfItsTable) {
+  using Send = void (DataDazo::*)(MouseEventArgs&);
+  const struct {
+    const char* name;
+    Send slot;
+    bool enabled2D, enabled3D, ctrl;
+    bool handled;
+    double horizontal, rotate2D, pan_x;  // after: 3D angle, 2D rotation, 2D pan
+  } cases[] = {
+      {"right drag, 3D on", &DataDazo::OnRightDrag, false, true, false, true, 35, 0, 0},
+      {"right drag, 3D off", &DataDazo::OnRightDrag, true, false, false, false, 30, 0, 0},
+      {"right drag, both on", &DataDazo::OnRightDrag, true, true, false, true, 35, 0, 0},
+      {"Ctrl wheel, 2D off", &DataDazo::OnMouseWheel, false, true, true, true, 30, 1, 0},
+      {"left drag, 2D off", &DataDazo::OnLeftDrag, false, true, false, true, 30, 0, 0},
+      {"left drag, 2D on", &DataDazo::OnLeftDrag, true, false, false, true, 30, 0, 10},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    KeyScene scene;
+    CurrentDrawSettings& settings = scene.Settings();
+    settings.Enabled2D = c.enabled2D;
+    settings.Enabled3D = c.enabled3D;
+    settings.Rotate3DHorizontalDegrees = 30;
+    settings.Rotate2DDegrees = 0;
+    settings.TranslateX2D = 0;
+    std::fill(TheWindowState().KeyState, TheWindowState().KeyState + 256, 0);
+    if (c.ctrl) TheWindowState().KeyState[platform::vk::kControl] = 0x80;
+    MouseEventArgs event;
+    event.dx = 10;
+    event.wheel = 1;
+    (scene.*c.slot)(event);
+    EXPECT_EQ(event.handled, c.handled);
+    EXPECT_DOUBLE_EQ(settings.Rotate3DHorizontalDegrees, c.horizontal);
+    EXPECT_DOUBLE_EQ(settings.Rotate2DDegrees, c.rotate2D);
+    EXPECT_DOUBLE_EQ(settings.TranslateX2D, c.pan_x);
+  }
+  std::fill(TheWindowState().KeyState, TheWindowState().KeyState + 256, 0);
 }
 
 }  // namespace

@@ -339,3 +339,82 @@ TEST_F(SliceViewInteraction, TheModelPickTakesTheNearestHitAndTheEarlierOfTwoEqu
 }
 
 }  // namespace
+
+namespace {
+
+// A right drag in the 3D view did nothing but reach segmentation: the view could not be turned or
+// panned with the mouse. Now it turns the view's angles, pans with Shift and Ctrl, and turns the
+// free camera, by the rules in BodyArea3DView.cpp.
+TEST_F(SliceViewInteraction, ARightDragTurnsOrPansTheThreeDView) {
+  area_.LargestExtent = 100;
+  const struct {
+    const char* name;
+    std::vector<int> keys;
+    bool clamp;
+    double dx, dy, vertical_before, translate_before;
+    double vertical_after, horizontal_after, x_after, y_after;
+  } cases[] = {
+      {"turns", {}, true, 10, 4, 30, 0, 32, 35, 0, 0},
+      {"clamped below the pole", {}, true, -6, 10, 88, 0, 89, 27, 0, 0},
+      {"over the pole: upside down", {}, false, 10, 20, 85, 0, 95, 25, 0, 0},
+      {"past 270 wraps to -85, upright again", {}, false, 10, 20, 265, 0, -85, 35, 0, 0},
+      {"Shift alone turns", {platform::vk::kShift}, true, 10, 4, 30, 0, 32, 35, 0, 0},
+      {"Shift and Ctrl pan", {platform::vk::kShift, platform::vk::kControl}, true, 10, 4, 30, 0, 30, 30, 20, -8},
+      {"the pan stays within the extent",
+       {platform::vk::kShift, platform::vk::kControl}, true, 30, -30, 30, 90, 30, 30, 100, 100},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::fill(TheWindowState().KeyState, TheWindowState().KeyState + 256, 0);
+    for (int key : c.keys) Hold(key);
+    settings_->ClampRotate3DVerticalDegrees = c.clamp;
+    settings_->Rotate3DVerticalDegrees = c.vertical_before;
+    settings_->Rotate3DHorizontalDegrees = 30;
+    settings_->TranslateX3D = settings_->TranslateY3D = c.translate_before;
+    MouseEventArgs drag = At(0, 0);
+    drag.dx = c.dx;
+    drag.dy = c.dy;
+    area_.OnRotateDrag(drag);
+    EXPECT_TRUE(drag.handled);
+    EXPECT_DOUBLE_EQ(settings_->Rotate3DVerticalDegrees, c.vertical_after);
+    EXPECT_DOUBLE_EQ(settings_->Rotate3DHorizontalDegrees, c.horizontal_after);
+    EXPECT_DOUBLE_EQ(settings_->TranslateX3D, c.x_after);
+    EXPECT_DOUBLE_EQ(settings_->TranslateY3D, c.y_after);
+  }
+  // An event already handled is left alone.
+  MouseEventArgs taken = At(0, 0);
+  taken.dx = 10;
+  taken.handled = true;
+  const double before = settings_->Rotate3DHorizontalDegrees;
+  area_.OnRotateDrag(taken);
+  EXPECT_EQ(settings_->Rotate3DHorizontalDegrees, before);
+}
+
+TEST_F(SliceViewInteraction, ARightDragTurnsTheFreeCameraByItsTurnMode) {
+  for (const int mode : {0, 1}) {
+    SCOPED_TRACE(mode);
+    auto camera = std::make_shared<Camera>();
+    camera->free_mode = true;
+    camera->turn_mode = mode;
+    CurrentCamera() = camera;
+    Camera expected;
+    expected.turn_mode = mode;
+    if (mode == 0)
+      expected.TurnYawPitch(static_cast<float>(0.4), static_cast<float>(1.0));
+    else
+      expected.TurnAngles(static_cast<float>(1.0), static_cast<float>(0.4), 0);
+    expected.UpdateViewMatrix();
+    settings_->Rotate3DHorizontalDegrees = 30;
+    MouseEventArgs drag = At(0, 0);
+    drag.dx = 10;
+    drag.dy = 4;
+    area_.OnRotateDrag(drag);
+    EXPECT_TRUE(drag.handled);
+    EXPECT_EQ(settings_->Rotate3DHorizontalDegrees, 30) << "the settings' angles stay";
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(camera->orientation[i], expected.orientation[i], 1e-12);
+    EXPECT_NE(camera->view_matrix, glm::dmat4(1.0)) << "the view matrix follows the turn";
+  }
+  CurrentCamera().reset();
+}
+
+}  // namespace

@@ -96,7 +96,13 @@ printf 'not DICOM' > dicom/notes.txt
 report=$("$tool" dicom dicom 2>/dev/null)
 grep -q '^series [0-9.]* CT: 128x128x1 voxels, spacing 0.6615 0.6615 5, values -896..1167, 1 images' <<<"$report" \
   || fail "dicom report of the CT: $report"
-grep -q '^skipped dicom/notes.txt: not readable as DICOM' <<<"$report" || fail "dicom skipped file: $report"
+grep -q '^skipped dicom/notes.txt: not a DICOM file$' <<<"$report" || fail "dicom skipped file: $report"
 grep -q '^1 files filed, 1 skipped, 1 series$' <<<"$report" || fail "dicom totals: $report"
 expect_status 1 dicom missing-folder
+# A 1 GB file of zeros (sparse: it takes no disk) is refused from its first bytes, in one line,
+# with nothing on the console beside the report.
+truncate -s 1G zeros.bin
+report=$("$tool" dicom zeros.bin 2>zeros-errors.txt)
+[ "$report" = $'skipped zeros.bin: not a DICOM file\n0 files filed, 1 skipped, 0 series' ] || fail "zeros: $report"
+[ ! -s zeros-errors.txt ] || fail "zeros on the console: $(head -c 300 zeros-errors.txt)"
 echo "vexa-datatool checks passed"

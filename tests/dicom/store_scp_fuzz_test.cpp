@@ -145,3 +145,31 @@ TEST(StoreSCPFuzz, DamagedConversationsLeaveTheReceiverWhole) {
   }
   EXPECT_LE(now, before) << "no connection left open";
 }
+
+// A C-STORE whose data set is all zeros was parsed to its end, one library warning per eight
+// bytes. Now it is refused from its first bytes (0xC000), as the import refuses a file of zeros.
+TEST(StoreSCPFuzz, ADataSetOfZerosIsRefusedFromItsFirstBytes) {
+  ReceiverUnderTest receiver;
+  ReceiverLogLines& log = receiver.Log();
+  ASSERT_TRUE(receiver.Start());
+  LoopbackSocket connection(receiver.Port());
+  ASSERT_TRUE(connection.Connected());
+  const std::string store = Command({{0x0002, Even(UID_CTImageStorage)},
+                                     {0x0100, LittleEndian16(0x0001)},
+                                     {0x0110, LittleEndian16(2)},
+                                     {0x0700, LittleEndian16(0)},
+                                     {0x0800, LittleEndian16(0x0000)},
+                                     {0x1000, Even("1.2.3.4")}});
+  std::string conversation = AssociateRequest() + DataPdu(3, 3, store);
+  const std::string zeros(16384 - 6, '\0');
+  for (int i = 0; i < 63; ++i) conversation += DataPdu(3, 0, zeros);  // 1 MB of zeros, then the end
+  conversation += DataPdu(3, 2, zeros) + Pdu(0x05, std::string(4, '\0'));
+  ASSERT_TRUE(connection.Send(conversation));
+  connection.FinishSending();
+  connection.ReadUntilClosed();
+  EXPECT_TRUE(log.WaitFor("Store Request Refused (0xC000): the data set is not a DICOM data set"));
+  EXPECT_TRUE(receiver.StoredNames().empty());
+  const platform::ChildResult echo = platform::RunChild(
+      {"echoscu", "-aec", "RODUVAZUVOR", "127.0.0.1", std::to_string(receiver.Port())});
+  EXPECT_EQ(echo.exit_status, 0) << "still answering";
+}

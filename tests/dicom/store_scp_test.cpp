@@ -232,6 +232,10 @@ TEST(StoreSCP, NegotiationPrefersTheListedTransferSyntaxes) {
        {UID_LittleEndianImplicitTransferSyntax},
        UID_LittleEndianImplicitTransferSyntax},
       {UID_CTImageStorage, {"1.2.3.4.5.6"}, ""},
+      // MPEG-2 video was accepted, though the import cannot make an image series of it.
+      // Now a context that offers only video is answered "transfer syntaxes not supported".
+      {UID_VideoEndoscopicImageStorage, {UID_MPEG2MainProfileAtMainLevelTransferSyntax}, ""},
+      {UID_VideoEndoscopicImageStorage, {UID_MPEG2MainProfileAtHighLevelTransferSyntax}, ""},
       {UID_FINDStudyRootQueryRetrieveInformationModel, kUncompressed, ""},
       {"1.2.3.4.5.6.7", kUncompressed, ""},
   };

@@ -58,3 +58,29 @@ TEST(Tooltip, PlacedTwentyPixelsRightOfAndBelowThePointer) {
   EXPECT_EQ(at.x, 30);
   EXPECT_EQ(at.y, 270);
 }
+
+// Tooltips ran off the window's right and bottom edges; now the box stays inside the window.
+TEST(Tooltip, TheBoxIsKeptInsideTheWindow) {
+  constexpr int kW = 800, kH = 600;
+  struct Case {
+    double x, y;
+    int width, height;
+    int boxX, boxY;
+  } cases[] = {
+      {100, 100, 120, 20, 120, 120},  // room: 20 right of and below the pointer
+      {790, 100, 120, 20, 680, 120},  // at the right edge: moved left to end at the edge
+      {100, 590, 120, 20, 120, 560},  // at the bottom: above the pointer
+      {795, 595, 120, 20, 680, 565},  // in the corner: both
+      {10, 10, 900, 700, 0, 0},       // larger than the window: from its corner
+  };
+  for (const Case& k : cases) {
+    MouseEventArgs pointer;
+    pointer.x = k.x;
+    pointer.y = k.y;
+    const TooltipBox box = FitTooltipBox(pointer, k.width, k.height, kW, kH);
+    EXPECT_EQ(box.x, k.boxX) << k.x << "," << k.y;
+    EXPECT_EQ(box.y, k.boxY) << k.x << "," << k.y;
+    EXPECT_EQ(box.width, k.width);
+    EXPECT_EQ(box.height, k.height);
+  }
+}

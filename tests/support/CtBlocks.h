@@ -4,6 +4,8 @@
 // right (or the three values given). Header only; for test programs that link the volumes.
 #pragma once
 
+#include <itkImage.h>
+
 #include "volume/ImportDicomSeries.h"
 
 struct Blocks {

@@ -91,7 +91,8 @@ void GLTestFixture::RenderFrame(const std::function<void()>& draw, ColorRGBA bac
 
   EXPECT_TRUE(GL::NestingIsBalanced())
       << "the frame left nesting: matrix " << GL::MatrixNesting() << ", attribute "
-      << GL::AttribNesting() << ", texture " << GL::TextureNesting();
+      << GL::AttribNesting() << ", client attribute " << GL::ClientAttribNesting() << ", texture "
+      << GL::TextureNesting() << ", depth test " << GL::DepthTestNesting();
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "GL error after the frame";
 
   std::vector<uint8_t> bottomUp(static_cast<size_t>(kWidth) * kHeight * 4);

@@ -1,7 +1,7 @@
 // support/GLTestFixture.h
 // The ground of every GL test: one SDL window with a compatibility-profile OpenGL context under
-// the test's X display (scripts/with-xvfb.sh starts a private Xvfb), made once per test program
-// and current on the test thread. A test draws one frame with RenderFrame, which clears to the
+// the test's X display (scripts/with-xvfb.sh starts a private Xvfb), made once per test process
+// (CTest runs one process per suite) and current on the test thread. A test draws one frame with RenderFrame, which clears to the
 // background, sets the program's 2D projection (SetOrtho2D: origin top left, y down, one unit a pixel),
 // runs the drawing, and reads the back buffer back before the swap. Checks then read pixels in
 // window coordinates. When a test fails, its last frame is saved as "<Suite>.<Test>.png" in the
@@ -33,7 +33,7 @@ class GLTestFixture : public ::testing::Test {
   static constexpr int kHeight = 240;
 
  protected:
-  // Makes the window and context at the first suite; they stay until the test program ends.
+  // Makes the window and context at the first suite; they stay until the process ends.
   static void SetUpTestSuite();
   void SetUp() override;
   void TearDown() override;

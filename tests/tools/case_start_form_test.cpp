@@ -78,7 +78,8 @@ class CaseStartFormTest : public testing::Test {
     form_.SetLinks({[this](int32_t n) { return installed_.count(n) > 0; },
                     [this](int32_t start, int32_t area, int32_t female, int32_t target, int32_t orientation) {
                       started_.push_back({start, area, female, target, orientation});
-                    }});
+                    },
+                    nullptr});
     form_.Show();
   }
   ~CaseStartFormTest() override {

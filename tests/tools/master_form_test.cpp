@@ -15,6 +15,7 @@
 #include "gui/Button.h"
 #include "gui/ColorExample.h"
 #include "gui/Menu.h"
+#include "gui/PictureButton.h"
 #include "gui/PictureToggleButton.h"
 #include "gui/Slider.h"
 #include "gui/ToggleButton.h"
@@ -147,6 +148,34 @@ TEST_F(MasterFormTest, TheStatusToggleShowsTheNetworkPanelAndFollowsIt) {
   panel->Show();
   Master().OnUpdate();
   EXPECT_TRUE(toggle.IsChecked()) << "checked while the panel is visible";
+}
+
+// Nothing opened the logic search form; the "Intelligence" toggle does, bound inverted to the
+// form's hidden flag by the update, so it also follows the form when its close box hides it.
+TEST_F(MasterFormTest, TheIntelligenceToggleOpensAndClosesTheLogicSearchAndFollowsIt) {
+  StartAndAccept();
+  SearchForm& master = Master();
+  Form* logic = TheDocumentForms().logic;
+  ASSERT_TRUE(logic->IsHidden());
+  ToggleButton& toggle = master.IntelligenceToggle();
+  EXPECT_EQ(toggle.Name(), "IntelligenceToggle");
+  EXPECT_EQ(toggle.Text(), "Intelligence");
+  EXPECT_LT(master.OnTopToggle().Right(), toggle.GetLeft()) << "in the search row";
+  EXPECT_LT(toggle.Right(), master.TransparencySlider().GetLeft());
+  master.OnUpdate();
+  EXPECT_FALSE(toggle.IsChecked());
+  toggle.Click();
+  EXPECT_FALSE(logic->IsHidden());
+  EXPECT_TRUE(toggle.IsChecked());
+  EXPECT_EQ(document->Children().front(), logic) << "opened in front of the other forms";
+  toggle.Click();
+  EXPECT_TRUE(logic->IsHidden());
+  EXPECT_FALSE(toggle.IsChecked());
+  toggle.Click();
+  ASSERT_NE(logic->CloseBox(), nullptr);
+  logic->CloseBox()->Click();
+  EXPECT_TRUE(logic->IsHidden());
+  EXPECT_FALSE(toggle.IsChecked()) << "follows the form";
 }
 
 TEST_F(MasterFormTest, TheHomeMenuShowsAndHidesTheWindowSettings) {

@@ -8,7 +8,10 @@
 #include "TextViewerFixture.h"
 #include "gui/PictureButton.h"
 #include "network/link_wait.h"
+#include "platform/Clock.h"
 #include "tools/ElementLink.h"
+#include "tools/TextControl.h"
+#include "tools/TextPageMarkup.h"
 
 namespace {
 
@@ -139,6 +142,51 @@ TEST_F(TextViewerForm, AStructuresTextComesFromTheServerWithItsLinks) {
   Nth<ElementLink>(0)->OnLeftClick(click);
   EXPECT_EQ(form->History(), (std::vector<int32_t>{1000, 1001}));
   EXPECT_EQ(form->Text(), "Aorta");
+}
+
+// Unanswered because the link was down, the page asked again only on Refresh; now the link
+// coming back (connected again to the server) asks again by itself.
+TEST_F(TextViewerForm, AnUnansweredPageAsksAgainWhenTheLinkComesBack) {
+  TempFolder served;
+  served.WriteFile("Texts/1000.txt", "Liver\nThe largest gland.");
+  linkserver::LinkServerOptions options;
+  options.folder = served.Path();
+  uint16_t port = 0;
+  {
+    linkserver::LinkServer probe(options);  // a free port, with nobody listening on it afterwards
+    ASSERT_TRUE(probe.Start());
+    port = probe.Port();
+    probe.Stop();
+  }
+  base.WriteFile("Viewer/Viewer.ini", "1\nserver\n");
+  ServerInterfaceOptions link;
+  link.baseFolder = base.Path();
+  link.settings = QuickLinkSettings();
+  link.seamsFor = [port](const std::string&) { return LoopbackSeams(port); };
+  ServerInterface facade(std::move(link));
+  TheServerInterface() = &facade;
+  struct Unlink {
+    ~Unlink() { TheServerInterface() = nullptr; }
+  } unlink;  // before the facade goes, also when an assertion ends the test early
+  facade.ConnectAll();
+
+  platform::ScopedFakeClock clock(0);
+  form->NavigateTo(1000);
+  clock.Advance(TextControl::kReplyWaitMs);
+  Page().Update();
+  Page().Update();
+  EXPECT_EQ(Page().PageText(), NormalizePageText(UnansweredPageText(1000, 10)));
+
+  options.port = port;
+  linkserver::LinkServer server(options);
+  ASSERT_TRUE(server.Start());
+  facade.ConnectAll();
+  const bool served_page = WaitUntil([&] {
+    Page().Update();
+    return Page().PageText().rfind("Liver\n", 0) == 0;
+  });
+  EXPECT_TRUE(served_page) << Page().PageText();
+  EXPECT_TRUE(Logged("Link Back: Asking Again (UID=1000)"));
 }
 
 }  // namespace

@@ -6,9 +6,11 @@
 #include "atlas/ObjectStateRegistry.h"
 #include "atlas/StructureMenu.h"
 #include "core/FileHelpers.h"
+#include "gui/PictureButton.h"
 #include "gui/PictureControl.h"
 #include "gui/SharedFonts.h"
 #include "gui/ToolkitState.h"
+#include "platform/Clock.h"
 #include "platform/VirtualKeys.h"
 #include "tools/ElementLink.h"
 #include "tools/StructureMatches.h"
@@ -119,6 +121,44 @@ TEST_F(TextViewerPage, TheWaitingPageNamesTheStructureAndWaitsForTheServer) {
   // Without a server nothing else arrives: the waiting page stays.
   Page().Update();
   EXPECT_EQ(Elements().size(), 18u);
+}
+
+// With the link server down the page said "Please wait..." for ever under the caption of the
+// page before; now the caption names the structure asked for, and once the link's wait bound
+// passes without a reply the page says that the server did not answer; Refresh asks again.
+TEST_F(TextViewerPage, AfterTheWaitBoundWithoutAReplyThePageSaysTheServerDidNotAnswer) {
+  platform::ScopedFakeClock clock(5000);
+  form->ShowText("Results", "");
+  form->SetText("Search results");
+  form->NavigateTo(4242);  // no name
+  EXPECT_EQ(form->Text(), "Structure 4242") << "not the results page's caption";
+  form->NavigateTo(1000);
+  EXPECT_EQ(form->Text(), "Liver");
+  Page().Update();
+  clock.Advance(TextControl::kReplyWaitMs - 1);
+  Page().Update();
+  EXPECT_NE(Page().PageText().find("Please wait"), std::string::npos) << "still within the bound";
+  clock.Advance(1);
+  Page().Update();
+  EXPECT_EQ(Page().PageText(), NormalizePageText(UnansweredPageText(1000, 10)));
+  EXPECT_EQ(Elements()[2], "ElementLink:\tLiver");
+  EXPECT_EQ(Elements()[10], "Label:The server did not answer within 10 seconds. ");
+  EXPECT_TRUE(Logged("Text Request Unanswered (UID=1000)"));
+
+  form->OnChildActivated(&form->RefreshButton());
+  Page().Update();
+  EXPECT_NE(Page().PageText().find("Please wait"), std::string::npos) << "asked again";
+  // A reply that comes as the bound passes wins over the unanswered page, which never follows it.
+  clock.Advance(TextControl::kReplyWaitMs);
+  {
+    ScopedLock guard(ReplyLock());
+    *Page().IncomingText() = "Liver\nlate";
+  }
+  Page().Update();
+  EXPECT_EQ(Page().PageText(), "Liver\nlate");
+  clock.Advance(TextControl::kReplyWaitMs);
+  Page().Update();
+  EXPECT_EQ(Page().PageText(), "Liver\nlate");
 }
 
 TEST_F(TextViewerPage, StructureLinksShowTheirNameOrTheirOwnTextAndAnEmptyOneHasNoSpacer) {

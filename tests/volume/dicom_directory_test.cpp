@@ -34,6 +34,8 @@ std::shared_ptr<ImportDicomImage> FileOne(const SliceSpec& spec) {
 }
 }  // namespace
 
+// The same object filed twice became two images, and so two slices of one volume.
+// Now the second filing is refused and the series holds the object once.
 TEST(DicomDirectory, FilesByPatientStudyAndSeriesWithTheirAttributes) {
   auto directory = std::make_shared<DicomDirectory>();
   SliceSpec first = Slice("1.1", "0\\0\\0");
@@ -42,7 +44,10 @@ TEST(DicomDirectory, FilesByPatientStudyAndSeriesWithTheirAttributes) {
   second_series.modality = "MR";
   SliceSpec same_id_other_name = Slice("1.3", "0\\0\\0");
   same_id_other_name.patientName = "Doe^John";
-  for (const SliceSpec& spec : {first, first, second_series, same_id_other_name}) directory->AddFile(MakeDataset(spec));
+  std::vector<bool> filed;
+  for (const SliceSpec& spec : {first, first, second_series, same_id_other_name})
+    filed.push_back(directory->AddFile(MakeDataset(spec)));
+  EXPECT_EQ(filed, (std::vector<bool>{true, false, true, true}));
 
   const auto patients = directory->GetChildren();
   ASSERT_EQ(patients.size(), 2u) << "the same Patient ID with another name is another patient";
@@ -59,9 +64,9 @@ TEST(DicomDirectory, FilesByPatientStudyAndSeriesWithTheirAttributes) {
   EXPECT_EQ(studies[0]->GetParent(), patients[0]);
   const auto series = studies[0]->GetChildren();
   ASSERT_EQ(series.size(), 2u);
-  EXPECT_EQ(series[0]->GetChildren().size(), 2u) << "the same file filed twice is two images";
+  EXPECT_EQ(series[0]->GetChildren().size(), 1u) << "the same object filed twice is one image";
   EXPECT_EQ(series[1]->GetAttribute(DCM_Modality), "MR");
-  EXPECT_EQ(series[0]->GetImage(1)->GetParent(), series[0]);
+  EXPECT_EQ(series[0]->GetImage(0)->GetParent(), series[0]);
   EXPECT_EQ(directory->FindSeries(first.seriesUid), series[0]) << "the first patient's series of that UID";
   EXPECT_EQ(directory->FindSeries("1.2.3"), nullptr);
 }

@@ -2,12 +2,15 @@
 // reason in a folder of mixed and damaged files, and files written by real scanners.
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <gtest/gtest.h>
+#include <itkImage.h>
 
 #include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <algorithm>
 #include <map>
 
+#include "core/log_capture.h"
 #include "support/TempFolder.h"
 #include "volume/DicomDirectory.h"
 #include "volume/DicomFileImport.h"
@@ -62,7 +65,7 @@ TEST(DicomFileImport, FilesEveryDicomFileBelowTheFolderAndSkipsTheRestWithAReaso
   EXPECT_EQ(skipped["no-uid.dcm"], "no SOP Instance UID");
   for (const char* name : {"readme.txt", "empty.dcm", "truncated.dcm"}) {
     ASSERT_EQ(skipped.count(name), 1u) << name;
-    EXPECT_EQ(skipped[name].rfind("not readable as DICOM (", 0), 0u) << skipped[name];
+    EXPECT_EQ(skipped[name], "not a DICOM file") << name << ": the first bytes say so";
   }
 
   const auto series = directory->FindSeries(Slice(0).seriesUid);
@@ -74,9 +77,9 @@ TEST(DicomFileImport, FilesEveryDicomFileBelowTheFolderAndSkipsTheRestWithAReaso
   for (size_t z = 0; z < 4; ++z) EXPECT_EQ(volume->GetBufferPointer()[z * 6 + 5], static_cast<float>(z)) << z;
 }
 
-// Values longer than the read limit are read from the file when first used: a file cut after
-// it was filed gives an empty plane at assembly, without reading past its end.
-TEST(DicomFileImport, AFileCutAfterFilingLeavesItsPlaneEmpty) {
+// Values longer than the read limit are read from the file when first used. A file cut after it
+// was filed gave an all-zero plane of an offered volume; now the series is refused, naming it.
+TEST(DicomFileImport, AFileCutAfterFilingRefusesTheSeries) {
   TempFolder folder;
   SliceSpec spec = Slice(0);
   spec.columns = spec.rows = 64;
@@ -87,13 +90,9 @@ TEST(DicomFileImport, AFileCutAfterFilingLeavesItsPlaneEmpty) {
   Truncate(folder / "cut.dcm", 0.6);
   const auto series = directory->FindSeries(spec.seriesUid);
   ASSERT_NE(series, nullptr);
-  testing::internal::CaptureStderr();
-  const FloatVolume::Pointer volume = series->LoadVolume();
-  const std::string errors = testing::internal::GetCapturedStderr();
-  ASSERT_TRUE(volume);
-  EXPECT_EQ(volume->GetLargestPossibleRegion().GetSize()[0], 64u);
-  EXPECT_EQ(volume->GetBufferPointer()[64 * 64 - 1], 0.0f);
-  EXPECT_NE(errors.find("Error: cannot load DICOM image ("), std::string::npos) << errors;
+  std::string refusal;
+  EXPECT_FALSE(series->LoadVolume(nullptr, &refusal));
+  EXPECT_EQ(refusal, folder / "cut.dcm" + ": pixel data missing or damaged");
 }
 
 // Files from real scanners, shipped with Debian's pydicom: each is one image, and its values
@@ -106,7 +105,7 @@ TEST(DicomFileImport, ScannerFilesBecomeOneImageVolumesWithTheirValueRange) {
   };
   std::vector<float> mr_values;
   for (const Case& c : {Case{"CT_small.dcm", 128, 128}, Case{"MR_small.dcm", 64, 64}, Case{"MR_small_RLE.dcm", 64, 64},
-                        Case{"MR_small_jpeg_ls_lossless.dcm", 64, 64}}) {
+                        Case{"MR_small_jpeg_ls_lossless.dcm", 64, 64}, Case{"MR_small_jp2klossless.dcm", 64, 64}}) {
     const std::string path = folder + c.file;
     ASSERT_TRUE(std::filesystem::exists(path)) << path << ": scripts/setup.sh installs python3-pydicom";
     auto directory = std::make_shared<DicomDirectory>();
@@ -131,4 +130,49 @@ TEST(DicomFileImport, ScannerFilesBecomeOneImageVolumesWithTheirValueRange) {
         EXPECT_EQ(std::vector<float>(begin, end), mr_values) << c.file << " decodes to the uncompressed values";
     }
   }
+}
+
+// The DICOM library printed its warnings about damaged files on the console ("W: DcmItem: ...").
+// Now the console stays quiet and the program's log names each damaged file once.
+TEST(DicomFileImport, DamagedFilesAreNamedOnceInTheLogAndNeverOnTheConsole) {
+  TempFolder folder;
+  SliceSpec spec = Slice(0);
+  spec.columns = spec.rows = 32;
+  spec.values.assign(32 * 32, 7);
+  WriteDicomFile(folder / "truncated.dcm", spec);
+  Truncate(folder / "truncated.dcm", 0.8);
+  folder.WriteFile("zeros.dcm", std::string(4096, '\0'));
+  folder.WriteFile("notes.txt", "not DICOM\n");
+  // A dataset without meta header whose elements repeat: the library warns once per repeat.
+  WriteFileWithoutMetaHeader(folder / "repeated.dcm", Slice(1));
+  {
+    std::ifstream in(folder / "repeated.dcm", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string first_element = bytes.substr(0, 12);
+    folder.WriteFile("repeated.dcm", first_element + first_element + first_element + bytes);
+  }
+
+  LogCapture log;
+  testing::internal::CaptureStderr();
+  auto directory = std::make_shared<DicomDirectory>();
+  ImportDicomFolder(directory, folder.Path());
+  for (const auto& patient : directory->GetChildren())
+    for (const auto& study : patient->GetChildren())
+      for (const auto& series : study->GetChildren()) series->LoadVolume();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  const std::vector<std::string> lines = log.Messages();
+  for (const char* name : {"truncated.dcm", "zeros.dcm", "notes.txt", "repeated.dcm"}) {
+    const std::string path = folder / name;
+    const auto names_it = [&](const std::string& line) { return line.find(path + ":") != std::string::npos; };
+    EXPECT_LE(std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+                return names_it(line) && line.rfind("DICOM library on ", 0) == 0;
+              }),
+              1)
+        << name;
+    EXPECT_GE(std::count_if(lines.begin(), lines.end(), names_it), 1) << name;
+  }
+  const auto library_lines = std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+    return line.rfind("DICOM library on ", 0) == 0;
+  });
+  EXPECT_GE(library_lines, 1) << "the repeated elements are reported";
 }

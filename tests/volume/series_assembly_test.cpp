@@ -3,8 +3,10 @@
 // give a plane.
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <gtest/gtest.h>
+#include <itkImage.h>
 
 #include <cmath>
+#include <functional>
 
 #include "support/TempFolder.h"
 #include "volume/DicomDirectory.h"
@@ -66,7 +68,6 @@ TEST(SeriesAssembly, SpacingFallsBackToTheSliceThickness) {
   nan_position.position = "0\\0\\nan";
   const Case cases[] = {
       {"one image", {Slice(0, 4.0, 1)}, 2.0},
-      {"two images at one position", {Slice(0, 4.0, 1), Slice(1, 4.0, 2)}, 2.0},
       {"an image without a position number", {Slice(0, 0, 1), Slice(1, 3, 2), nan_position}, 2.0},
   };
   for (const Case& c : cases) {
@@ -100,11 +101,14 @@ TEST(SeriesAssembly, TheMostCommonOrientationWinsAndTiesGoToTheFirstInKeyOrder) 
       const bool first = i < c.first_count;
       SliceSpec spec = Slice(i, i, first ? 1 : 2);
       spec.orientation = first ? c.first : c.second;
+      // Each orientation's images at their own places along its normal, none sharing one.
+      spec.position = std::to_string(i) + "\\" + std::to_string(i) + "\\" + std::to_string(i);
       slices.push_back(spec);
     }
     auto directory = std::make_shared<DicomDirectory>();
-    const FloatVolume::Pointer volume = FileAll(directory, slices)->LoadVolume();
-    ASSERT_TRUE(volume) << c.what;
+    std::string refusal;
+    const FloatVolume::Pointer volume = FileAll(directory, slices)->LoadVolume(nullptr, &refusal);
+    ASSERT_TRUE(volume) << c.what << ": " << refusal;
     EXPECT_EQ(volume->GetLargestPossibleRegion().GetSize()[2], c.planes) << c.what;
     EXPECT_EQ(PlaneFirstValues(volume), std::vector<float>(c.planes, static_cast<float>(c.kept_fill))) << c.what;
   }
@@ -175,34 +179,100 @@ TEST(SeriesAssembly, AMultiFrameDoseGivesOnePlanePerFrameScaled) {
   const FloatVolume::Pointer plane = single_series->LoadVolume();
   ASSERT_TRUE(plane);
   EXPECT_EQ(plane->GetLargestPossibleRegion().GetSize()[2], 1u);
-  EXPECT_FLOAT_EQ(plane->GetBufferPointer()[11], 1100.0f) << "unscaled";
+  // A single-frame dose kept its stored values, a thousand times too high here.
+  // Now every dose object is scaled by its Dose Grid Scaling.
+  EXPECT_FLOAT_EQ(plane->GetBufferPointer()[11], 1100.0f * 0.001f);
 }
 
-TEST(SeriesAssembly, ImagesThatGiveNoPlaneLeaveItZeroAndTheRestIsAssembled) {
-  TempFolder folder;
-  SliceSpec undecodable = Slice(1, 2.5, 0);
-  WriteDicomFile(folder / "a.dcm", Slice(0, 0, 10));
-  WriteUndecodableFile(folder / "b.dcm", undecodable);
-  WriteDicomFile(folder / "c.dcm", Slice(2, 5, 30));
-  SliceSpec colour = Slice(3, 7.5, 40);
-  colour.rgb = true;
-  colour.bitsAllocated = colour.bitsStored = 8;
-  colour.values.assign(18, 40);
-  WriteDicomFile(folder / "d.dcm", colour);
-  SliceSpec larger = Slice(4, 10, 50);
-  larger.columns = 4;
-  larger.values.assign(8, 50);
-  WriteDicomFile(folder / "e.dcm", larger);
-
+// Multi-frame files in a series of several gave their first frame only.
+// Now each frame is a plane at its own place along the normal, each file with its own scaling.
+TEST(SeriesAssembly, MultiFrameFilesOfOneSeriesGiveEveryFrame) {
+  std::vector<SliceSpec> parts;
+  for (int part = 0; part < 2; ++part) {
+    SliceSpec dose = Slice(part, part * 7.5, 0);  // the second part continues where the first ends
+    dose.modality = "RTDOSE";
+    dose.sliceThickness = "";
+    dose.frames = 3;
+    dose.gridFrameOffsets = "0\\2.5\\5";
+    dose.doseGridScaling = part == 0 ? "0.5" : "0.25";
+    dose.values.clear();
+    for (int i = 0; i < 6 * 3; ++i) dose.values.push_back(100 * (part * 3 + i / 6));
+    parts.push_back(dose);
+  }
+  std::swap(parts[0], parts[1]);  // arrival order is not the order along the normal
   auto directory = std::make_shared<DicomDirectory>();
-  EXPECT_EQ(ImportDicomFolder(directory, folder.Path()).filed, 5);
-  testing::internal::CaptureStderr();
-  const FloatVolume::Pointer volume = directory->FindSeries(undecodable.seriesUid)->LoadVolume();
-  const std::string errors = testing::internal::GetCapturedStderr();
+  const FloatVolume::Pointer volume = FileAll(directory, parts)->LoadVolume();
   ASSERT_TRUE(volume);
-  EXPECT_EQ(volume->GetLargestPossibleRegion().GetSize()[2], 5u);
-  EXPECT_EQ(PlaneFirstValues(volume), (std::vector<float>{10, 0, 30, 0, 0}));
-  EXPECT_NE(errors.find("Error: cannot load DICOM image ("), std::string::npos) << errors;
+  EXPECT_EQ(volume->GetLargestPossibleRegion().GetSize()[2], 6u);
+  EXPECT_DOUBLE_EQ(volume->GetSpacing()[2], 2.5);
+  EXPECT_DOUBLE_EQ(volume->GetOrigin()[2], 0.0);
+  EXPECT_EQ(PlaneFirstValues(volume), (std::vector<float>{0, 50, 100, 75, 100, 125}));
+}
+
+// Images of one series at one position became extra planes spaced by the slice thickness.
+// Now the series is refused with a reason that names the position.
+TEST(SeriesAssembly, ImagesSharingAPositionRefuseTheSeries) {
+  struct Case {
+    const char* what;
+    std::vector<double> positions;
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {"two of three at one position", {0, 12.5, 12.5}, "two images at position z = 12.5 mm"},
+      {"four at one position", {-3, -3, -3, -3}, "four images at position z = -3 mm"},
+      {"nearer than a thousandth of a millimetre", {1, 1.0004, 4}, "two images at position z = 1 mm"},
+  };
+  for (const Case& c : cases) {
+    std::vector<SliceSpec> slices;
+    for (size_t i = 0; i < c.positions.size(); ++i)
+      slices.push_back(Slice(static_cast<int>(i), c.positions[i], static_cast<int32_t>(i)));
+    auto directory = std::make_shared<DicomDirectory>();
+    std::string refusal;
+    EXPECT_FALSE(FileAll(directory, slices)->LoadVolume(nullptr, &refusal)) << c.what;
+    EXPECT_EQ(refusal, c.refusal) << c.what;
+  }
+}
+
+// An image that gave no samples left an all-zero plane in an offered volume, with a line on
+// the console. Now the series is refused with the image and the reason, and the console is quiet.
+TEST(SeriesAssembly, AnImageThatGivesNoPlaneRefusesTheSeries) {
+  struct Case {
+    const char* what;
+    std::function<bool(const std::string&, SliceSpec)> write;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"JPEG pixel data of junk", WriteUndecodableFile, "JPEG Baseline not decodable"},
+      {"MPEG-2 video", WriteMpeg2File, "MPEG-2 video is not an image series"},
+      {"a colour image",
+       [](const std::string& path, SliceSpec spec) {
+         spec.rgb = true;
+         spec.bitsAllocated = spec.bitsStored = 8;
+         spec.values.assign(18, 40);
+         return WriteDicomFile(path, spec);
+       },
+       "not a greyscale image"},
+      {"another size",
+       [](const std::string& path, SliceSpec spec) {
+         spec.columns = 4;
+         spec.values.assign(8, 50);
+         return WriteDicomFile(path, spec);
+       },
+       "its size 4 x 2 differs from the series' 3 x 2"},
+  };
+  for (const Case& c : cases) {
+    TempFolder folder;
+    WriteDicomFile(folder / "a.dcm", Slice(0, 0, 10));
+    ASSERT_TRUE(c.write(folder / "b.dcm", Slice(1, 2.5, 20))) << c.what;
+    WriteDicomFile(folder / "c.dcm", Slice(2, 5, 30));
+    auto directory = std::make_shared<DicomDirectory>();
+    EXPECT_EQ(ImportDicomFolder(directory, folder.Path()).filed, 3) << c.what;
+    std::string refusal;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(directory->FindSeries(Slice(0, 0, 0).seriesUid)->LoadVolume(nullptr, &refusal)) << c.what;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.what;
+    EXPECT_EQ(refusal, folder / "b.dcm" + ": " + c.reason) << c.what;
+  }
 }
 
 // A series without Image Orientation (Patient) was refused: ITK throws on its all-zero direction.

@@ -2,6 +2,9 @@
 
 #include <GL/glew.h>
 
+#include <cstdio>
+#include <string>
+
 #include "core/BackgroundWork.h"
 #include "core/Encryptor.h"
 #include "core/FileHelpers.h"
@@ -23,6 +26,8 @@
 #include "network/ServerInterface.h"
 
 namespace {
+constexpr int kNoWindowExitCode = 1;
+
 void DrainGLErrors() {
   for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError())
     Log(FormatString("%s(%d) :  %u", __FILE__, __LINE__, error));
@@ -67,18 +72,22 @@ bool LoadProgramSettings() {
   return true;
 }
 
-void ApplicationMain() {
+int ApplicationMain() {
   WindowState& state = TheWindowState();
   CreateSaveDirectory();
   if (!LoadProgramSettings()) {
     ShowStartupMessage("Unable to load configuration information", "Error");
-    return;
+    return 0;
   }
 
   LogBegin("CreateGLWindow");
-  if (!GL::CreateGLWindow("Tarvello Vexa", state.Width, state.Height, 32, MainWindowProc)) {
+  std::string why;
+  if (!GL::CreateGLWindow("Tarvello Vexa", state.Width, state.Height, 32, MainWindowProc, &why)) {
     LOG_FAILURE("Application", "CreateGLWindow Failed");
-    return;
+    const std::string said = "Tarvello Vexa cannot open its window" + (why.empty() ? "" : ": " + why) +
+                             " (is a display available? DISPLAY or WAYLAND_DISPLAY must name one)\n";
+    std::fwrite(said.data(), 1, said.size(), stderr);
+    return kNoWindowExitCode;
   }
   LogEnd("CreateGLWindow");
   ReportGLCapabilities();
@@ -88,7 +97,7 @@ void ApplicationMain() {
   platform::SetTimer(shell_timers::kCaretBlink, platform::CaretBlinkMilliseconds());
   // Passive side-by-side stereo has already halved Width: ResizeWindowState does it for every size.
   Encryptor::ResetKeystream();
-  if (!InitializeApplication()) return;
+  if (!InitializeApplication()) return 0;
 
   state.MainWindow->BringToFront();
   DrainGLErrors();
@@ -96,4 +105,5 @@ void ApplicationMain() {
   RunMainLoop();
   LogEnd("MAIN LOOP");
   ShutDown();
+  return 0;
 }

@@ -3,7 +3,9 @@
 // (no window size, no window, no document) returns without the shutdown steps. Main thread.
 #pragma once
 
-void ApplicationMain();
+// The process's exit code: 0, or 1 when the window could not be made (no display), which is also
+// said on standard error, since nothing else would tell a user who started it from a terminal.
+int ApplicationMain();
 // Logs the user, sets the save-folder name and makes Viewer/Zodu/SaveFiles (one level; a failure
 // is not reported).
 void CreateSaveDirectory();

@@ -4,9 +4,6 @@
 
 #include <algorithm>
 
-#include <glm/glm.hpp>
-#include <glm/gtc/type_ptr.hpp>
-
 #include "atlas/BodyArea.h"
 #include "atlas/DataDazo.h"
 #include "atlas/DrawnElements.h"
@@ -81,11 +78,9 @@ void AreaOfInterestPreviewItem::OnClick(MouseEventArgs& event) {
   if (event.handled) return;
   BodyArea* area = OpenBodyArea();
   if (area == nullptr) return;
-  const double z =
-      (sliceNumber_ - area->FirstSliceNumber()) * area->SliceThickness + area->SliceThickness / 2;
-  const glm::dmat4 placement = glm::make_mat4(area->PlacementMatrix);
-  const glm::dvec4 moved = placement * glm::dvec4(area->Cursor[0], area->Cursor[1], z, 1);
-  area->Cursor[2] = moved.z;
+  // The slice navigation's own depth for the slice, so the view lands on this thumbnail's slice
+  // whatever the first record is.
+  area->GoToSlice(sliceNumber_);
   event.handled = true;
 }
 

@@ -1,7 +1,6 @@
 #include "viewer/shell/CommandLine.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "core/Log.h"
 #include "core/Paths.h"
@@ -64,10 +63,17 @@ CommandLineOutcome EvaluateCommandLine(CommandLineParser& parser, const std::vec
   window.Width = static_cast<int>(settings::kWidth.defaultInteger);
   window.Height = static_cast<int>(settings::kHeight.defaultInteger);
   CommandLineOutcome outcome;
-  outcome.clean = parser.Parse(words) == CommandLineParser::Status::kNormal;
+  const CommandLineParser::Status status = parser.Parse(words);
+  outcome.clean = status == CommandLineParser::Status::kNormal;
   outcome.help = parser.FindOption("--help");
   outcome.debug = parser.FindOption("--debug");
-  if (!outcome.clean) return outcome;
+  if (!outcome.clean) {
+    outcome.refusal = (status == CommandLineParser::Status::kUnknownOption   ? "Unknown option "
+                       : status == CommandLineParser::Status::kMissingValue ? "Missing value of option "
+                                                                            : "Unexpected parameter ") +
+                      parser.StoppedAt() + ": the command line is not used";
+    return outcome;
+  }
 
   // The window is a pop-up only in stereo, which is decided later; "--windowed" changes nothing.
   if (parser.FindOption("--windowed")) window.PopupWindow = false;
@@ -112,13 +118,20 @@ void ParseCommandLine(const std::vector<std::string>& words, const std::string& 
   TheProgramGlobals().ExecutableName = executable_path;
   Log("Executable: " + executable_path);
   const CommandLineOutcome outcome = EvaluateCommandLine(parser, words, TheWindowState(), TheProgramOptions());
+  if (!outcome.refusal.empty()) Log(outcome.refusal);
   if (outcome.debug) platform::OpenDebugConsole(150);
-  if (outcome.help) {
-    platform::OpenDebugConsole(50);
-    const std::string usage = UsageText(parser, FileNameOf(executable_path));
-    std::fwrite(usage.data(), 1, usage.size(), stdout);
-    std::fflush(stdout);
-    platform::WaitForKeyPress();
-    std::exit(0);
-  }
+}
+
+bool IsHelpRequested(const std::vector<std::string>& words) {
+  CommandLineParser parser = MakeProgramCommandLine();
+  parser.Parse(words);
+  return parser.FindOption("--help");
+}
+
+void WriteUsage(const std::string& executable_path) {
+  platform::OpenDebugConsole(50);
+  const std::string usage = UsageText(MakeProgramCommandLine(), FileNameOf(executable_path));
+  std::fwrite(usage.data(), 1, usage.size(), stdout);
+  std::fflush(stdout);
+  platform::WaitForKeyPress();
 }

@@ -22,6 +22,9 @@ struct CommandLineOutcome {
   bool clean = false;  // the whole line parsed
   bool help = false;   // "--help" recognised
   bool debug = false;  // "--debug" recognised
+  // Why the line did not parse, naming the word it stopped at ("" when clean), e.g.
+  // "Unknown option --bogus: the command line is not used".
+  std::string refusal;
 };
 
 // Parses the words (after the program's name) and, when the line is clean, sets the window values
@@ -33,8 +36,14 @@ CommandLineOutcome EvaluateCommandLine(CommandLineParser& parser, const std::vec
 // The usage text "--help" writes: the syntax line, the parameter and option texts, a final line break.
 std::string UsageText(const CommandLineParser& parser, const std::string& program_name);
 
+// Whether the parser recognises "--help" among the words (whether or not the rest parses).
+bool IsHelpRequested(const std::vector<std::string>& words);
+// "--help": writes the usage to standard output and waits for a key (when standard input is a
+// terminal). Start-up calls it before it opens the log or reads any setting file, so that asking
+// for help leaves no file behind, and then ends with exit code 0.
+void WriteUsage(const std::string& executable_path);
+
 // The whole command-line step of start-up: logs "Executable: " with the executable's path, parses
-// and evaluates the words (the arguments after the program's name); "--debug" opens the console;
-// "--help" writes the usage, waits for a key (when standard input is a terminal) and ends the
-// process with exit code 0.
+// and evaluates the words (the arguments after the program's name), logs once why a line that
+// does not parse is not used; "--debug" opens the console.
 void ParseCommandLine(const std::vector<std::string>& words, const std::string& executable_path);

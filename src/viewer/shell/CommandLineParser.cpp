@@ -35,23 +35,33 @@ const CommandLineParser::Option* CommandLineParser::Lookup(const std::string& wo
 
 CommandLineParser::Status CommandLineParser::Parse(const std::vector<std::string>& arguments) {
   recognised_.clear();
+  stopped_at_.clear();
+  std::string first_parameter;
   int parameters = 0;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& word = arguments[i];
     if (!LooksLikeOption(word)) {
-      ++parameters;
+      if (parameters++ == 0) first_parameter = word;
       continue;
     }
     const Option* option = Lookup(word);
-    if (option == nullptr) return Status::kUnknownOption;
+    if (option == nullptr) {
+      stopped_at_ = word;
+      return Status::kUnknownOption;
+    }
     Occurrence occurrence{option->long_form, ""};
     if (option->value_count > 0) {
-      if (i + 1 >= arguments.size()) return Status::kMissingValue;
+      if (i + 1 >= arguments.size()) {
+        stopped_at_ = word;
+        return Status::kMissingValue;
+      }
       occurrence.value = arguments[++i];
     }
     recognised_.push_back(occurrence);
   }
-  return parameters > 0 ? Status::kTooManyParameters : Status::kNormal;
+  if (parameters == 0) return Status::kNormal;
+  stopped_at_ = first_parameter;
+  return Status::kTooManyParameters;
 }
 
 bool CommandLineParser::FindOption(const std::string& long_form) const {

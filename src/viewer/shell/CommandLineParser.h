@@ -24,6 +24,9 @@ class CommandLineParser {
                  const std::string& value_description, const std::string& description);
 
   Status Parse(const std::vector<std::string>& arguments);
+  // The word at which the last Parse stopped (the unknown option, the option without its value,
+  // or the first surplus parameter); "" after a clean parse.
+  const std::string& StoppedAt() const { return stopped_at_; }
 
   // True when the option (by its long form) was recognised by the last Parse.
   bool FindOption(const std::string& long_form) const;
@@ -55,4 +58,5 @@ class CommandLineParser {
   int short_column_;
   std::vector<Group> groups_;
   std::vector<Occurrence> recognised_;
+  std::string stopped_at_;
 };

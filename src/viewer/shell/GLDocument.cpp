@@ -23,6 +23,7 @@
 #include "gui/InputDispatch.h"
 #include "gui/SharedFonts.h"
 #include "gui/ToolkitState.h"
+#include "gui/Tooltip.h"
 #include "gui/WindowState.h"
 #include "platform/Clock.h"
 #include "platform/CurrentGLContext.h"
@@ -142,9 +143,10 @@ void GLDocument::Update() {
 
 void GLDocument::OnUpdate() {
   ObjectStateRegistry::RefreshVisibleList();
-  // A case always opens through GoBodyAreaOnly, so these three are never seen.
+  // The case start form is seen only after going home, until a case opens; the windowing and
+  // clip-plane forms are never seen.
   const DocumentForms& forms = TheDocumentForms();
-  if (forms.bodyAreaSelection != nullptr) forms.bodyAreaSelection->Control::Hide();
+  if (forms.bodyAreaSelection != nullptr && !caseStartWanted) forms.bodyAreaSelection->Control::Hide();
   if (forms.windowing != nullptr) forms.windowing->Hide();
   if (forms.clipPlane != nullptr) forms.clipPlane->Hide();
 }
@@ -174,6 +176,8 @@ void GLDocument::Render() {
 
   if (dazo != nullptr && scene_in_front) dazo->OnDraw();
   DrawNotice();
+  // Last, so that no form, menu or scene covers it.
+  DrawHoverTooltip(*this);
 }
 
 void GLDocument::DrawOverlay() {

@@ -48,7 +48,7 @@ class GLDocument : public Control {
   // Render pass: nothing while the root is suspended; waiting GL calls; the overlay image; the
   // scene before the forms when the eye separation is <= 0; the forms from the last to the first
   // and OnDraw inside a pushed matrix and attribute state; the scene after the forms when the eye
-  // separation is > 0; the notice.
+  // separation is > 0; the notice; the hover control's tooltip over all of it.
   void Render() override;
   // Every point of the window is inside the root.
   bool Contains(const MouseEventArgs& event) override;
@@ -59,7 +59,8 @@ class GLDocument : public Control {
   void DispatchMouse(MouseEventArgs& event) override;
   // Re-places the docked forms from the window size and fits the 2D view; margins are ignored.
   void Layout(int32_t marginX, int32_t marginY) override;
-  // The visible-structure list; hides the body-area selection, windowing and clip-plane forms.
+  // The visible-structure list; hides the windowing and clip-plane forms, and the case start form
+  // unless the user went home and no case has opened since.
   void OnUpdate() override;
   // The highlighted name beside the pointer, then the capture control once more on top.
   void OnDraw() override;
@@ -90,9 +91,17 @@ class GLDocument : public Control {
   // Loads body area n for the tumour fields and arranges the forms for the case.
   void GoTumorSelected(int32_t global_risk_uid, int32_t body_area, int32_t target_sex, int32_t target_uid,
                        int32_t data_orientation);
-  // Continuations of the master form's "Home?" and "Quit?" questions (1 YES, 2 NO).
+  // Continuations of the master form's "Home?" and "Quit?" questions (1 YES, 2 NO). Yes to Home
+  // closes the case and shows the case start form, which then stays up until a case opens (its
+  // Finish, or a body area chosen in the area-of-interest form) or the user asks for the previous
+  // case back.
   void OnHomeAnswer(int result);
   void OnQuitAnswer(int result);
+  // Reopens the case that was open before going home, as it was chosen (not as it was left: the
+  // Home question warns that unsaved work is lost); nothing when no case was opened before.
+  void ReopenPreviousCase();
+  // Whether the user went home and no case has opened since: the case start form is kept up.
+  bool IsCaseStartWanted() const { return caseStartWanted; }
 
   // ---- Other operations ---------------------------------------------------------------------------
   // Files one received DICOM file into the received-files directory; unreadable files and files
@@ -126,6 +135,15 @@ class GLDocument : public Control {
   std::shared_ptr<DicomDirectory> receivedFiles;
   std::shared_ptr<StoreSCP> receiver;
   std::string receiverFailure;  // the message for a receiver that could not start; "" once shown
+  // The last case opened, as GoBodyAreaOnly or GoTumorSelected was asked for it.
+  struct OpenedCase {
+    bool bodyAreaOnly = false;
+    int32_t globalRiskUid = -1, bodyArea = -1, targetSex = 0, targetUid = -1, dataOrientation = -1;
+    int32_t tumorListIndex = -1;
+  };
+  OpenedCase lastCase;
+  bool anyCaseOpened = false;
+  bool caseStartWanted = false;  // set by Home's Yes, cleared when a case opens
   ScreenshotNotice notice;
 };
 

@@ -64,6 +64,7 @@ void GLDocument::GoBodyAreaOnly(const std::string& sex, const std::string& body_
 
   LogBegin("Go Button (Only Body Area)");
   GoTumorSelected(-1, ToInt(body_area), 0, -1, -1);
+  lastCase.bodyAreaOnly = true;
   LogEnd("Go Button (Only Body Area) (BodyArea=" + body_area + ")");
 
   const DataDazo* dazo = TheDataDazo();
@@ -135,6 +136,9 @@ void GLDocument::GoTumorSelected(int32_t global_risk_uid, int32_t body_area, int
     if (WindowHistogram* histogram = forms.windowing->Histogram()) histogram->OnClearTransferFunction("");
   LogEnd("Go Button (Tumor Selected): Form Resetup");
   caseOpen = true;
+  caseStartWanted = false;
+  lastCase = {false, global_risk_uid, body_area, target_sex, target_uid, data_orientation, TumorListIndex()};
+  anyCaseOpened = true;
 }
 
 void GLDocument::OnHomeAnswer(int result) {
@@ -162,6 +166,22 @@ void GLDocument::OnHomeAnswer(int result) {
   TumorListIndex() = 0;
   TumorModeDataOrientation = -1;
   caseOpen = false;
+  // Without this the next update pass would hide the form again and leave an empty window.
+  caseStartWanted = forms.bodyAreaSelection != nullptr;
+}
+
+void GLDocument::ReopenPreviousCase() {
+  if (!anyCaseOpened) return;
+  Log("User Asked For The Previous Case");
+  const OpenedCase previous = lastCase;
+  if (BodyAreaSelectionForm* caseStart = TheDocumentForms().bodyAreaSelection) caseStart->Control::Hide();
+  if (previous.bodyAreaOnly) {
+    GoBodyAreaOnly(previous.targetSex != 0 ? "Female" : "Male", IntToString(previous.bodyArea));
+    return;
+  }
+  TumorListIndex() = previous.tumorListIndex;
+  GoTumorSelected(previous.globalRiskUid, previous.bodyArea, previous.targetSex, previous.targetUid,
+                  previous.dataOrientation);
 }
 
 void GLDocument::OnQuitAnswer(int result) {

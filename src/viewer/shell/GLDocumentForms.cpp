@@ -82,7 +82,8 @@ void LinkMasterForm(GLDocument* document) {
                                        [document](int answer) { document->OnHomeAnswer(answer); },
                                        [document](int answer) { document->OnQuitAnswer(answer); },
                                        []() -> Form* { return TheDocumentForms().zorvane; },
-                                       []() -> Form* { return TheDocumentForms().config; }});
+                                       []() -> Form* { return TheDocumentForms().config; },
+                                       [] { return TheDocumentForms().logic; }});
   TheSearchBoxLinks().keyHighlightedName = [](const std::string& name) {
     if (KeyForm* key = TheDocumentForms().key) key->HighlightedName = name;
   };
@@ -118,12 +119,14 @@ void CreateCaseForms(GLDocument* document) {
   forms.keyAlign->disableVolumeRendering = [] { VolumeRenderingEnabled() = false; };
   forms.key->SetLinks({[document] { return document->GlobalRiskUID != -1; }, forms.keyAlign});
   Create(forms.textureViewer, document, "TextureViewerForm", 120, 120, 240, 240, true);
-  Create(forms.bodyAreaSelection, document, "BodyAreaSelectionForm", (h - 200) / 2, (w - 500) / 2, 500, 200, false);
+  // Its close box is the way back to the case that was open before going home.
+  Create(forms.bodyAreaSelection, document, "BodyAreaSelectionForm", (h - 200) / 2, (w - 500) / 2, 500, 200, true);
   forms.bodyAreaSelection->SetLinks({IsBodyAreaAvailable,
                                      [document](int32_t start, int32_t area, int32_t female, int32_t target,
                                                 int32_t orientation) {
                                        document->GoTumorSelected(start, area, female, target, orientation);
-                                     }});
+                                     },
+                                     [document] { document->ReopenPreviousCase(); }});
   forms.bodyAreaSelection->SetTop((h - forms.bodyAreaSelection->GetHeight()) / 2);
   forms.bodyAreaSelection->SetLeft((w - forms.bodyAreaSelection->GetWidth()) / 2);
   Create(forms.zorvane, document, "ZorvaneForm", master_bottom, 445, 480, 90, false);

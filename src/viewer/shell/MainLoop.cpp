@@ -18,19 +18,33 @@ bool ShiftEscapeInFront(const WindowState& state) {
 }
 }  // namespace
 
+bool IsShiftEscapePress(const platform::WindowMessage& message, const WindowState& state) {
+  const bool key_down = message.message == platform::msg::kKeyDown || message.message == platform::msg::kSysKeyDown;
+  return key_down && message.wparam == platform::vk::kEscape && state.IsKeyDown(platform::vk::kShift);
+}
+
 void RunMainLoop() {
   WindowState& state = TheWindowState();
   UpdateMinimumWindowSize();
+  // Dispatches one message; true when it was the Shift+Escape press that ends the run.
+  const auto dispatch = [&state](const platform::WindowMessage& message) {
+    if (message.message == platform::msg::kQuit) return false;
+    DispatchWindowMessage(message);
+    return IsShiftEscapePress(message, state);
+  };
   while (state.Running) {
-    if (ShiftEscapeInFront(state)) {
+    bool end = ShiftEscapeInFront(state);
+    platform::WindowMessage message;
+    if (!end) {
+      if (!platform::GetMessage(message)) break;
+      end = dispatch(message);
+      for (int taken = 0; !end && taken < kMessagesPerFrame && platform::PeekMessage(message); ++taken)
+        end = dispatch(message);
+    }
+    if (end) {
       HideAllForms(state.MainDocument);
       break;
     }
-    platform::WindowMessage message;
-    if (!platform::GetMessage(message)) break;
-    if (message.message != platform::msg::kQuit) DispatchWindowMessage(message);
-    for (int taken = 0; taken < kMessagesPerFrame && platform::PeekMessage(message); ++taken)
-      if (message.message != platform::msg::kQuit) DispatchWindowMessage(message);
     UpdateMinimumWindowSize();
     RenderFrame();
   }

@@ -47,7 +47,8 @@ void DeleteMainContext() {
 
 namespace GL {
 
-bool CreateGLWindow(const std::string& title, int width, int height, int color_bits, WindowProcedure procedure) {
+bool CreateGLWindow(const std::string& title, int width, int height, int color_bits, WindowProcedure procedure,
+                    std::string* why) {
   WindowState& state = TheWindowState();
   state.ProcessorCount = platform::ProcessorCount();
   state.ColorBits = color_bits;
@@ -57,6 +58,7 @@ bool CreateGLWindow(const std::string& title, int width, int height, int color_b
   if (!platform::StartVideo(&error)) {
     LOG_FAILURE("GL::CreateGLWindow", "Unable to register window class");
     Log("Error: " + error);
+    if (why != nullptr) *why = error;
     return false;
   }
   g_procedure = procedure;
@@ -75,6 +77,7 @@ bool CreateGLWindow(const std::string& title, int width, int height, int color_b
   if (!g_window) {
     LOG_FAILURE("GL::CreateGLWindow", "Failed to CreateWindowEx");
     Log("Error: " + error);
+    if (why != nullptr) *why = error;
     KillGLWindow();
     LOG_FAILURE("GL::CreateGLWindow", "19");
     return false;

@@ -15,8 +15,10 @@ using WindowProcedure = int64_t (*)(const platform::WindowMessage& message);
 namespace GL {
 
 // Starts the video system, makes the window (a borderless pop-up in any stereo mode) and goes on
-// with InitGL. False after the error lines when anything fails; nothing is left behind then.
-bool CreateGLWindow(const std::string& title, int width, int height, int color_bits, WindowProcedure procedure);
+// with InitGL. False after the error lines when anything fails; nothing is left behind then, and
+// `why` (when given) receives the window system's own reason when it gave one.
+bool CreateGLWindow(const std::string& title, int width, int height, int color_bits, WindowProcedure procedure,
+                    std::string* why = nullptr);
 // Describes the pixel format, shows the window and goes on with MakeGLContext.
 bool InitGL(int width, int height);
 // Makes the main context current, loads the extension entry points (a failure ends creation),

@@ -22,6 +22,13 @@ int ProgramMain(int argc, char** argv) {
   const std::string folder = DirectoryOf(executable);
   platform::SetWorkingDirectory(folder);
   const std::string base_folder = GetWorkingDirectory();
+  std::vector<std::string> words;  // as given: an argument that holds blanks stays one word
+  for (int i = 1; i < argc; ++i) words.emplace_back(argv[i]);
+  // Before the log and Port.cfg: asking for help leaves no file behind.
+  if (IsHelpRequested(words)) {
+    WriteUsage(executable);
+    return 0;
+  }
 
   OpenThreadLog("View", "Viewer/");
   Log("Version: " __DATE__ " " __TIME__);
@@ -34,9 +41,6 @@ int ProgramMain(int argc, char** argv) {
   TheProgramOptions().DicomPort = static_cast<int32_t>(SettingInteger(settings::kDicomPort));
   ThePortConfig().Init(base_folder);  // before any server link exists
 
-  std::vector<std::string> words;  // as given: an argument that holds blanks stays one word
-  for (int i = 1; i < argc; ++i) words.emplace_back(argv[i]);
   ParseCommandLine(words, executable);
-  ApplicationMain();
-  return 0;
+  return ApplicationMain();
 }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 #include <functional>
 #include <memory>
 
@@ -12,6 +14,7 @@
 #include "atlas/KeyControlViews.h"
 #include "atlas/KeyScene.h"
 #include "atlas/SceneRayCastView.h"
+#include "atlas/SliceDrawing.h"
 #include "gui/WindowState.h"
 #include "platform/VirtualKeys.h"
 #include "support/GLTestFixture.h"
@@ -19,6 +22,7 @@
 namespace {
 
 constexpr ColorRGBA kRed{255, 0, 0, 255};
+constexpr ColorRGBA kHalfRed{128, 0, 0, 255};  // red at half the GUI opacity over black
 
 class KeyViewRender : public GLTestFixture {
  protected:
@@ -65,10 +69,104 @@ TEST_F(KeyViewRender, SagittalViewDrawsTheOutlineCutAtTheCurrentX) {
   view.Update();
   RenderFrame([&] { view.Render(); });
   // Across y 25..75 (pixels 50..150), one slice thick about z 45, z growing upward:
-  // pixel rows 200 - 2 x (40..50) = 100..120.
-  EXPECT_TRUE(PixelIs(100, 110, kRed, 40));
-  EXPECT_TRUE(PixelIs(60, 110, kRed, 40));
-  EXPECT_FALSE(AnyPixelIs(100, 60, 100, 90, kRed, 40));
+  // pixel rows 200 - 2 x (40..50) = 100..120; at half the GUI opacity over the black ground.
+  EXPECT_TRUE(PixelIs(100, 110, kHalfRed, 12));
+  EXPECT_TRUE(PixelIs(60, 110, kHalfRed, 12));
+  EXPECT_FALSE(AnyPixelIs(100, 60, 100, 90, kHalfRed, 40));
+}
+
+std::unique_ptr<KeyControlBase> MakeView(const char* orientation) {
+  const std::string name = orientation;
+  if (name == "axial") return std::make_unique<KeyControlAxial>(nullptr, "KeyAxial", 0, 0, 200, 200);
+  if (name == "sagittal")
+    return std::make_unique<KeyControlSagittal>(nullptr, "KeySagittal", 0, 0, 200, 200);
+  return std::make_unique<KeyControlCoronal>(nullptr, "KeyCoronal", 0, 0, 200, 200);
+}
+
+// The cuts drew every shown structure in its own colour at the full GUI opacity and nothing else.
+// Now every key view follows the slice views' rules: the highlight colour (the cuts' lighter one),
+// red for a hidden structure under the pointer, the wireframe blue for a hidden one of layer 0
+// (the cuts leave a hidden side's edges uncut, so they show nothing of it); the cuts at half the
+// GUI opacity, a quarter while aligning. The square is green here; over black, the axial view is
+// read on its left edge, the cuts in their middle.
+TEST_F(KeyViewRender, TheOutlinesFollowTheSliceViewsColourRules) {
+  ObjectState& state = *square.State;
+  state.Color = {0, 255, 0, 255};
+  const struct {
+    const char* name;
+    bool shown, highlighted, wireframe, align;
+    ColorRGBA axial, cut;
+  } cases[] = {
+      {"shown", true, false, false, false, {0, 255, 0, 255}, {0, 128, 0, 255}},
+      {"shown and highlighted", true, true, false, false, {25, 25, 255, 255}, {64, 64, 128, 255}},
+      {"hidden under the pointer", false, true, false, false, {255, 0, 0, 255}, {128, 0, 0, 255}},
+      {"hidden, wireframe, layer 0", false, false, true, false, {0, 0, 255, 255}, {0, 0, 0, 255}},
+      {"hidden", false, false, false, false, {0, 0, 0, 255}, {0, 0, 0, 255}},
+      {"shown while aligning", true, false, false, true, {0, 255, 0, 255}, {0, 64, 0, 255}},
+  };
+  // The brightest pixel of a small box: the one-pixel line of the axial view wherever it falls.
+  const auto brightest = [this](int x, int y) {
+    ColorRGBA best{0, 0, 0, 255};
+    for (int j = y - 2; j <= y + 2; ++j)
+      for (int i = x - 2; i <= x + 2; ++i) {
+        const ColorRGBA p = PixelAt(i, j);
+        if (p.r + p.g + p.b > best.r + best.g + best.b) best = p;
+      }
+    return best;
+  };
+  const auto near = [](ColorRGBA a, ColorRGBA b) {
+    return std::abs(a.r - b.r) <= 12 && std::abs(a.g - b.g) <= 12 && std::abs(a.b - b.b) <= 12;
+  };
+  CurrentDrawSettings& settings = scene->Settings();
+  for (const char* orientation : {"axial", "sagittal", "coronal"}) {
+    const bool axial = std::string(orientation) == "axial";
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(orientation) + ", " + c.name);
+      state.ShowLeft = state.ShowRight = c.shown;
+      state.Highlighted = c.highlighted;
+      settings.DrawWireframe = c.wireframe;
+      settings.AlignMode = c.align;
+      const std::unique_ptr<KeyControlBase> view = MakeView(orientation);
+      view->Update();
+      RenderFrame([&] { view->Render(); });
+      const ColorRGBA seen = axial ? brightest(50, 100) : PixelAt(100, 110);
+      const ColorRGBA expected = axial ? c.axial : c.cut;
+      EXPECT_TRUE(near(seen, expected)) << "seen (" << int(seen.r) << ", " << int(seen.g) << ", "
+                                        << int(seen.b) << ")";
+    }
+  }
+  state.Highlighted = false;
+}
+
+// The key views drew no crosshairs. Now each draws the cursor's, as the axial view does, at the
+// current position laid into its plane: (x, y) axial, (y, z) sagittal, (x, z) coronal, in the
+// cursor colour at the mean 2D opacity (0.5). The cursor is (50, 50, 45): pixel (100, 100) on the
+// axial view, (100, 110) on the others (2 pixels a unit, z upward), each line 50 units long.
+TEST_F(KeyViewRender, EveryKeyViewDrawsTheCrosshairsAtTheCurrentPosition) {
+  square.State->ShowLeft = square.State->ShowRight = false;
+  CursorCrosshairColor() = {0, 255, 0, 255};
+  const ColorRGBA kHalfGreen{0, 128, 0, 255};
+  const struct {
+    const char* orientation;
+    int x, y;
+  } views[] = {{"axial", 100, 100}, {"sagittal", 100, 110}, {"coronal", 100, 110}};
+  CurrentDrawSettings& settings = scene->Settings();
+  for (const auto& v : views) {
+    for (const bool on : {true, false}) {
+      SCOPED_TRACE(std::string(v.orientation) + (on ? ", on" : ", off"));
+      settings.DrawCrosshairs = on;
+      const std::unique_ptr<KeyControlBase> view = MakeView(v.orientation);
+      view->Update();
+      RenderFrame([&] { view->Render(); });
+      // 40 pixels out along each line, inside its 50 pixels; and off both lines.
+      EXPECT_EQ(AnyPixelIs(v.x - 40, v.y - 1, v.x - 40, v.y + 1, kHalfGreen, 20), on);
+      EXPECT_EQ(AnyPixelIs(v.x + 40, v.y - 1, v.x + 40, v.y + 1, kHalfGreen, 20), on);
+      EXPECT_EQ(AnyPixelIs(v.x - 1, v.y - 40, v.x + 1, v.y - 40, kHalfGreen, 20), on);
+      EXPECT_EQ(AnyPixelIs(v.x - 1, v.y + 40, v.x + 1, v.y + 40, kHalfGreen, 20), on);
+      EXPECT_FALSE(AnyPixelIs(v.x + 20, v.y + 20, v.x + 30, v.y + 30, kHalfGreen, 20));
+    }
+  }
+  settings.DrawCrosshairs = false;
 }
 
 // The views show the atlas where the placement puts it over the scan: translated by (10, 15, 20)
@@ -110,8 +208,10 @@ TEST_F(KeyViewRender, TheViewsShowTheOutlinesWhereThePlacementPutsThem) {
     const std::unique_ptr<KeyControlBase> view = c.view();
     view->Update();
     RenderFrame([&] { view->Render(); });
-    EXPECT_TRUE(AnyPixelIs(c.red_x - 2, c.red_y - 2, c.red_x + 2, c.red_y + 2, kRed, 40));
-    EXPECT_FALSE(AnyPixelIs(c.empty_x - 2, c.empty_y - 2, c.empty_x + 2, c.empty_y + 2, kRed, 40));
+    // The axial view draws at the GUI opacity, the cuts at half of it.
+    const ColorRGBA red = view->Name() == "KeyAxial" ? kRed : kHalfRed;
+    EXPECT_TRUE(AnyPixelIs(c.red_x - 2, c.red_y - 2, c.red_x + 2, c.red_y + 2, red, 40));
+    EXPECT_FALSE(AnyPixelIs(c.empty_x - 2, c.empty_y - 2, c.empty_x + 2, c.empty_y + 2, red, 40));
   }
 }
 

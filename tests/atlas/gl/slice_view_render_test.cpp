@@ -37,6 +37,7 @@
 #include "support/TempFolder.h"
 #include "volume/FrameBufferObject.h"
 #include "volume/GLVolumeGraphics.h"
+#include "volume/Shader.h"
 #include "volume/ShaderManager.h"
 #include "volume/VolumeRenderer.h"
 #include "volume/VolumeTexture.h"
@@ -141,9 +142,10 @@ class SliceViewRender : public GLTestFixture {
     const ColorRGBA c = PixelAt(at.first, at.second);
     return c.g > c.r + 40 && c.g > c.b + 40;
   }
-  // The scan's grey under an outline of the given colour at the 2D opacity.
+  // The scan's grey under an outline of the given colour. With shaders the outline's own alpha is
+  // whole (255) and only the 2D opacity of its side (0.5) blends it.
   static ColorRGBA Blend(const Rgba& color) {
-    const float a = OutlineAlpha() / 255.0f * 0.5f;
+    const float a = 1.0f * 0.5f;
     const auto mix = [&](uint8_t c) { return static_cast<uint8_t>(c * a + 255 * kScanGrey * (1 - a) + 0.5f); };
     return {mix(color[0]), mix(color[1]), mix(color[2]), 255};
   }
@@ -159,8 +161,12 @@ class SliceViewRender : public GLTestFixture {
 
 const ColorRGBA kGrey{128, 128, 128, 255};
 
+// The outlines took the 3D opacity (0.75) as their alpha even with shaders, which blend by the
+// 2D opacities themselves: they showed fainter than set. With shaders the alpha is now 255.
 TEST_F(SliceViewRender, ShownStructuresTakeTheirColoursAndHiddenOnesShowTheScan) {
+  ASSERT_TRUE(ShadersEnabled());
   Frame();
+  EXPECT_EQ(OutlineAlpha(), 255);
   const auto [x900, y900] = Centre(900);
   EXPECT_TRUE(PixelIs(x900, y900, Blend({255, 140, 0, 255}), 6)) << "the square across the midline";
   const auto [x1005, y1005] = Centre(1005);
@@ -703,8 +709,9 @@ INSTANTIATE_TEST_SUITE_P(Changes, ThreeDViewKeptPicture,
                            return std::string(ThreeDViewKeptPicture::CaseName(info.param));
                          });
 
-// A click on the axial view while a tool waits for a point goes to the tool alone.
-TEST_F(SliceViewRender, AnAxialClickGoesToThePointPickFirst) {
+// A click on the axial view while a tool waited for a point went to the tool alone, so the
+// structure under it never heard of it. Now the structure's click runs first, then the tool's.
+TEST_F(SliceViewRender, AnAxialClickReachesTheStructureThenThePointPick) {
   Frame();
   BodyArea& area = *dazo_.CurrentBodyArea();
   struct Picked {
@@ -722,13 +729,16 @@ TEST_F(SliceViewRender, AnAxialClickGoesToThePointPickFirst) {
   click.x = x;
   click.y = y;
   click.kind = MouseEventKind::LeftRelease;
-  TheWindowState().KeyState[platform::vk::kShift] = 0x80;  // would hide a side without the pick
+  TheWindowState().KeyState[platform::vk::kShift] = 0x80;  // hides the side clicked
+  const bool left_before = ObjectStateRegistry::GetOrCreate(900)->ShowLeft;
+  const bool right_before = ObjectStateRegistry::GetOrCreate(900)->ShowRight;
   dazo_.OnLeftClick(click);
   EXPECT_TRUE(click.handled);
   EXPECT_EQ(picked.calls, 1);
   EXPECT_EQ(picked.x, area.Cursor[0]);
   EXPECT_EQ(picked.y, area.Cursor[1]);
-  EXPECT_TRUE(ObjectStateRegistry::GetOrCreate(900)->ShowLeft) << "the structure click did not run";
-  EXPECT_TRUE(ObjectStateRegistry::GetOrCreate(900)->ShowRight);
+  const ObjectState& state = *ObjectStateRegistry::GetOrCreate(900);
+  EXPECT_NE(state.ShowLeft != left_before, state.ShowRight != right_before)
+      << "the structure click toggled exactly one side";
   area.PointPick.Clear();
 }

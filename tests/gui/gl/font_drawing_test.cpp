@@ -4,6 +4,7 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "gui/InputDispatch.h"
 #include "gui/SharedFonts.h"
 #include "gui/ToolkitState.h"
+#include "gui/Tooltip.h"
 #include "gui/WindowState.h"
 #include "platform/Clock.h"
 #include "support/GLTestFixture.h"
@@ -264,10 +266,79 @@ TEST_F(FontDrawing, HoverTooltipIsWrappedAndDrawnBelowRightOfThePointer) {
   RenderFrame([&] { root.Render(); });
   const InkBox ink = FindInk();
   ASSERT_FALSE(ink.Empty()) << "no tooltip drawn";
-  EXPECT_GE(ink.x0, 50);
   EXPECT_GE(ink.y0, 50);
   EXPECT_GT(ink.y1, 50 + DefaultFont->LineHeight()) << "wrapped into a second line";
-  EXPECT_LE(ink.x1, 50 + 300);
+  // The 320-pixel window cannot hold it right of x 50: it ends at the window's edge instead.
+  EXPECT_GE(ink.x0, kWidth - 300 - 2 * kTooltipPadding) << "wrapped to 300 pixels";
+  EXPECT_LE(ink.x1, kWidth - 1);
+}
+
+// A control filled with one colour.
+class Filled : public Control {
+ public:
+  Filled(const std::string& name, int32_t top, int32_t left, int32_t width, int32_t height, ColorRGBA colour)
+      : Control(nullptr, name, top, left, width, height), colour_(colour) {}
+  void OnDraw() override { FillRect(colour_); }
+
+ private:
+  ColorRGBA colour_;
+};
+
+// Tooltips were drawn inside the hover control's own pass: a neighbour drawn later covered them,
+// and near the window's right edge they ran off it. Now they come after the whole tree, inside it.
+TEST_F(FontDrawing, ATooltipAtTheRightEdgeIsDrawnWholeInsideTheWindowOverItsNeighbours) {
+  platform::ScopedFakeClock clock(0);
+  Control root(nullptr, "root", 0, 0, kWidth, kHeight);
+  Filled neighbour("neighbour", 35, kWidth - 200, 200, 80, kRed);  // drawn after the button
+  Filled button("button", 10, kWidth - 30, 30, 20, {0, 0, 120, 255});
+  root.AddChild(&neighbour);
+  root.AddChild(&button);
+  ScopedGuiState state(&root, kWidth, kHeight);
+  const std::string tip = "Quits Tarvello Viewer.";
+  button.SetTooltip(tip);
+  SetHoverControl(&button);
+  CurrentMouseEvent().x = kWidth - 10;
+  CurrentMouseEvent().y = 20;
+  clock.Set(2000);
+  RenderFrame([&] { root.Render(); });
+  SaveFrame("Tooltip.AtTheRightEdge.png");
+
+  const int box_width = DefaultFont->TextWidth(tip) + 2 * kTooltipPadding;
+  const int box_height = DefaultFont->LineHeight() + 2 * kTooltipPadding;
+  const int left = kWidth - box_width, top = 40;
+  EXPECT_TRUE(PixelIs(left, top + box_height / 2, {0, 0, 250, 255})) << "the left edge of the box";
+  EXPECT_TRUE(PixelIs(kWidth - 1, top + box_height / 2, {0, 0, 250, 255})) << "the right edge, in the window";
+  EXPECT_TRUE(PixelIs(left - 2, top + box_height / 2, kRed)) << "the neighbour around it";
+  EXPECT_TRUE(PixelIs(left + 1, top + 1, {0, 0, 0, 255})) << "the box over the neighbour";
+  // The text: tint-coloured ink across the box, over what would be red.
+  int lit = 0, first = kWidth, last = -1;
+  for (int y = top; y < top + box_height; ++y)
+    for (int x = left; x < kWidth; ++x) {
+      const ColorRGBA p = PixelAt(x, y);
+      if (p.r > 150 && p.g > 150 && p.b > 150) {
+        ++lit;
+        first = std::min(first, x);
+        last = std::max(last, x);
+      }
+    }
+  EXPECT_GT(lit, 40) << "the text is drawn";
+  EXPECT_LE(first, left + kTooltipPadding + 2) << "from its first letter";
+  EXPECT_GE(last, kWidth - kTooltipPadding - 4) << "to its last, inside the window";
+}
+
+TEST_F(FontDrawing, ATooltipOfBlanksDrawsNoBox) {
+  platform::ScopedFakeClock clock(0);
+  Control root(nullptr, "root", 0, 0, kWidth, kHeight);
+  Control target(nullptr, "target", 10, 10, 50, 50);
+  root.AddChild(&target);
+  ScopedGuiState state(&root, kWidth, kHeight);
+  target.SetTooltip("  \n ");
+  SetHoverControl(&target);
+  CurrentMouseEvent().x = 30;
+  CurrentMouseEvent().y = 30;
+  clock.Set(2000);
+  RenderFrame([&] { root.Render(); }, {90, 90, 90, 255});
+  EXPECT_TRUE(FindInk({90, 90, 90, 255}).Empty()) << "no empty box";
 }
 
 }  // namespace

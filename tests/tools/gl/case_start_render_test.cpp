@@ -33,7 +33,8 @@ class CaseStartRender : public GLTestFixture {
     form_->SetLinks({[](int32_t n) { return n == 5; },
                      [this](int32_t start, int32_t area, int32_t female, int32_t target, int32_t orientation) {
                        started_.push_back({start, area, female, target, orientation});
-                     }});
+                     },
+                     nullptr});
     form_->Show();
   }
   void TearDown() override {

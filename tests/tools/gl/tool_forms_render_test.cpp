@@ -1,14 +1,18 @@
 // The lighting, matrix and 3D view forms drawn with their real controls and used through the
 // window's input: a light slider's handle sits at the scene's light and a click on its track sets
 // the light; numbers typed into the matrix form are saved and drawn; the 3D view of the generated
-// area 5 is drawn inside the "3D View" form while the scene leaves out its own. Each frame is kept
+// area 5 is drawn inside the "3D View" form while the scene leaves out its own, and a right drag
+// on it turns it. Each frame is kept
 // as a PNG in the folder the test program started in.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "atlas/BodyArea.h"
 #include "gui/Button.h"
+#include "gui/MouseEventArgs.h"
 #include "gui/ScopedMonoFonts.h"
 #include "gui/Slider.h"
 #include "gui/TextBox.h"
@@ -146,6 +150,48 @@ TEST_F(ThreeDViewFormRender, ShownTheFormHoldsTheAreasThreeDView) {
     EXPECT_EQ(CountModelPixels(channel, 0, 0, form_->ScreenLeft(), kHeight), 0)
         << "none left of the form";
   }
+}
+
+// A right drag on the form's view reached the scene, which gave it to segmentation alone: the view
+// did not turn. Now it turns the 3D view by half a degree a pixel, and the drag back restores it.
+TEST_F(ThreeDViewFormRender, ARightDragOnTheViewTurnsItAndTheDragBackReturnsIt) {
+  form_->Show();
+  Frame({form_.get()});
+  BodyAreaTextureControl& view = form_->View();
+  const int x0 = view.ScreenLeft(), y0 = ScreenTop(view);
+  const int x1 = x0 + view.GetWidth(), y1 = y0 + view.GetHeight();
+  std::vector<ColorRGBA> before;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) before.push_back(PixelAt(x, y));
+  const auto changed = [&] {
+    int count = 0;
+    size_t i = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x, ++i) {
+        const ColorRGBA p = PixelAt(x, y);
+        count += std::abs(p.r - before[i].r) + std::abs(p.g - before[i].g) + std::abs(p.b - before[i].b) > 30;
+      }
+    return count;
+  };
+  const double horizontal = Settings().Rotate3DHorizontalDegrees;
+  const auto drag = [&](double dx) {
+    MouseEventArgs event;
+    event.kind = MouseEventKind::RightDrag;
+    event.rightDown = true;
+    event.x = view.GetLeft() + view.GetWidth() / 2;
+    event.y = view.GetTop() + view.GetHeight() / 2;
+    event.dx = dx;
+    view.OnRightDrag(event);
+    EXPECT_TRUE(event.handled);
+  };
+  drag(60);
+  Frame({form_.get()});
+  EXPECT_DOUBLE_EQ(Settings().Rotate3DHorizontalDegrees, horizontal + 30);
+  EXPECT_GT(changed(), 200) << "the models turned";
+  drag(-60);
+  Frame({form_.get()});
+  EXPECT_DOUBLE_EQ(Settings().Rotate3DHorizontalDegrees, horizontal);
+  EXPECT_LT(changed(), 10) << "turned back";
 }
 
 }  // namespace

@@ -174,5 +174,15 @@ TEST_F(AreaOfInterestFormTest, PreviewGetsOneThumbnailPerSliceWithADrawnArea) {
   // The view was laid out but never made the form's control, so no thumbnail was drawn.
   const std::vector<Control*>& children = preview->Children();
   EXPECT_NE(std::find(children.begin(), children.end(), preview->Preview()), children.end());
+
+  // A thumbnail click went to a depth of its own, reckoned from the first record's number.
+  // It now goes to its own slice through the area's slice navigation.
+  auto* last = dynamic_cast<AreaOfInterestPreviewItem*>(Find(preview, "AreaOfInterestPreviewItem 2"));
+  ASSERT_NE(last, nullptr);
+  area->moves.clear();
+  MouseEventArgs click;
+  last->OnClick(click);
+  EXPECT_TRUE(click.handled);
+  EXPECT_EQ(area->moves, (std::vector<std::string>{"slice 3"}));
   ClearDrawnAreas(*area);
 }

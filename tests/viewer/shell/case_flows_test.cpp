@@ -6,8 +6,11 @@
 
 #include "DocumentFixture.h"
 #include "core/Log.h"
+#include "core/StringHelpers.h"
 #include "gui/Button.h"
 #include "gui/DropDownBox.h"
+#include "gui/PictureButton.h"
+#include "gui/PictureToggleButton.h"
 
 namespace {
 
@@ -231,6 +234,70 @@ TEST_F(CaseFlowsTest, HomeClosesTheCaseAndQuitEndsTheRun) {
   document->OnQuitAnswer(1);
   EXPECT_TRUE(Logged("User Selected To Quit"));
   EXPECT_FALSE(TheWindowState().Running);
+}
+
+// After Home's Yes the next update pass hid the case start form again and left an empty window
+// for good; now the form stays up until Finish opens the chosen case through the document.
+TEST_F(CaseFlowsTest, AfterGoingHomeTheCaseStartFormStaysUpUntilFinishOpensTheChosenCase) {
+  base.WriteFile("Viewer/Zodu/B5.zip.tiny", "x");
+  StartAndAccept();
+  FakeScene& scene = InstallScene();
+  document->OnHomeAnswer(1);
+  BodyAreaSelectionForm& form = *TheDocumentForms().bodyAreaSelection;
+  for (int pass = 0; pass < 3; ++pass) document->Update();
+  EXPECT_FALSE(form.IsHidden()) << "kept up by the update passes";
+  EXPECT_TRUE(document->IsCaseStartWanted());
+
+  form.SexToggle(CaseSex::Male).Click();
+  form.AreaToggle(BodyAreaSelectionForm::BodyAreaToggle::Brain).Click();
+  ASSERT_EQ(form.BodyAreaNumber(), 5);
+  form.FinishButton().Click();
+  EXPECT_EQ(scene.calls, (std::vector<std::string>{"change -1", "load 5", "change 5"}));
+  EXPECT_TRUE(document->caseOpen);
+  EXPECT_FALSE(document->IsCaseStartWanted());
+  document->Update();
+  EXPECT_TRUE(form.IsHidden());
+  EXPECT_FALSE(TheDocumentForms().info->IsHidden()) << "the case's forms";
+  form.Control::Show();
+  document->Update();
+  EXPECT_TRUE(form.IsHidden()) << "once a case is open the pass hides it again";
+}
+
+// The other way out of the case start form: its close box reopens the case that was open before
+// going home, as it was chosen, whether for a body area only or with a tumour.
+TEST_F(CaseFlowsTest, TheCaseStartFormsCloseBoxReopensThePreviousCase) {
+  struct Case {
+    bool bodyAreaOnly;
+    int32_t risk, area, sex, target, orientation, tumorIndex;
+  } cases[] = {{true, -1, 7, 0, -1, -1, 0}, {false, 12, 7, 1, 34, 0, 2}};
+  StartAndAccept();
+  FakeScene& scene = InstallScene();
+  BodyAreaSelectionForm& form = *TheDocumentForms().bodyAreaSelection;
+  ASSERT_NE(form.CloseBox(), nullptr);
+  for (const Case& c : cases) {
+    if (c.bodyAreaOnly) {
+      document->GoBodyAreaOnly("Male", IntToString(c.area));
+    } else {
+      TumorListIndex() = c.tumorIndex;
+      document->GoTumorSelected(c.risk, c.area, c.sex, c.target, c.orientation);
+    }
+    document->OnHomeAnswer(1);
+    ASSERT_EQ(scene.CurrentBodyArea(), nullptr);
+    scene.calls.clear();
+    form.CloseBox()->Click();
+    EXPECT_TRUE(Logged("User Asked For The Previous Case"));
+    EXPECT_EQ(scene.calls.back(), "change " + IntToString(c.area)) << c.bodyAreaOnly;
+    EXPECT_TRUE(document->caseOpen);
+    EXPECT_EQ(document->GlobalRiskUID, c.risk);
+    EXPECT_EQ(document->TumorModeTargetUID, c.target);
+    EXPECT_EQ(document->TumorModeTargetSex, c.sex);
+    EXPECT_EQ(document->TumorModeDataOrientation, c.orientation);
+    if (!c.bodyAreaOnly) {
+      EXPECT_EQ(TumorListIndex(), c.tumorIndex);
+    }
+    document->Update();
+    EXPECT_TRUE(form.IsHidden());
+  }
 }
 
 TEST_F(CaseFlowsTest, ABodyAreaIsAvailableWhenItsOutlineFileIsInstalled) {

@@ -187,11 +187,12 @@ TEST(CommandLine, HelpPrintsTheUsageAndEndsWithoutWaitingOrMakingAWindow) {
   ASSERT_TRUE(run.started);
   EXPECT_EQ(run.exit_status, 0);
   EXPECT_EQ(run.output, UsageText(MakeProgramCommandLine(), "vexa"));
-  // It logged its start in its own folder and went no further than the command line.
-  std::string log;
-  for (const auto& entry : std::filesystem::directory_iterator(base / "Viewer/Logs")) log = ReadWholeFile(entry.path());
-  EXPECT_NE(log.find("Executable: " + program), std::string::npos) << log;
-  EXPECT_EQ(log.find("Current User: "), std::string::npos) << log;
+  // Asking for help left a log folder and a Port.cfg behind; now it leaves no file at all.
+  EXPECT_FALSE(std::filesystem::exists(base / "Viewer")) << "no log";
+  EXPECT_FALSE(std::filesystem::exists(base / "Port.cfg"));
+  std::size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(base.Path())) files += entry.path() != program;
+  EXPECT_EQ(files, 0u) << "only the program itself";
 }
 
 // The real program gets its arguments whole: "--help me" is one unknown option, not "--help" and a
@@ -200,9 +201,32 @@ TEST(CommandLine, TheProgramParsesItsArgumentsAsGiven) {
   TempFolder base;
   const ProgramRun program = RunProgramWithoutDisplay(base, {"--help me"});
   ASSERT_TRUE(program.result.started);
-  EXPECT_EQ(program.result.exit_status, 0);
+  EXPECT_EQ(program.result.exit_status, 0) << "no window size: it ends before the window";
   EXPECT_EQ(program.result.output, "");
   EXPECT_NE(program.log.find("Current User: "), std::string::npos) << program.log;
+  // An option it does not know was not reported at all; now it is logged, once.
+  const std::string refusal = "Unknown option --help me: the command line is not used";
+  const std::size_t first = program.log.find(refusal);
+  EXPECT_NE(first, std::string::npos) << program.log;
+  EXPECT_EQ(program.log.find(refusal, first + 1), std::string::npos) << "once";
+}
+
+TEST(CommandLine, ALineThatDoesNotParseSaysWhereItStopped) {
+  struct Case {
+    std::vector<std::string> words;
+    std::string refusal;
+  } cases[] = {
+      {{"-w", "--width", "800"}, ""},
+      {{"-w", "--bogus", "-a"}, "Unknown option --bogus: the command line is not used"},
+      {{"--width"}, "Missing value of option --width: the command line is not used"},
+      {{"stray", "-w", "other"}, "Unexpected parameter stray: the command line is not used"},
+  };
+  for (const Case& c : cases) {
+    CommandLineParser parser = MakeProgramCommandLine();
+    WindowState window;
+    ProgramOptions options;
+    EXPECT_EQ(EvaluateCommandLine(parser, c.words, window, options).refusal, c.refusal) << c.words[0];
+  }
 }
 
 }  // namespace

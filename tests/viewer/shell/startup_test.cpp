@@ -33,12 +33,23 @@ TEST(Startup, WithoutAnyWindowSizeItShowsTheMessageAndEndsBeforeTheWindow) {
   EXPECT_FALSE(std::filesystem::exists(base / "Viewer/Zodu/SaveFiles")) << "one level only: Viewer/Zodu is missing";
 }
 
+// Without a display the run ended with exit code 0 and said nothing on the console; now it says
+// why on standard error and ends with exit code 1.
 TEST(Startup, AMissingDisplayEndsStartUpWithTheWindowFailure) {
   TempFolder base;
   base.WriteFile("Viewer/config.cfg", "1024\n768\n");
   base.MakeFolder("Viewer/Zodu");
   const ProgramRun program = RunProgramWithoutDisplay(base, {});
-  EXPECT_EQ(program.result.exit_status, 0);
+  EXPECT_EQ(program.result.exit_status, 1);
+  {
+    // Standard error, through a shell that only redirects it (the path is an argument, not text).
+    WithoutDisplay no_display;
+    const platform::ChildResult said =
+        platform::RunChild({"/bin/sh", "-c", "exec \"$0\" 2>&1 >/dev/null", base / "vexa"});
+    EXPECT_EQ(said.exit_status, 1);
+    EXPECT_NE(said.output.find("Tarvello Vexa cannot open its window"), std::string::npos) << said.output;
+    EXPECT_NE(said.output.find("display"), std::string::npos) << said.output;
+  }
   const std::string& log = program.log;
   for (const char* piece : {"Program Start (Width=1024, Height=768)", "CreateGLWindow", "Window Initialization",
                             "|GL::CreateGLWindow Unable to register window class", "|Application CreateGLWindow Failed"})

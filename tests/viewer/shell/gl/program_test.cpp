@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "gui/Font.h"
+#include "linkserver/LinkServer.h"
 #include "linkserver/UpdateService.h"
 #include "network/PortConfig.h"
 #include "network/UpdateManifest.h"
@@ -53,12 +55,13 @@ class RunningProgram {
     }
   }
 
-  // The program's log so far.
+  // The main thread's log so far (a server link's client threads write logs of their own).
   std::string Log() const {
     const std::string folder = base_ / "Viewer/Logs";
     if (!std::filesystem::exists(folder)) return "";
     for (const auto& entry : std::filesystem::directory_iterator(folder))
-      if (entry.path().extension() == ".log") return ReadWholeFile(entry.path());
+      if (entry.path().extension() == ".log" && entry.path().filename().string().rfind("View ", 0) == 0)
+        return ReadWholeFile(entry.path());
     return "";
   }
   bool WaitForLog(const std::string& piece) const {
@@ -370,6 +373,93 @@ TEST(Program, AfterAcceptTheSavedSceneShowsTheAtlasOverTheScanAndItsCutThreeDVie
   EXPECT_EQ(status, 0) << program.Log();
 }
 
+// Presses button 3 at (x, y), moves by (dx, dy) in steps of about 10 pixels and lets go there.
+void RightDrag(unsigned long window, int x, int y, int dx, int dy) {
+  const std::string id = std::to_string(window);
+  std::vector<std::string> command = {"xdotool", "mousemove", "--window", id, std::to_string(x),
+                                      std::to_string(y), "mousedown", "3"};
+  const int steps = std::max(std::abs(dx), std::abs(dy)) / 10;
+  for (int step = 1; step <= steps; ++step)
+    for (const std::string& part : {std::string("mousemove"), std::string("--window"), id,
+                                    std::to_string(x + dx * step / steps), std::to_string(y + dy * step / steps),
+                                    std::string("sleep"), std::string("0.02")})
+      command.push_back(part);
+  command.push_back("mouseup");
+  command.push_back("3");
+  platform::RunChild(command);
+}
+
+// Where the green model lies in the rectangle: the mean of its pixels, and how many there are.
+struct Spot {
+  double x = 0, y = 0;
+  int count = 0;
+};
+Spot GreenSpot(const WindowPixels& pixels, int left, int top, int right, int bottom) {
+  Spot spot;
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x) {
+      const uint32_t rgb = pixels.rgb[static_cast<size_t>(y) * pixels.width + x];
+      const int r = (rgb >> 16) & 255, g = (rgb >> 8) & 255, b = rgb & 255;
+      if (g > 100 && g > r + 60 && g > b + 60) spot.x += x, spot.y += y, ++spot.count;
+    }
+  if (spot.count > 0) spot.x /= spot.count, spot.y /= spot.count;
+  return spot;
+}
+
+// The 3D quarter after a right drag: the kept model's spot has moved (or its picture changed).
+template <typename Moved>
+WindowPixels WaitForQuarter(unsigned long window, Moved moved) {
+  return WaitForPixels(window, [&](const WindowPixels& p) {
+    return moved(GreenSpot(p, k3DLeft, k3DTop, kWidth, kHeight));
+  });
+}
+
+TEST(Program, ARightDragInTheThreeDQuarterTurnsTheViewAndShiftCtrlPansIt) {
+  RunningProgram program("1024\n768\n", MakeDemoData, {"--dicom-port", "0"});
+  const unsigned long window = program.FindWindow();
+  ASSERT_NE(window, 0u) << program.Log();
+  ASSERT_TRUE(program.WaitForLog("MAIN LOOP")) << program.Log();
+  WaitForPixels(window, [](const WindowPixels& p) { return AgreementPixels(p) > 1000; });
+  Click(window, AgreementButtons().accept_x, AgreementButtons().y);
+  ASSERT_TRUE(program.WaitForLog("Scene loaded from ")) << program.Log();
+  const WindowPixels start = WaitForPixels(window, [](const WindowPixels& p) {
+    return GreenSpot(p, k3DLeft, k3DTop, kWidth, kHeight).count > 100;
+  });
+  SaveWindowPixels(start, "Program.ThreeDQuarterBeforeTheDrag.png");
+  const Spot before = GreenSpot(start, k3DLeft, k3DTop, kWidth, kHeight);
+  ASSERT_GT(before.count, 100) << "the kept model in the 3D quarter";
+  const auto distance = [](const Spot& a, const Spot& b) { return std::hypot(a.x - b.x, a.y - b.y); };
+
+  // Along the quarter's bottom edge, clear of the models, so that no hover changes their look.
+  constexpr int kDragX = k3DLeft + 40, kDragY = kHeight - 12;
+  RightDrag(window, kDragX, kDragY, 120, 0);
+  const WindowPixels turned = WaitForQuarter(window, [&](const Spot& s) { return distance(s, before) > 10; });
+  SaveWindowPixels(turned, "Program.ThreeDQuarterTurned.png");
+  EXPECT_GT(distance(GreenSpot(turned, k3DLeft, k3DTop, kWidth, kHeight), before), 10) << "the view turned";
+
+  RightDrag(window, kDragX + 120, kDragY, -120, 0);
+  const WindowPixels back = WaitForQuarter(window, [&](const Spot& s) { return distance(s, before) < 3; });
+  SaveWindowPixels(back, "Program.ThreeDQuarterTurnedBack.png");
+  EXPECT_LT(distance(GreenSpot(back, k3DLeft, k3DTop, kWidth, kHeight), before), 3) << "the drag back returns";
+
+  // With Shift and Ctrl held the drag pans: the model follows the pointer to the right.
+  const std::string id = std::to_string(window);
+  platform::RunChild({"xdotool", "keydown", "--window", id, "shift", "ctrl"});
+  RightDrag(window, kDragX, kDragY, 60, 0);
+  platform::RunChild({"xdotool", "keyup", "--window", id, "ctrl", "shift"});
+  const WindowPixels panned = WaitForQuarter(window, [&](const Spot& s) { return s.x > before.x + 10; });
+  SaveWindowPixels(panned, "Program.ThreeDQuarterPanned.png");
+  const Spot moved = GreenSpot(panned, k3DLeft, k3DTop, kWidth, kHeight);
+  EXPECT_GT(moved.x, before.x + 10) << "panned right";
+  EXPECT_NEAR(moved.y, before.y, 3) << "and not up or down";
+
+  platform::RunChild({"xdotool", "windowfocus", "--sync", id});
+  platform::RunChild({"xdotool", "keydown", "--window", id, "shift", "Escape"});
+  const int status = program.WaitForExit();
+  platform::RunChild({"xdotool", "keyup", "Escape", "shift"});
+  EXPECT_EQ(status, 0) << program.Log();
+}
+
 // The preview column at the window's left, below the area-of-interest bar, and a square on the
 // scan's sphere left of its structures and above the 3D quarter, drawn with the area-of-interest
 // tool the case turns on.
@@ -488,6 +578,175 @@ TEST(Program, ARegionDrawnWithThePointerOnTheAxialViewShowsInThePreview) {
   const int status = program.WaitForExit();
   platform::RunChild({"xdotool", "keyup", "Escape", "shift"});
   EXPECT_EQ(status, 0) << program.Log();
+}
+
+// Window 1024 x 768 after Accept, where the layout puts them on this machine's fonts: the master
+// form's Quit, Home and Intelligence, the "Home?" question's Yes, the case start form's Male,
+// Brain, first tumour ("Lung") and Finish, and the first partial match of the results page.
+constexpr int kQuitX = 1006, kQuitY = 31;
+constexpr int kHomeX = 834, kHomeY = 35;
+constexpr int kIntelligenceX = 616, kIntelligenceY = 15;
+constexpr int kYesX = 474, kYesY = 435;
+constexpr int kMaleX = 361, kMaleY = 357;
+constexpr int kBrainX = 352, kBrainY = 346;
+constexpr int kLungX = 345, kLungY = 332;
+constexpr int kFinishX = 310, kFinishY = 458;
+constexpr int kSearchBoxX = 200, kSearchBoxY = 15;
+constexpr int kFirstPartialMatchX = 251, kFirstPartialMatchY = 677;
+// Where the pointer rests between steps: the empty scene, away from every form.
+constexpr int kRestX = 900, kRestY = 700;
+// The case start form, centred.
+constexpr int kCaseStartLeft = 170, kCaseStartTop = 272, kCaseStartRight = 854, kCaseStartBottom = 495;
+
+void MoveTo(unsigned long window, int x, int y) {
+  platform::RunChild({"xdotool", "mousemove", "--window", std::to_string(window), std::to_string(x), std::to_string(y)});
+}
+
+// Clicks, rests the pointer on the empty scene (no tooltip), waits for the frame to change from
+// `before` and keeps it as `shot`.
+WindowPixels ClickAndKeep(unsigned long window, int x, int y, const WindowPixels& before, const std::string& shot,
+                          int least_change = 500) {
+  Click(window, x, y);
+  MoveTo(window, kRestX, kRestY);
+  const WindowPixels after =
+      WaitForPixels(window, [&](const WindowPixels& p) { return DifferentPixels(p, before) > least_change; });
+  SaveWindowPixels(after, shot);
+  std::printf("Kept %s\n", shot.c_str());
+  return after;
+}
+
+// Pixels of the rectangle that are the tooltip's border blue (0, 0, 250).
+int BorderBluePixels(const WindowPixels& p, int x0, int y0, int x1, int y1) {
+  int count = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) count += p.rgb[static_cast<size_t>(y) * p.width + x] == 0x0000FA;
+  return count;
+}
+
+int WhitePixels(const WindowPixels& p, int x0, int y0, int x1, int y1) {
+  int count = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const uint32_t rgb = p.rgb[static_cast<size_t>(y) * p.width + x];
+      count += ((rgb >> 16) & 255) > 200 && ((rgb >> 8) & 255) > 200 && (rgb & 255) > 200;
+    }
+  return count;
+}
+
+// What a new user meets first, on the demo case with a link server that then stops: the tooltip
+// of the Quit button at the window's right edge, the Intelligence toggle, Home and Yes leading to
+// the case start form, a case chosen there and opened by Finish, a structure's text that the
+// stopped server never sends, and a quick tap of Shift+Escape that ends the run.
+TEST(Program, WhatANewUserMeetsFirst) {
+  TempFolder served;
+  served.WriteFile("Texts/1001.txt", "Structure 1\nServed.");
+  linkserver::LinkServerOptions options;
+  options.folder = served.Path();
+  linkserver::LinkServer server(options);
+  ASSERT_TRUE(server.Start());
+  const uint16_t port = server.Port();
+  RunningProgram program(
+      "1024\n768\n",
+      [port](const TempFolder& base) {
+        MakeDemoData(base);
+        PortConfig config;
+        config.connectionPort = port;
+        config.shouldUpdate = false;
+        ASSERT_TRUE(config.Save(base / PortConfig::kFileName));
+        base.WriteFile("Viewer/Viewer.ini", "1\n127.0.0.1\n");
+      },
+      {"--dicom-port", "0"});
+  const unsigned long window = program.FindWindow();
+  ASSERT_NE(window, 0u) << program.Log();
+  ASSERT_TRUE(program.WaitForLog("MAIN LOOP")) << program.Log();
+  WaitForPixels(window, [](const WindowPixels& p) { return AgreementPixels(p) > 1000; });
+  Click(window, AgreementButtons().accept_x, AgreementButtons().y);
+  ASSERT_TRUE(program.WaitForLog("Scene loaded from ")) << program.Log();
+  const WindowPixels scene = WaitForPixels(window, [](const WindowPixels& p) {
+    const auto [grey, coloured] = ScanAndColouredPixels(p);
+    return grey > kScanShown && coloured > 500;
+  });
+
+  // The Quit button's tooltip after more than a second: a box ending at the window's right edge,
+  // over the master form and the bar below it, with its text in it.
+  MoveTo(window, kQuitX, kQuitY);
+  MoveTo(window, kQuitX, kQuitY + 1);
+  const int tipTop = kQuitY + 1 + 20;
+  const WindowPixels tip = WaitForPixels(window, [&](const WindowPixels& p) {
+    return BorderBluePixels(p, kWidth - 1, tipTop, kWidth, tipTop + 20) > 10;
+  });
+  SaveWindowPixels(tip, "Program.TooltipAtTheRightEdge.png");
+  EXPECT_GT(BorderBluePixels(tip, kWidth - 1, tipTop, kWidth, tipTop + 20), 10) << "its right edge, in the window";
+  EXPECT_GT(WhitePixels(tip, kWidth - 160, tipTop, kWidth, tipTop + 20), 60) << "its text";
+  EXPECT_GT(BorderBluePixels(tip, kWidth - 160, tipTop, kWidth - 100, tipTop + 1), 20) << "its top edge";
+
+  // Intelligence opens the logic search form in front and closes it again.
+  MoveTo(window, kRestX, kRestY);
+  const WindowPixels rest = WaitForPixels(window, [&](const WindowPixels& p) { return DifferentPixels(p, scene) < 2000; });
+  const WindowPixels logic =
+      ClickAndKeep(window, kIntelligenceX, kIntelligenceY, rest, "Program.IntelligenceOpen.png", 50000);
+  EXPECT_GT(DifferentPixels(logic, rest), 50000) << "the logic search form";
+  Click(window, kIntelligenceX, kIntelligenceY);
+  MoveTo(window, kRestX, kRestY);
+  const WindowPixels closed = WaitForPixels(window, [&](const WindowPixels& p) { return DifferentPixels(p, rest) < 2000; });
+  SaveWindowPixels(closed, "Program.IntelligenceClosed.png");
+  EXPECT_LT(DifferentPixels(closed, rest), 2000) << "closed again";
+
+  // Home, Yes: the case start form comes and stays.
+  Click(window, kHomeX, kHomeY);
+  ASSERT_TRUE(program.WaitForLog("Home Button Hit")) << program.Log();
+  MoveTo(window, kRestX, kRestY);
+  const WindowPixels question = WaitForPixels(window, [&](const WindowPixels& p) { return DifferentPixels(p, closed) > 5000; });
+  SaveWindowPixels(question, "Program.CaseStart.0.HomeQuestion.png");
+  Click(window, kYesX, kYesY);
+  ASSERT_TRUE(program.WaitForLog("User Selected To Go Home")) << program.Log();
+  MoveTo(window, kRestX, kRestY);
+  const auto form_up = [](const WindowPixels& p) {
+    return CountLitPixels(p, kCaseStartLeft, kCaseStartTop, kCaseStartRight, kCaseStartBottom) > 100000;
+  };
+  const WindowPixels home = WaitForPixels(window, form_up);
+  SaveWindowPixels(home, "Program.CaseStart.1.Form.png");
+  ASSERT_TRUE(form_up(home)) << "the case start form is on screen";
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  EXPECT_TRUE(form_up(ReadWindowPixels(window))) << "and stays there";
+
+  const WindowPixels sex = ClickAndKeep(window, kMaleX, kMaleY, home, "Program.CaseStart.2.Male.png");
+  const WindowPixels area = ClickAndKeep(window, kBrainX, kBrainY, sex, "Program.CaseStart.3.Brain.png");
+  ClickAndKeep(window, kLungX, kLungY, area, "Program.CaseStart.4.Lung.png");
+  Click(window, kFinishX, kFinishY);
+  ASSERT_TRUE(program.WaitForLog("InfoFormTitle='Male Lung")) << program.Log();
+  MoveTo(window, kRestX, kRestY);
+  const WindowPixels opened = WaitForPixels(
+      window, [&](const WindowPixels& p) { return !form_up(p) && ScanAndColouredPixels(p).first > kScanShown; });
+  SaveWindowPixels(opened, "Program.CaseStart.5.CaseOpened.png");
+  EXPECT_FALSE(form_up(opened));
+  EXPECT_GT(ScanAndColouredPixels(opened).first, kScanShown) << "the chosen case's scan";
+  const std::string log = program.Log();
+  EXPECT_NE(log.find("BodyAreaNumber=5", log.find("User Selected To Go Home")), std::string::npos) << log;
+
+  // The link server stops; a structure's page asked for then says that it did not answer.
+  server.Stop();
+  Click(window, kSearchBoxX, kSearchBoxY);
+  platform::RunChild({"xdotool", "type", "--window", std::to_string(window), "--delay", "80", "Structure 0"});
+  platform::RunChild({"xdotool", "key", "--window", std::to_string(window), "Return"});
+  MoveTo(window, kRestX, kRestY);
+  const WindowPixels results = WaitForPixels(window, [&](const WindowPixels& p) { return DifferentPixels(p, opened) > 20000; });
+  SaveWindowPixels(results, "Program.TextViewer.0.Results.png");
+  Click(window, kFirstPartialMatchX, kFirstPartialMatchY);
+  ASSERT_TRUE(program.WaitForLog("Navigate To URL (UID=1001)")) << program.Log();
+  ASSERT_TRUE(program.WaitForLog("Text Request Unanswered (UID=1001)")) << program.Log();
+  MoveTo(window, kRestX, kRestY + 1);
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  SaveWindowPixels(ReadWindowPixels(window), "Program.TextViewer.1.ServerDidNotAnswer.png");
+
+  // Shift+Escape tapped (pressed and released at once) ends the run.
+  platform::RunChild({"xdotool", "windowfocus", "--sync", std::to_string(window)});
+  platform::RunChild({"xdotool", "key", "--window", std::to_string(window), "shift+Escape"});
+  EXPECT_EQ(program.WaitForExit(), 0) << program.Log();
+  // (The link's shutdown lines come between the loop's end and the last line.)
+  const std::vector<std::string> lines = Lines(program.Log());
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(Message(lines.back()), "Goodbye. LogOffQuit=0") << program.Log();
 }
 
 TEST(Program, DeclineEndsTheRun) {

@@ -1,0 +1,294 @@
+#include "volume/SeriesAssembly.h"
+
+#include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmimgle/dcmimage.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "core/DicomLibraryLog.h"
+#include "core/Log.h"
+#include "core/ParallelFor.h"
+#include "core/StringHelpers.h"
+#include "volume/ImageRecord.h"
+#include "volume/SamplesToFloat.h"
+
+namespace {
+using ImageList = std::vector<std::shared_ptr<ImportDicomImage>>;
+
+// Two planes nearer than this along the normal lie at one position (positions keep 4 places).
+constexpr double kSamePosition = 1e-3;
+// Series of fewer samples are decoded on the calling thread (a few 512 x 512 planes).
+constexpr size_t kParallelFromSamples = size_t{1} << 20;
+
+bool HasNaN(const DirectionMatrix& direction) {
+  return std::any_of(direction.begin(), direction.end(), [](double v) { return std::isnan(v); });
+}
+
+bool HasNormal(const DirectionMatrix& d) { return d[2] != 0 || d[5] != 0 || d[8] != 0; }
+
+// The orientation most images share; among equally common ones the first in row-by-row order.
+// An orientation holding a value that is not a number matches no image, not even its own.
+bool ChooseOrientation(const ImageList& images, DirectionMatrix& chosen) {
+  std::map<DirectionMatrix, size_t> counts;
+  for (const auto& image : images) {
+    const DirectionMatrix direction = image->GetDirection();
+    if (!HasNaN(direction)) ++counts[direction];
+  }
+  size_t best = 0;
+  for (const auto& [direction, count] : counts) {
+    if (count > best) {
+      best = count;
+      chosen = direction;
+    }
+  }
+  return best > 0;
+}
+
+std::string CountWord(size_t count) {
+  static const char* const kWords[] = {"no", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"};
+  return count < 10 ? kWords[count] : std::to_string(count);
+}
+
+std::string Millimetres(double value) { return FormatString("%g mm", value); }
+
+// The offsets of an image's frames along its normal from its own position: an RT dose states
+// them in its Grid Frame Offset Vector; other frames follow each other at the slice spacing.
+std::vector<double> FrameOffsets(ImportDicomImage& image) {
+  const int32_t frames = std::max(1, image.GetNumberOfFrames());
+  std::vector<double> offsets(static_cast<size_t>(frames), 0.0);
+  const std::vector<std::string> stated = Split(image.GetString(DCM_GridFrameOffsetVector), '\\');
+  bool from_vector = stated.size() >= offsets.size() && frames > 1;
+  for (size_t k = 0; from_vector && k < offsets.size(); ++k) {
+    if (!IsNumber(Trim(stated[k]))) from_vector = false;
+    else offsets[k] = ToDouble(Trim(stated[k])) - ToDouble(Trim(stated[0]));
+  }
+  if (!from_vector)
+    for (size_t k = 0; k < offsets.size(); ++k) offsets[k] = static_cast<double>(k) * image.GetSpacing()[2];
+  return offsets;
+}
+
+// One plane of the volume: a frame of an image and where it lies.
+struct Plane {
+  size_t image;  // index into the working list
+  size_t frame;
+  double position;  // along the normal; NaN when not known
+  std::array<double, 3> origin;
+};
+
+// Names what a transfer syntax compresses with, "" for pixel data stored as it is.
+std::string CompressionName(E_TransferSyntax syntax) {
+  switch (syntax) {
+    case EXS_JPEG2000LosslessOnly:
+    case EXS_JPEG2000:
+    case EXS_JPEG2000MulticomponentLosslessOnly:
+    case EXS_JPEG2000Multicomponent: return "JPEG 2000";
+    case EXS_JPEGLSLossless:
+    case EXS_JPEGLSLossy: return "JPEG-LS";
+    case EXS_RLELossless: return "RLE";
+    case EXS_MPEG2MainProfileAtMainLevel:
+    case EXS_MPEG2MainProfileAtHighLevel: return "MPEG-2 video";
+    case EXS_MPEG4HighProfileLevel4_1:
+    case EXS_MPEG4BDcompatibleHighProfileLevel4_1:
+    case EXS_MPEG4HighProfileLevel4_2_For2DVideo:
+    case EXS_MPEG4HighProfileLevel4_2_For3DVideo:
+    case EXS_MPEG4StereoHighProfileLevel4_2: return "MPEG-4 video";
+    case EXS_HEVCMainProfileLevel5_1:
+    case EXS_HEVCMain10ProfileLevel5_1: return "HEVC video";
+    default: break;
+  }
+  const DcmXfer xfer(syntax);
+  return xfer.isEncapsulated() ? xfer.getXferName() : "";
+}
+
+// Why an image's pixel data gave no samples, in the user's words.
+std::string UndecodableReason(ImportDicomImage& image, EI_Status status) {
+  const std::shared_ptr<ImageRecord> record = image.GetRecord();
+  const std::string compression = CompressionName(record ? record->GetTransferSyntax() : EXS_Unknown);
+  Log("Image " + ImageDisplayName(image) + ": " + DicomImage::getString(status));
+  if (compression.find("video") != std::string::npos) return compression + " is not an image series";
+  if (!compression.empty()) return compression + " not decodable";
+  return "pixel data missing or damaged";
+}
+
+// The dose grid scaling of an RT dose image; 1 for every other image.
+float DoseScaling(ImportDicomImage& image) {
+  const std::string text = Trim(image.GetString(DCM_DoseGridScaling));
+  if (text.empty() || !IsNumber(text) || !(ToDouble(text) > 0)) return 1.0f;
+  return static_cast<float>(ToDouble(text));
+}
+
+// Decodes the image once and writes each of its frames into its plane (frame k into
+// planes[k]); "" when done, else why the image gives no samples. Lets the decoder go.
+std::string FillImagePlanes(ImportDicomImage& image, const std::vector<float*>& planes, size_t plane_size) {
+  const std::shared_ptr<ImageRecord> record = image.GetRecord();
+  DicomMessageScope messages(ImageDisplayName(image));
+  const std::shared_ptr<DicomImage> decoded = image.GetDicomImage();
+  const EI_Status status = decoded ? decoded->getStatus() : EIS_InvalidDocument;
+  std::string reason;
+  if (status != EIS_Normal) {
+    reason = UndecodableReason(image, status);
+  } else if (!decoded->isMonochrome() || decoded->getInterData() == nullptr) {
+    reason = "not a greyscale image";
+  } else if (decoded->getInterData()->getCount() < plane_size * planes.size()) {
+    reason = "its pixel data is shorter than its rows, columns and frames";
+  } else {
+    const DiPixel& samples = *decoded->getInterData();
+    std::vector<float> all(plane_size * planes.size());
+    size_t written = 0;
+    if (!InterDataToFloat(samples, all.size(), all.data(), written) || written != all.size()) {
+      reason = "its samples are of an unknown kind";
+    } else {
+      const float scaling = DoseScaling(image);
+      for (size_t k = 0; k < planes.size(); ++k) {
+        const float* frame = all.data() + k * plane_size;
+        if (scaling == 1.0f)
+          std::copy(frame, frame + plane_size, planes[k]);
+        else
+          std::transform(frame, frame + plane_size, planes[k], [scaling](float v) { return v * scaling; });
+      }
+    }
+  }
+  image.ReleaseDicomImage();
+  if (record) record->RemoveDecodedRepresentations();
+  return reason;
+}
+
+// Why the image's stored pixel data cannot hold its rows, columns and frames, checked from the
+// element's stated length before anything is allocated or decoded; "" when it can (or when it is
+// compressed, whose decoded size only the decoder knows).
+std::string ShortPixelData(ImportDicomImage& image) {
+  const std::shared_ptr<ImageRecord> record = image.GetRecord();
+  if (!record || DcmXfer(record->GetTransferSyntax()).isEncapsulated()) return "";
+  const uint32_t stored = record->GetPixelDataLength();
+  if (stored == 0xFFFFFFFFu) return "";
+  const std::array<int32_t, 3> size = image.GetDimensions();
+  const uint64_t bits = static_cast<uint64_t>(std::max<long>(1, record->GetLongInt(DCM_BitsAllocated)));
+  const uint64_t samples = static_cast<uint64_t>(std::max<long>(1, record->GetLongInt(DCM_SamplesPerPixel)));
+  const uint64_t needed = static_cast<uint64_t>(size[0]) * static_cast<uint64_t>(size[1]) *
+                          static_cast<uint64_t>(std::max(1, image.GetNumberOfFrames())) * samples * bits / 8;
+  if (stored == 0) return "no pixel data";
+  return stored < needed ? "its pixel data is shorter than its rows, columns and frames" : "";
+}
+
+// Planes in order along the normal (positions that are not numbers last, ties in image order),
+// then the first position that two or more planes share, as a refusal; "" when none do.
+std::string OrderPlanes(std::vector<Plane>& planes) {
+  std::stable_sort(planes.begin(), planes.end(), [](const Plane& a, const Plane& b) {
+    const bool nan_a = std::isnan(a.position), nan_b = std::isnan(b.position);
+    if (nan_a != nan_b) return nan_b;
+    return !nan_a && a.position < b.position;
+  });
+  for (size_t first = 0; first < planes.size();) {
+    size_t last = first + 1;
+    while (last < planes.size() && std::abs(planes[last].position - planes[first].position) <= kSamePosition) ++last;
+    if (last - first > 1)
+      return CountWord(last - first) + " images at position z = " + Millimetres(planes[first].position);
+    first = last;
+  }
+  return "";
+}
+}  // namespace
+
+std::string ImageDisplayName(ImportDicomImage& image) {
+  const std::shared_ptr<ImageRecord> record = image.GetRecord();
+  if (record && !record->Source().empty()) return record->Source();
+  return "SOP Instance UID " + image.GetString(DCM_SOPInstanceUID);
+}
+
+std::string AssembleSeriesPlanes(ImageList images, const PlaneStorage& storage, SeriesGeometry& geometry) {
+  if (images.empty()) return "no images";
+  DirectionMatrix orientation{};
+  if (!ChooseOrientation(images, orientation)) return "no image states a usable orientation";
+  images.erase(std::remove_if(images.begin(), images.end(),
+                              [&](const auto& image) { return image->GetDirection() != orientation; }),
+               images.end());
+  std::sort(images.begin(), images.end(), CompareImages);
+
+  const std::array<int32_t, 3> first_size = images.front()->GetDimensions();
+  const size_t plane_size = static_cast<size_t>(first_size[0]) * static_cast<size_t>(first_size[1]);
+  if (plane_size == 0) return ImageDisplayName(*images.front()) + " has no rows or columns";
+  const bool has_normal = HasNormal(orientation);
+  std::vector<Plane> planes;
+  for (size_t i = 0; i < images.size(); ++i) {
+    ImportDicomImage& image = *images[i];
+    const std::array<int32_t, 3> size = image.GetDimensions();
+    if (size[0] != first_size[0] || size[1] != first_size[1])
+      return ImageDisplayName(image) + ": its size " + FormatString("%d x %d", size[0], size[1]) +
+             " differs from the series' " + FormatString("%d x %d", first_size[0], first_size[1]);
+    const std::string short_data = ShortPixelData(image);
+    if (!short_data.empty()) return ImageDisplayName(image) + ": " + short_data;
+    const std::array<double, 3> origin = image.GetOrigin();
+    const std::vector<double> offsets = FrameOffsets(image);
+    for (size_t k = 0; k < offsets.size(); ++k) {
+      Plane plane{i, k, static_cast<double>(image.GetSlicePosition()) + offsets[k], origin};
+      for (int axis = 0; axis < 3; ++axis) plane.origin[axis] += orientation[axis * 3 + 2] * offsets[k];
+      planes.push_back(plane);
+    }
+  }
+  // Without a normal the images have no place along it: they keep the order of CompareImages.
+  if (has_normal) {
+    const std::string coincident = OrderPlanes(planes);
+    if (!coincident.empty()) return coincident;
+  }
+
+  const size_t count = planes.size();
+  geometry.size = {first_size[0], first_size[1], static_cast<int32_t>(count)};
+  geometry.origin = planes.front().origin;
+  geometry.spacing = images.front()->GetSpacing();
+  if (count > 1) {
+    const std::array<double, 3>& first = planes.front().origin;
+    const std::array<double, 3>& last = planes.back().origin;
+    const double distance = std::sqrt((last[0] - first[0]) * (last[0] - first[0]) +
+                                      (last[1] - first[1]) * (last[1] - first[1]) +
+                                      (last[2] - first[2]) * (last[2] - first[2]));
+    // An end without a position leaves the slice thickness.
+    const double between = distance / static_cast<double>(count - 1);
+    if (std::isfinite(between) && between != 0) geometry.spacing[2] = between;
+  }
+  geometry.direction = orientation;
+
+  float* buffer = storage(geometry.size);
+  if (buffer == nullptr) return "the volume does not fit in memory";
+  std::vector<std::vector<float*>> image_planes(images.size());
+  for (size_t i = 0; i < images.size(); ++i) image_planes[i].resize(static_cast<size_t>(std::max(1, images[i]->GetNumberOfFrames())));
+  for (size_t p = 0; p < count; ++p) image_planes[planes[p].image][planes[p].frame] = buffer + p * plane_size;
+
+  // Each image is decoded, copied into its planes and let go on one of several threads, so that
+  // only a few decoded images exist at a time; a small series is not worth starting threads for.
+  // The first image in order that fails refuses all.
+  std::vector<std::string> reasons(images.size());
+  const auto fill = [&](size_t i) { reasons[i] = FillImagePlanes(*images[i], image_planes[i], plane_size); };
+  if (plane_size * count >= kParallelFromSamples)
+    ParallelFor(images.size(), fill);
+  else
+    for (size_t i = 0; i < images.size(); ++i) fill(i);
+  for (size_t i = 0; i < images.size(); ++i)
+    if (!reasons[i].empty()) return ImageDisplayName(*images[i]) + ": " + reasons[i];
+  return "";
+}
+
+std::string AssembleMultiFrameImage(ImportDicomImage& image, const PlaneStorage& storage, SeriesGeometry& geometry) {
+  if (image.GetNumberOfFrames() <= 1) {
+    Log("Unable to load multi-frame image.");
+    return ImageDisplayName(image) + " has one frame";
+  }
+  const std::array<int32_t, 3> size = image.GetDimensions();
+  const size_t plane_size = static_cast<size_t>(size[0]) * static_cast<size_t>(size[1]);
+  if (plane_size == 0) return ImageDisplayName(image) + " has no rows or columns";
+  const std::string short_data = ShortPixelData(image);
+  if (!short_data.empty()) return ImageDisplayName(image) + ": " + short_data;
+  geometry.size = {size[0], size[1], image.GetNumberOfFrames()};
+  geometry.origin = image.GetOrigin();
+  geometry.spacing = image.GetSpacing();
+  geometry.direction = image.GetDirection();
+  float* buffer = storage(geometry.size);
+  if (buffer == nullptr) return "the volume does not fit in memory";
+  std::vector<float*> planes(static_cast<size_t>(geometry.size[2]));
+  for (size_t k = 0; k < planes.size(); ++k) planes[k] = buffer + k * plane_size;
+  const std::string reason = FillImagePlanes(image, planes, plane_size);
+  if (reason.empty()) return "";
+  Log("Unable to Load DicomImage for Multi-frame import");
+  return ImageDisplayName(image) + ": " + reason;
+}

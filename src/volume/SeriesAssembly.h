@@ -1,0 +1,40 @@
+// volume/SeriesAssembly.h
+// The assembly of a filed series into one block of float planes, without the registration
+// library: which images take part (the most common orientation), where each of their frames
+// lies along the slice normal, the volume's size, origin and spacing, and the decoded samples
+// (after the modality rescale and, for RT dose, the dose grid scaling). A series that cannot give
+// a true volume is refused with the reason in the user's words: two images at one position, an
+// image that cannot be decoded, an image of another size. ImportDicomSeries::LoadVolume wraps it.
+// Stateless functions; runs on the calling thread and decodes images on helpers of its own.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "volume/ImportDicomImage.h"
+
+struct SeriesGeometry {
+  std::array<int32_t, 3> size{};  // columns, rows, planes
+  std::array<double, 3> origin{};
+  std::array<double, 3> spacing{};
+  DirectionMatrix direction{};  // all zeros when the images state no orientation
+};
+
+// Memory for size[0] * size[1] * size[2] floats, owned by the caller and kept while the volume is
+// used; asked for once the geometry is known and before any sample is written. nullptr refuses
+// the series as too large.
+using PlaneStorage = std::function<float*(const std::array<int32_t, 3>& size)>;
+
+// Assembles the images (one plane per frame, ordered along the normal); "" on success with the
+// geometry filled in, else why not. The storage is asked for only when the geometry holds.
+std::string AssembleSeriesPlanes(std::vector<std::shared_ptr<ImportDicomImage>> images, const PlaneStorage& storage,
+                                 SeriesGeometry& geometry);
+// One multi-frame image, its frames in file order with the image's own origin and spacing.
+std::string AssembleMultiFrameImage(ImportDicomImage& image, const PlaneStorage& storage, SeriesGeometry& geometry);
+
+// How the image is named in messages: its file, else its SOP Instance UID.
+std::string ImageDisplayName(ImportDicomImage& image);
