@@ -1,7 +1,7 @@
 // bench/RatioReporter.h
 // The console report of a benchmark program that also keeps every benchmark's bytes per second and
-// real time per iteration, so that main can print ratios against anchors (in throughput or in
-// time) and times against budgets at the end of the run.
+// real and processor time per iteration, so that main can print ratios against anchors (in
+// throughput or in time) and times against budgets and targets at the end of the run.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -20,6 +20,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
       const auto rate = run.counters.find("bytes_per_second");
       if (rate != run.counters.end()) rates_[run.benchmark_name()] = rate->second.value;
       seconds_[NameOf(run)] = run.real_accumulated_time / static_cast<double>(run.iterations);
+      processor_seconds_[NameOf(run)] =
+          run.cpu_accumulated_time / static_cast<double>(run.iterations);
     }
   }
 
@@ -52,6 +54,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
     if (a != seconds_.end()) std::printf("  %-44s %9.1f ms\n", what, a->second * 1e3);
   }
 
+  // A processor time checked against its target (the frame benchmarks that measure the whole
+  // process's processor time, software OpenGL's threads included).
+  void PrintProcessorTimeTarget(const char* what, const char* name, double target_ms) const {
+    const auto a = processor_seconds_.find(name);
+    if (a == processor_seconds_.end()) return;
+    std::printf("  %-44s %9.1f ms  (target %.0f ms: %s)\n", what, a->second * 1e3, target_ms,
+                a->second * 1e3 <= target_ms ? "met" : "NOT MET");
+  }
+
   // A time beside its budget.
   void PrintBudget(const char* what, const char* name, double budget_ms) const {
     const auto a = seconds_.find(name);
@@ -67,4 +78,5 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
   std::map<std::string, double> rates_;
   std::map<std::string, double> seconds_;
+  std::map<std::string, double> processor_seconds_;
 };

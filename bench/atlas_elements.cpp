@@ -2,7 +2,7 @@
 // and a box for every tenth structure): deciphering, inflating, reading every model from memory
 // and making its strips, normals and locators, against VTK alone reading the same model texts
 // and stripping them (legacy reader from a string, triangles, normals, stripper) in the same run.
-// The ratio is printed without a target; the loader does more (locators, the closedness test).
+// Target: the loader at least as fast, though it does more (locators, the closedness test).
 // Then one frame of the element layer pass at 1280 x 1024 with every model shown, with software
 // OpenGL (run under scripts/with-xvfb.sh, as scripts/bench.sh does), beside the 16 ms budget of a
 // frame and against the anchor of a frame that only clears and finishes.
@@ -164,7 +164,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nRatios:\n");
   reporter.PrintRatio("element file loaded / VTK read and strip", "LoadElementFile",
-                      "VtkReadAndStrip", 0);
+                      "VtkReadAndStrip", 1.0);
   benchmark::Shutdown();
   return 0;
 }

@@ -7,7 +7,8 @@
 //   AllFormsFrame   every form this part of the program makes shown at once: progress, colour,
 //                   message box, window size, agreement, and after Accept the case forms
 //   BusyScreenFrame one step of the busy screen (its own frame and swap)
-// CPU time is the whole process's (llvmpipe draws on worker threads). Reported, not asserted.
+// CPU time is the whole process's (llvmpipe draws on worker threads). The all-forms frame is
+// checked against the 16 ms budget at the end of the run; the others are printed beside it.
 #include <benchmark/benchmark.h>
 #include <GL/glew.h>
 
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <string>
 
+#include "RatioReporter.h"
 #include "core/FileHelpers.h"
 #include "gui/BusyScreen.h"
 #include "gui/ColorForm.h"
@@ -108,4 +110,15 @@ BENCHMARK(AllFormsFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()
 BENCHMARK(BusyScreenFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::printf("\nFrames at %d x %d (processor time of the whole process):\n", kWidth, kHeight);
+  reporter.PrintProcessorTimeTarget("every form shown", "AllFormsFrame", 16);
+  reporter.PrintTimeRatio("every form shown / empty frame (real time)", "AllFormsFrame",
+                          "EmptyFrame", 0);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -6,12 +6,13 @@
 // starts: the program's run copies the two volumes' voxels once for its three stages, as it makes
 // them, and a stage itself copies nothing. Each is run several times (the short 64^3 stages more
 // often: their single runs spread most), ours and ITK's in turn, and the fastest run of each
-// counts, so that a busy machine's slow moments do not decide the ratio. Printed as time ratios
-// against the target (within 1.1 times ITK), each with the ratio of the fastest runs in processor
-// time of the whole process, which the machine's other work moves less. Beside them, the median
-// over the repetitions of ours / ITK's run of the same repetition (wall and processor time): the
-// two runs of a pair follow each other, so the machine's load, which drifts over seconds, weighs
-// on both alike, and one lucky or unlucky run cannot move the median as it moves a fastest run.
+// counts, so that a busy machine's slow moments do not decide the ratio. Printed as time ratios,
+// each with the ratio of the fastest runs in processor time of the whole process, which the
+// machine's other work moves less. Beside them, the median over the repetitions of ours / ITK's
+// run of the same repetition (wall and processor time), which carries the verdict against the
+// target (within 1.1 times ITK): the two runs of a pair follow each other, so the machine's load,
+// which drifts over seconds, weighs on both alike, and one lucky or unlucky run cannot move the
+// median as it moves a fastest run.
 // Before each run the allocator hands its free memory back to the system, as a plain ITK program
 // starts with a fresh heap: otherwise a run found warm pages or none depending on what the run
 // before it (ours or ITK's, another stage) left, and the first of each pair paid for the other's.
@@ -325,7 +326,7 @@ int main(int argc, char** argv) {
       const std::string ours = std::string("Ours/") + stage + "/" + size;
       const std::string itk = std::string("Itk/") + stage + "/" + size;
       const std::string what = std::string(stage) + " " + size + "^3 / ITK";
-      reporter.PrintTimeRatio(what.c_str(), ours.c_str(), itk.c_str(), 1.1);
+      reporter.PrintTimeRatio(what.c_str(), ours.c_str(), itk.c_str(), 0);
       const std::string options = "/iterations:1/process_time";
       reporter.PrintProcessorRatio(ours + options, itk + options);
       reporter.PrintPairedRatios(ours + options, itk + options, 1.1);

@@ -1,7 +1,7 @@
 // Triangulating 10 000 seeded random simple polygons of 50 to 500 points: the outline fill
 // (near-duplicate removal, the crossing test, Seidel's trapezoidation) against GLU's tessellator
-// alone on the same polygons, in the same run. No target is named for this ratio; it is printed so
-// that a change of either side shows.
+// alone on the same polygons, in the same run. Target: the outline fill no slower than the
+// tessellator.
 #include <benchmark/benchmark.h>
 
 #include <GL/glu.h>
@@ -107,8 +107,8 @@ int main(int argc, char** argv) {
               static_cast<long long>(AllPolygons().points));
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\nRatios (time, lower is better; no target named):\n");
-  reporter.PrintTimeRatio("outline fill / GLU tessellator", "OutlineFill", "GluTessellator", 0);
+  std::printf("\nRatios (time, lower is better):\n");
+  reporter.PrintTimeRatio("outline fill / GLU tessellator", "OutlineFill", "GluTessellator", 1.0);
   benchmark::Shutdown();
   return 0;
 }

@@ -10,21 +10,30 @@
 //                               RawSliceFrame, the same quads with the texture bound by hand
 //   Volume3DFrame/N             the same frame with the view-aligned 3D slices of N volumes (bound
 //                               once per triangle per volume when N > 1)
+//   Slices3DPerspective         the 3D slices of one 512 x 512 x 200 volume through the 3D view's
+//                               perspective, the volume centred before a camera on the +z axis;
+//                               anchor: RayCastPerspective, the ray caster's full frame of the
+//                               same volume and camera (target: the slices no slower)
 // Real time per iteration, each iteration finished with glFinish. Reported, not asserted.
 #include <GL/glew.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "RatioReporter.h"
 #include "gui/GLNesting.h"
+#include "gui/Projection.h"
 #include "phantoms/Phantoms.h"
 #include "viewer/shell/InitializeApplication.h"
 #include "viewer/shell/MainWindow.h"
 #include "viewer/shell/MainWindowProc.h"
+#include "volume/FrameBufferObject.h"
 #include "volume/GLVolumeGraphics.h"
+#include "volume/RayCastView.h"
+#include "volume/VolumeRenderer.h"
 #include "volume/VolumeTexture.h"
 
 namespace {
@@ -178,11 +187,77 @@ void Volume3DFrame(benchmark::State& state) {
   Budget(state);
 }
 
+// The camera of the perspective frames: on the +z axis, far enough for the 512 x 512 x 200 volume
+// (0.8 mm voxels) to fill most of the window.
+constexpr double kCameraDistance = 1.2 * 512 * 0.8 / 0.57735;  // tan(30 degrees)
+
+class CameraOnZ : public RayCastView {
+ public:
+  void ApplyCamera() override { glTranslated(0, 0, -kCameraDistance); }
+  bool DepthClamp() const override { return true; }
+  glm::dvec3 CameraPosition() const override { return {0, 0, kCameraDistance}; }
+  RayCastLight Light() const override { return {}; }
+  int32_t InteractionLevel() const override { return 1; }
+  std::optional<glm::dvec4> ClipPlane() const override { return std::nullopt; }
+};
+
+// One 512 x 512 x 200 volume, uploaded once, for the perspective frames.
+struct LargeSet {
+  std::shared_ptr<VolumeTexture> set;
+  std::shared_ptr<BasicVolumeTexture> volume;
+};
+LargeSet& Large() {
+  static LargeSet made = [] {
+    LargeSet large;
+    large.volume = VolumeOf(Phantom(512, 512, 200));
+    large.set = VolumeTexture::Create();
+    large.set->AddVolume(large.volume);
+    large.set->ShowVolumes();
+    return large;
+  }();
+  return made;
+}
+
+void Slices3DPerspective(benchmark::State& state) {
+  if (!Window()) return state.SkipWithError("no display: run under scripts/with-xvfb.sh");
+  LargeSet& large = Large();
+  const glm::dvec3 size = large.set->GetSize();
+  for (auto _ : state) {
+    glViewport(0, 0, kWidth, kHeight);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    SetViewportPerspective(kWidth, kHeight);
+    glLoadIdentity();
+    CameraOnZ().ApplyCamera();
+    glTranslated(-size.x / 2, -size.y / 2, -size.z / 2);
+    large.set->Draw3D(1.0, 2.0);
+    glFinish();
+  }
+  state.counters["slice_triangles"] = static_cast<double>(large.set->SliceVertices().size() / 3);
+  Budget(state);
+}
+
+void RayCastPerspective(benchmark::State& state) {
+  if (!Window()) return state.SkipWithError("no display: run under scripts/with-xvfb.sh");
+  LargeSet& large = Large();
+  TheFrameBufferObjects().Ensure("FBO_3D", VolumeRenderer::kAttachmentCount, kWidth, kHeight);
+  if (!large.volume->IsUploaded()) return state.SkipWithError("the upload failed");
+  VolumeRenderer renderer(large.set, std::make_shared<CameraOnZ>());
+  for (auto _ : state) {
+    glViewport(0, 0, kWidth, kHeight);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    renderer.Render(large.volume);
+    glFinish();
+  }
+  Budget(state);
+}
+
 BENCHMARK(VolumeUpload)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(RawTexImage3D)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(SliceFrame)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(RawSliceFrame)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Volume3DFrame)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Slices3DPerspective)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(RayCastPerspective)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -191,17 +266,21 @@ int main(int argc, char** argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nAgainst the anchors (time, lower is better):\n");
-  reporter.PrintTimeRatio("upload 512x512x200 / bare glTexImage3D", "VolumeUpload", "RawTexImage3D", 0);
+  reporter.PrintTimeRatio("upload 512x512x200 / bare glTexImage3D", "VolumeUpload", "RawTexImage3D", 1.2);
   reporter.PrintTimeRatio("slice frame, 1 volume / bare quads", "SliceFrame/1", "RawSliceFrame/1", 0);
   reporter.PrintTimeRatio("slice frame, 3 volumes / bare quads", "SliceFrame/3", "RawSliceFrame/3", 0);
   reporter.PrintTimeRatio("3D slices, 3 volumes interleaved / 1 volume", "Volume3DFrame/3",
                       "Volume3DFrame/1", 0);
+  reporter.PrintTimeRatio("3D slices 512x512x200 / ray-cast frame", "Slices3DPerspective",
+                          "RayCastPerspective", 1.0);
   std::printf("Beside the frame budget (%d x %d):\n", kWidth, kHeight);
   reporter.PrintBudget("upload 512 x 512 x 200", "VolumeUpload", 16);
   reporter.PrintBudget("slice frame, 1 volume", "SliceFrame/1", 16);
   reporter.PrintBudget("slice frame, 3 volumes", "SliceFrame/3", 16);
   reporter.PrintBudget("3D slices, 1 volume", "Volume3DFrame/1", 16);
   reporter.PrintBudget("3D slices, 3 volumes", "Volume3DFrame/3", 16);
+  reporter.PrintBudget("3D slices, 512 x 512 x 200, perspective", "Slices3DPerspective", 16);
+  reporter.PrintBudget("ray-cast frame, 512 x 512 x 200", "RayCastPerspective", 16);
   benchmark::Shutdown();
   return 0;
 }

@@ -14,7 +14,7 @@ cmake --build "$build" -j "${VEXA_JOBS:-$(nproc)}" --target "${names[@]/#/bench_
 for name in "${names[@]}"; do
   echo "== $name"
   if [ "$name" = document_frame ] || [ "$name" = volume_slices ] || [ "$name" = atlas_elements ] ||
-     [ "$name" = volume_ray_cast ] || [ "$name" = atlas_views ]; then
+     [ "$name" = volume_ray_cast ] || [ "$name" = atlas_views ] || [ "$name" = accept_to_atlas ]; then
     scripts/with-xvfb.sh "$build/bench/bench_$name" "$@"  # software OpenGL on a private display
   else
     "$build/bench/bench_$name" "$@"

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <utility>
 
@@ -926,30 +927,63 @@ bool SeidelMonotone::TriangulateSingle(int posmax, bool lhs, std::vector<std::ar
 
 }  // namespace
 
-bool OutlineCrossesItself(const std::vector<Point2f>& points) {
-  const size_t n = points.size();
-  if (n < 3) return false;
+namespace {
+// Whether edge i (points i, i + 1) and edge j > i (points j, j + 1) cross, the closing edge
+// wrapping to the first point.
+bool EdgesCross(const std::vector<Point2f>& points, size_t i, size_t j) {
   auto same = [](const Point2f& a, const Point2f& b) { return a.x == b.x && a.y == b.y; };
   auto cross = [](const Point2f& u, const Point2f& v) { return u.x * v.y - u.y * v.x; };
   auto minus = [](const Point2f& u, const Point2f& v) { return Point2f{u.x - v.x, u.y - v.y}; };
-  for (size_t i = 0; i < n; ++i) {
-    const Point2f& a = points[i];
-    const Point2f& b = points[(i + 1) % n];
-    for (size_t j = i + 1; j < n; ++j) {
-      const Point2f& c = points[j];
-      const Point2f& d = points[(j + 1) % n];
-      // edges whose boxes do not meet cannot cross
-      if (std::max(a.x, b.x) < std::min(c.x, d.x) || std::max(c.x, d.x) < std::min(a.x, b.x) ||
-          std::max(a.y, b.y) < std::min(c.y, d.y) || std::max(c.y, d.y) < std::min(a.y, b.y))
-        continue;
-      if (same(a, c) || same(a, d) || same(b, c) || same(b, d)) continue;
-      const bool s1 = cross(minus(a, c), minus(c, d)) < 0;
-      const bool s2 = cross(minus(b, c), minus(c, d)) < 0;
-      const bool s3 = cross(minus(a, b), minus(b, c)) < 0;
-      const bool s4 = cross(minus(a, b), minus(b, d)) < 0;
-      if (s1 != s2 && s3 != s4) return true;
-    }
+  const size_t n = points.size();
+  const Point2f& a = points[i];
+  const Point2f& b = points[(i + 1) % n];
+  const Point2f& c = points[j];
+  const Point2f& d = points[(j + 1) % n];
+  // edges whose boxes do not meet cannot cross
+  if (std::max(a.x, b.x) < std::min(c.x, d.x) || std::max(c.x, d.x) < std::min(a.x, b.x) ||
+      std::max(a.y, b.y) < std::min(c.y, d.y) || std::max(c.y, d.y) < std::min(a.y, b.y))
+    return false;
+  if (same(a, c) || same(a, d) || same(b, c) || same(b, d)) return false;
+  const bool s1 = cross(minus(a, c), minus(c, d)) < 0;
+  const bool s2 = cross(minus(b, c), minus(c, d)) < 0;
+  const bool s3 = cross(minus(a, b), minus(b, c)) < 0;
+  const bool s4 = cross(minus(a, b), minus(b, d)) < 0;
+  return s1 != s2 && s3 != s4;
+}
+}  // namespace
+
+bool OutlineCrossesItself(const std::vector<Point2f>& points) {
+  const size_t n = points.size();
+  if (n < 3) return false;
+  // Non-finite coordinates cannot be sorted: every pair is compared.
+  const bool finite = std::all_of(points.begin(), points.end(), [](const Point2f& p) {
+    return std::isfinite(p.x) && std::isfinite(p.y);
+  });
+  if (!finite) {
+    for (size_t i = 0; i < n; ++i)
+      for (size_t j = i + 1; j < n; ++j)
+        if (EdgesCross(points, i, j)) return true;
+    return false;
   }
+  // Only edges whose x extents meet can cross: the edges sorted by their left end, each compared
+  // with those that start before it ends, instead of every pair.
+  struct Extent {
+    float left, right;
+    uint32_t edge;
+  };
+  std::vector<Extent> edges(n);
+  for (size_t i = 0; i < n; ++i) {
+    const float x0 = points[i].x, x1 = points[(i + 1) % n].x;
+    edges[i] = {std::min(x0, x1), std::max(x0, x1), static_cast<uint32_t>(i)};
+  }
+  std::sort(edges.begin(), edges.end(),
+            [](const Extent& a, const Extent& b) { return a.left < b.left; });
+  for (size_t k = 0; k < n; ++k)
+    for (size_t m = k + 1; m < n && edges[m].left <= edges[k].right; ++m) {
+      const size_t i = std::min(edges[k].edge, edges[m].edge);
+      const size_t j = std::max(edges[k].edge, edges[m].edge);
+      if (EdgesCross(points, i, j)) return true;
+    }
   return false;
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace {
 constexpr float kLargest = std::numeric_limits<float>::max();
@@ -21,7 +23,84 @@ void ScanRange(int32_t count, float lo, float hi, int32_t& start, int32_t& end) 
 float Midpoint(float lo, float hi) {
   return static_cast<float>((static_cast<double>(lo) + hi) / 2);
 }
+
+using VoxelRange = std::pair<int32_t, int32_t>;  // [first, end)
+
+// The voxel ranges the leaves along one axis scan, in order: the same halvings of lo..hi as the
+// build makes, depth times.
+void AxisLeafRanges(int32_t count, float lo, float hi, int32_t depth, std::vector<VoxelRange>& out) {
+  if (depth <= 0) {
+    VoxelRange range;
+    ScanRange(count, lo, hi, range.first, range.second);
+    out.push_back(range);
+    return;
+  }
+  const float mid = Midpoint(lo, hi);
+  AxisLeafRanges(count, lo, mid, depth - 1, out);
+  AxisLeafRanges(count, mid, hi, depth - 1, out);
+}
 }  // namespace
+
+struct VolumeBlockNode::LeafExtremes {
+  std::vector<VoxelRange> xs, ys, zs;
+  std::vector<float> minimum, maximum;  // at (iz * ys.size() + iy) * xs.size() + ix
+
+  std::size_t Index(int32_t ix, int32_t iy, int32_t iz) const {
+    return (static_cast<std::size_t>(iz) * ys.size() + static_cast<std::size_t>(iy)) * xs.size() +
+           static_cast<std::size_t>(ix);
+  }
+
+  // Min and max are separable: each row's leaf ranges first, then the rows of each leaf's y
+  // range, then the slices of its z range. The grid is read once, in order, where each leaf
+  // scanning its own box (one voxel wider on every side) would read most voxels twice or more.
+  LeafExtremes(const VoxelGrid& grid, int32_t max_x, int32_t max_y, int32_t max_z) {
+    AxisLeafRanges(grid.width, 0, 1, max_x, xs);
+    AxisLeafRanges(grid.height, 0, 1, max_y, ys);
+    AxisLeafRanges(grid.depth, 0, 1, max_z, zs);
+    const std::size_t nx = xs.size(), ny = ys.size();
+    const std::size_t width = static_cast<std::size_t>(grid.width);
+    const std::size_t height = static_cast<std::size_t>(grid.height);
+    // Per slice: each row's extremes over each x range, then each (y range, x range).
+    std::vector<float> row_min(height * nx), row_max(height * nx);
+    std::vector<float> plane_min(static_cast<std::size_t>(grid.depth) * ny * nx);
+    std::vector<float> plane_max(plane_min.size());
+    for (std::size_t z = 0; z < static_cast<std::size_t>(grid.depth); ++z) {
+      for (std::size_t y = 0; y < height; ++y) {
+        const float* row = grid.voxels + (z * height + y) * width;
+        for (std::size_t ix = 0; ix < nx; ++ix) {
+          float lowest = kLargest, highest = -kLargest;
+          for (int32_t x = xs[ix].first; x < xs[ix].second; ++x) {
+            lowest = std::min(lowest, row[x]);
+            highest = std::max(highest, row[x]);
+          }
+          row_min[y * nx + ix] = lowest;
+          row_max[y * nx + ix] = highest;
+        }
+      }
+      for (std::size_t iy = 0; iy < ny; ++iy) {
+        float* lowest = &plane_min[(z * ny + iy) * nx];
+        float* highest = &plane_max[(z * ny + iy) * nx];
+        std::fill(lowest, lowest + nx, kLargest);
+        std::fill(highest, highest + nx, -kLargest);
+        for (int32_t y = ys[iy].first; y < ys[iy].second; ++y)
+          for (std::size_t ix = 0; ix < nx; ++ix) {
+            lowest[ix] = std::min(lowest[ix], row_min[static_cast<std::size_t>(y) * nx + ix]);
+            highest[ix] = std::max(highest[ix], row_max[static_cast<std::size_t>(y) * nx + ix]);
+          }
+      }
+    }
+    minimum.assign(zs.size() * ny * nx, kLargest);
+    maximum.assign(minimum.size(), -kLargest);
+    for (std::size_t iz = 0; iz < zs.size(); ++iz)
+      for (int32_t z = zs[iz].first; z < zs[iz].second; ++z)
+        for (std::size_t i = 0; i < ny * nx; ++i) {
+          const std::size_t at = iz * ny * nx + i;
+          const std::size_t from = static_cast<std::size_t>(z) * ny * nx + i;
+          minimum[at] = std::min(minimum[at], plane_min[from]);
+          maximum[at] = std::max(maximum[at], plane_max[from]);
+        }
+  }
+};
 
 int32_t BlockTreeDepth(int32_t count, int32_t leaf_width) {
   int32_t quotient = count / leaf_width;
@@ -35,12 +114,25 @@ int32_t BlockTreeDepth(int32_t count, int32_t leaf_width) {
 
 void VolumeBlockNode::BuildRoot(const VoxelGrid& grid, int32_t max_x, int32_t max_y,
                                 int32_t max_z) {
-  Build(grid, max_x, max_y, max_z, 0, 1, 0, 1, 0, 1, 0, 0, 0);
+  if (grid.voxels == nullptr || grid.width <= 0 || grid.height <= 0 || grid.depth <= 0)
+    return Build(grid, max_x, max_y, max_z, 0, 1, 0, 1, 0, 1, 0, 0, 0);
+  max_x = std::max(max_x, 1);
+  max_y = std::max(max_y, 1);
+  max_z = std::max(max_z, 1);
+  const LeafExtremes leaves(grid, max_x, max_y, max_z);
+  BuildNode(grid, max_x, max_y, max_z, 0, 1, 0, 1, 0, 1, 0, 0, 0, &leaves, 0, 0, 0);
 }
 
 void VolumeBlockNode::Build(const VoxelGrid& grid, int32_t max_x, int32_t max_y, int32_t max_z,
                             float x0, float x1, float y0, float y1, float z0, float z1, int32_t ux,
                             int32_t uy, int32_t uz) {
+  BuildNode(grid, max_x, max_y, max_z, x0, x1, y0, y1, z0, z1, ux, uy, uz, nullptr, 0, 0, 0);
+}
+
+void VolumeBlockNode::BuildNode(const VoxelGrid& grid, int32_t max_x, int32_t max_y,
+                                int32_t max_z, float x0, float x1, float y0, float y1, float z0,
+                                float z1, int32_t ux, int32_t uy, int32_t uz,
+                                const LeafExtremes* leaves, int32_t ix, int32_t iy, int32_t iz) {
   const float xs[2] = {x0, x1}, ys[2] = {y0, y1}, zs[2] = {z0, z1};
   for (int c = 0; c < 8; ++c) {
     corners_[c][0] = xs[c & 1];
@@ -55,7 +147,10 @@ void VolumeBlockNode::Build(const VoxelGrid& grid, int32_t max_x, int32_t max_y,
   leaf_ = ux == max_x && uy == max_y && uz == max_z;
   split_axes_ = pruned_mask_ = pruned_in_window_ = 0;
   if (leaf_) {
-    ScanVoxels(grid);
+    if (leaves == nullptr) return ScanVoxels(grid);
+    const std::size_t at = leaves->Index(ix, iy, iz);
+    minimum_ = leaves->minimum[at];
+    maximum_ = leaves->maximum[at];
     return;
   }
 
@@ -80,9 +175,12 @@ void VolumeBlockNode::Build(const VoxelGrid& grid, int32_t max_x, int32_t max_y,
       for (int x = 0; x < hx.count; ++x) {
         std::unique_ptr<VolumeBlockNode>& child = children_[4 * z + 2 * y + x];
         if (!child) child = std::make_unique<VolumeBlockNode>();
-        child->Build(grid, max_x, max_y, max_z, hx.bounds[x][0], hx.bounds[x][1], hy.bounds[y][0],
-                     hy.bounds[y][1], hz.bounds[z][0], hz.bounds[z][1], hx.next_depth,
-                     hy.next_depth, hz.next_depth);
+        // A split axis doubles the leaf position and adds the half taken.
+        child->BuildNode(grid, max_x, max_y, max_z, hx.bounds[x][0], hx.bounds[x][1],
+                         hy.bounds[y][0], hy.bounds[y][1], hz.bounds[z][0], hz.bounds[z][1],
+                         hx.next_depth, hy.next_depth, hz.next_depth, leaves,
+                         hx.count == 2 ? 2 * ix + x : ix, hy.count == 2 ? 2 * iy + y : iy,
+                         hz.count == 2 ? 2 * iz + z : iz);
       }
     }
   }

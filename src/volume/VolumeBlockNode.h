@@ -46,7 +46,8 @@ class VolumeBlockNode {
   // as 1). Leaves scan their voxels with a one-voxel margin on each side.
   void Build(const VoxelGrid& grid, int32_t max_x, int32_t max_y, int32_t max_z, float x0, float x1,
              float y0, float y1, float z0, float z1, int32_t ux, int32_t uy, int32_t uz);
-  // Builds the root over the whole grid (box 0..1, depths 0).
+  // Builds the root over the whole grid (box 0..1, depths 0). The leaves' values come from one
+  // pass over the grid, the same values their own scans would find.
   void BuildRoot(const VoxelGrid& grid, int32_t max_x, int32_t max_y, int32_t max_z);
   // Marks blocks whose values miss [lower, upper] as empty and inner nodes whose children can be
   // drawn as one box as covered, at most budget levels down.
@@ -70,6 +71,12 @@ class VolumeBlockNode {
   bool IsPruned(int index) const { return (pruned_mask_ >> index & 1) != 0; }
 
  private:
+  struct LeafExtremes;  // every leaf's smallest and largest value, by leaf position
+  // Build, taking a leaf's values from leaves (when not null) at leaf position (ix, iy, iz)
+  // instead of scanning the grid.
+  void BuildNode(const VoxelGrid& grid, int32_t max_x, int32_t max_y, int32_t max_z, float x0,
+                 float x1, float y0, float y1, float z0, float z1, int32_t ux, int32_t uy,
+                 int32_t uz, const LeafExtremes* leaves, int32_t ix, int32_t iy, int32_t iz);
   void ScanVoxels(const VoxelGrid& grid);
   // The box of child slot index, from this node's box and the axes it splits.
   void SlotCorners(int index, BlockCorners& corners) const;

@@ -173,3 +173,76 @@ TEST(PolygonTriangulation, CombOfManyReflexCornersIsTiledExactly) {
   EXPECT_EQ(fill[0].vertices.size(), 3u * (comb.size() - 2));
   EXPECT_NEAR(FillArea(fill), area, 1e-9 * area);
 }
+
+namespace {
+// Every pair compared, as the fill first did: the answers the sorted searches must give.
+std::vector<Point2f> NearDuplicatesDroppedPairByPair(const std::vector<Point2f>& points) {
+  const float epsilon = 1.1920929e-07f;
+  std::vector<Point2f> kept;
+  for (const Point2f& p : points) {
+    bool near = false;
+    for (const Point2f& q : kept) {
+      const float dx = p.x - q.x, dy = p.y - q.y;
+      if (std::fabs(dx) < epsilon && std::fabs(dy) < epsilon && std::sqrt(dx * dx + dy * dy) < epsilon)
+        near = true;
+    }
+    if (!near) kept.push_back(p);
+  }
+  return kept;
+}
+
+bool CrossesPairByPair(const std::vector<Point2f>& p) {
+  const size_t n = p.size();
+  auto cross = [](float ux, float uy, float vx, float vy) { return ux * vy - uy * vx; };
+  for (size_t i = 0; i < n; ++i)
+    for (size_t j = i + 1; j < n; ++j) {
+      const Point2f a = p[i], b = p[(i + 1) % n], c = p[j], d = p[(j + 1) % n];
+      if (std::max(a.x, b.x) < std::min(c.x, d.x) || std::max(c.x, d.x) < std::min(a.x, b.x) ||
+          std::max(a.y, b.y) < std::min(c.y, d.y) || std::max(c.y, d.y) < std::min(a.y, b.y))
+        continue;
+      auto same = [](Point2f u, Point2f v) { return u.x == v.x && u.y == v.y; };
+      if (same(a, c) || same(a, d) || same(b, c) || same(b, d)) continue;
+      const bool s1 = cross(a.x - c.x, a.y - c.y, c.x - d.x, c.y - d.y) < 0;
+      const bool s2 = cross(b.x - c.x, b.y - c.y, c.x - d.x, c.y - d.y) < 0;
+      const bool s3 = cross(a.x - b.x, a.y - b.y, b.x - c.x, b.y - c.y) < 0;
+      const bool s4 = cross(a.x - b.x, a.y - b.y, b.x - d.x, b.y - d.y) < 0;
+      if (s1 != s2 && s3 != s4) return true;
+    }
+  return false;
+}
+
+bool SamePoints(const std::vector<Point2f>& a, const std::vector<Point2f>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (!(a[i].x == b[i].x && a[i].y == b[i].y) && !(std::isnan(a[i].x) && std::isnan(b[i].x)))
+      return false;
+  return true;
+}
+}  // namespace
+
+TEST(PolygonTriangulation, SortedSearchesAnswerAsComparingEveryPair) {
+  // Random simple outlines, the same with a point moved onto another edge (crossing), with near
+  // copies of points (dropped), with a vertical run of equal x, and with a NaN and an infinity.
+  std::mt19937 random(4711);
+  std::vector<std::vector<Point2f>> outlines;
+  for (int i = 0; i < 60; ++i) {
+    std::vector<Point2f> outline;
+    for (const auto& p : atlasgen::RandomSimplePolygon(random, 20 + i * 5)) outline.push_back({p[0], p[1]});
+    outlines.push_back(outline);
+    std::vector<Point2f> crossing = outline;
+    std::swap(crossing[1], crossing[crossing.size() / 2]);
+    outlines.push_back(crossing);
+    std::vector<Point2f> near = outline;
+    near.insert(near.begin() + 3, {near[7].x + 5e-8f, near[7].y - 5e-8f});
+    near.push_back({near[0].x, near[0].y + 1e-7f});
+    outlines.push_back(near);
+  }
+  outlines.push_back({{0, 0}, {0, 1}, {0, 2}, {1, 2}, {0, 1.5f}, {-1, 1}});
+  outlines.push_back({{0, 0}, {2, 0}, {std::nanf(""), 1}, {2, 2}, {0, 2}});
+  outlines.push_back({{0, 0}, {INFINITY, 0}, {2, 2}, {0, 2}, {0, 0}});
+  for (size_t k = 0; k < outlines.size(); ++k) {
+    EXPECT_EQ(OutlineCrossesItself(outlines[k]), CrossesPairByPair(outlines[k])) << "outline " << k;
+    EXPECT_TRUE(SamePoints(RemoveNearDuplicates(outlines[k]), NearDuplicatesDroppedPairByPair(outlines[k])))
+        << "outline " << k;
+  }
+}

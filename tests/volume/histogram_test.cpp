@@ -106,3 +106,32 @@ TEST(HistogramBuildOver, AValueFallsInTheBinOfItsTransferTableEntry) {
     EXPECT_EQ(bin, static_cast<long>(std::clamp(entry, 0.0, 4095.0))) << v * 255;
   }
 }
+
+TEST(HistogramBuildOver, CountsEveryValueAsTheTableEntryFormulaDoes) {
+  // Many values (enough to be counted in pieces on several threads), runs of one value, values
+  // beyond the span, NaN, and two channels: every bin holds exactly the values that
+  // floor((v - lo) / (hi - lo) * n), held to 0..n - 1, sends there.
+  std::vector<float> values;
+  for (int i = 0; i < 2300000; ++i) values.push_back(std::sin(i * 0.37f) * 3.0f + 0.5f);
+  values.insert(values.end(), 333, 0.25f);
+  values.insert(values.end(), {-10.0f, 10.0f, std::nanf(""), 2.0f, -1.0f, 0.0f});
+  const float lo = -1.0f, hi = 2.0f;
+  for (const int32_t channels : {1, 2}) {
+    for (const int32_t bins : {1, 7, 4096}) {
+      std::vector<std::vector<double>> expected(channels, std::vector<double>(bins, 0.0));
+      for (std::size_t i = 0; i < values.size(); ++i) {
+        const double entry = std::floor(static_cast<double>((values[i] - lo) / (hi - lo)) * bins);
+        const double held = entry > 0 ? std::min(entry, bins - 1.0) : 0.0;  // NaN to 0 too
+        expected[i % channels][static_cast<std::size_t>(held)] += 1;
+      }
+      Histogram histogram;
+      histogram.BuildOver(lo, hi, bins, values.data(), values.size(), channels, false);
+      for (int32_t k = 0; k < channels; ++k) {
+        const double largest = *std::max_element(expected[k].begin(), expected[k].end());
+        for (int32_t b = 0; b < bins; ++b)
+          ASSERT_FLOAT_EQ(histogram.Rows()[k][b], static_cast<float>(expected[k][b] / largest))
+              << channels << " channels, " << bins << " bins, bin " << b;
+      }
+    }
+  }
+}

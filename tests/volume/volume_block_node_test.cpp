@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "fake_volume_graphics.h"
@@ -161,5 +162,38 @@ TEST(BlockTree, LeafScanStartsAtZeroAndEndsAtTheLastVoxel) {
   EXPECT_EQ(root.Child(0)->Maximum(), 8.0f);  // one voxel of margin past the half
   EXPECT_EQ(root.Child(1)->Minimum(), 7.0f);
   EXPECT_EQ(root.Child(1)->Maximum(), 15.0f);
+}
+
+// Every node of a and b alike: box, extremes, leaf flag, pruned slots and children.
+void ExpectSameTree(const VolumeBlockNode& a, const VolumeBlockNode& b, const std::string& where) {
+  ASSERT_EQ(a.IsLeaf(), b.IsLeaf()) << where;
+  ASSERT_EQ(a.Minimum(), b.Minimum()) << where;
+  ASSERT_EQ(a.Maximum(), b.Maximum()) << where;
+  for (int c = 0; c < 8; ++c)
+    for (int axis = 0; axis < 3; ++axis) ASSERT_EQ(a.Corners()[c][axis], b.Corners()[c][axis]) << where;
+  for (int i = 0; i < 8; ++i) {
+    ASSERT_EQ(a.IsPruned(i), b.IsPruned(i)) << where << "/" << i;
+    ASSERT_EQ(a.Child(i) == nullptr, b.Child(i) == nullptr) << where << "/" << i;
+    if (a.Child(i) != nullptr) ExpectSameTree(*a.Child(i), *b.Child(i), where + "/" + std::to_string(i));
+  }
+}
+
+TEST(BlockTree, RootBuiltInOnePassEqualsEveryLeafScanningItsOwnBox) {
+  // Sizes that halve evenly and sizes that do not (leaf boxes off the voxel grid, an axis
+  // narrower than a leaf), a noisy grid with a NaN, and a smooth one with pruned blocks.
+  phantoms::PhantomVolume noise = phantoms::Noise(37, 20, 11, 7);
+  noise.voxels[5 + (3 + 4 * 20) * 37] = std::numeric_limits<float>::quiet_NaN();
+  const phantoms::PhantomVolume grids[] = {phantoms::SmoothSphere(64, 48, 40), noise,
+                                           phantoms::Ramp(5, 9, 3), phantoms::Constant(8, 8, 4, 2.5f)};
+  for (const auto& grid : grids) {
+    const int32_t mx = BlockTreeDepth(grid.width, 8), my = BlockTreeDepth(grid.height, 8),
+                  mz = BlockTreeDepth(grid.depth, 4);
+    VolumeBlockNode one_pass, scanned;
+    one_pass.BuildRoot(GridOf(grid), mx, my, mz);
+    scanned.Build(GridOf(grid), mx, my, mz, 0, 1, 0, 1, 0, 1, 0, 0, 0);
+    ExpectSameTree(one_pass, scanned,
+                   std::to_string(grid.width) + "x" + std::to_string(grid.height) + "x" +
+                       std::to_string(grid.depth));
+  }
 }
 }  // namespace
