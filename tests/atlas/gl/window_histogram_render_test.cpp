@@ -15,6 +15,7 @@
 #include "gui/ScopedMonoFonts.h"
 #include "support/CtBlocks.h"
 #include "support/GLTestFixture.h"
+#include "support/VolumeProgramsFixture.h"
 #include "volume/GLVolumeGraphics.h"
 #include "volume/SeriesSet.h"
 #include "volume/ShaderManager.h"
@@ -71,14 +72,11 @@ TEST_F(WindowHistogramRenderTest, TheWindowWithFewerThanTwoPointsThePolylineWith
 
 // The editor over the tiny CT (-1024, 1000 and 3071 HU), uploaded with programs so that its
 // transfer table is built. Only the middle block's bin shows: the histogram clears its end bins.
-class CtEditorRenderTest : public GLTestFixture {
+class CtEditorRenderTest : public VolumeProgramsFixture {
  protected:
   void SetUp() override {
-    GLTestFixture::SetUp();
-    InstallVolumeGraphics(&TheGLVolumeGraphics());
-    TheShaderList() = std::make_shared<ShaderManager>();
-    ASSERT_TRUE(TheShaderList()->LoadProgramDefinitions());
-    ASSERT_TRUE(ShaderManager::CompileAll(TheShaderList()));
+    VolumeProgramsFixture::SetUp();
+    if (HasFatalFailure()) return;
     BasicVolumeTexture::ShaderSlots().clear();
     series_ = std::make_shared<SeriesSet>();
     ASSERT_TRUE(series_->SetImageData("ct", *CtBlocks()));

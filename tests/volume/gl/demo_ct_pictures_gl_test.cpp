@@ -14,6 +14,7 @@
 
 #include "dicom_samples/SyntheticDicom.h"
 #include "support/GLTestFixture.h"
+#include "support/VolumeProgramsFixture.h"
 #include "support/ScopedBaseFolder.h"
 #include "support/TempFolder.h"
 #include "volume/FrameBufferObject.h"
@@ -40,14 +41,11 @@ class HeadOnView : public RayCastView {
   static constexpr double kDistance = 200.0;
 };
 
-class DemoCtPicturesTest : public GLTestFixture {
+class DemoCtPicturesTest : public VolumeProgramsFixture {
  protected:
   void SetUp() override {
-    GLTestFixture::SetUp();
-    InstallVolumeGraphics(&TheGLVolumeGraphics());
-    TheShaderList() = std::make_shared<ShaderManager>();
-    ASSERT_TRUE(TheShaderList()->LoadProgramDefinitions());
-    ASSERT_TRUE(ShaderManager::CompileAll(TheShaderList()));
+    VolumeProgramsFixture::SetUp();
+    if (HasFatalFailure()) return;
     BasicVolumeTexture::ShaderSlots().clear();
     const std::string scans = folder_ / "Viewer/Scans/Samples/ct";
     ASSERT_TRUE(WriteCtLikeSeries(scans, "1.2.826.0.1.3680043.9.7002.1", kUid, kSlices, kSize));

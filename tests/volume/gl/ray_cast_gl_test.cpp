@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/GLTestFixture.h"
+#include "support/VolumeProgramsFixture.h"
 #include "volume/FrameBufferObject.h"
 #include "volume/GLVolumeGraphics.h"
 #include "volume/ShaderManager.h"
@@ -76,14 +77,11 @@ std::shared_ptr<BasicVolumeTexture> RadialSphere() {
   return volume;
 }
 
-class RayCastGLTest : public GLTestFixture {
+class RayCastGLTest : public VolumeProgramsFixture {
  protected:
   void SetUp() override {
-    GLTestFixture::SetUp();
-    InstallVolumeGraphics(&TheGLVolumeGraphics());
-    TheShaderList() = std::make_shared<ShaderManager>();
-    ASSERT_TRUE(TheShaderList()->LoadProgramDefinitions());
-    ASSERT_TRUE(ShaderManager::CompileAll(TheShaderList()));
+    VolumeProgramsFixture::SetUp();
+    if (HasFatalFailure()) return;
     fbo_ =
         TheFrameBufferObjects().Ensure("FBO_3D", VolumeRenderer::kAttachmentCount, kWidth, kHeight);
     ASSERT_TRUE(fbo_ && fbo_->complete);

@@ -20,6 +20,7 @@
 #include "gui/GLNesting.h"
 #include "support/CtBlocks.h"
 #include "support/GLTestFixture.h"
+#include "support/VolumeProgramsFixture.h"
 #include "volume/FrameBufferObject.h"
 #include "volume/GLVolumeGraphics.h"
 #include "volume/SeriesSet.h"
@@ -29,14 +30,11 @@
 
 namespace {
 
-class SeriesWindowGLTest : public GLTestFixture {
+class SeriesWindowGLTest : public VolumeProgramsFixture {
  protected:
   void SetUp() override {
-    GLTestFixture::SetUp();
-    InstallVolumeGraphics(&TheGLVolumeGraphics());
-    TheShaderList() = std::make_shared<ShaderManager>();
-    ASSERT_TRUE(TheShaderList()->LoadProgramDefinitions());
-    ASSERT_TRUE(ShaderManager::CompileAll(TheShaderList()));
+    VolumeProgramsFixture::SetUp();
+    if (HasFatalFailure()) return;
     BasicVolumeTexture::ShaderSlots().clear();
   }
   void TearDown() override {
