@@ -713,8 +713,15 @@ TEST(Program, WhatANewUserMeetsFirst) {
   Click(window, kYesX, kYesY);
   ASSERT_TRUE(program.WaitForLog("User Selected To Go Home")) << program.Log();
   MoveTo(window, kRestX, kRestY);
+  // The form's navy face, not merely lit pixels: the demo chest's greys light most of that box too.
   const auto form_up = [](const WindowPixels& p) {
-    return CountLitPixels(p, kCaseStartLeft, kCaseStartTop, kCaseStartRight, kCaseStartBottom) > 100000;
+    int navy = 0;
+    for (int y = kCaseStartTop; y < kCaseStartBottom; ++y)
+      for (int x = kCaseStartLeft; x < kCaseStartRight; ++x) {
+        const uint32_t rgb = p.rgb[static_cast<size_t>(y) * p.width + x];
+        navy += static_cast<int>(rgb & 255) > static_cast<int>((rgb >> 16) & 255) + 12;
+      }
+    return navy > 100000;
   };
   const WindowPixels home = WaitForPixels(window, form_up);
   SaveWindowPixels(home, "Program.CaseStart.1.Form.png");
@@ -745,8 +752,8 @@ TEST(Program, WhatANewUserMeetsFirst) {
   const WindowPixels results = WaitForPixels(window, [&](const WindowPixels& p) { return DifferentPixels(p, opened) > 20000; });
   SaveWindowPixels(results, "Program.TextViewer.0.Results.png");
   Click(window, kFirstPartialMatchX, kFirstPartialMatchY);
-  ASSERT_TRUE(program.WaitForLog("Navigate To URL (UID=1001)")) << program.Log();
-  ASSERT_TRUE(program.WaitForLog("Text Request Unanswered (UID=1001)")) << program.Log();
+  ASSERT_TRUE(program.WaitForLog("Navigate To URL (UID=5000001)")) << program.Log();
+  ASSERT_TRUE(program.WaitForLog("Text Request Unanswered (UID=5000001)")) << program.Log();
   MoveTo(window, kRestX, kRestY + 1);
   std::this_thread::sleep_for(std::chrono::seconds(1));
   SaveWindowPixels(ReadWindowPixels(window), "Program.TextViewer.1.ServerDidNotAnswer.png");
