@@ -19,8 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (manifest.accepted) {
     for (const ManifestEntry& entry : manifest.entries)
       if (entry.sha256.size() != 64 || entry.path.empty()) __builtin_trap();
-    if (VerifyManifest(SignedManifestText(ManifestBody(manifest.entries), private_key), public_key).entries.size() !=
-        manifest.entries.size())
+    const VerifiedManifest again =
+        VerifyManifest(SignedManifestText(ManifestBody(manifest.version, manifest.entries), private_key), public_key);
+    if (again.entries.size() != manifest.entries.size() || again.version != manifest.version)
       __builtin_trap();  // what was read writes and reads back the same
   }
   return 0;
