@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "ProgramWindow.h"
 #include "RatioReporter.h"
 #include "atlas/BodyArea.h"
 #include "atlas/DataDazo.h"
@@ -151,14 +152,7 @@ size_t ReadAndInflate(const fs::path& path) {
 GLDocument* Program() {
   static GLDocument* const document = []() -> GLDocument* {
     if (!Demo().made) return nullptr;
-    if (!GL::CreateGLWindow("Tarvello Vexa", kWidth, kHeight, 32, MainWindowProc)) return nullptr;
-    if (!SetUpFonts([](const std::string& text, const std::string&) { std::fprintf(stderr, "%s\n", text.c_str()); }))
-      return nullptr;
-    auto* made = new GLDocument;  // lives until the process ends, as in the program
-    TheWindowState().MainDocument = made;
-    TheWindowState().DocumentRoot = made;
-    made->CreateForms();
-    return made;
+    return OpenProgramWindow(kWidth, kHeight);
   }();
   return document;
 }

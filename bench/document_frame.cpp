@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <string>
 
+#include "ProgramWindow.h"
 #include "RatioReporter.h"
 #include "core/FileHelpers.h"
 #include "gui/BusyScreen.h"
@@ -45,14 +46,7 @@ GLDocument* Program() {
     std::filesystem::create_directories(base);
     std::filesystem::current_path(base);
     GetWorkingDirectory();
-    if (!GL::CreateGLWindow("Tarvello Vexa", kWidth, kHeight, 32, MainWindowProc)) return nullptr;
-    if (!SetUpFonts([](const std::string& text, const std::string&) { std::fprintf(stderr, "%s\n", text.c_str()); }))
-      return nullptr;
-    auto* made = new GLDocument;  // lives until the process ends, as in the program
-    TheWindowState().MainDocument = made;
-    TheWindowState().DocumentRoot = made;
-    made->CreateForms();
-    return made;
+    return OpenProgramWindow(kWidth, kHeight);
   }();
   return document;
 }
