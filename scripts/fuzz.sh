@@ -6,6 +6,8 @@
 # VEXA_JOBS limits the parallel build jobs (default: every processor).
 # Each target starts from its seeds in tests/fuzz/seeds/<target>/ and keeps what it finds in
 # build-fuzz/corpus/<target>/; a crashing input is saved as fuzz-out/<target>-crash-... .
+# VEXA_FUZZ_SEED fixes the fuzzer's random seed (default 0: a new seed each run), so that a short
+# run repeats what a longer run with the same seed and an empty corpus already went through.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-300}
@@ -32,7 +34,7 @@ for target in "${targets[@]}"; do
   # A damaged length field must never turn into a large allocation: 64 MB is far above any
   # honest need of inputs this short.
   log="$build/$target.log"
-  if ! "$build/tests/fuzz/$target" "$corpus" "tests/fuzz/seeds/$target" -max_total_time="$seconds" -max_len=8192 \
+  if ! "$build/tests/fuzz/$target" "$corpus" "tests/fuzz/seeds/$target" -max_total_time="$seconds" -seed="${VEXA_FUZZ_SEED:-0}" -max_len=8192 \
       -malloc_limit_mb=64 -rss_limit_mb=1024 -timeout=10 -artifact_prefix="fuzz-out/$target-" \
       -print_final_stats=1 >"$log" 2>&1; then
     tail -n 60 "$log" >&2

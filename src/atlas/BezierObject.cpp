@@ -137,7 +137,8 @@ void BezierObject::ComputeBounds(int32_t slice_start, double slice_thickness) {
   }
   Center[0] = (MaxX + MinX) / 2;
   Center[1] = (MinY + MaxY) / 2;
-  Center[2] = static_cast<float>(Slice - slice_start) * static_cast<float>(slice_thickness);
+  // In double: a slice number read from a damaged file may sit at the int32 limits.
+  Center[2] = static_cast<float>((static_cast<double>(Slice) - slice_start) * slice_thickness);
   CountOutlineChange();
 }
 

@@ -352,7 +352,7 @@ int32_t BodyArea::SliceNumberAt(double depth) {
 }
 
 void BodyArea::GoToSlice(int32_t slice) {
-  const double z = (slice - SliceStart) * SliceThickness + SliceThickness / 2;
+  const double z = (static_cast<double>(slice) - SliceStart) * SliceThickness + SliceThickness / 2;
   Cursor[2] = (Placement(PlacementMatrix) * glm::dvec4(Cursor[0], Cursor[1], z, 1)).z;
 }
 

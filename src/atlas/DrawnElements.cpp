@@ -34,7 +34,7 @@ void PlaceOnSlice(BezierObject& element, SliceRecord& record, const BodyArea& ar
   element.Depth = static_cast<float>(record.SliceNumber) * area.SliceThickness;
   element.RelativeDepth = element.Depth / area.ScaleZ;
   element.Center[2] =
-      static_cast<float>(element.Slice - area.SliceStart) * static_cast<float>(area.SliceThickness);
+      static_cast<float>((static_cast<double>(element.Slice) - area.SliceStart) * area.SliceThickness);
   element.State = &record.DrawnAreaState;
   element.Layer = 999;
   record.DrawnAreaState.Layer = 999;
