@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
 #include <vtkCellArray.h>
 #include <vtkCleanPolyData.h>
@@ -15,7 +16,6 @@
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
 #include <vtkPolyDataNormals.h>
-#include <vtkPolyDataReader.h>
 #include <vtkStripper.h>
 #include <vtkTriangleFilter.h>
 #include <glm/common.hpp>
@@ -23,6 +23,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "atlas/BoxWindowRect.h"
+#include "atlas/LegacyPolyDataReader.h"
 #include "atlas/PlaneSection.h"
 #include "atlas/StripIndices.h"
 #include "atlas/TrianglePieces.h"
@@ -184,11 +185,9 @@ ComplexObject::ComplexObject()
 
 ComplexObject::ComplexObject(const char* model_text, size_t length) : ComplexObject() {
   ScopedLock hold(lock_);
-  auto reader = vtkSmartPointer<vtkPolyDataReader>::New();
-  reader->ReadFromInputStringOn();
-  reader->SetBinaryInputString(model_text, static_cast<int>(length));
-  reader->Update();
-  SetPolyData(reader->GetOutput(), false);
+  auto mesh = vtkSmartPointer<vtkPolyData>::New();
+  std::string refusal;
+  if (ReadLegacyPolyData(model_text, length, mesh, refusal)) SetPolyData(mesh, false);
 }
 
 ComplexObject::~ComplexObject() {

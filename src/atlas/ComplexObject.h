@@ -31,7 +31,7 @@ class vtkPolyData;
 class ComplexObject : public RenderObject {
  public:
   ComplexObject();
-  // Reads a mesh in VTK's legacy text format from memory.
+  // Reads a mesh in VTK's legacy text format from memory; stays empty when the text is damaged.
   ComplexObject(const char* model_text, size_t length);
   ~ComplexObject() override;
 

@@ -5,9 +5,13 @@
 #include <istream>
 #include <iterator>
 
+#include <vtkPolyData.h>
+#include <vtkSmartPointer.h>
+
 #include "atlas/AvoidanceStructures.h"
 #include "atlas/BezierObject.h"
 #include "atlas/LayerBound.h"
+#include "atlas/LegacyPolyDataReader.h"
 #include "atlas/MemoryStream.h"
 #include "atlas/ObjectStateRegistry.h"
 #include "atlas/PolyLineTube.h"
@@ -83,8 +87,12 @@ std::vector<std::vector<glm::dvec3>> StepCentres(
 
 }  // namespace
 
-std::shared_ptr<ComplexObject> ReadModel(const char* text, size_t length) {
-  return std::make_shared<ComplexObject>(text, length);
+std::shared_ptr<ComplexObject> ReadModel(const char* text, size_t length, std::string& refusal) {
+  auto mesh = vtkSmartPointer<vtkPolyData>::New();
+  if (!ReadLegacyPolyData(text, length, mesh, refusal)) return nullptr;
+  auto model = std::make_shared<ComplexObject>();
+  model->SetPolyData(mesh, false);
+  return model;
 }
 
 bool ElementsPresent() { return elementsPresent; }
@@ -100,6 +108,7 @@ bool LoadElements(const std::string& path) {
   const int32_t count = Int32At(records, 0);
   // Check every record against the bytes left before anything is attached.
   struct Record {
+    int32_t index;
     int32_t uid;
     size_t offset;
     size_t length;
@@ -122,7 +131,7 @@ bool LoadElements(const std::string& path) {
           UIntToString(static_cast<uint32_t>(left - 8)) + " left");
       return false;
     }
-    found.push_back({uid, offset, static_cast<size_t>(length)});
+    found.push_back({i, uid, offset, static_cast<size_t>(length)});
     offset += static_cast<size_t>(length);
   }
   elementsPresent = count != 0;
@@ -130,8 +139,15 @@ bool LoadElements(const std::string& path) {
   busy.SetStatus(count + 2, "Aggregating Models...", "  Element::LoadElements");
   for (const Record& record : found) {
     busy.Pump();
+    std::string refusal;
     std::shared_ptr<ComplexObject> model =
-        ReadModel(reinterpret_cast<const char*>(records.data() + record.offset), record.length);
+        ReadModel(reinterpret_cast<const char*>(records.data() + record.offset), record.length, refusal);
+    // A damaged model is left out: the structure keeps its outlines rather than showing nothing.
+    if (model == nullptr) {
+      Log(path + ": element record " + IntToString(record.index) + " (UID " + IntToString(record.uid) +
+          ") model refused: " + refusal);
+      continue;
+    }
     ObjectStateRegistry::GetOrCreate(record.uid)->AttachModel(model);
   }
   busy.Pump();

@@ -27,7 +27,8 @@ bool LoadElements(const std::string& path);
 bool ElementsPresent();
 // Layer table, path tubes, model list, layer lists and colours of the model-bearing structures.
 void InitElements();
-std::shared_ptr<ComplexObject> ReadModel(const char* text, size_t length);
+// The model of one record's text; null, with the reason, when the text is damaged.
+std::shared_ptr<ComplexObject> ReadModel(const char* text, size_t length, std::string& refusal);
 // One tube per combination of one outline centre from each non-empty step of each path, up to
 // the MaxPathTubes setting per path (logged when the cap is hit). Nothing for a structure that
 // already has models.

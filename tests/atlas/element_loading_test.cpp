@@ -78,6 +78,19 @@ TEST_F(ElementLoadingTest, DamagedFilesAreRefusedBeforeAnythingIsAttached) {
   EXPECT_FALSE(Element::LoadElements(folder.Path() + "/missing.zip.tiny"));
 }
 
+TEST_F(ElementLoadingTest, ADamagedModelIsLeftOutWithItsReasonAndTheOthersLoad) {
+  // Damaged model text crashed VTK's legacy reader inside the load (a polygon line "3 1  03").
+  // Now that record is refused with a logged reason, its structure gets no model, the rest load.
+  const std::string text = atlasgen::BoxModel(103, {0, 0, 0}, {1, 1, 1}).text;
+  const std::string damaged = text.substr(0, text.find("POLYGONS")) + "POLYGONS 12 48\n3 1  03\n";
+  std::vector<atlasgen::ElementModel> models = TwoBoxes();
+  models.insert(models.begin() + 1, atlasgen::ElementModel{103, damaged, 8});
+  ASSERT_TRUE(Element::LoadElements(Write(models)));
+  EXPECT_TRUE(Logged("element record 1 (UID 103) model refused: POLYGONS"));
+  EXPECT_TRUE(ObjectStateRegistry::GetOrCreate(103)->Models.empty());
+  for (int32_t uid : {101, 102}) EXPECT_EQ(ObjectStateRegistry::GetOrCreate(uid)->Models.size(), 1u) << uid;
+}
+
 TEST_F(ElementLoadingTest, ZeroRecordsAndSwitchedOffModelsAttachNothing) {
   ASSERT_TRUE(Element::LoadElements(Write({})));
   EXPECT_FALSE(Element::ElementsPresent());
