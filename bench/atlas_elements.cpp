@@ -1,8 +1,10 @@
 // Loading body area 5's element file of a generated atlas (one model of more than 65535 points
 // and a box for every tenth structure): deciphering, inflating, reading every model from memory
-// and making its strips, normals and locators, against VTK alone reading the same model texts
-// and stripping them (legacy reader from a string, triangles, normals, stripper) in the same run.
-// Target: the loader at least as fast, though it does more (locators, the closedness test).
+// and making its strips, normals and closedness test (the picking locator waits for the first
+// pick), against VTK alone reading the same model texts and stripping them (legacy reader from
+// a string, triangles, normals, stripper) in the same run.
+// Target: the loader at least as fast, though it does more (deciphering, inflating, the
+// closedness test).
 // Then one frame of the element layer pass at 1280 x 1024 with every model shown, with software
 // OpenGL (run under scripts/with-xvfb.sh, as scripts/bench.sh does), beside the 16 ms budget of a
 // frame and against the anchor of a frame that only clears and finishes.

@@ -7,10 +7,7 @@
 #include <string>
 
 #include <vtkCellArray.h>
-#include <vtkCleanPolyData.h>
-#include <vtkFeatureEdges.h>
 #include <vtkFloatArray.h>
-#include <vtkKdTreePointLocator.h>
 #include <vtkModifiedBSPTree.h>
 #include <vtkPointData.h>
 #include <vtkPoints.h>
@@ -24,6 +21,7 @@
 
 #include "atlas/BoxWindowRect.h"
 #include "atlas/LegacyPolyDataReader.h"
+#include "atlas/OpenSurfaceTest.h"
 #include "atlas/PlaneSection.h"
 #include "atlas/StripIndices.h"
 #include "atlas/TrianglePieces.h"
@@ -222,7 +220,8 @@ void ComplexObject::SetPolyData(vtkPolyData* input, bool skip_open_test) {
       stripper->SetInputConnection(with_normals->GetOutputPort());
     }
     stripper->Update();
-    mesh->DeepCopy(stripper->GetOutput());
+    // The pipeline is dropped here, so its output's arrays need no copy.
+    mesh->ShallowCopy(stripper->GetOutput());
   }
   double bounds[6];
   mesh->GetBounds(bounds);
@@ -230,25 +229,13 @@ void ComplexObject::SetPolyData(vtkPolyData* input, bool skip_open_test) {
     bounds_min_[i] = bounds[2 * i];
     bounds_max_[i] = std::max(bounds[2 * i + 1], bounds[2 * i]);
   }
+  // The locator is built by the first pick: most models of an area are never picked, and
+  // building it for each was a large part of loading them.
   cell_locator_->SetDataSet(mesh);
   cell_locator_->LazyEvaluationOff();
   cell_locator_->AutomaticOff();
-  cell_locator_->BuildLocator();
-  point_locator_ = vtkSmartPointer<vtkKdTreePointLocator>::New();
-  point_locator_->SetDataSet(mesh);
-  point_locator_->BuildLocator();
-  if (!skip_open_test) {
-    // Coincident points are merged first: a tube's caps do not share points with its sides.
-    auto merged = vtkSmartPointer<vtkCleanPolyData>::New();
-    merged->SetInputData(input);
-    auto edges = vtkSmartPointer<vtkFeatureEdges>::New();
-    edges->SetInputConnection(merged->GetOutputPort());
-    edges->BoundaryEdgesOn();
-    edges->ManifoldEdgesOff();
-    edges->FeatureEdgesOff();
-    edges->Update();
-    open_ = edges->GetOutput() != nullptr && edges->GetOutput()->GetNumberOfLines() > 0;
-  }
+  cell_locator_built_ = false;
+  if (!skip_open_test) open_ = HasOpenEdges(input);
   {
     ScopedLock hold_gpu(gpu_->lock);
     gpu_->mesh = mesh;
@@ -280,6 +267,10 @@ bool ComplexObject::IntersectSegment(const glm::dvec3& start, const glm::dvec3& 
                                      glm::dvec3& point, glm::dvec3& cell_parameters, int& sub_id) {
   ScopedLock hold(lock_);
   if (cell_locator_->GetDataSet() == nullptr) return false;
+  if (!cell_locator_built_) {
+    cell_locator_->BuildLocator();
+    cell_locator_built_ = true;
+  }
   double a[3] = {start.x, start.y, start.z}, b[3] = {end.x, end.y, end.z};
   double x[3], pcoords[3];
   const bool hit = cell_locator_->IntersectWithLine(a, b, 0.001, t, x, pcoords, sub_id) != 0;

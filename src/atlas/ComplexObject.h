@@ -1,7 +1,7 @@
 // atlas/ComplexObject.h
 // A triangle mesh held as VTK polygon data and drawn from one vertex array object as indexed
 // triangle strips: in any colour, under a 4 x 4 matrix, and clipped by user clip planes with the
-// cut faces of a closed mesh capped. A cell locator answers picking rays.
+// cut faces of a closed mesh capped. A cell locator, built by the first pick, answers picking rays.
 // SetPolyData and IntersectSegment may run on any thread under the object's lock; the buffers are
 // made once, on the GL thread, by a task that SetPolyData posts to the GL task queue. The task and
 // the object share the GPU record, so the task stays valid after the object is gone; destruction
@@ -24,7 +24,6 @@
 #include "core/LazyLock.h"
 
 struct WindowRect;
-class vtkKdTreePointLocator;
 class vtkModifiedBSPTree;
 class vtkPolyData;
 
@@ -89,7 +88,7 @@ class ComplexObject : public RenderObject {
   LazyLock lock_;
   std::shared_ptr<GpuMesh> gpu_;
   vtkSmartPointer<vtkModifiedBSPTree> cell_locator_;
-  vtkSmartPointer<vtkKdTreePointLocator> point_locator_;
+  bool cell_locator_built_ = false;
   glm::dvec3 bounds_min_{1e299, 1e299, 1e299};
   glm::dvec3 bounds_max_{-1e299, -1e299, -1e299};
   bool open_ = false;

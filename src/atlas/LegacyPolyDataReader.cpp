@@ -304,6 +304,8 @@ bool Reader::LegacyCells(Cells& cells, int64_t cell_count, int64_t size) {
   cells.connectivity.reserve(static_cast<size_t>(size - cell_count));
   size_t at = 0;
   for (int64_t cell = 0; cell < cell_count; ++cell) {
+    if (at == values.size())
+      return Fail(name + ": cell " + std::to_string(cell) + " starts after the " + std::to_string(size) + " values");
     const int64_t points = values[at];
     if (points < 0 || static_cast<uint64_t>(points) > values.size() - at - 1)
       return Fail(name + ": cell " + std::to_string(cell) + " declares " + std::to_string(points) + " points, " +

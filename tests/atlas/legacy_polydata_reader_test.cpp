@@ -161,6 +161,7 @@ TEST(LegacyPolyDataReader, DamagedTextsAreRefusedWithAReason) {
       {polygon_head + "POLYGONS 2 7\n3 1  03\n3 0 1 2\n", "size 7, the cells take 5"},
       {polygon_head + "POLYGONS 4 16\n3 1  03\n", "POLYGONS declares 16 values, 9 bytes left"},
       {polygon_head + "POLYGONS 2 8\n3 0 1 2\n3 0 1\n", "text ends where a number was expected"},
+      {polygon_head + "POLYGONS 2 2\n1 0\n", "cell 1 starts after the 2 values"},
       {polygon_head + "POLYGONS 1 4\n9 0 1 2\n", "cell 0 declares 9 points, 3 values left"},
       {polygon_head + "POLYGONS 1 5\n3 0 1 2 3\n", "size 5, the cells take 4"},
       {polygon_head + "POLYGONS 5 4\n3 0 1 2\n", "5 cells cannot fit in 4 values"},
