@@ -75,6 +75,8 @@ class Reader {
   // The rest of the current line, its end of line taken.
   std::string_view Line();
   bool Integer(int64_t& value, const std::string& what);
+  // Integer for plain decimal digits without the word copy; any other word goes to Integer.
+  bool QuickInteger(int64_t& value, const std::string& what);
   // A count that the bytes left could hold, `each` values of `bytes` each (at least one byte a
   // value in text).
   bool CountFits(int64_t count, int64_t each, int bytes, const std::string& what);
@@ -135,6 +137,21 @@ bool Reader::Integer(int64_t& value, const std::string& what) {
   const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
   if (error != std::errc() || end != word.data() + word.size())
     return Fail(what + ": \"" + std::string(word.substr(0, 32)) + "\" is not an integer");
+  return true;
+}
+
+bool Reader::QuickInteger(int64_t& value, const std::string& what) {
+  const char* p = at_;
+  while (p < end_ && IsSpace(*p)) ++p;
+  const bool negative = p < end_ && *p == '-';
+  if (negative) ++p;
+  const char* digits = p;
+  uint64_t magnitude = 0;
+  while (p < end_ && p - digits < 18 && static_cast<unsigned>(*p - '0') < 10)
+    magnitude = magnitude * 10 + static_cast<unsigned>(*p++ - '0');
+  if (p == digits || (p < end_ && !IsSpace(*p))) return Integer(value, what);
+  value = negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude);
+  at_ = p;
   return true;
 }
 
@@ -222,7 +239,7 @@ bool Reader::IntegerValues(std::vector<int64_t>& out, size_t count, const ValueT
   out.resize(count);
   if (!binary_) {
     for (int64_t& value : out)
-      if (!Integer(value, what)) return false;
+      if (!QuickInteger(value, what)) return false;
     return true;
   }
   if (count == 0) return true;
@@ -297,26 +314,38 @@ bool Reader::LegacyCells(Cells& cells, int64_t cell_count, int64_t size) {
   const std::string name = cells.name;
   if (!CountFits(size, 1, 4, name) || !CountFits(cell_count, 1, 0, name)) return false;
   if (cell_count > size) return Fail(name + ": " + std::to_string(cell_count) + " cells cannot fit in " + std::to_string(size) + " values");
+  // Binary values are taken all at once; text is parsed as the cells are walked.
   std::vector<int64_t> values;
   static const ValueType kInt32 = {"int", 4, false};
-  if (!IntegerValues(values, static_cast<size_t>(size), kInt32, name)) return false;
+  if (binary_ && !IntegerValues(values, static_cast<size_t>(size), kInt32, name)) return false;
+  size_t taken = 0;
+  const auto next = [&](int64_t& value) {
+    if (binary_) {
+      value = values[taken++];
+      return true;
+    }
+    ++taken;
+    return QuickInteger(value, name);
+  };
+  const auto total = static_cast<size_t>(size);
   cells.offsets.reserve(static_cast<size_t>(cell_count) + 1);
-  cells.connectivity.reserve(static_cast<size_t>(size - cell_count));
-  size_t at = 0;
+  cells.connectivity.reserve(total - static_cast<size_t>(cell_count));
   for (int64_t cell = 0; cell < cell_count; ++cell) {
-    if (at == values.size())
+    if (taken == total)
       return Fail(name + ": cell " + std::to_string(cell) + " starts after the " + std::to_string(size) + " values");
-    const int64_t points = values[at];
-    if (points < 0 || static_cast<uint64_t>(points) > values.size() - at - 1)
+    int64_t points = 0;
+    if (!next(points)) return false;
+    if (points < 0 || static_cast<uint64_t>(points) > total - taken)
       return Fail(name + ": cell " + std::to_string(cell) + " declares " + std::to_string(points) + " points, " +
-                  Count(values.size() - at - 1) + " values left");
-    cells.connectivity.insert(cells.connectivity.end(), values.begin() + static_cast<std::ptrdiff_t>(at + 1),
-                              values.begin() + static_cast<std::ptrdiff_t>(at + 1 + static_cast<size_t>(points)));
+                  Count(total - taken) + " values left");
+    for (int64_t i = 0; i < points; ++i) {
+      int64_t id = 0;
+      if (!next(id)) return false;
+      cells.connectivity.push_back(static_cast<vtkIdType>(id));
+    }
     cells.offsets.push_back(static_cast<vtkIdType>(cells.connectivity.size()));
-    at += 1 + static_cast<size_t>(points);
   }
-  if (at != values.size())
-    return Fail(name + ": size " + std::to_string(size) + ", the cells take " + Count(at));
+  if (taken != total) return Fail(name + ": size " + std::to_string(size) + ", the cells take " + Count(taken));
   return true;
 }
 

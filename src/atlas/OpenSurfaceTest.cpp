@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -28,29 +29,37 @@ bool VtkHasOpenEdges(vtkPolyData* mesh) {
   return edges->GetOutput() != nullptr && edges->GetOutput()->GetNumberOfLines() > 0;
 }
 
-// For each point, a representative of the points with the same coordinates (as the point merge of
-// a zero tolerance finds them: 0 and -0 are the same place).
+// For each point, the first point with the same coordinates (as the point merge of a zero
+// tolerance finds them: 0 and -0 are the same place). An open-addressed table of point ids.
 std::vector<vtkIdType> MergedIds(vtkPoints* points) {
-  struct Entry {
-    double x, y, z;
-    vtkIdType id;
-    bool operator<(const Entry& other) const {
-      return x != other.x ? x < other.x : y != other.y ? y < other.y : z != other.z ? z < other.z : id < other.id;
-    }
-  };
-  const vtkIdType count = points->GetNumberOfPoints();
-  std::vector<Entry> sorted(static_cast<size_t>(count));
-  for (vtkIdType id = 0; id < count; ++id) {
-    double p[3];
-    points->GetPoint(id, p);
-    sorted[static_cast<size_t>(id)] = {p[0] + 0.0, p[1] + 0.0, p[2] + 0.0, id};
+  const auto count = static_cast<size_t>(points->GetNumberOfPoints());
+  std::vector<double> xyz(count * 3);
+  for (size_t id = 0; id < count; ++id) {
+    points->GetPoint(static_cast<vtkIdType>(id), &xyz[id * 3]);
+    for (int i = 0; i < 3; ++i) xyz[id * 3 + i] += 0.0;  // -0 becomes 0
   }
-  std::sort(sorted.begin(), sorted.end());
-  std::vector<vtkIdType> merged(static_cast<size_t>(count));
-  for (size_t i = 0; i < sorted.size(); ++i) {
-    const bool same = i > 0 && sorted[i].x == sorted[i - 1].x && sorted[i].y == sorted[i - 1].y &&
-                      sorted[i].z == sorted[i - 1].z;
-    merged[static_cast<size_t>(sorted[i].id)] = same ? merged[static_cast<size_t>(sorted[i - 1].id)] : sorted[i].id;
+  size_t slots = 16;
+  while (slots < count * 2) slots *= 2;
+  std::vector<vtkIdType> table(slots, -1);
+  std::vector<vtkIdType> merged(count);
+  for (size_t id = 0; id < count; ++id) {
+    const double* p = &xyz[id * 3];
+    uint64_t bits[3];
+    std::memcpy(bits, p, sizeof bits);
+    uint64_t hash = bits[0] * 0x9E3779B97F4A7C15ull ^ bits[1] * 0xC2B2AE3D27D4EB4Full ^ bits[2] * 0x165667B19E3779F9ull;
+    for (size_t slot = (hash ^ hash >> 29) & (slots - 1);; slot = (slot + 1) & (slots - 1)) {
+      const vtkIdType held = table[slot];
+      if (held < 0) {
+        table[slot] = static_cast<vtkIdType>(id);
+        merged[id] = static_cast<vtkIdType>(id);
+        break;
+      }
+      const double* q = &xyz[static_cast<size_t>(held) * 3];
+      if (p[0] == q[0] && p[1] == q[1] && p[2] == q[2]) {
+        merged[id] = held;
+        break;
+      }
+    }
   }
   return merged;
 }
