@@ -536,6 +536,10 @@ bool Reader::Read(vtkPolyData* mesh) {
     if (!good) return false;
   }
   if (points_ == nullptr) return Fail("no POINTS section");
+  // Point data read before the points must still have one tuple per point.
+  if (normals_ != nullptr && normals_->GetNumberOfTuples() != point_count_)
+    return Fail("NORMALS of " + std::to_string(normals_->GetNumberOfTuples()) + " points, the model has " +
+                std::to_string(point_count_));
   for (const Cells* cells : {&vertices_, &lines_, &polygons_, &strips_})
     if (!CheckIds(*cells)) return false;
   auto points = vtkSmartPointer<vtkPoints>::New();

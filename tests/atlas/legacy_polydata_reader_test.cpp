@@ -173,6 +173,8 @@ TEST(LegacyPolyDataReader, DamagedTextsAreRefusedWithAReason) {
       {polygon_head + "POINT_DATA 4\nNORMALS n float\n0 0 1 0 0 1 0 0 1 0 0\n", "text ends where a number"},
       {polygon_head + "POINT_DATA 4\nSCALARS s float\n1 2 3 4\n", "LOOKUP_TABLE"},
       {polygon_head + "WHATEVER 3\n", "unknown section \"whatever\""},
+      {kHead + "POINT_DATA 0\nNORMALS n float\nPOINTS 1 float\n0 0 0\nVERTICES 1 2\n1 0\n",
+       "NORMALS of 0 points, the model has 1"},
       {"# vtk DataFile Version 5.1\nt\nASCII\nDATASET POLYDATA\n" + kFourPoints +
            "POLYGONS 2 3\nOFFSETS vtktypeint64\n0 4\nCONNECTIVITY vtktypeint64\n0 1 2\n",
        "offsets do not run from 0 to the 3 ids"},
