@@ -138,8 +138,7 @@ atlasgen::ManifestOutline ReadOutline(ByteCursor& in, int32_t index, Reader& rea
   const int32_t points = in.I32("point count"), triangles = in.I32("triangle count");
   if (points < 0) in.Fail("point count", std::to_string(points) + " is negative");
   if (triangles < 0) in.Fail("triangle count", std::to_string(triangles) + " is negative");
-  const uint64_t needed =
-      static_cast<uint64_t>(points) * 8 + static_cast<uint64_t>(triangles) * 24;
+  const uint64_t needed = static_cast<uint64_t>(points) * 8 + static_cast<uint64_t>(triangles) * 24;
   if (needed > in.Left())
     in.Fail("point count", std::to_string(points) + " points and " + std::to_string(triangles) +
                                " triangles need " + std::to_string(needed) + " bytes, " +

@@ -46,7 +46,6 @@ class ByteCursor {
 
   uint64_t Left() const { return bytes_.size() - at_; }
   bool Done() const { return at_ == bytes_.size(); }
-  const std::string& File() const { return file_; }
 
  private:
   Bytes bytes_;

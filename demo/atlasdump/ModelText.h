@@ -10,7 +10,7 @@
 namespace atlasdump {
 
 struct ModelSummary {
-  uint32_t points = 0;  // as declared after POINTS
+  uint32_t points = 0;   // as declared after POINTS
   bool checked = false;  // false for a BINARY text, whose values are not looked at
 };
 

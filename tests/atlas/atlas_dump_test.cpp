@@ -3,6 +3,10 @@
 // name block above the bound, the first matching scan description). Messages name the file read,
 // the record and the field.
 #include <gtest/gtest.h>
+#include <vtkPolyDataWriter.h>
+#include <vtkSmartPointer.h>
+#include <vtkSphereSource.h>
+#include <vtkStripper.h>
 
 #include <fstream>
 #include <limits>
@@ -10,6 +14,7 @@
 
 #include "atlasdump/AtlasReader.h"
 #include "atlasdump/ByteCursor.h"
+#include "atlasdump/ModelText.h"
 #include "atlasgen/AtlasWriter.h"
 #include "atlasgen/ElementWriter.h"
 #include "atlasgen/FaultModes.h"
@@ -38,7 +43,8 @@ TEST(AtlasDump, EveryWriterFaultGetsTheLoadersVerdict) {
       {"empty", Verdict::Refused, "Viewer/Zodu/B5.zip.tiny: the file is empty"},
       {"count-zero", Verdict::Refused,
        "Viewer/Zodu/B5.zip.tiny: outline count 0: a count below 1 ends the load"},
-      {"truncated", Verdict::Refused, "Viewer/Zodu/B5.zip.tiny: the compressed stream is cut short"},
+      {"truncated", Verdict::Refused,
+       "Viewer/Zodu/B5.zip.tiny: the compressed stream is cut short"},
       {"long-stream", Verdict::Read,
        "Viewer/Zodu/B5.zip.tiny: the outline stream inflates to 1089635 bytes, more than five "
        "times the file's"},
@@ -153,8 +159,9 @@ TEST_F(AtlasDumpFixture, OutlinesTheLoaderCouldNotUseAreRefusedByRecordAndField)
        "Viewer/Zodu/B5.zip.tiny: outline record 1 (UID 8), point 2: y is NaN"},
       {{Square(1, 7), nan_corner},
        "Viewer/Zodu/B5.zip.tiny: outline record 1 (UID 9), triangle 0: corner 1 y is NaN"},
-      {{long_name}, "Viewer/Zodu/B5.zip.tiny: outline record 0 (UID 6), name: stored byte count "
-                    "1048577 is above 1,048,576; the loader does not read such a block"},
+      {{long_name},
+       "Viewer/Zodu/B5.zip.tiny: outline record 0 (UID 6), name: stored byte count "
+       "1048577 is above 1,048,576; the loader does not read such a block"},
       {{bound_name, Square(2, 7)}, ""},
   };
   for (const auto& c : cases) {
@@ -197,6 +204,36 @@ TEST_F(AtlasDumpFixture, ModelsWithIndicesOutsideTheirPointsOrNaNCoordinatesAreR
   }
 }
 
+// The layout VTK's own legacy writer gives a mesh (the generators may write models with it), with
+// normals after the cells, as polygons and as strips.
+TEST(AtlasDumpModels, AMeshFromVtksOwnWriterIsReadWhole) {
+  auto sphere = vtkSmartPointer<vtkSphereSource>::New();
+  sphere->SetThetaResolution(12);
+  sphere->SetPhiResolution(8);
+  auto strips = vtkSmartPointer<vtkStripper>::New();
+  strips->SetInputConnection(sphere->GetOutputPort());
+  for (vtkAlgorithm* source :
+       {static_cast<vtkAlgorithm*>(sphere), static_cast<vtkAlgorithm*>(strips)}) {
+    auto writer = vtkSmartPointer<vtkPolyDataWriter>::New();
+    writer->SetInputConnection(source->GetOutputPort());
+    writer->WriteToOutputStringOn();
+    writer->Write();
+    const std::string text = writer->GetOutputStdString();
+    ASSERT_NE(text.find("NORMALS"), std::string::npos);
+    const atlasdump::ModelSummary model = atlasdump::CheckModelText(text, "sphere");
+    EXPECT_EQ(model.points, 12u * 6 + 2);
+    EXPECT_TRUE(model.checked);
+    // The same text with one index past the points is refused.
+    const std::size_t cells = text.find(source == sphere ? "POLYGONS" : "TRIANGLE_STRIPS");
+    const std::size_t connectivity = text.find("CONNECTIVITY", cells);
+    ASSERT_NE(connectivity, std::string::npos) << text.substr(cells, 200);
+    const std::size_t first = text.find('\n', connectivity) + 1;
+    std::string damaged = text;
+    damaged.replace(first, text.find_first_of(" \n", first) - first, "74");
+    EXPECT_THROW(atlasdump::CheckModelText(damaged, "sphere"), atlasdump::Broken);
+  }
+}
+
 // Regression: the decoder took the last "BodyArea" of the area where the loader takes the first.
 // The first matching entry now gives the geometry, as in the loader.
 TEST_F(AtlasDumpFixture, TheFirstMatchingScanDescriptionIsTaken) {
@@ -210,8 +247,9 @@ TEST_F(AtlasDumpFixture, TheFirstMatchingScanDescriptionIsTaken) {
 
   std::ofstream(folder.Path() + "/Viewer/Scans/SliceThicknesses.xml", std::ios::trunc)
       << "<Scans><BodyArea Area=\"5\"/></Scans>\n";
-  EXPECT_EQ(Refusal(), "Viewer/Scans/SliceThicknesses.xml: no \"BodyArea\" element under a "
-                       "\"SliceThicknesses\" root");
+  EXPECT_EQ(Refusal(),
+            "Viewer/Scans/SliceThicknesses.xml: no \"BodyArea\" element under a "
+            "\"SliceThicknesses\" root");
 }
 
 }  // namespace
