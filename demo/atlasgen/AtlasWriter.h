@@ -1,8 +1,9 @@
 // atlasgen/AtlasWriter.h
 // Writes a synthetic atlas in the program's data formats from its own writer code (it shares only
 // the descrambler and zlib with the program): the outline file of a body area, its colours file,
-// its entry in SliceThicknesses.xml, and the scrambled tables. Faults write the damaged files the
-// loader must refuse. Main thread (the descrambler is process-wide).
+// its entry in SliceThicknesses.xml, and the scrambled tables. Faults write damaged files, some of
+// which the loader refuses and some of which it reads (FaultModes.h says which). Main thread (the
+// descrambler is process-wide).
 #pragma once
 
 #include <array>
@@ -30,7 +31,7 @@ struct Outline {
   std::vector<std::array<float, 6>> triangles;  // three corners
 };
 
-// Damage written into the outline file of a body area.
+// Damage or an unusual order written into the outline file of a body area or the layer table.
 enum class Fault {
   None,
   OnlyUncompressed,  // "B<n>.zip" (scrambled records, no zlib) without its ".tiny" twin

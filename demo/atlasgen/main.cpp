@@ -1,70 +1,26 @@
 // atlasgen: writes a synthetic atlas under a folder and its manifest (FOLDER/manifest.json).
 //   atlasgen FOLDER [--slices N] [--structures N] [--fault NAME]
-//   atlasgen --help | -h     the usage, with every fault and what it damages
+//   atlasgen --help | -h     the usage, with every fault and what the loader does with it
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <string>
 
 #include "atlasgen/AtlasWriter.h"
+#include "atlasgen/FaultModes.h"
 #include "core/StringHelpers.h"
 
 namespace {
-
-struct FaultMode {
-  const char* name;
-  atlasgen::Fault fault;
-  const char* effect;
-};
-
-// Some modes write files the loader refuses, others files it reads as well as the plain atlas.
-const FaultMode kFaults[] = {
-    {"only-uncompressed", atlasgen::Fault::OnlyUncompressed,
-     "B<n>.zip alone, scrambled without compression and no B<n>.zip.tiny (the loader reads it)"},
-    {"empty", atlasgen::Fault::EmptyFile, "an empty B<n>.zip.tiny (refused)"},
-    {"count-zero", atlasgen::Fault::CountZero,
-     "a record count of 0: a count below 1 ends the load"},
-    {"truncated", atlasgen::Fault::TruncatedStream, "the compressed stream cut in half (refused)"},
-    {"long-stream", atlasgen::Fault::LongStream,
-     "a first name padded so the stream inflates to more than five times the file (the loader "
-     "reads it)"},
-    {"wrong-key", atlasgen::Fault::WrongKey, "scrambled with another seed (refused)"},
-    {"negative-count", atlasgen::Fault::NegativeCount, "a negative record count (refused)"},
-    {"overlong-count", atlasgen::Fault::OverlongCount,
-     "a record count far beyond the stream (refused)"},
-    {"negative-points", atlasgen::Fault::NegativePointCount,
-     "a negative point count in the first record (refused)"},
-    {"overlong-points", atlasgen::Fault::OverlongPointCount,
-     "a point count in the first record far beyond the stream (refused)"},
-    {"overlong-name", atlasgen::Fault::OverlongName,
-     "a name length above its stored byte count in the first record (refused)"},
-    {"slices-out-of-order", atlasgen::Fault::SlicesOutOfOrder,
-     "the first slice's records written after the last slice's (the loader reads it)"},
-    {"layers-out-of-order", atlasgen::Fault::LayersOutOfOrder,
-     "each slice's records written from the highest layer down (the loader reads it)"},
-    {"huge-layer", atlasgen::Fault::HugeLayer,
-     "the first record's layer is 2^31 - 1, above the highest layer (refused)"},
-    {"negative-layer", atlasgen::Fault::NegativeLayer,
-     "the first record's layer is -5 (the loader reads it; the outline joins no layer)"},
-    {"cut-record", atlasgen::Fault::CutMidRecord,
-     "a stream that ends inside the last record's points (refused)"},
-    {"layer-table-huge-layer", atlasgen::Fault::LayerTableHugeLayer,
-     "L.tss: the first pair's layer is 2^31 - 1 (that pair is skipped)"},
-    {"layer-table-negative-layer", atlasgen::Fault::LayerTableNegativeLayer,
-     "L.tss: the first pair's layer is -5 (read as it is)"},
-    {"layer-table-huge-count", atlasgen::Fault::LayerTableHugeCount,
-     "L.tss: a pair count of 2^31 - 1 over the real pairs (the whole pairs are read)"},
-    {"layer-table-cut", atlasgen::Fault::LayerTableCut,
-     "L.tss: the file ends inside the last pair (the whole pairs before it are read)"},
-};
 
 void PrintUsage(std::FILE* to) {
   std::fprintf(to,
                "usage: atlasgen FOLDER [--slices N] [--structures N] [--fault NAME]\n"
                "       atlasgen --help | -h\n"
-               "Writes a synthetic atlas and FOLDER/manifest.json. Faults damage the outline "
-               "file of the body area or the layer table:\n");
-  for (const FaultMode& mode : kFaults) std::fprintf(to, "  %-20s %s\n", mode.name, mode.effect);
+               "Writes a synthetic atlas and FOLDER/manifest.json. A fault writes the outline "
+               "file of the body area or the layer table damaged or in an unusual order, as "
+               "follows, with what the loader does with it:\n");
+  for (const atlasgen::FaultMode& mode : atlasgen::FaultModes())
+    std::fprintf(to, "  %-26s %s\n", mode.name, mode.effect);
 }
 
 }  // namespace
@@ -80,7 +36,7 @@ int main(int argc, char** argv) {
   }
   using atlasgen::Fault;
   std::map<std::string, Fault> faults;
-  for (const FaultMode& mode : kFaults) faults[mode.name] = mode.fault;
+  for (const atlasgen::FaultMode& mode : atlasgen::FaultModes()) faults[mode.name] = mode.fault;
   atlasgen::Geometry geometry;
   int32_t structures = 300;
   Fault fault = Fault::None;

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -39,6 +40,27 @@ bool ReadLayout(DcmItem& dataset, ImageLayout& layout) {
   if (dataset.findAndGetSint32(DCM_NumberOfFrames, layout.frames).bad() || layout.frames < 1) layout.frames = 1;
   return layout.rows > 0 && layout.columns > 0 && (layout.samples == 1 || layout.samples == 3) &&
          (layout.bits_allocated == 8 || layout.bits_allocated == 16);
+}
+
+// The image size in the codestream's SIZ segment (right after its SOC marker; in a JP2 file, at
+// the start of the codestream box) equals the dataset's. OpenJPEG's header reader sets up every
+// tile before we could look at the size, so a damaged width would cost memory in proportion.
+bool SizeSegmentMatches(const std::vector<Uint8>& bytes, const ImageLayout& layout) {
+  static const Uint8 kStart[] = {0xFF, 0x4F, 0xFF, 0x51};
+  const auto at = std::search(bytes.begin(), bytes.end(), std::begin(kStart), std::end(kStart));
+  const size_t offset = static_cast<size_t>(at - bytes.begin());
+  constexpr size_t kFieldsEnd = 4 + 2 + 2 + 4 * 8 + 2;  // markers, length, Rsiz, 8 sizes, Csiz
+  if (at == bytes.end() || bytes.size() - offset < kFieldsEnd) return false;
+  auto big_endian32 = [&](size_t field_at) {
+    const Uint8* p = bytes.data() + offset + field_at;
+    return static_cast<Uint32>(p[0]) << 24 | static_cast<Uint32>(p[1]) << 16 |
+           static_cast<Uint32>(p[2]) << 8 | p[3];
+  };
+  const Uint32 width_end = big_endian32(8), height_end = big_endian32(12);
+  const Uint32 x_offset = big_endian32(16), y_offset = big_endian32(20);
+  const Uint16 components = static_cast<Uint16>(bytes[offset + 40] << 8 | bytes[offset + 41]);
+  return width_end > x_offset && height_end > y_offset && width_end - x_offset == layout.columns &&
+         height_end - y_offset == layout.rows && components == layout.samples;
 }
 
 // OpenJPEG reads the codestream from memory through these.
@@ -90,7 +112,7 @@ struct ImageDeleter {
 // codestream or destination() gives nothing.
 bool DecodeCodestream(const std::vector<Uint8>& bytes, const ImageLayout& layout,
                       const std::function<Uint8*()>& destination) {
-  if (bytes.size() < 4) return false;
+  if (bytes.size() < 4 || !SizeSegmentMatches(bytes, layout)) return false;
   const bool jp2_box = bytes[0] == 0x00 && bytes[1] == 0x00 && bytes[2] == 0x00 && bytes[3] == 0x0C;
   std::unique_ptr<opj_codec_t, CodecDeleter> codec(opj_create_decompress(jp2_box ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K));
   if (!codec) return false;
