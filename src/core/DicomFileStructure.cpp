@@ -95,7 +95,7 @@ struct Container {
   uint64_t end = 0;
   bool undefined = false;
   Encoding encoding;
-  bool pixel_data = false;  // the fragments of compressed pixel data
+  bool fragments = false;  // items that are values (compressed pixel data), not nested data sets
 };
 
 class Walk {
@@ -133,11 +133,11 @@ class Walk {
     while (offset < file_.Size()) {
       while (!open.empty() && !open.back().undefined && offset >= open.back().end) open.pop_back();
       const Encoding here = open.empty() ? encoding : open.back().encoding;
-      const bool in_pixel_data = !open.empty() && open.back().pixel_data;
+      const bool in_fragments = !open.empty() && open.back().fragments;
       if (!file_.Read(offset, 8, header)) {
         // Trailing padding shorter than a header is the library's to judge; within a sequence the
         // file is cut short.
-        return open.empty() || in_pixel_data ? "" : Damaged("the file ends within a sequence");
+        return open.empty() || in_fragments ? "" : Damaged("the file ends within a sequence");
       }
       if (++elements_ > kMaxDicomElements)
         return Damaged("more than " + std::to_string(kMaxDicomElements) + " elements before the image data");
@@ -153,12 +153,13 @@ class Walk {
             if (open.empty() || !open.back().sequence)
               return Damaged("an item of undefined length outside a sequence at byte " + std::to_string(offset - 8));
             open.push_back(Container{false, 0, true, here, false});
-          } else if (!open.empty() && open.back().sequence && !open.back().pixel_data) {
+          } else if (!open.empty() && open.back().sequence && !open.back().fragments) {
             if (offset + length > file_.Size()) return Overrun(group, element, offset - 8, offset, length);
             open.push_back(Container{false, offset + length, false, here, false});
           } else {
+            // A cut image is the assembly's to name: it tells which plane is missing.
             if (offset + length > file_.Size())
-              return in_pixel_data ? "" : Overrun(group, element, offset - 8, offset, length);
+              return in_fragments ? "" : Overrun(group, element, offset - 8, offset, length);
             offset += length;
           }
         } else if (element == kItemEnd) {
@@ -169,8 +170,8 @@ class Walk {
         }
         continue;
       }
-      if (in_pixel_data || (!open.empty() && open.back().sequence))
-        return in_pixel_data ? "" : Damaged("element " + Tag(group, element) + " where a sequence item belongs");
+      if (!open.empty() && open.back().sequence)
+        return Damaged("element " + Tag(group, element) + " where a sequence item belongs");
       uint64_t length = 0;
       uint64_t value_at = offset + 8;
       bool sequence = false;
@@ -193,9 +194,8 @@ class Walk {
       Encoding inner = here;
       if (unknown) inner = Encoding{false, true};
       if (length == kUndefinedLength) {
-        if (here.explicit_vr && !sequence && !unknown && tag != kPixelData)
-          return Damaged("element " + Tag(group, element) + " has an undefined length");
-        if (!Nest(open, 0, true, inner, tag == kPixelData && open.empty())) return TooDeep();
+        // Of an explicit type other than a sequence or UN, the items are fragments of a value.
+        if (!Nest(open, 0, true, inner, here.explicit_vr && !sequence && !unknown)) return TooDeep();
         offset = value_at;
         continue;
       }
@@ -218,11 +218,11 @@ class Walk {
     return file_.Read(at, 4, tag) && Get16(tag, encoding.little) == kItemGroup && Get16(tag + 2, encoding.little) == kItem;
   }
   // Opens a sequence; false when that would nest deeper than the bound.
-  static bool Nest(std::vector<Container>& open, uint64_t end, bool undefined, Encoding encoding, bool pixel_data) {
+  static bool Nest(std::vector<Container>& open, uint64_t end, bool undefined, Encoding encoding, bool fragments) {
     int depth = 1;
     for (const Container& container : open) depth += container.sequence;
     if (depth > kMaxDicomSequenceDepth) return false;
-    open.push_back(Container{true, end, undefined, encoding, pixel_data});
+    open.push_back(Container{true, end, undefined, encoding, fragments});
     return true;
   }
   std::string Overrun(uint16_t group, uint16_t element, uint64_t at, uint64_t value_at, uint64_t length) const {

@@ -1,10 +1,10 @@
 // core/DicomFileStructure.h
 // Bounds the work a DICOM file can cost before the library parses it: the element headers up to
-// the pixel data are walked (values are skipped, never read), and a file is refused when an
-// element claims more bytes than the file holds, when an element has no value type, when
-// sequences nest deeper than any real object does, or when more elements stand before the image
-// than any real object holds. A file that passes parses in bounded time and stack; judging what
-// is valid beyond that is the library's. Stateless; any thread.
+// the pixel data are walked as the library would read them (values are skipped, never read), and
+// a file is refused when an element claims more bytes than follow it, when sequences nest deeper
+// than any real object's, or when more elements stand before the image than any real object
+// holds. A file that passes parses in bounded time and stack; judging what is valid beyond that
+// is the library's. Stateless; any thread.
 #pragma once
 
 #include <cstdint>
