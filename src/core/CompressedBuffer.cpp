@@ -105,37 +105,43 @@ void KeepProduced(std::vector<uint8_t>& bytes, uint32_t produced) {
   bytes.shrink_to_fit();
 }
 
-// Deflates at level 9 with a window no larger than the input, which finds the same matches (none
-// reaches back before the input's start), and a hash table that shrinks with it: deflate's
-// state, allocated and cleared per call, then follows the input's size instead of a quarter
-// megabyte for a few bytes. The stream stays an ordinary zlib stream (its header names the
-// window) that any inflate reads. Output room is zlib's bound for these settings.
+// The bytes zlib's compress2 writes at level 9, made with a deflate state fitted to the input:
+// a window that holds the whole input with deflate's lookahead finds exactly the matches the
+// full one finds (none reaches back before the input's start), so the raw stream is the same,
+// and the zlib wrapper (header of the full window, Adler-32) is written around it here. Deflate
+// then allocates a state that follows the input's size instead of a quarter megabyte per call.
+// Output room is zlib's bound for the raw stream plus the wrapper.
 bool DeflateFitted(const uint8_t* source, uint32_t count, std::vector<uint8_t>& packed) {
+  constexpr uint32_t kLookahead = 262;  // deflate's MIN_LOOKAHEAD: the window's part it cannot reach
+  constexpr uint8_t kHeader[2] = {0x78, 0xDA};  // a 32 KiB window at the best compression
   int window_bits = 9;  // zlib's smallest window for deflate
-  while (window_bits < MAX_WBITS && (1u << window_bits) < count) ++window_bits;
-  const int memory_level = std::min(8, window_bits - 7);
+  while (window_bits < MAX_WBITS && (1u << window_bits) < static_cast<uint64_t>(count) + kLookahead) ++window_bits;
   z_stream stream{};
-  int result = deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, window_bits, memory_level, Z_DEFAULT_STRATEGY);
+  int result = deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -window_bits, 8, Z_DEFAULT_STRATEGY);
   if (result != Z_OK) {
     LogZlibError(result);
     return false;
   }
-  if (!MakeRoom(packed, deflateBound(&stream, count))) {
+  if (!MakeRoom(packed, sizeof kHeader + deflateBound(&stream, count) + 4)) {
     deflateEnd(&stream);
     return false;
   }
+  packed[0] = kHeader[0];
+  packed[1] = kHeader[1];
   stream.next_in = const_cast<Bytef*>(source);
   stream.avail_in = count;
-  stream.next_out = packed.data();
-  stream.avail_out = static_cast<uInt>(packed.size());
+  stream.next_out = packed.data() + sizeof kHeader;
+  stream.avail_out = static_cast<uInt>(packed.size() - sizeof kHeader - 4);
   result = deflate(&stream, Z_FINISH);
-  const uint32_t produced = static_cast<uint32_t>(stream.total_out);
+  const std::size_t produced = sizeof kHeader + static_cast<std::size_t>(stream.total_out);
   deflateEnd(&stream);
   if (result != Z_STREAM_END) {
     LogZlibError(result);
     return false;
   }
-  KeepProduced(packed, produced);
+  const uint32_t check = static_cast<uint32_t>(adler32(adler32(0, nullptr, 0), source, count));
+  for (int i = 0; i < 4; ++i) packed[produced + i] = static_cast<uint8_t>(check >> (24 - 8 * i));
+  KeepProduced(packed, static_cast<uint32_t>(produced + 4));
   return true;
 }
 

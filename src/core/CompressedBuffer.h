@@ -17,7 +17,7 @@ struct CompressedBuffer {
   int32_t compressed_length = -1;  // -1 while nothing is compressed
   int32_t uncompressed_length = 0;
 
-  // The compressed form of count bytes (level 9, the window no larger than the input). Output
+  // The compressed form of count bytes: the bytes zlib's compress2 gives at level 9. Output
   // space is zlib's bound for the input, so data that does not shrink is stored too. 0 bytes (or
   // more than fit the int32 fields) give the empty record: no data, compressed length -1.
   // Packing::kParallel packs a buffer above 4 MiB in pieces on several threads at zlib's fastest
