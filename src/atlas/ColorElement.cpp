@@ -22,13 +22,23 @@ bool SaveOrLoadColorElement(TiXmlNode* node, Rgba& color, bool save) {
     node->LinkEndChild(element);
     return true;
   }
-  const TiXmlElement* element = node->FirstChildElement("Color");
-  if (element == nullptr) return true;
+  ApplyColorChannels(ReadColorChannels(node), color);
+  return true;
+}
+
+ColorChannels ReadColorChannels(const TiXmlNode* node) {
+  ColorChannels channels;
+  const TiXmlElement* element = node != nullptr ? node->FirstChildElement("Color") : nullptr;
+  if (element == nullptr) return channels;
   for (int i = 0; i < 4; ++i) {
     const char* text = element->Attribute(kChannels[i]);
     long long value = 0;
-    if (text != nullptr && std::sscanf(text, "%lld", &value) == 1)
-      color[i] = static_cast<uint8_t>(value);
+    if (text != nullptr && std::sscanf(text, "%lld", &value) == 1) channels[i] = static_cast<uint8_t>(value);
   }
-  return true;
+  return channels;
+}
+
+void ApplyColorChannels(const ColorChannels& channels, Rgba& color) {
+  for (int i = 0; i < 4; ++i)
+    if (channels[i]) color[i] = *channels[i];
 }

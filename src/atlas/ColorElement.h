@@ -4,8 +4,19 @@
 // fails.
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <optional>
+
 #include "atlas/CurrentDrawSettings.h"
 
 class TiXmlNode;
 
+// Red, green, blue, alpha as a "Color" element gives them; a channel that does not read is empty.
+using ColorChannels = std::array<std::optional<uint8_t>, 4>;
+
 bool SaveOrLoadColorElement(TiXmlNode* node, Rgba& color, bool save);
+// The channels of the node's "Color" child (all empty without one).
+ColorChannels ReadColorChannels(const TiXmlNode* node);
+// Changes the bytes of color whose channel was read.
+void ApplyColorChannels(const ColorChannels& channels, Rgba& color);

@@ -4,7 +4,6 @@
 #include <tinyxml.h>
 
 #include <algorithm>
-#include <cstdio>
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -14,6 +13,7 @@
 #include "atlas/Element.h"
 #include "atlas/KeyViewPicking.h"
 #include "atlas/ObjectStateRegistry.h"
+#include "atlas/SavedSceneState.h"
 #include "atlas/Scene3DViewHolder.h"
 #include "atlas/SegmentManager.h"
 #include "atlas/StructureColors.h"
@@ -48,27 +48,10 @@ DataDazo*& TheDataDazo() {
 
 namespace {
 
-// Reads an attribute as a whole integer: "%lld" first, then its 32-bit value.
-bool ReadIntAttribute(const TiXmlElement* element, const char* name, int32_t& value) {
-  const char* text = element->Attribute(name);
-  long long wide = 0;
-  if (text == nullptr || std::sscanf(text, "%lld", &wide) != 1) return false;
-  value = static_cast<int32_t>(wide);
-  return true;
-}
-
-bool SaveOrLoadSliceState(bool save, BodyArea& area, TiXmlElement* dazo) {
-  if (save) {
-    auto* element = new TiXmlElement("BodyArea");
-    element->SetAttribute("SliceNumber", area.SliceNumberAt(area.Cursor[2]));
-    dazo->LinkEndChild(element);
-    return true;
-  }
-  int32_t slice = 0;
-  if (const TiXmlElement* element = dazo->FirstChildElement("BodyArea"))
-    ReadIntAttribute(element, "SliceNumber", slice);
-  area.GoToSlice(slice);
-  return true;
+void SaveSliceState(BodyArea& area, TiXmlElement* dazo) {
+  auto* element = new TiXmlElement("BodyArea");
+  element->SetAttribute("SliceNumber", area.SliceNumberAt(area.Cursor[2]));
+  dazo->LinkEndChild(element);
 }
 
 }  // namespace
@@ -310,7 +293,7 @@ bool DataDazo::SaveOrLoadState(bool save, int32_t, TiXmlNode* parent) {
   if (save) {
     auto* dazo = new TiXmlElement("Dazo");
     parent->LinkEndChild(dazo);
-    if (bodyArea != nullptr && !SaveOrLoadSliceState(true, *bodyArea, dazo)) return false;
+    if (bodyArea != nullptr) SaveSliceState(*bodyArea, dazo);
     if (drawSettings && !CurrentDrawSettings::SaveOrLoad(true, *drawSettings, dazo)) return false;
     auto* list = new TiXmlElement("VisibilityList");
     for (ObjectState* state : ObjectStateRegistry::States()) {
@@ -325,28 +308,16 @@ bool DataDazo::SaveOrLoadState(bool save, int32_t, TiXmlNode* parent) {
     dazo->LinkEndChild(list);
     return true;
   }
-  TiXmlElement* dazo = parent->FirstChildElement("Dazo");
-  if (dazo == nullptr) return false;
-  if (bodyArea != nullptr && !SaveOrLoadSliceState(false, *bodyArea, dazo)) return false;
-  if (drawSettings) {
-    CurrentDrawSettings::SetDefaults(*drawSettings);
-    if (!CurrentDrawSettings::SaveOrLoad(false, *drawSettings, dazo)) return false;
-  }
-  const TiXmlElement* list = dazo->FirstChildElement("VisibilityList");
-  if (list == nullptr) return false;
-  for (const TiXmlElement* object = list->FirstChildElement("Object"); object != nullptr;
-       object = object->NextSiblingElement("Object")) {
-    int32_t uid = 0;
-    if (!ReadIntAttribute(object, "UID", uid)) {
-      Log("Dazo: Object UID \"" + MakeString(object->Attribute("UID")) +
-          "\" is not an integer; skipped");
-      continue;
-    }
-    ObjectState* state = ObjectStateRegistry::GetOrCreate(uid);
-    int32_t side = 0;
-    if (ReadIntAttribute(object, "ShowLeft", side)) state->ShowLeft = side != 0;
-    if (ReadIntAttribute(object, "ShowRight", side)) state->ShowRight = side != 0;
-    SaveOrLoadColorElement(const_cast<TiXmlElement*>(object), state->Color, false);
+  const std::optional<SavedSceneState> saved = ReadSavedSceneState(parent);
+  if (!saved) return false;
+  if (bodyArea != nullptr) bodyArea->GoToSlice(saved->SliceNumber);
+  if (drawSettings) *drawSettings = saved->DrawSettings;
+  if (!saved->HasVisibilityList) return false;
+  for (const SavedStructure& structure : saved->Structures) {
+    ObjectState* state = ObjectStateRegistry::GetOrCreate(structure.Uid);
+    if (structure.ShowLeft) state->ShowLeft = *structure.ShowLeft;
+    if (structure.ShowRight) state->ShowRight = *structure.ShowRight;
+    ApplyColorChannels(structure.Color, state->Color);
   }
   ObjectStateRegistry::CountVisibilityChange();
   return true;

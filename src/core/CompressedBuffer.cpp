@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <limits>
 #include <new>
 
@@ -16,8 +17,10 @@ constexpr int64_t kMaxInflateRatio = 1032;
 // zlib's fastest: on scan voxels several times faster than the default level 6 (far more on noisy
 // scans), for a stream about a fifth larger.
 constexpr int kParallelLevel = 1;
-// Compressed bytes are read in pieces of this size, so memory follows what the stream really holds.
-constexpr uint32_t kReadPiece = 1u << 20;
+// Compressed bytes are read in pieces from the first size doubling up to the largest, so memory
+// follows what the stream really holds.
+constexpr std::size_t kFirstReadPiece = 1u << 12;
+constexpr std::size_t kReadPiece = 1u << 20;
 
 int32_t ReadInt32(const unsigned char* bytes) {
   return static_cast<int32_t>(static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
@@ -31,17 +34,21 @@ void WriteInt32(std::ostream& out, int32_t value) {
   out.write(bytes, 4);
 }
 
-// Reads count bytes, growing the vector only as the bytes arrive; false when the stream ends first.
+// Reads count bytes into the vector in pieces that start small and double, so that the room
+// made (and cleared) follows the bytes that really arrive, not what a damaged length field claims.
 bool ReadBytes(std::istream& in, uint32_t count, std::vector<uint8_t>& bytes) {
+  std::size_t piece = kFirstReadPiece;
   while (bytes.size() < count) {
     const std::size_t have = bytes.size();
-    const std::size_t piece = count - have < kReadPiece ? count - have : kReadPiece;
-    bytes.resize(have + piece);
-    in.read(reinterpret_cast<char*>(bytes.data() + have), static_cast<std::streamsize>(piece));
-    if (static_cast<std::size_t>(in.gcount()) != piece) {
-      bytes.resize(have + static_cast<std::size_t>(in.gcount()));
+    const std::size_t wanted = std::min<std::size_t>(count - have, piece);
+    bytes.resize(have + wanted);
+    in.read(reinterpret_cast<char*>(bytes.data() + have), static_cast<std::streamsize>(wanted));
+    const std::size_t arrived = static_cast<std::size_t>(in.gcount());
+    if (arrived != wanted) {
+      bytes.resize(have + arrived);
       return false;
     }
+    piece = std::min<std::size_t>(2 * piece, kReadPiece);
   }
   return true;
 }
@@ -98,6 +105,46 @@ void KeepProduced(std::vector<uint8_t>& bytes, uint32_t produced) {
   bytes.shrink_to_fit();
 }
 
+// The bytes zlib's compress2 writes at level 9, made with a deflate state fitted to the input:
+// a window that holds the whole input with deflate's lookahead finds exactly the matches the
+// full one finds (none reaches back before the input's start), so the raw stream is the same,
+// and the zlib wrapper (header of the full window, Adler-32) is written around it here. Deflate
+// then allocates a state that follows the input's size instead of a quarter megabyte per call.
+// Output room is zlib's bound for the raw stream plus the wrapper.
+bool DeflateFitted(const uint8_t* source, uint32_t count, std::vector<uint8_t>& packed) {
+  constexpr uint32_t kLookahead = 262;  // deflate's MIN_LOOKAHEAD: the window's part it cannot reach
+  constexpr uint8_t kHeader[2] = {0x78, 0xDA};  // a 32 KiB window at the best compression
+  int window_bits = 9;  // zlib's smallest window for deflate
+  while (window_bits < MAX_WBITS && (1u << window_bits) < static_cast<uint64_t>(count) + kLookahead) ++window_bits;
+  z_stream stream{};
+  int result = deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -window_bits, 8, Z_DEFAULT_STRATEGY);
+  if (result != Z_OK) {
+    LogZlibError(result);
+    return false;
+  }
+  if (!MakeRoom(packed, sizeof kHeader + deflateBound(&stream, count) + 4)) {
+    deflateEnd(&stream);
+    return false;
+  }
+  packed[0] = kHeader[0];
+  packed[1] = kHeader[1];
+  stream.next_in = const_cast<Bytef*>(source);
+  stream.avail_in = count;
+  stream.next_out = packed.data() + sizeof kHeader;
+  stream.avail_out = static_cast<uInt>(packed.size() - sizeof kHeader - 4);
+  result = deflate(&stream, Z_FINISH);
+  const std::size_t produced = sizeof kHeader + static_cast<std::size_t>(stream.total_out);
+  deflateEnd(&stream);
+  if (result != Z_STREAM_END) {
+    LogZlibError(result);
+    return false;
+  }
+  const uint32_t check = static_cast<uint32_t>(adler32(adler32(0, nullptr, 0), source, count));
+  for (int i = 0; i < 4; ++i) packed[produced + i] = static_cast<uint8_t>(check >> (24 - 8 * i));
+  KeepProduced(packed, static_cast<uint32_t>(produced + 4));
+  return true;
+}
+
 }  // namespace
 
 void LogZlibError(int code) {
@@ -139,14 +186,11 @@ CompressedBuffer CompressedBuffer::Compress(const void* source, std::size_t coun
     record.compressed_length = static_cast<int32_t>(record.data.size());
     return record;
   }
-  uint32_t produced = static_cast<uint32_t>(compressBound(static_cast<uLong>(count)));
-  if (!MakeRoom(record.data, produced)) return record;
-  if (!DeflateBuffer(static_cast<const uint8_t*>(source), static_cast<uint32_t>(count), record.data.data(), produced)) {
+  if (!DeflateFitted(static_cast<const uint8_t*>(source), static_cast<uint32_t>(count), record.data)) {
     record.data = std::vector<uint8_t>();
     return record;
   }
-  KeepProduced(record.data, produced);
-  record.compressed_length = static_cast<int32_t>(produced);
+  record.compressed_length = static_cast<int32_t>(record.data.size());
   return record;
 }
 

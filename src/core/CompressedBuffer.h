@@ -17,9 +17,9 @@ struct CompressedBuffer {
   int32_t compressed_length = -1;  // -1 while nothing is compressed
   int32_t uncompressed_length = 0;
 
-  // The compressed form of count bytes. Output space is zlib's bound for the input, so data that
-  // does not shrink is stored too. 0 bytes (or more than fit the int32 fields) give the empty
-  // record: no data, compressed length -1.
+  // The compressed form of count bytes: the bytes zlib's compress2 gives at level 9. Output
+  // space is zlib's bound for the input, so data that does not shrink is stored too. 0 bytes (or
+  // more than fit the int32 fields) give the empty record: no data, compressed length -1.
   // Packing::kParallel packs a buffer above 4 MiB in pieces on several threads at zlib's fastest
   // level, for large buffers written while a user waits (the volume cache); smaller ones are packed
   // as kSmallest. Either is an ordinary zlib stream that Read unpacks alike.

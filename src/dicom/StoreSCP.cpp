@@ -17,6 +17,7 @@
 #include <exception>
 
 #include "core/DicomFileStart.h"
+#include "core/DicomFileStructure.h"
 #include "core/DicomLibraryLog.h"
 #include "core/FileHelpers.h"
 #include "core/Log.h"
@@ -598,10 +599,15 @@ void StoreSCP::StoreCallback(void* data, T_DIMSE_StoreProgress* progress,
 
   // Everything but the long values (pixel data): the UIDs are all the checks and the name need.
   constexpr Uint32 kLongestValueRead = 4096;
-  // A data set of zeros is refused from its first bytes, as the import refuses such a file,
-  // instead of being parsed into one library warning per eight bytes.
+  // A data set of zeros is refused from its first bytes, and one whose element headers would cost
+  // unbounded parsing from those headers, as the import refuses such files.
   if (!DicomFileStartProblem(context.temporary_path).empty()) {
     OFLOG_WARN(ReceiverLog(), "Store Request Refused (0xC000): the data set is not a DICOM data set");
+    response->DimseStatus = STATUS_STORE_Error_CannotUnderstand;
+    return;
+  }
+  if (const std::string problem = DicomFileStructureProblem(context.temporary_path); !problem.empty()) {
+    OFLOG_WARN(ReceiverLog(), "Store Request Refused (0xC000): " << problem.c_str());
     response->DimseStatus = STATUS_STORE_Error_CannotUnderstand;
     return;
   }

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "core/DicomFileStart.h"
+#include "core/DicomFileStructure.h"
 #include "core/DicomLibraryLog.h"
 #include "core/Log.h"
 #include "core/Paths.h"
@@ -26,6 +27,7 @@ std::string ReadFailure(const OFCondition& read) {
 std::string ReadDicomFile(const std::shared_ptr<DicomDirectory>& directory, const std::string& path,
                           uint32_t maximum_read_length) {
   std::string reason = DicomFileStartProblem(path);
+  if (reason.empty()) reason = DicomFileStructureProblem(path);
   DcmFileFormat file;
   if (reason.empty()) {
     DicomMessageScope messages(path);

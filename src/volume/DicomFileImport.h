@@ -1,8 +1,9 @@
 // volume/DicomFileImport.h
 // Reading DICOM files from disk into a DicomDirectory: one file, or every file below a folder.
 // A file whose first bytes are no DICOM start is refused before the library parses it, so a
-// large file of anything else costs one small read; parsing stops at the pixel data. A file that
-// cannot be read, has no SOP Instance UID or repeats an object already filed is skipped with one
+// large file of anything else costs one small read; a file whose element headers claim more than
+// it holds, or nest deeper or number more than any real object's, is refused before it is parsed,
+// so every file costs bounded work; parsing stops at the pixel data. A file that cannot be read, has no SOP Instance UID or repeats an object already filed is skipped with one
 // log line naming it and the reason (the library's own messages about it in one more line); the
 // import goes on. Any thread that may file into the directory.
 #pragma once

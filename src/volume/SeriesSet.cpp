@@ -63,14 +63,29 @@ bool SeriesSet::LoadFromDicom(const std::string& folder, const std::string& uid)
   auto directory = std::make_shared<DicomDirectory>();
   BusyScreen& busy = GetLoadingScreen();
   busy.SetStatus(4, "Loading Scans...", "  SeriesSet::Load");
-  const DicomImportCounts counts = ImportDicomFolder(directory, folder);
+  // Files that begin as DICOM but cannot be read may be the wanted series; the folder's other
+  // files (scan descriptions, notes) and repeated objects are no loss.
+  int unreadable = 0;
+  std::string first_unreadable;
+  const DicomImportCounts counts =
+      ImportDicomFolder(directory, folder, [&](const std::string& path, const std::string& reason) {
+        if (reason == "not a DICOM file" || reason.rfind("the same object", 0) == 0) return;
+        if (unreadable++ > 0) return;
+        const bool inside = path.compare(0, folder.size(), folder) == 0;
+        first_unreadable = (inside ? path.substr(folder.size()) : path) + ": " + reason;
+      });
   Log(FormatString("Filed %d DICOM files, skipped %d", counts.filed, counts.skipped));
   busy.Pump();
 
   const std::shared_ptr<ImportDicomSeries> series = directory->FindSeries(uid);
   if (!series) {
-    ShowMessageBox("There was no Series matching the requested Series Instance UID found in: " + folder,
-                   "File Not Found");
+    // The user learns why the folder's DICOM files could not be read, not only what is missing.
+    std::string message = "There was no Series matching the requested Series Instance UID found in: " + folder;
+    if (unreadable == 1) message += "\nA DICOM file there could not be read: " + first_unreadable;
+    if (unreadable > 1)
+      message += FormatString("\n%d DICOM files there could not be read, the first: %s", unreadable,
+                              first_unreadable.c_str());
+    ShowMessageBox(message, "File Not Found");
     busy.Finish();
     return false;
   }

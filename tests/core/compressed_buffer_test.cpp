@@ -71,6 +71,23 @@ TEST(CompressedBuffer, RoundTrips) {
   EXPECT_LT(CompressedBuffer::Compress(zeros.data(), zeros.size()).compressed_length, 100);
 }
 
+// Compress fits deflate's state to the input; the stored bytes stay those of zlib's compress2 at
+// level 9, which the cache and element files have always held: around each window size the
+// fitting picks, for data that shrinks and data that does not.
+TEST(CompressedBuffer, CompressGivesTheBytesOfCompress2AtLevelNine) {
+  for (const std::size_t size : {1u, 249u, 250u, 251u, 762u, 763u, 4000u, 16122u, 16123u, 32506u, 32507u, 100000u})
+    for (const bool shrinks : {true, false}) {
+      std::vector<uint8_t> bytes = RandomBytes(size, static_cast<uint32_t>(size));
+      if (shrinks)
+        for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(bytes[i] % 4 + (i / 50) % 3);
+      std::vector<uint8_t> expected(compressBound(size));
+      uLongf length = expected.size();
+      ASSERT_EQ(compress2(expected.data(), &length, bytes.data(), size, 9), Z_OK);
+      expected.resize(length);
+      EXPECT_EQ(CompressedBuffer::Compress(bytes.data(), size).data, expected) << size << (shrinks ? " shrinks" : "");
+    }
+}
+
 // The parallel packing cuts the buffer into 4 MiB pieces: sizes around the cut, and a stream
 // that plain zlib reads as one ordinary stream.
 TEST(CompressedBuffer, ParallelPackingIsOneOrdinaryZlibStream) {

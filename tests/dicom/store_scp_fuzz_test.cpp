@@ -147,14 +147,10 @@ TEST(StoreSCPFuzz, DamagedConversationsLeaveTheReceiverWhole) {
   EXPECT_LE(now, before) << "no connection left open";
 }
 
-// A C-STORE whose data set is all zeros was parsed to its end, one library warning per eight
-// bytes. Now it is refused from its first bytes (0xC000), as the import refuses a file of zeros.
-TEST(StoreSCPFuzz, ADataSetOfZerosIsRefusedFromItsFirstBytes) {
-  ReceiverUnderTest receiver;
-  ReceiverLogLines& log = receiver.Log();
-  ASSERT_TRUE(receiver.Start());
-  LoopbackSocket connection(receiver.Port());
-  ASSERT_TRUE(connection.Connected());
+namespace {
+// An association request, a C-STORE of a CT image and its data set in PDUs of 16 KiB, then a
+// release request.
+std::string StoreConversation(const std::string& data_set) {
   const std::string store = Command({{0x0002, Even(UID_CTImageStorage)},
                                      {0x0100, LittleEndian16(0x0001)},
                                      {0x0110, LittleEndian16(2)},
@@ -162,15 +158,45 @@ TEST(StoreSCPFuzz, ADataSetOfZerosIsRefusedFromItsFirstBytes) {
                                      {0x0800, LittleEndian16(0x0000)},
                                      {0x1000, Even("1.2.3.4")}});
   std::string conversation = AssociateRequest() + DataPdu(3, 3, store);
-  const std::string zeros(16384 - 6, '\0');
-  for (int i = 0; i < 63; ++i) conversation += DataPdu(3, 0, zeros);  // 1 MB of zeros, then the end
-  conversation += DataPdu(3, 2, zeros) + Pdu(0x05, std::string(4, '\0'));
-  ASSERT_TRUE(connection.Send(conversation));
+  constexpr std::size_t kPiece = 16384 - 6;
+  for (std::size_t at = 0; at < data_set.size(); at += kPiece)
+    conversation += DataPdu(3, at + kPiece >= data_set.size() ? 2 : 0, data_set.substr(at, kPiece));
+  return conversation + Pdu(0x05, std::string(4, '\0'));
+}
+
+void ExpectRefusedAndStillAnswering(ReceiverUnderTest& receiver, const std::string& data_set,
+                                    const std::string& refusal) {
+  LoopbackSocket connection(receiver.Port());
+  ASSERT_TRUE(connection.Connected());
+  ASSERT_TRUE(connection.Send(StoreConversation(data_set)));
   connection.FinishSending();
   connection.ReadUntilClosed();
-  EXPECT_TRUE(log.WaitFor("Store Request Refused (0xC000): the data set is not a DICOM data set"));
+  EXPECT_TRUE(receiver.Log().WaitFor("Store Request Refused (0xC000): " + refusal));
   EXPECT_TRUE(receiver.StoredNames().empty());
   const platform::ChildResult echo = platform::RunChild(
       {"echoscu", "-aec", "RODUVAZUVOR", "127.0.0.1", std::to_string(receiver.Port())});
   EXPECT_EQ(echo.exit_status, 0) << "still answering";
+}
+}  // namespace
+
+// A C-STORE whose data set is all zeros was parsed to its end, one library warning per eight
+// bytes. Now it is refused from its first bytes (0xC000), as the import refuses a file of zeros.
+TEST(StoreSCPFuzz, ADataSetOfZerosIsRefusedFromItsFirstBytes) {
+  ReceiverUnderTest receiver;
+  ASSERT_TRUE(receiver.Start());
+  ExpectRefusedAndStillAnswering(receiver, std::string(64 * (16384 - 6), '\0'),  // 1 MB of zeros
+                                 "the data set is not a DICOM data set");
+}
+
+// A data set whose first element is valid and whose sequences then nest without end was handed to
+// the parser, whose every level costs stack. Now its element headers refuse it (0xC000).
+TEST(StoreSCPFuzz, ASequenceNestingBombIsRefusedFromItsElementHeaders) {
+  ReceiverUnderTest receiver;
+  ASSERT_TRUE(receiver.Start());
+  // Explicit little endian, as the context is proposed.
+  std::string data_set = LittleEndian16(0x0008) + LittleEndian16(0x0005) + "CS" + LittleEndian16(10) + "ISO_IR 100";
+  for (int level = 0; level < 20000; ++level)
+    data_set += LittleEndian16(0x0008) + LittleEndian16(0x1140) + "SQ" + LittleEndian16(0) +
+                LittleEndian32(0xFFFFFFFF) + LittleEndian16(0xFFFE) + LittleEndian16(0xE000) + LittleEndian32(0xFFFFFFFF);
+  ExpectRefusedAndStillAnswering(receiver, data_set, "damaged DICOM file (sequences nested more than 64 deep)");
 }

@@ -1,6 +1,8 @@
 // Reading DICOM files from disk into the import tree: what is filed and what is skipped with its
 // reason in a folder of mixed and damaged files, and files written by real scanners.
 #include <dcmtk/dcmdata/dcdatset.h>
+#include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcfilefo.h>
 #include <gtest/gtest.h>
 #include <itkImage.h>
 
@@ -175,4 +177,97 @@ TEST(DicomFileImport, DamagedFilesAreNamedOnceInTheLogAndNeverOnTheConsole) {
     return line.rfind("DICOM library on ", 0) == 0;
   });
   EXPECT_GE(library_lines, 1) << "the repeated elements are reported";
+}
+
+namespace {
+std::string Little16(uint16_t value) { return {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)}; }
+std::string Little32(uint32_t value) { return Little16(value & 0xFFFF) + Little16(value >> 16); }
+std::string Tag(uint16_t group, uint16_t element) { return Little16(group) + Little16(element); }
+// One explicit little-endian element with a short (2-byte) length.
+std::string Element(uint16_t group, uint16_t element, const char* type, const std::string& value) {
+  return Tag(group, element) + type + Little16(static_cast<uint16_t>(value.size())) + value;
+}
+// Preamble, "DICM" and a meta header naming the transfer syntax.
+std::string FileStart(const std::string& transfer) {
+  const std::string syntax = Element(0x0002, 0x0010, "UI", transfer.size() % 2 ? transfer + '\0' : transfer);
+  return std::string(128, '\0') + "DICM" + Element(0x0002, 0x0000, "UL", Little32(syntax.size())) + syntax;
+}
+const std::string kExplicitLittle = "1.2.840.10008.1.2.1";
+const std::string kImplicitLittle = "1.2.840.10008.1.2";
+}  // namespace
+
+// Damaged files whose headers claim huge lengths, nest sequences without end or hold millions of
+// empty elements cost the parser unbounded time and stack (the zeros took 98 s and printed a
+// warning per 8 bytes). Now each is refused with its reason from its element headers.
+TEST(DicomFileImport, DamagedStructuresAreRefusedWithTheirReasonAndNothingOnTheConsole) {
+  TempFolder folder;
+  const std::string character_set = Element(0x0008, 0x0005, "CS", "ISO_IR 100");
+  std::string garbage(1 << 20, '\0');
+  uint32_t state = 12345;
+  for (char& byte : garbage) byte = static_cast<char>((state = state * 1103515245u + 12345u) >> 24);
+  std::string bomb = FileStart(kExplicitLittle) + character_set;
+  for (int level = 0; level < 100000; ++level)
+    bomb += Tag(0x0008, 0x1140) + "SQ" + Little16(0) + Little32(0xFFFFFFFF) + Tag(0xFFFE, 0xE000) + Little32(0xFFFFFFFF);
+  std::string empty_elements = FileStart(kImplicitLittle) + Tag(0x0008, 0x0005) + Little32(10) + "ISO_IR 100";
+  empty_elements += std::string(8 << 20, '\0');
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"zeros", std::string(64 << 20, '\0'), "not a DICOM file"},
+      // Parsing stops at the first garbage tag above the pixel data's, before any UID.
+      {"garbage after the first element", FileStart(kExplicitLittle) + character_set + garbage,
+       "no SOP Instance UID"},
+      {"empty elements after the first", empty_elements,
+       "damaged DICOM file (more than 500000 elements before the image data)"},
+      {"sequence nesting bomb", bomb, "damaged DICOM file (sequences nested more than 64 deep)"},
+      {"a huge length", FileStart(kExplicitLittle) + character_set + Tag(0x0008, 0x0016) + "UN" + Little16(0) +
+                            Little32(0xFFFFFFF0) + "1.2",
+       "damaged DICOM file (element (0008,0016) at byte "},
+      {"a sequence cut short", FileStart(kImplicitLittle) + Tag(0x0008, 0x1140) + Little32(0xFFFFFFFF) +
+                                   Tag(0xFFFE, 0xE000) + Little32(0xFFFFFFFF) + Tag(0x0008, 0x1150) + Little32(4),
+       "damaged DICOM file (element (0008,1150) at byte "},
+  };
+  LogCapture log;
+  testing::internal::CaptureStderr();
+  std::vector<std::string> reasons;
+  for (const Case& c : cases) {
+    folder.WriteFile(c.name, c.bytes);
+    auto directory = std::make_shared<DicomDirectory>();
+    reasons.push_back(ReadDicomFile(directory, folder / c.name));
+    EXPECT_TRUE(directory->GetChildren().empty()) << c.name;
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  const std::vector<std::string> lines = log.Messages();
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(reasons[i].rfind(cases[i].reason, 0), 0u) << cases[i].name << ": " << reasons[i];
+    const std::string told = "Skipped " + folder / cases[i].name + ": " + reasons[i];
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), told), 1) << told;
+  }
+}
+
+// Nested sequences as real objects carry them, in each encoding and with defined or undefined
+// lengths, are walked through and filed.
+TEST(DicomFileImport, RealSequenceNestingPassesTheStructureCheck) {
+  TempFolder folder;
+  for (const E_TransferSyntax syntax : {EXS_LittleEndianExplicit, EXS_LittleEndianImplicit, EXS_BigEndianExplicit})
+    for (const E_EncodingType lengths : {EET_ExplicitLength, EET_UndefinedLength}) {
+      const std::string name = std::to_string(static_cast<int>(syntax)) + "-" + std::to_string(static_cast<int>(lengths));
+      SliceSpec spec = Slice(0);
+      spec.sopUid += "." + std::to_string(static_cast<int>(syntax)) + std::to_string(static_cast<int>(lengths));
+      const std::shared_ptr<DcmDataset> dataset = MakeDataset(spec);
+      DcmItem* item = dataset.get();
+      for (int depth = 0; depth < 8; ++depth) {
+        DcmItem* child = nullptr;
+        ASSERT_TRUE(item->findOrCreateSequenceItem(DCM_ReferencedImageSequence, child, -2).good());
+        ASSERT_TRUE(child->putAndInsertString(DCM_ReferencedSOPInstanceUID, "1.2.3.4").good());
+        item = child;
+      }
+      DcmFileFormat file(dataset.get());
+      ASSERT_TRUE(file.saveFile((folder / name).c_str(), syntax, lengths).good()) << name;
+      auto directory = std::make_shared<DicomDirectory>();
+      EXPECT_EQ(ReadDicomFile(directory, folder / name), "") << name;
+    }
 }

@@ -556,6 +556,57 @@ TEST(Program, ACutOutlineFileIsToldOnceOnTheMessageBox) {
   EXPECT_EQ(status, 0) << program.Log();
 }
 
+// A scan folder of damaged files gave "no Series matching ... found in" alone, with the reasons
+// only in the log; now the message box also names a DICOM file that could not be read and why.
+TEST(Program, AScanFolderOfDamagedFilesIsToldWithTheReasonOnTheMessageBox) {
+  const auto demo_with_damaged_scans = [](const TempFolder& base) {
+    MakeDemoData(base);
+    std::filesystem::remove_all(base / "Viewer/Scans/Samples");
+    base.WriteFile("Viewer/Scans/Samples/a-zeros.dcm", std::string(1 << 20, '\0'));
+    base.WriteFile("Viewer/Scans/Samples/b-notes.txt", "not a scan\n");
+    // Sequences nested without end after a valid first element.
+    const auto little16 = [](int value) { return std::string{static_cast<char>(value & 255), static_cast<char>(value >> 8)}; };
+    std::string nested = std::string(128, '\0') + "DICM" + little16(2) + little16(0x10) + "UI" + little16(20) +
+                         "1.2.840.10008.1.2.1" + std::string(1, '\0') + little16(8) + little16(5) + "CS" +
+                         little16(10) + "ISO_IR 100";
+    for (int level = 0; level < 1000; ++level)
+      nested += little16(8) + little16(0x1140) + "SQ" + little16(0) + std::string(4, '\xFF') + little16(0xFFFE) +
+                little16(0xE000) + std::string(4, '\xFF');
+    base.WriteFile("Viewer/Scans/Samples/c-nested.dcm", nested);
+  };
+  RunningProgram program("1024\n768\n", demo_with_damaged_scans, {"--dicom-port", "0"});
+  const unsigned long window = program.FindWindow();
+  ASSERT_NE(window, 0u) << program.Log();
+  ASSERT_TRUE(program.WaitForLog("MAIN LOOP")) << program.Log();
+  WaitForPixels(window, [](const WindowPixels& p) { return AgreementPixels(p) > 1000; });
+  Click(window, AgreementButtons().accept_x, AgreementButtons().y);
+  ASSERT_TRUE(program.WaitForLog("Scene loaded from ")) << program.Log();
+
+  const std::vector<std::string> told = MessagesStartingWith(program.Log(), {"MESSAGE = "});
+  ASSERT_EQ(told.size(), 1u) << program.Log();
+  EXPECT_NE(told[0].find("There was no Series matching the requested Series Instance UID found in: "), std::string::npos)
+      << told[0];
+  // The zeros and the notes are no DICOM files, as the folder's scan descriptions are not: only
+  // the file that begins as DICOM is named.
+  EXPECT_NE(told[0].find(" A DICOM file there could not be read: Samples/c-nested.dcm: damaged DICOM file (sequences "
+                         "nested more than 64 deep)"),
+            std::string::npos)
+      << told[0];
+
+  const auto box_drawn = [](const WindowPixels& p) {
+    return CountLitPixels(p, kWidth / 4, kHeight / 3, 3 * kWidth / 4, 2 * kHeight / 3) > 15000;
+  };
+  const WindowPixels shown = WaitForPixels(window, box_drawn);
+  SaveWindowPixels(shown, "Program.DamagedScanFolderMessage.png");
+  EXPECT_TRUE(box_drawn(shown)) << "the message box; kept as Program.DamagedScanFolderMessage.png";
+
+  platform::RunChild({"xdotool", "windowfocus", "--sync", std::to_string(window)});
+  platform::RunChild({"xdotool", "keydown", "--window", std::to_string(window), "shift", "Escape"});
+  const int status = program.WaitForExit();
+  platform::RunChild({"xdotool", "keyup", "Escape", "shift"});
+  EXPECT_EQ(status, 0) << program.Log();
+}
+
 TEST(Program, ARegionDrawnWithThePointerOnTheAxialViewShowsInThePreview) {
   RunningProgram program("1024\n768\n", MakeDemoData, {"--dicom-port", "0"});
   const unsigned long window = program.FindWindow();

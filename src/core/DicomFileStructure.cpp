@@ -1,0 +1,272 @@
+#include "core/DicomFileStructure.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+namespace {
+constexpr uint64_t kPreamble = 128;
+constexpr uint32_t kUndefinedLength = 0xFFFFFFFF;
+constexpr uint32_t kPixelData = 0x7FE00010;
+constexpr uint16_t kItemGroup = 0xFFFE;
+constexpr uint16_t kItem = 0xE000, kItemEnd = 0xE00D, kSequenceEnd = 0xE0DD;
+constexpr uint32_t kWindowBytes = 1u << 16;
+
+const char* const kTransferImplicitLittle = "1.2.840.10008.1.2";
+const char* const kTransferExplicitBig = "1.2.840.10008.1.2.2";
+const char* const kTransferDeflated = "1.2.840.10008.1.2.1.99";
+
+// Reads small pieces at any offset through one buffered window, so that walking many short
+// elements costs few system calls.
+class FileWindow {
+ public:
+  explicit FileWindow(const std::string& path) : in_(path, std::ios::binary) {
+    if (in_) {
+      in_.seekg(0, std::ios::end);
+      size_ = static_cast<uint64_t>(in_.tellg());
+    }
+  }
+  bool Open() const { return static_cast<bool>(in_); }
+  uint64_t Size() const { return size_; }
+  bool Read(uint64_t offset, uint32_t count, unsigned char* out) {
+    if (offset + count > size_) return false;
+    if (offset < start_ || offset + count > start_ + bytes_.size()) {
+      start_ = offset;
+      bytes_.resize(static_cast<size_t>(std::min<uint64_t>(kWindowBytes, size_ - offset)));
+      in_.clear();
+      in_.seekg(static_cast<std::streamoff>(offset));
+      in_.read(reinterpret_cast<char*>(bytes_.data()), static_cast<std::streamsize>(bytes_.size()));
+      if (static_cast<size_t>(in_.gcount()) != bytes_.size()) {
+        bytes_.clear();
+        return false;
+      }
+    }
+    std::memcpy(out, bytes_.data() + (offset - start_), count);
+    return true;
+  }
+
+ private:
+  std::ifstream in_;
+  uint64_t size_ = 0;
+  uint64_t start_ = 0;
+  std::vector<unsigned char> bytes_;
+};
+
+struct Encoding {
+  bool explicit_vr = true;
+  bool little = true;
+};
+
+uint16_t Get16(const unsigned char* at, bool little) {
+  return little ? static_cast<uint16_t>(at[0] | at[1] << 8) : static_cast<uint16_t>(at[0] << 8 | at[1]);
+}
+uint32_t Get32(const unsigned char* at, bool little) {
+  const uint32_t b0 = at[0], b1 = at[1], b2 = at[2], b3 = at[3];
+  return little ? b0 | b1 << 8 | b2 << 16 | b3 << 24 : b0 << 24 | b1 << 16 | b2 << 8 | b3;
+}
+
+// Whether the explicit header of a value of this type carries two reserved bytes and a 4-byte
+// length. As the library reads them: the standard short types and anything that is not two
+// capital letters take a 2-byte length, every other pair of capitals a 4-byte one.
+bool HasLongLength(const unsigned char* vr) {
+  static const char* const kShort[] = {"AE", "AS", "AT", "CS", "DA", "DS", "DT", "FL", "FD", "IS", "LO",
+                                       "LT", "PN", "SH", "SL", "SS", "ST", "TM", "UI", "UL", "US"};
+  if (vr[0] < 'A' || vr[0] > 'Z' || vr[1] < 'A' || vr[1] > 'Z') return false;
+  for (const char* type : kShort)
+    if (vr[0] == type[0] && vr[1] == type[1]) return false;
+  return true;
+}
+
+bool IsValueType(const unsigned char* vr) { return vr[0] >= 'A' && vr[0] <= 'Z' && vr[1] >= 'A' && vr[1] <= 'Z'; }
+
+std::string Tag(uint16_t group, uint16_t element) {
+  char text[16];
+  std::snprintf(text, sizeof text, "(%04X,%04X)", group, element);
+  return text;
+}
+
+std::string Damaged(const std::string& what) { return "damaged DICOM file (" + what + ")"; }
+
+// One open sequence or item: where it ends (defined length) or that a delimiter ends it.
+struct Container {
+  bool sequence = false;
+  uint64_t end = 0;
+  bool undefined = false;
+  Encoding encoding;
+  bool fragments = false;  // items that are values (compressed pixel data), not nested data sets
+};
+
+class Walk {
+ public:
+  explicit Walk(FileWindow& file) : file_(file) {}
+
+  // The meta header (group 0002, explicit little endian) from offset: its transfer syntax, and
+  // where the data set begins.
+  std::string ReadMetaHeader(uint64_t& offset, std::string& transfer) {
+    unsigned char header[12];
+    while (file_.Read(offset, 8, header) && Get16(header, true) == 0x0002) {
+      const uint16_t element = Get16(header + 2, true);
+      uint64_t length = Get16(header + 6, true);
+      uint64_t value_at = offset + 8;
+      if (HasLongLength(header + 4)) {
+        if (!file_.Read(offset, 12, header)) return Damaged("the meta header is cut short");
+        length = Get32(header + 8, true);
+        value_at = offset + 12;
+      }
+      if (value_at + length > file_.Size()) return Overrun(2, element, offset, value_at, length);
+      if (element == 0x0010 && length <= 64) {
+        unsigned char text[64];
+        if (!file_.Read(value_at, static_cast<uint32_t>(length), text)) return Damaged("the meta header is cut short");
+        transfer.assign(reinterpret_cast<const char*>(text), static_cast<size_t>(length));
+        while (!transfer.empty() && (transfer.back() == '\0' || transfer.back() == ' ')) transfer.pop_back();
+      }
+      offset = value_at + length;
+    }
+    return "";
+  }
+
+  std::string DataSet(uint64_t offset, Encoding encoding) {
+    std::vector<Container> open;
+    unsigned char header[12];
+    while (offset < file_.Size()) {
+      while (!open.empty() && !open.back().undefined && offset >= open.back().end) open.pop_back();
+      const Encoding here = open.empty() ? encoding : open.back().encoding;
+      const bool in_fragments = !open.empty() && open.back().fragments;
+      if (!file_.Read(offset, 8, header)) {
+        // Trailing padding shorter than a header is the library's to judge; within a sequence the
+        // file is cut short.
+        return open.empty() || in_fragments ? "" : Damaged("the file ends within a sequence");
+      }
+      if (++elements_ > kMaxDicomElements)
+        return Damaged("more than " + std::to_string(kMaxDicomElements) + " elements before the image data");
+      const uint16_t group = Get16(header, here.little);
+      const uint16_t element = Get16(header + 2, here.little);
+      const uint32_t tag = static_cast<uint32_t>(group) << 16 | element;
+      if (open.empty() && tag > kPixelData) return "";  // the import stops parsing here
+      if (group == kItemGroup) {
+        const uint32_t length = Get32(header + 4, here.little);
+        offset += 8;
+        if (element == kItem) {
+          if (length == kUndefinedLength) {
+            if (open.empty() || !open.back().sequence)
+              return Damaged("an item of undefined length outside a sequence at byte " + std::to_string(offset - 8));
+            open.push_back(Container{false, 0, true, here, false});
+          } else if (!open.empty() && open.back().sequence && !open.back().fragments) {
+            if (offset + length > file_.Size()) return Overrun(group, element, offset - 8, offset, length);
+            open.push_back(Container{false, offset + length, false, here, false});
+          } else {
+            // A cut image is the assembly's to name: it tells which plane is missing.
+            if (offset + length > file_.Size())
+              return in_fragments ? "" : Overrun(group, element, offset - 8, offset, length);
+            offset += length;
+          }
+        } else if (element == kItemEnd) {
+          if (!open.empty() && !open.back().sequence && open.back().undefined) open.pop_back();
+        } else if (element == kSequenceEnd) {
+          while (!open.empty() && !open.back().sequence) open.pop_back();
+          if (!open.empty()) open.pop_back();
+        }
+        continue;
+      }
+      if (!open.empty() && open.back().sequence)
+        return Damaged("element " + Tag(group, element) + " where a sequence item belongs");
+      uint64_t length = 0;
+      uint64_t value_at = offset + 8;
+      bool sequence = false;
+      bool unknown = false;
+      if (here.explicit_vr) {
+        sequence = header[4] == 'S' && header[5] == 'Q';
+        unknown = header[4] == 'U' && header[5] == 'N';
+        if (HasLongLength(header + 4)) {
+          if (!file_.Read(offset, 12, header)) return Damaged("the file ends within element " + Tag(group, element));
+          length = Get32(header + 8, here.little);
+          value_at = offset + 12;
+        } else {
+          length = Get16(header + 6, here.little);
+        }
+      } else {
+        length = Get32(header + 4, here.little);
+      }
+      if (open.empty() && tag == kPixelData && length != kUndefinedLength) return "";  // its value is the image
+      // A value of unknown type in implicit or UN encoding is a sequence when it starts as one.
+      Encoding inner = here;
+      if (unknown) inner = Encoding{false, true};
+      if (length == kUndefinedLength) {
+        // Of an explicit type other than a sequence or UN, the items are fragments of a value.
+        if (!Nest(open, 0, true, inner, here.explicit_vr && !sequence && !unknown)) return TooDeep();
+        offset = value_at;
+        continue;
+      }
+      if (value_at + length > file_.Size()) return Overrun(group, element, offset, value_at, length);
+      if (!sequence && (unknown || !here.explicit_vr) && length >= 8 && StartsWithItem(value_at, inner))
+        sequence = true;
+      if (sequence) {
+        if (!Nest(open, value_at + length, false, inner, false)) return TooDeep();
+        offset = value_at;
+      } else {
+        offset = value_at + length;
+      }
+    }
+    return "";
+  }
+
+ private:
+  bool StartsWithItem(uint64_t at, Encoding encoding) {
+    unsigned char tag[4];
+    return file_.Read(at, 4, tag) && Get16(tag, encoding.little) == kItemGroup && Get16(tag + 2, encoding.little) == kItem;
+  }
+  // Opens a sequence; false when that would nest deeper than the bound.
+  static bool Nest(std::vector<Container>& open, uint64_t end, bool undefined, Encoding encoding, bool fragments) {
+    int depth = 1;
+    for (const Container& container : open) depth += container.sequence;
+    if (depth > kMaxDicomSequenceDepth) return false;
+    open.push_back(Container{true, end, undefined, encoding, fragments});
+    return true;
+  }
+  std::string Overrun(uint16_t group, uint16_t element, uint64_t at, uint64_t value_at, uint64_t length) const {
+    const uint64_t follow = file_.Size() > value_at ? file_.Size() - value_at : 0;
+    return Damaged("element " + Tag(group, element) + " at byte " + std::to_string(at) + " claims " +
+                   std::to_string(length) + " bytes, but only " + std::to_string(follow) +
+                   " follow its header: cut short or damaged");
+  }
+  static std::string TooDeep() {
+    return Damaged("sequences nested more than " + std::to_string(kMaxDicomSequenceDepth) + " deep");
+  }
+
+  FileWindow& file_;
+  int64_t elements_ = 0;
+};
+}  // namespace
+
+std::string DicomFileStructureProblem(const std::string& path) {
+  FileWindow file(path);
+  if (!file.Open()) return "";
+  unsigned char start[kPreamble + 8] = {};
+  uint64_t offset = 0;
+  std::string transfer;
+  Walk walk(file);
+  const bool preamble = file.Read(0, kPreamble + 4, start) && std::memcmp(start + kPreamble, "DICM", 4) == 0;
+  if (preamble) offset = kPreamble + 4;
+  if (file.Read(offset, 2, start) && Get16(start, true) == 0x0002) {
+    const std::string problem = walk.ReadMetaHeader(offset, transfer);
+    if (!problem.empty()) return problem;
+  }
+  Encoding encoding;
+  if (transfer == kTransferDeflated) return "";  // a zlib stream: the library inflates it as it parses
+  if (transfer == kTransferImplicitLittle) {
+    encoding = Encoding{false, true};
+  } else if (transfer == kTransferExplicitBig) {
+    encoding = Encoding{true, false};
+  } else if (transfer.empty()) {
+    // No meta header: the byte order from the first group, the encoding from whether a value
+    // type follows the tag, as the library guesses them.
+    unsigned char first[6];
+    if (!file.Read(offset, 6, first)) return "";
+    const uint16_t little_group = Get16(first, true);
+    encoding.little = little_group == 0x0008 || little_group < 0x0100;
+    encoding.explicit_vr = IsValueType(first + 4);
+  }
+  return walk.DataSet(offset, encoding);
+}
