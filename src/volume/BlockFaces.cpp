@@ -47,6 +47,18 @@ void BlockFaceCollector::AddBox(const BlockCorners& corners) {
   }
 }
 
+std::vector<BlockFace> FacesOfBlocks(const VolumeBlockNode& root, int32_t budget) {
+  struct BoxCounter final : BlockBoxSink {
+    void AddBox(const BlockCorners&) override { ++boxes; }
+    size_t boxes = 0;
+  } counter;
+  root.Draw(budget, counter);
+  BlockFaceCollector collector;
+  collector.faces.reserve(6 * counter.boxes);
+  root.Draw(budget, collector);
+  return std::move(collector.faces);
+}
+
 std::vector<BlockFace> OuterFaces(const std::vector<BlockFace>& faces) {
   // The faces sorted by key, so that the boxes on each side of one face lie next to each other
   // (a tree of keys made an allocation per face, and a volume's list holds some hundred thousand).

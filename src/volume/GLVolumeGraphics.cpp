@@ -91,10 +91,9 @@ void GLVolumeGraphics::RecordBlockList(uint32_t& list_id, const VolumeBlockNode&
     LOG_FAILURE("GLVolumeGraphics::RecordBlockList", "no display list name was given");
     return;
   }
-  BlockFaceCollector collector;
-  root.Draw(budget, collector);
-  RecordFaces(list_id, collector.faces);
-  RecordFaces(list_id + 1, OuterFaces(collector.faces));
+  const std::vector<BlockFace> faces = FacesOfBlocks(root, budget);
+  RecordFaces(list_id, faces);
+  RecordFaces(list_id + 1, OuterFaces(faces));
 }
 
 void GLVolumeGraphics::ReleaseBlockList(uint32_t& list_id) {
