@@ -1007,19 +1007,23 @@ bool OutlineCrossesItself(const std::vector<Point2f>& points) {
   }
   // Only edges whose x extents meet can cross: the edges sorted by their left end, each compared
   // with those that start before it ends, instead of every pair.
+  // Pairs whose y extents miss each other are passed over here already, as EdgesCross would.
   struct Extent {
-    float left, right;
+    float left, right, bottom, top;
     uint32_t edge;
   };
   std::vector<Extent> edges(n);
   for (size_t i = 0; i < n; ++i) {
-    const float x0 = points[i].x, x1 = points[(i + 1) % n].x;
-    edges[i] = {std::min(x0, x1), std::max(x0, x1), static_cast<uint32_t>(i)};
+    const Point2f& a = points[i];
+    const Point2f& b = points[(i + 1) % n];
+    edges[i] = {std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y),
+                static_cast<uint32_t>(i)};
   }
   std::sort(edges.begin(), edges.end(),
             [](const Extent& a, const Extent& b) { return a.left < b.left; });
   for (size_t k = 0; k < n; ++k)
     for (size_t m = k + 1; m < n && edges[m].left <= edges[k].right; ++m) {
+      if (edges[m].top < edges[k].bottom || edges[k].top < edges[m].bottom) continue;
       const size_t i = std::min(edges[k].edge, edges[m].edge);
       const size_t j = std::max(edges[k].edge, edges[m].edge);
       if (EdgesCross(points, i, j)) return true;
