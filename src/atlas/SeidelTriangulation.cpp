@@ -84,14 +84,53 @@ struct Trapezoid {
   int state = 0;
 };
 
+struct ChainElement {
+  int vertex = 0, next = 0, prev = 0;
+  bool marked = false;
+};
+
+struct VertexChain {
+  Point pt;
+  int vnext[4] = {0, 0, 0, 0};
+  int vpos[4] = {0, 0, 0, 0};
+  int nextfree = 0;
+};
+
+// A trapezoid the monotone traversal is to visit, reached from `from`.
+struct Visit {
+  int mcur, trnum, from;
+  Direction dir;
+};
+
+// Every table one triangulation needs. One set per thread is kept and reused: an outline's tables
+// run to some hundred kilobytes, and allocating them afresh for each outline cost about as much
+// as the triangulation itself.
+struct SeidelTables {
+  std::vector<Segment> segments;
+  std::vector<Node> nodes;
+  std::vector<Trapezoid> trapezoids;
+  std::vector<ChainElement> chain;
+  std::vector<VertexChain> vertices;
+  std::vector<int> monotone;
+  std::vector<bool> visited;
+  std::vector<Visit> stack, calls;
+  std::vector<int> reflex_chain;
+  std::vector<std::array<int, 3>> triangles;
+};
+
 // ---- The trapezoidation ------------------------------------------------------------------------
 class SeidelTrapezoids {
  public:
-  explicit SeidelTrapezoids(std::vector<Segment>& segments) : seg(segments) {}
+  // Starts the tables afresh (slot 0 unused), keeping their storage.
+  SeidelTrapezoids(std::vector<Segment>& segments, SeidelTables& tables)
+      : tr(tables.trapezoids), seg(segments), qs_(tables.nodes) {
+    tr.assign(1, Trapezoid{});
+    qs_.assign(1, Node{});
+  }
 
   // False when point location met a node of an unknown kind.
   bool Construct(int n);
-  std::vector<Trapezoid> tr{1};  // slot 0 unused
+  std::vector<Trapezoid>& tr;  // slot 0 unused
 
   Trapezoid& T(int i) {
     if (i > 0 && static_cast<size_t>(i) < tr.size()) return tr[static_cast<size_t>(i)];
@@ -125,7 +164,7 @@ class SeidelTrapezoids {
   bool FindNewRoots(int segnum);
 
   std::vector<Segment>& seg;
-  std::vector<Node> qs_{1};
+  std::vector<Node>& qs_;
   Trapezoid scratch_;
 };
 
@@ -518,22 +557,20 @@ bool SeidelTrapezoids::Construct(int n) {
 }
 
 // ---- Monotone polygons --------------------------------------------------------------------------
-struct ChainElement {
-  int vertex = 0, next = 0, prev = 0;
-  bool marked = false;
-};
-
-struct VertexChain {
-  Point pt;
-  int vnext[4] = {0, 0, 0, 0};
-  int vpos[4] = {0, 0, 0, 0};
-  int nextfree = 0;
-};
-
 class SeidelMonotone {
  public:
-  SeidelMonotone(const std::vector<Segment>& segments, SeidelTrapezoids& trapezoids, int n)
-      : seg_(segments), traps_(trapezoids), n_(n) {}
+  SeidelMonotone(const std::vector<Segment>& segments, SeidelTrapezoids& trapezoids, int n,
+                 SeidelTables& tables)
+      : seg_(segments),
+        traps_(trapezoids),
+        n_(n),
+        chain_(tables.chain),
+        vert_(tables.vertices),
+        mon_(tables.monotone),
+        visited_(tables.visited),
+        stack_(tables.stack),
+        calls_(tables.calls),
+        rc_(tables.reflex_chain) {}
 
   // False when the traversal could not finish (more than four chain positions at a vertex, or a
   // diagonal between vertices that do not exist).
@@ -552,9 +589,13 @@ class SeidelMonotone {
   const std::vector<Segment>& seg_;
   SeidelTrapezoids& traps_;
   int n_;
-  std::vector<ChainElement> chain_;
-  std::vector<VertexChain> vert_;
-  std::vector<int> mon_;
+  std::vector<ChainElement>& chain_;
+  std::vector<VertexChain>& vert_;
+  std::vector<int>& mon_;
+  std::vector<bool>& visited_;
+  std::vector<Visit>& stack_;
+  std::vector<Visit>& calls_;
+  std::vector<int>& rc_;  // the reflex chain of TriangulateSingle
   bool failed_ = false;
 };
 
@@ -670,13 +711,11 @@ bool SeidelMonotone::Build() {
 // Depth-first over the trapezoids, splitting along the diagonals between each trapezoid's high and
 // low points. An explicit stack keeps the visiting order of the recursive form without its depth.
 void SeidelMonotone::Traverse(int start, int first_neighbour, Direction first_dir) {
-  struct Visit {
-    int mcur, trnum, from;
-    Direction dir;
-  };
-  std::vector<bool> visited(traps_.tr.size(), false);
-  std::vector<Visit> stack{{0, start, first_neighbour, first_dir}};
-  std::vector<Visit> calls;
+  std::vector<bool>& visited = visited_;
+  std::vector<Visit>& stack = stack_;
+  std::vector<Visit>& calls = calls_;
+  visited.assign(traps_.tr.size(), false);
+  stack.assign(1, Visit{0, start, first_neighbour, first_dir});
   while (!stack.empty() && !failed_) {
     const Visit v = stack.back();
     stack.pop_back();
@@ -890,7 +929,8 @@ bool SeidelMonotone::Triangulate(std::vector<std::array<int, 3>>& out) {
 // The greedy corner cutting of a y-monotone polygon (O'Rourke), from its highest point; lhs when
 // the left side is a single segment. Bounded by the chain's length.
 bool SeidelMonotone::TriangulateSingle(int posmax, bool lhs, std::vector<std::array<int, 3>>& out) {
-  std::vector<int> rc;  // the reflex chain
+  std::vector<int>& rc = rc_;
+  rc.clear();
   int vpos, endv;
   if (!lhs) {
     rc.push_back(chain_[posmax].vertex);
@@ -967,19 +1007,23 @@ bool OutlineCrossesItself(const std::vector<Point2f>& points) {
   }
   // Only edges whose x extents meet can cross: the edges sorted by their left end, each compared
   // with those that start before it ends, instead of every pair.
+  // Pairs whose y extents miss each other are passed over here already, as EdgesCross would.
   struct Extent {
-    float left, right;
+    float left, right, bottom, top;
     uint32_t edge;
   };
   std::vector<Extent> edges(n);
   for (size_t i = 0; i < n; ++i) {
-    const float x0 = points[i].x, x1 = points[(i + 1) % n].x;
-    edges[i] = {std::min(x0, x1), std::max(x0, x1), static_cast<uint32_t>(i)};
+    const Point2f& a = points[i];
+    const Point2f& b = points[(i + 1) % n];
+    edges[i] = {std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y),
+                static_cast<uint32_t>(i)};
   }
   std::sort(edges.begin(), edges.end(),
             [](const Extent& a, const Extent& b) { return a.left < b.left; });
   for (size_t k = 0; k < n; ++k)
     for (size_t m = k + 1; m < n && edges[m].left <= edges[k].right; ++m) {
+      if (edges[m].top < edges[k].bottom || edges[k].top < edges[m].bottom) continue;
       const size_t i = std::min(edges[k].edge, edges[m].edge);
       const size_t j = std::max(edges[k].edge, edges[m].edge);
       if (EdgesCross(points, i, j)) return true;
@@ -1001,7 +1045,9 @@ std::vector<OutlinePrimitive> SeidelTriangulate(std::vector<Point2f> points) {
   }
   const bool clockwise = area < 0;
 
-  std::vector<Segment> seg(static_cast<size_t>(n) + 1);
+  thread_local SeidelTables tables;
+  std::vector<Segment>& seg = tables.segments;
+  seg.assign(static_cast<size_t>(n) + 1, Segment{});
   for (int k = 0; k < n; ++k) {
     const int input = clockwise ? n - 1 - k : k;
     Segment& s = seg[static_cast<size_t>(k) + 1];
@@ -1013,10 +1059,11 @@ std::vector<OutlinePrimitive> SeidelTriangulate(std::vector<Point2f> points) {
   for (int i = 1; i <= n; ++i)
     seg[static_cast<size_t>(i)].v1 = seg[static_cast<size_t>(seg[i].next)].v0;
 
-  SeidelTrapezoids trapezoids(seg);
+  SeidelTrapezoids trapezoids(seg, tables);
   if (!trapezoids.Construct(n)) return result;  // unknown node: this outline gets no triangles
-  SeidelMonotone monotone(seg, trapezoids, n);
-  std::vector<std::array<int, 3>> triangles;
+  SeidelMonotone monotone(seg, trapezoids, n, tables);
+  std::vector<std::array<int, 3>>& triangles = tables.triangles;
+  triangles.clear();
   if (!monotone.Build() || !monotone.Triangulate(triangles)) return {};
 
   std::vector<Point2f>& out = result[0].vertices;

@@ -1,7 +1,7 @@
 // atlas/SeidelTriangulation.h
 // Seidel's trapezoidation of a simple polygon into monotone polygons and their triangles, with the
 // segments inserted in contour order (no random permutation, so an outline always gives the same
-// triangles). Each call builds and drops its own tables; any thread.
+// triangles). Any thread: each thread keeps one set of tables, reused from call to call.
 #pragma once
 
 #include <vector>

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
+#include <utility>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/matrix.hpp>
@@ -65,15 +67,25 @@ bool BasicVolumeTexture::Upload() {
                                    static_cast<uint32_t>(pixel_format), internal_format, stored);
     const float one = 1.0f;
     block_tree_.BuildRoot(VoxelGrid{&one, 1, 1, 1}, 1, 1, 1);
+    if (uploaded_) BuildHistogram();
   } else {
+    // The block tree and the histogram only read the voxels: a helper thread makes them while the
+    // driver takes the voxels on this one, the longest step of an upload.
+    const int32_t bins = HistogramBinCount();
+    Histogram counted;
+    std::thread scan([&] {
+      block_tree_.BuildRoot(VoxelGrid{voxels.data(), dimensions.x, dimensions.y, dimensions.z},
+                            BlockTreeDepth(dimensions.x, kLeafWidthXY),
+                            BlockTreeDepth(dimensions.y, kLeafWidthXY),
+                            BlockTreeDepth(dimensions.z, kLeafWidthZ));
+      counted = HistogramOfVoxels(bins);
+    });
     uploaded_ =
         graphics.UploadVolumeImage(volume_texture_, voxels.data(), dimensions.x, dimensions.y,
                                    dimensions.z, static_cast<uint32_t>(pixel_type),
                                    static_cast<uint32_t>(pixel_format), internal_format, stored);
-    block_tree_.BuildRoot(VoxelGrid{voxels.data(), dimensions.x, dimensions.y, dimensions.z},
-                          BlockTreeDepth(dimensions.x, kLeafWidthXY),
-                          BlockTreeDepth(dimensions.y, kLeafWidthXY),
-                          BlockTreeDepth(dimensions.z, kLeafWidthZ));
+    scan.join();
+    if (uploaded_) histogram_ = std::move(counted);
   }
 
   extents_ = {dimensions.x * spacing.x, dimensions.y * spacing.y, dimensions.z * spacing.z};
@@ -82,29 +94,33 @@ bool BasicVolumeTexture::Upload() {
   direction_ = {extents_.x / length, extents_.y / length, extents_.z / length};
   largest_extent_ = std::max({extents_.x, extents_.y, extents_.z});
 
-  if (uploaded_) {
-    BuildHistogram();
-    BuildBlockList();
-  }
   if (graphics.ShadersEnabled()) {
-    ApplyTransferFunction();
+    ApplyTransferFunction();  // records the block list too
     if (ShaderSlots().empty()) FillShaderSlots();
     SetShaderSlot(shader_slot_);
+  } else if (uploaded_) {
+    BuildBlockList();
   }
   if (!keep_voxels) std::vector<float>().swap(voxels);
   return uploaded_;
 }
 
-void BasicVolumeTexture::BuildHistogram() {
-  const int32_t bins = range >= 2 ? range : TheVolumeGraphics().MaxTextureSize() / 2;
+void BasicVolumeTexture::BuildHistogram() { histogram_ = HistogramOfVoxels(HistogramBinCount()); }
+
+int32_t BasicVolumeTexture::HistogramBinCount() {
+  return range >= 2 ? range : TheVolumeGraphics().MaxTextureSize() / 2;
+}
+
+Histogram BasicVolumeTexture::HistogramOfVoxels(int32_t bins) {
   const int32_t channels = ChannelCountOfFormat(internal_format);
   // The bins span the value span, as the transfer table does: a bin's bar sits where the editor
   // draws its value, coloured by the table entry of that value.
   float low = 0, high = 1;
   GetValueSpan(low, high);
+  Histogram counted = histogram_;
   if (channels > 0)
-    histogram_.BuildOver(low, high, bins, voxels.data(), voxels.size(), channels, range > 1);
-  histogram_ = histogram_.DisplayForm();
+    counted.BuildOver(low, high, bins, voxels.data(), voxels.size(), channels, range > 1);
+  return counted.DisplayForm();
 }
 
 void BasicVolumeTexture::BuildBlockList() {

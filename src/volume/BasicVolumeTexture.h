@@ -54,7 +54,8 @@ class BasicVolumeTexture : public std::enable_shared_from_this<BasicVolumeTextur
   // Sets the voxel count to x*y*z of the dimensions: new voxels are 0, surplus ones dropped.
   virtual void ResizeVoxels();
   // Uploads the 3D texture (no data when there are no voxels), builds the block tree and the
-  // extents, and after a successful upload the histogram and the block list; releases the voxels
+  // extents, and after a successful upload the histogram and the block list (the tree and the
+  // histogram on a helper thread during the texture upload); releases the voxels
   // whatever the result, unless keep_voxels. True when the texture holds the volume; false at once for a dimension of
   // 0 or less (the voxels stay). A second call returns true at once.
   virtual bool Upload();
@@ -200,6 +201,11 @@ class BasicVolumeTexture : public std::enable_shared_from_this<BasicVolumeTextur
   double largest_extent_ = 1;
   Histogram histogram_;
   VolumeBlockNode block_tree_;
+
+  // The histogram's bins; asks the graphics card when the range is below 2, so GL thread only.
+  int32_t HistogramBinCount();
+  // The voxels counted into that many bins, in display form; reads only, so any thread.
+  Histogram HistogramOfVoxels(int32_t bins);
 
   // Drawing state.
   enum Uniform {

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <map>
+#include <cstddef>
+#include <utility>
 
 namespace {
 
@@ -46,12 +47,37 @@ void BlockFaceCollector::AddBox(const BlockCorners& corners) {
   }
 }
 
+std::vector<BlockFace> FacesOfBlocks(const VolumeBlockNode& root, int32_t budget) {
+  struct BoxCounter final : BlockBoxSink {
+    void AddBox(const BlockCorners&) override { ++boxes; }
+    size_t boxes = 0;
+  } counter;
+  root.Draw(budget, counter);
+  BlockFaceCollector collector;
+  collector.faces.reserve(6 * counter.boxes);
+  root.Draw(budget, collector);
+  return std::move(collector.faces);
+}
+
 std::vector<BlockFace> OuterFaces(const std::vector<BlockFace>& faces) {
-  // The sides each face has boxes on: an upper face has its box below the plane.
-  std::map<FaceKey, int> sides;
-  for (const BlockFace& face : faces) sides[KeyOf(face)] |= SideOf(face);
+  // The faces sorted by key, so that the boxes on each side of one face lie next to each other
+  // (a tree of keys made an allocation per face, and a volume's list holds some hundred thousand).
+  // An upper face has its box below the plane.
+  std::vector<std::pair<FaceKey, uint32_t>> keyed(faces.size());
+  for (size_t i = 0; i < faces.size(); ++i) keyed[i] = {KeyOf(faces[i]), static_cast<uint32_t>(i)};
+  std::sort(keyed.begin(), keyed.end());
+  std::vector<bool> shared(faces.size(), false);
+  for (size_t first = 0; first < keyed.size();) {
+    size_t last = first;
+    int sides = 0;
+    for (; last < keyed.size() && !(keyed[first].first < keyed[last].first); ++last)
+      sides |= SideOf(faces[keyed[last].second]);
+    if (sides == (kLowerSide | kUpperSide))
+      for (size_t k = first; k < last; ++k) shared[keyed[k].second] = true;
+    first = last;
+  }
   std::vector<BlockFace> outer;
-  for (const BlockFace& face : faces)
-    if (sides[KeyOf(face)] != (kLowerSide | kUpperSide)) outer.push_back(face);
+  for (size_t i = 0; i < faces.size(); ++i)
+    if (!shared[i]) outer.push_back(faces[i]);
   return outer;
 }

@@ -26,6 +26,11 @@ class BlockFaceCollector final : public BlockBoxSink {
   std::vector<BlockFace> faces;
 };
 
+// Every face of every box root.Draw(budget, ...) emits, stored at once at their final count (a
+// volume's tree gives some hundred thousand faces: growing the list step by step copied them over
+// and over).
+std::vector<BlockFace> FacesOfBlocks(const VolumeBlockNode& root, int32_t budget);
+
 // The faces that no two boxes share: a face goes when a box on its other side has the same face
 // (the same four corners). Order kept.
 std::vector<BlockFace> OuterFaces(const std::vector<BlockFace>& faces);

@@ -4,6 +4,7 @@
 
 #include "core/Log.h"
 #include "core/StringHelpers.h"
+#include "gui/GLNesting.h"
 #include "gui/GLTexture.h"
 #include "gui/MessageBoxForm.h"
 #include "platform/CurrentGLContext.h"
@@ -14,17 +15,29 @@
 
 namespace {
 
-// Records the faces as quads, every vertex coloured by its texture coordinate.
+// Records the faces as quads, every vertex coloured by its texture coordinate. The corners go in as
+// one array: a list compiles from one array draw far faster than from a call per vertex, and
+// a volume's full list holds some hundred thousand faces.
 void RecordFaces(uint32_t list_id, const std::vector<BlockFace>& faces) {
+  std::vector<float> corners;
+  corners.reserve(faces.size() * 12);
+  for (const BlockFace& face : faces)
+    for (const auto& corner : face.corners) corners.insert(corners.end(), corner, corner + 3);
   glNewList(list_id, GL_COMPILE);
-  glBegin(GL_QUADS);
-  for (const BlockFace& face : faces) {
-    for (const auto& corner : face.corners) {
-      glColor3fv(corner);
-      glVertex3fv(corner);
-    }
+  if (!faces.empty()) {
+    GLint bound_buffer = 0;
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &bound_buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    GL::ScopedClientAttrib arrays(GL_CLIENT_VERTEX_ARRAY_BIT);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, corners.data());
+    glColorPointer(3, GL_FLOAT, 0, corners.data());
+    glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(faces.size() * 4));
+    // The current colour after the list stays the last corner's, as a call per vertex left it.
+    glColor3fv(faces.back().corners[3]);
+    glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(bound_buffer));
   }
-  glEnd();
   glEndList();
 }
 
@@ -78,10 +91,9 @@ void GLVolumeGraphics::RecordBlockList(uint32_t& list_id, const VolumeBlockNode&
     LOG_FAILURE("GLVolumeGraphics::RecordBlockList", "no display list name was given");
     return;
   }
-  BlockFaceCollector collector;
-  root.Draw(budget, collector);
-  RecordFaces(list_id, collector.faces);
-  RecordFaces(list_id + 1, OuterFaces(collector.faces));
+  const std::vector<BlockFace> faces = FacesOfBlocks(root, budget);
+  RecordFaces(list_id, faces);
+  RecordFaces(list_id + 1, OuterFaces(faces));
 }
 
 void GLVolumeGraphics::ReleaseBlockList(uint32_t& list_id) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "atlas/OutlineTessellator.h"
@@ -146,6 +147,33 @@ TEST(PolygonTriangulation, RandomSimplePolygonsAreTiledExactly) {
         ASSERT_TRUE(Inside(polygon, cx, cy)) << "triangle " << i / 3 << " at " << cx << ", " << cy;
       }
     }
+  }
+}
+
+// Each thread reuses its tables from outline to outline: an outline's triangles must be the same,
+// vertex for vertex, after larger and smaller outlines as on a thread that triangulated nothing
+// before.
+TEST(PolygonTriangulation, TrianglesDoNotDependOnTheOutlinesBefore) {
+  std::mt19937 random(461);
+  std::vector<std::vector<Point2f>> polygons;
+  for (const int32_t size : {500, 7, 333, 4, 120, 12, 500, 50}) {
+    std::vector<Point2f> polygon;
+    for (const auto& p : atlasgen::RandomSimplePolygon(random, size)) polygon.push_back({p[0], p[1]});
+    polygons.push_back(polygon);
+  }
+  for (size_t i = 0; i < polygons.size(); ++i) {
+    SCOPED_TRACE(testing::Message() << "outline " << i << ", " << polygons[i].size() << " points");
+    const auto after_others = SeidelTriangulate(polygons[i]);
+    std::vector<OutlinePrimitive> on_a_fresh_thread;
+    std::thread([&] { on_a_fresh_thread = SeidelTriangulate(polygons[i]); }).join();
+    ASSERT_EQ(after_others.size(), 1u);
+    ASSERT_EQ(on_a_fresh_thread.size(), 1u);
+    const auto& a = after_others[0].vertices;
+    const auto& b = on_a_fresh_thread[0].vertices;
+    ASSERT_EQ(a.size(), 3 * (polygons[i].size() - 2));
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t k = 0; k < a.size(); ++k)
+      ASSERT_TRUE(a[k].x == b[k].x && a[k].y == b[k].y) << "vertex " << k;
   }
 }
 

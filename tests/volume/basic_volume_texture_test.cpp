@@ -128,7 +128,7 @@ TEST(VolumeHistogram, RangeBelowTwoUsesHalfTheTextureLimitAndKeepsTheEnds) {
   EXPECT_EQ(volume->GetHistogram().BinCount(), 512);
   EXPECT_GT(volume->GetHistogram().Rows()[0].front(), 0.0f);  // the background bin is kept
   EXPECT_EQ(graphics.last_table_size, 512u);                  // the transfer table follows the bins
-  EXPECT_EQ(graphics.block_lists, 2);                         // upload, then the transfer function
+  EXPECT_EQ(graphics.block_lists, 1);  // once, after the transfer table: a first list was wasted
 }
 
 TEST(VolumeHistogram, TwoChannelFormatBuildsTwoRows) {
