@@ -1,5 +1,6 @@
 // atlasgen: writes a synthetic atlas under a folder and its manifest (FOLDER/manifest.json).
 //   atlasgen FOLDER [--slices N] [--structures N] [--fault NAME]
+//   atlasgen FOLDER --chest  the demo patient's atlas, drawn from the chest phantom
 //   atlasgen --help | -h     the usage, with every fault and what it damages
 #include <cstdio>
 #include <fstream>
@@ -7,6 +8,7 @@
 #include <string>
 
 #include "atlasgen/AtlasWriter.h"
+#include "atlasgen/ChestAtlas.h"
 #include "core/StringHelpers.h"
 
 namespace {
@@ -61,9 +63,11 @@ const FaultMode kFaults[] = {
 void PrintUsage(std::FILE* to) {
   std::fprintf(to,
                "usage: atlasgen FOLDER [--slices N] [--structures N] [--fault NAME]\n"
+               "       atlasgen FOLDER --chest\n"
                "       atlasgen --help | -h\n"
-               "Writes a synthetic atlas and FOLDER/manifest.json. Faults damage the outline "
-               "file of the body area or the layer table:\n");
+               "Writes a synthetic atlas and FOLDER/manifest.json; with --chest the demo patient's "
+               "atlas of the chest instead. Faults damage the outline file of the body area or the "
+               "layer table:\n");
   for (const FaultMode& mode : kFaults) std::fprintf(to, "  %-20s %s\n", mode.name, mode.effect);
 }
 
@@ -73,6 +77,11 @@ int main(int argc, char** argv) {
   if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
     PrintUsage(stdout);
     return 0;
+  }
+  if (argc == 3 && std::string(argv[2]) == "--chest") {
+    std::ofstream out(std::string(argv[1]) + "/manifest.json", std::ios::trunc);
+    out << atlasgen::ManifestJson(atlasgen::WriteChestAtlas(argv[1]));
+    return out.good() ? 0 : 1;
   }
   if (argc < 2 || argc % 2 != 0 || std::string(argv[1]).rfind("-", 0) == 0) {
     PrintUsage(stderr);

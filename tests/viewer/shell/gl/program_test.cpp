@@ -645,6 +645,72 @@ int WhitePixels(const WindowPixels& p, int x0, int y0, int x1, int y1) {
   return count;
 }
 
+// The demo patient that run.sh makes: the chest CT and its template scan, the atlas drawn from
+// the same chest with its models and the saved scene.
+void MakeChestDemoData(const TempFolder& base) {
+  ASSERT_EQ(platform::RunChild({VEXA_MAKE_SAMPLES, base / "Viewer/Scans/Samples", base.Path()}).exit_status, 0);
+  ASSERT_EQ(platform::RunChild({VEXA_ATLASGEN, base.Path(), "--chest"}).exit_status, 0);
+  std::filesystem::create_directories(base / "Images");
+  std::filesystem::copy_file(std::string(VEXA_DATA_DIR) + "/Viewer/datakeys.cfg", base / "Viewer/datakeys.cfg");
+}
+
+struct Rgb {
+  int r = 0, g = 0, b = 0;
+};
+Rgb At(const WindowPixels& pixels, int x, int y) {
+  const uint32_t rgb = pixels.rgb[static_cast<size_t>(y) * pixels.width + x];
+  return {static_cast<int>((rgb >> 16) & 255), static_cast<int>((rgb >> 8) & 255), static_cast<int>(rgb & 255)};
+}
+// The scan alone draws neutral greys; an outline or a model over it adds its colour's tint.
+bool Neutral(const Rgb& c) { return c.r == c.g && c.g == c.b; }
+
+// The shown organs' colours as the saved scene gives them, and how a pixel's tint is matched to
+// one: by the direction of (red - blue, green - blue), which blending over grey and lighting keep.
+struct OrganColour {
+  const char* name;
+  Rgb colour;
+};
+const OrganColour kOrganColours[] = {
+    {"lungs", {150, 200, 255}},   {"nodule", {255, 230, 0}},  {"heart", {200, 30, 40}},
+    {"aorta", {255, 0, 0}},       {"vessels", {190, 90, 210}}, {"oesophagus", {235, 150, 110}},
+    {"spine", {255, 250, 220}},   {"ribs and sternum", {240, 230, 190}}};
+constexpr int kOrganCount = sizeof kOrganColours / sizeof kOrganColours[0];
+
+// The organ whose tint the pixel has, or -1 for a neutral or unmatched pixel. Spine and ribs are
+// told apart only where the tint is strong enough.
+int OrganOfTint(const Rgb& c, int least_tint) {
+  const double u = c.r - c.b, v = c.g - c.b;
+  if (std::hypot(u, v) < least_tint) return -1;
+  int best = -1;
+  double best_angle = 0.35;  // radians
+  for (int i = 0; i < kOrganCount; ++i) {
+    const Rgb& o = kOrganColours[i].colour;
+    const double ou = o.r - o.b, ov = o.g - o.b;
+    const double angle = std::abs(std::remainder(std::atan2(v, u) - std::atan2(ov, ou), 2 * M_PI));
+    if (angle < best_angle) best_angle = angle, best = i;
+  }
+  return best;
+}
+
+TEST(Program, TheDemoPatientShowsItsAtlasOnTheOrgansOfItsScan) {
+  RunningProgram program("1024\n768\n", MakeChestDemoData, {"--dicom-port", "0"});
+  const unsigned long window = program.FindWindow();
+  ASSERT_NE(window, 0u) << program.Log();
+  ASSERT_TRUE(program.WaitForLog("MAIN LOOP")) << program.Log();
+  WaitForPixels(window, [](const WindowPixels& p) { return AgreementPixels(p) > 1000; });
+  Click(window, AgreementButtons().accept_x, AgreementButtons().y);
+  ASSERT_TRUE(program.WaitForLog("Scene loaded from ")) << program.Log();
+  const auto models_shown = [](const WindowPixels& p) {
+    int tinted = 0;
+    for (int y = k3DTop; y < kHeight; y += 2)
+      for (int x = k3DLeft; x < kWidth; x += 2) tinted += OrganOfTint(At(p, x, y), 30) >= 0;
+    return tinted > 1000;
+  };
+  const WindowPixels scene = WaitForPixels(window, models_shown);
+  SaveWindowPixels(scene, "Program.DemoPatientAfterAccept.png");
+  ASSERT_TRUE(models_shown(scene)) << "kept as Program.DemoPatientAfterAccept.png";
+}
+
 // What a new user meets first, on the demo case with a link server that then stops: the tooltip
 // of the Quit button at the window's right edge, the Intelligence toggle, Home and Yes leading to
 // the case start form, a case chosen there and opened by Finish, a structure's text that the
