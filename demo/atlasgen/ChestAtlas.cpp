@@ -392,18 +392,21 @@ Manifest WriteChestAtlas(const std::string& base) {
     m.elements.push_back({model.uid, static_cast<uint32_t>(model.text.size()), model.points});
   WriteElementFile(zodu + "Z" + std::to_string(g.area) + ".zip.tiny", models);
 
-  // The saved scene: every organ but the body outline shown in its colour, on the slice through
-  // the nodule's centre, with the front of the chest wall cut away in the 3D view.
+  // The saved scene: every organ but the body outline shown in its colour, half see-through so
+  // that the scan shows under the models' cut faces, on the slice through the nodule's centre;
+  // the 3D view closer than a fresh view puts it, so that the chest fills its quarter, with the
+  // front of the chest wall cut away.
+  constexpr int kSceneAlpha = 128;
   std::vector<SceneObject> shown;
   for (std::size_t s = 1; s < structures.size(); ++s) {
-    shown.push_back({kFirstStructureUid + static_cast<int32_t>(s), structures[s].color});
+    shown.push_back({kFirstStructureUid + static_cast<int32_t>(s), structures[s].color, kSceneAlpha});
     m.sceneShown.push_back(shown.back().uid);
   }
   const phantoms::ChestPrimitive& nodule = chest.Organs()[chest.OrganIndex("Pulmonary nodule")].parts.front();
   const int32_t nodule_slice =
       g.sliceStart + static_cast<int32_t>(std::floor((nodule.centre[2] + phantoms::kChestHalfHeight) / kChestSliceThickness));
   WriteSceneState(zodu + "Dazo" + std::to_string(g.area) + ".xml", nodule_slice, shown,
-                  std::sqrt(g.scaleX * g.scaleX + g.scaleY * g.scaleY + g.scaleZ * g.scaleZ), {2, 0.3});
+                  0.55 * std::sqrt(g.scaleX * g.scaleX + g.scaleY * g.scaleY + g.scaleZ * g.scaleZ), {2, 0.3});
   return m;
 }
 

@@ -144,7 +144,7 @@ bool WriteSceneState(const std::string& path, int32_t slice_number,
     color->SetAttribute("Red", rgb[0]);
     color->SetAttribute("Green", rgb[1]);
     color->SetAttribute("Blue", rgb[2]);
-    color->SetAttribute("Alpha", 255);
+    color->SetAttribute("Alpha", shown_object.alpha);
     object->LinkEndChild(color);
     list->LinkEndChild(object);
   }

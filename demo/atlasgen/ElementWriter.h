@@ -47,6 +47,7 @@ bool WriteElementFile(const std::string& path, const std::vector<ElementModel>& 
 struct SceneObject {
   int32_t uid = 0;
   std::array<int, 3> color{};
+  int alpha = 255;
 };
 // A row of the clip-plane form: row i cuts across axis i / 2 and keeps side i % 2 (0 the higher).
 struct SceneClipPlane {
