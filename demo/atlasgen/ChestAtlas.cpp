@@ -14,9 +14,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
+#include <string>
+#include <vector>
 
 #include "atlasgen/AtlasWriter.h"
 #include "atlasgen/ElementWriter.h"
