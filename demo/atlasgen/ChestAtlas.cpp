@@ -14,9 +14,11 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "atlasgen/AtlasWriter.h"
@@ -130,6 +132,29 @@ void StructureCover(const phantoms::ChestPhantom& chest, const ChestStructure& s
       add(filler);
 }
 
+// Runs work(index, state) for every index below count on a few threads, each thread with a
+// State of its own (slice buffers): slices and models are independent, and making them one by one
+// took most of the demo data's making.
+template <typename State, typename Work>
+void InParallel(int32_t count, Work work) {
+  std::atomic<int32_t> next{0};
+  const auto run = [&] {
+    State state;
+    for (int32_t index = next++; index < count; index = next++) work(index, state);
+  };
+  std::vector<std::thread> threads;
+  const unsigned helpers = std::min(3u, std::max(1u, std::thread::hardware_concurrency()) - 1);
+  for (unsigned i = 0; i < helpers; ++i) threads.emplace_back(run);
+  run();
+  for (std::thread& thread : threads) thread.join();
+}
+
+// What tracing a slice needs of its own.
+struct SliceBuffers {
+  ShownCovers organs;
+  StructureSlice cover;
+};
+
 // Douglas-Peucker on an open run of points: keeps the points that leave the chord by more than
 // `tolerance`.
 void Simplify(const std::vector<Point2>& points, std::size_t first, std::size_t last, double tolerance,
@@ -224,9 +249,9 @@ std::vector<ElementModel> Models(const phantoms::ChestPhantom& chest) {
   const auto& structures = Structures();
   const std::size_t plane = static_cast<std::size_t>(kGrid) * kGrid;
   std::vector<std::vector<uint8_t>> volumes(structures.size(), std::vector<uint8_t>(plane * kDepth, 0));
-  ShownCovers organs;
-  StructureSlice cover;
-  for (int32_t slice = 0; slice < kChestSlices; ++slice) {
+  InParallel<SliceBuffers>(kChestSlices, [&](int32_t slice, SliceBuffers& buffers) {
+    ShownCovers& organs = buffers.organs;
+    StructureSlice& cover = buffers.cover;
     const double z = -phantoms::kChestHalfHeight + (slice + 0.5) * kChestSliceThickness;
     chest.OrganCoverages(z, kGrid, kPixel, organs);
     for (std::size_t s = 0; s < structures.size(); ++s) {
@@ -238,12 +263,14 @@ std::vector<ElementModel> Models(const phantoms::ChestPhantom& chest) {
           out[i] = static_cast<uint8_t>(std::lround(std::clamp(cover.cover[i], 0.0f, 1.0f) * 254));
         }
     }
-  }
-  std::vector<ElementModel> models;
-  for (std::size_t s = 0; s < structures.size(); ++s) {
-    // The body's large smooth surface is meshed from every other sample: its full mesh took
+  });
+  std::vector<ElementModel> models(structures.size());
+  struct NoState {};
+  InParallel<NoState>(static_cast<int32_t>(structures.size()), [&](int32_t index, NoState&) {
+    const std::size_t s = static_cast<std::size_t>(index);
+    // The body's large smooth surface is meshed from every fourth sample: its full mesh took
     // most of the decimation's time and shows no more.
-    const int32_t step = structures[s].take == Take::Body ? 2 : 1, grid = kGrid / step;
+    const int32_t step = structures[s].take == Take::Body ? 4 : 1, grid = kGrid / step;
     vtkNew<vtkImageData> image;
     image->SetDimensions(grid, grid, kDepth);
     image->SetOrigin(kPixel / 2, kPixel / 2, -kChestSliceThickness / 2);
@@ -276,8 +303,10 @@ std::vector<ElementModel> Models(const phantoms::ChestPhantom& chest) {
       if (ids->GetNumberOfIds() == 3)
         triangles.push_back({static_cast<int32_t>(ids->GetId(0)), static_cast<int32_t>(ids->GetId(1)),
                              static_cast<int32_t>(ids->GetId(2))});
-    if (!triangles.empty()) models.push_back(MeshModel(kFirstStructureUid + static_cast<int32_t>(s), points, triangles));
-  }
+    if (!triangles.empty()) models[s] = MeshModel(kFirstStructureUid + static_cast<int32_t>(s), points, triangles);
+  });
+  models.erase(std::remove_if(models.begin(), models.end(), [](const ElementModel& m) { return m.text.empty(); }),
+               models.end());
   return models;
 }
 
@@ -337,12 +366,14 @@ Manifest WriteChestAtlas(const std::string& base) {
   const auto& structures = Structures();
   const double pixel = kChestFieldOfView / kChestGrid;
   std::vector<Outline> outlines;
-  ShownCovers organs;
-  StructureSlice cover;
-  for (int32_t slice = g.sliceStart; slice <= g.sliceEnd; ++slice) {
-    const double z = -phantoms::kChestHalfHeight + (slice - g.sliceStart + 0.5) * kChestSliceThickness;
+  std::vector<std::vector<Outline>> by_slice(static_cast<std::size_t>(kChestSlices));
+  InParallel<SliceBuffers>(kChestSlices, [&](int32_t index, SliceBuffers& buffers) {
+    ShownCovers& organs = buffers.organs;
+    StructureSlice& cover = buffers.cover;
+    const int32_t slice = g.sliceStart + index;
+    const double z = -phantoms::kChestHalfHeight + (index + 0.5) * kChestSliceThickness;
     chest.OrganCoverages(z, kChestGrid, pixel, organs);
-    std::vector<Outline> slice_outlines;
+    std::vector<Outline>& slice_outlines = by_slice[static_cast<std::size_t>(index)];
     for (std::size_t s = 0; s < structures.size(); ++s) {
       int32_t draw_order = 0;
       StructureCover(chest, structures[s], organs, kChestGrid, cover);
@@ -356,8 +387,9 @@ Manifest WriteChestAtlas(const std::string& base) {
     }
     std::stable_sort(slice_outlines.begin(), slice_outlines.end(),
                      [](const Outline& a, const Outline& b) { return a.layer < b.layer; });
+  });
+  for (std::vector<Outline>& slice_outlines : by_slice)
     for (Outline& o : slice_outlines) outlines.push_back(std::move(o));
-  }
   WriteBodyArea(base, g, outlines, m.layerColors);
   for (const Outline& o : outlines)
     m.outlines.push_back({o.slice, o.layer, o.uid, o.pathNumber, o.pathStep, o.kind, o.drawOrder, o.name,
