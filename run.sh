@@ -11,17 +11,18 @@ cmake --build build -j "$(nproc)"
 
 # The demo data, made once into the folder the program reads: the sample series (the CT series
 # of body area 5 is read from under Viewer/Scans, then kept as a set file in Images) and the
-# template scan first, then the atlas of body area 5 with its element file and the saved scene
-# (Viewer/Zodu/Dazo5.xml) that Accept opens, whose slice description (SliceThicknesses.xml) must
-# be the one kept.
+# template scan first, then the demo patient's atlas of body area 5 (the chest) with its element
+# file and the saved scene (Viewer/Zodu/Dazo5.xml) that Accept opens, whose slice description
+# (SliceThicknesses.xml) must be the one kept. Newer samples drop the series kept in Images.
 app=build/app
 if [ ! -f "$app/Viewer/Zodu/B5.zip.tiny" ] || [ ! -f "$app/Viewer/Scans/S5.tiny" ] ||
-   [ ! -f "$app/Viewer/Zodu/Dazo5.xml" ]; then
+   [ ! -f "$app/Viewer/Zodu/Dazo5.xml" ] || [ "$app/vexa-make-samples" -nt "$app/Viewer/Scans/S5.tiny" ]; then
+  rm -f "$app"/Images/Series.*.set
   "$app/vexa-make-samples" "$app/Viewer/Scans/Samples" "$app" >/dev/null
-  build/demo/atlasgen/atlasgen "$app" >/dev/null
+  build/demo/atlasgen/atlasgen "$app" --chest >/dev/null
 elif [ build/demo/atlasgen/atlasgen -nt "$app/Viewer/Zodu/Dazo5.xml" ]; then
   # A newer generator may write more of the atlas or the saved scene: made again over the old.
-  build/demo/atlasgen/atlasgen "$app" >/dev/null
+  build/demo/atlasgen/atlasgen "$app" --chest >/dev/null
 fi
 mkdir -p "$app/Images"
 

@@ -163,8 +163,12 @@ void WriteBodyArea(const std::string& base, const Geometry& g, const std::vector
          "SliceEnd=\"9\"/>\n"
       << "  <BodyArea Area=\"" << area << "\" SliceThickness=\"" << g.sliceThickness
       << "\" SliceStart=\"" << g.sliceStart << "\" SliceEnd=\"" << g.sliceEnd << "\" ScaleX=\""
-      << g.scaleX << "\" ScaleY=\"" << g.scaleY << "\" ScaleZ=\"" << g.scaleZ
-      << "\"/>\n</SliceThicknesses>\n";
+      << g.scaleX << "\" ScaleY=\"" << g.scaleY << "\" ScaleZ=\"" << g.scaleZ << "\"";
+  if (g.texture)
+    xml << ">\n    <Texture WindowCenter=\"" << g.windowCenter << "\" WindowWidth=\"" << g.windowWidth
+        << "\"/>\n  </BodyArea>\n</SliceThicknesses>\n";
+  else
+    xml << "/>\n</SliceThicknesses>\n";
   const std::string path = base + "/Viewer/Zodu/B" + area + ".zip";
   const std::vector<uint8_t> stream = FaultyStream(outlines, fault);
   if (fault == Fault::EmptyFile) return Save(path + ".tiny", {});
@@ -238,6 +242,88 @@ double CoordinateSum(const Outline& o) {
 
 }  // namespace
 
+void WriteStructureTables(const std::string& zodu, Manifest& m, Fault fault,
+                          const std::vector<int32_t>& entry_groups) {
+  std::vector<uint8_t> colors;
+  PutInt32(colors, 0), PutInt32(colors, 0);
+  PutInt32(colors, static_cast<int32_t>(m.structureColors.size()));
+  for (const auto& [uid, c] : m.structureColors) {
+    PutInt32(colors, uid);
+    for (int v : c) colors.push_back(static_cast<uint8_t>(v));
+  }
+  WriteTable(zodu + "bocolors1.tss", colors);
+
+  // Avoidance structures: the list ends at 0; what follows is not part of it.
+  std::vector<uint8_t> avoidance;
+  for (int32_t uid : m.avoidance) PutInt32(avoidance, uid);
+  for (int32_t uid : {0, kFirstStructureUid + 9}) PutInt32(avoidance, uid);
+  WriteTable(zodu + "avoidancestructures.tss", avoidance);
+
+  // Layers: the pairs are stored plain.
+  std::vector<uint8_t> layer_head, layer_pairs;
+  if (fault == Fault::LayerTableHugeLayer) m.layers.front().second = 0x7fffffff;
+  if (fault == Fault::LayerTableNegativeLayer) m.layers.front().second = -5;
+  PutInt32(layer_head, 0), PutInt32(layer_head, 0),
+      PutInt32(layer_head, fault == Fault::LayerTableHugeCount
+                               ? 0x7fffffff
+                               : static_cast<int32_t>(m.layers.size()));
+  for (const auto& [uid, layer] : m.layers)
+    PutInt32(layer_pairs, uid), PutInt32(layer_pairs, layer);
+  if (fault == Fault::LayerTableCut) layer_pairs.resize(layer_pairs.size() - 5);
+  WriteTable(zodu + "L.tss", layer_head, layer_pairs);
+
+  // Names, each with a flag byte that alternates from entry to entry.
+  std::vector<uint8_t> names;
+  PutInt32(names, 0), PutInt32(names, 0), PutInt32(names, static_cast<int32_t>(m.names.size()));
+  for (std::size_t s = 0; s < m.names.size(); ++s) {
+    const ManifestName& n = m.names[s];
+    PutInt32(names, n.uid);
+    names.push_back(static_cast<uint8_t>(s % 2));
+    PutString(names, n.name);
+    PutString(names, n.searchName);
+    PutInt32(names, static_cast<int32_t>(n.alternatives.size()));
+    for (const std::string& a : n.alternatives) PutString(names, a);
+  }
+  WriteTable(zodu + "snames2.tss", names);
+
+  // Diagnostic information: the groups, the entries (in the given groups, else in the groups in
+  // turn), one link list each naming the next two UIDs.
+  std::vector<uint8_t> diag;
+  PutInt32(diag, static_cast<int32_t>(m.diagnosticGroups.size()));
+  for (const auto& [id, name] : m.diagnosticGroups) PutInt32(diag, id), PutString(diag, name);
+  PutInt32(diag, static_cast<int32_t>(m.diagnosticEntries.size()));
+  for (std::size_t i = 0; i < m.diagnosticEntries.size(); ++i) {
+    PutInt32(diag, m.diagnosticEntries[i].first);
+    diag.push_back(0);
+    PutInt32(diag, i < entry_groups.size()          ? entry_groups[i]
+                   : m.diagnosticGroups.empty() ? 0
+                                                : m.diagnosticGroups[i % m.diagnosticGroups.size()].first);
+    PutString(diag, m.diagnosticEntries[i].second);
+  }
+  for (int section = 0; section < 2; ++section) {
+    PutInt32(diag, static_cast<int32_t>(m.diagnosticEntries.size()));
+    for (const auto& entry : m.diagnosticEntries) {
+      PutInt32(diag, entry.first), PutInt32(diag, 2), PutInt32(diag, entry.first + 1),
+          PutInt32(diag, entry.first + 2);
+    }
+  }
+  WriteTable(zodu + "diaginfo2.tss", diag);
+
+  std::vector<uint8_t> tumors;
+  PutInt32(tumors, static_cast<int32_t>(m.tumors.size()));
+  for (const ManifestTumor& t : m.tumors) {
+    tumors.push_back(1), tumors.push_back(1);
+    PutInt32(tumors, t.bodyArea);
+    for (const std::string* text : {&t.site, &t.cellType, &t.tCategory, &t.nCategory})
+      PutString(tumors, *text);
+    PutInt32(tumors, t.firstValue), PutInt32(tumors, t.secondValue);
+    tumors.push_back(0), tumors.push_back(0);
+    PutInt32(tumors, 1);
+    for (int i = 0; i < 8; ++i) tumors.push_back(static_cast<uint8_t>(i));
+  }
+  WriteTable(zodu + "tumors.tss", tumors);
+}
+
 std::vector<std::array<int, 3>> SyntheticLayerColors() {
   return {{255, 0, 0}, {0, 128, 0}, {200, 200, 255}, {90, 90, 90}, {10, 20, 30}};
 }
@@ -264,101 +350,28 @@ Manifest WriteAtlas(const std::string& base, const Geometry& g, int32_t structur
   const std::string zodu = base + "/Viewer/Zodu/";
 
   // Structure colours: every tenth structure, and the first one twice (the first colour counts).
-  std::vector<uint8_t> colors;
-  PutInt32(colors, 0), PutInt32(colors, 0);
   for (int32_t s = 0; s < structures; s += 10)
     m.structureColors.push_back({kFirstStructureUid + s, {s % 256, 40, 200, 255}});
   if (!m.structureColors.empty()) m.structureColors.push_back({kFirstStructureUid, {1, 2, 3, 255}});
-  PutInt32(colors, static_cast<int32_t>(m.structureColors.size()));
-  for (const auto& [uid, c] : m.structureColors) {
-    PutInt32(colors, uid);
-    for (int v : c) colors.push_back(static_cast<uint8_t>(v));
-  }
-  WriteTable(zodu + "bocolors1.tss", colors);
-
-  // Avoidance structures: the list ends at 0; what follows is not part of it.
   m.avoidance = {kFirstStructureUid + 2, kFirstStructureUid + 7};
-  std::vector<uint8_t> avoidance;
-  for (int32_t uid : {kFirstStructureUid + 2, kFirstStructureUid + 7, 0, kFirstStructureUid + 9})
-    PutInt32(avoidance, uid);
-  WriteTable(zodu + "avoidancestructures.tss", avoidance);
-
-  // Layers: every fifth structure and one UID without outlines; the pairs are stored plain.
+  // Layers: every fifth structure and one UID without outlines.
   for (int32_t s = 0; s < structures; s += 5)
     m.layers.push_back({kFirstStructureUid + s, 1 + s % 3});
   m.layers.push_back({kLayerOnlyUid, 2});
-  std::vector<uint8_t> layer_head, layer_pairs;
-  if (fault == Fault::LayerTableHugeLayer) m.layers.front().second = 0x7fffffff;
-  if (fault == Fault::LayerTableNegativeLayer) m.layers.front().second = -5;
-  PutInt32(layer_head, 0), PutInt32(layer_head, 0),
-      PutInt32(layer_head, fault == Fault::LayerTableHugeCount
-                               ? 0x7fffffff
-                               : static_cast<int32_t>(m.layers.size()));
-  for (const auto& [uid, layer] : m.layers)
-    PutInt32(layer_pairs, uid), PutInt32(layer_pairs, layer);
-  if (fault == Fault::LayerTableCut) layer_pairs.resize(layer_pairs.size() - 5);
-  WriteTable(zodu + "L.tss", layer_head, layer_pairs);
-
   // Names: every structure, with a further name for every third.
-  std::vector<uint8_t> names;
-  PutInt32(names, 0), PutInt32(names, 0), PutInt32(names, structures);
   for (int32_t s = 0; s < structures; ++s) {
-    ManifestName n{kFirstStructureUid + s,
-                   "Structure " + std::to_string(s),
-                   "structure" + std::to_string(s),
-                   {}};
-    if (s % 3 == 0) n.alternatives.push_back("Alias " + std::to_string(s));
-    PutInt32(names, n.uid);
-    names.push_back(static_cast<uint8_t>(s % 2));
-    PutString(names, n.name);
-    PutString(names, n.searchName);
-    PutInt32(names, static_cast<int32_t>(n.alternatives.size()));
-    for (const std::string& a : n.alternatives) PutString(names, a);
-    m.names.push_back(std::move(n));
+    m.names.push_back({kFirstStructureUid + s, "Structure " + std::to_string(s), "structure" + std::to_string(s), {}});
+    if (s % 3 == 0) m.names.back().alternatives.push_back("Alias " + std::to_string(s));
   }
-  WriteTable(zodu + "snames2.tss", names);
-  WriteInfoTable(zodu + "pallisform" + std::to_string(g.area) + ".tss", DemoHierarchy(structures));
-  WriteLogicTable(zodu + "I.tss", DemoLogicRecords());
-
-  // Diagnostic information: two groups, an entry for every seventh structure, one link list each.
+  // Diagnostic information: two groups, an entry for every seventh structure.
   m.diagnosticGroups = {{1, "Organs"}, {2, "Vessels"}};
-  std::vector<uint8_t> diag;
-  PutInt32(diag, 2);
-  for (const auto& [id, name] : m.diagnosticGroups) PutInt32(diag, id), PutString(diag, name);
   for (int32_t s = 0; s < structures; s += 7)
     m.diagnosticEntries.push_back({kFirstStructureUid + s, "Finding " + std::to_string(s)});
-  PutInt32(diag, static_cast<int32_t>(m.diagnosticEntries.size()));
-  for (std::size_t i = 0; i < m.diagnosticEntries.size(); ++i) {
-    PutInt32(diag, m.diagnosticEntries[i].first);
-    diag.push_back(0);
-    PutInt32(diag, 1 + static_cast<int32_t>(i % 2));
-    PutString(diag, m.diagnosticEntries[i].second);
-  }
-  for (int section = 0; section < 2; ++section) {
-    PutInt32(diag, static_cast<int32_t>(m.diagnosticEntries.size()));
-    for (const auto& entry : m.diagnosticEntries) {
-      PutInt32(diag, entry.first), PutInt32(diag, 2), PutInt32(diag, entry.first + 1),
-          PutInt32(diag, entry.first + 2);
-    }
-  }
-  WriteTable(zodu + "diaginfo2.tss", diag);
-
-  // Tumours.
   m.tumors = {{g.area, 11, 12, "Lung", "Adenocarcinoma", "2", "0"},
               {g.area, 21, 22, "Liver", "Metastasis", "1", "1"}};
-  std::vector<uint8_t> tumors;
-  PutInt32(tumors, static_cast<int32_t>(m.tumors.size()));
-  for (const ManifestTumor& t : m.tumors) {
-    tumors.push_back(1), tumors.push_back(1);
-    PutInt32(tumors, t.bodyArea);
-    for (const std::string* text : {&t.site, &t.cellType, &t.tCategory, &t.nCategory})
-      PutString(tumors, *text);
-    PutInt32(tumors, t.firstValue), PutInt32(tumors, t.secondValue);
-    tumors.push_back(0), tumors.push_back(0);
-    PutInt32(tumors, 1);
-    for (int i = 0; i < 8; ++i) tumors.push_back(static_cast<uint8_t>(i));
-  }
-  WriteTable(zodu + "tumors.tss", tumors);
+  WriteStructureTables(zodu, m, fault);
+  WriteInfoTable(zodu + "pallisform" + std::to_string(g.area) + ".tss", DemoHierarchy(structures));
+  WriteLogicTable(zodu + "I.tss", DemoLogicRecords());
 
   // Element models: closed boxes in slice coordinates for every tenth structure from the fourth,
   // the first of them a sphere of more than 65535 points; the saved scene shows three of them.
@@ -379,9 +392,15 @@ Manifest WriteAtlas(const std::string& base, const Geometry& g, int32_t structur
   for (int32_t s : {5, 10, 16})
     if (s < structures) m.sceneShown.push_back(kFirstStructureUid + s);
   m.sceneShown.push_back(kMidlineSquareUid);
-  WriteSceneState(zodu + "Dazo" + std::to_string(g.area) + ".xml", (g.sliceStart + g.sliceEnd) / 2,
-                  m.sceneShown,
-                  std::sqrt(g.scaleX * g.scaleX + g.scaleY * g.scaleY + g.scaleZ * g.scaleZ));
+  // Strong colours, one per shown structure in turn, that stand out on a grey scan.
+  constexpr std::array<std::array<int, 3>, 7> kSceneColors = {{{255, 40, 40}, {40, 220, 40}, {60, 90, 255},
+                                                               {255, 220, 0}, {255, 0, 255}, {0, 230, 230},
+                                                               {255, 140, 0}}};
+  std::vector<SceneObject> shown;
+  for (int32_t uid : m.sceneShown) shown.push_back({uid, kSceneColors[shown.size() % kSceneColors.size()]});
+  // The models below x = 0.6 of the scan are cut away in the 3D view.
+  WriteSceneState(zodu + "Dazo" + std::to_string(g.area) + ".xml", (g.sliceStart + g.sliceEnd) / 2, shown,
+                  std::sqrt(g.scaleX * g.scaleX + g.scaleY * g.scaleY + g.scaleZ * g.scaleZ), {0, 0.6});
   return m;
 }
 

@@ -62,6 +62,9 @@ struct Geometry {
   double sliceThickness = 2.0;
   int32_t sliceStart = 1, sliceEnd = 120;
   double scaleX = 400, scaleY = 300, scaleZ = 240;
+  // The scan's first window ("Texture" of the scan description), in the volume's value units.
+  bool texture = false;
+  double windowCenter = 0, windowWidth = 0;
 };
 
 // The decoded outline stream: int32 count, then each record, little-endian.
@@ -92,6 +95,12 @@ std::vector<Outline> SyntheticOutlines(const Geometry& geometry, int32_t structu
 // on every slice, its colours and scan description, and every table. Returns what was written.
 Manifest WriteAtlas(const std::string& base, const Geometry& geometry, int32_t structures,
                     Fault fault = Fault::None);
+// The structure tables of a body area under the Zodu folder (ending in "/") from what the
+// manifest lists: colours, avoidance structures, layers, names, diagnostic information and
+// tumours. Each diagnostic entry i goes into group entry_groups[i], or without one into the
+// groups in turn. Layer-table faults change the manifest's layers as they are written.
+void WriteStructureTables(const std::string& zodu, Manifest& manifest, Fault fault = Fault::None,
+                          const std::vector<int32_t>& entry_groups = {});
 // The layer colours WriteAtlas uses.
 std::vector<std::array<int, 3>> SyntheticLayerColors();
 

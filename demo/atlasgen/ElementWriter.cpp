@@ -3,6 +3,7 @@
 #include <tinyxml.h>
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -12,12 +13,11 @@
 #include "core/DataKeys.h"
 
 namespace atlasgen {
-namespace {
 
 using Point = std::array<double, 3>;
 using Triangle = std::array<int32_t, 3>;
 
-ElementModel ModelText(int32_t uid, const std::vector<Point>& points,
+ElementModel MeshModel(int32_t uid, const std::vector<Point>& points,
                        const std::vector<Triangle>& triangles) {
   std::ostringstream out;
   out << "# vtk DataFile Version 3.0\nelement " << uid << "\nASCII\nDATASET POLYDATA\nPOINTS "
@@ -30,8 +30,6 @@ ElementModel ModelText(int32_t uid, const std::vector<Point>& points,
   return {uid, out.str(), static_cast<uint32_t>(points.size())};
 }
 
-}  // namespace
-
 ElementModel BoxModel(int32_t uid, const Point& lo, const Point& hi) {
   std::vector<Point> points;
   for (int i = 0; i < 8; ++i)
@@ -41,7 +39,7 @@ ElementModel BoxModel(int32_t uid, const Point& lo, const Point& hi) {
   std::vector<Triangle> triangles;
   for (const auto& q : quads)
     triangles.push_back({q[0], q[1], q[2]}), triangles.push_back({q[0], q[2], q[3]});
-  return ModelText(uid, points, triangles);
+  return MeshModel(uid, points, triangles);
 }
 
 ElementModel SphereModel(int32_t uid, const Point& centre, double radius, int32_t rings,
@@ -71,7 +69,7 @@ ElementModel SphereModel(int32_t uid, const Point& centre, double radius, int32_
     }
     triangles.push_back({south, at(rings, s + 1), at(rings, s)});
   }
-  return ModelText(uid, points, triangles);
+  return MeshModel(uid, points, triangles);
 }
 
 std::vector<uint8_t> ElementStream(const std::vector<ElementModel>& models) {
@@ -118,12 +116,9 @@ bool WriteElementFile(const std::string& path, const std::vector<ElementModel>& 
   return out.good();
 }
 
-// Strong colours, one per shown structure in turn, that stand out on a grey scan.
-constexpr std::array<std::array<int, 3>, 7> kSceneColors = {
-    {{255, 40, 40}, {40, 220, 40}, {60, 90, 255}, {255, 220, 0}, {255, 0, 255}, {0, 230, 230}, {255, 140, 0}}};
-
 bool WriteSceneState(const std::string& path, int32_t slice_number,
-                     const std::vector<int32_t>& shown_uids, double view_distance) {
+                     const std::vector<SceneObject>& shown, double view_distance,
+                     const SceneClipPlane& clip_plane) {
   TiXmlDocument document;
   auto* root = new TiXmlElement("Scene");
   document.LinkEndChild(root);
@@ -138,32 +133,33 @@ bool WriteSceneState(const std::string& path, int32_t slice_number,
   view->SetDoubleAttribute("TranslateZ3D", view_distance);
   dazo->LinkEndChild(view);
   auto* list = new TiXmlElement("VisibilityList");
-  size_t index = 0;
-  for (int32_t uid : shown_uids) {
+  for (const SceneObject& shown_object : shown) {
     auto* object = new TiXmlElement("Object");
-    object->SetAttribute("UID", uid);
+    object->SetAttribute("UID", shown_object.uid);
     object->SetAttribute("ShowLeft", 1);
     object->SetAttribute("ShowRight", 1);
     auto* color = new TiXmlElement("Color");
     color->SetAttribute("Type", "8888");
-    const std::array<int, 3>& rgb = kSceneColors[index++ % kSceneColors.size()];
+    const std::array<int, 3>& rgb = shown_object.color;
     color->SetAttribute("Red", rgb[0]);
     color->SetAttribute("Green", rgb[1]);
     color->SetAttribute("Blue", rgb[2]);
-    color->SetAttribute("Alpha", 255);
+    color->SetAttribute("Alpha", shown_object.alpha);
     object->LinkEndChild(color);
     list->LinkEndChild(object);
   }
   dazo->LinkEndChild(list);
-  // One clip plane cutting the 3D view: the models below x = 0.6 of the scan go.
+  // One clip plane cutting the 3D view.
   auto* clip = new TiXmlElement("ClipPlaneForm");
   auto* row = new TiXmlElement("Setting");
-  row->SetAttribute("Index", 0);
+  row->SetAttribute("Index", clip_plane.row);
   auto* enabled = new TiXmlElement("Enabled");
   enabled->SetAttribute("Checked", 1);
   row->LinkEndChild(enabled);
   auto* fraction = new TiXmlElement("Fraction");
-  fraction->SetAttribute("Position", "0.60000");
+  char position[32];
+  std::snprintf(position, sizeof position, "%1.5f", clip_plane.fraction);
+  fraction->SetAttribute("Position", position);
   row->LinkEndChild(fraction);
   clip->LinkEndChild(row);
   root->LinkEndChild(clip);

@@ -25,6 +25,9 @@ enum class ElementFault {
   OverlongRecord,  // the last record declares more bytes than are left
 };
 
+// A triangle mesh as a model text: points in slice coordinates, triangles as point indices.
+ElementModel MeshModel(int32_t uid, const std::vector<std::array<double, 3>>& points,
+                       const std::vector<std::array<int32_t, 3>>& triangles);
 // A closed box from lo to hi (12 triangles, outward faces).
 ElementModel BoxModel(int32_t uid, const std::array<double, 3>& lo,
                       const std::array<double, 3>& hi);
@@ -41,11 +44,22 @@ std::vector<uint8_t> EncipheredElements(const std::vector<uint8_t>& stream,
 // Writes the file with the program's current element key; false when it could not be written.
 bool WriteElementFile(const std::string& path, const std::vector<ElementModel>& models,
                       ElementFault fault = ElementFault::None);
+struct SceneObject {
+  int32_t uid = 0;
+  std::array<int, 3> color{};
+  int alpha = 255;
+};
+// A row of the clip-plane form: row i cuts across axis i / 2 and keeps side i % 2 (0 the higher).
+struct SceneClipPlane {
+  int32_t row = 0;
+  double fraction = 0.6;
+};
 // <root><Dazo><BodyArea SliceNumber/><DrawSettings Enabled3D="1" TranslateZ3D/><VisibilityList>
-// with each UID shown on both sides in the given colour, and beside "Dazo" the clip-plane form's
-// state with the plane of its first row on (across x at 0.6, keeping the higher side); the 3D
-// view's camera stands `view_distance` from the area's centre. False when it could not be written.
+// with each object shown on both sides in its colour, and beside "Dazo" the clip-plane form's
+// state with the given row's plane on; the 3D view's camera stands `view_distance` from the
+// area's centre. False when it could not be written.
 bool WriteSceneState(const std::string& path, int32_t slice_number,
-                     const std::vector<int32_t>& shown_uids, double view_distance);
+                     const std::vector<SceneObject>& shown, double view_distance,
+                     const SceneClipPlane& clip_plane);
 
 }  // namespace atlasgen

@@ -1,5 +1,6 @@
 // atlasgen: writes a synthetic atlas under a folder and its manifest (FOLDER/manifest.json).
 //   atlasgen FOLDER [--slices N] [--structures N] [--fault NAME]
+//   atlasgen FOLDER --chest  the demo patient's atlas, drawn from the chest phantom
 //   atlasgen --help | -h     the usage, with every fault and what the loader does with it
 #include <cstdio>
 #include <fstream>
@@ -7,6 +8,7 @@
 #include <string>
 
 #include "atlasgen/AtlasWriter.h"
+#include "atlasgen/ChestAtlas.h"
 #include "atlasgen/FaultModes.h"
 #include "core/StringHelpers.h"
 
@@ -15,10 +17,12 @@ namespace {
 void PrintUsage(std::FILE* to) {
   std::fprintf(to,
                "usage: atlasgen FOLDER [--slices N] [--structures N] [--fault NAME]\n"
+               "       atlasgen FOLDER --chest\n"
                "       atlasgen --help | -h\n"
-               "Writes a synthetic atlas and FOLDER/manifest.json. A fault writes the outline "
-               "file of the body area or the layer table damaged or in an unusual order, as "
-               "follows, with what the loader does with it:\n");
+               "Writes a synthetic atlas and FOLDER/manifest.json; with --chest the demo patient's "
+               "atlas of the chest instead. A fault writes the outline file of the body area or the "
+               "layer table damaged or in an unusual order, as follows, with what the loader does "
+               "with it:\n");
   for (const atlasgen::FaultMode& mode : atlasgen::FaultModes())
     std::fprintf(to, "  %-26s %s\n", mode.name, mode.effect);
 }
@@ -29,6 +33,11 @@ int main(int argc, char** argv) {
   if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
     PrintUsage(stdout);
     return 0;
+  }
+  if (argc == 3 && std::string(argv[2]) == "--chest") {
+    std::ofstream out(std::string(argv[1]) + "/manifest.json", std::ios::trunc);
+    out << atlasgen::ManifestJson(atlasgen::WriteChestAtlas(argv[1]));
+    return out.good() ? 0 : 1;
   }
   if (argc < 2 || argc % 2 != 0 || std::string(argv[1]).rfind("-", 0) == 0) {
     PrintUsage(stderr);

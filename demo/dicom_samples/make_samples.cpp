@@ -4,7 +4,7 @@
 // UN-encoded, dose, coincident, repeated, video) and damaged/ with the files an import must skip
 // or survive; BASE-FOLDER receives Viewer/Scans/SliceThicknesses.xml,
 // Viewer/Scans/5/SeriesInstanceUID.xml naming the CT series and the template scan
-// Viewer/Scans/S5.tiny of body area 5, made from a smooth phantom.
+// Viewer/Scans/S5.tiny of body area 5, made from the demo chest.
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
@@ -22,7 +22,6 @@
 
 #include "dicom_samples/SyntheticDicom.h"
 #include "phantoms/ChestPhantom.h"
-#include "phantoms/Phantoms.h"
 #include "volume/BasicVolumeTexture.h"
 
 namespace {
@@ -250,25 +249,43 @@ void WriteDamaged(const Options& options) {
   Check(wrong_vr.saveFile((folder + "/wrong-vr.dcm").c_str(), EXS_LittleEndianExplicit).good(), "wrong-vr.dcm");
 }
 
+// The template scan of body area 5: the demo chest without noise at a quarter of the CT's
+// resolution across (its spacing comes from the area's extent), on the CT's slices, so that the
+// alignment tool's automatic registration finds the same organs in both. Values are HU from
+// -1024 to 1024 over 0..1, the span a template is shown in.
+void WriteTemplateScan(const std::string& path) {
+  constexpr int32_t kSize = 128;
+  constexpr int32_t kSlices = 120;
+  const phantoms::ChestPhantom chest;
+  const double pixel_mm = kChestFieldOfView / kSize, slice_mm = 2 * phantoms::kChestHalfHeight / kSlices;
+  auto scan = std::make_shared<BasicVolumeTexture>();
+  scan->name = "S5";
+  scan->dimensions = {kSize, kSize, kSlices};
+  scan->spacing = {pixel_mm, pixel_mm, slice_mm};
+  scan->voxels.reserve(static_cast<size_t>(kSize) * kSize * kSlices);
+  for (int slice = 0; slice < kSlices; ++slice) {
+    const double z = -phantoms::kChestHalfHeight + (slice + 0.5) * slice_mm;
+    for (float hu : chest.AxialSlice(z, kSize, pixel_mm, false))
+      scan->voxels.push_back(std::clamp((hu + 1024.0f) / 2048.0f, 0.0f, 1.0f));
+  }
+  Check(BasicVolumeTexture::SaveSetFile(path, scan), path);
+}
+
+// Area 5 is the demo chest's frame, with a soft-tissue window (centre 40 HU, width 400 HU) in the
+// series' value units, HU / 255.
 void WriteScanDescriptions(const Options& options) {
   const std::string scans = Folder(options.base, "Viewer/Scans");
   std::ofstream(scans + "/SliceThicknesses.xml")
       << "<SliceThicknesses>\n"
-         "  <BodyArea Area=\"5\" SliceThickness=\"2.5\" SliceStart=\"0\" SliceEnd=\"31\" ScaleX=\"300\" "
-         "ScaleY=\"300\" ScaleZ=\"80\">\n"
-         "    <Texture WindowCenter=\"0.5\" WindowWidth=\"1\" ScanThreshold=\"0.1\"/>\n"
+         "  <BodyArea Area=\"5\" SliceThickness=\"2.5\" SliceStart=\"1\" SliceEnd=\"120\" ScaleX=\"358.4\" "
+         "ScaleY=\"358.4\" ScaleZ=\"300\">\n"
+         "    <Texture WindowCenter=\"0.156863\" WindowWidth=\"1.56863\"/>\n"
          "  </BodyArea>\n"
          "</SliceThicknesses>\n";
   std::ofstream(Folder(scans, "5") + "/SeriesInstanceUID.xml")
       << "<DicomSeries SeriesInstanceUID=\"" << kCtSeries << "\"/>\n";
 
-  const phantoms::PhantomVolume phantom = phantoms::SmoothSphere(64, 64, 32);
-  auto scan = std::make_shared<BasicVolumeTexture>();
-  scan->name = "S5";
-  scan->dimensions = {phantom.width, phantom.height, phantom.depth};
-  scan->spacing = {phantom.spacing[0], phantom.spacing[1], phantom.spacing[2]};
-  scan->voxels = phantom.voxels;
-  Check(BasicVolumeTexture::SaveSetFile(scans + "/S5.tiny", scan), scans + "/S5.tiny");
+  WriteTemplateScan(scans + "/S5.tiny");
 }
 
 bool ReadCount(const char* text, int& value) {

@@ -258,4 +258,30 @@ std::vector<float> ChestPhantom::OrganCoverage(int32_t organ, double z, int32_t 
   return own.cover;
 }
 
+void ChestPhantom::OrganCoverages(double z, int32_t size, double pixel_mm, std::vector<ShownCover>& covers) const {
+  const std::size_t count = organs_.size(), pixels = static_cast<std::size_t>(size) * size;
+  covers.resize(count);
+  // From the last organ painted to the first: `open` is how much of each pixel the later organs
+  // leave uncovered.
+  std::vector<float> open(pixels, 1.0f);
+  SliceCover c;
+  for (std::size_t organ = count; organ-- > 0;) {
+    OrganCover(organs_[organ], z, size, pixel_mm, c);
+    ShownCover& shown = covers[organ];
+    if (shown.cover.size() != pixels) {
+      shown.cover.assign(pixels, 0.0f);
+    } else {
+      for (int32_t row = shown.y0; row <= shown.y1; ++row)
+        std::fill_n(shown.cover.data() + static_cast<std::size_t>(row) * size + shown.x0, shown.x1 - shown.x0 + 1, 0.0f);
+    }
+    shown.x0 = c.x0, shown.x1 = c.x1, shown.y0 = c.y0, shown.y1 = c.y1;
+    for (int32_t row = c.y0; row <= c.y1; ++row)
+      for (int32_t column = c.x0; column <= c.x1; ++column) {
+        const std::size_t i = static_cast<std::size_t>(row) * size + column;
+        shown.cover[i] = c.cover[i] * open[i];
+        open[i] *= 1 - c.cover[i];
+      }
+  }
+}
+
 }  // namespace phantoms

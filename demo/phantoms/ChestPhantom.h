@@ -53,6 +53,15 @@ class ChestPhantom {
   // How much of organ `organ` shows in each pixel of that slice (0..1): its own cover less what
   // the organs painted after it cover, so that the atlas traces the edges the scan shows.
   std::vector<float> OrganCoverage(int32_t organ, double z, int32_t size, double pixel_mm) const;
+  // OrganCoverage of every organ at once, in the order of Organs(): each organ's cover is
+  // painted once instead of once per earlier organ. Their sum is the body's cover. `covers` is
+  // kept by the caller from slice to slice (same size and pixel): only each organ's box, outside
+  // which its cover is 0, is cleared and written again.
+  struct ShownCover {
+    std::vector<float> cover;
+    int32_t x0 = 0, x1 = -1, y0 = 0, y1 = -1;  // inclusive pixel box; empty when x1 < x0
+  };
+  void OrganCoverages(double z, int32_t size, double pixel_mm, std::vector<ShownCover>& covers) const;
 
  private:
   std::vector<ChestOrgan> organs_;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -77,6 +78,30 @@ TEST(ChestPhantom, AnOrganShowsOnlyWhereLaterOrgansLeaveIt) {
   EXPECT_LT(At(shown, -72, -12), 0.01f) << "the nodule covers it";
   EXPECT_LT(At(shown, 0, 0), 0.01f) << "outside the lung";
   EXPECT_EQ(chest.OrganIndex("Spleen"), -1);
+}
+
+TEST(ChestPhantom, AllCoveragesAtOnceAgreeWithEachOrgansOwnAndFillTheBody) {
+  const phantoms::ChestPhantom chest;
+  // Kept from a slice through the neck (other boxes) to the one compared.
+  std::vector<phantoms::ChestPhantom::ShownCover> all;
+  chest.OrganCoverages(140, kSize, kPixel, all);
+  chest.OrganCoverages(70, kSize, kPixel, all);
+  ASSERT_EQ(all.size(), chest.Organs().size());
+  for (std::size_t organ = 0; organ < all.size(); ++organ) {
+    const std::vector<float> one = chest.OrganCoverage(static_cast<int32_t>(organ), 70, kSize, kPixel);
+    ASSERT_EQ(all[organ].cover.size(), one.size());
+    float worst = 0;
+    for (std::size_t i = 0; i < one.size(); ++i) worst = std::max(worst, std::abs(all[organ].cover[i] - one[i]));
+    EXPECT_LT(worst, 1e-5f) << chest.Organs()[organ].name << " (organ " << organ << ")";
+  }
+  const auto body = [&](double x, double y) {
+    float sum = 0;
+    for (const auto& shown : all) sum += At(shown.cover, x, y);
+    return sum;
+  };
+  EXPECT_NEAR(body(-95, 10), 1, 1e-4) << "inside the lung";
+  EXPECT_NEAR(body(0, 65), 1, 1e-4) << "in a vertebra";
+  EXPECT_NEAR(body(175, 0), 0, 1e-4) << "beside the body";
 }
 
 }  // namespace

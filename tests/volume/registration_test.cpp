@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -17,6 +19,7 @@
 
 #include "../gui/log_tail.h"
 #include "gui/GLTaskQueue.h"
+#include "phantoms/ChestPhantom.h"
 #include "registration_phantoms.h"
 #include "volume/ImageRegistration.h"
 #include "volume/RegistrationMatrices.h"
@@ -287,6 +290,80 @@ TEST_F(Registration, FullRunBringsAShiftedTurnedAndScaledVolumeOverTheFixedOne) 
                                       "Resampled Moving Image", "Image Differences",
                                       "Resampled Moving Image Affine", "Image Differences"}),
             NamesOf(*pair.set));
+}
+
+// The template scan of the demo chest (no noise, coarse) and a copy of the demo CT placed by a
+// known map: the copy samples the template through the map's inverse and adds scan noise.
+struct ChestPair {
+  static constexpr int32_t kSize = 96, kSlices = 120;
+  static constexpr double kPixel = 358.4 / kSize, kSliceMm = 300.0 / kSlices;
+  std::shared_ptr<VolumeTexture> set = VolumeTexture::Create();
+  std::shared_ptr<BasicVolumeTexture> fixed = std::make_shared<BasicVolumeTexture>(),
+                                      moving = std::make_shared<BasicVolumeTexture>();
+
+  explicit ChestPair(const glm::dmat4& map) {
+    const phantoms::ChestPhantom chest;
+    std::vector<float> hu;
+    for (int32_t z = 0; z < kSlices; ++z)
+      for (float value : chest.AxialSlice(-150 + (z + 0.5) * kSliceMm, kSize, kPixel, false)) hu.push_back(value / 255);
+    const auto sample = [&](glm::dvec3 mm) {  // trilinear, millimetres about the grid centre
+      const double g[3] = {mm.x / kPixel + (kSize - 1) / 2.0, mm.y / kPixel + (kSize - 1) / 2.0,
+                           mm.z / kSliceMm + (kSlices - 1) / 2.0};
+      const int32_t limit[3] = {kSize, kSize, kSlices};
+      int32_t i[3];
+      double f[3];
+      for (int a = 0; a < 3; ++a) {
+        i[a] = static_cast<int32_t>(std::floor(g[a]));
+        f[a] = g[a] - i[a];
+        if (i[a] < 0 || i[a] + 1 >= limit[a]) return -1000.0f / 255;
+      }
+      double value = 0;
+      for (int corner = 0; corner < 8; ++corner) {
+        const int dx = corner & 1, dy = (corner >> 1) & 1, dz = corner >> 2;
+        const double weight = (dx ? f[0] : 1 - f[0]) * (dy ? f[1] : 1 - f[1]) * (dz ? f[2] : 1 - f[2]);
+        value += weight * hu[(static_cast<size_t>(i[2] + dz) * kSize + i[1] + dy) * kSize + i[0] + dx];
+      }
+      return static_cast<float>(value);
+    };
+    const glm::dmat4 inverse = glm::inverse(map);
+    std::vector<float> placed;
+    uint32_t state = 7;
+    for (int32_t z = 0; z < kSlices; ++z)
+      for (int32_t y = 0; y < kSize; ++y)
+        for (int32_t x = 0; x < kSize; ++x) {
+          const glm::dvec3 point((x - (kSize - 1) / 2.0) * kPixel, (y - (kSize - 1) / 2.0) * kPixel,
+                                 (z - (kSlices - 1) / 2.0) * kSliceMm);
+          state ^= state << 13, state ^= state >> 17, state ^= state << 5;
+          const float noise = (static_cast<float>(state) / 4294967296.0f - 0.5f) * 35 / 255;
+          placed.push_back(sample(glm::dvec3(inverse * glm::dvec4(point, 1))) + noise);
+        }
+    for (auto [volume, name, voxels] : {std::make_tuple(fixed, "Template", &hu), std::make_tuple(moving, "Chest CT", &placed)}) {
+      volume->name = name;
+      volume->dimensions = {kSize, kSize, kSlices};
+      volume->spacing = {kPixel, kPixel, kSliceMm};
+      volume->voxels = *voxels;
+      volume->keep_voxels = true;
+      set->AddVolume(volume);
+    }
+  }
+};
+
+TEST_F(Registration, TheRigidStageBringsAShiftedTurnedCopyOfTheDemoChestOntoItsTemplate) {
+  // The atlas is traced on the template's frame: after the run, every organ of the copy must lie
+  // within two CT pixels (1.4 mm) of where the map put it. (The full run's affine stage shears
+  // this pair; the rigid stage alone is what a shift and a turn need.)
+  SetRegistrationSampleLimit(10000);
+  const glm::dmat4 map = glm::translate(glm::dmat4(1.0), glm::dvec3(4, -3, 2.5)) *
+                         glm::rotate(glm::dmat4(1.0), glm::radians(3.0), glm::dvec3(0, 0, 1));
+  ChestPair pair(map);
+  pair.set->RunVersorRegistration(pair.moving);
+  const glm::dmat4 found = pair.moving->GetInverseRegistrationTransform();
+  const phantoms::ChestPhantom chest;
+  for (const char* organ : {"Pulmonary nodule", "Heart", "Right lung", "Left lung", "Sternum"}) {
+    const std::array<double, 3> c = chest.Organs()[static_cast<size_t>(chest.OrganIndex(organ))].parts.front().centre;
+    const glm::dvec4 point(c[0], c[1], c[2], 1);
+    EXPECT_LT(glm::length(glm::dvec3(map * point) - glm::dvec3(found * point)), 1.4) << organ << "\n" << MatrixToText(found);
+  }
 }
 
 TEST_F(Registration, StageResultsHoldItsResampledAndDifferenceImagesAndItsInputsAreOnlyRead) {

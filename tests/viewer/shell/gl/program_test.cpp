@@ -696,6 +696,165 @@ int WhitePixels(const WindowPixels& p, int x0, int y0, int x1, int y1) {
   return count;
 }
 
+// The demo patient that run.sh makes: the chest CT and its template scan, the atlas drawn from
+// the same chest with its models and the saved scene.
+void MakeChestDemoData(const TempFolder& base) {
+  ASSERT_EQ(platform::RunChild({VEXA_MAKE_SAMPLES, base / "Viewer/Scans/Samples", base.Path()}).exit_status, 0);
+  ASSERT_EQ(platform::RunChild({VEXA_ATLASGEN, base.Path(), "--chest"}).exit_status, 0);
+  std::filesystem::create_directories(base / "Images");
+  std::filesystem::copy_file(std::string(VEXA_DATA_DIR) + "/Viewer/datakeys.cfg", base / "Viewer/datakeys.cfg");
+}
+
+struct Rgb {
+  int r = 0, g = 0, b = 0;
+};
+Rgb At(const WindowPixels& pixels, int x, int y) {
+  const uint32_t rgb = pixels.rgb[static_cast<size_t>(y) * pixels.width + x];
+  return {static_cast<int>((rgb >> 16) & 255), static_cast<int>((rgb >> 8) & 255), static_cast<int>(rgb & 255)};
+}
+// The scan alone draws neutral greys; an outline or a model over it adds its colour's tint.
+bool Neutral(const Rgb& c) { return c.r == c.g && c.g == c.b; }
+
+// The shown organs' colours as the saved scene gives them, and how a pixel's tint is matched to
+// one: by the direction of (red - blue, green - blue), which blending over grey and lighting keep.
+// The airways' light grey is left out: it does not tint.
+struct OrganColour {
+  const char* name;
+  Rgb colour;
+};
+const OrganColour kOrganColours[] = {
+    {"lungs", {150, 200, 255}},   {"nodule", {255, 230, 0}},  {"heart", {200, 30, 40}},
+    {"aorta", {255, 0, 0}},       {"vessels", {190, 90, 210}}, {"oesophagus", {235, 150, 110}},
+    {"bones", {255, 250, 220}}};
+constexpr int kOrganCount = sizeof kOrganColours / sizeof kOrganColours[0];
+
+// The organ whose tint the pixel has, or -1 for a neutral or unmatched pixel. The bones' ivory
+// tints (spine, ribs and sternum) point the same way: they count as one.
+int OrganOfTint(const Rgb& c, int least_tint) {
+  const double u = c.r - c.b, v = c.g - c.b;
+  if (std::hypot(u, v) < least_tint) return -1;
+  int best = -1;
+  double best_angle = 0.35;  // radians
+  for (int i = 0; i < kOrganCount; ++i) {
+    const Rgb& o = kOrganColours[i].colour;
+    const double ou = o.r - o.b, ov = o.g - o.b;
+    const double angle = std::abs(std::remainder(std::atan2(v, u) - std::atan2(ov, ou), 2 * M_PI));
+    if (angle < best_angle) best_angle = angle, best = i;
+  }
+  return best;
+}
+
+// The scan's grey under a pixel: itself when neutral; under a tint of a known colour S laid with
+// some opacity a over grey g (c = a S + (1 - a) g in every channel), a comes from the channels'
+// differences, which g does not change, and then g. -1 when it cannot be told.
+double ScanGrey(const Rgb& c, int organ) {
+  if (organ < 0) return Neutral(c) ? c.r : -1;
+  const Rgb& s = kOrganColours[organ].colour;
+  const int sc[3] = {s.r, s.g, s.b}, cc[3] = {c.r, c.g, c.b};
+  int i = 0, j = 1;
+  for (int a = 0; a < 3; ++a)
+    for (int b = 0; b < 3; ++b)
+      if (std::abs(sc[a] - sc[b]) > std::abs(sc[i] - sc[j])) i = a, j = b;
+  const double opacity = static_cast<double>(cc[i] - cc[j]) / (sc[i] - sc[j]);
+  if (opacity <= 0.05 || opacity >= 0.95) return -1;
+  return ((c.r + c.g + c.b) - opacity * (s.r + s.g + s.b)) / 3 / (1 - opacity);
+}
+
+struct EdgeShare {
+  int border = 0, onEdge = 0;
+};
+
+// For each organ tinted in the rectangle: the pixels on the border of its tint and how many of
+// them have a scan edge (greys at least `contrast` apart) within 2 pixels.
+std::vector<EdgeShare> OutlinesOnEdges(const WindowPixels& p, int x0, int y0, int x1, int y1, double contrast) {
+  const int w = x1 - x0, h = y1 - y0;
+  std::vector<int> organ(static_cast<size_t>(w) * h);
+  std::vector<double> grey(organ.size());
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const Rgb c = At(p, x0 + x, y0 + y);
+      organ[static_cast<size_t>(y) * w + x] = OrganOfTint(c, 8);
+      grey[static_cast<size_t>(y) * w + x] = ScanGrey(c, organ[static_cast<size_t>(y) * w + x]);
+    }
+  std::vector<EdgeShare> shares(kOrganCount);
+  for (int y = 2; y < h - 2; ++y)
+    for (int x = 2; x < w - 2; ++x) {
+      const int k = organ[static_cast<size_t>(y) * w + x];
+      if (k < 0) continue;
+      const bool border = organ[static_cast<size_t>(y - 1) * w + x] != k || organ[static_cast<size_t>(y + 1) * w + x] != k ||
+                          organ[static_cast<size_t>(y) * w + x - 1] != k || organ[static_cast<size_t>(y) * w + x + 1] != k;
+      if (!border) continue;
+      double low = 1e9, high = -1e9;
+      for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx) {
+          const double g = grey[static_cast<size_t>(y + dy) * w + x + dx];
+          if (g >= 0) low = std::min(low, g), high = std::max(high, g);
+        }
+      ++shares[static_cast<size_t>(k)].border;
+      shares[static_cast<size_t>(k)].onEdge += high - low >= contrast;
+    }
+  return shares;
+}
+
+// Separated bands of the neutral greys in the rectangle: runs of grey levels that each hold at
+// least 1 % of the pixels, apart from each other by at least 30 levels.
+int IntensityBands(const WindowPixels& p, int x0, int y0, int x1, int y1) {
+  std::vector<int> counts(256, 0);
+  int total = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x)
+      if (const Rgb c = At(p, x, y); Neutral(c)) ++counts[static_cast<size_t>(c.r)], ++total;
+  int bands = 0, last = -1000;
+  for (int level = 0; level < 256; ++level)
+    if (counts[static_cast<size_t>(level)] * 100 >= total) {
+      if (level - last >= 30) ++bands;
+      last = level;
+    }
+  return bands;
+}
+
+TEST(Program, TheDemoPatientShowsItsAtlasOnTheOrgansOfItsScan) {
+  RunningProgram program("1024\n768\n", MakeChestDemoData, {"--dicom-port", "0"});
+  const unsigned long window = program.FindWindow();
+  ASSERT_NE(window, 0u) << program.Log();
+  ASSERT_TRUE(program.WaitForLog("MAIN LOOP")) << program.Log();
+  WaitForPixels(window, [](const WindowPixels& p) { return AgreementPixels(p) > 1000; });
+  Click(window, AgreementButtons().accept_x, AgreementButtons().y);
+  ASSERT_TRUE(program.WaitForLog("Scene loaded from ")) << program.Log();
+  // Organs of the 3D quarter: those whose colour tints at least 150 of its pixels.
+  const auto models_shown = [](const WindowPixels& p) {
+    std::vector<int> tinted(kOrganCount, 0);
+    for (int y = k3DTop; y < kHeight; ++y)
+      for (int x = k3DLeft; x < kWidth; ++x)
+        if (const int organ = OrganOfTint(At(p, x, y), 30); organ >= 0) ++tinted[static_cast<size_t>(organ)];
+    return static_cast<int>(std::count_if(tinted.begin(), tinted.end(), [](int n) { return n >= 150; }));
+  };
+  const WindowPixels scene = WaitForPixels(window, [&](const WindowPixels& p) { return models_shown(p) >= 3; });
+  SaveWindowPixels(scene, "Program.DemoPatientAfterAccept.png");
+  EXPECT_GE(models_shown(scene), 3) << "organ models in their colours; kept as Program.DemoPatientAfterAccept.png";
+
+  // The axial view's body: the chest lies left of the 3D quarter and above it.
+  constexpr int kBodyLeft = kSceneLeft + 20, kBodyTop = 250, kBodyRight = k3DLeft, kBodyBottom = 680;
+  EXPECT_GE(IntensityBands(scene, kBodyLeft, kBodyTop, kBodyRight, kBodyBottom), 3)
+      << "lungs dark, soft tissue mid-grey, bone bright";
+
+  // Every organ tinted on the slice (the airways' light grey does not tell from the scan) has
+  // its outline on an edge of the scan along at least 90 % of its length. The bones' tint also
+  // covers the ribs, whose models are cut to the whole slab: a rib sloping through the slab shows
+  // its cut longer than the slice's cross-section, so the bones' share is 70 % (measured 71 %).
+  const std::vector<EdgeShare> shares = OutlinesOnEdges(scene, kBodyLeft, kBodyTop, kBodyRight, kBodyBottom, 20);
+  int organs = 0;
+  for (int k = 0; k < kOrganCount; ++k) {
+    const EdgeShare& share = shares[static_cast<size_t>(k)];
+    if (share.border < 40) continue;
+    ++organs;
+    const int percent = std::string(kOrganColours[k].name) == "bones" ? 70 : 90;
+    EXPECT_GE(share.onEdge * 100, share.border * percent)
+        << kOrganColours[k].name << ": " << share.onEdge << " of " << share.border << " border pixels on an edge";
+  }
+  EXPECT_GE(organs, 4) << "lungs, nodule, aorta, oesophagus, bones";
+}
+
 // What a new user meets first, on the demo case with a link server that then stops: the tooltip
 // of the Quit button at the window's right edge, the Intelligence toggle, Home and Yes leading to
 // the case start form, a case chosen there and opened by Finish, a structure's text that the
