@@ -18,6 +18,7 @@
 #include "TestAssociation.h"
 #include "TestObjects.h"
 #include "platform/ChildProcess.h"
+#include "support/TempFolder.h"
 
 namespace {
 int RunTool(std::vector<std::string> argv) {
@@ -31,6 +32,21 @@ int Echo(int port, const std::string& called = "RODUVAZUVOR",
 }
 
 bool Exists(const std::string& path) { return std::filesystem::exists(path); }
+
+// A DICOM file's bytes after its meta header, which ends where its group length (0002,0000), the
+// header's first element, says; "" when the file has no such header.
+std::string BytesAfterMetaHeader(const std::string& path) {
+  const std::string file = ReadWholeFile(path);
+  constexpr std::size_t kGroupLengthValue = 128 + 4 + 8;
+  if (file.size() < kGroupLengthValue + 4 || file.compare(128, 4, "DICM") != 0 ||
+      file.compare(132, 6, std::string("\x02\x00\x00\x00UL", 6)) != 0)
+    return "";
+  std::size_t length = 0;
+  for (int i = 3; i >= 0; --i)
+    length = length * 256 + static_cast<unsigned char>(file[kGroupLengthValue + i]);
+  const std::size_t start = kGroupLengthValue + 4 + length;
+  return start <= file.size() ? file.substr(start) : "";
+}
 
 std::string ExpectedName(const TestObject& object) {
   return OpenSslSha256Hex(object.study_uid + object.series_uid + object.sop_uid) + ".dcm";
@@ -84,10 +100,11 @@ TEST(StoreSCP, StoredFilesKeepTheirDatasetTransferSyntaxAndSender) {
     const char* conversion;  // "" keeps explicit VR little endian
     std::vector<std::string> tool;
     bool mr;
+    uint16_t size = 64;  // 256 spans several PDUs, so the file is written in pieces
   } cases[] = {
-      {"", {"storescu"}, false},
+      {"", {"storescu"}, false, 256},
       {"", {"dcmsend"}, true},
-      {"implicit", {"storescu", "-xi"}, false},
+      {"implicit", {"storescu", "-xi"}, false, 256},
       {"deflated", {"dcmsend", "-dn"}, false},
       {"jpeg-baseline", {"dcmsend"}, true},
       {"jpeg-lossless", {"storescu", "-xs"}, false},
@@ -98,7 +115,8 @@ TEST(StoreSCP, StoredFilesKeepTheirDatasetTransferSyntaxAndSender) {
   uint32_t seed = 1;
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.conversion) + " with " + c.tool[0]);
-    const TestObject object = c.mr ? MakeMR(seed++) : MakeCT(seed++);
+    TestObject object = c.mr ? MakeMR(seed++) : MakeCT(seed++);
+    object.rows = object.columns = c.size;
     const std::string plain = receiver.Base() / ("plain" + std::to_string(seed) + ".dcm");
     const std::string sent = receiver.Base() / ("sent" + std::to_string(seed) + ".dcm");
     ASSERT_TRUE(WriteTestObject(object, plain));
@@ -128,6 +146,13 @@ TEST(StoreSCP, StoredFilesKeepTheirDatasetTransferSyntaxAndSender) {
     EXPECT_TRUE(DatasetBytes(*received.getDataset(), compared) ==
                 DatasetBytes(*original.getDataset(), compared))
         << "the dataset arrives byte for byte";
+    // A sender deflates the data set anew, so only the other syntaxes travel as the file holds them.
+    if (syntax != EXS_DeflatedLittleEndianExplicit) {
+      const std::string sent_bytes = BytesAfterMetaHeader(sent);
+      ASSERT_FALSE(sent_bytes.empty());
+      EXPECT_TRUE(BytesAfterMetaHeader(path) == sent_bytes)
+          << "the file holds the data set's bytes as they came, re-encoded in nothing";
+    }
     OFString source;
     received.getMetaInfo()->findAndGetOFString(DCM_SourceApplicationEntityTitle, source);
     EXPECT_EQ(source, sender.c_str());
