@@ -20,7 +20,7 @@ std::string ReceivedFileName(DcmDataset& dataset) {
 }
 
 bool PlaceReceivedFile(const std::string& temporary_path, const std::string& path) {
-  if (platform::RenameFile(temporary_path, path)) return true;
+  if (platform::SyncFile(temporary_path) && platform::RenameFile(temporary_path, path)) return true;
   platform::RemoveFile(temporary_path);
   return false;
 }

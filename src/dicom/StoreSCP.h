@@ -10,8 +10,8 @@
 // time, and one watchdog thread cuts every association that outlives its deadline. An association
 // past the limit, or past the limit of its peer address, is rejected. An object is streamed into
 // a temporary file in the storage folder as it arrives (never held whole in memory), cut off at
-// the size limit, checked and renamed into place. Stop (and the destructor) closes the port, cuts
-// the open connections and joins every thread.
+// the size limit, checked, written through to the disk and renamed into place. Stop (and the
+// destructor) closes the port, cuts the open connections and joins every thread.
 //
 // Always held by a std::shared_ptr (the signal hands the receiver to its slots); the last
 // reference must not be dropped inside a FileReceived slot. Settings may be read and set from any

@@ -48,6 +48,9 @@ std::string ResolvedPath(const std::string& path);
 // Gives the file at from the name to, replacing a file (or link, never followed) of that name in
 // one step. Both must lie on the same file system. True when done.
 bool RenameFile(const std::string& from, const std::string& to);
+// Writes the file's data through to the disk (fsync), so that a rename after it never names a file
+// that a crash could leave empty. True when done.
+bool SyncFile(const std::string& path);
 // Deletes one file (a link as a link); true when it is gone, or was never there.
 bool RemoveFile(const std::string& path);
 
