@@ -33,21 +33,6 @@ int Echo(int port, const std::string& called = "RODUVAZUVOR",
 
 bool Exists(const std::string& path) { return std::filesystem::exists(path); }
 
-// A DICOM file's bytes after its meta header, which ends where its group length (0002,0000), the
-// header's first element, says; "" when the file has no such header.
-std::string BytesAfterMetaHeader(const std::string& path) {
-  const std::string file = ReadWholeFile(path);
-  constexpr std::size_t kGroupLengthValue = 128 + 4 + 8;
-  if (file.size() < kGroupLengthValue + 4 || file.compare(128, 4, "DICM") != 0 ||
-      file.compare(132, 6, std::string("\x02\x00\x00\x00UL", 6)) != 0)
-    return "";
-  std::size_t length = 0;
-  for (int i = 3; i >= 0; --i)
-    length = length * 256 + static_cast<unsigned char>(file[kGroupLengthValue + i]);
-  const std::size_t start = kGroupLengthValue + 4 + length;
-  return start <= file.size() ? file.substr(start) : "";
-}
-
 std::string ExpectedName(const TestObject& object) {
   return OpenSslSha256Hex(object.study_uid + object.series_uid + object.sop_uid) + ".dcm";
 }
@@ -345,6 +330,7 @@ TEST(StoreSCP, StoresThatDoNotMatchTheirRequestLeaveNoFileAndNoSignal) {
   }
   const std::string only =
       OpenSslSha256Hex(without_series.study_uid + without_series.sop_uid) + ".dcm";
+  ASSERT_EQ(receiver.WaitForFiles(1).size(), 1u) << "placed a moment after its answer";
   EXPECT_EQ(receiver.StoredNames(), std::vector<std::string>{only})
       << "a missing Series UID counts as empty";
   EXPECT_EQ(receiver.Signalled(), std::vector<std::string>{receiver.Storage() + only});
