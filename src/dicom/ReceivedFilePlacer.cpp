@@ -10,59 +10,73 @@ ReceivedFilePlacer::~ReceivedFilePlacer() { Stop(Waiting::kDiscard); }
 
 void ReceivedFilePlacer::Start(const std::string& folder) {
   if (thread_.joinable()) return;
-  folder_ = folder;
-  stopping_ = false;
-  discard_ = false;
-  thread_ = std::thread([this] { Run(); });
+  state_ = std::make_shared<State>();
+  state_->report = report_;
+  state_->folder = folder;
+  thread_ = std::thread([state = state_] { Run(state); });
 }
 
 void ReceivedFilePlacer::Add(const std::string& temporary_path, const std::string& path) {
   {
-    std::lock_guard<std::mutex> hold(mutex_);
-    waiting_.push_back({temporary_path, path});
+    std::lock_guard<std::mutex> hold(state_->mutex);
+    state_->waiting.push_back({temporary_path, path});
   }
-  wake_.notify_one();
+  state_->wake.notify_one();
 }
 
 void ReceivedFilePlacer::Stop(Waiting waiting) {
   if (!thread_.joinable()) return;
   {
-    std::lock_guard<std::mutex> hold(mutex_);
-    stopping_ = true;
-    discard_ = waiting == Waiting::kDiscard;
+    std::lock_guard<std::mutex> hold(state_->mutex);
+    state_->stopping = true;
+    state_->discard = waiting == Waiting::kDiscard || std::this_thread::get_id() == thread_.get_id();
   }
-  wake_.notify_one();
-  thread_.join();
+  state_->wake.notify_one();
+  if (std::this_thread::get_id() == thread_.get_id())
+    thread_.detach();  // stopped from its own report: it ends when the report returns
+  else
+    thread_.join();
+  state_.reset();
 }
 
-void ReceivedFilePlacer::Run() {
-  std::unique_lock<std::mutex> hold(mutex_);
+void ReceivedFilePlacer::Run(const std::shared_ptr<State>& state) {
+  std::unique_lock<std::mutex> hold(state->mutex);
   for (;;) {
-    wake_.wait(hold, [this] { return stopping_ || !waiting_.empty(); });
-    if (discard_) {
-      for (const Pending& pending : waiting_) platform::RemoveFile(pending.temporary_path);
-      waiting_.clear();
+    state->wake.wait(hold, [&] { return state->stopping || !state->waiting.empty(); });
+    if (state->discard) {
+      for (const Pending& pending : state->waiting) platform::RemoveFile(pending.temporary_path);
+      state->waiting.clear();
     }
-    if (waiting_.empty()) {
-      if (stopping_) return;
+    if (state->waiting.empty()) {
+      if (state->stopping) return;
       continue;
     }
     std::vector<Pending> batch;
-    batch.swap(waiting_);
+    batch.swap(state->waiting);
     hold.unlock();
-    Place(batch);
+    Place(*state, batch);
     hold.lock();
   }
 }
 
-void ReceivedFilePlacer::Place(const std::vector<Pending>& batch) {
+void ReceivedFilePlacer::Place(State& state, const std::vector<Pending>& batch) {
   // One sync of the file system costs about what one sync of a file does, so several files share
   // it; a single file is synced alone, which does not wait for other programs' writes.
-  const bool all_synced = batch.size() > 1 && platform::SyncFileSystem(folder_);
-  for (const Pending& pending : batch) {
+  const bool all_synced = batch.size() > 1 && platform::SyncFileSystem(state.folder);
+  for (std::size_t i = 0; i < batch.size(); ++i) {
+    bool discard = false;
+    {
+      std::lock_guard<std::mutex> hold(state.mutex);
+      discard = state.discard;
+    }
+    const Pending& pending = batch[i];
+    if (discard) {
+      platform::RemoveFile(pending.temporary_path);
+      continue;
+    }
     const bool placed = (all_synced || platform::SyncFile(pending.temporary_path)) &&
                         platform::RenameFile(pending.temporary_path, pending.path);
     if (!placed) platform::RemoveFile(pending.temporary_path);
-    report_(pending.path, placed);
+    state.report(pending.path, placed);
   }
 }

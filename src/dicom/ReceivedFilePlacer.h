@@ -6,11 +6,14 @@
 // half a file, and a name is never given to a file a crash could leave short.
 //
 // Owned by the DICOM receiver. Start and Stop on the owner's thread; Add from any thread between
-// them; the report runs on the placer's thread, one file at a time.
+// them; the report runs on the placer's thread, one file at a time. A report may drop the last
+// reference to the owner, whose destructor then stops the placer from the placer's own thread:
+// that thread is let go and ends as soon as the report returns, reporting nothing more.
 #pragma once
 
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -44,16 +47,22 @@ class ReceivedFilePlacer {
     std::string temporary_path;
     std::string path;
   };
+  // What the thread works on: kept alive by the thread too, so that a thread let go by a Stop
+  // from its own report can still finish.
+  struct State {
+    Report report;
+    std::string folder;
+    std::mutex mutex;  // guards the members below
+    std::condition_variable wake;
+    std::vector<Pending> waiting;
+    bool stopping = false;
+    bool discard = false;
+  };
 
-  void Run();
-  void Place(const std::vector<Pending>& batch);
+  static void Run(const std::shared_ptr<State>& state);
+  static void Place(State& state, const std::vector<Pending>& batch);
 
   const Report report_;
-  std::string folder_;  // set by Start before the thread runs
+  std::shared_ptr<State> state_;  // set while running
   std::thread thread_;
-  std::mutex mutex_;  // guards the members below
-  std::condition_variable wake_;
-  std::vector<Pending> waiting_;
-  bool stopping_ = false;
-  bool discard_ = false;
 };

@@ -6,6 +6,7 @@
 #include <dirent.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -166,4 +167,48 @@ TEST(StoreSCPPlacing, DroppingTheReceiverRightAfterABurstLeavesNoFileAndNoThread
   receiver.reset();
   EXPECT_FALSE(std::filesystem::exists(base / "Scratch")) << "nothing left, temporary or placed";
   EXPECT_EQ(ThreadCount(), threads_before);
+}
+
+// The owner dropped its receiver while the placer was announcing a file: the announcement's
+// reference was the last, the receiver's destructor ran on the placer's thread, which then tried
+// to join itself and ended the program. Now the receiver goes there whole and the thread ends after.
+TEST(StoreSCPPlacing, TheLastReferenceMayGoWhileAFileIsBeingAnnounced) {
+  const ReceiverLogLines log;
+  const TempFolder base;
+  const ScopedBaseFolder in_base(base.Path());
+  const int threads_before = ThreadCount();
+  auto receiver = std::make_shared<StoreSCP>();
+  receiver->SetStorageDirectory(base / "Scratch/");
+  receiver->SetPort(0);
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool announcing = false, dropped = false;
+  // The slot holds the announcement until the owner has let go.
+  receiver->FileReceived.connect([&](std::shared_ptr<StoreSCP>, std::string) {
+    std::unique_lock<std::mutex> hold(mutex);
+    announcing = true;
+    changed.notify_all();
+    changed.wait_for(hold, std::chrono::seconds(60), [&] { return dropped; });
+  });
+  ASSERT_TRUE(receiver->Start());
+  SentObjects sent;
+  const Burst burst = WriteBurst(base, receiver->BoundPort(), 1, 1, sent);
+  std::thread sender([&] { Send(burst); });
+  {
+    std::unique_lock<std::mutex> hold(mutex);
+    ASSERT_TRUE(changed.wait_for(hold, std::chrono::seconds(60), [&] { return announcing; }));
+  }
+  sender.join();
+  const std::weak_ptr<StoreSCP> watched = receiver;
+  receiver.reset();
+  {
+    std::lock_guard<std::mutex> hold(mutex);
+    dropped = true;
+  }
+  changed.notify_all();
+  for (int i = 0; i < 600 && (ThreadCount() != threads_before || !watched.expired()); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_TRUE(watched.expired()) << "destroyed on the placer's thread";
+  EXPECT_FALSE(std::filesystem::exists(base / "Scratch"));
+  EXPECT_EQ(ThreadCount(), threads_before) << "every thread ended";
 }
