@@ -105,6 +105,17 @@ int ThreadCount() {
   }
   return count;
 }
+
+// Waits (at most 60 s) until the process has no more threads than before (a thread just joined
+// may still be listed for a moment); the count last seen.
+int ThreadsSettledAt(int before) {
+  int now = ThreadCount();
+  for (int i = 0; i < 600 && now > before; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    now = ThreadCount();
+  }
+  return now;
+}
 }  // namespace
 
 // A received file was announced before it had its name, so whatever read the announced path could
@@ -121,7 +132,13 @@ TEST(StoreSCPPlacing, ABurstIsPlacedWithTheSentBytesAndEachFileAnnouncedOnlyOnce
     if (BytesAfterMetaHeader(path) != sent.at(name)) announced_early.push_back(name);
   });
   ASSERT_TRUE(receiver.Start());
-  const Burst burst = WriteBurst(receiver.Base(), receiver.Port(), 3, 12, sent);
+  Burst burst;
+  {
+    // The slot reads what was sent under the lock: the sockets between are no ordering the
+    // thread checker knows.
+    std::lock_guard<std::mutex> hold(mutex);
+    burst = WriteBurst(receiver.Base(), receiver.Port(), 3, 12, sent);
+  }
   ASSERT_TRUE(Send(burst));
 
   const std::set<std::string> expected = NamesOf(sent);
@@ -166,7 +183,7 @@ TEST(StoreSCPPlacing, DroppingTheReceiverRightAfterABurstLeavesNoFileAndNoThread
   ASSERT_TRUE(Send(WriteBurst(base, receiver->BoundPort(), 3, 15, sent)));
   receiver.reset();
   EXPECT_FALSE(std::filesystem::exists(base / "Scratch")) << "nothing left, temporary or placed";
-  EXPECT_EQ(ThreadCount(), threads_before);
+  EXPECT_EQ(ThreadsSettledAt(threads_before), threads_before);
 }
 
 // The owner dropped its receiver while the placer was announcing a file: the announcement's
@@ -206,9 +223,7 @@ TEST(StoreSCPPlacing, TheLastReferenceMayGoWhileAFileIsBeingAnnounced) {
     dropped = true;
   }
   changed.notify_all();
-  for (int i = 0; i < 600 && (ThreadCount() != threads_before || !watched.expired()); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(ThreadsSettledAt(threads_before), threads_before) << "every thread ended";
   EXPECT_TRUE(watched.expired()) << "destroyed on the placer's thread";
   EXPECT_FALSE(std::filesystem::exists(base / "Scratch"));
-  EXPECT_EQ(ThreadCount(), threads_before) << "every thread ended";
 }
