@@ -2,7 +2,8 @@
 // parallel case, as one would run it for several senders), side by side in the same run: images
 // per second for 300 CT images of 512 x 512 sent by storescu on one association and on 4 parallel
 // ones (target: at least storescp's rate on both), and the peak memory while one 200 MB
-// multi-frame object is received. Ratios are printed at the end.
+// multi-frame object is received. Ratios are printed at the end. Our receiver's time includes
+// the placing (sync and rename) of the last file.
 #include <benchmark/benchmark.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
@@ -17,11 +18,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -197,12 +200,42 @@ struct Receivers {
 
 std::map<std::string, double> results;
 
+// Counts the files our receiver has placed, for the wait on the last one.
+class PlacedFiles {
+ public:
+  explicit PlacedFiles(StoreSCP& receiver)
+      : connection_(receiver.FileReceived.connect([this](std::shared_ptr<StoreSCP>, std::string) {
+          std::lock_guard<std::mutex> hold(mutex_);
+          ++placed_;
+          changed_.notify_all();
+        })) {}
+  // False when fewer than count were placed within a minute.
+  bool WaitFor(std::size_t count) {
+    std::unique_lock<std::mutex> hold(mutex_);
+    return changed_.wait_for(hold, std::chrono::minutes(1), [&] { return placed_ >= count; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::size_t placed_ = 0;
+  boost::signals2::scoped_connection connection_;
+};
+
 void Throughput(benchmark::State& state, bool ours, int senders) {
   const std::vector<std::string>& files = Images();
   Receivers receivers(senders > 1);
+  PlacedFiles placed(*receivers.ours);
   const int port = ours ? receivers.ours->BoundPort() : receivers.storescp_port;
-  for (auto _ : state)
+  std::size_t sent = 0;
+  for (auto _ : state) {
     if (!Send(port, files, senders)) state.SkipWithError("storescu failed");
+    sent += files.size();
+    // Our receiver answers before it syncs and renames: the time runs until the last file is in
+    // place. storescp writes each file before its answer.
+    if (ours && !placed.WaitFor(sent)) state.SkipWithError("files not placed");
+  }
+  receivers.ours->Stop();  // no announcement still runs when the counter goes
   const double rate = static_cast<double>(state.iterations() * files.size());
   state.counters["images_per_second"] = benchmark::Counter(rate, benchmark::Counter::kIsRate);
 }

@@ -4,7 +4,6 @@
 #include <dcmtk/dcmdata/dcfilefo.h>
 
 #include "core/SHA2.h"
-#include "platform/FileSystem.h"
 
 namespace {
 std::string TagText(DcmDataset& dataset, const DcmTagKey& tag) {
@@ -17,10 +16,4 @@ std::string TagText(DcmDataset& dataset, const DcmTagKey& tag) {
 std::string ReceivedFileName(DcmDataset& dataset) {
   return Sha256Hex(TagText(dataset, DCM_StudyInstanceUID) +
                    TagText(dataset, DCM_SeriesInstanceUID) + TagText(dataset, DCM_SOPInstanceUID));
-}
-
-bool PlaceReceivedFile(const std::string& temporary_path, const std::string& path) {
-  if (platform::SyncFile(temporary_path) && platform::RenameFile(temporary_path, path)) return true;
-  platform::RemoveFile(temporary_path);
-  return false;
 }

@@ -2,8 +2,7 @@
 // How the DICOM receiver names and writes a received object. The name is the upper-case SHA-256
 // hex of the Study, Series and SOP Instance UIDs joined without separators (a missing UID counts
 // as ""), so the same object sent twice lands in the same file. The file is received under a
-// temporary name in the same folder and renamed into place, so a reader never sees half a file.
-// Any thread; two threads may write the same name at once (the last rename wins).
+// temporary name in the same folder and placed by ReceivedFilePlacer. Any thread.
 #pragma once
 
 #include <string>
@@ -12,6 +11,3 @@ class DcmDataset;
 
 // The 64 hexadecimal digits of the name, without folder or extension.
 std::string ReceivedFileName(DcmDataset& dataset);
-// Gives the complete temporary file (in the same folder) its name, after writing it through to
-// the disk. False, with neither file left, when that fails.
-bool PlaceReceivedFile(const std::string& temporary_path, const std::string& path);

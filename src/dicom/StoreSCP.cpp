@@ -81,12 +81,17 @@ struct StoreSCP::StoreContext {
   int socket;                  // cut when the object grows past max_bytes
   int64_t max_bytes;
   bool too_large = false;
+  bool handed_over = false;  // the placer owns the temporary file
 };
 
-StoreSCP::StoreSCP() { RouteDicomLibraryMessages(); }  // the console stays quiet
+StoreSCP::StoreSCP()
+    : placer_([this](const std::string& path, bool placed) { Announce(path, placed); }) {
+  RouteDicomLibraryMessages();  // the console stays quiet
+}
 
 StoreSCP::~StoreSCP() {
-  Stop();
+  // The storage folder goes next: syncing the files waiting would be wasted.
+  StopServing(ReceivedFilePlacer::Waiting::kDiscard);
   DeleteDirectoryTree(GetStorageDirectory());
   sockets_lock_.Destroy();
 }
@@ -208,6 +213,7 @@ bool StoreSCP::Start() {
   CreateDirectoryPath(WithSeparator(folder));
   if (!OpenNetwork()) return false;
 
+  placer_.Start(folder);
   const int32_t limit = GetMaxAssociations();
   association_limit_ = limit;
   for (int32_t i = 0; i < limit + kSpareReceivingThreads; ++i)
@@ -274,7 +280,9 @@ bool StoreSCP::OpenNetwork() {
   return true;
 }
 
-void StoreSCP::Stop() {
+void StoreSCP::Stop() { StopServing(ReceivedFilePlacer::Waiting::kPlace); }
+
+void StoreSCP::StopServing(ReceivedFilePlacer::Waiting waiting) {
   if (network_ == nullptr) return;
   stopping_ = true;
   platform::ShutdownSocket(DUL_networkSocket(network_->network));
@@ -289,6 +297,7 @@ void StoreSCP::Stop() {
   for (std::thread& thread : threads_) thread.join();
   threads_.clear();
   if (watchdog_.joinable()) watchdog_.join();
+  placer_.Stop(waiting);  // no receiving thread hands over any more
   const OFCondition dropped = ASC_dropNetwork(&network_);
   if (dropped.bad()) OFLOG_ERROR(ReceiverLog(), dropped.text());
   network_ = nullptr;
@@ -577,7 +586,7 @@ OFCondition StoreSCP::HandleStoreSCP(T_ASC_Association* association, T_DIMSE_Mes
     else
       OFLOG_ERROR(log, "Store SCP Failed: " << condition.text());
   }
-  platform::RemoveFile(context.temporary_path);  // left only when the object was not placed
+  if (!context.handed_over) platform::RemoveFile(context.temporary_path);
   return condition;
 }
 
@@ -631,15 +640,20 @@ void StoreSCP::StoreCallback(void* data, T_DIMSE_StoreProgress* progress,
     response->DimseStatus = STATUS_STORE_Error_DataSetDoesNotMatchSOPClass;
     return;
   }
-  context.receiver->SaveAndAnnounce(context, ReceivedFileName(*header.getDataset()), *response);
+  context.receiver->HandOver(context, ReceivedFileName(*header.getDataset()));
 }
 
-void StoreSCP::SaveAndAnnounce(StoreContext& context, const std::string& name,
-                               T_DIMSE_C_StoreRSP& response) {
+void StoreSCP::HandOver(StoreContext& context, const std::string& name) {
   const std::string path = WithSeparator(GetStorageDirectory()) + name + GetFileExtension();
-  if (!PlaceReceivedFile(context.temporary_path, path)) {
-    OFLOG_ERROR(ReceiverLog(), "Store Request Refused (0xA700): cannot write " << path);
-    response.DimseStatus = STATUS_STORE_Refused_OutOfResources;
+  placer_.Add(context.temporary_path, path);
+  context.handed_over = true;
+}
+
+void StoreSCP::Announce(const std::string& path, bool placed) {
+  if (!placed) {
+    // The sender was answered before the sync; the file is not announced, so nothing reads it.
+    OFLOG_ERROR(ReceiverLog(), "Stored object lost: cannot write " << path);
+    LOG_FAILURE("StoreSCP", "a received object could not be written to " + path);
     return;
   }
   if (std::shared_ptr<StoreSCP> self = weak_from_this().lock()) FileReceived(self, path);

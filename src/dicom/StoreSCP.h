@@ -10,14 +10,17 @@
 // time, and one watchdog thread cuts every association that outlives its deadline. An association
 // past the limit, or past the limit of its peer address, is rejected. An object is streamed into
 // a temporary file in the storage folder as it arrives (never held whole in memory), cut off at
-// the size limit, checked, written through to the disk and renamed into place. Stop (and the
-// destructor) closes the port, cuts the open connections and joins every thread.
+// the size limit and checked; the C-STORE is answered and the file handed to the placer thread
+// (ReceivedFilePlacer.h), which writes it through to the disk with the others waiting and renames
+// it into place. Stop closes the port, cuts the open connections, places the files waiting and
+// joins every thread; the destructor deletes the waiting files instead.
 //
 // Always held by a std::shared_ptr (the signal hands the receiver to its slots); the last
 // reference must not be dropped inside a FileReceived slot. Settings may be read and set from any
 // thread, each under its own lock; the port, the association limit and TLS take effect at the
-// next Start. FileReceived is raised on the association's thread, several at once, before the
-// C-STORE response is sent; its slots must take the locks of whatever they change.
+// next Start. FileReceived is raised on the placer thread, one file at a time, once the file is in
+// place (its C-STORE response has gone before); its slots must take the locks of whatever they
+// change.
 #pragma once
 
 #include <boost/signals2/signal.hpp>
@@ -34,6 +37,7 @@
 #include <vector>
 
 #include "core/LazyLock.h"
+#include "dicom/ReceivedFilePlacer.h"
 #include "dicom/StoreSCPSettings.h"
 
 struct T_ASC_Association;
@@ -122,7 +126,11 @@ class StoreSCP : public std::enable_shared_from_this<StoreSCP> {
   static void StoreCallback(void* context, T_DIMSE_StoreProgress* progress,
                             T_DIMSE_C_StoreRQ* request, char* file_name, DcmDataset** dataset,
                             T_DIMSE_C_StoreRSP* response, DcmDataset** status_detail);
-  void SaveAndAnnounce(StoreContext& context, const std::string& name, T_DIMSE_C_StoreRSP& response);
+  // Hands the checked temporary file to the placer under its name.
+  void HandOver(StoreContext& context, const std::string& name);
+  // Runs on the placer thread for each handed-over file.
+  void Announce(const std::string& path, bool placed);
+  void StopServing(ReceivedFilePlacer::Waiting waiting);
   void DropAssociation(T_ASC_Association*& association);
   // Registers an association's socket with its deadline (open) or forgets it.
   void TrackSocket(int socket, bool open);
@@ -166,4 +174,5 @@ class StoreSCP : public std::enable_shared_from_this<StoreSCP> {
   std::map<std::string, int32_t> peer_associations_;  // peer address -> associations served
   std::mutex watchdog_mutex_;
   std::condition_variable watchdog_wake_;  // Stop wakes the watchdog
+  ReceivedFilePlacer placer_;  // runs while the receiving threads do, and stops after them
 };

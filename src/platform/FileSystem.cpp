@@ -81,6 +81,13 @@ bool SyncFile(const std::string& path) {
   return ::close(descriptor) == 0 && synced;
 }
 
+bool SyncFileSystem(const std::string& path) {
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) return false;
+  const bool synced = ::syncfs(descriptor) == 0;
+  return ::close(descriptor) == 0 && synced;
+}
+
 bool RemoveFile(const std::string& path) { return unlink(path.c_str()) == 0 || errno == ENOENT; }
 
 std::string CurrentDirectory() {

@@ -51,6 +51,9 @@ bool RenameFile(const std::string& from, const std::string& to);
 // Writes the file's data through to the disk (fsync), so that a rename after it never names a file
 // that a crash could leave empty. True when done.
 bool SyncFile(const std::string& path);
+// Writes the data of every file on the file system that holds the path through to the disk in one
+// call (syncfs): for many new files far cheaper than a sync of each. True when done.
+bool SyncFileSystem(const std::string& path);
 // Deletes one file (a link as a link); true when it is gone, or was never there.
 bool RemoveFile(const std::string& path);
 

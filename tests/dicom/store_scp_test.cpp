@@ -18,6 +18,7 @@
 #include "TestAssociation.h"
 #include "TestObjects.h"
 #include "platform/ChildProcess.h"
+#include "support/TempFolder.h"
 
 namespace {
 int RunTool(std::vector<std::string> argv) {
@@ -84,10 +85,11 @@ TEST(StoreSCP, StoredFilesKeepTheirDatasetTransferSyntaxAndSender) {
     const char* conversion;  // "" keeps explicit VR little endian
     std::vector<std::string> tool;
     bool mr;
+    uint16_t size = 64;  // 256 spans several PDUs, so the file is written in pieces
   } cases[] = {
-      {"", {"storescu"}, false},
+      {"", {"storescu"}, false, 256},
       {"", {"dcmsend"}, true},
-      {"implicit", {"storescu", "-xi"}, false},
+      {"implicit", {"storescu", "-xi"}, false, 256},
       {"deflated", {"dcmsend", "-dn"}, false},
       {"jpeg-baseline", {"dcmsend"}, true},
       {"jpeg-lossless", {"storescu", "-xs"}, false},
@@ -98,7 +100,8 @@ TEST(StoreSCP, StoredFilesKeepTheirDatasetTransferSyntaxAndSender) {
   uint32_t seed = 1;
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.conversion) + " with " + c.tool[0]);
-    const TestObject object = c.mr ? MakeMR(seed++) : MakeCT(seed++);
+    TestObject object = c.mr ? MakeMR(seed++) : MakeCT(seed++);
+    object.rows = object.columns = c.size;
     const std::string plain = receiver.Base() / ("plain" + std::to_string(seed) + ".dcm");
     const std::string sent = receiver.Base() / ("sent" + std::to_string(seed) + ".dcm");
     ASSERT_TRUE(WriteTestObject(object, plain));
@@ -128,6 +131,13 @@ TEST(StoreSCP, StoredFilesKeepTheirDatasetTransferSyntaxAndSender) {
     EXPECT_TRUE(DatasetBytes(*received.getDataset(), compared) ==
                 DatasetBytes(*original.getDataset(), compared))
         << "the dataset arrives byte for byte";
+    // A sender deflates the data set anew, so only the other syntaxes travel as the file holds them.
+    if (syntax != EXS_DeflatedLittleEndianExplicit) {
+      const std::string sent_bytes = BytesAfterMetaHeader(sent);
+      ASSERT_FALSE(sent_bytes.empty());
+      EXPECT_TRUE(BytesAfterMetaHeader(path) == sent_bytes)
+          << "the file holds the data set's bytes as they came, re-encoded in nothing";
+    }
     OFString source;
     received.getMetaInfo()->findAndGetOFString(DCM_SourceApplicationEntityTitle, source);
     EXPECT_EQ(source, sender.c_str());
@@ -320,6 +330,7 @@ TEST(StoreSCP, StoresThatDoNotMatchTheirRequestLeaveNoFileAndNoSignal) {
   }
   const std::string only =
       OpenSslSha256Hex(without_series.study_uid + without_series.sop_uid) + ".dcm";
+  ASSERT_EQ(receiver.WaitForFiles(1).size(), 1u) << "placed a moment after its answer";
   EXPECT_EQ(receiver.StoredNames(), std::vector<std::string>{only})
       << "a missing Series UID counts as empty";
   EXPECT_EQ(receiver.Signalled(), std::vector<std::string>{receiver.Storage() + only});

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/ChildProcess.h"
+#include "support/TempFolder.h"
 
 std::string NewUid() {
   char uid[100];
@@ -97,6 +98,19 @@ bool ConvertWithTool(const std::string& conversion, const std::string& from,
   argv.push_back(to);
   const platform::ChildResult result = platform::RunChild(argv);
   return result.started && result.exit_status == 0;
+}
+
+std::string BytesAfterMetaHeader(const std::string& path) {
+  const std::string file = ReadWholeFile(path);
+  constexpr std::size_t kGroupLengthValue = 128 + 4 + 8;
+  if (file.size() < kGroupLengthValue + 4 || file.compare(128, 4, "DICM") != 0 ||
+      file.compare(132, 6, std::string("\x02\x00\x00\x00UL", 6)) != 0)
+    return "";
+  std::size_t length = 0;
+  for (int i = 3; i >= 0; --i)
+    length = length * 256 + static_cast<unsigned char>(file[kGroupLengthValue + i]);
+  const std::size_t start = kGroupLengthValue + 4 + length;
+  return start <= file.size() ? file.substr(start) : "";
 }
 
 std::string DatasetBytes(DcmDataset& dataset, E_TransferSyntax syntax) {

@@ -33,5 +33,8 @@ bool ConvertWithTool(const std::string& conversion, const std::string& from, con
 // The dataset's bytes written in the given transfer syntax with explicit lengths: two datasets
 // with the same elements and values give the same bytes.
 std::string DatasetBytes(DcmDataset& dataset, E_TransferSyntax syntax);
+// A DICOM file's bytes after its meta header, which ends where its group length (0002,0000), the
+// header's first element, says; "" when the file has no such header.
+std::string BytesAfterMetaHeader(const std::string& path);
 // SHA-256 of the text as upper-case hexadecimal, computed with OpenSSL.
 std::string OpenSslSha256Hex(const std::string& text);

@@ -1,0 +1,82 @@
+#include "dicom/ReceivedFilePlacer.h"
+
+#include <utility>
+
+#include "platform/FileSystem.h"
+
+ReceivedFilePlacer::ReceivedFilePlacer(Report report) : report_(std::move(report)) {}
+
+ReceivedFilePlacer::~ReceivedFilePlacer() { Stop(Waiting::kDiscard); }
+
+void ReceivedFilePlacer::Start(const std::string& folder) {
+  if (thread_.joinable()) return;
+  state_ = std::make_shared<State>();
+  state_->report = report_;
+  state_->folder = folder;
+  thread_ = std::thread([state = state_] { Run(state); });
+}
+
+void ReceivedFilePlacer::Add(const std::string& temporary_path, const std::string& path) {
+  {
+    std::lock_guard<std::mutex> hold(state_->mutex);
+    state_->waiting.push_back({temporary_path, path});
+  }
+  state_->wake.notify_one();
+}
+
+void ReceivedFilePlacer::Stop(Waiting waiting) {
+  if (!thread_.joinable()) return;
+  {
+    std::lock_guard<std::mutex> hold(state_->mutex);
+    state_->stopping = true;
+    state_->discard = waiting == Waiting::kDiscard || std::this_thread::get_id() == thread_.get_id();
+  }
+  state_->wake.notify_one();
+  if (std::this_thread::get_id() == thread_.get_id())
+    thread_.detach();  // stopped from its own report: it ends when the report returns
+  else
+    thread_.join();
+  state_.reset();
+}
+
+void ReceivedFilePlacer::Run(const std::shared_ptr<State>& state) {
+  std::unique_lock<std::mutex> hold(state->mutex);
+  for (;;) {
+    state->wake.wait(hold, [&] { return state->stopping || !state->waiting.empty(); });
+    if (state->discard) {
+      for (const Pending& pending : state->waiting) platform::RemoveFile(pending.temporary_path);
+      state->waiting.clear();
+    }
+    if (state->waiting.empty()) {
+      if (state->stopping) return;
+      continue;
+    }
+    std::vector<Pending> batch;
+    batch.swap(state->waiting);
+    hold.unlock();
+    Place(*state, batch);
+    hold.lock();
+  }
+}
+
+void ReceivedFilePlacer::Place(State& state, const std::vector<Pending>& batch) {
+  // One sync of the file system costs about what one sync of a file does, so several files share
+  // it; a single file is synced alone, which does not wait for other programs' writes.
+  const bool all_synced = batch.size() > 1 && platform::SyncFileSystem(state.folder);
+  for (std::size_t i = 0; i < batch.size(); ++i) {
+    bool discard = false;
+    {
+      std::lock_guard<std::mutex> hold(state.mutex);
+      discard = state.discard;
+    }
+    const Pending& pending = batch[i];
+    if (discard) {
+      platform::RemoveFile(pending.temporary_path);
+      continue;
+    }
+    const bool placed = (all_synced || platform::SyncFile(pending.temporary_path)) &&
+                        platform::RenameFile(pending.temporary_path, pending.path);
+    if (!placed) platform::RemoveFile(pending.temporary_path);
+    state.report(pending.path, placed);
+  }
+}
