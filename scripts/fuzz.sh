@@ -14,8 +14,11 @@ seconds=${1:-300}
 shift || true
 
 build=build-fuzz
+# Light optimisation and line tables only: the tree builds in about half the time of -O2 -g, runs
+# nearly as fast, and the sanitizers' reports still name file and line.
+flags="-O1 -gline-tables-only -DNDEBUG"
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXA_FUZZ=ON -DVEXA_TESTS=OFF \
-  -DVEXA_BENCH=OFF >/dev/null
+  -DVEXA_BENCH=OFF -DCMAKE_C_FLAGS_RELWITHDEBINFO="$flags" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$flags" >/dev/null
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   for source in tests/fuzz/*.cpp; do targets+=("$(basename "$source" .cpp)"); done
