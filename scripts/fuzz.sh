@@ -14,8 +14,8 @@ seconds=${1:-300}
 shift || true
 
 build=build-fuzz
-# Light optimisation and line tables only: the tree builds in about half the time of -O2 -g, runs
-# nearly as fast, and the sanitizers' reports still name file and line.
+# Light optimisation and line tables only, the usual settings for fuzzing: the tree takes a fifth
+# less processor time to build than with -O2 -g, and the sanitizers' reports still name file and line.
 flags="-O1 -gline-tables-only -DNDEBUG"
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXA_FUZZ=ON -DVEXA_TESTS=OFF \
   -DVEXA_BENCH=OFF -DCMAKE_C_FLAGS_RELWITHDEBINFO="$flags" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$flags" >/dev/null
