@@ -117,7 +117,7 @@ bool WriteElementFile(const std::string& path, const std::vector<ElementModel>& 
 }
 
 bool WriteSceneState(const std::string& path, int32_t slice_number,
-                     const std::vector<SceneObject>& shown, double view_distance,
+                     const std::vector<SceneObject>& shown, const SceneCamera& camera,
                      const SceneClipPlane& clip_plane) {
   TiXmlDocument document;
   auto* root = new TiXmlElement("Scene");
@@ -127,10 +127,12 @@ bool WriteSceneState(const std::string& path, int32_t slice_number,
   auto* area = new TiXmlElement("BodyArea");
   area->SetAttribute("SliceNumber", slice_number);
   dazo->LinkEndChild(area);
-  // The 3D view beside the axial one, its camera as far out as a fresh view of the area puts it.
+  // The 3D view beside the axial one.
   auto* view = new TiXmlElement("DrawSettings");
   view->SetAttribute("Enabled3D", 1);
-  view->SetDoubleAttribute("TranslateZ3D", view_distance);
+  view->SetDoubleAttribute("Rotate3DHorizontalDegrees", camera.horizontalDegrees);
+  view->SetDoubleAttribute("Rotate3DVerticalDegrees", camera.verticalDegrees);
+  view->SetDoubleAttribute("TranslateZ3D", camera.distance);
   dazo->LinkEndChild(view);
   auto* list = new TiXmlElement("VisibilityList");
   for (const SceneObject& shown_object : shown) {

@@ -49,17 +49,23 @@ struct SceneObject {
   std::array<int, 3> color{};
   int alpha = 255;
 };
+// The 3D view's camera: its distance from the area's centre and its turns (degrees) about the body's
+// long axis and towards looking from above.
+struct SceneCamera {
+  double distance = 0;
+  double horizontalDegrees = 30;
+  double verticalDegrees = 30;
+};
 // A row of the clip-plane form: row i cuts across axis i / 2 and keeps side i % 2 (0 the higher).
 struct SceneClipPlane {
   int32_t row = 0;
   double fraction = 0.6;
 };
-// <root><Dazo><BodyArea SliceNumber/><DrawSettings Enabled3D="1" TranslateZ3D/><VisibilityList>
-// with each object shown on both sides in its colour, and beside "Dazo" the clip-plane form's
-// state with the given row's plane on; the 3D view's camera stands `view_distance` from the
-// area's centre. False when it could not be written.
+// <root><Dazo><BodyArea SliceNumber/><DrawSettings Enabled3D="1" .../><VisibilityList> with each
+// object shown on both sides in its colour, and beside "Dazo" the clip-plane form's state with the
+// given row's plane on; the 3D view seen through `camera`. False when it could not be written.
 bool WriteSceneState(const std::string& path, int32_t slice_number,
-                     const std::vector<SceneObject>& shown, double view_distance,
+                     const std::vector<SceneObject>& shown, const SceneCamera& camera,
                      const SceneClipPlane& clip_plane);
 
 }  // namespace atlasgen
