@@ -400,7 +400,7 @@ Manifest WriteAtlas(const std::string& base, const Geometry& g, int32_t structur
   for (int32_t uid : m.sceneShown) shown.push_back({uid, kSceneColors[shown.size() % kSceneColors.size()]});
   // The models below x = 0.6 of the scan are cut away in the 3D view.
   WriteSceneState(zodu + "Dazo" + std::to_string(g.area) + ".xml", (g.sliceStart + g.sliceEnd) / 2, shown,
-                  std::sqrt(g.scaleX * g.scaleX + g.scaleY * g.scaleY + g.scaleZ * g.scaleZ), {0, 0.6});
+                  {std::sqrt(g.scaleX * g.scaleX + g.scaleY * g.scaleY + g.scaleZ * g.scaleZ)}, {0, 0.6});
   return m;
 }
 

@@ -427,8 +427,9 @@ Manifest WriteChestAtlas(const std::string& base) {
 
   // The saved scene: every organ but the body outline shown in its colour, half see-through so
   // that the scan shows under the models' cut faces, on the slice through the nodule's centre;
-  // the 3D view closer than a fresh view puts it, so that the chest fills its quarter, with the
-  // front of the chest wall cut away.
+  // the 3D view sees the chest from the front and a little above, from half the area's diagonal
+  // (where it fills its quarter of the window), with the front 30 % of the area (ribs, sternum
+  // and the front of the chest wall) cut away so that lungs, heart and great vessels show.
   constexpr int kSceneAlpha = 128;
   std::vector<SceneObject> shown;
   for (std::size_t s = 1; s < structures.size(); ++s) {
@@ -439,7 +440,7 @@ Manifest WriteChestAtlas(const std::string& base) {
   const int32_t nodule_slice =
       g.sliceStart + static_cast<int32_t>(std::floor((nodule.centre[2] + phantoms::kChestHalfHeight) / kChestSliceThickness));
   WriteSceneState(zodu + "Dazo" + std::to_string(g.area) + ".xml", nodule_slice, shown,
-                  0.55 * std::sqrt(g.scaleX * g.scaleX + g.scaleY * g.scaleY + g.scaleZ * g.scaleZ), {2, 0.3});
+                  {0.5 * std::sqrt(g.scaleX * g.scaleX + g.scaleY * g.scaleY + g.scaleZ * g.scaleZ), 0, 10}, {3, 0.3});
   return m;
 }
 

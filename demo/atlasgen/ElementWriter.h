@@ -2,7 +2,8 @@
 // Writes a body area's element file ("Viewer/Zodu/Z<n>.zip.tiny") from its own writer code: the
 // records (int32 UID, int32 length, a VTK legacy polygon-data text), packed as one compressed
 // stream and enciphered with the element key. Faults write the damaged files the loader must
-// refuse. Also writes a saved scene state ("Dazo") that shows some structures.
+// refuse. Also writes a saved scene state ("Dazo") that shows some structures, with the program's
+// own code for its view settings and colours.
 #pragma once
 
 #include <array>
@@ -49,17 +50,24 @@ struct SceneObject {
   std::array<int, 3> color{};
   int alpha = 255;
 };
+// The 3D view's camera: its distance from the area's centre and its turns (degrees) about the body's
+// long axis and towards looking from above.
+struct SceneCamera {
+  double distance = 0;
+  double horizontalDegrees = 30;
+  double verticalDegrees = 30;
+};
 // A row of the clip-plane form: row i cuts across axis i / 2 and keeps side i % 2 (0 the higher).
 struct SceneClipPlane {
   int32_t row = 0;
   double fraction = 0.6;
 };
-// <root><Dazo><BodyArea SliceNumber/><DrawSettings Enabled3D="1" TranslateZ3D/><VisibilityList>
-// with each object shown on both sides in its colour, and beside "Dazo" the clip-plane form's
-// state with the given row's plane on; the 3D view's camera stands `view_distance` from the
-// area's centre. False when it could not be written.
+// A scene as the program saves it: <Document><Dazo><BodyArea SliceNumber/><DrawSettings .../>
+// <VisibilityList> with each object shown on both sides in its colour, and beside "Dazo" the
+// clip-plane form's state with the given row's plane on; the 3D view on, seen through `camera`,
+// every other view setting at its default. False when it could not be written.
 bool WriteSceneState(const std::string& path, int32_t slice_number,
-                     const std::vector<SceneObject>& shown, double view_distance,
+                     const std::vector<SceneObject>& shown, const SceneCamera& camera,
                      const SceneClipPlane& clip_plane);
 
 }  // namespace atlasgen

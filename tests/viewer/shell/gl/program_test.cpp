@@ -833,6 +833,25 @@ TEST(Program, TheDemoPatientShowsItsAtlasOnTheOrgansOfItsScan) {
   SaveWindowPixels(scene, "Program.DemoPatientAfterAccept.png");
   EXPECT_GE(models_shown(scene), 3) << "organ models in their colours; kept as Program.DemoPatientAfterAccept.png";
 
+  // The saved scene's 3D camera once showed the chest small, low and off to one side of its
+  // quarter; now the models' tint is centred in the quarter and spans most of it.
+  {
+    long long sum_x = 0, sum_y = 0, tinted = 0;
+    int left = kWidth, right = 0, top = kHeight, bottom = 0;
+    for (int y = k3DTop; y < kHeight; ++y)
+      for (int x = k3DLeft; x < kWidth; ++x)
+        if (OrganOfTint(At(scene, x, y), 30) >= 0) {
+          sum_x += x, sum_y += y, ++tinted;
+          left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    ASSERT_GT(tinted, 0);
+    constexpr int kQuarterWidth = kWidth - k3DLeft, kQuarterHeight = kHeight - k3DTop;
+    EXPECT_NEAR(static_cast<double>(sum_x) / tinted, k3DLeft + kQuarterWidth / 2.0, kQuarterWidth / 10.0);
+    EXPECT_NEAR(static_cast<double>(sum_y) / tinted, k3DTop + kQuarterHeight / 2.0, kQuarterHeight / 10.0);
+    EXPECT_GE((right - left) * 100, kQuarterWidth * 65) << "the chest's width in its quarter";
+    EXPECT_GE((bottom - top) * 100, kQuarterHeight * 80) << "the chest's height in its quarter";
+  }
+
   // The axial view's body: the chest lies left of the 3D quarter and above it.
   constexpr int kBodyLeft = kSceneLeft + 20, kBodyTop = 250, kBodyRight = k3DLeft, kBodyBottom = 680;
   EXPECT_GE(IntensityBands(scene, kBodyLeft, kBodyTop, kBodyRight, kBodyBottom), 3)
