@@ -193,6 +193,8 @@ void ItkAffine(const Image::Pointer& fixed, const Image::Pointer& moving) {
   auto transform = AffineTransform::New();
   transform->SetIdentity();
   InitializeCenteredTransform(transform.GetPointer(), fixed.GetPointer(), moving.GetPointer());
+  // The stage keeps the moments' centre but starts from the volume's matrix (here the identity).
+  transform->SetTranslation(AffineTransform::OutputVectorType(0.0));
   auto optimizer = itk::RegularStepGradientDescentOptimizer::New();
   itk::RegularStepGradientDescentOptimizer::ScalesType scales(12);
   for (unsigned i = 0; i < 12; ++i) scales[i] = i < 9 ? 1.0 : 0.001;  // the stage's translation weight

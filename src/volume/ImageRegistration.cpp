@@ -267,6 +267,11 @@ Registered<AffineTransform> RunAffineMultiResolution(
   transform->SetOffset(offset);
   InitializeCenteredTransform(transform.GetPointer(), stage.fixed.GetPointer(),
                               stage.moving.GetPointer());
+  // The moments give the centre the matrix turns about; their translation would replace the one
+  // the rigid stage found (on CT values, where air weighs negative, it can even point the wrong
+  // way), so the stage starts from the rigid result itself, now about that centre.
+  transform->SetMatrix(linear);
+  transform->SetOffset(offset);
 
   auto metric = CreateMattesMetric();
   auto optimizer = GradientOptimizer::New();

@@ -37,12 +37,13 @@ void MultiResolutionCommand::Execute(const itk::Object* caller, const itk::Event
 
 void MultiResolutionCommand::SetStepsForLevel(unsigned long level,
                                               itk::RegularStepGradientDescentOptimizer& optimizer) {
-  // The first level steps in matrix elements, from the stage's own maximum down to a tenth of it;
-  // steps of 16 and 2.5 (millimetres) would throw the matrix far off and end it no closer than
-  // 2.5 % at the last level.
+  // The first level steps in matrix elements. Steps of 16 and 2.5 (millimetres) would throw the
+  // matrix far off and end it no closer than 2.5 % at the last level; a first step of a whole
+  // element shears the coarsest images by tens of per cent, far from the rigid start, and the
+  // finer levels do not always find their way back. A tenth keeps the start's neighbourhood.
   if (level == 0) {
-    optimizer.SetMaximumStepLength(1.0);
-    optimizer.SetMinimumStepLength(0.1);
+    optimizer.SetMaximumStepLength(0.1);
+    optimizer.SetMinimumStepLength(0.05);
   } else {
     optimizer.SetMaximumStepLength(optimizer.GetCurrentStepLength());
     optimizer.SetMinimumStepLength(optimizer.GetMinimumStepLength() / 10.0);

@@ -103,7 +103,7 @@ class AffineCommandIterationUpdate : public IterationObserver<itk::RegularStepGr
 };
 
 // On each level of the affine stage: logs 37 hyphens and "MultiResolution Level : <level>" as one
-// entry; level 0 steps from 1 down to 0.1, each later level from the step reached down to a tenth
+// entry; level 0 steps from 0.1 down to 0.05, each later level from the step reached down to a tenth
 // of the previous minimum.
 class MultiResolutionCommand : public itk::Command {
  public:

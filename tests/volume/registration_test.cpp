@@ -134,7 +134,7 @@ TEST(RegistrationText, MultiResolutionLevelsSetTheStepLengths) {
     unsigned long level;
     double reached, minimum_before, maximum, minimum;
   };
-  const Case cases[] = {{0, 0.7, 0.0001, 1.0, 0.1}, {1, 3.2, 2.5, 3.2, 0.25}, {2, 0.4, 0.25, 0.4, 0.025}};
+  const Case cases[] = {{0, 0.7, 0.0001, 0.1, 0.05}, {1, 3.2, 2.5, 3.2, 0.25}, {2, 0.4, 0.25, 0.4, 0.025}};
   for (const Case& c : cases) {
     auto optimizer = ScriptedOptimizer<itk::RegularStepGradientDescentOptimizer>::New();
     optimizer->Script(itk::Array<double>(12), 0, 0, c.reached);
@@ -348,15 +348,14 @@ struct ChestPair {
   }
 };
 
-TEST_F(Registration, TheRigidStageBringsAShiftedTurnedCopyOfTheDemoChestOntoItsTemplate) {
-  // The atlas is traced on the template's frame: after the run, every organ of the copy must lie
-  // within two CT pixels (1.4 mm) of where the map put it. (The full run's affine stage shears
-  // this pair; the rigid stage alone is what a shift and a turn need.)
+TEST_F(Registration, AutoBringsAShiftedTurnedCopyOfTheDemoChestOntoItsTemplate) {
+  // The full run ended sheared (scale 0.78 to 1.24, shear 0.27) with organs 9 to 36 mm off.
+  // Now every organ of the copy lies within two CT pixels (1.4 mm) of where the map put it.
   SetRegistrationSampleLimit(10000);
   const glm::dmat4 map = glm::translate(glm::dmat4(1.0), glm::dvec3(4, -3, 2.5)) *
                          glm::rotate(glm::dmat4(1.0), glm::radians(3.0), glm::dvec3(0, 0, 1));
   ChestPair pair(map);
-  pair.set->RunVersorRegistration(pair.moving);
+  pair.set->RunRegistration(0, 1);
   const glm::dmat4 found = pair.moving->GetInverseRegistrationTransform();
   const phantoms::ChestPhantom chest;
   for (const char* organ : {"Pulmonary nodule", "Heart", "Right lung", "Left lung", "Sternum"}) {
