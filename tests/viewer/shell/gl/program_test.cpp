@@ -29,7 +29,9 @@ extern char** environ;
 
 namespace {
 using Clock = std::chrono::steady_clock;
-constexpr auto kPatience = std::chrono::seconds(60);
+// A bound against a hang, not a speed check: under the sanitizers on a busy two-processor machine
+// Accept alone (every scan file read, the atlas inflated) can take over a minute.
+constexpr auto kPatience = std::chrono::seconds(180);
 
 class RunningProgram {
  public:
