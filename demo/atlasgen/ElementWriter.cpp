@@ -7,14 +7,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "atlas/ColorElement.h"
-#include "atlas/CurrentDrawSettings.h"
 #include "atlasgen/AtlasWriter.h"
 #include "core/AesCipher.h"
 #include "core/CompressedBuffer.h"
 #include "core/DataKeys.h"
-#include "core/HostInfo.h"
-#include "core/Paths.h"
 
 namespace atlasgen {
 
@@ -123,15 +119,8 @@ bool WriteElementFile(const std::string& path, const std::vector<ElementModel>& 
 bool WriteSceneState(const std::string& path, int32_t slice_number,
                      const std::vector<SceneObject>& shown, const SceneCamera& camera,
                      const SceneClipPlane& clip_plane) {
-  // The form the program saves a scene in, written by its own code for the view settings and
-  // colours. The 2D pan and zoom keep their plain defaults: the program fits the 2D view to the
-  // window again whenever it lays out the scene, which it does after loading this file.
   TiXmlDocument document;
-  document.LinkEndChild(new TiXmlDeclaration("1.0", "", ""));
-  auto* root = new TiXmlElement("Document");
-  root->SetAttribute("CreationDateTime", FormatTime("%Y%m%d %H%M%S", Now64()));
-  root->SetAttribute("CreationUserName", GetLocalUserName());
-  root->SetAttribute("CreationHostName", GetLocalHostName());
+  auto* root = new TiXmlElement("Scene");
   document.LinkEndChild(root);
   auto* dazo = new TiXmlElement("Dazo");
   root->LinkEndChild(dazo);
@@ -139,22 +128,26 @@ bool WriteSceneState(const std::string& path, int32_t slice_number,
   area->SetAttribute("SliceNumber", slice_number);
   dazo->LinkEndChild(area);
   // The 3D view beside the axial one.
-  CurrentDrawSettings settings;
-  settings.Enabled3D = true;
-  settings.Rotate3DHorizontalDegrees = camera.horizontalDegrees;
-  settings.Rotate3DVerticalDegrees = camera.verticalDegrees;
-  settings.TranslateZ3D = static_cast<float>(camera.distance);
-  CurrentDrawSettings::SaveOrLoad(true, settings, dazo);
+  auto* view = new TiXmlElement("DrawSettings");
+  view->SetAttribute("Enabled3D", 1);
+  view->SetDoubleAttribute("Rotate3DHorizontalDegrees", camera.horizontalDegrees);
+  view->SetDoubleAttribute("Rotate3DVerticalDegrees", camera.verticalDegrees);
+  view->SetDoubleAttribute("TranslateZ3D", camera.distance);
+  dazo->LinkEndChild(view);
   auto* list = new TiXmlElement("VisibilityList");
   for (const SceneObject& shown_object : shown) {
     auto* object = new TiXmlElement("Object");
     object->SetAttribute("UID", shown_object.uid);
     object->SetAttribute("ShowLeft", 1);
     object->SetAttribute("ShowRight", 1);
+    auto* color = new TiXmlElement("Color");
+    color->SetAttribute("Type", "8888");
     const std::array<int, 3>& rgb = shown_object.color;
-    Rgba color = {static_cast<uint8_t>(rgb[0]), static_cast<uint8_t>(rgb[1]), static_cast<uint8_t>(rgb[2]),
-                  static_cast<uint8_t>(shown_object.alpha)};
-    SaveOrLoadColorElement(object, color, true);
+    color->SetAttribute("Red", rgb[0]);
+    color->SetAttribute("Green", rgb[1]);
+    color->SetAttribute("Blue", rgb[2]);
+    color->SetAttribute("Alpha", shown_object.alpha);
+    object->LinkEndChild(color);
     list->LinkEndChild(object);
   }
   dazo->LinkEndChild(list);

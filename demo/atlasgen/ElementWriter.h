@@ -2,8 +2,7 @@
 // Writes a body area's element file ("Viewer/Zodu/Z<n>.zip.tiny") from its own writer code: the
 // records (int32 UID, int32 length, a VTK legacy polygon-data text), packed as one compressed
 // stream and enciphered with the element key. Faults write the damaged files the loader must
-// refuse. Also writes a saved scene state ("Dazo") that shows some structures, with the program's
-// own code for its view settings and colours.
+// refuse. Also writes a saved scene state ("Dazo") that shows some structures.
 #pragma once
 
 #include <array>
@@ -62,10 +61,9 @@ struct SceneClipPlane {
   int32_t row = 0;
   double fraction = 0.6;
 };
-// A scene as the program saves it: <Document><Dazo><BodyArea SliceNumber/><DrawSettings .../>
-// <VisibilityList> with each object shown on both sides in its colour, and beside "Dazo" the
-// clip-plane form's state with the given row's plane on; the 3D view on, seen through `camera`,
-// every other view setting at its default. False when it could not be written.
+// <root><Dazo><BodyArea SliceNumber/><DrawSettings Enabled3D="1" .../><VisibilityList> with each
+// object shown on both sides in its colour, and beside "Dazo" the clip-plane form's state with the
+// given row's plane on; the 3D view seen through `camera`. False when it could not be written.
 bool WriteSceneState(const std::string& path, int32_t slice_number,
                      const std::vector<SceneObject>& shown, const SceneCamera& camera,
                      const SceneClipPlane& clip_plane);

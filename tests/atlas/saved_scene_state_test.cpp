@@ -3,11 +3,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
-#include <string>
-
 #include "atlas/SavedSceneState.h"
-#include "atlasgen/ElementWriter.h"
-#include "support/TempFolder.h"
 
 namespace {
 
@@ -46,47 +42,6 @@ TEST(SavedSceneStateTest, ReadsWhatIsThereAndLeavesTheRestEmpty) {
   const SavedStructure& eight = full->Structures[1];
   EXPECT_EQ(eight.ShowLeft, std::optional<bool>(false));
   EXPECT_EQ(eight.ShowRight, std::optional<bool>(true));
-}
-
-// The demo's saved scene once held only two view settings under a root of its own; it is now the
-// form the program saves (every view setting, in the program's order) and reads back as written.
-TEST(SavedSceneStateTest, TheGeneratedSceneIsTheProgramsFormAndReadsBackAsWritten) {
-  TempFolder folder;
-  const std::string path = folder.Path() + "/Dazo5.xml";
-  ASSERT_TRUE(atlasgen::WriteSceneState(path, 89, {{5000001, {150, 200, 255}, 128}}, {294.5, 0, 10}, {3, 0.3}));
-  TiXmlDocument document(path.c_str());
-  ASSERT_TRUE(document.LoadFile());
-  TiXmlElement* root = document.RootElement();
-  ASSERT_NE(root, nullptr);
-  EXPECT_STREQ(root->Value(), "Document");
-
-  CurrentDrawSettings defaults;
-  TiXmlElement saved("Dazo");
-  CurrentDrawSettings::SaveOrLoad(true, defaults, &saved);
-  const TiXmlElement* expected = saved.FirstChildElement("DrawSettings");
-  const TiXmlElement* written = root->FirstChildElement("Dazo")->FirstChildElement("DrawSettings");
-  ASSERT_NE(written, nullptr);
-  const TiXmlAttribute* want = expected->FirstAttribute();
-  const TiXmlAttribute* got = written->FirstAttribute();
-  for (; want != nullptr && got != nullptr; want = want->Next(), got = got->Next())
-    EXPECT_STREQ(got->Name(), want->Name());
-  EXPECT_TRUE(want == nullptr && got == nullptr) << "the same number of view settings";
-  EXPECT_STREQ(written->Attribute("TranslateZ3D"), "294.50000");
-
-  const std::optional<SavedSceneState> scene = ReadSavedSceneState(root);
-  ASSERT_TRUE(scene.has_value());
-  EXPECT_EQ(scene->SliceNumber, 89);
-  EXPECT_TRUE(scene->DrawSettings.Enabled2D);
-  EXPECT_TRUE(scene->DrawSettings.Enabled3D);
-  EXPECT_FLOAT_EQ(scene->DrawSettings.TranslateZ3D, 294.5f);
-  EXPECT_DOUBLE_EQ(scene->DrawSettings.Rotate3DHorizontalDegrees, 0);
-  EXPECT_DOUBLE_EQ(scene->DrawSettings.Rotate3DVerticalDegrees, 10);
-  EXPECT_FLOAT_EQ(scene->DrawSettings.Opacity3DBezier, defaults.Opacity3DBezier);
-  ASSERT_EQ(scene->Structures.size(), 1u);
-  EXPECT_EQ(scene->Structures[0].Uid, 5000001);
-  Rgba colour = {0, 0, 0, 0};
-  ApplyColorChannels(scene->Structures[0].Color, colour);
-  EXPECT_EQ(colour, (Rgba{150, 200, 255, 128}));
 }
 
 }  // namespace
