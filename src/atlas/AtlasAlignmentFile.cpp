@@ -14,6 +14,7 @@
 #include "core/ReplaceFile.h"
 #include "core/SHA1.h"
 #include "core/StringHelpers.h"
+#include "core/XmlFile.h"
 #include "platform/FileSystem.h"
 #include "volume/VolumeTexture.h"
 
@@ -72,7 +73,7 @@ void ApplyMatrixText(VolumeTexture& set, const TiXmlElement& texture) {
 
 bool LoadsAsXml(TiXmlDocument& document, const std::string& path) {
   return platform::ExaminePath(path).kind == platform::PathKind::kFile &&
-         document.LoadFile(path.c_str());
+         LoadXmlFile(document, path);
 }
 
 }  // namespace

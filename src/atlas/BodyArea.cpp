@@ -22,6 +22,7 @@
 #include "core/Paths.h"
 #include "core/ProgramOptions.h"
 #include "core/StringHelpers.h"
+#include "core/XmlFile.h"
 #include "gui/BusyScreen.h"
 #include "gui/WindowState.h"
 
@@ -105,8 +106,8 @@ void BodyArea::Load(int32_t number, std::shared_ptr<CurrentDrawSettings> setting
   const std::string base = BaseFolder();
   const std::string descriptions = base + "/Viewer/Scans/SliceThicknesses.xml";
   loadProblem_.clear();
-  TiXmlDocument document(descriptions.c_str());
-  if (!document.LoadFile()) {
+  TiXmlDocument document;
+  if (!LoadXmlFile(document, descriptions)) {
     RefuseLoad(descriptions + ": cannot be read (" + MakeString(document.ErrorDesc()) + ")");
     return;
   }

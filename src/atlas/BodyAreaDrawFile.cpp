@@ -13,6 +13,7 @@
 #include "core/File.h"
 #include "core/Log.h"
 #include "core/StringHelpers.h"
+#include "core/XmlFile.h"
 #include "gui/BusyScreen.h"
 #include "platform/FileSystem.h"
 
@@ -102,7 +103,7 @@ void BodyArea::ReadDrawFile(File& file) {
     text.assign(reinterpret_cast<const char*>(file.Data()), file.Size());  // plain XML
 
   TiXmlDocument document;
-  document.Parse(text.c_str());
+  ParseXmlText(document, text);
   const TiXmlElement* slices = document.Error() ? nullptr : document.FirstChildElement("Slices");
   const TiXmlElement* first = slices != nullptr ? slices->FirstChildElement("Slice") : nullptr;
   if (first != nullptr) {

@@ -10,6 +10,7 @@
 #include "gui/Spacer.h"
 #include "gui/VerticalLayout.h"
 #include "volume/Shader.h"
+#include "core/XmlFile.h"
 
 namespace {
 constexpr int32_t kMargin = 7;
@@ -64,7 +65,7 @@ bool ClipPlaneForm::SaveOrLoadState(bool save, int32_t, TiXmlNode* parent) {
 }
 
 bool ClipPlaneForm::LoadFromSceneFile(const std::string& path) {
-  TiXmlDocument document(path.c_str());
-  if (!document.LoadFile() || document.RootElement() == nullptr) return false;
+  TiXmlDocument document;
+  if (!LoadXmlFile(document, path) || document.RootElement() == nullptr) return false;
   return SaveOrLoadState(false, 0, document.RootElement());
 }

@@ -21,6 +21,7 @@
 #include "core/Log.h"
 #include "core/ProgramOptions.h"
 #include "core/StringHelpers.h"
+#include "core/XmlFile.h"
 #include "gui/MessageBoxForm.h"
 #include "gui/MouseEventArgs.h"
 #include "gui/WindowState.h"
@@ -324,9 +325,9 @@ bool DataDazo::SaveOrLoadState(bool save, int32_t, TiXmlNode* parent) {
 }
 
 bool DataDazo::LoadSceneFile(const std::string& path) {
-  TiXmlDocument document(path.c_str());
+  TiXmlDocument document;
   std::string problem;
-  if (!document.LoadFile() || document.RootElement() == nullptr)
+  if (!LoadXmlFile(document, path) || document.RootElement() == nullptr)
     problem = path + ": does not read (" + MakeString(document.ErrorDesc()) + ")";
   else if (!SaveOrLoadState(false, 0, document.RootElement()))
     problem = path + ": holds no \"Dazo\" scene with a \"VisibilityList\"";

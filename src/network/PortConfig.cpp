@@ -6,6 +6,7 @@
 #include "core/Log.h"
 #include "core/Paths.h"
 #include "core/StringHelpers.h"
+#include "core/XmlFile.h"
 #include "network/WireNumber.h"
 
 namespace {
@@ -39,7 +40,7 @@ void PortConfig::Init(const std::string& folder) {
 bool PortConfig::Load(const std::string& path) {
   if (!FileExists(path)) return false;
   TiXmlDocument document;
-  if (!document.LoadFile(path.c_str())) return false;
+  if (!LoadXmlFile(document, path)) return false;
 
   std::string text;
   if (!TopLevelValue(document, "ConnectionPort", text)) return false;

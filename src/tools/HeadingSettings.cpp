@@ -4,6 +4,7 @@
 
 #include <tinyxml.h>
 #include "core/StringHelpers.h"
+#include "core/XmlFile.h"
 
 std::map<int32_t, HeadingSetting>& HeadingSettings() {
   static std::map<int32_t, HeadingSetting> settings;
@@ -32,7 +33,7 @@ std::string AttributeOf(const TiXmlElement& element, const char* name) {
 
 bool ReadHeadingSettingsFile(const std::string& path) {
   TiXmlDocument document;
-  if (!document.LoadFile(path.c_str())) return false;
+  if (!LoadXmlFile(document, path)) return false;
   const TiXmlElement* root = document.RootElement();
   if (root == nullptr || std::string(root->Value()) != "CustomHeaders") return false;
   const TiXmlElement* header = root->FirstChildElement("Header");

@@ -10,6 +10,7 @@
 #include "core/Log.h"
 #include "core/Paths.h"
 #include "core/ProgramOptions.h"
+#include "core/XmlFile.h"
 #include "gui/HorizontalLayout.h"
 #include "gui/MessageBoxForm.h"
 #include "gui/PictureButton.h"
@@ -260,7 +261,7 @@ void InfoForm::LoadWorkFile(const std::string& path) {
     clear->Click();
   }
   TiXmlDocument document;
-  if (!document.LoadFile(path, TIXML_ENCODING_UNKNOWN)) {
+  if (!LoadXmlFile(document, path, TIXML_ENCODING_UNKNOWN)) {
     Tell(kOpenFailed, "Load Notification");
     return;
   }

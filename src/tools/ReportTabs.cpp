@@ -4,6 +4,7 @@
 
 #include "atlas/DiagnosticInformation.h"
 #include "core/StringHelpers.h"
+#include "core/XmlFile.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ std::vector<ReportTab> LoadReportTabs(const std::string& path) {
   for (const auto& group : DiagnosticInformation().groups) all.headers.push_back(group->Id);
 
   TiXmlDocument document;
-  if (!document.LoadFile(path.c_str())) return tabs;
+  if (!LoadXmlFile(document, path)) return tabs;
   const TiXmlElement* root = document.RootElement();
   if (root == nullptr || std::string(root->Value()) != "Tabs") return tabs;
   for (const TiXmlElement* element = root->FirstChildElement("Tab"); element != nullptr;

@@ -8,6 +8,7 @@
 #include "core/Log.h"
 #include "core/Paths.h"
 #include "core/StringHelpers.h"
+#include "core/XmlFile.h"
 #include "volume/BasicVolumeTexture.h"
 
 namespace {
@@ -24,7 +25,7 @@ std::string SliceThicknessesPath() { return ScansFolder() + "SliceThicknesses.xm
 
 void VisitBodyAreas(int32_t area, const std::function<bool(const TiXmlElement&)>& visit) {
   TiXmlDocument document;
-  if (!document.LoadFile(SliceThicknessesPath().c_str())) return;
+  if (!LoadXmlFile(document, SliceThicknessesPath())) return;
   const TiXmlElement* root = document.RootElement();
   if (root == nullptr || std::string(root->Value()) != "SliceThicknesses") return;
   const std::string wanted = FormatString("%ld", static_cast<long>(area));
@@ -39,7 +40,7 @@ std::string ReadSeriesInstanceUid(int32_t scan) {
   const std::string path = ScansFolder() + FormatString("%ld", static_cast<long>(scan)) + "/SeriesInstanceUID.xml";
   if (!FileExists(path)) return "";
   TiXmlDocument document;
-  if (!document.LoadFile(path.c_str())) return "";
+  if (!LoadXmlFile(document, path)) return "";
   const TiXmlElement* root = document.RootElement();
   if (root == nullptr || std::string(root->Value()) != "DicomSeries") return "";
   const std::string uid = MakeString(root->Attribute("SeriesInstanceUID"));

@@ -5,6 +5,7 @@
 #include "core/Log.h"
 #include "core/ProgramResources.h"
 #include "core/StringHelpers.h"
+#include "core/XmlFile.h"
 #include "volume/GraphicsErrorReport.h"
 #include "volume/ShaderText.h"
 
@@ -39,7 +40,7 @@ const std::vector<int>& ShaderManager::DefinitionResourceIds() {
 bool ShaderManager::ParseDefinition(const std::string& xml, const std::string& source,
                                     ShaderEntry& entry) {
   TiXmlDocument document;
-  document.Parse(xml.c_str());
+  ParseXmlText(document, xml);
   const TiXmlElement* root = document.RootElement();
   if (document.Error() || root == nullptr || std::string(root->Value()) != "Shader") {
     Log("ShaderManager: " + source + ": not a \"Shader\" definition");

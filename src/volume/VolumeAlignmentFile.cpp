@@ -9,6 +9,7 @@
 #include "core/Log.h"
 #include "core/ReplaceFile.h"
 #include "core/StringHelpers.h"
+#include "core/XmlFile.h"
 #include "volume/BasicVolumeTexture.h"
 
 namespace {
@@ -95,7 +96,7 @@ void BasicVolumeTexture::LoadAlignment() {
     return;
   }
   TiXmlDocument document;
-  if (!document.LoadFile(AlignmentPath())) return;
+  if (!LoadXmlFile(document, AlignmentPath())) return;
   const TiXmlElement* root = document.FirstChildElement("Alignment");
   if (root == nullptr) return;
   for (const StoredValue& stored : kStoredValues)

@@ -8,10 +8,11 @@
 #include <string>
 
 #include "atlas/CurrentDrawSettings.h"
+#include "core/XmlFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   TiXmlDocument document;
-  document.Parse(std::string(reinterpret_cast<const char*>(data), size).c_str());
+  ParseXmlText(document, std::string(reinterpret_cast<const char*>(data), size));
   if (document.Error()) return 0;
   CurrentDrawSettings settings;
   CurrentDrawSettings::SaveOrLoad(false, settings, &document);

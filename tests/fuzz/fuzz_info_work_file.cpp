@@ -8,6 +8,7 @@
 #include <string>
 
 #include "atlas/SavedSceneState.h"
+#include "core/XmlFile.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ bool Same(const SavedSceneState& a, const SavedSceneState& b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   TiXmlDocument document;
-  document.Parse(std::string(reinterpret_cast<const char*>(data), size).c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
+  ParseXmlText(document, std::string(reinterpret_cast<const char*>(data), size), TIXML_ENCODING_UNKNOWN);
   if (document.Error()) return 0;
   const std::optional<SavedSceneState> read = ReadSavedSceneState(document.FirstChildElement("Document"));
   if (!read) return 0;

@@ -1,0 +1,20 @@
+// core/XmlFile.h
+// XML files and texts read into TinyXML documents. TinyXML steps over a multi-byte UTF-8
+// character by the length its lead byte announces, so a text that ends inside one made it read
+// past the end of its buffer (a damaged file is enough); these hand it the text with zero bytes
+// to spare behind it. Any thread: each call works on the caller's document only.
+#pragma once
+
+#include <tinyxml.h>
+
+#include <string>
+
+// Reads the file as TiXmlDocument::LoadFile does (CR LF and lone CR become LF, the document takes
+// the path as its name) and parses it. False, with the document's error set, when the file cannot
+// be opened, is empty or does not parse.
+bool LoadXmlFile(TiXmlDocument& document, const std::string& path,
+                 TiXmlEncoding encoding = TIXML_DEFAULT_ENCODING);
+
+// Parses the text up to its first zero byte, as TiXmlDocument::Parse does.
+void ParseXmlText(TiXmlDocument& document, const std::string& text,
+                  TiXmlEncoding encoding = TIXML_DEFAULT_ENCODING);
