@@ -6,8 +6,8 @@
 # VEXA_JOBS limits the parallel build jobs (default: every processor).
 # Each target starts from its seeds in tests/fuzz/seeds/<target>/ and keeps what it finds in
 # build-fuzz/corpus/<target>/; a crashing input is saved as fuzz-out/<target>-crash-... .
-# VEXA_FUZZ_SEED fixes the fuzzer's random seed (default 0: a new seed each run), so that a short
-# run repeats what a longer run with the same seed and an empty corpus already went through.
+# VEXA_FUZZ_SEED fixes the fuzzer's random seed and the receiver's (default 0: a new seed each run),
+# so that a short run repeats what a longer run with the same seed and an empty corpus went through.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-300}
@@ -54,6 +54,8 @@ if [ $# -eq 0 ]; then
   echo "Fuzzing the DICOM receiver over loopback for ${seconds}s"
   cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DVEXA_SANITIZE=ON -DVEXA_BENCH=OFF >/dev/null
   cmake --build build-test -j "${VEXA_JOBS:-$(nproc)}" --target dicom_tests >/dev/null
+  # A fixed fuzzer seed fixes the damaged conversations' seed too (0 leaves it new each run).
+  if [ "${VEXA_FUZZ_SEED:-0}" != 0 ]; then export VEXA_DICOM_FUZZ_SEED="$VEXA_FUZZ_SEED"; fi
   LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" VEXA_DICOM_FUZZ_SECONDS="$seconds" \
     build-test/tests/dicom_tests --gtest_filter='StoreSCPFuzz.*' --gtest_brief=1
 fi
