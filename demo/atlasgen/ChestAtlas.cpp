@@ -6,6 +6,7 @@
 #include <vtkFloatArray.h>
 #include <vtkImageData.h>
 #include <vtkNew.h>
+#include <vtkObjectFactory.h>
 #include <vtkPointData.h>
 #include <vtkPolyData.h>
 #include <vtkQuadricDecimation.h>
@@ -137,6 +138,9 @@ void StructureCover(const phantoms::ChestPhantom& chest, const ChestStructure& s
 // took most of the demo data's making.
 template <typename State, typename Work>
 void InParallel(int32_t count, Work work) {
+  // VTK makes its list of object factories on first use without a lock: threads that raced to
+  // make it leaked one list. Made here first, the threads only read it.
+  vtkObjectFactory::GetRegisteredFactories();
   std::atomic<int32_t> next{0};
   const auto run = [&] {
     State state;
