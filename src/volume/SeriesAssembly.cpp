@@ -19,6 +19,11 @@ using ImageList = std::vector<std::shared_ptr<ImportDicomImage>>;
 
 // Two planes nearer than this along the normal lie at one position (positions keep 4 places).
 constexpr double kSamePosition = 1e-3;
+// How far a plane may lie from its place in the evenly spaced volume: the larger of 0.01 mm
+// (positions written to two places) and 1 % of the spacing (tables that wobble a little); either
+// is far below what a plane's own thickness shows, while a missing image is off by half a plane.
+constexpr double kSpacingToleranceMillimetres = 0.01;
+constexpr double kSpacingToleranceShare = 0.01;
 // Series of fewer samples are decoded on the calling thread (a few 512 x 512 planes).
 constexpr size_t kParallelFromSamples = size_t{1} << 20;
 
@@ -52,6 +57,49 @@ std::string CountWord(size_t count) {
 }
 
 std::string Millimetres(double value) { return FormatString("%g mm", value); }
+
+// Why planes at these positions along the normal (in volume order; sources[k] names the image
+// plane k comes from) cannot be shown evenly spaced from the first to the last, "" when they
+// can: names the gap that differs most from the typical one. Positions not known are not checked.
+std::string UnevenSpacing(const std::vector<double>& positions,
+                          const std::vector<size_t>& sources) {
+  const size_t count = positions.size();
+  if (count < 3 ||
+      std::any_of(positions.begin(), positions.end(), [](double p) { return !std::isfinite(p); }))
+    return "";
+  const double spacing = (positions.back() - positions.front()) / static_cast<double>(count - 1);
+  const double tolerance =
+      std::max(kSpacingToleranceMillimetres, kSpacingToleranceShare * std::abs(spacing));
+  bool even = true;
+  for (size_t k = 0; k < count && even; ++k)
+    even = std::abs(positions[k] - (positions.front() + static_cast<double>(k) * spacing)) <=
+           tolerance;
+  if (even) return "";
+
+  std::vector<double> gaps(count - 1);
+  for (size_t k = 0; k + 1 < count; ++k) gaps[k] = positions[k + 1] - positions[k];
+  std::vector<double> sorted = gaps;
+  std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2),
+                   sorted.end());
+  const double typical = sorted[sorted.size() / 2];
+  size_t worst = 0;
+  for (size_t k = 1; k < gaps.size(); ++k)
+    if (std::abs(gaps[k] - typical) > std::abs(gaps[worst] - typical)) worst = k;
+  const double gap = gaps[worst];
+  const std::string between = " between z = " + Millimetres(positions[worst]) +
+                              " and z = " + Millimetres(positions[worst + 1]);
+  const bool frames = sources[worst] == sources[worst + 1];
+  const double steps = typical != 0 ? gap / typical : 0;
+  const long missing = std::lround(steps) - 1;
+  if (steps > 1 && missing >= 1 &&
+      std::abs(gap - static_cast<double>(missing + 1) * typical) <= tolerance) {
+    if (missing == 1) return (frames ? "a frame is missing" : "an image is missing") + between;
+    return CountWord(static_cast<size_t>(missing)) +
+           (frames ? " frames are missing" : " images are missing") + between;
+  }
+  return "uneven spacing" + between + ": " + Millimetres(std::abs(gap)) + " where the others are " +
+         Millimetres(std::abs(typical));
+}
 
 // The offsets of an image's frames along its normal from its own position: an RT dose states
 // them in its Grid Frame Offset Vector; other frames follow each other at the slice spacing.
@@ -234,6 +282,16 @@ std::string AssembleSeriesPlanes(ImageList images, const PlaneStorage& storage, 
   }
 
   const size_t count = planes.size();
+  if (has_normal) {
+    std::vector<double> positions(count);
+    std::vector<size_t> sources(count);
+    for (size_t p = 0; p < count; ++p) {
+      positions[p] = planes[p].position;
+      sources[p] = planes[p].image;
+    }
+    const std::string uneven = UnevenSpacing(positions, sources);
+    if (!uneven.empty()) return uneven;
+  }
   geometry.size = {first_size[0], first_size[1], static_cast<int32_t>(count)};
   geometry.origin = planes.front().origin;
   geometry.spacing = images.front()->GetSpacing();
@@ -279,9 +337,20 @@ std::string AssembleMultiFrameImage(ImportDicomImage& image, const PlaneStorage&
   if (plane_size == 0) return ImageDisplayName(image) + " has no rows or columns";
   const std::string short_data = ShortPixelData(image);
   if (!short_data.empty()) return ImageDisplayName(image) + ": " + short_data;
+  // A dose grid's frames lie at its Grid Frame Offset Vector, which need not follow the slice
+  // thickness: the volume takes the offsets' step, and offsets that are not even refuse it.
+  const std::vector<double> offsets = FrameOffsets(image);
+  std::vector<double> positions(offsets.size());
+  for (size_t k = 0; k < offsets.size(); ++k)
+    positions[k] = static_cast<double>(image.GetSlicePosition()) + offsets[k];
+  const std::string uneven = UnevenSpacing(positions, std::vector<size_t>(offsets.size(), 0));
+  if (!uneven.empty()) return ImageDisplayName(image) + ": " + uneven;
   geometry.size = {size[0], size[1], image.GetNumberOfFrames()};
   geometry.origin = image.GetOrigin();
   geometry.spacing = image.GetSpacing();
+  const double step = (offsets.back() - offsets.front()) /
+                      static_cast<double>(std::max<size_t>(1, offsets.size() - 1));
+  if (std::isfinite(step) && step > 0) geometry.spacing[2] = step;
   geometry.direction = image.GetDirection();
   float* buffer = storage(geometry.size);
   if (buffer == nullptr) return "the volume does not fit in memory";

@@ -4,7 +4,8 @@
 // lies along the slice normal, the volume's size, origin and spacing, and the decoded samples
 // (after the modality rescale and, for RT dose, the dose grid scaling). A series that cannot give
 // a true volume is refused with the reason in the user's words: two images at one position, an
-// image that cannot be decoded, an image of another size. ImportDicomSeries::LoadVolume wraps it.
+// image that cannot be decoded, an image of another size, a missing image (planes not evenly
+// spaced). ImportDicomSeries::LoadVolume wraps it.
 // Stateless functions; runs on the calling thread and decodes images on helpers of its own.
 #pragma once
 

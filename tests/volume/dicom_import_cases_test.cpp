@@ -103,6 +103,49 @@ TEST(DicomImportCases, EachSeriesGivesItsTrueVolumeOrItsRefusal) {
          ASSERT_TRUE(WriteDicomFile(folder + "/dose.dcm", dose));
        },
        {1, 2.0, 0, 0.05f, "", ""}},
+      // A series with an image taken out of its middle was spread evenly over the gap, every plane
+      // after it misplaced; it is refused now, naming the gap.
+      {"one image taken out of the middle",
+       [](const std::string& folder) {
+         WriteSeries(
+             folder, 6,
+             [](const std::string& path, const SliceSpec& spec) {
+               return WriteDicomFile(path, spec);
+             },
+             [](SliceSpec& spec) {
+               spec.position =
+                   "-80\\-80\\" + std::to_string((std::stoi(spec.instanceNumber) - 1) * 2.5);
+             });
+         std::filesystem::remove(folder + "/3.dcm");
+       },
+       {0, 0, 0, 0, "an image is missing between z = 5 mm and z = 10 mm", ""}},
+      {"positions a table left slightly uneven",
+       [](const std::string& folder) {
+         static const char* const kZ[] = {"0", "2.004", "3.998", "6.015", "8"};
+         WriteSeries(
+             folder, 5,
+             [](const std::string& path, const SliceSpec& spec) {
+               return WriteDicomFile(path, spec);
+             },
+             [](SliceSpec& spec) {
+               spec.position = std::string("-80\\-80\\") + kZ[std::stoi(spec.instanceNumber) - 1];
+             });
+       },
+       {5, 2.0, 0, 4255, "", ""}},
+      {"a dose grid with a frame offset left out",
+       [](const std::string& folder) {
+         SliceSpec dose = Dose(0, 5, "0.01");
+         dose.gridFrameOffsets = "0\\2.5\\5\\10\\12.5";
+         ASSERT_TRUE(WriteDicomFile(folder + "/dose.dcm", dose));
+       },
+       {0, 0, 0, 0, "dose.dcm: a frame is missing between z = 5 mm and z = 10 mm", ""}},
+      {"a dose grid whose frames lie closer than its slice thickness",
+       [](const std::string& folder) {
+         SliceSpec dose = Dose(0, 4, "0.01");
+         dose.sliceThickness = "3";
+         ASSERT_TRUE(WriteDicomFile(folder + "/dose.dcm", dose));
+       },
+       {4, 2.5, 0, 0.03f, "", ""}},
       {"JPEG 2000 images", [](const std::string& folder) { WriteSeries(folder, 4, WriteJpeg2000File); },
        {4, 2.0, 0, 3255, "", ""}},
       {"JPEG-LS images", [](const std::string& folder) { WriteSeries(folder, 4, WriteJpegLsFile); },
