@@ -11,7 +11,11 @@ namespace {
 // A regular file that this process may open for reading.
 bool IsReadableFile(const std::string& path, platform::PathInfo& info) {
   info = platform::ExaminePath(path);
-  return info.kind == platform::PathKind::kFile && std::ifstream(path).is_open();
+  if (info.kind != platform::PathKind::kFile) return false;
+  std::ifstream probe;
+  probe.rdbuf()->pubsetbuf(nullptr, 0);  // only opened: no buffer needed
+  probe.open(path);
+  return probe.is_open();
 }
 }  // namespace
 

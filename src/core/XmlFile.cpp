@@ -1,7 +1,6 @@
 #include "core/XmlFile.h"
 
 #include <fstream>
-#include <iterator>
 
 namespace {
 // The longest step TinyXML takes over one character is four bytes past its lead byte.
@@ -17,12 +16,19 @@ void ParseXmlText(TiXmlDocument& document, const std::string& text, TiXmlEncodin
 bool LoadXmlFile(TiXmlDocument& document, const std::string& path, TiXmlEncoding encoding) {
   document.Clear();
   document.SetValue(path);
-  std::ifstream in(path, std::ios::binary);
+  // Read in large pieces straight into the text, without the stream's own buffer: a settings
+  // file is read whole, and a buffer of its own per file is pure cost.
+  std::ifstream in;
+  in.rdbuf()->pubsetbuf(nullptr, 0);
+  in.open(path, std::ios::binary);
   if (!in) {
     document.SetError(TiXmlBase::TIXML_ERROR_OPENING_FILE, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
     return false;
   }
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string bytes;
+  char piece[16384];
+  while (in.read(piece, sizeof piece) || in.gcount() > 0)
+    bytes.append(piece, static_cast<std::size_t>(in.gcount()));
   if (bytes.empty()) {
     document.SetError(TiXmlBase::TIXML_ERROR_DOCUMENT_EMPTY, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
     return false;

@@ -34,6 +34,9 @@ TEST(XmlFile, ReadsFilesAsTinyXmlsOwnReaderDoes) {
       {"unclosed", "<Root><Child></Root>"},
       {"empty", ""},
       {"only blanks", "  \n "},
+      // Read in pieces: a line end across the first piece's end, a text past the second.
+      {"longer than a read piece",
+       "<Root>" + std::string(16377, 'a') + "\r\n" + std::string(30000, 'b') + "</Root>"},
   };
   for (const auto& c : cases) {
     const std::string path = folder / c.name;
