@@ -11,6 +11,8 @@ namespace {
 // The generator value at every kCheckpointSpacing-th cached byte gives the value at a position in
 // the cache (GeneratorValue) without running from the start.
 constexpr std::size_t kCheckpointSpacing = 4096;
+// A string record's block is read in pieces from this size on, each as large as all before it.
+constexpr uint32_t kFirstBlockPiece = 4096;
 
 struct Position {
   uint64_t offset = 0;  // keystream bytes since the last reset
@@ -129,6 +131,38 @@ void ReadScrambled(std::istream& in, char* bytes, std::streamsize count) {
   Encryptor::Decrypt(bytes, static_cast<int32_t>(count));
 }
 
+// Moves the keystream on by count bytes, XORing them into bytes unless bytes is nullptr.
+void Advance(uint8_t* bytes, std::size_t count) {
+  Keystream& state = State();
+  Position& now = state.now;
+  if (now.offset <= state.cached.size()) {
+    GrowCache(state, static_cast<std::size_t>(
+                         std::min<uint64_t>(now.offset + count, kCachedKeystreamBytes)));
+    const std::size_t cached = std::min<std::size_t>(count, state.cached.size() - now.offset);
+    if (bytes != nullptr) {
+      XorBytes(bytes, state.cached.data() + now.offset, cached);
+      bytes += cached;
+    }
+    count -= cached;
+    now.offset += cached;
+    if (now.offset == state.cached.size()) {
+      now.value = state.cached_end_value;
+      now.phase = PhaseAt(state, now.offset);
+    }
+  }
+  now.offset += count;
+  if (bytes != nullptr) {
+    Generate(state.keys, now.value, now.phase, bytes, count);
+    return;
+  }
+  uint8_t scratch[kCheckpointSpacing];
+  while (count > 0) {
+    const std::size_t step = std::min(count, sizeof scratch);
+    Generate(state.keys, now.value, now.phase, scratch, step);
+    count -= step;
+  }
+}
+
 uint32_t LittleEndian32(const unsigned char* bytes) {
   return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
          static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
@@ -167,24 +201,12 @@ void ResetKeystream() { Restart(State()); }
 
 void Decrypt(void* buffer, int32_t length) {
   if (length <= 0) return;
-  Keystream& state = State();
-  Position& now = state.now;
-  auto* bytes = static_cast<uint8_t*>(buffer);
-  auto count = static_cast<std::size_t>(length);
-  if (now.offset <= state.cached.size()) {
-    GrowCache(state, static_cast<std::size_t>(std::min<uint64_t>(now.offset + count, kCachedKeystreamBytes)));
-    const std::size_t cached = std::min<std::size_t>(count, state.cached.size() - now.offset);
-    XorBytes(bytes, state.cached.data() + now.offset, cached);
-    bytes += cached;
-    count -= cached;
-    now.offset += cached;
-    if (now.offset == state.cached.size()) {
-      now.value = state.cached_end_value;
-      now.phase = PhaseAt(state, now.offset);
-    }
-  }
-  Generate(state.keys, now.value, now.phase, bytes, count);
-  now.offset += count;
+  Advance(static_cast<uint8_t*>(buffer), static_cast<std::size_t>(length));
+}
+
+void Skip(int32_t length) {
+  if (length <= 0) return;
+  Advance(nullptr, static_cast<std::size_t>(length));
 }
 
 void BeginStream(std::istream& in) {
@@ -225,9 +247,19 @@ void ReadEncryptedString(std::istream& in, std::string& text) {
   ReadScrambled(in, reinterpret_cast<char*>(field), 4);
   const uint32_t text_length = LittleEndian32(field);
   if (!in.good() || block_size > kMaxLengthPrefixedBlock) return;
-  std::string block(block_size, '\0');
-  ReadScrambled(in, &block[0], block_size);
-  if (static_cast<uint32_t>(in.gcount()) != block_size) return;
+  // The block grows as its bytes arrive: a damaged size must not cost a megabyte of zeroed room.
+  std::string block;
+  uint32_t got = 0;
+  while (got < block_size) {
+    const uint32_t piece = std::min(block_size - got, std::max(got, kFirstBlockPiece));
+    block.resize(got + piece);
+    in.read(&block[got], piece);
+    const auto arrived = static_cast<uint32_t>(in.gcount());
+    Encryptor::Decrypt(&block[got], static_cast<int32_t>(arrived));
+    got += arrived;
+    if (arrived != piece) break;
+  }
+  if (got != block_size) return Encryptor::Skip(static_cast<int32_t>(block_size - got));
   block.resize(text_length < block_size ? text_length : block_size);
   text = std::move(block);
 }

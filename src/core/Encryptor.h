@@ -51,6 +51,8 @@ void ResetKeystream();
 // XORs length bytes in place with the next keystream bytes; 0 or below does nothing. Descrambling
 // a body in several calls gives the same bytes as one call over all of it.
 void Decrypt(void* buffer, int32_t length);
+// Moves the keystream on by length bytes, as Decrypt would; 0 or below does nothing.
+void Skip(int32_t length);
 // Resets the keystream and reads the header bytes from the stream, unscrambled, discarding them.
 void BeginStream(std::istream& in);
 // Resets the keystream and writes the header text at the File's position (on a File just loaded

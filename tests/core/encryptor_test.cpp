@@ -277,6 +277,18 @@ TEST_F(EncryptorTest, EncryptedStringLeavesTheTextOnBadRecords) {
     EXPECT_FALSE(in.good());
   }
   {
+    // A block that claims far more than follows: the keystream still moves by the claimed width.
+    std::istringstream in(ScrambledStream(Record(100000, 3, "abc")));
+    Encryptor::BeginStream(in);
+    std::string text = "kept";
+    ReadEncryptedString(in, text);
+    EXPECT_EQ(text, "kept");
+    const std::vector<uint8_t> next = Keystream(16);
+    Encryptor::ResetKeystream();
+    const std::vector<uint8_t> all = Keystream(8 + 100000 + 16);
+    EXPECT_EQ(next, std::vector<uint8_t>(all.end() - 16, all.end()));
+  }
+  {
     // A failed stream reads nothing and leaves the keystream where it was.
     std::istringstream in("");
     in.setstate(std::ios::failbit);
@@ -285,5 +297,38 @@ TEST_F(EncryptorTest, EncryptedStringLeavesTheTextOnBadRecords) {
     ReadEncryptedString(in, text);
     EXPECT_EQ(text, "kept");
     EXPECT_EQ(BytesToHex(Keystream(16)), "94DEBE677F8D10E6D55196274E64B5A4");
+  }
+}
+
+TEST_F(EncryptorTest, SkipMovesTheKeystreamAsDecryptWould) {
+  struct Case {
+    std::size_t start, skip;
+  };
+  // Inside the kept bytes, across their end and beyond them.
+  const Case cases[] = {
+      {0, 1}, {3, 4096}, {kCachedKeystreamBytes - 3, 10}, {kCachedKeystreamBytes + 7, 5000}};
+  for (const Case& c : cases) {
+    Encryptor::ResetKeystream();
+    const std::vector<uint8_t> all = Keystream(c.start + c.skip + 16);
+    Encryptor::ResetKeystream();
+    Keystream(c.start);
+    Encryptor::Skip(static_cast<int32_t>(c.skip));
+    EXPECT_EQ(Keystream(16), std::vector<uint8_t>(all.end() - 16, all.end()))
+        << c.start << " + " << c.skip;
+  }
+}
+
+TEST_F(EncryptorTest, EncryptedStringsOfEveryLengthReadWhole) {
+  // Around the sizes at which the block's reading takes another piece.
+  for (const uint32_t size : {4095u, 4096u, 4097u, 8192u, 8193u, 40000u}) {
+    std::string block(size, '\0');
+    for (uint32_t i = 0; i < size; ++i) block[i] = static_cast<char>('a' + i % 23);
+    std::istringstream in(ScrambledStream(Record(size, size - 1, block) + Record(2, 2, "ok")));
+    Encryptor::BeginStream(in);
+    std::string text, next;
+    ReadEncryptedString(in, text);
+    ReadEncryptedString(in, next);
+    EXPECT_EQ(text, block.substr(0, size - 1)) << size;
+    EXPECT_EQ(next, "ok") << size;
   }
 }
