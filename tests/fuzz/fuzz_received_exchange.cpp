@@ -2,6 +2,7 @@
 // folder exchange (its counts and names), fed through a socket pair into the receiver. Nothing
 // may be written outside the receiving folder, which lies inside a scratch folder of its own.
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -14,11 +15,14 @@
 #include "platform/FileSystem.h"
 
 namespace {
-// <scratch>/base receives; <scratch> must hold nothing else afterwards.
+// <scratch>/base receives; <scratch> must hold nothing else afterwards. In memory (/dev/shm) when
+// there is one: every input makes and removes folders, which on a disk costs more than the rest.
 const std::string& Scratch() {
   static const std::string scratch = [] {
-    char pattern[] = "/tmp/vexa-fuzz-XXXXXX";
-    const char* made = mkdtemp(pattern);
+    struct stat info {};
+    const bool in_memory = stat("/dev/shm", &info) == 0 && S_ISDIR(info.st_mode);
+    std::string pattern = std::string(in_memory ? "/dev/shm" : "/tmp") + "/vexa-fuzz-XXXXXX";
+    const char* made = mkdtemp(&pattern[0]);
     if (made == nullptr) std::abort();
     return std::string(made);
   }();
