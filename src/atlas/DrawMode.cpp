@@ -40,8 +40,7 @@ std::string ColorToHex(const Rgba& color) {
   return BytesToHex({color[0], color[1], color[2], color[3]});
 }
 
-void DrawMode::Append(float x, float y) {
-  const auto& settings = CurrentSettings();
+StrokePoint DrawMode::NewPoint(float x, float y) const {
   StrokePoint point;
   point.r = Color[0] / 255.0;
   point.g = Color[1] / 255.0;
@@ -49,8 +48,8 @@ void DrawMode::Append(float x, float y) {
   point.a = 1;
   point.x = x;
   point.y = y;
-  point.size = settings->DrawModeLineWidth;
-  pieces_[static_cast<size_t>(current_)].push_back(point);
+  point.size = CurrentSettings()->DrawModeLineWidth;
+  return point;
 }
 
 void DrawMode::AddPoint(float x, float y) {
@@ -61,19 +60,29 @@ void DrawMode::AddPoint(float x, float y) {
     current_ = 0;
   }
   if (current_ < 0) current_ = static_cast<int32_t>(pieces_.size()) - 1;
-  const Piece& piece = pieces_[static_cast<size_t>(current_)];
+  Piece& piece = pieces_[static_cast<size_t>(current_)];
+  StrokePoint point = NewPoint(x, y);
   if (!piece.empty()) {
     const StrokePoint q = piece.back();
     const float d = std::sqrt((x - q.x) * (x - q.x) + (y - q.y) * (y - q.y));
     const int32_t n = static_cast<int32_t>(std::min(d, 3.0f * (kMaxFilledPoints + 1))) / 3;
-    // n - 1 points from q towards p, the last of them p itself (appended below, once)
-    if (n > 2)
+    // n - 1 points from q towards p, the last of them p itself (appended below, once); a far jump
+    // adds thousands, so room for the whole run is made before it and each point is a copy of one
+    // made once.
+    if (n > 2) {
+      const size_t needed = piece.size() + static_cast<size_t>(n);
+      if (needed > piece.capacity()) piece.reserve(std::max(needed, 2 * piece.capacity()));
       for (int32_t i = 1; i < n - 1; ++i) {
         const float f = static_cast<float>(i) / static_cast<float>(n - 1);
-        Append(q.x + f * (x - q.x), q.y + f * (y - q.y));
+        point.x = q.x + f * (x - q.x);
+        point.y = q.y + f * (y - q.y);
+        piece.push_back(point);
       }
+      point.x = x;
+      point.y = y;
+    }
   }
-  Append(x, y);
+  piece.push_back(point);
 }
 
 void DrawMode::NewPiece() {

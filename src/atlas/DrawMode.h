@@ -61,7 +61,7 @@ class DrawMode {
   Rgba Color = {0, 0, 0, 0};
 
  private:
-  void Append(float x, float y);
+  StrokePoint NewPoint(float x, float y) const;  // in the mode's colour and the current line width
   std::vector<Piece> pieces_;
   int32_t current_ = -1;
 };
