@@ -398,9 +398,22 @@ Manifest WriteAtlas(const std::string& base, const Geometry& g, int32_t structur
                                                                {255, 140, 0}}};
   std::vector<SceneObject> shown;
   for (int32_t uid : m.sceneShown) shown.push_back({uid, kSceneColors[shown.size() % kSceneColors.size()]});
+  // The 3D view beside the axial one, turned 30 degrees each way, seen from the area's diagonal.
+  // The axial view is the one the clinical tools' GL tests' 320 x 240 window opens a scene with:
+  // panned (the scene-then-forms check needs a pan) and zoomed onto a few units beside the centre,
+  // where no coloured structure lies, so that the coloured pixels those tests count are the 3D
+  // view's models.
+  CurrentDrawSettings view;
+  view.Enabled2D = true;
+  view.Enabled3D = true;
+  view.Rotate3DHorizontalDegrees = 30;
+  view.Rotate3DVerticalDegrees = 30;
+  view.TranslateZ3D = static_cast<float>(std::sqrt(g.scaleX * g.scaleX + g.scaleY * g.scaleY + g.scaleZ * g.scaleZ));
+  view.Opacity3DBezier = 0.75f;
+  SetWindowAxialView(view, 320, 240);
   // The models below x = 0.6 of the scan are cut away in the 3D view.
-  WriteSceneState(zodu + "Dazo" + std::to_string(g.area) + ".xml", (g.sliceStart + g.sliceEnd) / 2, shown,
-                  {std::sqrt(g.scaleX * g.scaleX + g.scaleY * g.scaleY + g.scaleZ * g.scaleZ)}, {0, 0.6});
+  WriteSceneState(zodu + "Dazo" + std::to_string(g.area) + ".xml", (g.sliceStart + g.sliceEnd) / 2, shown, view,
+                  {0, 0.6});
   return m;
 }
 

@@ -26,6 +26,7 @@
 #include "atlasgen/ElementWriter.h"
 #include "atlasgen/InfoTableWriter.h"
 #include "atlasgen/LogicTableWriter.h"
+#include "core/ProgramSettings.h"
 #include "phantoms/ChestPhantom.h"
 
 namespace atlasgen {
@@ -443,8 +444,17 @@ Manifest WriteChestAtlas(const std::string& base) {
   const phantoms::ChestPrimitive& nodule = chest.Organs()[chest.OrganIndex("Pulmonary nodule")].parts.front();
   const int32_t nodule_slice =
       g.sliceStart + static_cast<int32_t>(std::floor((nodule.centre[2] + phantoms::kChestHalfHeight) / kChestSliceThickness));
-  WriteSceneState(zodu + "Dazo" + std::to_string(g.area) + ".xml", nodule_slice, shown,
-                  {0.5 * std::sqrt(g.scaleX * g.scaleX + g.scaleY * g.scaleY + g.scaleZ * g.scaleZ), 0, 10}, {3, 0.3});
+  CurrentDrawSettings view;
+  view.Enabled2D = true;
+  view.Enabled3D = true;
+  view.Rotate3DHorizontalDegrees = 0;
+  view.Rotate3DVerticalDegrees = 10;
+  view.TranslateZ3D = static_cast<float>(0.5 * std::sqrt(g.scaleX * g.scaleX + g.scaleY * g.scaleY + g.scaleZ * g.scaleZ));
+  // The slice fills a window of the program's default size; the program fits it again to the
+  // space its forms leave when it lays the scene out.
+  FitAxialView(view, g.scaleX, g.scaleY, static_cast<int>(settings::kWidth.defaultInteger),
+               static_cast<int>(settings::kHeight.defaultInteger));
+  WriteSceneState(zodu + "Dazo" + std::to_string(g.area) + ".xml", nodule_slice, shown, view, {3, 0.3});
   return m;
 }
 

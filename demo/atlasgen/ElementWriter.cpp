@@ -2,15 +2,20 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 
+#include "atlas/ColorElement.h"
+#include "atlas/CurrentDrawSettings.h"
 #include "atlasgen/AtlasWriter.h"
 #include "core/AesCipher.h"
 #include "core/CompressedBuffer.h"
 #include "core/DataKeys.h"
+#include "core/HostInfo.h"
+#include "core/Paths.h"
 
 namespace atlasgen {
 
@@ -116,38 +121,49 @@ bool WriteElementFile(const std::string& path, const std::vector<ElementModel>& 
   return out.good();
 }
 
+void SetWindowAxialView(CurrentDrawSettings& view, int width, int height) {
+  view.TranslateX2D = static_cast<float>(width) / 3;
+  view.TranslateY2D = static_cast<float>(height) / 3;
+  view.Zoom2D = static_cast<float>(height * 0.75 / std::sqrt(3.0f));
+}
+
+void FitAxialView(CurrentDrawSettings& view, double scaleX, double scaleY, int width, int height) {
+  view.Zoom2D = static_cast<float>(std::min(width / scaleX, height / scaleY));
+  // The view zooms about the slice's centre c: a slice point p lands at pan + c + s (p - c).
+  const double sx = (view.Zoom2DHorizontalStretch + 0.5f) * view.Zoom2D;
+  const double sy = (view.Zoom2DVerticalStretch + 0.5f) * view.Zoom2D;
+  view.TranslateX2D = (sx - 1) * scaleX / 2;
+  view.TranslateY2D = (sy - 1) * scaleY / 2;
+}
+
 bool WriteSceneState(const std::string& path, int32_t slice_number,
-                     const std::vector<SceneObject>& shown, const SceneCamera& camera,
+                     const std::vector<SceneObject>& shown, const CurrentDrawSettings& view,
                      const SceneClipPlane& clip_plane) {
+  // The form the program saves a scene in; the view settings and colours by its own code.
   TiXmlDocument document;
-  auto* root = new TiXmlElement("Scene");
+  document.LinkEndChild(new TiXmlDeclaration("1.0", "", ""));
+  auto* root = new TiXmlElement("Document");
+  root->SetAttribute("CreationDateTime", FormatTime("%Y%m%d %H%M%S", Now64()));
+  root->SetAttribute("CreationUserName", GetLocalUserName());
+  root->SetAttribute("CreationHostName", GetLocalHostName());
   document.LinkEndChild(root);
   auto* dazo = new TiXmlElement("Dazo");
   root->LinkEndChild(dazo);
   auto* area = new TiXmlElement("BodyArea");
   area->SetAttribute("SliceNumber", slice_number);
   dazo->LinkEndChild(area);
-  // The 3D view beside the axial one.
-  auto* view = new TiXmlElement("DrawSettings");
-  view->SetAttribute("Enabled3D", 1);
-  view->SetDoubleAttribute("Rotate3DHorizontalDegrees", camera.horizontalDegrees);
-  view->SetDoubleAttribute("Rotate3DVerticalDegrees", camera.verticalDegrees);
-  view->SetDoubleAttribute("TranslateZ3D", camera.distance);
-  dazo->LinkEndChild(view);
+  CurrentDrawSettings settings = view;
+  CurrentDrawSettings::SaveOrLoad(true, settings, dazo);
   auto* list = new TiXmlElement("VisibilityList");
   for (const SceneObject& shown_object : shown) {
     auto* object = new TiXmlElement("Object");
     object->SetAttribute("UID", shown_object.uid);
     object->SetAttribute("ShowLeft", 1);
     object->SetAttribute("ShowRight", 1);
-    auto* color = new TiXmlElement("Color");
-    color->SetAttribute("Type", "8888");
     const std::array<int, 3>& rgb = shown_object.color;
-    color->SetAttribute("Red", rgb[0]);
-    color->SetAttribute("Green", rgb[1]);
-    color->SetAttribute("Blue", rgb[2]);
-    color->SetAttribute("Alpha", shown_object.alpha);
-    object->LinkEndChild(color);
+    Rgba color = {static_cast<uint8_t>(rgb[0]), static_cast<uint8_t>(rgb[1]), static_cast<uint8_t>(rgb[2]),
+                  static_cast<uint8_t>(shown_object.alpha)};
+    SaveOrLoadColorElement(object, color, true);
     list->LinkEndChild(object);
   }
   dazo->LinkEndChild(list);

@@ -2,13 +2,16 @@
 // Writes a body area's element file ("Viewer/Zodu/Z<n>.zip.tiny") from its own writer code: the
 // records (int32 UID, int32 length, a VTK legacy polygon-data text), packed as one compressed
 // stream and enciphered with the element key. Faults write the damaged files the loader must
-// refuse. Also writes a saved scene state ("Dazo") that shows some structures.
+// refuse. Also writes a saved scene state ("Dazo") that shows some structures, with the program's
+// own code for its view settings and colours.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "atlas/CurrentDrawSettings.h"
 
 namespace atlasgen {
 
@@ -49,23 +52,25 @@ struct SceneObject {
   std::array<int, 3> color{};
   int alpha = 255;
 };
-// The 3D view's camera: its distance from the area's centre and its turns (degrees) about the body's
-// long axis and towards looking from above.
-struct SceneCamera {
-  double distance = 0;
-  double horizontalDegrees = 30;
-  double verticalDegrees = 30;
-};
 // A row of the clip-plane form: row i cuts across axis i / 2 and keeps side i % 2 (0 the higher).
 struct SceneClipPlane {
   int32_t row = 0;
   double fraction = 0.6;
 };
-// <root><Dazo><BodyArea SliceNumber/><DrawSettings Enabled3D="1" .../><VisibilityList> with each
-// object shown on both sides in its colour, and beside "Dazo" the clip-plane form's state with the
-// given row's plane on; the 3D view seen through `camera`. False when it could not be written.
+// The 2D pan and zoom that a window of width x height pixels opens a scene with when the scene
+// leaves them out (a third of the window, 0.75 x height / sqrt 3 pixels a unit).
+void SetWindowAxialView(CurrentDrawSettings& view, int width, int height);
+// The 2D zoom and pan that fit a scaleX x scaleY slice into a window of width x height pixels
+// from its top-left corner, as the program fits the axial view when it lays out the scene.
+void FitAxialView(CurrentDrawSettings& view, double scaleX, double scaleY, int width, int height);
+// A scene as the program saves it: <Document> with who made it, when and where, holding
+// <Dazo><BodyArea SliceNumber/><DrawSettings .../><VisibilityList> with each object shown on both
+// sides in its colour, and beside "Dazo" the clip-plane form's state with the given row's plane
+// on. Every view setting is written from `view`, so the caller sets each one the scene means to
+// have (the 2D pan and zoom too: a default record leaves the axial view unpanned at one pixel a
+// unit). False when it could not be written.
 bool WriteSceneState(const std::string& path, int32_t slice_number,
-                     const std::vector<SceneObject>& shown, const SceneCamera& camera,
+                     const std::vector<SceneObject>& shown, const CurrentDrawSettings& view,
                      const SceneClipPlane& clip_plane);
 
 }  // namespace atlasgen
