@@ -2,6 +2,9 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstddef>
+
+#include "platform/MemoryAdvice.h"
 #include "platform/MessageQueue.h"
 #include "platform/TerminationSignals.h"
 
@@ -21,6 +24,11 @@ void SetPixelFormat(const GLWindowOptions& options, bool stereo) {
 }
 
 std::string Reason() { return SDL_GetError(); }
+
+// Mesa's software renderer allocates and frees 64 KiB blocks at every draw call; with glibc's
+// default the freed heap top (about 1 MiB) went back to the system every few draws and the next
+// ones faulted it in again: a third of a frame full of forms. 16 MiB keeps it with room to spare.
+constexpr std::size_t kKeptHeapTop = std::size_t{16} << 20;
 }  // namespace
 
 bool StartVideo(std::string* error) {
@@ -60,6 +68,8 @@ std::unique_ptr<GLWindow> GLWindow::Create(const GLWindowOptions& options, std::
     return nullptr;
   }
   AttachMessageQueue(SDL_GetWindowID(window), options.client_width, options.client_height);
+  // Advice only: drawing is the same, only slower, when the C library refuses it.
+  static_cast<void>(KeepFreedHeapTop(kKeptHeapTop));
   return std::unique_ptr<GLWindow>(new GLWindow(window, stereo, refused));
 }
 

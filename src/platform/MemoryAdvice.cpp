@@ -1,7 +1,9 @@
 #include "platform/MemoryAdvice.h"
 
+#include <malloc.h>
 #include <sys/mman.h>
 
+#include <climits>
 #include <cstdint>
 
 #include <unistd.h>
@@ -26,6 +28,10 @@ bool PrefaultPages(void* start, std::size_t bytes) {
   const std::uintptr_t last = (begin + bytes) & ~(page - 1);
   if (last <= first) return false;
   return madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE) == 0;
+}
+
+bool KeepFreedHeapTop(std::size_t bytes) {
+  return bytes <= static_cast<std::size_t>(INT_MAX) && mallopt(M_TRIM_THRESHOLD, static_cast<int>(bytes)) == 1;
 }
 
 }  // namespace platform

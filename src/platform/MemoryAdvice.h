@@ -1,8 +1,9 @@
 // platform/MemoryAdvice.h
 // Advice to the system about how a large buffer of the caller's is backed. Implemented: huge pages
 // through madvise on Linux (transparent huge pages, honoured when the system is set to "madvise"
-// or "always") and backing pages ahead of their first write (Linux 5.14 and later). Advice only:
-// contents and ownership do not change. Any thread.
+// or "always"), backing pages ahead of their first write (Linux 5.14 and later), and how much
+// freed memory glibc's heap keeps before giving it back (mallopt). Advice only: contents and
+// ownership do not change. Any thread.
 #pragma once
 
 #include <cstddef>
@@ -20,5 +21,12 @@ bool AdviseHugePages(void* start, std::size_t bytes);
 // virtual machine). False when no whole page lies inside or the system cannot; the buffer works
 // the same either way.
 bool PrefaultPages(void* start, std::size_t bytes);
+
+// Lets the heap keep up to bytes of free memory at its top instead of handing it back to the
+// system at every free, so that blocks freed and allocated again at a steady pace (the
+// software OpenGL renderer does so at every draw call) is not unmapped and faulted in again page
+// by page each time. Also fixes the size from which blocks are mapped on their own at its
+// current value. Process-wide. False when the C library refuses.
+bool KeepFreedHeapTop(std::size_t bytes);
 
 }  // namespace platform
