@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <initializer_list>
 #include <utility>
 
 namespace {
@@ -80,4 +81,18 @@ std::vector<BlockFace> OuterFaces(const std::vector<BlockFace>& faces) {
   for (size_t i = 0; i < faces.size(); ++i)
     if (!shared[i]) outer.push_back(faces[i]);
   return outer;
+}
+
+BlockListFaces BlockListFacesOf(const VolumeBlockNode& root, int32_t budget) {
+  const std::vector<BlockFace> faces = FacesOfBlocks(root, budget);
+  const std::vector<BlockFace> outer = OuterFaces(faces);
+  BlockListFaces list;
+  list.face_count = static_cast<int32_t>(faces.size());
+  list.outer_face_count = static_cast<int32_t>(outer.size());
+  list.corners.reserve((faces.size() + outer.size()) * 12);
+  for (const std::vector<BlockFace>* part : {&faces, &outer})
+    for (const BlockFace& face : *part)
+      for (const auto& corner : face.corners)
+        list.corners.insert(list.corners.end(), corner, corner + 3);
+  return list;
 }

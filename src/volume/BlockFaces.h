@@ -3,7 +3,7 @@
 // share. A shared face lies inside the union of the boxes: seen from outside the union it is never
 // the nearest front face nor the farthest back face, so the ray caster's entry and exit passes may
 // skip it while the eye is outside the boxes and the near and far planes clamp instead of clip.
-// Plain data; any thread.
+// Plain data; any thread (the upload makes a volume's block list on its helper thread).
 #pragma once
 
 #include <cstdint>
@@ -34,3 +34,15 @@ std::vector<BlockFace> FacesOfBlocks(const VolumeBlockNode& root, int32_t budget
 // The faces that no two boxes share: a face goes when a box on its other side has the same face
 // (the same four corners). Order kept.
 std::vector<BlockFace> OuterFaces(const std::vector<BlockFace>& faces);
+
+// A block list ready for the graphics card: the corners (x, y, z; four per face, in face order)
+// of every face, followed by those of the outer faces (OuterFaces). Each corner is also its
+// colour.
+struct BlockListFaces {
+  std::vector<float> corners;
+  int32_t face_count = 0;
+  int32_t outer_face_count = 0;
+};
+
+// The block list of the boxes root.Draw(budget, ...) emits.
+BlockListFaces BlockListFacesOf(const VolumeBlockNode& root, int32_t budget);

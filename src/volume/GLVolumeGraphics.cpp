@@ -2,6 +2,10 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
 #include "core/Log.h"
 #include "core/StringHelpers.h"
 #include "gui/GLNesting.h"
@@ -11,34 +15,28 @@
 #include "volume/BlockFaces.h"
 #include "volume/Shader.h"
 #include "volume/SpanPixelTransfer.h"
-#include "volume/VolumeBlockNode.h"
 
 namespace {
 
-// Records the faces as quads, every vertex coloured by its texture coordinate. The corners go in as
-// one array: a list compiles from one array draw far faster than from a call per vertex, and
-// a volume's full list holds some hundred thousand faces.
-void RecordFaces(uint32_t list_id, const std::vector<BlockFace>& faces) {
-  std::vector<float> corners;
-  corners.reserve(faces.size() * 12);
-  for (const BlockFace& face : faces)
-    for (const auto& corner : face.corners) corners.insert(corners.end(), corner, corner + 3);
-  glNewList(list_id, GL_COMPILE);
-  if (!faces.empty()) {
-    GLint bound_buffer = 0;
-    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &bound_buffer);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    GL::ScopedClientAttrib arrays(GL_CLIENT_VERTEX_ARRAY_BIT);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 0, corners.data());
-    glColorPointer(3, GL_FLOAT, 0, corners.data());
-    glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(faces.size() * 4));
-    // The current colour after the list stays the last corner's, as a call per vertex left it.
-    glColor3fv(faces.back().corners[3]);
-    glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(bound_buffer));
+// Binds buffer to GL_ARRAY_BUFFER for its lifetime, then puts back the one bound before.
+class ScopedArrayBuffer {
+ public:
+  explicit ScopedArrayBuffer(GLuint buffer) {
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &previous_);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
   }
-  glEndList();
+  ~ScopedArrayBuffer() { glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(previous_)); }
+  ScopedArrayBuffer(const ScopedArrayBuffer&) = delete;
+  ScopedArrayBuffer& operator=(const ScopedArrayBuffer&) = delete;
+
+ private:
+  GLint previous_ = 0;
+};
+
+void CopyCorner(const std::vector<float>& corners, int32_t faces_before, float* out) {
+  const size_t at = (static_cast<size_t>(faces_before) * 4 - 1) * 3;
+  std::copy(corners.begin() + static_cast<std::ptrdiff_t>(at),
+            corners.begin() + static_cast<std::ptrdiff_t>(at + 3), out);
 }
 
 }  // namespace
@@ -83,22 +81,45 @@ void GLVolumeGraphics::UploadTransferTable(GLTexture& texture,
                     " entries was not made");
 }
 
-void GLVolumeGraphics::RecordBlockList(uint32_t& list_id, const VolumeBlockNode& root,
-                                       int32_t budget) {
+void GLVolumeGraphics::RecordBlockList(BlockListRecord& record, const BlockListFaces& faces) {
   if (!platform::IsGLContextCurrent()) return;
-  if (list_id == 0) list_id = glGenLists(2);
-  if (list_id == 0) {
-    LOG_FAILURE("GLVolumeGraphics::RecordBlockList", "no display list name was given");
+  // A vertex buffer, not a display list: compiling a volume's some hundred thousand faces into a
+  // list cost Mesa a tenth of a second or more; the buffer takes them in one copy.
+  if (record.buffer == 0) glGenBuffers(1, &record.buffer);
+  if (record.buffer == 0) {
+    LOG_FAILURE("GLVolumeGraphics::RecordBlockList", "no vertex buffer name was given");
     return;
   }
-  const std::vector<BlockFace> faces = FacesOfBlocks(root, budget);
-  RecordFaces(list_id, faces);
-  RecordFaces(list_id + 1, OuterFaces(faces));
+  {
+    const ScopedArrayBuffer bound(record.buffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(faces.corners.size() * sizeof(float)),
+                 faces.corners.empty() ? nullptr : faces.corners.data(), GL_STATIC_DRAW);
+  }
+  record.face_count = faces.face_count;
+  record.outer_face_count = faces.outer_face_count;
+  if (faces.face_count > 0) CopyCorner(faces.corners, faces.face_count, record.last_corner);
+  if (faces.outer_face_count > 0)
+    CopyCorner(faces.corners, faces.face_count + faces.outer_face_count, record.last_outer_corner);
 }
 
-void GLVolumeGraphics::ReleaseBlockList(uint32_t& list_id) {
-  if (list_id != 0 && platform::IsGLContextCurrent()) glDeleteLists(list_id, 2);
-  list_id = 0;
+void GLVolumeGraphics::ReleaseBlockList(BlockListRecord& record) {
+  if (record.buffer != 0 && platform::IsGLContextCurrent()) glDeleteBuffers(1, &record.buffer);
+  record = BlockListRecord();
+}
+
+void DrawBlockList(const BlockListRecord& record, bool outer_faces) {
+  const int32_t count = outer_faces ? record.outer_face_count : record.face_count;
+  if (record.buffer == 0 || count == 0) return;
+  const ScopedArrayBuffer bound(record.buffer);
+  GL::ScopedClientAttrib arrays(GL_CLIENT_VERTEX_ARRAY_BIT);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_COLOR_ARRAY);
+  glVertexPointer(3, GL_FLOAT, 0, nullptr);
+  glColorPointer(3, GL_FLOAT, 0, nullptr);
+  glDrawArrays(GL_QUADS, outer_faces ? 4 * record.face_count : 0, 4 * count);
+  // The colour array leaves the current colour undefined: it is set to the last corner's, where
+  // drawing one vertex at a time leaves it.
+  glColor3fv(outer_faces ? record.last_outer_corner : record.last_corner);
 }
 
 GLVolumeGraphics& TheGLVolumeGraphics() {
