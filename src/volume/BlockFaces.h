@@ -35,11 +35,13 @@ std::vector<BlockFace> FacesOfBlocks(const VolumeBlockNode& root, int32_t budget
 // (the same four corners). Order kept.
 std::vector<BlockFace> OuterFaces(const std::vector<BlockFace>& faces);
 
-// A block list ready for the graphics card: the corners (x, y, z; four per face, in face order)
-// of every face, followed by those of the outer faces (OuterFaces). Each corner is also its
-// colour.
+// A block list ready for the graphics card: each distinct corner once (x, y, z; also its colour),
+// and four corner indices per face, in face order: every face, then the outer faces (OuterFaces).
+// Neighbouring boxes share most corners, so this is some three times smaller than the corners
+// face by face, and the copy to the card shrinks with it.
 struct BlockListFaces {
   std::vector<float> corners;
+  std::vector<uint32_t> indices;
   int32_t face_count = 0;
   int32_t outer_face_count = 0;
 };

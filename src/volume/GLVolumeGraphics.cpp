@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <initializer_list>
 #include <vector>
 
 #include "core/Log.h"
@@ -18,25 +19,37 @@
 
 namespace {
 
-// Binds buffer to GL_ARRAY_BUFFER for its lifetime, then puts back the one bound before.
-class ScopedArrayBuffer {
+// Binds buffer to target (GL_ARRAY_BUFFER or GL_ELEMENT_ARRAY_BUFFER) for its lifetime, then
+// puts back the one bound before.
+class ScopedBuffer {
  public:
-  explicit ScopedArrayBuffer(GLuint buffer) {
-    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &previous_);
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  ScopedBuffer(GLenum target, GLuint buffer) : target_(target) {
+    glGetIntegerv(target == GL_ARRAY_BUFFER ? GL_ARRAY_BUFFER_BINDING
+                                            : GL_ELEMENT_ARRAY_BUFFER_BINDING,
+                  &previous_);
+    glBindBuffer(target, buffer);
   }
-  ~ScopedArrayBuffer() { glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(previous_)); }
-  ScopedArrayBuffer(const ScopedArrayBuffer&) = delete;
-  ScopedArrayBuffer& operator=(const ScopedArrayBuffer&) = delete;
+  ~ScopedBuffer() { glBindBuffer(target_, static_cast<GLuint>(previous_)); }
+  ScopedBuffer(const ScopedBuffer&) = delete;
+  ScopedBuffer& operator=(const ScopedBuffer&) = delete;
 
  private:
+  GLenum target_;
   GLint previous_ = 0;
 };
 
-void CopyCorner(const std::vector<float>& corners, int32_t faces_before, float* out) {
-  const size_t at = (static_cast<size_t>(faces_before) * 4 - 1) * 3;
-  std::copy(corners.begin() + static_cast<std::ptrdiff_t>(at),
-            corners.begin() + static_cast<std::ptrdiff_t>(at + 3), out);
+template <typename T>
+void FillBuffer(GLenum target, GLuint buffer, const std::vector<T>& data) {
+  const ScopedBuffer bound(target, buffer);
+  glBufferData(target, static_cast<GLsizeiptr>(data.size() * sizeof(T)),
+               data.empty() ? nullptr : data.data(), GL_STATIC_DRAW);
+}
+
+// The corner the faces up to faces_before end on.
+void CopyLastCorner(const BlockListFaces& faces, int32_t faces_before, float* out) {
+  const size_t corner = faces.indices[static_cast<size_t>(faces_before) * 4 - 1];
+  std::copy(faces.corners.begin() + static_cast<std::ptrdiff_t>(corner * 3),
+            faces.corners.begin() + static_cast<std::ptrdiff_t>(corner * 3 + 3), out);
 }
 
 }  // namespace
@@ -83,40 +96,43 @@ void GLVolumeGraphics::UploadTransferTable(GLTexture& texture,
 
 void GLVolumeGraphics::RecordBlockList(BlockListRecord& record, const BlockListFaces& faces) {
   if (!platform::IsGLContextCurrent()) return;
-  // A vertex buffer, not a display list: compiling a volume's some hundred thousand faces into a
-  // list cost Mesa a tenth of a second or more; the buffer takes them in one copy.
+  // Buffers, not display lists: compiling a volume's some hundred thousand faces into a list cost
+  // Mesa a tenth of a second or more; the buffers take them in one copy each.
   if (record.buffer == 0) glGenBuffers(1, &record.buffer);
-  if (record.buffer == 0) {
+  if (record.index_buffer == 0) glGenBuffers(1, &record.index_buffer);
+  if (record.buffer == 0 || record.index_buffer == 0) {
     LOG_FAILURE("GLVolumeGraphics::RecordBlockList", "no vertex buffer name was given");
     return;
   }
-  {
-    const ScopedArrayBuffer bound(record.buffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(faces.corners.size() * sizeof(float)),
-                 faces.corners.empty() ? nullptr : faces.corners.data(), GL_STATIC_DRAW);
-  }
+  FillBuffer(GL_ARRAY_BUFFER, record.buffer, faces.corners);
+  FillBuffer(GL_ELEMENT_ARRAY_BUFFER, record.index_buffer, faces.indices);
   record.face_count = faces.face_count;
   record.outer_face_count = faces.outer_face_count;
-  if (faces.face_count > 0) CopyCorner(faces.corners, faces.face_count, record.last_corner);
+  if (faces.face_count > 0) CopyLastCorner(faces, faces.face_count, record.last_corner);
   if (faces.outer_face_count > 0)
-    CopyCorner(faces.corners, faces.face_count + faces.outer_face_count, record.last_outer_corner);
+    CopyLastCorner(faces, faces.face_count + faces.outer_face_count, record.last_outer_corner);
 }
 
 void GLVolumeGraphics::ReleaseBlockList(BlockListRecord& record) {
-  if (record.buffer != 0 && platform::IsGLContextCurrent()) glDeleteBuffers(1, &record.buffer);
+  if (platform::IsGLContextCurrent())
+    for (const uint32_t buffer : {record.buffer, record.index_buffer})
+      if (buffer != 0) glDeleteBuffers(1, &buffer);
   record = BlockListRecord();
 }
 
 void DrawBlockList(const BlockListRecord& record, bool outer_faces) {
   const int32_t count = outer_faces ? record.outer_face_count : record.face_count;
-  if (record.buffer == 0 || count == 0) return;
-  const ScopedArrayBuffer bound(record.buffer);
+  if (record.buffer == 0 || record.index_buffer == 0 || count == 0) return;
+  const ScopedBuffer corners(GL_ARRAY_BUFFER, record.buffer);
+  const ScopedBuffer indices(GL_ELEMENT_ARRAY_BUFFER, record.index_buffer);
   GL::ScopedClientAttrib arrays(GL_CLIENT_VERTEX_ARRAY_BIT);
   glEnableClientState(GL_VERTEX_ARRAY);
   glEnableClientState(GL_COLOR_ARRAY);
   glVertexPointer(3, GL_FLOAT, 0, nullptr);
   glColorPointer(3, GL_FLOAT, 0, nullptr);
-  glDrawArrays(GL_QUADS, outer_faces ? 4 * record.face_count : 0, 4 * count);
+  const size_t first = outer_faces ? 4 * static_cast<size_t>(record.face_count) : 0;
+  glDrawElements(GL_QUADS, 4 * count, GL_UNSIGNED_INT,
+                 reinterpret_cast<const void*>(first * sizeof(GLuint)));
   // The colour array leaves the current colour undefined: it is set to the last corner's, where
   // drawing one vertex at a time leaves it.
   glColor3fv(outer_faces ? record.last_outer_corner : record.last_corner);

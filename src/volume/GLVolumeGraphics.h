@@ -22,7 +22,7 @@ class GLVolumeGraphics final : public VolumeGraphics {
 
 // Draws the recorded block list's faces (outer_faces: only those no two boxes share) as quads,
 // each vertex coloured by its texture coordinate; the current colour is left at the last corner's.
-// Client arrays and the array buffer binding are put back.
+// Client arrays and the array and element buffer bindings are put back.
 void DrawBlockList(const BlockListRecord& record, bool outer_faces);
 
 // GL_MAX_3D_TEXTURE_SIZE of the current context; 0 without one.

@@ -20,11 +20,12 @@ struct TransferEntry {
   float r = 0, g = 0, b = 0, a = 0;
 };
 
-// A block list on the graphics card: one vertex buffer holding the corners of every face, then
-// those of the outer faces, and what drawing needs besides. Held by its volume; 0 and empty until
-// recorded.
+// A block list on the graphics card: a vertex buffer of its distinct corners and an index buffer
+// of every face's four corners, then the outer faces', and what drawing needs besides. Held by its
+// volume; 0 and empty until recorded.
 struct BlockListRecord {
-  uint32_t buffer = 0;
+  uint32_t buffer = 0;  // the corners
+  uint32_t index_buffer = 0;
   int32_t face_count = 0;
   int32_t outer_face_count = 0;
   // The last corner of each part: the current colour a part leaves behind, as drawing its faces
@@ -54,7 +55,7 @@ class VolumeGraphics {
                                  int32_t internal_format, StoredSpan stored) = 0;
   // The table as a table.size() x 1 RGBA float 2D texture, internal format RGBA16, clamped to edge.
   virtual void UploadTransferTable(GLTexture& texture, const std::vector<TransferEntry>& table) = 0;
-  // Puts the block list on the card in record (a record without a buffer gets one). The faces are
+  // Puts the block list on the card in record (a record without buffers gets them). The faces are
   // made beforehand, on any thread (BlockListFacesOf): only the copy to the card is GL work.
   virtual void RecordBlockList(BlockListRecord& record, const BlockListFaces& faces) = 0;
   // Deletes what RecordBlockList made and empties the record.

@@ -94,18 +94,21 @@ TEST(VolumeUpload, BlockListMadeDuringTheUploadIsTheOneOfTheVolumesWindow) {
     EXPECT_GT(during.face_count, 6);
     EXPECT_GT(during.outer_face_count, 0);
     EXPECT_LT(during.outer_face_count, during.face_count);
-    EXPECT_EQ(during.corners.size(),
-              static_cast<size_t>(during.face_count + during.outer_face_count) * 12);
+    EXPECT_EQ(during.indices.size(),
+              static_cast<size_t>(during.face_count + during.outer_face_count) * 4);
+    // Each corner once: far fewer than four per face.
+    EXPECT_LT(during.corners.size(), during.indices.size());
     EXPECT_EQ(volume->BlockList().face_count, during.face_count);
 
     volume->BuildBlockList();
     EXPECT_EQ(graphics.block_list.face_count, during.face_count);
     EXPECT_EQ(graphics.block_list.outer_face_count, during.outer_face_count);
     EXPECT_EQ(graphics.block_list.corners, during.corners);
+    EXPECT_EQ(graphics.block_list.indices, during.indices);
     // The window shapes the list: a threshold at the span's low end keeps the empty space too.
     volume->scan_threshold = 0.0f;
     volume->BuildBlockList();
-    EXPECT_NE(graphics.block_list.corners, during.corners);
+    EXPECT_NE(graphics.block_list.indices, during.indices);
   }
 }
 

@@ -45,6 +45,7 @@ class FakeVolumeGraphics : public VolumeGraphics {
   }
   void RecordBlockList(BlockListRecord& record, const BlockListFaces& faces) override {
     if (record.buffer == 0) record.buffer = 77;
+    if (record.index_buffer == 0) record.index_buffer = 78;
     record.face_count = faces.face_count;
     record.outer_face_count = faces.outer_face_count;
     block_list = faces;

@@ -1,4 +1,4 @@
-// The block list is drawn from a vertex buffer instead of a call per vertex; drawn, each part
+// The block list is drawn from vertex and index buffers instead of a call per vertex; drawn, each part
 // (every face, the outer faces) must give the same pixels as its faces sent one vertex at a
 // time, depth ties included, leave the current colour where the per-vertex form left it, and
 // put back the array state it changes.
@@ -88,7 +88,8 @@ TEST_F(BlockListGLTest, ListsDrawTheSamePixelsAsTheirFacesOneByOne) {
   BlockListRecord record;
   TheGLVolumeGraphics().RecordBlockList(record, BlockListFacesOf(tree, 5));
   ASSERT_NE(record.buffer, 0u);
-  // A buffer of the caller's stays bound across the draw.
+  ASSERT_NE(record.index_buffer, 0u);
+  // A buffer of the caller's stays bound, as corners and as indices, across the draw.
   GLuint callers_buffer = 0;
   glGenBuffers(1, &callers_buffer);
   struct Case {
@@ -99,19 +100,23 @@ TEST_F(BlockListGLTest, ListsDrawTheSamePixelsAsTheirFacesOneByOne) {
   for (const Case& c : {Case{"all faces", false, collector.faces}, Case{"outer faces", true, outer}}) {
     SCOPED_TRACE(c.name);
     GLfloat after_list[4] = {}, after_one_by_one[4] = {};
-    GLint bound_after = 0;
+    GLint bound_after = 0, indices_bound_after = 0;
     GLboolean arrays_after[2] = {GL_TRUE, GL_TRUE};
     DrawTurned([&] {
       glColor4f(0.2f, 0.4f, 0.6f, 1.0f);
       glBindBuffer(GL_ARRAY_BUFFER, callers_buffer);
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, callers_buffer);
       DrawBlockList(record, c.outer);
       glGetFloatv(GL_CURRENT_COLOR, after_list);
       glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &bound_after);
+      glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &indices_bound_after);
       arrays_after[0] = glIsEnabled(GL_VERTEX_ARRAY);
       arrays_after[1] = glIsEnabled(GL_COLOR_ARRAY);
       glBindBuffer(GL_ARRAY_BUFFER, 0);
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     });
     EXPECT_EQ(static_cast<GLuint>(bound_after), callers_buffer);
+    EXPECT_EQ(static_cast<GLuint>(indices_bound_after), callers_buffer);
     EXPECT_FALSE(arrays_after[0]);
     EXPECT_FALSE(arrays_after[1]);
     const std::vector<ColorRGBA> from_list = Pixels();

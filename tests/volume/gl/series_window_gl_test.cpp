@@ -209,11 +209,10 @@ TEST_F(SeriesWindowGLTest, AVolumesBlockListsAreDeletedWithIt) {
   // The block list outlived its volume: every body-area change and every cleared registration
   // result leaked it. Now it goes with it.
   auto series = LoadedSeries(*CtBlocks());
-  const uint32_t buffer = series->BlockList().buffer;
-  ASSERT_NE(buffer, 0u);
-  ASSERT_TRUE(glIsBuffer(buffer));
+  const uint32_t buffers[2] = {series->BlockList().buffer, series->BlockList().index_buffer};
+  for (const uint32_t buffer : buffers) ASSERT_TRUE(buffer != 0 && glIsBuffer(buffer));
   series.reset();
-  EXPECT_FALSE(glIsBuffer(buffer));
+  for (const uint32_t buffer : buffers) EXPECT_FALSE(glIsBuffer(buffer));
 }
 
 namespace {
