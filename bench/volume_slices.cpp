@@ -317,8 +317,9 @@ int main(int argc, char** argv) {
   std::printf("\nAgainst the anchors (time, lower is better):\n");
   reporter.PrintTimeRatio("upload 512x512x200 / bare glTexImage3D", "VolumeUpload", "RawTexImage3D", 1.2);
   if (g_upload_pair_median > 0)
-    std::printf("  %-44s %27s %6.2f  (target 1.20: %s)\n", "the same, median of 9 interleaved pairs", "",
-                g_upload_pair_median, g_upload_pair_median <= 1.2 ? "met" : "NOT MET");
+    std::printf("  %-44s %27s %6.2f  (target 1.20: %s)\n",
+                "the same, median of 9 interleaved pairs", "", g_upload_pair_median,
+                g_upload_pair_median <= 1.2 ? "met" : "NOT MET");
   reporter.PrintTimeRatio("slice frame, 1 volume / bare quads", "SliceFrame/1", "RawSliceFrame/1", 0);
   reporter.PrintTimeRatio("slice frame, 3 volumes / bare quads", "SliceFrame/3", "RawSliceFrame/3", 0);
   reporter.PrintTimeRatio("3D slices, 3 volumes interleaved / 1 volume", "Volume3DFrame/3",

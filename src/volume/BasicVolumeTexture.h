@@ -8,7 +8,8 @@
 // Always held by a std::shared_ptr. Thread: the volume lock (re-entrant) guards the voxels during
 // upload and file work, both registration transforms, the corners and the alignment values;
 // Upload, BuildHistogram, BuildBlockList and ApplyTransferFunction run on the GL thread; Upload's
-// helper thread alone touches the block tree and reads the window while the driver takes the voxels.
+// helper thread alone touches the block tree and reads the window while the driver takes the
+// voxels.
 // Matrices are column-major 4x4 doubles combined as OpenGL combines them.
 #pragma once
 

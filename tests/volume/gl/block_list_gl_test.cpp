@@ -1,7 +1,7 @@
-// The block list is drawn from vertex and index buffers instead of a call per vertex; drawn, each part
-// (every face, the outer faces) must give the same pixels as its faces sent one vertex at a
-// time, depth ties included, leave the current colour where the per-vertex form left it, and
-// put back the array state it changes.
+// The block list is drawn from vertex and index buffers instead of a call per vertex; drawn,
+// each part (every face, the outer faces) must give the same pixels as its faces sent one vertex
+// at a time, depth ties included, leave the current colour where the per-vertex form left it,
+// and put back the array state it changes.
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
@@ -97,7 +97,8 @@ TEST_F(BlockListGLTest, ListsDrawTheSamePixelsAsTheirFacesOneByOne) {
     bool outer;
     const std::vector<BlockFace>& faces;
   };
-  for (const Case& c : {Case{"all faces", false, collector.faces}, Case{"outer faces", true, outer}}) {
+  for (const Case& c :
+       {Case{"all faces", false, collector.faces}, Case{"outer faces", true, outer}}) {
     SCOPED_TRACE(c.name);
     GLfloat after_list[4] = {}, after_one_by_one[4] = {};
     GLint bound_after = 0, indices_bound_after = 0;
