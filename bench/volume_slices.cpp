@@ -4,6 +4,8 @@
 //   texture,
 //                               block tree, histogram, block list, transfer texture) against the
 //                               anchor, a bare glTexImage3D of the same voxels
+//   UploadPairs                 the same two, one right after the other, 9 times: the median of
+//                               the pairs' ratios
 //   SliceFrame/N                a 1280 x 1024 frame with the axial, coronal and sagittal slice of
 //                               N volumes (256 x 256 x 200), each in its third of the window,
 //                               through the volumes' programs as the program draws them; anchor:
@@ -18,7 +20,10 @@
 #include <GL/glew.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -86,22 +91,65 @@ void VolumeUpload(benchmark::State& state) {
   Budget(state);
 }
 
+// The anchor's work: a new 3D texture of the voxels, finished. Returns the texture to delete.
+GLuint BareTexImage3D(const phantoms::PhantomVolume& p) {
+  GLuint id = 0;
+  glGenTextures(1, &id);
+  glBindTexture(GL_TEXTURE_3D, id);
+  glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexImage3D(GL_TEXTURE_3D, 0, GL_LUMINANCE16, p.width, p.height, p.depth, 0, GL_LUMINANCE,
+               GL_FLOAT, p.voxels.data());
+  glFinish();
+  return id;
+}
+
 void RawTexImage3D(benchmark::State& state) {
   if (!Window()) return state.SkipWithError("no display: run under scripts/with-xvfb.sh");
   const phantoms::PhantomVolume& p = Phantom(512, 512, 200);
   for (auto _ : state) {
-    GLuint id = 0;
-    glGenTextures(1, &id);
-    glBindTexture(GL_TEXTURE_3D, id);
-    glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexImage3D(GL_TEXTURE_3D, 0, GL_LUMINANCE16, p.width, p.height, p.depth, 0, GL_LUMINANCE,
-                 GL_FLOAT, p.voxels.data());
-    glFinish();
+    const GLuint id = BareTexImage3D(p);
     state.PauseTiming();
     glDeleteTextures(1, &id);
     state.ResumeTiming();
   }
   Budget(state);
+}
+
+// The upload and the bare glTexImage3D one right after the other, kUploadPairs times: the median
+// of the pairs' ratios swings far less with the shared machine's load than two means taken
+// seconds apart.
+constexpr int kUploadPairs = 9;
+double g_upload_pair_median = 0;
+
+double SecondsOf(const std::function<void()>& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void UploadPairs(benchmark::State& state) {
+  if (!Window()) return state.SkipWithError("no display: run under scripts/with-xvfb.sh");
+  const phantoms::PhantomVolume& p = Phantom(512, 512, 200);
+  for (auto _ : state) {
+    std::vector<double> ratios;
+    for (int pair = 0; pair < kUploadPairs; ++pair) {
+      auto volume = VolumeOf(p);
+      bool uploaded = false;
+      const double ours = SecondsOf([&] {
+        uploaded = volume->Upload();
+        glFinish();
+      });
+      if (!uploaded) return state.SkipWithError("the upload failed");
+      volume.reset();
+      GLuint id = 0;
+      const double bare = SecondsOf([&] { id = BareTexImage3D(p); });
+      glDeleteTextures(1, &id);
+      ratios.push_back(ours / bare);
+    }
+    std::nth_element(ratios.begin(), ratios.begin() + kUploadPairs / 2, ratios.end());
+    g_upload_pair_median = ratios[kUploadPairs / 2];
+  }
+  state.counters["median_ratio"] = g_upload_pair_median;
 }
 
 // N volumes of the frame benchmarks, uploaded once.
@@ -253,6 +301,7 @@ void RayCastPerspective(benchmark::State& state) {
 
 BENCHMARK(VolumeUpload)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(RawTexImage3D)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(UploadPairs)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(SliceFrame)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(RawSliceFrame)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Volume3DFrame)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -267,6 +316,10 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nAgainst the anchors (time, lower is better):\n");
   reporter.PrintTimeRatio("upload 512x512x200 / bare glTexImage3D", "VolumeUpload", "RawTexImage3D", 1.2);
+  if (g_upload_pair_median > 0)
+    std::printf("  %-44s %27s %6.2f  (target 1.20: %s)\n",
+                "the same, median of 9 interleaved pairs", "", g_upload_pair_median,
+                g_upload_pair_median <= 1.2 ? "met" : "NOT MET");
   reporter.PrintTimeRatio("slice frame, 1 volume / bare quads", "SliceFrame/1", "RawSliceFrame/1", 0);
   reporter.PrintTimeRatio("slice frame, 3 volumes / bare quads", "SliceFrame/3", "RawSliceFrame/3", 0);
   reporter.PrintTimeRatio("3D slices, 3 volumes interleaved / 1 volume", "Volume3DFrame/3",

@@ -12,6 +12,7 @@
 #include "core/SHA1.h"
 #include "core/StringHelpers.h"
 #include "platform/CurrentGLContext.h"
+#include "volume/BlockFaces.h"
 #include "volume/IntensityRescale.h"
 #include "volume/VolumeGraphics.h"
 
@@ -28,7 +29,7 @@ int64_t VoxelCountOf(const Vector3i& d) {
 BasicVolumeTexture::BasicVolumeTexture() { UpdateCorners(); }
 
 BasicVolumeTexture::~BasicVolumeTexture() {
-  TheVolumeGraphics().ReleaseBlockList(block_tree_.list_id);
+  TheVolumeGraphics().ReleaseBlockList(block_list_);
   block_tree_.Clear();
   lock_.Destroy();
 }
@@ -60,6 +61,7 @@ bool BasicVolumeTexture::Upload() {
   // the programs' table lookup spans too.
   StoredSpan stored;
   if (!graphics.ShadersEnabled()) GetValueSpan(stored.low, stored.high);
+  BlockListFaces faces;
   if (voxels.empty()) {
     uploaded_ =
         graphics.UploadVolumeImage(volume_texture_, nullptr, dimensions.x, dimensions.y,
@@ -67,10 +69,12 @@ bool BasicVolumeTexture::Upload() {
                                    static_cast<uint32_t>(pixel_format), internal_format, stored);
     const float one = 1.0f;
     block_tree_.BuildRoot(VoxelGrid{&one, 1, 1, 1}, 1, 1, 1);
+    faces = ClassifiedBlockFaces();
     if (uploaded_) BuildHistogram();
   } else {
-    // The block tree and the histogram only read the voxels: a helper thread makes them while the
-    // driver takes the voxels on this one, the longest step of an upload.
+    // The block tree, its block list and the histogram only read the voxels: a helper thread
+    // makes them while the driver takes the voxels on this one, the longest step of an upload.
+    // This thread touches neither the tree nor the window until the join.
     const int32_t bins = HistogramBinCount();
     Histogram counted;
     std::thread scan([&] {
@@ -78,6 +82,7 @@ bool BasicVolumeTexture::Upload() {
                             BlockTreeDepth(dimensions.x, kLeafWidthXY),
                             BlockTreeDepth(dimensions.y, kLeafWidthXY),
                             BlockTreeDepth(dimensions.z, kLeafWidthZ));
+      faces = ClassifiedBlockFaces();
       counted = HistogramOfVoxels(bins);
     });
     uploaded_ =
@@ -95,11 +100,12 @@ bool BasicVolumeTexture::Upload() {
   largest_extent_ = std::max({extents_.x, extents_.y, extents_.z});
 
   if (graphics.ShadersEnabled()) {
-    ApplyTransferFunction();  // records the block list too
+    BuildTransferTexture();
+    graphics.RecordBlockList(block_list_, faces);
     if (ShaderSlots().empty()) FillShaderSlots();
     SetShaderSlot(shader_slot_);
   } else if (uploaded_) {
-    BuildBlockList();
+    graphics.RecordBlockList(block_list_, faces);
   }
   if (!keep_voxels) std::vector<float>().swap(voxels);
   return uploaded_;
@@ -124,11 +130,15 @@ Histogram BasicVolumeTexture::HistogramOfVoxels(int32_t bins) {
 }
 
 void BasicVolumeTexture::BuildBlockList() {
+  TheVolumeGraphics().RecordBlockList(block_list_, ClassifiedBlockFaces());
+}
+
+BlockListFaces BasicVolumeTexture::ClassifiedBlockFaces() {
   // The window's top is the span's high end: a CT's dense blocks lie far above 1.
   float low = 0, high = 1;
   GetValueSpan(low, high);
   block_tree_.Classify(kBlockListBudget, scan_threshold, high);
-  TheVolumeGraphics().RecordBlockList(block_tree_.list_id, block_tree_, kBlockListBudget);
+  return BlockListFacesOf(block_tree_, kBlockListBudget);
 }
 
 void BasicVolumeTexture::ResetAlignment() {
@@ -146,9 +156,13 @@ void BasicVolumeTexture::UpdateCorners() {
 }
 
 void BasicVolumeTexture::ApplyTransferFunction() {
+  BuildTransferTexture();
+  BuildBlockList();
+}
+
+void BasicVolumeTexture::BuildTransferTexture() {
   SetTableSize(histogram_.BinCount() > 0 ? static_cast<uint32_t>(histogram_.BinCount()) : 0);
   BuildTransferTable();
-  BuildBlockList();
 }
 
 std::string BasicVolumeTexture::ComputeCacheKey() {

@@ -7,7 +7,9 @@
 //
 // Always held by a std::shared_ptr. Thread: the volume lock (re-entrant) guards the voxels during
 // upload and file work, both registration transforms, the corners and the alignment values;
-// Upload, BuildHistogram, BuildBlockList and ApplyTransferFunction run on the GL thread.
+// Upload, BuildHistogram, BuildBlockList and ApplyTransferFunction run on the GL thread; Upload's
+// helper thread alone touches the block tree and reads the window while the driver takes the
+// voxels.
 // Matrices are column-major 4x4 doubles combined as OpenGL combines them.
 #pragma once
 
@@ -22,10 +24,12 @@
 
 #include "core/LazyLock.h"
 #include "gui/GLTexture.h"
+#include "volume/BlockFaces.h"
 #include "volume/GLFormats.h"
 #include "volume/Histogram.h"
 #include "volume/UseParent.h"
 #include "volume/UseTransferFunction.h"
+#include "volume/VolumeGraphics.h"
 #include "volume/VolumeBlockNode.h"
 #include "volume/VolumeParent.h"
 #include "volume/VolumeVectors.h"
@@ -54,8 +58,9 @@ class BasicVolumeTexture : public std::enable_shared_from_this<BasicVolumeTextur
   // Sets the voxel count to x*y*z of the dimensions: new voxels are 0, surplus ones dropped.
   virtual void ResizeVoxels();
   // Uploads the 3D texture (no data when there are no voxels), builds the block tree and the
-  // extents, and after a successful upload the histogram and the block list (the tree and the
-  // histogram on a helper thread during the texture upload); releases the voxels
+  // extents, and after a successful upload the histogram and the block list (the tree, the block
+  // list's faces and the histogram on a helper thread during the texture upload; only the copy
+  // of the faces to the card on this one); releases the voxels
   // whatever the result, unless keep_voxels. True when the texture holds the volume; false at once for a dimension of
   // 0 or less (the voxels stay). A second call returns true at once.
   virtual bool Upload();
@@ -185,6 +190,7 @@ class BasicVolumeTexture : public std::enable_shared_from_this<BasicVolumeTextur
   double LargestExtent() const { return largest_extent_; }
   const Histogram& GetHistogram() const { return histogram_; }
   const VolumeBlockNode& BlockTree() const { return block_tree_; }
+  const BlockListRecord& BlockList() const { return block_list_; }
   const GLTexture& VolumeTextureRecord() const { return volume_texture_; }
   const glm::dvec4* Corners() const { return corners_; }
 
@@ -201,7 +207,14 @@ class BasicVolumeTexture : public std::enable_shared_from_this<BasicVolumeTextur
   double largest_extent_ = 1;
   Histogram histogram_;
   VolumeBlockNode block_tree_;
+  BlockListRecord block_list_;
 
+  // Table size from the histogram's bins, then the transfer table.
+  void BuildTransferTexture();
+  // Classifies the block tree against [scan threshold, the value span's high end] and returns the
+  // block list's faces. Touches only the tree and reads the window: no GL, so the upload runs it on
+  // its helper thread.
+  BlockListFaces ClassifiedBlockFaces();
   // The histogram's bins; asks the graphics card when the range is below 2, so GL thread only.
   int32_t HistogramBinCount();
   // The voxels counted into that many bins, in display form; reads only, so any thread.

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstring>
+#include <initializer_list>
+#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -29,6 +32,21 @@ FaceKey KeyOf(const BlockFace& face) {
   }
   return key;
 }
+
+using CornerBits = std::array<uint32_t, 3>;
+
+CornerBits BitsOf(const float (&corner)[3]) {
+  CornerBits bits;
+  std::memcpy(bits.data(), corner, sizeof(bits));
+  return bits;
+}
+
+struct CornerBitsHash {
+  size_t operator()(const CornerBits& bits) const {
+    return (static_cast<size_t>(bits[0]) * 0x9E3779B97F4A7C15ull) ^
+           (static_cast<size_t>(bits[1]) * 0xC2B2AE3D27D4EB4Full) ^ static_cast<size_t>(bits[2]);
+  }
+};
 
 constexpr int kLowerSide = 1, kUpperSide = 2;
 int SideOf(const BlockFace& face) { return face.upper ? kUpperSide : kLowerSide; }
@@ -80,4 +98,24 @@ std::vector<BlockFace> OuterFaces(const std::vector<BlockFace>& faces) {
   for (size_t i = 0; i < faces.size(); ++i)
     if (!shared[i]) outer.push_back(faces[i]);
   return outer;
+}
+
+BlockListFaces BlockListFacesOf(const VolumeBlockNode& root, int32_t budget) {
+  const std::vector<BlockFace> faces = FacesOfBlocks(root, budget);
+  const std::vector<BlockFace> outer = OuterFaces(faces);
+  BlockListFaces list;
+  list.face_count = static_cast<int32_t>(faces.size());
+  list.outer_face_count = static_cast<int32_t>(outer.size());
+  list.indices.reserve((faces.size() + outer.size()) * 4);
+  // Corners are told apart by their exact bits: equal bits draw the same vertex.
+  std::unordered_map<CornerBits, uint32_t, CornerBitsHash> index_of;
+  index_of.reserve(faces.size() / 2);
+  for (const std::vector<BlockFace>* part : {&faces, &outer})
+    for (const BlockFace& face : *part)
+      for (const auto& corner : face.corners) {
+        const auto added = index_of.emplace(BitsOf(corner), static_cast<uint32_t>(index_of.size()));
+        if (added.second) list.corners.insert(list.corners.end(), corner, corner + 3);
+        list.indices.push_back(added.first->second);
+      }
+  return list;
 }

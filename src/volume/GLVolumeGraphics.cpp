@@ -2,6 +2,11 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <initializer_list>
+#include <vector>
+
 #include "core/Log.h"
 #include "core/StringHelpers.h"
 #include "gui/GLNesting.h"
@@ -11,34 +16,40 @@
 #include "volume/BlockFaces.h"
 #include "volume/Shader.h"
 #include "volume/SpanPixelTransfer.h"
-#include "volume/VolumeBlockNode.h"
 
 namespace {
 
-// Records the faces as quads, every vertex coloured by its texture coordinate. The corners go in as
-// one array: a list compiles from one array draw far faster than from a call per vertex, and
-// a volume's full list holds some hundred thousand faces.
-void RecordFaces(uint32_t list_id, const std::vector<BlockFace>& faces) {
-  std::vector<float> corners;
-  corners.reserve(faces.size() * 12);
-  for (const BlockFace& face : faces)
-    for (const auto& corner : face.corners) corners.insert(corners.end(), corner, corner + 3);
-  glNewList(list_id, GL_COMPILE);
-  if (!faces.empty()) {
-    GLint bound_buffer = 0;
-    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &bound_buffer);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    GL::ScopedClientAttrib arrays(GL_CLIENT_VERTEX_ARRAY_BIT);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 0, corners.data());
-    glColorPointer(3, GL_FLOAT, 0, corners.data());
-    glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(faces.size() * 4));
-    // The current colour after the list stays the last corner's, as a call per vertex left it.
-    glColor3fv(faces.back().corners[3]);
-    glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(bound_buffer));
+// Binds buffer to target (GL_ARRAY_BUFFER or GL_ELEMENT_ARRAY_BUFFER) for its lifetime, then
+// puts back the one bound before.
+class ScopedBuffer {
+ public:
+  ScopedBuffer(GLenum target, GLuint buffer) : target_(target) {
+    glGetIntegerv(target == GL_ARRAY_BUFFER ? GL_ARRAY_BUFFER_BINDING
+                                            : GL_ELEMENT_ARRAY_BUFFER_BINDING,
+                  &previous_);
+    glBindBuffer(target, buffer);
   }
-  glEndList();
+  ~ScopedBuffer() { glBindBuffer(target_, static_cast<GLuint>(previous_)); }
+  ScopedBuffer(const ScopedBuffer&) = delete;
+  ScopedBuffer& operator=(const ScopedBuffer&) = delete;
+
+ private:
+  GLenum target_;
+  GLint previous_ = 0;
+};
+
+template <typename T>
+void FillBuffer(GLenum target, GLuint buffer, const std::vector<T>& data) {
+  const ScopedBuffer bound(target, buffer);
+  glBufferData(target, static_cast<GLsizeiptr>(data.size() * sizeof(T)),
+               data.empty() ? nullptr : data.data(), GL_STATIC_DRAW);
+}
+
+// The corner the faces up to faces_before end on.
+void CopyLastCorner(const BlockListFaces& faces, int32_t faces_before, float* out) {
+  const size_t corner = faces.indices[static_cast<size_t>(faces_before) * 4 - 1];
+  std::copy(faces.corners.begin() + static_cast<std::ptrdiff_t>(corner * 3),
+            faces.corners.begin() + static_cast<std::ptrdiff_t>(corner * 3 + 3), out);
 }
 
 }  // namespace
@@ -83,22 +94,48 @@ void GLVolumeGraphics::UploadTransferTable(GLTexture& texture,
                     " entries was not made");
 }
 
-void GLVolumeGraphics::RecordBlockList(uint32_t& list_id, const VolumeBlockNode& root,
-                                       int32_t budget) {
+void GLVolumeGraphics::RecordBlockList(BlockListRecord& record, const BlockListFaces& faces) {
   if (!platform::IsGLContextCurrent()) return;
-  if (list_id == 0) list_id = glGenLists(2);
-  if (list_id == 0) {
-    LOG_FAILURE("GLVolumeGraphics::RecordBlockList", "no display list name was given");
+  // Buffers, not display lists: compiling a volume's some hundred thousand faces into a list cost
+  // Mesa a tenth of a second or more; the buffers take them in one copy each.
+  if (record.buffer == 0) glGenBuffers(1, &record.buffer);
+  if (record.index_buffer == 0) glGenBuffers(1, &record.index_buffer);
+  if (record.buffer == 0 || record.index_buffer == 0) {
+    LOG_FAILURE("GLVolumeGraphics::RecordBlockList", "no vertex buffer name was given");
     return;
   }
-  const std::vector<BlockFace> faces = FacesOfBlocks(root, budget);
-  RecordFaces(list_id, faces);
-  RecordFaces(list_id + 1, OuterFaces(faces));
+  FillBuffer(GL_ARRAY_BUFFER, record.buffer, faces.corners);
+  FillBuffer(GL_ELEMENT_ARRAY_BUFFER, record.index_buffer, faces.indices);
+  record.face_count = faces.face_count;
+  record.outer_face_count = faces.outer_face_count;
+  if (faces.face_count > 0) CopyLastCorner(faces, faces.face_count, record.last_corner);
+  if (faces.outer_face_count > 0)
+    CopyLastCorner(faces, faces.face_count + faces.outer_face_count, record.last_outer_corner);
 }
 
-void GLVolumeGraphics::ReleaseBlockList(uint32_t& list_id) {
-  if (list_id != 0 && platform::IsGLContextCurrent()) glDeleteLists(list_id, 2);
-  list_id = 0;
+void GLVolumeGraphics::ReleaseBlockList(BlockListRecord& record) {
+  if (platform::IsGLContextCurrent())
+    for (const uint32_t buffer : {record.buffer, record.index_buffer})
+      if (buffer != 0) glDeleteBuffers(1, &buffer);
+  record = BlockListRecord();
+}
+
+void DrawBlockList(const BlockListRecord& record, bool outer_faces) {
+  const int32_t count = outer_faces ? record.outer_face_count : record.face_count;
+  if (record.buffer == 0 || record.index_buffer == 0 || count == 0) return;
+  const ScopedBuffer corners(GL_ARRAY_BUFFER, record.buffer);
+  const ScopedBuffer indices(GL_ELEMENT_ARRAY_BUFFER, record.index_buffer);
+  GL::ScopedClientAttrib arrays(GL_CLIENT_VERTEX_ARRAY_BIT);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_COLOR_ARRAY);
+  glVertexPointer(3, GL_FLOAT, 0, nullptr);
+  glColorPointer(3, GL_FLOAT, 0, nullptr);
+  const size_t first = outer_faces ? 4 * static_cast<size_t>(record.face_count) : 0;
+  glDrawElements(GL_QUADS, 4 * count, GL_UNSIGNED_INT,
+                 reinterpret_cast<const void*>(first * sizeof(GLuint)));
+  // The colour array leaves the current colour undefined: it is set to the last corner's, where
+  // drawing one vertex at a time leaves it.
+  glColor3fv(outer_faces ? record.last_outer_corner : record.last_corner);
 }
 
 GLVolumeGraphics& TheGLVolumeGraphics() {

@@ -1,7 +1,7 @@
 // volume/GLVolumeGraphics.h
 // The OpenGL implementation of VolumeGraphics, installed by start-up (and by the GL tests):
-// 3D textures within the driver's 3D limit, the transfer texture and the block list's display
-// lists. GL thread only.
+// 3D textures within the driver's 3D limit, the transfer texture and the block list's vertex
+// buffer. GL thread only.
 #pragma once
 
 #include "volume/VolumeGraphics.h"
@@ -15,10 +15,15 @@ class GLVolumeGraphics final : public VolumeGraphics {
                          int32_t depth, uint32_t type, uint32_t format, int32_t internal_format,
                          StoredSpan stored) override;
   void UploadTransferTable(GLTexture& texture, const std::vector<TransferEntry>& table) override;
-  void RecordBlockList(uint32_t& list_id, const VolumeBlockNode& root, int32_t budget) override;
-  // Without a current context the lists went with their context; only the name is forgotten.
-  void ReleaseBlockList(uint32_t& list_id) override;
+  void RecordBlockList(BlockListRecord& record, const BlockListFaces& faces) override;
+  // Without a current context the buffer went with its context; only the record is emptied.
+  void ReleaseBlockList(BlockListRecord& record) override;
 };
+
+// Draws the recorded block list's faces (outer_faces: only those no two boxes share) as quads,
+// each vertex coloured by its texture coordinate; the current colour is left at the last corner's.
+// Client arrays and the array and element buffer bindings are put back.
+void DrawBlockList(const BlockListRecord& record, bool outer_faces);
 
 // GL_MAX_3D_TEXTURE_SIZE of the current context; 0 without one.
 int32_t Max3DTextureSize();

@@ -6,9 +6,10 @@
 // parent, so that a pruned block inside the window is still drawn when its siblings are drawn
 // one by one (no gaps in the block list).
 //
-// The root lives inside its volume; every other node is owned by its parent. The GL code turns
-// the emitted boxes into the block list (VolumeGraphics::RecordBlockList). No lock: built and
-// drawn on the GL thread, under the volume lock.
+// The root lives inside its volume; every other node is owned by its parent. The emitted boxes
+// become the block list (BlockListFacesOf, then VolumeGraphics::RecordBlockList). No lock: one
+// thread at a time, under the volume lock: the GL thread, or during an upload the upload's
+// helper thread (build, classify, draw) while the GL thread waits for the driver.
 #pragma once
 
 #include <cstdint>
@@ -56,10 +57,6 @@ class VolumeBlockNode {
   void Draw(int32_t budget, BlockBoxSink& sink) const;
   // Deletes every child.
   void Clear();
-
-  // The block-list display list, followed by its outer faces' list (list_id + 1); used on the
-  // root only, 0 until first recorded.
-  uint32_t list_id = 0;
 
   bool IsLeaf() const { return leaf_; }
   bool IsEmpty() const { return empty_; }

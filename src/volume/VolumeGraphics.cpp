@@ -12,8 +12,8 @@ class HeadlessVolumeGraphics final : public VolumeGraphics {
     return false;
   }
   void UploadTransferTable(GLTexture&, const std::vector<TransferEntry>&) override {}
-  void RecordBlockList(uint32_t&, const VolumeBlockNode&, int32_t) override {}
-  void ReleaseBlockList(uint32_t& list_id) override { list_id = 0; }
+  void RecordBlockList(BlockListRecord&, const BlockListFaces&) override {}
+  void ReleaseBlockList(BlockListRecord& record) override { record = BlockListRecord(); }
 };
 
 HeadlessVolumeGraphics g_headless;

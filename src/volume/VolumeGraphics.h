@@ -6,17 +6,32 @@
 //
 // Thread: the implementation's calls run on the thread that owns the OpenGL context; the volumes
 // call them only from their GL-thread operations (Upload, the table builds, BuildBlockList).
+// The block list's faces are made before, off the GL thread where the upload can.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 class GLTexture;
-class VolumeBlockNode;
+struct BlockListFaces;
 
 // One entry of a transfer table: red, green, blue and alpha, 0..1.
 struct TransferEntry {
   float r = 0, g = 0, b = 0, a = 0;
+};
+
+// A block list on the graphics card: a vertex buffer of its distinct corners and an index buffer
+// of every face's four corners, then the outer faces', and what drawing needs besides. Held by its
+// volume; 0 and empty until recorded.
+struct BlockListRecord {
+  uint32_t buffer = 0;  // the corners
+  uint32_t index_buffer = 0;
+  int32_t face_count = 0;
+  int32_t outer_face_count = 0;
+  // The last corner of each part: the current colour a part leaves behind, as drawing its faces
+  // one vertex at a time would.
+  float last_corner[3] = {};
+  float last_outer_corner[3] = {};
 };
 
 // The values a volume upload stores as 0..1 (low as 0, high as 1); the default stores them as
@@ -40,12 +55,11 @@ class VolumeGraphics {
                                  int32_t internal_format, StoredSpan stored) = 0;
   // The table as a table.size() x 1 RGBA float 2D texture, internal format RGBA16, clamped to edge.
   virtual void UploadTransferTable(GLTexture& texture, const std::vector<TransferEntry>& table) = 0;
-  // Records the block list into the display list named list_id (0: make two names and store the
-  // first): root.Draw(budget, ...) emits the boxes to draw. list_id + 1 gets the same boxes
-  // without the faces two of them share (OuterFaces).
-  virtual void RecordBlockList(uint32_t& list_id, const VolumeBlockNode& root, int32_t budget) = 0;
-  // Deletes the two display lists that RecordBlockList named from list_id, and sets it to 0.
-  virtual void ReleaseBlockList(uint32_t& list_id) = 0;
+  // Puts the block list on the card in record (a record without buffers gets them). The faces are
+  // made beforehand, on any thread (BlockListFacesOf): only the copy to the card is GL work.
+  virtual void RecordBlockList(BlockListRecord& record, const BlockListFaces& faces) = 0;
+  // Deletes what RecordBlockList made and empties the record.
+  virtual void ReleaseBlockList(BlockListRecord& record) = 0;
 };
 
 // The installed implementation, or the headless stand-in when none is installed.

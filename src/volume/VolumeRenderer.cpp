@@ -21,6 +21,7 @@
 #include "gui/WindowState.h"
 #include "volume/BasicVolumeTexture.h"
 #include "volume/FrameBufferObject.h"
+#include "volume/GLVolumeGraphics.h"
 #include "volume/Shader.h"
 #include "volume/ShaderManager.h"
 #include "volume/VolumeTexture.h"
@@ -174,7 +175,7 @@ void VolumeRenderer::Render(const std::shared_ptr<BasicVolumeTexture>& volume) {
   int32_t slices_divisor = std::exchange(g_slices_divisor, 0);
   if (!fbo || !volume || !view_ || set_.expired() || !ShadersEnabled()) return;
   const VolumeBlockNode& blocks = volume->BlockTree();
-  if (blocks.list_id == 0 || blocks.IsEmpty() || !volume->IsUploaded()) return;
+  if (volume->BlockList().buffer == 0 || blocks.IsEmpty() || !volume->IsUploaded()) return;
   if (shaders_.size() != kSlotCount || !shaders_[kFacesSlot] || !shaders_[chosen_]) return;
   slices_begun_ = slices_divisor != 0;
   RenderFaces(*volume, *fbo);
@@ -230,7 +231,7 @@ void VolumeRenderer::EndSceneSlices() { UnbindFrameBuffer(); }
 // ---- Face passes --------------------------------------------------------------------------------
 
 void VolumeRenderer::DrawProxy(BasicVolumeTexture& volume, bool outer_faces) {
-  glCallList(volume.BlockTree().list_id + (outer_faces ? 1 : 0));
+  DrawBlockList(volume.BlockList(), outer_faces);
 }
 
 void VolumeRenderer::RenderFaces(BasicVolumeTexture& volume, const FrameBufferObject& fbo) {

@@ -77,6 +77,41 @@ TEST(VolumeUpload,
   }
 }
 
+// The upload makes the block list's faces on its helper thread, against the scan threshold and
+// value span set before it: they must be the faces a build afterwards records for that window.
+TEST(VolumeUpload, BlockListMadeDuringTheUploadIsTheOneOfTheVolumesWindow) {
+  for (const bool programs : {false, true}) {
+    SCOPED_TRACE(programs ? "programs" : "fixed-function");
+    FakeVolumeGraphics graphics;
+    graphics.shaders_enabled = programs;
+    auto volume = VolumeOf(phantoms::SmoothSphere(64, 64, 32));
+    volume->range = 4096;
+    volume->SetValueSpan(0.0f, 0.8f);
+    volume->scan_threshold = 0.5f;
+    ASSERT_TRUE(volume->Upload());
+    ASSERT_EQ(graphics.block_lists, 1);
+    const BlockListFaces during = graphics.block_list;
+    EXPECT_GT(during.face_count, 6);
+    EXPECT_GT(during.outer_face_count, 0);
+    EXPECT_LT(during.outer_face_count, during.face_count);
+    EXPECT_EQ(during.indices.size(),
+              static_cast<size_t>(during.face_count + during.outer_face_count) * 4);
+    // Each corner once: far fewer than four per face.
+    EXPECT_LT(during.corners.size(), during.indices.size());
+    EXPECT_EQ(volume->BlockList().face_count, during.face_count);
+
+    volume->BuildBlockList();
+    EXPECT_EQ(graphics.block_list.face_count, during.face_count);
+    EXPECT_EQ(graphics.block_list.outer_face_count, during.outer_face_count);
+    EXPECT_EQ(graphics.block_list.corners, during.corners);
+    EXPECT_EQ(graphics.block_list.indices, during.indices);
+    // The window shapes the list: a threshold at the span's low end keeps the empty space too.
+    volume->scan_threshold = 0.0f;
+    volume->BuildBlockList();
+    EXPECT_NE(graphics.block_list.indices, during.indices);
+  }
+}
+
 TEST(VolumeUpload, SecondUploadZeroDimensionAndNoVoxels) {
   FakeVolumeGraphics graphics;
   auto volume = VolumeOf(phantoms::Constant(4, 4, 0, 0.0f));

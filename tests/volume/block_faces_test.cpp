@@ -80,3 +80,50 @@ TEST(BlockFaces, OnlyFacesSharedWholeByBoxesOnBothSidesGo) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BlockFaces, TheListsIndicesGiveBackEveryFaceThenTheOuterFacesCornerForCorner) {
+  // A ball of high values in a 16^3 grid: boxes of several sizes sharing corners and faces.
+  constexpr int kSide = 16;
+  std::vector<float> voxels;
+  for (int z = 0; z < kSide; ++z)
+    for (int y = 0; y < kSide; ++y)
+      for (int x = 0; x < kSide; ++x)
+        voxels.push_back((x - 7.5) * (x - 7.5) + (y - 7.5) * (y - 7.5) + (z - 7.5) * (z - 7.5) < 36
+                             ? 1.0f
+                             : 0.0f);
+  VolumeBlockNode tree;
+  tree.BuildRoot(VoxelGrid{voxels.data(), kSide, kSide, kSide}, 2, 2, 2);
+  tree.Classify(5, 0.5f, 1.0f);
+  const std::vector<BlockFace> faces = FacesOfBlocks(tree, 5);
+  std::vector<BlockFace> expected = faces;
+  const std::vector<BlockFace> outer = OuterFaces(faces);
+  expected.insert(expected.end(), outer.begin(), outer.end());
+  ASSERT_GT(outer.size(), 0u);
+  ASSERT_LT(outer.size(), faces.size());
+
+  const BlockListFaces list = BlockListFacesOf(tree, 5);
+  EXPECT_EQ(list.face_count, static_cast<int32_t>(faces.size()));
+  EXPECT_EQ(list.outer_face_count, static_cast<int32_t>(outer.size()));
+  ASSERT_EQ(list.indices.size(), expected.size() * 4);
+  ASSERT_EQ(list.corners.size() % 3, 0u);
+  const size_t corner_count = list.corners.size() / 3;
+  int wrong = 0;
+  for (size_t f = 0; f < expected.size(); ++f)
+    for (size_t k = 0; k < 4; ++k) {
+      const uint32_t index = list.indices[f * 4 + k];
+      ASSERT_LT(index, corner_count);
+      for (size_t axis = 0; axis < 3; ++axis)
+        if (list.corners[index * 3 + axis] != expected[f].corners[k][axis]) ++wrong;
+    }
+  EXPECT_EQ(wrong, 0);
+  // Each corner once.
+  std::vector<std::vector<float>> distinct;
+  for (size_t c = 0; c < corner_count; ++c)
+    distinct.push_back({list.corners[c * 3], list.corners[c * 3 + 1], list.corners[c * 3 + 2]});
+  std::sort(distinct.begin(), distinct.end());
+  EXPECT_EQ(std::adjacent_find(distinct.begin(), distinct.end()), distinct.end());
+}
+
+}  // namespace

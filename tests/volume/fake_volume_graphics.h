@@ -1,10 +1,11 @@
 // A stand-in for the GL side of the volumes: a chosen texture limit, uploads that succeed (or
-// not) and are counted, and the block list collected as boxes. Installed for its lifetime.
+// not) and are counted, and the block list's faces kept. Installed for its lifetime.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "volume/BlockFaces.h"
 #include "volume/VolumeBlockNode.h"
 #include "volume/VolumeGraphics.h"
 
@@ -42,15 +43,17 @@ class FakeVolumeGraphics : public VolumeGraphics {
     ++table_uploads;
     last_table_size = table.size();
   }
-  void RecordBlockList(uint32_t& list_id, const VolumeBlockNode& root, int32_t budget) override {
-    if (list_id == 0) list_id = 77;
-    block_list = BoxCollector();
-    root.Draw(budget, block_list);
+  void RecordBlockList(BlockListRecord& record, const BlockListFaces& faces) override {
+    if (record.buffer == 0) record.buffer = 77;
+    if (record.index_buffer == 0) record.index_buffer = 78;
+    record.face_count = faces.face_count;
+    record.outer_face_count = faces.outer_face_count;
+    block_list = faces;
     ++block_lists;
   }
-  void ReleaseBlockList(uint32_t& list_id) override {
-    if (list_id != 0) ++released_lists;
-    list_id = 0;
+  void ReleaseBlockList(BlockListRecord& record) override {
+    if (record.buffer != 0) ++released_lists;
+    record = BlockListRecord();
   }
 
   int32_t max_texture_size;
@@ -60,5 +63,5 @@ class FakeVolumeGraphics : public VolumeGraphics {
   bool uploaded_with_data = false;
   StoredSpan last_stored;
   std::size_t last_table_size = 0;
-  BoxCollector block_list;
+  BlockListFaces block_list;  // the last one recorded
 };

@@ -1,6 +1,7 @@
-// The block lists are compiled from one array of corners instead of a call per vertex; drawn,
-// each list must give the same pixels as its faces sent one vertex at a time, depth ties
-// included, and leave the current colour where the per-vertex form left it.
+// The block list is drawn from vertex and index buffers instead of a call per vertex; drawn,
+// each part (every face, the outer faces) must give the same pixels as its faces sent one vertex
+// at a time, depth ties included, leave the current colour where the per-vertex form left it,
+// and put back the array state it changes.
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
@@ -84,22 +85,41 @@ TEST_F(BlockListGLTest, ListsDrawTheSamePixelsAsTheirFacesOneByOne) {
   const std::vector<BlockFace> outer = OuterFaces(collector.faces);
   ASSERT_LT(outer.size(), collector.faces.size());
 
-  uint32_t list = 0;
-  TheGLVolumeGraphics().RecordBlockList(list, tree, 5);
-  ASSERT_NE(list, 0u);
+  BlockListRecord record;
+  TheGLVolumeGraphics().RecordBlockList(record, BlockListFacesOf(tree, 5));
+  ASSERT_NE(record.buffer, 0u);
+  ASSERT_NE(record.index_buffer, 0u);
+  // A buffer of the caller's stays bound, as corners and as indices, across the draw.
+  GLuint callers_buffer = 0;
+  glGenBuffers(1, &callers_buffer);
   struct Case {
     const char* name;
-    uint32_t list;
+    bool outer;
     const std::vector<BlockFace>& faces;
   };
-  for (const Case& c : {Case{"all faces", list, collector.faces}, Case{"outer faces", list + 1, outer}}) {
+  for (const Case& c :
+       {Case{"all faces", false, collector.faces}, Case{"outer faces", true, outer}}) {
     SCOPED_TRACE(c.name);
     GLfloat after_list[4] = {}, after_one_by_one[4] = {};
+    GLint bound_after = 0, indices_bound_after = 0;
+    GLboolean arrays_after[2] = {GL_TRUE, GL_TRUE};
     DrawTurned([&] {
       glColor4f(0.2f, 0.4f, 0.6f, 1.0f);
-      glCallList(c.list);
+      glBindBuffer(GL_ARRAY_BUFFER, callers_buffer);
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, callers_buffer);
+      DrawBlockList(record, c.outer);
       glGetFloatv(GL_CURRENT_COLOR, after_list);
+      glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &bound_after);
+      glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &indices_bound_after);
+      arrays_after[0] = glIsEnabled(GL_VERTEX_ARRAY);
+      arrays_after[1] = glIsEnabled(GL_COLOR_ARRAY);
+      glBindBuffer(GL_ARRAY_BUFFER, 0);
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     });
+    EXPECT_EQ(static_cast<GLuint>(bound_after), callers_buffer);
+    EXPECT_EQ(static_cast<GLuint>(indices_bound_after), callers_buffer);
+    EXPECT_FALSE(arrays_after[0]);
+    EXPECT_FALSE(arrays_after[1]);
     const std::vector<ColorRGBA> from_list = Pixels();
     DrawTurned([&] {
       glColor4f(0.2f, 0.4f, 0.6f, 1.0f);
@@ -118,7 +138,9 @@ TEST_F(BlockListGLTest, ListsDrawTheSamePixelsAsTheirFacesOneByOne) {
     EXPECT_GT(lit, kWidth * kHeight / 10);  // the boxes fill a good part of the frame
     for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(after_list[k], after_one_by_one[k]);
   }
-  TheGLVolumeGraphics().ReleaseBlockList(list);
+  glDeleteBuffers(1, &callers_buffer);
+  TheGLVolumeGraphics().ReleaseBlockList(record);
+  EXPECT_EQ(record.buffer, 0u);
 }
 
 }  // namespace

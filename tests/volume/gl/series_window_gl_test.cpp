@@ -59,11 +59,11 @@ class WithoutPrograms final : public VolumeGraphics {
   void UploadTransferTable(GLTexture& texture, const std::vector<TransferEntry>& table) override {
     TheGLVolumeGraphics().UploadTransferTable(texture, table);
   }
-  void RecordBlockList(uint32_t& list_id, const VolumeBlockNode& root, int32_t budget) override {
-    TheGLVolumeGraphics().RecordBlockList(list_id, root, budget);
+  void RecordBlockList(BlockListRecord& record, const BlockListFaces& faces) override {
+    TheGLVolumeGraphics().RecordBlockList(record, faces);
   }
-  void ReleaseBlockList(uint32_t& list_id) override {
-    TheGLVolumeGraphics().ReleaseBlockList(list_id);
+  void ReleaseBlockList(BlockListRecord& record) override {
+    TheGLVolumeGraphics().ReleaseBlockList(record);
   }
 };
 
@@ -206,16 +206,13 @@ TEST_F(SeriesWindowGLTest, TheThresholdStartsAtTheSpansLowEndSoEverySeriesDrawsA
 }
 
 TEST_F(SeriesWindowGLTest, AVolumesBlockListsAreDeletedWithIt) {
-  // The two block-list display lists outlived their volume: every body-area change and every
-  // cleared registration result leaked them. Now they go with it.
+  // The block list outlived its volume: every body-area change and every cleared registration
+  // result leaked it. Now it goes with it.
   auto series = LoadedSeries(*CtBlocks());
-  const uint32_t list = series->BlockTree().list_id;
-  ASSERT_NE(list, 0u);
-  ASSERT_TRUE(glIsList(list));
-  ASSERT_TRUE(glIsList(list + 1));
+  const uint32_t buffers[2] = {series->BlockList().buffer, series->BlockList().index_buffer};
+  for (const uint32_t buffer : buffers) ASSERT_TRUE(buffer != 0 && glIsBuffer(buffer));
   series.reset();
-  EXPECT_FALSE(glIsList(list));
-  EXPECT_FALSE(glIsList(list + 1));
+  for (const uint32_t buffer : buffers) EXPECT_FALSE(glIsBuffer(buffer));
 }
 
 namespace {
