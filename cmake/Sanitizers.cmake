@@ -5,6 +5,9 @@ endif()
 if(VEXA_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  # Line tables only: reports still name file and line, and the tree compiles and links faster
+  # than with full debug information.
+  add_compile_options($<$<CONFIG:Debug>:-g1>)
 endif()
 if(VEXA_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
