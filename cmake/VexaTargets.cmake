@@ -46,6 +46,9 @@ function(vexa_add_test_folder name)
   add_executable(${name} ${sources})
   if(ARG_UNITY)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    # A batch includes the test files, so GCC takes their fixtures in anonymous namespaces for
+    # ones in a header and warns about every test deriving from them.
+    target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} vexa_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   set(runner "")
