@@ -27,20 +27,29 @@ function(vexa_bracket_words out)
 endfunction()
 
 # vexa_add_test_folder(<name> DIR <folder> LABEL <label>... [DEPS <targets>...]
-#                      [SPLIT_SUITES <suite>...])
+#                      [SPLIT_SUITES <suite>...] [UNITY])
 # One GoogleTest program from every .cpp in <folder> (not recursive), registered with CTest under
 # its labels ("headless", "gl", "tsan") so that the kinds can be run apart: one test per suite,
 # found when CTest starts, so a new suite needs no CMake change (cmake/DiscoverTestSuites.cmake).
 # SPLIT_SUITES names suites whose cases are long enough to run one process each. A GL program's
 # suites each run under an X server of their own (scripts/run-gl-tests.sh), so they can run side
 # by side; the GL fixture makes its context once per process.
+# UNITY compiles the files in batches of eight, so that GoogleTest's headers are parsed and
+# compiled once per batch instead of once per file (about a quarter of the test files' compile
+# time). Only for folders whose files share no file-local names (anonymous-namespace helpers).
 function(vexa_add_test_folder name)
-  cmake_parse_arguments(ARG "" "DIR" "LABEL;DEPS;SPLIT_SUITES" ${ARGN})
+  cmake_parse_arguments(ARG "UNITY" "DIR" "LABEL;DEPS;SPLIT_SUITES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
   if(NOT sources)
     return()
   endif()
   add_executable(${name} ${sources})
+  if(ARG_UNITY)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    # A batch includes the test files, so GCC takes their fixtures in anonymous namespaces for
+    # ones in a header and warns about every test deriving from them.
+    target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  endif()
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} vexa_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   set(runner "")
   if("gl" IN_LIST ARG_LABEL)
