@@ -237,12 +237,14 @@ void WriteDamaged(const Options& options) {
   Check(WriteUndecodableFile(folder + "/undecodable.dcm", BaseSlice(series, 1, 2)), "undecodable.dcm");
   Check(WriteFileWithoutMetaHeader(folder + "/no-meta-header", BaseSlice(series, 2, 4)), "no-meta-header");
   const std::string truncated = folder + "/truncated.dcm";
-  Check(WriteDicomFile(truncated, BaseSlice(series, 3, 6)), truncated);
+  // The files the import files (z = 2, 4 and 6) lie evenly apart, so the series is refused for its
+  // undecodable image, not for a gap where a skipped file lies.
+  Check(WriteDicomFile(truncated, BaseSlice(series, 3, 8)), truncated);
   std::filesystem::resize_file(truncated, std::filesystem::file_size(truncated) * 6 / 10);
   std::ofstream(folder + "/notes.txt") << "not a DICOM file\n";
 
   // Slice Thickness stored as an unsigned short instead of a decimal string.
-  DcmFileFormat wrong_vr(MakeDataset(BaseSlice(series, 4, 8)).get());
+  DcmFileFormat wrong_vr(MakeDataset(BaseSlice(series, 4, 6)).get());
   auto* thickness = new DcmUnsignedShort(DcmTag(DCM_SliceThickness, EVR_US));
   thickness->putUint16(2);
   wrong_vr.getDataset()->insert(thickness, OFTrue);
