@@ -36,7 +36,9 @@ endfunction()
 # by side; the GL fixture makes its context once per process.
 # UNITY compiles the files in batches of eight, so that GoogleTest's headers are parsed and
 # compiled once per batch instead of once per file (about a quarter of the test files' compile
-# time). Only for folders whose files share no file-local names (anonymous-namespace helpers).
+# time). A batch is one translation unit: a file whose file-local helpers share a name with another
+# file's in the folder wraps its content in a namespace named after the file; a file that cannot
+# share a unit (system headers with macros) is kept out with SKIP_UNITY_BUILD_INCLUSION.
 function(vexa_add_test_folder name)
   cmake_parse_arguments(ARG "UNITY" "DIR" "LABEL;DEPS;SPLIT_SUITES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)

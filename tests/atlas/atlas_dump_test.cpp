@@ -20,6 +20,8 @@
 #include "atlasgen/FaultModes.h"
 #include "support/TempFolder.h"
 
+namespace atlas_dump_test {
+
 namespace {
 
 using atlasdump::Verdict;
@@ -253,3 +255,5 @@ TEST_F(AtlasDumpFixture, TheFirstMatchingScanDescriptionIsTaken) {
 }
 
 }  // namespace
+
+}  // namespace atlas_dump_test

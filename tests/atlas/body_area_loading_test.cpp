@@ -15,6 +15,8 @@
 #include "support/ScopedBaseFolder.h"
 #include "support/TempFolder.h"
 
+namespace body_area_loading_test {
+
 namespace {
 
 using atlasgen::Fault;
@@ -313,3 +315,5 @@ TEST_F(BodyAreaLoadingTest, LoadingMovesTheBusyScreenAndLetsTheWindowAnswer) {
 }
 
 }  // namespace
+
+}  // namespace body_area_loading_test

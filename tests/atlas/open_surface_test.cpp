@@ -16,6 +16,8 @@
 #include "atlas/OpenSurfaceTest.h"
 #include "atlasgen/ElementWriter.h"
 
+namespace open_surface_test {
+
 namespace {
 
 using Cell = std::vector<vtkIdType>;
@@ -113,3 +115,5 @@ TEST(OpenSurfaceTest, AnswersAsVtksMergeAndFeatureEdges) {
 }
 
 }  // namespace
+
+}  // namespace open_surface_test

@@ -6,6 +6,8 @@
 #include "atlas/BezierObject.h"
 #include "atlas/ObjectState.h"
 
+namespace outline_geometry_test {
+
 namespace {
 
 BezierObject Outline(std::vector<Point2f> points, int32_t kind = BezierObject::kFilledArea) {
@@ -103,3 +105,5 @@ TEST(OutlineGeometry, StoredTrianglesBecomeOnePrimitiveAndPolygonData) {
 }
 
 }  // namespace
+
+}  // namespace outline_geometry_test

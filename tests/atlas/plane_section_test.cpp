@@ -20,6 +20,8 @@
 #include "atlas/TrianglePieces.h"
 #include "support/ClosedBoxMesh.h"
 
+namespace plane_section_test {
+
 namespace {
 
 struct Mesh {
@@ -127,3 +129,5 @@ TEST(PlaneSection, APlaneBesideTheMeshCutsNothing) {
 }
 
 }  // namespace
+
+}  // namespace plane_section_test

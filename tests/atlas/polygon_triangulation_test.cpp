@@ -14,6 +14,8 @@
 #include "atlas/TriangulateOutline.h"
 #include "atlasgen/RandomPolygons.h"
 
+namespace polygon_triangulation_test {
+
 namespace {
 
 double SignedArea(const std::vector<Point2f>& p) {
@@ -274,3 +276,5 @@ TEST(PolygonTriangulation, SortedSearchesAnswerAsComparingEveryPair) {
         << "outline " << k;
   }
 }
+
+}  // namespace polygon_triangulation_test

@@ -21,6 +21,8 @@
 #include "core/RandomSource.h"
 #include "gui/GLTaskQueue.h"
 
+namespace render_primitives_test {
+
 namespace {
 
 vtkSmartPointer<vtkCellArray> Strips(const std::vector<std::vector<vtkIdType>>& strips) {
@@ -236,3 +238,5 @@ TEST_F(RenderPrimitives, ResamplingTakesAboutOnePointPerTwoUnits) {
 }
 
 }  // namespace
+
+}  // namespace render_primitives_test

@@ -22,6 +22,8 @@
 #include "gui/log_tail.h"
 #include "platform/VirtualKeys.h"
 
+namespace slice_view_interaction_test {
+
 namespace {
 
 BezierObject* Square(SliceRecord& record, int32_t uid, int32_t layer, float x0, float y0, float side) {
@@ -437,3 +439,5 @@ TEST_F(SliceViewInteraction, ARightDragTurnsTheFreeCameraByItsTurnMode) {
 }
 
 }  // namespace
+
+}  // namespace slice_view_interaction_test

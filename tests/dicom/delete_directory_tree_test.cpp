@@ -9,6 +9,8 @@
 #include "support/ScopedBaseFolder.h"
 #include "support/TempFolder.h"
 
+namespace delete_directory_tree_test {
+
 namespace {
 bool Exists(const std::string& path) {
   return std::filesystem::exists(std::filesystem::symlink_status(path));
@@ -120,3 +122,5 @@ TEST(StoreSCP, StartMakesEveryMissingParentOfTheFolder) {
   receiver->Start();
   EXPECT_TRUE(std::filesystem::is_directory(base / "a/b/Scratch"));
 }
+
+}  // namespace delete_directory_tree_test

@@ -20,6 +20,8 @@
 #include "platform/ChildProcess.h"
 #include "support/TempFolder.h"
 
+namespace store_scp_test {
+
 namespace {
 int RunTool(std::vector<std::string> argv) {
   const platform::ChildResult result = platform::RunChild(argv);
@@ -528,3 +530,5 @@ TEST(StoreSCP, WithTLSOnlyPeersWithATrustedCertificateAreAnswered) {
       << "a certificate it does not trust";
   EXPECT_NE(Echo(receiver.Port()), 0) << "no TLS at all";
 }
+
+}  // namespace store_scp_test

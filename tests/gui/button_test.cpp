@@ -17,6 +17,8 @@
 #include "support/ScopedGuiState.h"
 #include "support/ScriptedInput.h"
 
+namespace button_test {
+
 namespace {
 
 constexpr int kLine = ScopedMonoFonts::kLine;
@@ -213,3 +215,5 @@ TEST_F(ButtonTest, ADragButtonHandsClicksAndEveryDragStepToItsHandlersOrItsParen
 }
 
 }  // namespace
+
+}  // namespace button_test

@@ -16,6 +16,8 @@
 #include "support/ScopedGuiState.h"
 #include "support/ScriptedInput.h"
 
+namespace check_box_test {
+
 namespace {
 
 // The form fills the window from its origin; boxes are 12 x 12 in line style.
@@ -206,3 +208,5 @@ TEST(CheckBoxGroup, SetCheckedWritesStoredFlagsOfInvertedMembersToo) {
 }
 
 }  // namespace
+
+}  // namespace check_box_test

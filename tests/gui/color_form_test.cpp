@@ -18,6 +18,8 @@
 #include "support/ScopedGuiState.h"
 #include "support/ScriptedInput.h"
 
+namespace color_form_test {
+
 namespace {
 
 constexpr ColorRGBA kRed{255, 0, 0, 255};
@@ -214,3 +216,5 @@ TEST(ColorForm, OpensInsideTheWindow) {
 }
 
 }  // namespace
+
+}  // namespace color_form_test

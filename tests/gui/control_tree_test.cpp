@@ -9,6 +9,8 @@
 #include "gui/RecordingControl.h"
 #include "support/ScopedGuiState.h"
 
+namespace control_tree_test {
+
 namespace {
 
 std::vector<std::string> Names(const Control& parent) {
@@ -371,3 +373,5 @@ TEST(ControlTree, SharedOwnershipHandsOutFurtherPointers) {
   EXPECT_EQ(again.get(), held.get());
   EXPECT_EQ(held.use_count(), 2);
 }
+
+}  // namespace control_tree_test

@@ -14,6 +14,8 @@
 #include "support/ScopedGuiState.h"
 #include "support/ScriptedInput.h"
 
+namespace drop_down_box_test {
+
 namespace {
 
 constexpr int kLine = ScopedMonoFonts::kLine;
@@ -190,3 +192,5 @@ TEST(DropDownBox, XmlStateNamesTheSelectedValue) {
   EXPECT_EQ(scene.box.Selected(), -1);
   EXPECT_FALSE(scene.box.SaveOrLoadState(false, 0, nullptr));
 }
+
+}  // namespace drop_down_box_test

@@ -11,6 +11,8 @@
 #include "gui/SharedFonts.h"
 #include "log_tail.h"
 
+namespace font_metrics_test {
+
 namespace {
 
 const char kMonoFile[] = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
@@ -283,3 +285,5 @@ TEST(SharedFonts, SetUpFontsExplainsWhyItGivesUp) {
 }
 
 }  // namespace
+
+}  // namespace font_metrics_test

@@ -17,6 +17,8 @@
 #include "support/ScopedGuiState.h"
 #include "support/ScriptedInput.h"
 
+namespace form_test {
+
 namespace {
 
 constexpr int kWindowWidth = 800;
@@ -341,3 +343,5 @@ TEST_F(FormTest, LoadingIgnoresNonNumbersAndMissingPartsOfTheState) {
 }
 
 }  // namespace
+
+}  // namespace form_test

@@ -11,6 +11,8 @@
 #include "support/ScopedGuiState.h"
 #include "support/ScriptedInput.h"
 
+namespace input_dispatch_test {
+
 namespace {
 
 // A window 800 x 600 with two controls side by side: A at x 100..200, B at x 300..400, both at
@@ -293,3 +295,5 @@ TEST(Cursor, ShapesGoToTheSinkAndOutOfRangeIndicesAreIgnored) {
   SetCursorShape(kHelpCursor);
   EXPECT_EQ(sink.shapes, (std::vector<int>{9, 11}));
 }
+
+}  // namespace input_dispatch_test

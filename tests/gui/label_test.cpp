@@ -16,6 +16,8 @@
 #include "support/ScopedGuiState.h"
 #include "support/ScriptedInput.h"
 
+namespace label_test {
+
 namespace {
 
 constexpr int kLine = ScopedMonoFonts::kLine;
@@ -149,3 +151,5 @@ TEST_F(LabelTest, ReadThisWithoutAVoiceDoesNothing) {
 }
 
 }  // namespace
+
+}  // namespace label_test

@@ -17,6 +17,8 @@
 #include "support/ScopedGuiState.h"
 #include "support/ScriptedInput.h"
 
+namespace list_box_test {
+
 namespace {
 
 constexpr int kLine = ScopedMonoFonts::kLine;
@@ -261,3 +263,5 @@ TEST(ListBox, XmlStateSelectsAmongTheListedRows) {
   EXPECT_TRUE(scene.list.SaveOrLoadState(false, 0, &saved));
   EXPECT_EQ(scene.list.Selected(), 2);  // the row among "Apple Grape pineapple apricot Papaya"
 }
+
+}  // namespace list_box_test

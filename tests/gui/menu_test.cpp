@@ -13,6 +13,8 @@
 #include "support/ScopedGuiState.h"
 #include "support/ScriptedInput.h"
 
+namespace menu_test {
+
 namespace {
 
 constexpr int kLine = ScopedMonoFonts::kLine;
@@ -247,3 +249,5 @@ TEST_F(MenuTest, ASubMenuTracksThePointerBesideItsRowAndRunsItsItem) {
 }
 
 }  // namespace
+
+}  // namespace menu_test

@@ -18,6 +18,8 @@
 #include "support/ScopedGuiState.h"
 #include "support/ScriptedInput.h"
 
+namespace minimal_form_test {
+
 namespace {
 
 constexpr int64_t kFrame = 16;
@@ -325,3 +327,5 @@ TEST(PopupForm, ClicksInsideReachTheChildAndKeepItOpen) {
 }
 
 }  // namespace
+
+}  // namespace minimal_form_test

@@ -16,6 +16,8 @@
 #include "support/ScopedGuiState.h"
 #include "support/ScriptedInput.h"
 
+namespace password_box_test {
+
 namespace {
 
 constexpr int kChar = ScopedMonoFonts::kFixedChar;  // the masked text is in the fixed font
@@ -128,3 +130,5 @@ TEST(PasswordBox, WipesTheSecretWhenDestroyed) {
   const std::string secret = "unter2";
   EXPECT_EQ(std::search(storage, storage + sizeof(storage), secret.begin(), secret.end()), storage + sizeof(storage));
 }
+
+}  // namespace password_box_test

@@ -13,6 +13,8 @@
 #include "platform/Clock.h"
 #include "support/ScopedGuiState.h"
 
+namespace progress_bar_test {
+
 namespace {
 
 constexpr int kLine = ScopedMonoFonts::kLine;
@@ -166,3 +168,5 @@ TEST_F(ProgressBarTest, AWorkerSetsMessagesWhileTheGuiThreadUpdates) {
 }
 
 }  // namespace
+
+}  // namespace progress_bar_test

@@ -14,6 +14,8 @@
 #include "support/ScopedGuiState.h"
 #include "support/ScriptedInput.h"
 
+namespace slider_test {
+
 namespace {
 
 // A form filling the 800 x 600 window with one slider in it; the form's origin is the window's,
@@ -284,3 +286,5 @@ TEST(Slider, HandleCentreFollowsThePosition) {
 }
 
 }  // namespace
+
+}  // namespace slider_test

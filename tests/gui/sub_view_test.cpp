@@ -14,6 +14,8 @@
 #include "support/ScopedGuiState.h"
 #include "support/ScriptedInput.h"
 
+namespace sub_view_test {
+
 namespace {
 
 constexpr int kViewTop = 100;
@@ -248,3 +250,5 @@ TEST(SubView, ContentIsDeletedWithTheViewOrOnRequest) {
 }
 
 }  // namespace
+
+}  // namespace sub_view_test

@@ -22,6 +22,8 @@
 #include "support/ScopedGuiState.h"
 #include "support/ScriptedInput.h"
 
+namespace text_box_test {
+
 namespace {
 
 constexpr int kChar = ScopedMonoFonts::kChar;
@@ -370,3 +372,5 @@ TEST(TextBoxState, SavesAndLoadsTheTextUnderItsName) {
   EXPECT_TRUE(scene.box.SaveOrLoadState(false, 0, &without));
   EXPECT_EQ(scene.box.GetText(), "");  // a missing element empties the box
 }
+
+}  // namespace text_box_test

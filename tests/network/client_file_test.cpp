@@ -11,6 +11,8 @@
 #include "network/WinsockClient.h"
 #include "support/TempFolder.h"
 
+namespace client_file_test {
+
 using linkserver::AnswerKind;
 using linkserver::LinkServer;
 using linkserver::LinkServerOptions;
@@ -172,3 +174,5 @@ TEST(ClientFiles, AnUploadNotAnsweredSendAwayIsNotSent) {
 }
 
 }  // namespace
+
+}  // namespace client_file_test

@@ -10,6 +10,8 @@
 #include "support/ScopedBaseFolder.h"
 #include "support/TempFolder.h"
 
+namespace client_thread_test {
+
 using linkserver::LinkServer;
 using linkserver::LinkServerOptions;
 using Kind = linkserver::Misbehaviour::Kind;
@@ -160,3 +162,5 @@ TEST_F(ClientThread, EveryHostsReplyIsStoredSoTheLastOneStays) {
 }
 
 }  // namespace
+
+}  // namespace client_thread_test

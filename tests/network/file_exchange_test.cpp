@@ -17,6 +17,8 @@
 #include "network/WinsockFile.h"
 #include "support/TempFolder.h"
 
+namespace file_exchange_test {
+
 using testing::MatchesRegex;
 
 namespace {
@@ -333,3 +335,5 @@ TEST(FileExchange, AFileThatCannotBeSavedIsAFailureOnBothSides) {
 }
 
 }  // namespace
+
+}  // namespace file_exchange_test

@@ -10,6 +10,8 @@
 #include "network/WinsockFile.h"
 #include "network/loopback_pair.h"
 
+namespace link_packet_test {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -279,3 +281,5 @@ TEST(LinkPacketText, TextsTravelOverLoopbackWithAndWithoutTheirZero) {
   ASSERT_TRUE(WinsockFile::Read(pair.client, buffer, 1000));
   EXPECT_EQ(std::string(buffer.begin(), buffer.end()), std::string("Goodbye", 8));
 }
+
+}  // namespace link_packet_test

@@ -15,6 +15,8 @@
 #include "network/StreamScrambler.h"
 #include "support/TempFolder.h"
 
+namespace link_server_test {
+
 using linkserver::AnswerKind;
 using linkserver::LinkServer;
 using linkserver::LinkServerOptions;
@@ -231,3 +233,5 @@ TEST(LinkServer, GivesBadSeedAnswersAndWrongNamesWhenTold) {
     }
   }
 }
+
+}  // namespace link_server_test

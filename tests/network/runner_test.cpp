@@ -15,6 +15,8 @@
 #include "network/UpdateManifest.h"
 #include "support/TempFolder.h"
 
+namespace runner_test {
+
 using linkserver::UpdateService;
 using linkserver::UpdateServiceOptions;
 
@@ -226,3 +228,5 @@ TEST(Runner, TheProgramsRunnerTakesTheUpdateKeyFromTheSettingsFile) {
 }
 
 }  // namespace
+
+}  // namespace runner_test

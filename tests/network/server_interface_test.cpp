@@ -27,6 +27,8 @@
 #include "support/ScopedBaseFolder.h"
 #include "support/TempFolder.h"
 
+namespace server_interface_test {
+
 using linkserver::LinkServer;
 using linkserver::LinkServerOptions;
 using Kind = linkserver::Misbehaviour::Kind;
@@ -390,3 +392,5 @@ TEST(ServerInterface, DeletionDoesNotWaitForALookUpAndAStoppingClientStartsNone)
 }
 
 }  // namespace
+
+}  // namespace server_interface_test

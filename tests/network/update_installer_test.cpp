@@ -11,6 +11,8 @@
 #include "network/UpdateManifest.h"
 #include "support/TempFolder.h"
 
+namespace update_installer_test {
+
 namespace {
 
 ManifestEntry EntryFor(const std::string& path, const std::string& content) {
@@ -125,3 +127,5 @@ TEST(UpdateManifest, RefusesLinesThatCouldPlaceAFileOutsideAndKeysThatAreNotKeys
 }
 
 }  // namespace
+
+}  // namespace update_installer_test

@@ -12,6 +12,8 @@
 #include "network/ServerConversation.h"
 #include "support/TempFolder.h"
 
+namespace winsock_client_test {
+
 using linkserver::AnswerKind;
 using linkserver::LinkServer;
 using linkserver::LinkServerOptions;
@@ -295,3 +297,5 @@ TEST(WinsockClient, ConnectAndDisconnectLeaveNoDescriptorOpen) {
   }
   EXPECT_EQ(platform::OpenFileCount(), before);
 }
+
+}  // namespace winsock_client_test

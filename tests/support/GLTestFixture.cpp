@@ -66,6 +66,7 @@ void GLTestFixture::SetUp() {
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_TEXTURE_2D);
   glShadeModel(GL_SMOOTH);
+  glColor4ub(255, 255, 255, 255);  // the context is shared: an earlier test's colour must not tint
 }
 
 void GLTestFixture::TearDown() {

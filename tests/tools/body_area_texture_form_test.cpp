@@ -17,6 +17,8 @@
 #include "tools/BodyAreaTextureForm.h"
 #include "tools/SceneWithSettings.h"
 
+namespace body_area_texture_form_test {
+
 namespace {
 
 constexpr int kWidth = 800;
@@ -135,3 +137,5 @@ TEST_F(BodyAreaTextureFormTest, TheWheelMovesTheViewWithinItsLimits) {
 }
 
 }  // namespace
+
+}  // namespace body_area_texture_form_test

@@ -20,6 +20,8 @@
 #include "gui/log_tail.h"
 #include "support/ScopedGuiState.h"
 
+namespace case_start_form_test {
+
 namespace {
 
 constexpr int kWidth = 1024;
@@ -370,3 +372,5 @@ TEST(TumorChoiceRules, RecordsFitTheChoicesMadeSoFar) {
 }
 
 }  // namespace
+
+}  // namespace case_start_form_test

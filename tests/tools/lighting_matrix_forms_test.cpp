@@ -19,6 +19,8 @@
 #include "tools/MatrixForm.h"
 #include "tools/SceneWithSettings.h"
 
+namespace lighting_matrix_forms_test {
+
 namespace {
 
 constexpr int kWidth = 800;
@@ -175,3 +177,5 @@ TEST_F(MatrixFormTest, AnEditedMatrixIsShownAndWritten) {
 }
 
 }  // namespace
+
+}  // namespace lighting_matrix_forms_test

@@ -30,6 +30,8 @@
 #include "tools/LogicsResultListItem.h"
 #include "tools/StructureNameFixture.h"
 
+namespace logic_form_test {
+
 namespace {
 
 constexpr int kWidth = 800;
@@ -275,3 +277,5 @@ TEST_F(LogicFormTest, PickingAStructureInTheBoxAddsItToThePages) {
 }
 
 }  // namespace
+
+}  // namespace logic_form_test

@@ -15,6 +15,8 @@
 #include "tools/LogicSearchBox.h"
 #include "tools/StructureNameFixture.h"
 
+namespace logic_search_box_test {
+
 namespace {
 
 constexpr int kWidth = 800;
@@ -150,3 +152,5 @@ TEST_F(LogicSearchBoxTest, HoveringARowOnlyHighlightsItsStructure) {
 }
 
 }  // namespace
+
+}  // namespace logic_search_box_test

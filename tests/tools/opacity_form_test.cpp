@@ -25,6 +25,8 @@
 #include "tools/OpacityForm.h"
 #include "tools/SceneWithSettings.h"
 
+namespace opacity_form_test {
+
 namespace {
 
 constexpr int kWidth = 800;
@@ -477,3 +479,5 @@ TEST_F(OpacityFormTest, WithoutABodyAreaThePanelHidesItselfAndItsActionsChangeNo
 }
 
 }  // namespace
+
+}  // namespace opacity_form_test

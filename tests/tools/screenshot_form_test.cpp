@@ -28,6 +28,8 @@
 #include "tools/SceneWithSettings.h"
 #include "tools/ScreenshotForm.h"
 
+namespace screenshot_form_test {
+
 namespace {
 
 constexpr int kWidth = 800;
@@ -220,3 +222,5 @@ TEST_F(ScreenshotFormTest, ASliceSeriesOverAnAreaWithoutSlicesEnds) {
 }
 
 }  // namespace
+
+}  // namespace screenshot_form_test

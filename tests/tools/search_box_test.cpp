@@ -19,6 +19,8 @@
 #include "tools/SearchBox.h"
 #include "tools/StructureNameFixture.h"
 
+namespace search_box_test {
+
 namespace {
 
 constexpr int kWidth = 800;
@@ -288,3 +290,5 @@ TEST(SearchBoxWithoutNames, FindsNothingAndShowsAnEmptyResultsPage) {
 }
 
 }  // namespace
+
+}  // namespace search_box_test

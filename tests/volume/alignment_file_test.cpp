@@ -10,6 +10,8 @@
 #include "core/Paths.h"
 #include "volume/BasicVolumeTexture.h"
 
+namespace alignment_file_test {
+
 namespace {
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -163,3 +165,5 @@ TEST_F(AlignmentFile, MissingOrBrokenFileLeavesTheVolume) {
   }
 }
 }  // namespace
+
+}  // namespace alignment_file_test

@@ -18,6 +18,8 @@
 #include "volume/ImportDicomStudy.h"
 #include "dicom_samples/SyntheticDicom.h"
 
+namespace dicom_directory_test {
+
 namespace {
 SliceSpec Slice(const std::string& sop, const std::string& position) {
   SliceSpec spec;
@@ -264,3 +266,5 @@ TEST(DicomDirectory, EightThreadsFilingOneSeriesMakeEachLevelOnce) {
   EXPECT_EQ(series[0]->GetChildren().size(), static_cast<size_t>(kThreads * kPerThread));
   EXPECT_EQ(patients_announced, 1);
 }
+
+}  // namespace dicom_directory_test

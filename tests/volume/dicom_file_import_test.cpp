@@ -21,6 +21,8 @@
 #include "volume/ImportDicomStudy.h"
 #include "dicom_samples/SyntheticDicom.h"
 
+namespace dicom_file_import_test {
+
 namespace {
 SliceSpec Slice(int index) {
   SliceSpec spec;
@@ -271,3 +273,5 @@ TEST(DicomFileImport, RealSequenceNestingPassesTheStructureCheck) {
       EXPECT_EQ(ReadDicomFile(directory, folder / name), "") << name;
     }
 }
+
+}  // namespace dicom_file_import_test

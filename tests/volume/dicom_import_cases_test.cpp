@@ -17,6 +17,8 @@
 #include "volume/DicomFileImport.h"
 #include "volume/ImportDicomSeries.h"
 
+namespace dicom_import_cases_test {
+
 namespace {
 const std::string kSeries = "1.2.826.0.1.3680043.9.7003.1";
 
@@ -208,3 +210,5 @@ TEST(DicomImportCases, EachSeriesGivesItsTrueVolumeOrItsRefusal) {
         << c.what;
   }
 }
+
+}  // namespace dicom_import_cases_test

@@ -14,6 +14,8 @@
 #include "volume/ImportDicomSeries.h"
 #include "dicom_samples/SyntheticDicom.h"
 
+namespace series_assembly_test {
+
 namespace {
 // A slice of a 3 x 2 image along z whose six values all equal fill.
 SliceSpec Slice(int index, double z, int32_t fill) {
@@ -288,3 +290,5 @@ TEST(SeriesAssembly, ASeriesWithoutOrientationAssemblesInAcquisitionOrder) {
   EXPECT_EQ(PlaneFirstValues(volume), (std::vector<float>{10, 20}));
   EXPECT_TRUE(volume->GetDirection().GetVnlMatrix().is_identity());
 }
+
+}  // namespace series_assembly_test

@@ -19,6 +19,8 @@
 #include "volume/SeriesSet.h"
 #include "dicom_samples/SyntheticDicom.h"
 
+namespace series_set_test {
+
 namespace {
 const std::string kUid = "1.2.826.0.1.3680043.9.7001.5.5";
 
@@ -230,3 +232,5 @@ TEST_F(SeriesSetTest, TemplateScanSpacingFromTheBodyArea) {
   EXPECT_FALSE(std::make_shared<BMPSet>()->Load("", "x5"));
   EXPECT_FALSE(std::make_shared<BMPSet>()->Load("", "4")) << "no S4.tiny";
 }
+
+}  // namespace series_set_test

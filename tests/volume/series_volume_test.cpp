@@ -9,6 +9,8 @@
 #include "volume/VolumeImage.h"
 #include "volume/VolumeTexture.h"
 
+namespace series_volume_test {
+
 namespace {
 // A 2 x 2 x 2 ITK image with the given pixels, spacing (0.5, 1, 2) and a direction that swaps x and
 // y.
@@ -258,3 +260,5 @@ TEST(SeriesVolumeAttachments, AddKeepsDuplicatesRemoveDropsEveryEntryOfTheUid) {
   volume.RemoveAllAttachments();
   EXPECT_TRUE(UidsOf(volume).empty());
 }
+
+}  // namespace series_volume_test

@@ -13,6 +13,8 @@
 #include "phantoms/Phantoms.h"
 #include "volume/BasicVolumeTexture.h"
 
+namespace set_file_test {
+
 namespace {
 // The layout written out by hand, field by field; zlib itself packs the voxels.
 class Bytes {
@@ -253,3 +255,5 @@ TEST_F(SetFile, MissingFileOrVolume) {
   EXPECT_FALSE(BasicVolumeTexture::LoadSetFile(path_, nullptr));
 }
 }  // namespace
+
+}  // namespace set_file_test

@@ -9,6 +9,8 @@
 #include "phantoms/Phantoms.h"
 #include "volume/VolumeBlockNode.h"
 
+namespace volume_block_node_test {
+
 namespace {
 VoxelGrid GridOf(const phantoms::PhantomVolume& volume) {
   return {volume.voxels.data(), volume.width, volume.height, volume.depth};
@@ -197,3 +199,5 @@ TEST(BlockTree, RootBuiltInOnePassEqualsEveryLeafScanningItsOwnBox) {
   }
 }
 }  // namespace
+
+}  // namespace volume_block_node_test

@@ -33,6 +33,8 @@
 #include "volume/ShaderManager.h"
 #include "volume/VolumeTexture.h"
 
+namespace auto_registration_render_test {
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -256,3 +258,5 @@ TEST_F(AutoRegistrationRender, AutoRunsWhileTheWindowDrawsAndTheAtlasFollowsTheS
 }
 
 }  // namespace
+
+}  // namespace auto_registration_render_test

@@ -18,6 +18,8 @@
 #include "support/ClosedBoxMesh.h"
 #include "support/GLTestFixture.h"
 
+namespace complex_object_render_test {
+
 namespace {
 
 // A closed box with outward faces, x 100..200, y 60..160, z -50..50 (window units).
@@ -177,3 +179,5 @@ TEST_F(ComplexObjectRender, ACutCountedFromItsLoopsCapsTheSamePixelsAsOneCounted
 }
 
 }  // namespace
+
+}  // namespace complex_object_render_test

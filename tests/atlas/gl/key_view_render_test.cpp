@@ -19,6 +19,8 @@
 #include "platform/VirtualKeys.h"
 #include "support/GLTestFixture.h"
 
+namespace key_view_render_test {
+
 namespace {
 
 constexpr ColorRGBA kRed{255, 0, 0, 255};
@@ -228,3 +230,5 @@ TEST_F(KeyViewRender, ThreeDCellDrawnWithAButtonHeldReducesTheRayCaster) {
 }
 
 }  // namespace
+
+}  // namespace key_view_render_test

@@ -42,6 +42,8 @@
 #include "volume/VolumeRenderer.h"
 #include "volume/VolumeTexture.h"
 
+namespace slice_view_render_test {
+
 namespace {
 
 constexpr float kScanGrey = 0.5f;
@@ -743,3 +745,5 @@ TEST_F(SliceViewRender, AnAxialClickReachesTheStructureThenThePointPick) {
       << "the structure click toggled exactly one side";
   area.PointPick.Clear();
 }
+
+}  // namespace slice_view_render_test

@@ -12,6 +12,8 @@
 #include "support/ScopedGuiState.h"
 #include "support/ScriptedInput.h"
 
+namespace button_render_test {
+
 namespace {
 
 constexpr ColorRGBA kBackground{0, 0, 0, 255};
@@ -73,3 +75,5 @@ TEST_F(ButtonRender, AnUpButtonDrawsItsArrowPointingUp) {
 }
 
 }  // namespace
+
+}  // namespace button_render_test

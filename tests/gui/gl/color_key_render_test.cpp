@@ -10,6 +10,8 @@
 #include "support/GLTestFixture.h"
 #include "support/ScopedGuiState.h"
 
+namespace color_key_render_test {
+
 namespace {
 
 constexpr ColorRGBA kBackground{0, 0, 0, 255};
@@ -70,3 +72,5 @@ TEST_F(ColorKeyRender, BrightnessDarkensTheWheel) {
 }
 
 }  // namespace
+
+}  // namespace color_key_render_test

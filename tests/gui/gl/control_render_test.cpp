@@ -11,6 +11,8 @@
 #include "support/GLTestFixture.h"
 #include "support/ScopedGuiState.h"
 
+namespace control_render_test {
+
 namespace {
 
 constexpr ColorRGBA kBackground{0, 0, 0, 255};
@@ -181,3 +183,5 @@ TEST_F(ControlRender, AFrameWithADueTooltipLeavesTheNestingBalanced) {
   RenderFrame([&] { s.root.Render(); }, kBackground);  // the fixture checks the counters
   EXPECT_TRUE(PixelIs(130, 100, kGreen));
 }
+
+}  // namespace control_render_test

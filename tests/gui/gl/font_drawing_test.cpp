@@ -18,6 +18,8 @@
 #include "support/GLTestFixture.h"
 #include "support/ScopedGuiState.h"
 
+namespace font_drawing_test {
+
 namespace {
 
 constexpr ColorRGBA kWhite{255, 255, 255, 255};
@@ -342,3 +344,5 @@ TEST_F(FontDrawing, ATooltipOfBlanksDrawsNoBox) {
 }
 
 }  // namespace
+
+}  // namespace font_drawing_test

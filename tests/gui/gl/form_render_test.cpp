@@ -17,6 +17,8 @@
 #include "support/ScopedGuiState.h"
 #include "support/ScriptedInput.h"
 
+namespace form_render_test {
+
 namespace {
 
 constexpr ColorRGBA kBackground{0, 0, 0, 255};
@@ -181,3 +183,5 @@ TEST_F(FormRender, TheMessageBoxIsCentredAndKeptAsAScreenshot) {
 }
 
 }  // namespace
+
+}  // namespace form_render_test

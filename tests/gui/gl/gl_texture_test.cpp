@@ -10,6 +10,8 @@
 #include "support/GLTestFixture.h"
 #include "support/TempFolder.h"
 
+namespace gl_texture_test {
+
 namespace {
 
 constexpr ColorRGBA kRed{255, 0, 0, 255};
@@ -123,3 +125,5 @@ TEST_F(GLTextureTest, ProgramPicturesAndVolumes) {
 }
 
 }  // namespace
+
+}  // namespace gl_texture_test

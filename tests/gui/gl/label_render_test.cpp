@@ -8,6 +8,8 @@
 #include "support/GLTestFixture.h"
 #include "support/ScopedGuiState.h"
 
+namespace label_render_test {
+
 namespace {
 
 constexpr ColorRGBA kBackground{0, 0, 0, 255};
@@ -85,3 +87,5 @@ TEST_F(LabelRender, ADisabledLabelDrawsADarkBackgroundUnderItsText) {
 }
 
 }  // namespace
+
+}  // namespace label_render_test

@@ -9,6 +9,8 @@
 #include "support/GLTestFixture.h"
 #include "support/ScopedGuiState.h"
 
+namespace minimal_form_render_test {
+
 namespace {
 
 constexpr ColorRGBA kBackground{200, 200, 200, 255};
@@ -52,3 +54,5 @@ TEST_F(MinimalFormRender, TabHangsOnTheSideAwayFromTheEdge) {
 }
 
 }  // namespace
+
+}  // namespace minimal_form_render_test

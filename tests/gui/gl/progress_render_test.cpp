@@ -9,6 +9,8 @@
 #include "support/GLTestFixture.h"
 #include "support/ScopedGuiState.h"
 
+namespace progress_render_test {
+
 namespace {
 
 constexpr ColorRGBA kBackground{0, 0, 0, 255};
@@ -52,3 +54,5 @@ TEST_F(ProgressRender, TheStripeAtPhaseEightyIsDrawnInTwoPieces) {
 }
 
 }  // namespace
+
+}  // namespace progress_render_test

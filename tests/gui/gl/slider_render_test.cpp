@@ -7,6 +7,8 @@
 #include "support/GLTestFixture.h"
 #include "support/ScopedGuiState.h"
 
+namespace slider_render_test {
+
 namespace {
 
 constexpr ColorRGBA kBackground{0, 0, 0, 255};
@@ -64,3 +66,5 @@ TEST_F(SliderRender, IncrementalSliderFillsTheGrooveUpToTheHandle) {
 }
 
 }  // namespace
+
+}  // namespace slider_render_test

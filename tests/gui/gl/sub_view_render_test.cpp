@@ -9,6 +9,8 @@
 #include "support/GLTestFixture.h"
 #include "support/ScopedGuiState.h"
 
+namespace sub_view_render_test {
+
 namespace {
 
 constexpr ColorRGBA kBackground{0, 0, 0, 255};
@@ -85,3 +87,5 @@ TEST_F(SubViewRender, ChildScrolledCompletelyOutIsNotDrawn) {
 }
 
 }  // namespace
+
+}  // namespace sub_view_render_test

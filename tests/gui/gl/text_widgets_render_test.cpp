@@ -15,6 +15,8 @@
 #include "support/GLTestFixture.h"
 #include "support/ScopedGuiState.h"
 
+namespace text_widgets_render_test {
+
 namespace {
 
 constexpr int kChar = ScopedMonoFonts::kChar;
@@ -162,3 +164,5 @@ TEST_F(TextWidgetsRender, AListBoxScrolledByItsSlider) {
 }
 
 }  // namespace
+
+}  // namespace text_widgets_render_test

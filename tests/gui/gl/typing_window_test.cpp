@@ -17,6 +17,8 @@
 
 extern char** environ;
 
+namespace typing_window_test {
+
 namespace {
 
 constexpr int64_t kPatienceMs = 30000;
@@ -110,3 +112,5 @@ TEST(TypingWindow, TypedTextReachesTheXClipboardThroughCtrlAAndCtrlC) {
 }
 
 }  // namespace
+
+}  // namespace typing_window_test

@@ -19,6 +19,8 @@
 
 extern char** environ;
 
+namespace x_clipboard_test {
+
 namespace {
 
 constexpr int64_t kPatienceMs = 10000;
@@ -135,3 +137,5 @@ TEST_F(XClipboard, Latin1TextRoundTripsThroughOtherPrograms) {
 }
 
 }  // namespace
+
+}  // namespace x_clipboard_test

@@ -20,6 +20,8 @@
 #include "tools/BodyAreaSelectionForm.h"
 #include "tools/gl/AreaFiveScene.h"
 
+namespace case_start_render_test {
+
 namespace {
 
 // The window row of a control's top edge, from the top.
@@ -102,3 +104,5 @@ TEST_F(CaseStartRender, TheStepsAreWalkedByClicksAndFinishStartsTheCase) {
 }
 
 }  // namespace
+
+}  // namespace case_start_render_test

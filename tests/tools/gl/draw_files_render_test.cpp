@@ -19,6 +19,8 @@
 #include "tools/DrawToolsForm.h"
 #include "tools/LoadFileForm.h"
 
+namespace draw_files_render_test {
+
 namespace {
 
 const std::string kOutputFolder = std::filesystem::current_path().string();
@@ -120,3 +122,5 @@ TEST_F(DrawFilesRenderTest, TheChooserListsServerAndLocalFilesAndAClickOnARowLoa
 }
 
 }  // namespace
+
+}  // namespace draw_files_render_test

@@ -29,6 +29,8 @@
 #include "tools/LogicsResultListItem.h"
 #include "tools/gl/AreaFiveScene.h"
 
+namespace logic_form_render_test {
+
 namespace {
 
 constexpr ColorRGBA kGreen{0, 255, 0, 255};
@@ -130,3 +132,5 @@ TEST_F(LogicFormRender, ElementsAndResultsOfTheSavedScene) {
 }
 
 }  // namespace
+
+}  // namespace logic_form_render_test

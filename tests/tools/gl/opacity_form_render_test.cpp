@@ -23,6 +23,8 @@
 #include "tools/OpacityForm.h"
 #include "tools/gl/AreaFiveScene.h"
 
+namespace opacity_form_render_test {
+
 namespace {
 
 constexpr ColorRGBA kGreen{0, 255, 0, 255};
@@ -152,3 +154,5 @@ TEST_F(OpacityFormRender, TheDrawToggleOpensTheDrawToolsForm) {
 }
 
 }  // namespace
+
+}  // namespace opacity_form_render_test

@@ -28,6 +28,8 @@
 #include "viewer/shell/DocumentForms.h"
 #include "viewer/shell/GLDocument.h"
 
+namespace overlay_render_test {
+
 namespace {
 
 const std::string kOutputFolder = std::filesystem::current_path().string();
@@ -212,3 +214,5 @@ TEST_F(OverlayRenderTest, TheDocumentDrawsTheOverlayFirstUnderTheSceneAtItsRecta
 }
 
 }  // namespace
+
+}  // namespace overlay_render_test

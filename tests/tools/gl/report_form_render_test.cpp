@@ -27,6 +27,8 @@
 #include "tools/DiagnosticText.h"
 #include "tools/HeadingSettings.h"
 
+namespace report_form_render_test {
+
 namespace {
 
 // The folder the test program started in (the base folder moves the working folder away).
@@ -131,3 +133,5 @@ TEST_F(ReportFormRender, DrawsHeadingsWithTheirLinesAndFiltersThemByTab) {
 }
 
 }  // namespace
+
+}  // namespace report_form_render_test

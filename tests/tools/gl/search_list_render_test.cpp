@@ -28,6 +28,8 @@
 #include "viewer/shell/AreaOfInterestPreviewForm.h"
 #include "viewer/shell/DocumentForms.h"
 
+namespace search_list_render_test {
+
 namespace {
 
 constexpr int kLine = ScopedMonoFonts::kLine;
@@ -221,3 +223,5 @@ TEST_F(SearchListOverForms, TheOpenListIsDrawnOverTheLaterFormsAndTakesTheirClic
 }
 
 }  // namespace
+
+}  // namespace search_list_render_test

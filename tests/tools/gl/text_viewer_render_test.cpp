@@ -27,6 +27,8 @@
 #include "tools/TextControl.h"
 #include "tools/TextPageElements.h"
 
+namespace text_viewer_render_test {
+
 namespace {
 
 const std::string kOutputFolder = std::filesystem::current_path().string();
@@ -125,3 +127,5 @@ TEST_F(TextViewerRender, BackReturnsToTheEarlierPage) {
 }
 
 }  // namespace
+
+}  // namespace text_viewer_render_test

@@ -27,6 +27,8 @@
 #include "tools/SceneWithSettings.h"
 #include "tools/gl/AreaFiveScene.h"
 
+namespace tool_forms_render_test {
+
 namespace {
 
 // The window row of a control's top edge, from the top.
@@ -197,3 +199,5 @@ TEST_F(ThreeDViewFormRender, ARightDragOnTheViewTurnsItAndTheDragBackReturnsIt) 
 }
 
 }  // namespace
+
+}  // namespace tool_forms_render_test

@@ -25,6 +25,8 @@
 #include "volume/VolumeRenderer.h"
 #include "volume/VolumeTexture.h"
 
+namespace demo_ct_pictures_gl_test {
+
 namespace {
 
 const std::string kUid = "1.2.826.0.1.3680043.9.7002.1.1";  // the demo's CT series
@@ -159,3 +161,5 @@ TEST_F(DemoCtPicturesTest, TwoTransferFunctionsOfTheRayCast) {
   EXPECT_GT(tissue_centre.r + tissue_centre.b, 100) << "drawn";
   EXPECT_GT(std::abs(tissue_centre.r - tissue_centre.b), 40) << "coloured by the points";
 }
+
+}  // namespace demo_ct_pictures_gl_test

@@ -28,6 +28,8 @@
 #include "volume/VolumeRenderer.h"
 #include "volume/VolumeTexture.h"
 
+namespace series_window_gl_test {
+
 namespace {
 
 class SeriesWindowGLTest : public VolumeProgramsFixture {
@@ -382,3 +384,5 @@ TEST_F(SeriesRayCastGLTest, MaximumIntensityAndGreyFollowTheWindow) {
     EXPECT_GT(Brightness(narrow.dense), 700);
   }
 }
+
+}  // namespace series_window_gl_test
