@@ -3,7 +3,7 @@
 #   scripts/fuzz.sh [SECONDS-PER-TARGET [TARGET...]]    default: 300 seconds, every target
 # Without named targets it also feeds the DICOM receiver damaged conversations over loopback for
 # the same time (a test of dicom_tests, built with the sanitizers in build-test/).
-# VEXA_JOBS limits the parallel build jobs (default: every processor).
+# VEXA_JOBS limits the parallel build jobs and the targets fuzzed at once (default: every processor).
 # Each target starts from its seeds in tests/fuzz/seeds/<target>/ and keeps what it finds in
 # build-fuzz/corpus/<target>/; a crashing input is saved as fuzz-out/<target>-crash-... .
 # VEXA_FUZZ_SEED fixes the fuzzer's random seed and the receiver's (default 0: a new seed each run),
@@ -32,23 +32,30 @@ echo "Fuzz targets built in $(($(date +%s) - build_start))s"
 mkdir -p fuzz-out
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0"  # as test.sh
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-for target in "${targets[@]}"; do
-  corpus="$build/corpus/$target"
+# One target on one processor: the targets run side by side, as many at once as there are jobs.
+fuzz_target() {
+  local target=$1
+  local corpus="$build/corpus/$target" log="$build/$target.log"
   mkdir -p "$corpus"
-  echo "Fuzzing $target for ${seconds}s"
   # A damaged length field must never turn into a large allocation: 64 MB is far above any
   # honest need of inputs this short.
-  log="$build/$target.log"
   if ! "$build/tests/fuzz/$target" "$corpus" "tests/fuzz/seeds/$target" -max_total_time="$seconds" -seed="${VEXA_FUZZ_SEED:-0}" -max_len=8192 \
       -malloc_limit_mb=64 -rss_limit_mb=1024 -timeout=10 -artifact_prefix="fuzz-out/$target-" \
       -print_final_stats=1 >"$log" 2>&1; then
     tail -n 60 "$log" >&2
     echo "Fuzz target $target failed; the input is in fuzz-out/" >&2
-    exit 1
+    return 1
   fi
-  grep -E "^stat::(number_of_executed_units|peak_rss_mb)" "$log" | tr '\n' ' '
-  echo
+  echo "Fuzzed $target for ${seconds}s: $(grep -E "^stat::(number_of_executed_units|peak_rss_mb)" "$log" | tr '\n' ' ')"
+}
+parallel="${VEXA_JOBS:-$(nproc)}"
+failed=0
+for target in "${targets[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do wait -n || failed=1; done
+  fuzz_target "$target" &
 done
+while [ "$(jobs -rp | wc -l)" -gt 0 ]; do wait -n || failed=1; done
+[ "$failed" = 0 ] || exit 1
 
 if [ $# -eq 0 ]; then
   echo "Fuzzing the DICOM receiver over loopback for ${seconds}s"

@@ -268,14 +268,19 @@ TEST(Program, AcceptOpensTheFirstCaseAndTheProgramKeepsDrawing) {
   EXPECT_EQ(status, 0) << program.Log();
 }
 
-// The demo data that run.sh makes: the sample series and template scan, the atlas of area 5 with
-// its element file and its saved scene.
-void MakeDemoData(const TempFolder& base) {
-  ASSERT_EQ(platform::RunChild({VEXA_MAKE_SAMPLES, base / "Viewer/Scans/Samples", base.Path()}).exit_status, 0);
-  ASSERT_EQ(platform::RunChild({VEXA_ATLASGEN, base.Path()}).exit_status, 0);
+// A copy of demo data the build made once (see tests/CMakeLists.txt) in the base folder, with the
+// data keys and the screenshot folder run.sh gives the program.
+void CopyDemoData(const std::string& made, const TempFolder& base) {
+  std::filesystem::copy(made, base.Path(),
+                        std::filesystem::copy_options::recursive |
+                            std::filesystem::copy_options::overwrite_existing);
   std::filesystem::create_directories(base / "Images");
   std::filesystem::copy_file(std::string(VEXA_DATA_DIR) + "/Viewer/datakeys.cfg", base / "Viewer/datakeys.cfg");
 }
+
+// The demo data that run.sh makes: the sample series and template scan, the atlas of area 5 with
+// its element file and its saved scene.
+void MakeDemoData(const TempFolder& base) { CopyDemoData(VEXA_DEMO_DATA, base); }
 
 // The scene area: right of the info panel, below the master form.
 constexpr int kSceneLeft = 140, kSceneTop = 50;
@@ -700,12 +705,7 @@ int WhitePixels(const WindowPixels& p, int x0, int y0, int x1, int y1) {
 
 // The demo patient that run.sh makes: the chest CT and its template scan, the atlas drawn from
 // the same chest with its models and the saved scene.
-void MakeChestDemoData(const TempFolder& base) {
-  ASSERT_EQ(platform::RunChild({VEXA_MAKE_SAMPLES, base / "Viewer/Scans/Samples", base.Path()}).exit_status, 0);
-  ASSERT_EQ(platform::RunChild({VEXA_ATLASGEN, base.Path(), "--chest"}).exit_status, 0);
-  std::filesystem::create_directories(base / "Images");
-  std::filesystem::copy_file(std::string(VEXA_DATA_DIR) + "/Viewer/datakeys.cfg", base / "Viewer/datakeys.cfg");
-}
+void MakeChestDemoData(const TempFolder& base) { CopyDemoData(VEXA_CHEST_DEMO_DATA, base); }
 
 struct Rgb {
   int r = 0, g = 0, b = 0;
