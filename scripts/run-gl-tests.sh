@@ -10,6 +10,10 @@ retry_log=$1
 program=$2
 shift 2
 here=$(cd "$(dirname "$0")" && pwd)
+# The software driver draws on the calling thread: GL test programs already run side by side, one
+# per processor, and its worker threads only made them contend (a quarter more processor time and
+# no sooner done). The pictures are the same either way.
+export LP_NUM_THREADS="${LP_NUM_THREADS:-0}"
 first=$(mktemp)
 trap 'rm -f "$first"' EXIT
 
