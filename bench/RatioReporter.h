@@ -54,13 +54,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
     if (a != seconds_.end()) std::printf("  %-44s %9.1f ms\n", what, a->second * 1e3);
   }
 
-  // A processor time checked against its target (the frame benchmarks that measure the whole
-  // process's processor time, software OpenGL's threads included).
-  void PrintProcessorTimeTarget(const char* what, const char* name, double target_ms) const {
-    const auto a = processor_seconds_.find(name);
-    if (a == processor_seconds_.end()) return;
-    std::printf("  %-44s %9.1f ms  (target %.0f ms: %s)\n", what, a->second * 1e3, target_ms,
-                a->second * 1e3 <= target_ms ? "met" : "NOT MET");
+  // A frame's real time (what the user waits for) checked against its target, with the whole
+  // process's processor time beside it (software OpenGL draws on worker threads, so it can exceed
+  // the real time).
+  void PrintFrameTarget(const char* what, const char* name, double target_ms) const {
+    const auto a = seconds_.find(name), cpu = processor_seconds_.find(name);
+    if (a == seconds_.end() || cpu == processor_seconds_.end()) return;
+    std::printf("  %-44s %9.1f ms  (target %.0f ms: %s; processor time %.1f ms)\n", what,
+                a->second * 1e3, target_ms, a->second * 1e3 <= target_ms ? "met" : "NOT MET",
+                cpu->second * 1e3);
   }
 
   // A time beside its budget.

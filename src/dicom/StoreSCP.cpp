@@ -596,7 +596,7 @@ void StoreSCP::StoreCallback(void* data, T_DIMSE_StoreProgress* progress,
   StoreContext& context = *static_cast<StoreContext*>(data);
   if (progress->state == DIMSE_StoreProgressing) {
     // Cutting the connection ends the transfer at the next read.
-    if (progress->progressBytes > static_cast<unsigned long>(context.max_bytes) && !context.too_large) {
+    if (static_cast<int64_t>(progress->progressBytes) > context.max_bytes && !context.too_large) {
       context.too_large = true;
       if (context.socket >= 0) platform::ShutdownSocket(context.socket);
     }
