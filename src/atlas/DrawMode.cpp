@@ -42,10 +42,7 @@ std::string ColorToHex(const Rgba& color) {
 
 StrokePoint DrawMode::NewPoint(float x, float y) const {
   StrokePoint point;
-  point.r = Color[0] / 255.0;
-  point.g = Color[1] / 255.0;
-  point.b = Color[2] / 255.0;
-  point.a = 1;
+  point.color = {Color[0], Color[1], Color[2], 255};
   point.x = x;
   point.y = y;
   point.size = CurrentSettings()->DrawModeLineWidth;
@@ -139,8 +136,7 @@ void DrawMode::SaveXml(TiXmlNode& parent, double extent_x, double extent_y) cons
       TiXmlElement point("Point");
       point.SetAttribute("Index", FormatString("%ld", static_cast<long>(i)));
       point.SetAttribute("Location", FormatString("%1.5f\\%1.5f", p.x / extent_x, p.y / extent_y));
-      point.SetAttribute(
-          "Color", ColorToHex({ColorByte(p.r), ColorByte(p.g), ColorByte(p.b), ColorByte(p.a)}));
+      point.SetAttribute("Color", ColorToHex(p.color));
       point.SetAttribute("PointSize", FormatString("%1.5f", p.size));
       element.InsertEndChild(point);
     }

@@ -120,7 +120,7 @@ TEST(FreehandStrokes, AJumpIsFilledWithPointsAboutThreeUnitsApartEndingOnTheNewP
   near.AddPoint(0, 0);
   near.AddPoint(8, 0);  // n = 2 is not above 2
   ASSERT_EQ(Positions(near)[0].size(), 2u);
-  EXPECT_EQ(near.Pieces()[0][1].a, 1.0);
+  EXPECT_EQ(near.Pieces()[0][1].A(), 1.0);
 }
 
 TEST(FreehandStrokes, ErasingSplitsAtAnInnerPointAndDropsShortPieces) {
@@ -175,8 +175,8 @@ TEST(FreehandStrokes, XmlPointFormsAndColours) {
     const StrokePoint& p = mode.Pieces()[0][0];
     EXPECT_EQ(p.x, 200.0f);
     EXPECT_EQ(p.y, 75.0f);
-    EXPECT_EQ(p.g, 1.0);
-    EXPECT_EQ(p.a, 1.0);
+    EXPECT_EQ(p.G(), 1.0);
+    EXPECT_EQ(p.A(), 1.0);
     EXPECT_EQ(mode.Color, (Rgba{0, 255, 0, 255}));
     EXPECT_EQ(CurrentSettings()->DrawModeLineWidth, 5.0f);
   }
@@ -422,7 +422,7 @@ TEST(FreehandStrokes, ResetDrawingAndColour) {
   for (int32_t s = 1; s <= 4; ++s) area.Strokes(s).AddPoint(1, 1);
   area.SetDrawColor({1, 2, 3, 4});
   EXPECT_EQ(area.Strokes(2).Color, (Rgba{1, 2, 3, 4}));
-  EXPECT_EQ(area.Strokes(2).Pieces()[0][0].r, 0.0);  // points already drawn keep theirs
+  EXPECT_EQ(area.Strokes(2).Pieces()[0][0].R(), 0.0);  // points already drawn keep theirs
   area.ResetDrawing(false);
   for (int32_t s = 1; s <= 4; ++s) EXPECT_TRUE(area.Strokes(s).Pieces().empty());
 }
