@@ -16,7 +16,15 @@ namespace {
 // A jump of any length is filled with at most this many points, so that one stray coordinate in
 // a file cannot make millions of them.
 constexpr int32_t kMaxFilledPoints = 4096;
+
+// One point of a legacy binary record as it lies in the file.
+struct BinaryPoint {
+  double rgba[4];
+  float x, y;
+  bool EndsPiece() const { return x == -1 && y == -1; }
+};
 constexpr uint32_t kBinaryPointBytes = 40;
+static_assert(sizeof(BinaryPoint) == kBinaryPointBytes, "a binary point is read as it lies");
 
 uint8_t ColorByte(double component) {
   if (!(component > 0)) return 0;  // also NaN
@@ -42,10 +50,7 @@ std::string ColorToHex(const Rgba& color) {
 
 StrokePoint DrawMode::NewPoint(float x, float y) const {
   StrokePoint point;
-  point.r = Color[0] / 255.0;
-  point.g = Color[1] / 255.0;
-  point.b = Color[2] / 255.0;
-  point.a = 1;
+  point.color = {Color[0], Color[1], Color[2], 255};
   point.x = x;
   point.y = y;
   point.size = CurrentSettings()->DrawModeLineWidth;
@@ -139,8 +144,7 @@ void DrawMode::SaveXml(TiXmlNode& parent, double extent_x, double extent_y) cons
       TiXmlElement point("Point");
       point.SetAttribute("Index", FormatString("%ld", static_cast<long>(i)));
       point.SetAttribute("Location", FormatString("%1.5f\\%1.5f", p.x / extent_x, p.y / extent_y));
-      point.SetAttribute(
-          "Color", ColorToHex({ColorByte(p.r), ColorByte(p.g), ColorByte(p.b), ColorByte(p.a)}));
+      point.SetAttribute("Color", ColorToHex(p.color));
       point.SetAttribute("PointSize", FormatString("%1.5f", p.size));
       element.InsertEndChild(point);
     }
@@ -202,18 +206,29 @@ bool DrawMode::LoadBinary(File& file) {
   settings->DrawModeLineWidth = 3;
   pieces_.clear();
   current_ = -1;
-  for (int32_t i = 0; i < count; ++i) {
-    double rgba[4];
-    float xy[2];
-    if (file.Get(sizeof rgba, rgba) != BufferResult::Success ||
-        file.Get(sizeof xy, xy) != BufferResult::Success)
-      return false;
-    if (xy[0] == -1 && xy[1] == -1) {
+  std::vector<BinaryPoint> points(static_cast<size_t>(count));
+  if (count > 0 && file.Get(static_cast<uint32_t>(count) * kBinaryPointBytes, points.data()) !=
+                       BufferResult::Success)
+    return false;
+  size_t piece_end = 0;  // the index of the point that ends the piece being read, or the count
+  for (size_t i = 0; i < points.size(); ++i) {
+    const BinaryPoint& p = points[i];
+    if (p.EndsPiece()) {
       NewPiece();
       continue;
     }
-    Color = {ColorByte(rgba[0]), ColorByte(rgba[1]), ColorByte(rgba[2]), ColorByte(rgba[3])};
-    AddPoint(xy[0], xy[1]);
+    if (piece_end <= i)
+      piece_end = static_cast<size_t>(
+          std::find_if(points.begin() + static_cast<std::ptrdiff_t>(i), points.end(),
+                       [](const BinaryPoint& q) { return q.EndsPiece(); }) -
+          points.begin());
+    Color = {ColorByte(p.rgba[0]), ColorByte(p.rgba[1]), ColorByte(p.rgba[2]),
+             ColorByte(p.rgba[3])};
+    AddPoint(p.x, p.y);
+    // Room for the rest of the piece's points once it has its first, so that it is not copied
+    // again and again as it grows.
+    if (current_ >= 0 && pieces_[static_cast<size_t>(current_)].size() == 1)
+      pieces_[static_cast<size_t>(current_)].reserve(piece_end - i);
   }
   return true;
 }

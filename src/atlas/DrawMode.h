@@ -17,11 +17,18 @@ class File;
 class TiXmlElement;
 class TiXmlNode;
 
+// 16 bytes: a drawing from a file or a far jump holds many thousands of these.
 struct StrokePoint {
-  double r = 0, g = 0, b = 0, a = 1;  // 0 to 1
-  float x = 0, y = 0;                 // slice coordinates
-  float size = 3;                     // line width in pixels of the piece this point starts
+  Rgba color = {0, 0, 0, 255};  // bytes; R(), G(), B(), A() give them as 0 to 1
+  float x = 0, y = 0;           // slice coordinates
+  float size = 3;               // line width in pixels of the piece this point starts
+
+  double R() const { return color[0] / 255.0; }
+  double G() const { return color[1] / 255.0; }
+  double B() const { return color[2] / 255.0; }
+  double A() const { return color[3] / 255.0; }
 };
+static_assert(sizeof(StrokePoint) == 16, "a stroke point is kept small");
 
 // Eight upper-case hexadecimal digits, R, G, B, A.
 std::string ColorToHex(const Rgba& color);

@@ -16,7 +16,7 @@ void DrawStrokes(const DrawMode& mode, bool cursor, const Point2f& pointer, cons
   for (const DrawMode::Piece& piece : mode.Pieces()) {
     if (piece.empty()) continue;
     glLineWidth(piece.front().size);
-    glColor4d(piece.front().r, piece.front().g, piece.front().b, piece.front().a);
+    glColor4d(piece.front().R(), piece.front().G(), piece.front().B(), piece.front().A());
     glBegin(GL_LINE_STRIP);
     for (const StrokePoint& p : piece) glVertex2f(p.x, p.y);
     glEnd();

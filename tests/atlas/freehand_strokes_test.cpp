@@ -83,6 +83,24 @@ void ReadBytes(BodyArea& area, const std::string& bytes) {
   area.ReadDrawFile(file);
 }
 
+// The XML text of a saved draw file, its time of creation blanked.
+std::string SavedDrawText(BodyArea& area, const std::string& path) {
+  if (!area.SaveDrawFile(path)) return "not saved";
+  const std::string bytes = ReadAll(path);
+  if (bytes.size() < 4) return "too short";
+  int32_t length = 0;
+  std::memcpy(&length, bytes.data(), 4);
+  std::vector<char> text(static_cast<size_t>(length) + 64);
+  uLongf produced = text.size();
+  if (uncompress(reinterpret_cast<Bytef*>(text.data()), &produced,
+                 reinterpret_cast<const Bytef*>(bytes.data() + 4), bytes.size() - 4) != Z_OK)
+    return "not inflated";
+  std::string xml(text.data(), static_cast<size_t>(length));
+  const size_t created = xml.find("Created=\"") + 9;
+  xml.erase(created, xml.find('"', created) - created);
+  return xml;
+}
+
 }  // namespace
 
 TEST(FreehandStrokes, AJumpIsFilledWithPointsAboutThreeUnitsApartEndingOnTheNewPointOnce) {
@@ -102,7 +120,7 @@ TEST(FreehandStrokes, AJumpIsFilledWithPointsAboutThreeUnitsApartEndingOnTheNewP
   near.AddPoint(0, 0);
   near.AddPoint(8, 0);  // n = 2 is not above 2
   ASSERT_EQ(Positions(near)[0].size(), 2u);
-  EXPECT_EQ(near.Pieces()[0][1].a, 1.0);
+  EXPECT_EQ(near.Pieces()[0][1].A(), 1.0);
 }
 
 TEST(FreehandStrokes, ErasingSplitsAtAnInnerPointAndDropsShortPieces) {
@@ -157,8 +175,8 @@ TEST(FreehandStrokes, XmlPointFormsAndColours) {
     const StrokePoint& p = mode.Pieces()[0][0];
     EXPECT_EQ(p.x, 200.0f);
     EXPECT_EQ(p.y, 75.0f);
-    EXPECT_EQ(p.g, 1.0);
-    EXPECT_EQ(p.a, 1.0);
+    EXPECT_EQ(p.G(), 1.0);
+    EXPECT_EQ(p.A(), 1.0);
     EXPECT_EQ(mode.Color, (Rgba{0, 255, 0, 255}));
     EXPECT_EQ(CurrentSettings()->DrawModeLineWidth, 5.0f);
   }
@@ -218,6 +236,94 @@ TEST(FreehandStrokes, DrawFileHeaderHoldsTheTextLengthAndTheStreamTheTextWithIts
   EXPECT_NEAR(loaded.Strokes(50).Pieces()[0][0].y, 40.0f,
               300 * 0.5e-5);  // five decimals of 40 / 300
   EXPECT_TRUE(loaded.Strokes(8).Pieces().empty());
+}
+
+// Every point's colour, from the pointer, the XML form and the legacy binary form (fractions,
+// values out of range), and the points filled across jumps are saved exactly as this text, which
+// is what the program wrote when each point held its colour as four doubles.
+TEST(FreehandStrokes, SavedTextOfColouredStrokesWithJumps) {
+  Settings settings;
+  TempFolder folder;
+  StrokeArea area(3);
+  struct BinaryPoint {
+    double rgba[4];
+    float x, y;
+  };
+  const BinaryPoint binary[] = {{{0.5, 0.25, 1.5, 0.3}, 10, 10},
+                                {{-0.2, 0.999, 0.0039, 1}, 22, 10},  // a jump of 12
+                                {{0, 0, 0, 0}, -1, -1},
+                                {{0.2, 0.4, 0.6, 0.8}, 40, 40}};
+  std::string bytes;
+  const int32_t slice = 1, count = 4;
+  Append(bytes, &slice, 4);
+  Append(bytes, &count, 4);
+  for (const BinaryPoint& p : binary) {
+    Append(bytes, p.rgba, sizeof p.rgba);
+    Append(bytes, &p.x, 4);
+    Append(bytes, &p.y, 4);
+  }
+  ReadBytes(area, bytes);
+  ReadBytes(area,
+            "<Slices><Slice SliceNumber=\"3\"><Objects Count=\"1\"><Piece Count=\"2\">"
+            "<Point Location=\"0.1\\0.1\" Color=\"7F80FF00\" PointSize=\"2\"/>"
+            "<Point Location=\"0.1\\0.15\" Color=\"01FE10AA\" PointSize=\"4.5\"/>"
+            "</Piece></Objects></Slice></Slices>");
+  DrawMode& two = area.Strokes(2);
+  two.Color = {255, 0, 0, 255};
+  two.AddPoint(100, 150);
+  two.Color = {12, 200, 7, 40};
+  two.AddPoint(109, 150);  // a jump of 9
+  two.NewPiece();
+  two.Color = {0, 0, 0, 0};
+  CurrentSettings()->DrawModeLineWidth = 1.5f;
+  two.AddPoint(0, 0);
+  two.AddPoint(0, 3);
+
+  const std::string expected =
+      R"(<?xml version="1.0" ?><Slices Created="">)"
+      R"(<Slice SliceNumber="1"><Objects Count="2">)"
+      R"(<Piece Count="4">)"
+      R"(<Point Index="0" Location="0.02500\0.03333" Color="7F3FFFFF" PointSize="3.00000" />)"
+      R"(<Point Index="1" Location="0.03500\0.03333" Color="00FE00FF" PointSize="3.00000" />)"
+      R"(<Point Index="2" Location="0.04500\0.03333" Color="00FE00FF" PointSize="3.00000" />)"
+      R"(<Point Index="3" Location="0.05500\0.03333" Color="00FE00FF" PointSize="3.00000" /></Piece>)"
+      R"(<Piece Count="1">)"
+      R"(<Point Index="0" Location="0.10000\0.13333" Color="336699FF" PointSize="3.00000" /></Piece></Objects></Slice>)"
+      R"(<Slice SliceNumber="2"><Objects Count="2">)"
+      R"(<Piece Count="3">)"
+      R"(<Point Index="0" Location="0.25000\0.50000" Color="FF0000FF" PointSize="4.50000" />)"
+      R"(<Point Index="1" Location="0.26125\0.50000" Color="0CC807FF" PointSize="4.50000" />)"
+      R"(<Point Index="2" Location="0.27250\0.50000" Color="0CC807FF" PointSize="4.50000" /></Piece>)"
+      R"(<Piece Count="2">)"
+      R"(<Point Index="0" Location="0.00000\0.00000" Color="000000FF" PointSize="1.50000" />)"
+      R"(<Point Index="1" Location="0.00000\0.01000" Color="000000FF" PointSize="1.50000" /></Piece></Objects></Slice>)"
+      R"(<Slice SliceNumber="3"><Objects Count="2">)"
+      R"(<Piece Count="5">)"
+      R"(<Point Index="0" Location="0.10000\0.10000" Color="7F80FFFF" PointSize="2.00000" />)"
+      R"(<Point Index="1" Location="0.10000\0.11250" Color="01FE10FF" PointSize="4.50000" />)"
+      R"(<Point Index="2" Location="0.10000\0.12500" Color="01FE10FF" PointSize="4.50000" />)"
+      R"(<Point Index="3" Location="0.10000\0.13750" Color="01FE10FF" PointSize="4.50000" />)"
+      R"(<Point Index="4" Location="0.10000\0.15000" Color="01FE10FF" PointSize="4.50000" /></Piece>)"
+      R"(<Piece Count="0" /></Objects></Slice></Slices>)";
+  EXPECT_EQ(SavedDrawText(area, folder.Path() + "/strokes.draw"), expected);
+
+  // Every colour byte a point can be given is saved as that byte.
+  DrawMode each;
+  for (int32_t c = 0; c < 256; ++c) {
+    each.Color = {static_cast<uint8_t>(c), static_cast<uint8_t>(255 - c),
+                  static_cast<uint8_t>(c * 7), 0};
+    each.AddPoint(static_cast<float>(c) / 4, 0);  // no jumps
+  }
+  TiXmlElement parent("Slice");
+  each.SaveXml(parent, 400, 300);
+  int32_t c = 0;
+  for (const TiXmlElement* point =
+           parent.FirstChildElement("Objects")->FirstChildElement("Piece")->FirstChildElement();
+       point != nullptr; point = point->NextSiblingElement(), ++c)
+    EXPECT_EQ(point->Attribute("Color"),
+              ColorToHex({static_cast<uint8_t>(c), static_cast<uint8_t>(255 - c),
+                          static_cast<uint8_t>(c * 7), 255}));
+  EXPECT_EQ(c, 256);
 }
 
 TEST(FreehandStrokes, SlicesTheFileDoesNotNameKeepTheirStrokes) {
@@ -316,7 +422,7 @@ TEST(FreehandStrokes, ResetDrawingAndColour) {
   for (int32_t s = 1; s <= 4; ++s) area.Strokes(s).AddPoint(1, 1);
   area.SetDrawColor({1, 2, 3, 4});
   EXPECT_EQ(area.Strokes(2).Color, (Rgba{1, 2, 3, 4}));
-  EXPECT_EQ(area.Strokes(2).Pieces()[0][0].r, 0.0);  // points already drawn keep theirs
+  EXPECT_EQ(area.Strokes(2).Pieces()[0][0].R(), 0.0);  // points already drawn keep theirs
   area.ResetDrawing(false);
   for (int32_t s = 1; s <= 4; ++s) EXPECT_TRUE(area.Strokes(s).Pieces().empty());
 }
