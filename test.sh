@@ -48,6 +48,9 @@ scripts/setup.sh
 end_stage
 
 start_stage build
+# Ninja starts a program's own files while the libraries it links are still being built (make
+# waits for each library whole), which keeps every processor busy; a tree made with make keeps it.
+export CMAKE_GENERATOR="${CMAKE_GENERATOR:-Ninja}"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DVEXA_SANITIZE=ON -DVEXA_BENCH=OFF >/dev/null
 cmake --build "$build" -j "$jobs"
 end_stage

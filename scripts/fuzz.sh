@@ -14,6 +14,7 @@ seconds=${1:-300}
 shift || true
 
 build=build-fuzz
+export CMAKE_GENERATOR="${CMAKE_GENERATOR:-Ninja}"  # as test.sh: a new tree is built with Ninja
 # Light optimisation and line tables only, the usual settings for fuzzing: the tree takes a fifth
 # less processor time to build than with -O2 -g, and the sanitizers' reports still name file and line.
 flags="-O1 -gline-tables-only -DNDEBUG"
