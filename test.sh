@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer, and runs
-# every test: headless ones one process per suite, GL ones one process per program, each program
-# under an Xvfb server of its own, then a short run of every fuzz target.
+# Installs what is missing, builds the program with AddressSanitizer and UndefinedBehaviorSanitizer
+# (the tests' own code with AddressSanitizer) and runs every test, one process per suite, each GL
+# suite under an Xvfb server of its own, then a short run of every fuzz target.
 #   ./test.sh          the whole run
 #   ./test.sh tsan     also the lock, log and thread tests under ThreadSanitizer
 # VEXA_JOBS limits the parallel build and test jobs (default: every processor).
