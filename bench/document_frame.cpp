@@ -1,14 +1,15 @@
 // Time of one frame of the program's window at 1280 x 1024 with software OpenGL (Mesa's llvmpipe;
-// run under scripts/with-xvfb.sh, as scripts/bench.sh does), against the 16 ms budget of a frame. Frames drawn as the main loop draws them (RenderFrame: update pass, render pass, swap),
-// finished with glFinish so that each iteration pays for its own drawing:
+// run under scripts/with-xvfb.sh, as scripts/bench.sh does), against the 16 ms budget of a frame.
+// Frames drawn as the main loop draws them (RenderFrame: update pass, render pass, swap), finished
+// with glFinish so that each iteration pays for its own drawing:
 //   EmptyFrame      the anchor: every form hidden (what any frame costs at this size)
 //   AgreementFrame  the start-up frame: the agreement form with its text over the black window
 //   AllFormsFrame   every form this part of the program makes shown at once: progress, colour,
 //                   message box, window size, agreement, and after Accept the case forms
 //   BusyScreenFrame one step of the busy screen (its own frame and swap)
 // The all-forms frame's real time, what a user waits for, is checked against the 16 ms budget at
-// the end of the run, as the other frame benchmarks check theirs; the whole process's processor
-// time (llvmpipe draws on worker threads) is printed beside it, and the other frames beside it.
+// the end of the run, as the other frame benchmarks check theirs, with the whole process's
+// processor time beside it (llvmpipe draws on worker threads); the other frames are printed.
 #include <benchmark/benchmark.h>
 #include <GL/glew.h>
 
