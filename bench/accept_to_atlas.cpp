@@ -22,7 +22,7 @@
 #include "ProgramWindow.h"
 #include "RatioReporter.h"
 #include "atlas/BodyArea.h"
-#include "atlasviews/DataDazo.h"
+#include "atlasviews/Scene.h"
 #include "atlasgen/AtlasWriter.h"
 #include "core/AesCipher.h"
 #include "core/DataKeys.h"
@@ -168,7 +168,7 @@ void AcceptToAtlasFrame(benchmark::State& state) {
     RenderFrame();
     glFinish();
   }
-  const DataDazo* dazo = TheDataDazo();
+  const Scene* dazo = TheDataDazo();
   if (dazo == nullptr || dazo->CurrentBodyArea() == nullptr ||
       dazo->CurrentBodyArea()->SliceRecords.empty())
     state.SkipWithError("body area 5 did not open");

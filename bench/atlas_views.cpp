@@ -34,7 +34,7 @@
 #include "atlas/BezierObject.h"
 #include "atlas/BodyArea.h"
 #include "atlas/ComplexObject.h"
-#include "atlasviews/DataDazo.h"
+#include "atlasviews/Scene.h"
 #include "atlasviews/KeyControlViews.h"
 #include "atlasviews/KeyForm.h"
 #include "atlas/ObjectStateRegistry.h"
@@ -59,8 +59,8 @@ constexpr int kHeight = 1024;
 
 // The window, the generated area with its saved scene, the scan and the models uploaded; null
 // without a display.
-DataDazo* Scene() {
-  static DataDazo* const scene = []() -> DataDazo* {
+Scene* SharedScene() {
+  static Scene* const scene = []() -> Scene* {
     const std::filesystem::path base =
         std::filesystem::temp_directory_path() / ("vexa-bench-views-" + std::to_string(std::random_device()()));
     std::filesystem::create_directories(base);
@@ -73,7 +73,7 @@ DataDazo* Scene() {
     InstallVolumeGraphics(&TheGLVolumeGraphics());
     TheShaderList() = std::make_shared<ShaderManager>();
     if (!TheShaderList()->LoadProgramDefinitions() || !ShaderManager::CompileAll(TheShaderList())) return nullptr;
-    auto* dazo = new DataDazo;  // lives until the process ends, as in the program
+    auto* dazo = new Scene;  // lives until the process ends, as in the program
     TheDataDazo() = dazo;
     dazo->LoadBodyArea(5);
     if (!dazo->LoadSceneFile(base.string() + "/Viewer/Zodu/Dazo5.xml")) return nullptr;
@@ -87,7 +87,7 @@ DataDazo* Scene() {
     auto set = VolumeTexture::Create();
     set->AddVolume(volume);
     dazo->SetPendingVolume(set);
-    CurrentDrawSettings& settings = *dazo->DrawSettings();
+    CurrentDrawSettings& settings = *dazo->Settings();
     settings.Zoom2D = 2.5f;
     settings.TranslateZ3D = static_cast<float>(dazo->CurrentBodyArea()->ExtentLength());
     dazo->OnUpdate();
@@ -103,7 +103,7 @@ void BeginFrame() {
 }
 
 void EmptyFrame(benchmark::State& state) {
-  if (Scene() == nullptr) return state.SkipWithError("no display: run under scripts/with-xvfb.sh");
+  if (SharedScene() == nullptr) return state.SkipWithError("no display: run under scripts/with-xvfb.sh");
   for (auto _ : state) {
     BeginFrame();
     glFinish();
@@ -118,7 +118,7 @@ BENCHMARK(EmptyFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->U
 enum class FrameChange { kNone, kHover, kSlice };
 
 // A shown structure with models that the current slice cuts: the one a hover would light.
-ObjectState* HoverTarget(DataDazo& dazo) {
+ObjectState* HoverTarget(Scene& dazo) {
   BodyArea& area = *dazo.CurrentBodyArea();
   for (const BezierObject* outline : area.CurrentSliceRecord()->Outlines)
     for (ObjectState* object : ObjectStateRegistry::ModelStates())
@@ -126,7 +126,7 @@ ObjectState* HoverTarget(DataDazo& dazo) {
   return nullptr;
 }
 
-void Change(DataDazo& dazo, FrameChange change, bool odd) {
+void Change(Scene& dazo, FrameChange change, bool odd) {
   if (change == FrameChange::kHover) {
     if (ObjectState* target = HoverTarget(dazo)) target->Highlighted = odd;
   } else if (change == FrameChange::kSlice) {
@@ -141,7 +141,7 @@ void Change(DataDazo& dazo, FrameChange change, bool odd) {
 // docked form shows them (drawn without the form: a docked form left idle slides away, and its
 // buttons cost nothing worth timing); none for the axial view alone.
 void SceneFrames(benchmark::State& state, bool all_views, FrameChange change) {
-  DataDazo* dazo = Scene();
+  Scene* dazo = SharedScene();
   if (dazo == nullptr) return state.SkipWithError("no display: run under scripts/with-xvfb.sh");
   std::vector<std::unique_ptr<KeyControlBase>> key_views;
   if (all_views) {
@@ -149,7 +149,7 @@ void SceneFrames(benchmark::State& state, bool all_views, FrameChange change) {
     key_views.push_back(std::make_unique<KeyControlSagittal>(nullptr, "KeySagittal", top, 50, side, side));
     key_views.push_back(std::make_unique<KeyControlCoronal>(nullptr, "KeyCoronal", top, 50 + side, side, side));
   }
-  dazo->DrawSettings()->Enabled3D = all_views;
+  dazo->Settings()->Enabled3D = all_views;
   const auto frame = [&] {
     BeginFrame();
     dazo->OnUpdate();
@@ -170,7 +170,7 @@ void SceneFrames(benchmark::State& state, bool all_views, FrameChange change) {
     frame();
   }
   if (odd) Change(*dazo, change, false);
-  dazo->DrawSettings()->Enabled3D = false;
+  dazo->Settings()->Enabled3D = false;
   state.counters["budget_ms"] = 16;
 }
 void AxialViewFrame(benchmark::State& state) { SceneFrames(state, false, FrameChange::kNone); }
@@ -188,7 +188,7 @@ BENCHMARK(ViewsFrameSliceMove)->Unit(benchmark::kMillisecond)->MeasureProcessCPU
 
 // Mouse moves over a grid of window points, each a whole axial hover.
 void AxialHover(benchmark::State& state) {
-  DataDazo* dazo = Scene();
+  Scene* dazo = SharedScene();
   if (dazo == nullptr) return state.SkipWithError("no display: run under scripts/with-xvfb.sh");
   int step = 0;
   for (auto _ : state) {
@@ -203,11 +203,11 @@ void AxialHover(benchmark::State& state) {
 BENCHMARK(AxialHover)->Unit(benchmark::kMicrosecond);
 
 // The ray of the 3D view's centre pixel in slice coordinates (the view is drawn once first).
-std::pair<glm::dvec3, glm::dvec3> CentreRay(DataDazo& dazo) {
-  dazo.DrawSettings()->Enabled3D = true;
+std::pair<glm::dvec3, glm::dvec3> CentreRay(Scene& dazo) {
+  dazo.Settings()->Enabled3D = true;
   BeginFrame();
   dazo.OnDraw();
-  dazo.DrawSettings()->Enabled3D = false;
+  dazo.Settings()->Enabled3D = false;
   const std::shared_ptr<Camera> camera = CurrentCamera();
   const glm::dvec4 viewport(camera->viewport[0], camera->viewport[1], camera->viewport[2], camera->viewport[3]);
   const glm::dvec2 centre(viewport.x + viewport.z / 2, viewport.y + viewport.w / 2);
@@ -220,7 +220,7 @@ std::pair<glm::dvec3, glm::dvec3> CentreRay(DataDazo& dazo) {
 }
 
 void ModelPick(benchmark::State& state) {
-  DataDazo* dazo = Scene();
+  Scene* dazo = SharedScene();
   if (dazo == nullptr) return state.SkipWithError("no display: run under scripts/with-xvfb.sh");
   const auto [near_point, far_point] = CentreRay(*dazo);
   for (auto _ : state) {
@@ -233,7 +233,7 @@ BENCHMARK(ModelPick)->Unit(benchmark::kMicrosecond);
 // The anchor: VTK alone, one BSP tree per shown model (built once, as the models keep theirs),
 // asked for the same ray; the nearest hit kept.
 void VtkModelPick(benchmark::State& state) {
-  DataDazo* dazo = Scene();
+  Scene* dazo = SharedScene();
   if (dazo == nullptr) return state.SkipWithError("no display: run under scripts/with-xvfb.sh");
   const auto [near_point, far_point] = CentreRay(*dazo);
   std::vector<vtkSmartPointer<vtkModifiedBSPTree>> trees;

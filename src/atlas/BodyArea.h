@@ -191,7 +191,7 @@ class BodyArea {
   CrossSectionCut SagittalCut, CoronalCut;
 
   // ---- Picking (BodyAreaPicking.cpp) ------------------------------------------------------------
-  // The axial view's handlers; the event's x and y are in the scene (DataDazo::ToScene).
+  // The axial view's handlers; the event's x and y are in the scene (Scene::ToScene).
   void OnAxialMouseMove(MouseEventArgs& event);
   void OnAxialLeftClick(MouseEventArgs& event);
   void OnAxialRightClick(MouseEventArgs& event);

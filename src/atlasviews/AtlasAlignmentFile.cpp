@@ -6,7 +6,7 @@
 
 #include "atlas/BezierObject.h"
 #include "atlas/BodyArea.h"
-#include "atlasviews/DataDazo.h"
+#include "atlasviews/Scene.h"
 #include "atlas/MatrixText.h"
 #include "atlas/ObjectStateRegistry.h"
 #include "core/FileHelpers.h"

@@ -12,7 +12,7 @@
 #include "atlasviews/Camera.h"
 #include "atlasviews/ClipPlaneCaps.h"
 #include "atlas/ComplexObject.h"
-#include "atlasviews/DataDazo.h"
+#include "atlasviews/Scene.h"
 #include "atlasviews/ElementDrawing.h"
 #include "atlasviews/ModelPassKey.h"
 #include "atlas/ObjectStateRegistry.h"
@@ -98,7 +98,7 @@ void SetWriteScaledDepth(bool on) {
 
 // The scene's volume set, when it has a ray caster and "FBO_3D" can be had at the window's size.
 std::shared_ptr<VolumeTexture> RayCastVolumeSet(std::shared_ptr<FrameBufferObject>& fbo) {
-  DataDazo* scene = TheDataDazo();
+  Scene* scene = TheDataDazo();
   if (!VolumeRenderingEnabled() || !ShadersEnabled() || scene == nullptr) return nullptr;
   std::shared_ptr<VolumeTexture> set = scene->GetVolumeTexture();
   if (!set || !set->Renderer()) return nullptr;

@@ -4,7 +4,7 @@
 #include <glm/matrix.hpp>
 
 #include "atlas/BodyArea.h"
-#include "atlasviews/DataDazo.h"
+#include "atlasviews/Scene.h"
 #include "atlas/ObjectStateRegistry.h"
 #include "atlasviews/SegmentManager.h"
 #include "gui/CursorShape.h"
@@ -51,7 +51,7 @@ void BodyArea::OnAxialLeftClick(MouseEventArgs& event) {
   Cursor[0] = event.x;
   Cursor[1] = event.y;
   // The keys that step slices and move the cursor go to the scene after a click on its view.
-  if (DataDazo* scene = TheDataDazo()) SetKeyboardFocus(scene);
+  if (Scene* scene = TheDataDazo()) SetKeyboardFocus(scene);
   ToSliceBottom(event);
   if (SliceRecord* record = CurrentSliceRecord()) record->OnLeftClick(event);
   // A tool waiting for a point (the displacement's centre) hears of the click after the structure
@@ -87,7 +87,7 @@ void BodyArea::OnAxialLeftDrag(MouseEventArgs& event) {
 
 void BodyArea::OnAxialRightDrag(MouseEventArgs& event) {
   event.z = Cursor[2];
-  if (DataDazo* scene = TheDataDazo()) scene->GetSegmentManager()->OnMouse(event);
+  if (Scene* scene = TheDataDazo()) scene->GetSegmentManager()->OnMouse(event);
 }
 
 void BodyArea::OnAxialMouseWheel(MouseEventArgs& event) {

@@ -10,7 +10,7 @@
 
 #include "atlas/BodyArea.h"
 #include "atlas/ComplexObject.h"
-#include "atlasviews/DataDazo.h"
+#include "atlasviews/Scene.h"
 #include "atlasviews/ElementDrawing.h"
 #include "atlasviews/ModelPassKey.h"
 #include "atlasviews/PassLayer.h"

@@ -27,7 +27,7 @@ class ClipPlaneForm : public Form {
   //   <ClipPlaneForm><ClipPlaneFormBase .../><Setting Index="0">...</Setting>...</ClipPlaneForm>
   // Loading a state whose plane is on cuts the scene with it at once.
   [[nodiscard]] bool SaveOrLoadState(bool save, int32_t unused, TiXmlNode* parent) override;
-  // Loads the form's element from the root of a saved scene file (atlasviews/DataDazo.h), which may
+  // Loads the form's element from the root of a saved scene file (atlasviews/Scene.h), which may
   // hold one beside its "Dazo" element; false, with nothing changed, when it holds none or does
   // not read.
   bool LoadFromSceneFile(const std::string& path);

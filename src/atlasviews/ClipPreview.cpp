@@ -3,7 +3,7 @@
 #include <GL/glew.h>
 
 #include "atlasviews/ClipPlaneCaps.h"
-#include "atlasviews/DataDazo.h"
+#include "atlasviews/Scene.h"
 #include "gui/GLNesting.h"
 #include "gui/Projection.h"
 #include "gui/WindowState.h"
@@ -30,9 +30,9 @@ ClipPreview::ClipPreview(Control* parent, int32_t side)
 }
 
 void ClipPreview::OnUpdate() {
-  DataDazo* scene = TheDataDazo();
-  if (scene == nullptr || !scene->DrawSettings()) return;
-  const CurrentDrawSettings& sceneSettings = *scene->DrawSettings();
+  Scene* scene = TheDataDazo();
+  if (scene == nullptr || !scene->Settings()) return;
+  const CurrentDrawSettings& sceneSettings = *scene->Settings();
   settings_->Enabled2D = sceneSettings.Enabled2D;
   settings_->Enabled3D = sceneSettings.Enabled3D;
   settings_->Rotate3DHorizontalDegrees = sceneSettings.Rotate3DHorizontalDegrees;
@@ -97,7 +97,7 @@ void ClipPreview::OnDraw() {
 
 void ClipPreview::OnLeftClick(MouseEventArgs& event) {
   if (event.handled) return;
-  if (DataDazo* scene = TheDataDazo()) scene->OnRightDrag(event);
+  if (Scene* scene = TheDataDazo()) scene->OnRightDrag(event);
   event.handled = true;
 }
 

@@ -1,6 +1,6 @@
 #include "atlasviews/DisplacementForm.h"
 
-#include "atlasviews/DataDazo.h"
+#include "atlasviews/Scene.h"
 #include "core/Log.h"
 #include "core/StringHelpers.h"
 #include "gui/HorizontalLayout.h"
@@ -83,7 +83,7 @@ bool DisplacementForm::IsOn() const { return enableButton_->IsChecked(); }
 bool DisplacementForm::IsPicking() const { return selectButton_->IsChecked(); }
 
 BodyArea* DisplacementForm::SceneBodyArea() {
-  DataDazo* scene = TheDataDazo();
+  Scene* scene = TheDataDazo();
   return scene ? scene->CurrentBodyArea() : nullptr;
 }
 

@@ -3,7 +3,7 @@
 #include <glm/mat4x4.hpp>
 
 #include "atlas/BodyArea.h"
-#include "atlasviews/DataDazo.h"
+#include "atlasviews/Scene.h"
 #include "atlasviews/KeyControl3D.h"
 #include "atlasviews/KeyControlViews.h"
 #include "core/BackgroundWork.h"
@@ -32,13 +32,13 @@ constexpr int kRecenterPicture = 164;
 constexpr int kResetPicture = 170;
 
 BodyArea* SceneBodyArea() {
-  DataDazo* dazo = TheDataDazo();
+  Scene* dazo = TheDataDazo();
   return dazo != nullptr ? dazo->CurrentBodyArea() : nullptr;
 }
 
 std::shared_ptr<CurrentDrawSettings> SceneSettings() {
-  DataDazo* dazo = TheDataDazo();
-  return dazo != nullptr ? dazo->DrawSettings() : nullptr;
+  Scene* dazo = TheDataDazo();
+  return dazo != nullptr ? dazo->Settings() : nullptr;
 }
 
 template <typename Button>
@@ -133,7 +133,7 @@ void KeyAlignForm::OnChildActivated(Control* child) {
 }
 
 void KeyAlignForm::ResetAlignment() {
-  DataDazo* dazo = TheDataDazo();
+  Scene* dazo = TheDataDazo();
   if (dazo == nullptr) return;
   if (const std::shared_ptr<VolumeTexture> set = dazo->GetVolumeTexture())
     set->SetTransform(glm::dmat4(1.0));
@@ -146,7 +146,7 @@ void KeyAlignForm::ResetAlignment() {
 
 void KeyAlignForm::StartRegistration() {
   if (running_->load()) return;
-  DataDazo* dazo = TheDataDazo();
+  Scene* dazo = TheDataDazo();
   std::shared_ptr<VolumeTexture> set = dazo != nullptr ? dazo->GetVolumeTexture() : nullptr;
   auto_->Disable();
   running_->store(true);

@@ -3,7 +3,7 @@
 #include <GL/glew.h>
 
 #include "atlas/BodyArea.h"
-#include "atlasviews/DataDazo.h"
+#include "atlasviews/Scene.h"
 #include "atlasviews/SceneRayCastView.h"
 #include "atlas/ViewDistanceWheel.h"
 #include "core/BackgroundColor.h"
@@ -29,7 +29,7 @@ void KeyControl3D::OnDraw() {
 }
 
 void KeyControl3D::UpdateInteractionLevel() const {
-  const DataDazo* dazo = TheDataDazo();
+  const Scene* dazo = TheDataDazo();
   if (dazo == nullptr || dazo->CurrentBodyArea() == nullptr) return;
   const WindowState& window = TheWindowState();
   const bool held = window.IsKeyDown(platform::vk::kLButton) || window.IsKeyDown(platform::vk::kRButton);
@@ -43,7 +43,7 @@ void KeyControl3D::OnLeftDrag(MouseEventArgs& event) { event.handled = true; }
 
 void KeyControl3D::OnRightDrag(MouseEventArgs& event) {
   if (!event.handled)
-    if (DataDazo* dazo = TheDataDazo()) dazo->OnRightDrag(event);
+    if (Scene* dazo = TheDataDazo()) dazo->OnRightDrag(event);
   event.handled = true;
 }
 

@@ -9,7 +9,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "atlas/BodyArea.h"
-#include "atlasviews/DataDazo.h"
+#include "atlasviews/Scene.h"
 #include "atlasviews/KeyViewDrawing.h"
 #include "atlas/ObjectStateRegistry.h"
 #include "gui/DragButton.h"
@@ -25,12 +25,12 @@ constexpr int kResizeAcrossPicture = 151;
 constexpr int kResizeUpPicture = 152;
 
 BodyArea* SceneBodyArea() {
-  DataDazo* dazo = TheDataDazo();
+  Scene* dazo = TheDataDazo();
   return dazo != nullptr ? dazo->CurrentBodyArea() : nullptr;
 }
 
 std::shared_ptr<VolumeTexture> SceneVolumeSet() {
-  DataDazo* dazo = TheDataDazo();
+  Scene* dazo = TheDataDazo();
   return dazo != nullptr ? dazo->GetVolumeTexture() : nullptr;
 }
 

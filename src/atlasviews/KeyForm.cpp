@@ -1,7 +1,7 @@
 #include "atlasviews/KeyForm.h"
 
 #include "atlas/BodyArea.h"
-#include "atlasviews/DataDazo.h"
+#include "atlasviews/Scene.h"
 #include "atlasviews/KeyAlignForm.h"
 #include "atlasviews/KeyControlViews.h"
 #include "core/StringHelpers.h"
@@ -21,7 +21,7 @@ constexpr int kAlignToolPicture = 162;
 constexpr int kRecenterPicture = 164;
 
 BodyArea* SceneBodyArea() {
-  DataDazo* dazo = TheDataDazo();
+  Scene* dazo = TheDataDazo();
   return dazo != nullptr ? dazo->CurrentBodyArea() : nullptr;
 }
 }  // namespace

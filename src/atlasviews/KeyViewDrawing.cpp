@@ -8,7 +8,7 @@
 
 #include "atlas/BezierObject.h"
 #include "atlas/BodyArea.h"
-#include "atlasviews/DataDazo.h"
+#include "atlasviews/Scene.h"
 #include "atlas/KeyViewCut.h"
 #include "atlas/ObjectState.h"
 #include "atlas/SliceDrawing.h"

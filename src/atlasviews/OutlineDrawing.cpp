@@ -3,7 +3,7 @@
 
 #include "atlas/BezierObject.h"
 #include "atlas/BodyArea.h"
-#include "atlasviews/DataDazo.h"
+#include "atlasviews/Scene.h"
 #include "atlasviews/ElementDrawing.h"
 #include "atlas/ObjectState.h"
 #include "atlas/SliceDrawing.h"

@@ -1,6 +1,6 @@
 #include "atlasviews/SegmentForm.h"
 
-#include "atlasviews/DataDazo.h"
+#include "atlasviews/Scene.h"
 #include "atlas/Segment.h"
 #include "atlasviews/SegmentInfo.h"
 #include "atlasviews/SegmentManager.h"

@@ -9,7 +9,7 @@
 //     MoveDown(A), MoveUp(C)              unchanged   fires
 //     any move in a list of 0 or 1        unchanged   none
 //
-// Held by the scene owner through a shared pointer (DataDazo::GetSegmentManager); the form and
+// Held by the scene owner through a shared pointer (Scene::GetSegmentManager); the form and
 // its rows hold it too. Any thread; the list and the selection are guarded by the manager's lock.
 #pragma once
 

@@ -7,7 +7,7 @@
 #include "atlas/BezierObject.h"
 #include "atlas/BodyArea.h"
 #include "atlas/ComplexObject.h"
-#include "atlasviews/DataDazo.h"
+#include "atlasviews/Scene.h"
 #include "atlasviews/Displacement.h"
 #include "atlasviews/DisplacementForm.h"
 #include "atlasviews/SegmentManager.h"
@@ -71,7 +71,7 @@ void SetSliceUniforms(float opacity, float left_opacity, float right_opacity, bo
   SetFloat(program, "DepthScale", VolumeRenderer::kDepthScale);
   SetFloat(program, "Midline", Midline());
   const SliceExtent& extent = CurrentSliceExtent();
-  const DataDazo* scene = TheDataDazo();
+  const Scene* scene = TheDataDazo();
   const BodyArea* area = scene != nullptr ? scene->CurrentBodyArea() : nullptr;
   const DisplacementUniforms moved =
       DisplacementUniformsFor(area != nullptr ? TheDisplacementTool() : nullptr,
@@ -100,7 +100,7 @@ void SetSliceLight() {
 }
 
 void DrawSceneSegments() {
-  DataDazo* scene = TheDataDazo();
+  Scene* scene = TheDataDazo();
   const std::shared_ptr<SegmentManager> segments =
       scene != nullptr ? scene->GetSegmentManager() : nullptr;
   if (!segments) return;

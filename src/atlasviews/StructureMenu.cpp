@@ -1,7 +1,7 @@
 #include "atlasviews/StructureMenu.h"
 
 #include "atlas/BezierObject.h"
-#include "atlasviews/DataDazo.h"
+#include "atlasviews/Scene.h"
 #include "atlas/ObjectStateRegistry.h"
 #include "atlasviews/StructureClick.h"
 #include "atlas/StructureNames.h"
@@ -55,7 +55,7 @@ void OpenStructureColorPicker(ObjectState& state) {
 }
 
 void StructureMenuAction(const std::string& item, ObjectState& state) {
-  DataDazo* dazo = TheDataDazo();
+  Scene* dazo = TheDataDazo();
   const StructureClickHooks& hooks = TheStructureClickHooks();
   if (item == "Text") {
     if (!hooks.openPage) return;

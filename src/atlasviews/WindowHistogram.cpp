@@ -6,7 +6,7 @@
 #include <chrono>
 #include <cmath>
 
-#include "atlasviews/DataDazo.h"
+#include "atlasviews/Scene.h"
 #include "core/StringHelpers.h"
 #include "gui/ColorForm.h"
 #include "gui/CursorShape.h"
@@ -122,7 +122,7 @@ std::shared_ptr<TransferFunctionPreset> WindowHistogram::FindPresetAt(
 // -----------------------------------------------------------------------------------
 
 std::shared_ptr<BasicVolumeTexture> WindowHistogram::EditedVolume() {
-  DataDazo* scene = TheDataDazo();
+  Scene* scene = TheDataDazo();
   if (scene == nullptr) return nullptr;
   const std::shared_ptr<VolumeTexture> set = scene->GetVolumeTexture();
   return set ? set->GetCurrentVolume() : nullptr;

@@ -1,6 +1,6 @@
 #include "atlasviews/WindowingForm.h"
 
-#include "atlasviews/DataDazo.h"
+#include "atlasviews/Scene.h"
 #include "atlasviews/SceneRayCastView.h"
 #include "atlasviews/WindowHistogram.h"
 #include "core/StringHelpers.h"
@@ -47,7 +47,7 @@ std::unique_ptr<ToggleButton> MakeToggle(WindowingForm* form, const std::string&
 
 // The scene's volume set; none without a scene or a set.
 std::shared_ptr<VolumeTexture> SceneVolumeSet() {
-  DataDazo* scene = TheDataDazo();
+  Scene* scene = TheDataDazo();
   return scene != nullptr ? scene->GetVolumeTexture() : nullptr;
 }
 
@@ -120,7 +120,7 @@ WindowingForm::~WindowingForm() {
 }
 
 void WindowingForm::OnUpdate() {
-  DataDazo* scene = TheDataDazo();
+  Scene* scene = TheDataDazo();
   if (scene == nullptr || scene->CurrentBodyArea() == nullptr || !histogram_) return;
   const std::shared_ptr<VolumeTexture> set = scene->GetVolumeTexture();
   if (!set) return;

@@ -4,7 +4,7 @@
 
 #include "atlas/BodyArea.h"
 #include "atlasviews/Camera.h"
-#include "atlasviews/DataDazo.h"
+#include "atlasviews/Scene.h"
 #include "atlasviews/SceneRayCastView.h"
 #include "atlas/ViewDistanceWheel.h"
 #include "core/BackgroundColor.h"
@@ -17,9 +17,9 @@
 #include "platform/VirtualKeys.h"
 
 void BodyAreaTextureControl::OnUpdate() {
-  DataDazo* scene = TheDataDazo();
+  Scene* scene = TheDataDazo();
   if (scene == nullptr) return;
-  const std::shared_ptr<CurrentDrawSettings> settings = scene->DrawSettings();
+  const std::shared_ptr<CurrentDrawSettings> settings = scene->Settings();
   const std::shared_ptr<Camera> camera = scene->SceneCamera();
   if (!settings || !camera) return;
   settings->TranslateX3D = 0;
@@ -41,7 +41,7 @@ void BodyAreaTextureControl::OnDraw() {
   glViewport(left, bottom, width, height);
   SetViewportPerspective(width, height);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-  DataDazo* scene = TheDataDazo();
+  Scene* scene = TheDataDazo();
   if (BodyArea* area = scene != nullptr ? scene->CurrentBodyArea() : nullptr) {
     const WindowState& window = TheWindowState();
     const bool held =
@@ -56,14 +56,14 @@ void BodyAreaTextureControl::OnDraw() {
 
 void BodyAreaTextureControl::OnRightDrag(MouseEventArgs& event) {
   if (event.handled) return;
-  if (DataDazo* scene = TheDataDazo()) scene->OnRightDrag(event);
+  if (Scene* scene = TheDataDazo()) scene->OnRightDrag(event);
 }
 
 void BodyAreaTextureControl::OnMouseWheel(MouseEventArgs& event) {
   if (event.handled || !Contains(event)) return;
-  DataDazo* scene = TheDataDazo();
+  Scene* scene = TheDataDazo();
   const std::shared_ptr<CurrentDrawSettings> settings =
-      scene != nullptr ? scene->DrawSettings() : nullptr;
+      scene != nullptr ? scene->Settings() : nullptr;
   if (settings && settings->Enabled2D) StepViewDistance(*settings, event.wheel, ShiftHeld());
   event.handled = true;
 }

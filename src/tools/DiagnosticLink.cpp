@@ -2,7 +2,7 @@
 
 #include <GL/gl.h>
 
-#include "atlasviews/DataDazo.h"
+#include "atlasviews/Scene.h"
 #include "atlas/ObjectStateRegistry.h"
 #include "atlasviews/StructureClick.h"
 #include "atlasviews/StructureMenu.h"

@@ -1,7 +1,7 @@
 #include "tools/DrawToolsForm.h"
 
 #include "atlas/BodyArea.h"
-#include "atlasviews/DataDazo.h"
+#include "atlasviews/Scene.h"
 #include "atlas/DrawMode.h"
 #include "core/FileHelpers.h"
 #include "core/Log.h"
@@ -170,7 +170,7 @@ void DrawToolsForm::DispatchMouse(MouseEventArgs& event) {
 }
 
 BodyArea* DrawToolsForm::SceneBodyArea() {
-  DataDazo* scene = TheDataDazo();
+  Scene* scene = TheDataDazo();
   return scene != nullptr ? scene->CurrentBodyArea() : nullptr;
 }
 
@@ -183,7 +183,7 @@ void DrawToolsForm::OnUpdate() {
   }
   currentColor_->SetColor(drawColor_);
   area->SetDrawColor(ToRgba(drawColor_));
-  if (const std::shared_ptr<CurrentDrawSettings> settings = TheDataDazo()->DrawSettings()) {
+  if (const std::shared_ptr<CurrentDrawSettings> settings = TheDataDazo()->Settings()) {
     enable_->Bind(&settings->FreehandMode, false);
     erase_->Bind(&settings->FreehandErase, false);
   }
@@ -197,9 +197,9 @@ void DrawToolsForm::OnChildActivated(Control* child) {
       });
     }
   } else if (child == width_.get()) {
-    DataDazo* scene = TheDataDazo();
-    if (scene != nullptr && scene->DrawSettings())
-      scene->DrawSettings()->DrawModeLineWidth = lineWidth_;
+    Scene* scene = TheDataDazo();
+    if (scene != nullptr && scene->Settings())
+      scene->Settings()->DrawModeLineWidth = lineWidth_;
   } else if (child == save_.get()) {
     LogSection section("DrawToolsForm Save Draw File");
     SaveDrawFile();

@@ -1,6 +1,6 @@
 #include "tools/ElementLink.h"
 
-#include "atlasviews/DataDazo.h"
+#include "atlasviews/Scene.h"
 #include "atlas/ObjectStateRegistry.h"
 #include "atlasviews/StructureClick.h"
 #include "atlasviews/StructureMenu.h"

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <fstream>
 
-#include "atlasviews/DataDazo.h"
+#include "atlasviews/Scene.h"
 #include "atlas/ObjectStateRegistry.h"
 #include "atlas/TumorList.h"
 #include "core/Encryptor.h"

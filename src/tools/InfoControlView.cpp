@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "atlasviews/DataDazo.h"
+#include "atlasviews/Scene.h"
 #include "atlas/ObjectStateRegistry.h"
 #include "gui/CursorShape.h"
 #include "gui/GLNesting.h"
@@ -25,7 +25,7 @@ void InfoControl::Render() {
 void InfoControl::OnUpdate() {
   if (parent != nullptr) parent->MoveChildToBack(this);
   if (currentRoot == nullptr) {
-    DataDazo* dazo = TheDataDazo();
+    Scene* dazo = TheDataDazo();
     if (dazo == nullptr || dazo->CurrentBodyArea() == nullptr) return;
     // An area without a tree is not tried again every frame (each try collapses and logs).
     if (dazo->CurrentBodyAreaNumber() == bodyAreaNumber) return;

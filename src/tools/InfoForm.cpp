@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "atlasviews/DataDazo.h"
+#include "atlasviews/Scene.h"
 #include "atlas/ObjectStateRegistry.h"
 #include "core/FileHelpers.h"
 #include "core/Log.h"
@@ -182,9 +182,9 @@ void InfoForm::OnUpdate() {
   saveRequest.Busy() ? save->Disable() : save->Enable();
   openRequest.Busy() ? load->Disable() : load->Enable();
   SetText(title.empty() ? "Info" : "Info - " + title);
-  DataDazo* dazo = TheDataDazo();
+  Scene* dazo = TheDataDazo();
   const std::shared_ptr<CurrentDrawSettings> settings =
-      dazo != nullptr ? dazo->DrawSettings() : nullptr;
+      dazo != nullptr ? dazo->Settings() : nullptr;
   // Bound again every frame: the scene makes new settings for every body area.
   if (settings)
     reverse->Bind(&settings->ReverseLeftRight, false);
@@ -228,7 +228,7 @@ void InfoForm::ShowModeList() {
 }
 
 void InfoForm::SaveWorkFile(const std::string& chosen) {
-  DataDazo* dazo = TheDataDazo();
+  Scene* dazo = TheDataDazo();
   if (dazo == nullptr) return;
   Log("Saving: " + chosen);
   CreateDirectoryPath(DirectoryOf(chosen) + "/");
@@ -249,7 +249,7 @@ void InfoForm::SaveWorkFile(const std::string& chosen) {
 }
 
 void InfoForm::LoadWorkFile(const std::string& path) {
-  DataDazo* dazo = TheDataDazo();
+  Scene* dazo = TheDataDazo();
   if (dazo == nullptr) return;
   Log("Loading: " + path);
   if (!FileExists(path) || FileSizeOf(path) < 1) {

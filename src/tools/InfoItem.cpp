@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "atlasviews/DataDazo.h"
+#include "atlasviews/Scene.h"
 #include "atlas/ObjectStateRegistry.h"
 #include "atlas/StructureNames.h"
 #include "core/Encryptor.h"
@@ -79,7 +79,7 @@ void InfoItem::Read(std::istream& in) {
 }
 
 void InfoItem::BindToState(ObjectState* given) {
-  DataDazo* dazo = TheDataDazo();
+  Scene* dazo = TheDataDazo();
   if (dazo == nullptr || dazo->CurrentBodyArea() == nullptr || given == nullptr) return;
   level = 0;
   uid = given->Uid;

@@ -2,7 +2,7 @@
 
 #include <tinyxml.h>
 
-#include "atlasviews/DataDazo.h"
+#include "atlasviews/Scene.h"
 #include "core/HostInfo.h"
 #include "core/Paths.h"
 
@@ -16,7 +16,7 @@ std::string InfoWorkFilePath(const std::string& chosen) {
   return chosen + kExtension;
 }
 
-bool BuildInfoWorkDocument(TiXmlDocument& document, DataDazo& scene) {
+bool BuildInfoWorkDocument(TiXmlDocument& document, Scene& scene) {
   document.LinkEndChild(new TiXmlDeclaration("1.0", "", ""));
   auto* root = new TiXmlElement("Document");
   root->SetAttribute("CreationDateTime", FormatTime("%Y%m%d %H%M%S", Now64()));
@@ -26,6 +26,6 @@ bool BuildInfoWorkDocument(TiXmlDocument& document, DataDazo& scene) {
   return scene.SaveOrLoadState(true, 0, root);
 }
 
-bool RestoreFromInfoWorkDocument(TiXmlDocument& document, DataDazo& scene) {
+bool RestoreFromInfoWorkDocument(TiXmlDocument& document, Scene& scene) {
   return scene.SaveOrLoadState(false, 0, document.FirstChildElement("Document"));
 }

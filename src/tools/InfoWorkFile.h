@@ -10,7 +10,7 @@
 
 #include <string>
 
-class DataDazo;
+class Scene;
 class TiXmlDocument;
 
 // The chosen path with ".info" appended unless its first ".info" stands at its end
@@ -18,7 +18,7 @@ class TiXmlDocument;
 std::string InfoWorkFilePath(const std::string& chosen);
 // Fills `document` with the declaration, the "Document" element and the scene's state; returns
 // whether the scene wrote its state (the document is complete either way).
-bool BuildInfoWorkDocument(TiXmlDocument& document, DataDazo& scene);
+bool BuildInfoWorkDocument(TiXmlDocument& document, Scene& scene);
 // Restores the scene from a parsed work file's "Document" element (false when it has none or the
 // scene refuses it).
-bool RestoreFromInfoWorkDocument(TiXmlDocument& document, DataDazo& scene);
+bool RestoreFromInfoWorkDocument(TiXmlDocument& document, Scene& scene);

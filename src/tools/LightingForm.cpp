@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "atlas/CurrentDrawSettings.h"
-#include "atlasviews/DataDazo.h"
+#include "atlasviews/Scene.h"
 #include "core/StringHelpers.h"
 #include "gui/HorizontalLayout.h"
 #include "gui/Label.h"
@@ -27,8 +27,8 @@ int DigitsAndPoint(int character) {
 
 // The scene's current settings, or none without a scene owner or settings.
 std::shared_ptr<CurrentDrawSettings> SceneSettings() {
-  DataDazo* scene = TheDataDazo();
-  return scene != nullptr ? scene->DrawSettings() : nullptr;
+  Scene* scene = TheDataDazo();
+  return scene != nullptr ? scene->Settings() : nullptr;
 }
 }  // namespace
 

@@ -20,7 +20,7 @@
 #include "atlas/BodyArea.h"
 #include "atlasviews/Camera.h"
 #include "atlas/CurrentDrawSettings.h"
-#include "atlasviews/DataDazo.h"
+#include "atlasviews/Scene.h"
 #include "atlas/ObjectStateRegistry.h"
 #include "atlas/SliceDrawing.h"
 #include "core/StringHelpers.h"
@@ -320,9 +320,9 @@ void OpacityForm::ShowOrHide(Form* form, const CheckBox& toggle) {
 }
 
 void OpacityForm::OnChildActivated(Control* child) {
-  DataDazo* scene = TheDataDazo();
+  Scene* scene = TheDataDazo();
   const std::shared_ptr<CurrentDrawSettings> settings =
-      scene != nullptr ? scene->DrawSettings() : nullptr;
+      scene != nullptr ? scene->Settings() : nullptr;
   if (!settings) return;
   if (child == horizontalSlider_.get()) {
     if (settings->Zoom2DLinked) settings->Zoom2DVerticalStretch = settings->Zoom2DHorizontalStretch;
@@ -346,7 +346,7 @@ void OpacityForm::OnChildActivated(Control* child) {
 }
 
 void OpacityForm::OnMenuItem(const std::string& item, Control*) {
-  DataDazo* scene = TheDataDazo();
+  Scene* scene = TheDataDazo();
   if (item == "Change Crosshair Color") {
     colorPick_.Open(CursorCrosshairColor());
     return;
@@ -366,7 +366,7 @@ void OpacityForm::OnMenuItem(const std::string& item, Control*) {
     return;
   }
   const std::shared_ptr<CurrentDrawSettings> settings =
-      scene != nullptr ? scene->DrawSettings() : nullptr;
+      scene != nullptr ? scene->Settings() : nullptr;
   if (!settings) return;
   if (const auto found = InvertingItems().find(item); found != InvertingItems().end()) {
     bool& flag = (*settings).*(found->second);
@@ -391,14 +391,14 @@ void OpacityForm::OnMenuItem(const std::string& item, Control*) {
 }
 
 void OpacityForm::OnUpdate() {
-  DataDazo* scene = TheDataDazo();
+  Scene* scene = TheDataDazo();
   if (scene == nullptr || scene->CurrentBodyArea() == nullptr) {
     Hide();
     return;
   }
   Form* areaOfInterest = partners_.areaOfInterest;
   if (areaOfInterest != nullptr) buttonAOI_->SetFlag(!areaOfInterest->IsHidden());
-  if (const std::shared_ptr<CurrentDrawSettings> settings = scene->DrawSettings()) {
+  if (const std::shared_ptr<CurrentDrawSettings> settings = scene->Settings()) {
     if (partners_.drawTools != nullptr && partners_.drawTools->IsHidden())
       settings->FreehandMode = false;
     if (areaOfInterest != nullptr && areaOfInterest->IsHidden())

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "atlas/BodyArea.h"
-#include "atlasviews/DataDazo.h"
+#include "atlasviews/Scene.h"
 #include "core/FileHelpers.h"
 #include "core/FolderScan.h"
 #include "core/Log.h"
@@ -19,7 +19,7 @@ const char* const kShotMark = "Screen ";
 
 // The open body area, or null without a scene owner or area.
 BodyArea* OpenBodyArea() {
-  DataDazo* scene = TheDataDazo();
+  Scene* scene = TheDataDazo();
   return scene != nullptr ? scene->CurrentBodyArea() : nullptr;
 }
 
@@ -75,7 +75,7 @@ void CaptureSliceSeries(const std::string& folder, const RenderNowHook& renderNo
 void CaptureRotationSeries(const std::string& folder, const RenderNowHook& renderNow) {
   BodyArea* area = OpenBodyArea();
   const std::shared_ptr<CurrentDrawSettings> settings =
-      TheDataDazo() ? TheDataDazo()->DrawSettings() : nullptr;
+      TheDataDazo() ? TheDataDazo()->Settings() : nullptr;
   if (area == nullptr || !settings) return;
   BeginSeries(folder, renderNow);
   const auto shoot = [&folder] { CaptureScreenshot(folder.c_str()); };

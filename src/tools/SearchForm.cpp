@@ -20,7 +20,7 @@
 #include <utility>
 
 #include "atlas/CurrentDrawSettings.h"
-#include "atlasviews/DataDazo.h"
+#include "atlasviews/Scene.h"
 #include "atlas/StructureNames.h"
 #include "core/BackgroundColor.h"
 #include "core/Log.h"
@@ -229,9 +229,9 @@ void SearchForm::OnUpdate() {
   if (LogicForm* logic = links_.logicForm ? links_.logicForm() : nullptr)
     intelligenceToggle_->Bind(logic->HiddenFlag(), true);
   if (TheWindowState().StereoMode != 0) {
-    DataDazo* scene = TheDataDazo();
+    Scene* scene = TheDataDazo();
     if (std::shared_ptr<CurrentDrawSettings> settings =
-            scene != nullptr ? scene->DrawSettings() : nullptr) {
+            scene != nullptr ? scene->Settings() : nullptr) {
       boundSettings_ = settings;
       reverseToggle_->Bind(&settings->ReverseEyes, false);
     }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "atlasviews/DataDazo.h"
+#include "atlasviews/Scene.h"
 #include "atlas/StructureNames.h"
 #include "core/FileHelpers.h"
 #include "core/StringHelpers.h"

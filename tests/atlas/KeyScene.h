@@ -8,7 +8,7 @@
 
 #include "atlas/AtlasAlignmentFile.h"
 #include "atlas/BodyArea.h"
-#include "atlasviews/DataDazo.h"
+#include "atlasviews/Scene.h"
 #include "atlas/KeyViewInput.h"
 #include "atlas/ObjectStateRegistry.h"
 #include "support/ScopedBaseFolder.h"
@@ -23,7 +23,7 @@ class CountingArea : public BodyArea {
   int ups = 0, downs = 0;
 };
 
-class KeyScene : public DataDazo {
+class KeyScene : public Scene {
  public:
   KeyScene() {
     ObjectStateRegistry::Reset();

@@ -7,10 +7,10 @@
 #include <memory>
 
 #include "atlas/BodyArea.h"
-#include "atlasviews/DataDazo.h"
+#include "atlasviews/Scene.h"
 #include "volume/VolumeTexture.h"
 
-class SceneWithVolumes : public DataDazo {
+class SceneWithVolumes : public Scene {
  public:
   explicit SceneWithVolumes(int frames) {
     bodyArea = new BodyArea;

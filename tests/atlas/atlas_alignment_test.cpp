@@ -10,7 +10,7 @@
 
 #include "atlas/AtlasAlignmentFile.h"
 #include "atlas/BodyArea.h"
-#include "atlasviews/DataDazo.h"
+#include "atlasviews/Scene.h"
 #include "atlas/MatrixText.h"
 #include "core/SHA1.h"
 #include "support/ScopedBaseFolder.h"
@@ -235,7 +235,7 @@ TEST_F(AtlasAlignment, NoScanMeansNoFile) {
 }
 
 // Sets the scene owner's body area for the slice-state test.
-class SceneWithArea : public DataDazo {
+class SceneWithArea : public Scene {
  public:
   explicit SceneWithArea(BodyArea* area) { bodyArea = area; }
   ~SceneWithArea() override { bodyArea = nullptr; }

@@ -8,7 +8,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "atlasviews/DataDazo.h"
+#include "atlasviews/Scene.h"
 #include "atlasviews/Displacement.h"
 #include "atlasviews/DisplacementForm.h"
 #include "core/log_capture.h"
@@ -72,7 +72,7 @@ TEST(DisplacementFormula, EachAxisMovesAtMostATenthOfTheMassTimesItsSize) {
 class DisplacementFormTest : public ::testing::Test {
  protected:
   // A scene owner holding an (unloaded) body area, as the pick callback needs one.
-  struct SceneWithArea : DataDazo {
+  struct SceneWithArea : Scene {
     SceneWithArea() { bodyArea = new BodyArea; }
   };
   void SetUp() override { TheDataDazo() = &scene; }

@@ -15,7 +15,7 @@
 #include "atlas/BezierObject.h"
 #include "atlas/BodyArea.h"
 #include "atlas/ComplexObject.h"
-#include "atlasviews/DataDazo.h"
+#include "atlasviews/Scene.h"
 #include "atlas/DiagnosticInformation.h"
 #include "atlas/DrawnElements.h"
 #include "atlas/NameEntry.h"
@@ -280,7 +280,7 @@ TEST_F(CrossingSearch, TheSceneInstallsTheSearchForTheDrawnAreas) {
   ElementArea area(5);
   Draw(area.Slice(3), 2, 2, 6, 6);  // its slab: z 3 to 5
   EXPECT_TRUE(CollectDrawnRegions(area).empty()) << "no search installed yet";
-  const DataDazo scene;
+  const Scene scene;
   const std::vector<CrossedStructure>& regions = CollectDrawnRegions(area);
   ASSERT_EQ(regions.size(), 1u);
   EXPECT_EQ(regions[0].State, box);

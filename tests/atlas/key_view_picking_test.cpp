@@ -6,7 +6,7 @@
 
 #include "atlas/BezierObject.h"
 #include "atlas/BodyArea.h"
-#include "atlasviews/DataDazo.h"
+#include "atlasviews/Scene.h"
 #include "atlas/KeyViewInput.h"
 #include "atlasviews/KeyViewPicking.h"
 #include "atlas/ObjectStateRegistry.h"
@@ -77,7 +77,7 @@ class KeyViewPicking : public testing::Test {
 TEST_F(KeyViewPicking, TheSceneInstallsTheHandlersAndTheAxialViewHoversLikeTheMainView) {
   for (KeyOrientation o : kAllOrientations) KeyViewInputOf(o) = KeyViewInput{};
   {
-    DataDazo scene;
+    Scene scene;
     for (KeyOrientation o : kAllOrientations) {
       EXPECT_TRUE(KeyViewInputOf(o).mouseMove && KeyViewInputOf(o).leftClick &&
                   KeyViewInputOf(o).rightClick);

@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "KeyScene.h"
-#include "atlasviews/DataDazo.h"
+#include "atlasviews/Scene.h"
 #include "atlas/FrameTimer.h"
 #include "atlas/KeyboardMotion.h"
 #include "atlas/ObjectStateRegistry.h"
@@ -57,7 +57,7 @@ class SceneOwnerTest : public ::testing::Test {
   TempFolder folder;
   ScopedBaseFolder base{folder.Path()};
   LogCapture log;
-  std::unique_ptr<DataDazo> dazo = std::make_unique<DataDazo>();
+  std::unique_ptr<Scene> dazo = std::make_unique<Scene>();
 };
 
 TEST_F(SceneOwnerTest, DazoStateRestoresShownStructuresAndSkipsBadUids) {
@@ -288,7 +288,7 @@ TEST_F(SceneOwnerTest, AnAreaOrSceneThatCannotBeLoadedIsToldOnceOnTheMessageBox)
 // the right drag turns the 3D view while it is on, the wheel and left drag always reach the axial
 // handlers.
 TEST(SceneOwnerMouse, EachSlotReachesTheHandlersOfItsTable) {
-  using Send = void (DataDazo::*)(MouseEventArgs&);
+  using Send = void (Scene::*)(MouseEventArgs&);
   const struct {
     const char* name;
     Send slot;
@@ -296,12 +296,12 @@ TEST(SceneOwnerMouse, EachSlotReachesTheHandlersOfItsTable) {
     bool handled;
     double horizontal, rotate2D, pan_x;  // after: 3D angle, 2D rotation, 2D pan
   } cases[] = {
-      {"right drag, 3D on", &DataDazo::OnRightDrag, false, true, false, true, 35, 0, 0},
-      {"right drag, 3D off", &DataDazo::OnRightDrag, true, false, false, false, 30, 0, 0},
-      {"right drag, both on", &DataDazo::OnRightDrag, true, true, false, true, 35, 0, 0},
-      {"Ctrl wheel, 2D off", &DataDazo::OnMouseWheel, false, true, true, true, 30, 1, 0},
-      {"left drag, 2D off", &DataDazo::OnLeftDrag, false, true, false, true, 30, 0, 0},
-      {"left drag, 2D on", &DataDazo::OnLeftDrag, true, false, false, true, 30, 0, 10},
+      {"right drag, 3D on", &Scene::OnRightDrag, false, true, false, true, 35, 0, 0},
+      {"right drag, 3D off", &Scene::OnRightDrag, true, false, false, false, 30, 0, 0},
+      {"right drag, both on", &Scene::OnRightDrag, true, true, false, true, 35, 0, 0},
+      {"Ctrl wheel, 2D off", &Scene::OnMouseWheel, false, true, true, true, 30, 1, 0},
+      {"left drag, 2D off", &Scene::OnLeftDrag, false, true, false, true, 30, 0, 0},
+      {"left drag, 2D on", &Scene::OnLeftDrag, true, false, false, true, 30, 0, 10},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -8,7 +8,7 @@
 #include "atlas/BezierObject.h"
 #include "atlas/BodyArea.h"
 #include "atlas/ComplexObject.h"
-#include "atlasviews/DataDazo.h"
+#include "atlasviews/Scene.h"
 #include "atlas/ObjectStateRegistry.h"
 #include "atlas/SliceDrawing.h"
 #include "atlasviews/StructureClick.h"
@@ -184,7 +184,7 @@ TEST_F(SliceViewInteraction, HeldKeysDecideWhatAClickOnAStructureDoes) {
 // gives it, on a structure or beside one.
 TEST_F(SliceViewInteraction, AClickOnTheViewGivesTheSceneTheKeyboardFocus) {
   Square(Record(), 23, 1, 10, 10, 20)->State->ShowLeft = true;
-  DataDazo scene;
+  Scene scene;
   TheDataDazo() = &scene;
   for (const double x : {20.0, 80.0}) {
     SetKeyboardFocus(nullptr);

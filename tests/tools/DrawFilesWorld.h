@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "atlasviews/DataDazo.h"
+#include "atlasviews/Scene.h"
 #include "atlas/DrawMode.h"
 #include "atlas/TenSliceArea.h"
 #include "core/ProgramGlobals.h"
@@ -30,7 +30,7 @@
 
 // A scene of one open body area (MakeTenSliceArea) with its own view settings, installed as the
 // program's scene while it lives.
-class DrawScene : public DataDazo {
+class DrawScene : public Scene {
  public:
   DrawScene() {
     drawSettings = std::make_shared<CurrentDrawSettings>();

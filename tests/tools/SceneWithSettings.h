@@ -9,9 +9,9 @@
 #include "atlas/BodyArea.h"
 #include "atlasviews/Camera.h"
 #include "atlas/CurrentDrawSettings.h"
-#include "atlasviews/DataDazo.h"
+#include "atlasviews/Scene.h"
 
-class SceneWithSettings : public DataDazo {
+class SceneWithSettings : public Scene {
  public:
   SceneWithSettings() {
     drawSettings = std::make_shared<CurrentDrawSettings>();

@@ -139,7 +139,7 @@ TEST_F(OpacityFormTest, TheDistanceSliderFollowsTheSettingsLimits) {
 // control to it, and until then the old record stays alive for them.
 TEST_F(OpacityFormTest, TheBindingsFollowANewSettingsRecord) {
   panel_.OnUpdate();
-  const std::shared_ptr<CurrentDrawSettings> old = scene_.DrawSettings();
+  const std::shared_ptr<CurrentDrawSettings> old = scene_.Scene::Settings();
   scene_.RenewSettings();
   panel_.LeftSlider().SetPosition(0.125f);  // still the old record
   EXPECT_FLOAT_EQ(old->Opacity2DBezierLeft, 0.125f);

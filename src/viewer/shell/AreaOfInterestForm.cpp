@@ -1,7 +1,7 @@
 #include "viewer/shell/AreaOfInterestForm.h"
 
 #include "atlas/BodyArea.h"
-#include "atlasviews/DataDazo.h"
+#include "atlasviews/Scene.h"
 #include "atlas/DrawnElements.h"
 #include "core/SettingsTable.h"
 #include "core/StringHelpers.h"
@@ -35,7 +35,7 @@ constexpr BodyAreaChoice kBodyAreas[] = {{"Brain", "5"},
                                          {"Female Abdomen/Pelvis", "6"}};
 
 BodyArea* OpenBodyArea() {
-  DataDazo* scene = TheDataDazo();
+  Scene* scene = TheDataDazo();
   return scene != nullptr ? scene->CurrentBodyArea() : nullptr;
 }
 
@@ -126,9 +126,9 @@ void AreaOfInterestForm::OnUpdate() {
     else if (preview->IsHidden())
       preview->Show();
   }
-  DataDazo* scene = TheDataDazo();
-  if (scene != nullptr && scene->DrawSettings()) {
-    CurrentDrawSettings& settings = *scene->DrawSettings();
+  Scene* scene = TheDataDazo();
+  if (scene != nullptr && scene->Settings()) {
+    CurrentDrawSettings& settings = *scene->Settings();
     settings.AreaOfInterestMode = true;  // the tool stays on while the bar is shown
     enable_->SetFlag(settings.AreaOfInterestMode);
     drawOnTop_->SetFlag(settings.DrawnAreaOnTop);
@@ -139,9 +139,9 @@ void AreaOfInterestForm::OnUpdate() {
 }
 
 void AreaOfInterestForm::OnChildActivated(Control* child) {
-  DataDazo* scene = TheDataDazo();
+  Scene* scene = TheDataDazo();
   BodyArea* area = OpenBodyArea();
-  const auto settings = scene != nullptr ? scene->DrawSettings() : nullptr;
+  const auto settings = scene != nullptr ? scene->Settings() : nullptr;
   DocumentForms& forms = TheDocumentForms();
   if (child == up_.get() || child == down_.get()) {
     if (area != nullptr) child == up_.get() ? area->SliceUp() : area->SliceDown();
@@ -188,9 +188,9 @@ void AreaOfInterestForm::OnChildActivated(Control* child) {
 }
 
 void AreaOfInterestForm::ColorChosen(void* form, const ColorRGBA* chosen) {
-  DataDazo* scene = TheDataDazo();
-  if (form == nullptr || chosen == nullptr || scene == nullptr || !scene->DrawSettings()) return;
-  Rgba& color = scene->DrawSettings()->DrawColor;
+  Scene* scene = TheDataDazo();
+  if (form == nullptr || chosen == nullptr || scene == nullptr || !scene->Settings()) return;
+  Rgba& color = scene->Settings()->DrawColor;
   color = {chosen->r, chosen->g, chosen->b, chosen->a};
   if (BodyArea* area = OpenBodyArea()) SetDrawnAreaColor(*area, color);
 }

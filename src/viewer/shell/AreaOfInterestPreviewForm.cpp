@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "atlas/BodyArea.h"
-#include "atlasviews/DataDazo.h"
+#include "atlasviews/Scene.h"
 #include "atlas/DrawnElements.h"
 #include "core/StringHelpers.h"
 #include "gui/Font.h"
@@ -23,7 +23,7 @@
 namespace {
 
 BodyArea* OpenBodyArea() {
-  DataDazo* scene = TheDataDazo();
+  Scene* scene = TheDataDazo();
   return scene != nullptr ? scene->CurrentBodyArea() : nullptr;
 }
 

@@ -18,7 +18,7 @@
 #include "gui/WindowState.h"
 #include "viewer/shell/ConfigFile.h"
 #include "viewer/shell/MainWindow.h"
-#include "atlasviews/DataDazo.h"
+#include "atlasviews/Scene.h"
 
 namespace {
 constexpr int32_t kMargin = 7;
@@ -105,8 +105,8 @@ void ConfigForm::OnChildActivated(Control* child) {
 }
 
 void ConfigForm::ApplySize(bool save) {
-  const DataDazo* dazo = TheDataDazo();
-  if (!DefaultFont || dazo == nullptr || !dazo->DrawSettings() || TheWindowState().MainDocument == nullptr)
+  const Scene* dazo = TheDataDazo();
+  if (!DefaultFont || dazo == nullptr || !dazo->Settings() || TheWindowState().MainDocument == nullptr)
     return;
   const SizeRequest size = RequestedSize(widthBox->GetText(), heightBox->GetText());
   if (!size.refusal.empty()) {

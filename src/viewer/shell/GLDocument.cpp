@@ -32,7 +32,7 @@
 #include "tools/BodyAreaSelectionForm.h"
 #include "tools/CaptureScreenshot.h"
 #include "atlasviews/ClipPlaneForm.h"
-#include "atlasviews/DataDazo.h"
+#include "atlasviews/Scene.h"
 #include "atlasviews/KeyAlignForm.h"
 #include "atlasviews/KeyForm.h"
 #include "viewer/shell/AreaOfInterestForm.h"
@@ -55,18 +55,18 @@ constexpr unsigned kAllAttributes = 0xFFFFF;
 int32_t DefaultLineHeight() { return DefaultFont ? DefaultFont->LineHeight() : 0; }
 
 // The scene, only while it has a body area open.
-DataDazo* SceneWithBodyArea() {
-  DataDazo* dazo = TheDataDazo();
+Scene* SceneWithBodyArea() {
+  Scene* dazo = TheDataDazo();
   return dazo != nullptr && dazo->CurrentBodyArea() != nullptr ? dazo : nullptr;
 }
 
 // Fits the open body area's slice into the space right of the area preview form and below the
 // area-of-interest form, and drops unfinished strokes of the current slice.
 void FitTwoDimensionalView(int32_t window_width, int32_t window_height) {
-  DataDazo* dazo = SceneWithBodyArea();
+  Scene* dazo = SceneWithBodyArea();
   if (dazo == nullptr) return;
   BodyArea* area = dazo->CurrentBodyArea();
-  const std::shared_ptr<CurrentDrawSettings> settings = dazo->DrawSettings();
+  const std::shared_ptr<CurrentDrawSettings> settings = dazo->Settings();
   const DocumentForms& forms = TheDocumentForms();
   const int32_t free_left = forms.areaOfInterestPreview != nullptr ? forms.areaOfInterestPreview->Right() : 0;
   const int32_t free_top =
@@ -134,7 +134,7 @@ GLDocument::~GLDocument() {
 
 void GLDocument::Update() {
   if (TheWindowState().DocumentRoot == nullptr) return;
-  if (DataDazo* dazo = TheDataDazo()) dazo->OnUpdate();
+  if (Scene* dazo = TheDataDazo()) dazo->OnUpdate();
   OnUpdate();
   ScopedLock hold(GuiTreeLock());
   for (size_t i = children.size(); i-- > 0;)
@@ -156,7 +156,7 @@ void GLDocument::Render() {
   if (window.DocumentRoot == nullptr) return;
   if (platform::IsGLContextCurrent()) GLTaskQueue::Shared().RunAll();
   DrawOverlay();
-  DataDazo* dazo = TheDataDazo();
+  Scene* dazo = TheDataDazo();
   // Without stereo depth (separation <= 0) the scene lies behind the forms, else in front.
   const bool scene_in_front = window.EyeSeparation > 0;
   if (dazo != nullptr && !scene_in_front) dazo->OnDraw();
@@ -194,8 +194,8 @@ void GLDocument::OnDraw() {
   GL::PushMatrix();
   glLoadIdentity();
   glColor4ub(128, 128, 255, TheWindowState().GuiAlpha);
-  const DataDazo* dazo = TheDataDazo();
-  const std::shared_ptr<CurrentDrawSettings> settings = dazo != nullptr ? dazo->DrawSettings() : nullptr;
+  const Scene* dazo = TheDataDazo();
+  const std::shared_ptr<CurrentDrawSettings> settings = dazo != nullptr ? dazo->Settings() : nullptr;
   if (settings && settings->DrawName && !highlightedName.empty() && DefaultFont) {
     const MouseEventArgs& pointer = CurrentMouseEvent();
     const int32_t line = DefaultFont->LineHeight();
@@ -250,7 +250,7 @@ void GLDocument::DispatchMouse(MouseEventArgs& event) {
 }
 
 void GLDocument::OnMouseMove(MouseEventArgs& event) {
-  if (DataDazo* dazo = SceneWithBodyArea(); dazo != nullptr && !event.handled) {
+  if (Scene* dazo = SceneWithBodyArea(); dazo != nullptr && !event.handled) {
     dazo->OnMouseMove(event);
     if (!event.handled) ObjectStateRegistry::ClearHighlight(false);
   }
@@ -258,27 +258,27 @@ void GLDocument::OnMouseMove(MouseEventArgs& event) {
 }
 
 void GLDocument::OnLeftClick(MouseEventArgs& event) {
-  DataDazo* dazo = SceneWithBodyArea();
+  Scene* dazo = SceneWithBodyArea();
   if (dazo != nullptr && !event.handled && !event.dragEnded) dazo->OnLeftClick(event);
 }
 
 void GLDocument::OnRightClick(MouseEventArgs& event) {
-  DataDazo* dazo = SceneWithBodyArea();
+  Scene* dazo = SceneWithBodyArea();
   if (dazo != nullptr && !event.handled) dazo->OnRightClick(event);
 }
 
 void GLDocument::OnLeftDrag(MouseEventArgs& event) {
-  DataDazo* dazo = SceneWithBodyArea();
+  Scene* dazo = SceneWithBodyArea();
   if (dazo != nullptr && !event.handled) dazo->OnLeftDrag(event);
 }
 
 void GLDocument::OnRightDrag(MouseEventArgs& event) {
-  DataDazo* dazo = SceneWithBodyArea();
+  Scene* dazo = SceneWithBodyArea();
   if (dazo != nullptr && !event.handled) dazo->OnRightDrag(event);
 }
 
 void GLDocument::OnMouseWheel(MouseEventArgs& event) {
-  DataDazo* dazo = SceneWithBodyArea();
+  Scene* dazo = SceneWithBodyArea();
   if (dazo != nullptr && !event.handled) dazo->OnMouseWheel(event);
 }
 

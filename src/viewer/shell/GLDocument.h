@@ -3,7 +3,7 @@
 // program. Made once by start-up and never deleted; it owns the program's long-lived objects: the
 // DICOM receiver and the directory it files received images into, the forms (through
 // DocumentForms), the agreement step and, once the agreement is accepted, the scene owner
-// DataDazo. The main loop runs its update and render passes every frame; the input dispatch hands
+// Scene. The main loop runs its update and render passes every frame; the input dispatch hands
 // it every mouse event first (PreDispatch) and every event no form takes.
 //
 // Sections, by implementation file:

@@ -15,7 +15,7 @@
 #include "viewer/shell/EULAForm.h"
 #include "viewer/shell/GLDocument.h"
 #include "viewer/shell/ZorvaneForm.h"
-#include "atlasviews/DataDazo.h"
+#include "atlasviews/Scene.h"
 #include "atlasviews/KeyAlignForm.h"
 #include "atlasviews/KeyForm.h"
 #include "atlasviews/SceneRayCastView.h"
@@ -204,7 +204,7 @@ void GLDocument::OnAgreementAnswer(int result) {
   if (TheWindowState().MainDocument == nullptr) return;
   if (TheDataDazo() == nullptr) {
     Log("Make Dazo");
-    TheDataDazo() = new DataDazo;  // lives for the whole run; not a child of the document
+    TheDataDazo() = new Scene;  // lives for the whole run; not a child of the document
     CreateCaseForms(this);
   }
   GoBodyAreaOnly("Male", "5");

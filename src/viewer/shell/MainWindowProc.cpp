@@ -14,7 +14,7 @@
 #include "viewer/shell/GLDocument.h"
 #include "viewer/shell/RenderFrame.h"
 #include "viewer/shell/ResizeWindowState.h"
-#include "atlasviews/DataDazo.h"
+#include "atlasviews/Scene.h"
 #include "network/ServerInterface.h"
 
 namespace {
@@ -40,7 +40,7 @@ void OnTimer(int id, WindowState& state) {
 void StepSliceKeys(const WindowState& state) {
   // A body area that is still loading is not stepped through.
   if (GetLoadingScreen().IsUp()) return;
-  const DataDazo* dazo = TheDataDazo();
+  const Scene* dazo = TheDataDazo();
   BodyArea* area = dazo != nullptr ? dazo->CurrentBodyArea() : nullptr;
   if (area == nullptr) return;
   if (state.IsKeyDown(vk::kPrior) || state.IsKeyDown(vk::kUp)) Log("Slice Up (Slice=" + IntToString(area->SliceUp()) + ")");

@@ -12,7 +12,7 @@
 #include "viewer/shell/GLDocument.h"
 #include "viewer/shell/StereoEyes.h"
 #include "tools/CaptureScreenshot.h"
-#include "atlasviews/DataDazo.h"
+#include "atlasviews/Scene.h"
 
 namespace {
 void ClearToBackground() {
@@ -33,15 +33,15 @@ void SelectDrawBuffer(unsigned buffer) {
 // The settings a stereo draw shifts: the scene's own when it has them, else a record of the draw's.
 CurrentDrawSettings& StereoSettings(std::shared_ptr<CurrentDrawSettings>& held) {
   if (!held) held = std::make_shared<CurrentDrawSettings>();
-  if (const DataDazo* dazo = TheDataDazo())
-    if (std::shared_ptr<CurrentDrawSettings> scene = dazo->DrawSettings()) held = scene;
+  if (const Scene* dazo = TheDataDazo())
+    if (std::shared_ptr<CurrentDrawSettings> scene = dazo->Settings()) held = scene;
   return *held;
 }
 
 EyeOffsets CurrentEyeOffsets(const CurrentDrawSettings& settings) {
   const WindowState& state = TheWindowState();
   double extent = -1;
-  if (const DataDazo* dazo = TheDataDazo())
+  if (const Scene* dazo = TheDataDazo())
     if (const BodyArea* area = dazo->CurrentBodyArea()) extent = area->ExtentLength();
   return ComputeEyeOffsets(state.EyeSeparation, state.Width, extent, settings.ReverseEyes);
 }

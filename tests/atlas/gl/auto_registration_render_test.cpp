@@ -16,7 +16,7 @@
 
 #include "atlas/BezierObject.h"
 #include "atlas/BodyArea.h"
-#include "atlasviews/DataDazo.h"
+#include "atlasviews/Scene.h"
 #include "atlasviews/KeyAlignForm.h"
 #include "atlas/ObjectStateRegistry.h"
 #include "atlasgen/AtlasWriter.h"
@@ -86,7 +86,7 @@ class AutoRegistrationRender : public GLTestFixture {
     ASSERT_TRUE(dazo_.LoadSceneFile(base_.Path() + "/Viewer/Zodu/Dazo5.xml"));
     // The atlas over the whole window (0.8 pixels a unit about its centre), no crosshairs over
     // the scan, on a slice away from the saved scene's models.
-    CurrentDrawSettings& settings = *dazo_.DrawSettings();
+    CurrentDrawSettings& settings = *dazo_.Settings();
     settings.Zoom2D = static_cast<float>(kZoom);
     settings.TranslateX2D = settings.TranslateY2D = 0;
     settings.DrawCrosshairs = settings.DrawHoverCrosshairs = false;
@@ -230,8 +230,8 @@ class AutoRegistrationRender : public GLTestFixture {
   TempFolder base_;
   ScopedBaseFolder in_base_{base_.Path()};
   ScopedMonoFonts fonts_;
-  std::unique_ptr<DataDazo> owned_ = std::make_unique<DataDazo>();
-  DataDazo& dazo_ = *owned_;
+  std::unique_ptr<Scene> owned_ = std::make_unique<Scene>();
+  Scene& dazo_ = *owned_;
   std::shared_ptr<BasicVolumeTexture> fixed_ = TemplateScan("Template", glm::dvec3(0.0));
   std::shared_ptr<BasicVolumeTexture> moving_ = TemplateScan("Shifted", shift_);
   std::shared_ptr<VolumeTexture> set_ = VolumeTexture::Create();

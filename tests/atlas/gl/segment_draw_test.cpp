@@ -8,7 +8,7 @@
 #include <vtkPolyData.h>
 #include <vtkSmartPointer.h>
 
-#include "atlasviews/DataDazo.h"
+#include "atlasviews/Scene.h"
 #include "atlas/Segment.h"
 #include "atlasviews/SegmentManager.h"
 #include "atlas/SliceDrawing.h"
@@ -61,7 +61,7 @@ TEST_F(SegmentDrawTest, HiddenSegmentsAreNotDrawn) {
 
 // The slice views draw the scene's own list: its shown segments, not its hidden ones.
 TEST_F(SegmentDrawTest, TheSlicePassDrawsTheScenesShownSegments) {
-  DataDazo scene;
+  Scene scene;
   TheDataDazo() = &scene;
   auto shown = std::make_shared<Segment>();
   auto hidden = std::make_shared<Segment>();

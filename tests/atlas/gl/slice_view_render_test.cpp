@@ -16,7 +16,7 @@
 #include "atlas/BezierObject.h"
 #include "atlas/BodyArea.h"
 #include "atlasviews/ClipPlaneRecord.h"
-#include "atlasviews/DataDazo.h"
+#include "atlasviews/Scene.h"
 #include "atlasviews/DisplacementForm.h"
 #include "atlasviews/KeyControlViews.h"
 #include "atlas/ObjectStateRegistry.h"
@@ -81,7 +81,7 @@ class SliceViewRender : public GLTestFixture {
     dazo_.SetPendingVolume(GreyScan());
     // The axial view alone (the saved scene also turns the 3D view on); the atlas fills the
     // window: 0.8 pixels a unit, unpanned.
-    CurrentDrawSettings& settings = *dazo_.DrawSettings();
+    CurrentDrawSettings& settings = *dazo_.Settings();
     settings.Enabled3D = false;
     settings.Zoom2D = 0.8f;
     settings.TranslateX2D = settings.TranslateY2D = 0;
@@ -113,7 +113,7 @@ class SliceViewRender : public GLTestFixture {
   }
   // The window point of a slice point: the view zooms about the atlas's centre (200, 150).
   std::pair<int, int> Screen(double x, double y) const {
-    const double zoom = dazo_.DrawSettings()->Zoom2D;
+    const double zoom = dazo_.Settings()->Zoom2D;
     return {static_cast<int>(200 + zoom * (x - 200)), static_cast<int>(150 + zoom * (y - 150))};
   }
   // The window point of an outline's centre on the current slice.
@@ -156,8 +156,8 @@ class SliceViewRender : public GLTestFixture {
   ScopedBaseFolder in_base_{base_.Path()};
   ScopedMonoFonts fonts_;
   std::string highlighted_;
-  std::unique_ptr<DataDazo> owned_ = std::make_unique<DataDazo>();
-  DataDazo& dazo_ = *owned_;
+  std::unique_ptr<Scene> owned_ = std::make_unique<Scene>();
+  Scene& dazo_ = *owned_;
   int frames_ = 0;
 };
 
@@ -294,7 +294,7 @@ TEST_F(SliceViewRender, TheKeyViewsKeptModelsEqualThoseDrawnAfresh) {
 // change the frame must equal one drawn once the view has dropped what it kept.
 TEST_F(SliceViewRender, TheAxialViewsKeptModelsEqualThoseDrawnAfresh) {
   BodyArea& area = *dazo_.CurrentBodyArea();
-  CurrentDrawSettings& settings = *dazo_.DrawSettings();
+  CurrentDrawSettings& settings = *dazo_.Settings();
   area.GoToSlice(60);
   ObjectState* box = ObjectStateRegistry::GetOrCreate(5000013);
   ASSERT_FALSE(box->Models.empty());
@@ -363,7 +363,7 @@ TEST_F(SliceViewRender, TheOrientationLabelsFollowTheSettings) {
       for (int x = cx - 6; x < cx + 6; ++x) lit.push_back(PixelAt(x, y).r > 60);
     return lit;
   };
-  CurrentDrawSettings& settings = *dazo_.DrawSettings();
+  CurrentDrawSettings& settings = *dazo_.Settings();
   settings.Zoom2D = 0.5f;  // the whole slice inside the window, at whole pixels
   const int top = Screen(0, 0).second, bottom = Screen(0, 300).second - ScopedMonoFonts::kLine;
   const int centre_x = 200, middle_y = 150;
@@ -387,7 +387,7 @@ TEST_F(SliceViewRender, TheOrientationLabelsFollowTheSettings) {
 // The 3D view applies the camera and draws the saved scene's three models; the pick along the
 // view ray under one of their pixels finds that structure, and a pixel beside them finds none.
 TEST_F(SliceViewRender, TheThreeDViewShowsTheModelsAndPicksThemUnderThePointer) {
-  CurrentDrawSettings& settings = *dazo_.DrawSettings();
+  CurrentDrawSettings& settings = *dazo_.Settings();
   settings.Enabled2D = false;
   settings.Enabled3D = true;
   settings.TranslateZ3D = static_cast<float>(dazo_.CurrentBodyArea()->ExtentLength());  // the whole area in view
@@ -424,7 +424,7 @@ TEST_F(SliceViewRender, AStrokeOnTheCurrentSliceShowsInTheAxialView) {
   BodyArea& area = *dazo_.CurrentBodyArea();
   const auto [x, y] = Screen(30, 200);
   ASSERT_TRUE(PixelIs(x, y, kGrey, 6)) << "the scan before the stroke";
-  dazo_.DrawSettings()->DrawModeLineWidth = 6;
+  dazo_.Settings()->DrawModeLineWidth = 6;
   DrawMode& other =
       area.SliceRecords[area.SlicePosition(area.CurrentSliceNumber()) + 1]->FreehandStrokes;
   other.Color = {0, 0, 255, 255};
@@ -452,7 +452,7 @@ class ThreeDViewRender : public SliceViewRender {
     SliceViewRender::SetUp();
     if (HasFatalFailure()) return;
     InstallSceneVolumeRenderer();
-    CurrentDrawSettings& settings = *dazo_.DrawSettings();
+    CurrentDrawSettings& settings = *dazo_.Settings();
     settings.Enabled2D = false;
     settings.Enabled3D = true;
     settings.TranslateZ3D = static_cast<float>(dazo_.CurrentBodyArea()->ExtentLength());
@@ -557,7 +557,7 @@ TEST_F(ThreeDViewRender, BesideTheTwoDViewTheRayCastPictureFillsTheThreeDQuarter
     for (int x = 0; x < kWidth; x += 4) whole.push_back(grey(x, y));
   ASSERT_GT(std::count(whole.begin(), whole.end(), true), 200);
 
-  dazo_.DrawSettings()->Enabled2D = true;
+  dazo_.Settings()->Enabled2D = true;
   Frame();
   int agree = 0, samples = 0;
   for (int y = 0; y < kHeight; y += 4)
@@ -639,7 +639,7 @@ class ThreeDViewKeptPicture : public ThreeDViewRender,
   static const char* CaseName(size_t index) { return Cases()[index].name; }
 
  protected:
-  CurrentDrawSettings& Settings() { return *dazo_.DrawSettings(); }
+  CurrentDrawSettings& Settings() { return *dazo_.Settings(); }
   BodyArea& Area() { return *dazo_.CurrentBodyArea(); }
   static ObjectState* FirstShown() {
     for (ObjectState* state : ObjectStateRegistry::ModelStates())

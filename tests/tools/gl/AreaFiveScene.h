@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "atlasviews/DataDazo.h"
+#include "atlasviews/Scene.h"
 #include "atlas/ObjectStateRegistry.h"
 #include "atlasviews/SceneRayCastView.h"
 #include "atlasgen/AtlasWriter.h"
@@ -63,7 +63,7 @@ class AreaFiveScene : public GLTestFixture {
     GLTestFixture::TearDown();
   }
 
-  CurrentDrawSettings& Settings() { return *dazo_->DrawSettings(); }
+  CurrentDrawSettings& Settings() { return *dazo_->Settings(); }
   BodyArea& Area() { return *dazo_->CurrentBodyArea(); }
 
   // The scene, then the forms (updated first, as the update pass does while they are shown); kept.
@@ -108,6 +108,6 @@ class AreaFiveScene : public GLTestFixture {
   ScopedBaseFolder inBase_{base_.Path()};
   ScopedMonoFonts fonts_;
   std::string highlighted_;
-  std::unique_ptr<DataDazo> dazo_ = std::make_unique<DataDazo>();
+  std::unique_ptr<Scene> dazo_ = std::make_unique<Scene>();
   int frames_ = 0;
 };

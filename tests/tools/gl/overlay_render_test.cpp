@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "atlasviews/DataDazo.h"
+#include "atlasviews/Scene.h"
 #include "core/ProgramOptions.h"
 #include "gui/PictureControl.h"
 #include "gui/PictureToggleButton.h"
@@ -39,7 +39,7 @@ constexpr ColorRGBA kBlack{0, 0, 0, 255};
 constexpr int32_t kBackspace = 8;
 
 // A scene that draws one green square, 150..169 x 110..119 in window pixels.
-class GreenSquareScene : public DataDazo {
+class GreenSquareScene : public Scene {
  public:
   void OnDraw() override {
     glColor4ub(0, 255, 0, 255);

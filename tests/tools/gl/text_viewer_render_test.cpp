@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "atlasviews/DataDazo.h"
+#include "atlasviews/Scene.h"
 #include "atlas/ObjectStateRegistry.h"
 #include "core/FileHelpers.h"
 #include "gui/InputDispatch.h"
@@ -78,7 +78,7 @@ class TextViewerRender : public GLTestFixture {
   ScopedGuiState gui_{&root_, kWidth, kHeight};
   TempFolder base_;
   ScopedBaseFolder inBase_{base_.Path()};
-  DataDazo scene_;
+  Scene scene_;
   std::optional<HTMLForm> form_;
 };
 

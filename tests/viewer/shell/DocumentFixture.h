@@ -30,7 +30,7 @@
 #include "core/ProgramOptions.h"
 #include "viewer/shell/GLDocument.h"
 #include "atlasviews/ClipPlaneForm.h"
-#include "atlasviews/DataDazo.h"
+#include "atlasviews/Scene.h"
 #include "atlasviews/DisplacementForm.h"
 #include "atlas/ObjectStateRegistry.h"
 #include "atlasviews/KeyAlignForm.h"
@@ -93,7 +93,7 @@ class FakeBodyArea : public BodyArea {
 
 // The scene: loading area n opens a FakeBodyArea n with view settings; it writes down what it was
 // asked to draw, update and handle.
-class FakeScene : public DataDazo {
+class FakeScene : public Scene {
  public:
   void LoadBodyArea(int32_t number) override {
     calls.push_back("load " + std::to_string(number));

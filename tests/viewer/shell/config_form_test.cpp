@@ -131,7 +131,7 @@ TEST_F(ConfigFormTest, WithoutNumbersOrWithoutTheSceneNothingHappens) {
   }
   Type("1024", "768");
   delete TheDataDazo();
-  TheDataDazo() = new DataDazo;  // a scene without view settings
+  TheDataDazo() = new Scene;  // a scene without view settings
   form->SaveButton()->Click();
   EXPECT_TRUE(resizes.empty());
   EXPECT_FALSE(std::filesystem::exists(base / "config.cfg"));

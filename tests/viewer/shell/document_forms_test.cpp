@@ -214,7 +214,7 @@ TEST_F(DocumentFormsTest, DeclineEndsTheRunAndOnlyAcceptAccepts) {
 TEST_F(DocumentFormsTest, ASecondAcceptMakesNoFormsAndOnlyOpensBodyArea5) {
   StartAndAccept();
   const size_t forms_made = document->Children().size();
-  DataDazo* scene = TheDataDazo();
+  Scene* scene = TheDataDazo();
   document->OnAgreementAnswer(4);
   EXPECT_EQ(document->Children().size(), forms_made);
   EXPECT_EQ(TheDataDazo(), scene);

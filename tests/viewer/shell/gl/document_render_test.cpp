@@ -10,13 +10,13 @@
 #include "support/ScopedGuiState.h"
 #include "support/TempFolder.h"
 #include "viewer/shell/GLDocument.h"
-#include "atlasviews/DataDazo.h"
+#include "atlasviews/Scene.h"
 
 namespace {
 
 constexpr ColorRGBA kBlack{0, 0, 0, 255};
 
-class SceneWithSettings : public DataDazo {
+class SceneWithSettings : public Scene {
  public:
   SceneWithSettings() { drawSettings = std::make_shared<CurrentDrawSettings>(); }
   CurrentDrawSettings& Settings() { return *drawSettings; }

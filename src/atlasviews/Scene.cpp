@@ -1,4 +1,4 @@
-#include "atlasviews/DataDazo.h"
+#include "atlasviews/Scene.h"
 
 #include <GL/glew.h>
 #include <tinyxml.h>
@@ -42,9 +42,9 @@ uint8_t& OutlineAlpha() {
   return alpha;
 }
 
-DataDazo*& TheDataDazo() {
-  static DataDazo* dazo = nullptr;
-  return dazo;
+Scene*& TheDataDazo() {
+  static Scene* scene = nullptr;
+  return scene;
 }
 
 namespace {
@@ -57,7 +57,7 @@ void SaveSliceState(BodyArea& area, TiXmlElement* dazo) {
 
 }  // namespace
 
-DataDazo::DataDazo() : Control(nullptr) {
+Scene::Scene() : Control(nullptr) {
   static const bool colors_loaded = (LoadStructureColors(), true);
   (void)colors_loaded;
   // The scene's answers to the key views and its model search for the drawn areas.
@@ -65,16 +65,16 @@ DataDazo::DataDazo() : Control(nullptr) {
   SetCrossedStructureFinder(FindCrossedStructures);
 }
 
-DataDazo::~DataDazo() {
+Scene::~Scene() {
   delete bodyArea;
   lock_.Destroy();
 }
 
-int32_t DataDazo::CurrentBodyAreaNumber() const {
+int32_t Scene::CurrentBodyAreaNumber() const {
   return bodyArea != nullptr ? bodyArea->Number : -1;
 }
 
-void DataDazo::LoadBodyArea(int32_t number) {
+void Scene::LoadBodyArea(int32_t number) {
   if (bodyArea == nullptr) bodyArea = new BodyArea;
   drawSettings = std::make_shared<CurrentDrawSettings>();
   CurrentDrawSettings::SetDefaults(*drawSettings);
@@ -117,7 +117,7 @@ void DataDazo::LoadBodyArea(int32_t number) {
   camera->maximum_speed = glm::dvec3(static_cast<double>(0.2f) * largest);
 }
 
-void DataDazo::ChangeBodyArea(int32_t number) {
+void Scene::ChangeBodyArea(int32_t number) {
   if (number == CurrentBodyAreaNumber()) return;
   if (bodyArea != nullptr) {
     bodyArea->ResetView();
@@ -133,21 +133,21 @@ void DataDazo::ChangeBodyArea(int32_t number) {
   ObjectStateRegistry::HideAll();
 }
 
-bool DataDazo::LoadSeriesScan(const std::string& folder, const std::string& number) {
+bool Scene::LoadSeriesScan(const std::string& folder, const std::string& number) {
   auto scan = std::make_shared<SeriesSet>();
   if (!scan->Load(folder, number)) return false;
   AdoptScan(scan);
   return true;
 }
 
-bool DataDazo::LoadTemplateScan(const std::string& folder, const std::string& number) {
+bool Scene::LoadTemplateScan(const std::string& folder, const std::string& number) {
   auto scan = std::make_shared<BMPSet>();
   if (!scan->Load(folder, number)) return false;
   AdoptScan(scan);
   return true;
 }
 
-void DataDazo::AdoptScan(const std::shared_ptr<BasicVolumeTexture>& scan) {
+void Scene::AdoptScan(const std::shared_ptr<BasicVolumeTexture>& scan) {
   // Automatic registration reads the scan's voxels after the upload: keep a CPU copy for it.
   scan->keep_voxels = TheProgramOptions().AutoRegister;
   if (const std::shared_ptr<VolumeTexture> current = GetVolumeTexture()) {
@@ -160,37 +160,37 @@ void DataDazo::AdoptScan(const std::shared_ptr<BasicVolumeTexture>& scan) {
   SetPendingVolume(set);
 }
 
-void DataDazo::SetPendingVolume(std::shared_ptr<VolumeTexture> volume) {
+void Scene::SetPendingVolume(std::shared_ptr<VolumeTexture> volume) {
   ScopedLock hold(lock_);
   pending_ = std::move(volume);
 }
 
-std::shared_ptr<VolumeTexture> DataDazo::GetVolumeTexture() {
+std::shared_ptr<VolumeTexture> Scene::GetVolumeTexture() {
   ScopedLock hold(lock_);
   return volume_;
 }
 
-std::shared_ptr<SegmentManager> DataDazo::GetSegmentManager() {
+std::shared_ptr<SegmentManager> Scene::GetSegmentManager() {
   ScopedLock hold(lock_);
   if (!segments_) segments_ = std::make_shared<SegmentManager>();
   return segments_;
 }
 
-void DataDazo::ToScene(MouseEventArgs& event) const {
+void Scene::ToScene(MouseEventArgs& event) const {
   if (!drawSettings || bodyArea == nullptr) return;
   const glm::dvec4 scene = sceneTransform_ * glm::dvec4(event.x, event.y, 0, 1);
   event.x = scene.x;
   event.y = scene.y;
 }
 
-void DataDazo::RebuildSceneTransform() {
+void Scene::RebuildSceneTransform() {
   // The axial view draws with its pan, then its view and rotation matrices: all three undone.
   const glm::dmat4 pan = glm::translate(
       glm::dmat4(1.0), glm::dvec3(drawSettings->TranslateX2D, drawSettings->TranslateY2D, 0));
   sceneTransform_ = glm::inverse(pan * bodyArea->View2D * bodyArea->Rotation2D);
 }
 
-void DataDazo::MakePendingVolumeCurrent() {
+void Scene::MakePendingVolumeCurrent() {
   ScopedLock hold(lock_);
   if (!pending_) return;
   volume_ = std::move(pending_);
@@ -200,7 +200,7 @@ void DataDazo::MakePendingVolumeCurrent() {
   SetVolumeChangeCount(VolumeChangeCount() + 1);
 }
 
-void DataDazo::OnUpdate() {
+void Scene::OnUpdate() {
   const std::shared_ptr<VolumeTexture> shown = GetVolumeTexture();
   MakePendingVolumeCurrent();
   // The swap restarts the change count, which may then equal the value seen before it: a new
@@ -233,7 +233,7 @@ void DataDazo::OnUpdate() {
   if (const std::shared_ptr<VolumeTexture> volume = GetVolumeTexture()) volume->Update();
 }
 
-void DataDazo::OnDraw() {
+void Scene::OnDraw() {
   glLoadIdentity();
   if (bodyArea == nullptr || !drawSettings) return;
   bodyArea->Draw();
@@ -259,9 +259,9 @@ namespace {
 // The event is mapped into the scene first; the 2D handler runs before the 3D one (which picks at
 // the pointer itself), and each leaves an event that is already handled alone.
 using Handler = void (BodyArea::*)(MouseEventArgs&);
-void ToViews(const DataDazo& dazo, MouseEventArgs& event, Handler always, Handler axial, Handler model) {
+void ToViews(const Scene& dazo, MouseEventArgs& event, Handler always, Handler axial, Handler model) {
   BodyArea* area = dazo.CurrentBodyArea();
-  const std::shared_ptr<CurrentDrawSettings> settings = dazo.DrawSettings();
+  const std::shared_ptr<CurrentDrawSettings> settings = dazo.Settings();
   if (area == nullptr || !settings) return;
   dazo.ToScene(event);
   if (always != nullptr) (area->*always)(event);
@@ -270,26 +270,26 @@ void ToViews(const DataDazo& dazo, MouseEventArgs& event, Handler always, Handle
 }
 }  // namespace
 
-void DataDazo::OnMouseMove(MouseEventArgs& event) {
+void Scene::OnMouseMove(MouseEventArgs& event) {
   ToViews(*this, event, nullptr, &BodyArea::OnAxialMouseMove, &BodyArea::OnModelHover);
 }
-void DataDazo::OnLeftClick(MouseEventArgs& event) {
+void Scene::OnLeftClick(MouseEventArgs& event) {
   ToViews(*this, event, nullptr, &BodyArea::OnAxialLeftClick, &BodyArea::OnModelLeftClick);
 }
-void DataDazo::OnRightClick(MouseEventArgs& event) {
+void Scene::OnRightClick(MouseEventArgs& event) {
   ToViews(*this, event, nullptr, &BodyArea::OnAxialRightClick, &BodyArea::OnModelRightClick);
 }
-void DataDazo::OnLeftDrag(MouseEventArgs& event) {
+void Scene::OnLeftDrag(MouseEventArgs& event) {
   ToViews(*this, event, &BodyArea::OnAxialLeftDrag, nullptr, nullptr);
 }
-void DataDazo::OnRightDrag(MouseEventArgs& event) {
+void Scene::OnRightDrag(MouseEventArgs& event) {
   ToViews(*this, event, &BodyArea::OnAxialRightDrag, nullptr, &BodyArea::OnRotateDrag);
 }
-void DataDazo::OnMouseWheel(MouseEventArgs& event) {
+void Scene::OnMouseWheel(MouseEventArgs& event) {
   ToViews(*this, event, &BodyArea::OnAxialMouseWheel, nullptr, nullptr);
 }
 
-bool DataDazo::SaveOrLoadState(bool save, int32_t, TiXmlNode* parent) {
+bool Scene::SaveOrLoadState(bool save, int32_t, TiXmlNode* parent) {
   if (parent == nullptr) return false;
   if (save) {
     auto* dazo = new TiXmlElement("Dazo");
@@ -324,7 +324,7 @@ bool DataDazo::SaveOrLoadState(bool save, int32_t, TiXmlNode* parent) {
   return true;
 }
 
-bool DataDazo::LoadSceneFile(const std::string& path) {
+bool Scene::LoadSceneFile(const std::string& path) {
   TiXmlDocument document;
   std::string problem;
   if (!LoadXmlFile(document, path) || document.RootElement() == nullptr)

@@ -1,8 +1,8 @@
-// atlasviews/DataDazo.h
-// The scene owner: the atlas of the current body area, the view settings, the 3D camera and the
-// scan volume set on screen. It switches and loads body areas, runs the scene's per-frame update,
-// and saves and restores the scene state as the "Dazo" element. A Control outside the control
-// tree: the document runs its update and draw itself. One instance for the run (TheDataDazo).
+// atlasviews/Scene.h
+// The scene: the atlas of the current body area, the view settings, the 3D camera and the scan
+// volume set on screen. It switches and loads body areas, runs the scene's per-frame update, and
+// saves and restores the scene state as the "Dazo" element. A Control outside the control tree:
+// the document runs its update and draw itself. One instance for the run (TheDataDazo).
 // GUI thread, except GetVolumeTexture and SetPendingVolume, which any thread may call under Lock.
 #pragma once
 
@@ -29,14 +29,15 @@ std::shared_ptr<VolumeTexture>& CurrentScanVolume();
 // The alpha byte the outline drawing uses in place of each colour's own.
 uint8_t& OutlineAlpha();
 
-class DataDazo : public Control {
+class Scene : public Control {
  public:
-  DataDazo();
-  ~DataDazo() override;
+  Scene();
+  ~Scene() override;
 
-  // The open body area (none while nothing is open; owned here) and the view settings.
+  // The open body area (none while nothing is open; owned here) and the view settings (none
+  // before the first area loads).
   BodyArea* CurrentBodyArea() const { return bodyArea; }
-  std::shared_ptr<CurrentDrawSettings> DrawSettings() const { return drawSettings; }
+  std::shared_ptr<CurrentDrawSettings> Settings() const { return drawSettings; }
   std::shared_ptr<::Camera> SceneCamera() const { return camera; }
   // The number of the open area, -1 when none is open.
   int32_t CurrentBodyAreaNumber() const;
@@ -65,7 +66,7 @@ class DataDazo : public Control {
   void OnUpdate() override;
   void OnDraw() override;
   // The pointer over the scene: mapped into the scene, then to the body area's 2D and 3D handlers
-  // by the table in DataDazo.cpp (a handler leaves an event that is already handled alone).
+  // by the table in Scene.cpp (a handler leaves an event that is already handled alone).
   void OnMouseMove(MouseEventArgs& event) override;
   void OnLeftClick(MouseEventArgs& event) override;
   void OnRightClick(MouseEventArgs& event) override;
@@ -103,5 +104,5 @@ class DataDazo : public Control {
   KeyboardMotion keyboard_;
 };
 
-// The one scene owner; empty until the agreement is accepted. Owned through this pointer.
-DataDazo*& TheDataDazo();
+// The one scene; empty until the agreement is accepted. Owned through this pointer.
+Scene*& TheDataDazo();
