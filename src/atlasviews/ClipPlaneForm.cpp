@@ -69,3 +69,5 @@ bool ClipPlaneForm::LoadFromSceneFile(const std::string& path) {
   if (!LoadXmlFile(document, path) || document.RootElement() == nullptr) return false;
   return SaveOrLoadState(false, 0, document.RootElement());
 }
+
+void ClipPlaneForm::SetScene(Scene* scene) { preview_->SetScene(scene); }

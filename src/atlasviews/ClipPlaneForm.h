@@ -11,12 +11,16 @@
 
 #include "gui/Form.h"
 
+class Scene;  // atlasviews/Scene.h
+
 class ClipPlaneSettings;
 class ClipPreview;
 class HorizontalLayout;
 
 class ClipPlaneForm : public Form {
  public:
+  // Hands the scene to its views; not owned.
+  void SetScene(Scene* scene);
   ClipPlaneForm(Control* parent, const std::string& name, int32_t top, int32_t left, int32_t width,
                 int32_t height, bool hasCloseBox = true);
   ~ClipPlaneForm() override;

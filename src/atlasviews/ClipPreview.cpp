@@ -30,7 +30,7 @@ ClipPreview::ClipPreview(Control* parent, int32_t side)
 }
 
 void ClipPreview::OnUpdate() {
-  Scene* scene = TheDataDazo();
+  Scene* scene = scene_;
   if (scene == nullptr || !scene->Settings()) return;
   const CurrentDrawSettings& sceneSettings = *scene->Settings();
   settings_->Enabled2D = sceneSettings.Enabled2D;
@@ -97,7 +97,7 @@ void ClipPreview::OnDraw() {
 
 void ClipPreview::OnLeftClick(MouseEventArgs& event) {
   if (event.handled) return;
-  if (Scene* scene = TheDataDazo()) scene->OnRightDrag(event);
+  if (Scene* scene = scene_) scene->OnRightDrag(event);
   event.handled = true;
 }
 

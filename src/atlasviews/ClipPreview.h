@@ -14,8 +14,12 @@
 #include "gui/Control.h"
 #include "gui/GLDisplayList.h"
 
+class Scene;  // atlasviews/Scene.h
+
 class ClipPreview : public Control {
  public:
+  // The scene it reads and changes; not owned. None: it acts on nothing.
+  void SetScene(Scene* scene) { scene_ = scene; }
   ClipPreview(Control* parent, int32_t side);
 
   void OnUpdate() override;
@@ -32,4 +36,6 @@ class ClipPreview : public Control {
   GLDisplayList cube_;
   std::shared_ptr<Camera> camera_;
   std::shared_ptr<CurrentDrawSettings> settings_;
+ private:
+  Scene* scene_ = nullptr;
 };

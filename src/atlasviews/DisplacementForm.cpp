@@ -82,8 +82,8 @@ DisplacementForm::~DisplacementForm() {
 bool DisplacementForm::IsOn() const { return enableButton_->IsChecked(); }
 bool DisplacementForm::IsPicking() const { return selectButton_->IsChecked(); }
 
-BodyArea* DisplacementForm::SceneBodyArea() {
-  Scene* scene = TheDataDazo();
+BodyArea* DisplacementForm::SceneBodyArea() const {
+  Scene* scene = scene_;
   return scene ? scene->CurrentBodyArea() : nullptr;
 }
 

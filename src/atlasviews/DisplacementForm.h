@@ -22,6 +22,8 @@
 
 #include "gui/Form.h"
 
+class Scene;  // atlasviews/Scene.h
+
 class AutoLayout;
 class BodyArea;
 class Label;
@@ -30,6 +32,8 @@ class Slider;
 
 class DisplacementForm : public Form {
  public:
+  // The scene it reads and changes; not owned. None: it acts on nothing.
+  void SetScene(Scene* scene) { scene_ = scene; }
   DisplacementForm(Control* parent, const std::string& name, int32_t top, int32_t left,
                    int32_t width, int32_t height, bool hasCloseBox = true);
   ~DisplacementForm() override;
@@ -60,7 +64,7 @@ class DisplacementForm : public Form {
 
  private:
   // The open body area, or null without a scene owner or area.
-  static BodyArea* SceneBodyArea();
+  BodyArea* SceneBodyArea() const;
   void InstallCallback(BodyArea& area);
 
   std::unique_ptr<PictureToggleButton> enableButton_;
@@ -71,6 +75,8 @@ class DisplacementForm : public Form {
   std::unique_ptr<Slider> amplitude_;
   std::unique_ptr<Slider> infiltration_;
   std::vector<std::unique_ptr<AutoLayout>> rows_;
+ private:
+  Scene* scene_ = nullptr;
 };
 
 // The one displacement tool the slice drawing reads; null until the form exists (set by its

@@ -31,14 +31,12 @@ constexpr int kAutoPicture = 163;
 constexpr int kRecenterPicture = 164;
 constexpr int kResetPicture = 170;
 
-BodyArea* SceneBodyArea() {
-  Scene* dazo = TheDataDazo();
-  return dazo != nullptr ? dazo->CurrentBodyArea() : nullptr;
+BodyArea* SceneBodyArea(Scene* scene) {
+  return scene != nullptr ? scene->CurrentBodyArea() : nullptr;
 }
 
-std::shared_ptr<CurrentDrawSettings> SceneSettings() {
-  Scene* dazo = TheDataDazo();
-  return dazo != nullptr ? dazo->Settings() : nullptr;
+std::shared_ptr<CurrentDrawSettings> SceneSettings(Scene* scene) {
+  return scene != nullptr ? scene->Settings() : nullptr;
 }
 
 template <typename Button>
@@ -114,9 +112,9 @@ KeyAlignForm::~KeyAlignForm() {
 }
 
 void KeyAlignForm::OnChildActivated(Control* child) {
-  BodyArea* area = SceneBodyArea();
+  BodyArea* area = SceneBodyArea(scene_);
   if (child == closeBox && closeBox != nullptr) {
-    if (SceneSettings()) Hide();
+    if (SceneSettings(scene_)) Hide();
   } else if (child == align_.get()) {
     const bool on = align_->IsChecked();
     if (area != nullptr) area->SetOutlinedStructuresVisibility(on, on);
@@ -133,7 +131,7 @@ void KeyAlignForm::OnChildActivated(Control* child) {
 }
 
 void KeyAlignForm::ResetAlignment() {
-  Scene* dazo = TheDataDazo();
+  Scene* dazo = scene_;
   if (dazo == nullptr) return;
   if (const std::shared_ptr<VolumeTexture> set = dazo->GetVolumeTexture())
     set->SetTransform(glm::dmat4(1.0));
@@ -146,7 +144,7 @@ void KeyAlignForm::ResetAlignment() {
 
 void KeyAlignForm::StartRegistration() {
   if (running_->load()) return;
-  Scene* dazo = TheDataDazo();
+  Scene* dazo = scene_;
   std::shared_ptr<VolumeTexture> set = dazo != nullptr ? dazo->GetVolumeTexture() : nullptr;
   auto_->Disable();
   running_->store(true);
@@ -180,17 +178,25 @@ bool KeyAlignForm::OnKey(int32_t code) {
 bool KeyAlignForm::SaveOrLoadState(bool, int32_t, TiXmlNode*) { return true; }
 
 void KeyAlignForm::Hide() {
-  if (const std::shared_ptr<CurrentDrawSettings> settings = SceneSettings())
+  if (const std::shared_ptr<CurrentDrawSettings> settings = SceneSettings(scene_))
     settings->AlignMode = settings->PanMode = false;
-  if (BodyArea* area = SceneBodyArea()) area->SetOutlinedStructuresVisibility(false, false);
+  if (BodyArea* area = SceneBodyArea(scene_)) area->SetOutlinedStructuresVisibility(false, false);
   Control::Hide();
 }
 
 void KeyAlignForm::Show() {
   SetKeyboardFocus(this);
-  const std::shared_ptr<CurrentDrawSettings> settings = SceneSettings();
-  if (settings && SceneBodyArea() != nullptr) settings->AlignMode = settings->PanMode = false;
+  const std::shared_ptr<CurrentDrawSettings> settings = SceneSettings(scene_);
+  if (settings && SceneBodyArea(scene_) != nullptr) settings->AlignMode = settings->PanMode = false;
   if (settings && TheWindowState().MainDocument != nullptr)
     settings->Enabled2D = settings->Enabled3D = false;
   Form::Show();
+}
+
+void KeyAlignForm::SetScene(Scene* scene) {
+  scene_ = scene;
+  view3D_->SetScene(scene);
+  axial_->SetScene(scene);
+  sagittal_->SetScene(scene);
+  coronal_->SetScene(scene);
 }

@@ -23,6 +23,8 @@
 
 #include "gui/Form.h"
 
+class Scene;  // atlasviews/Scene.h
+
 class AutoLayout;
 class EqualSizedLayout;
 class HorizontalLayout;
@@ -37,6 +39,8 @@ class VolumeTexture;
 
 class KeyAlignForm : public Form {
  public:
+  // The scene it and its views read and change; not owned. None: they act on nothing.
+  void SetScene(Scene* scene);
   static constexpr int32_t kViewSize = 256;
   static constexpr int32_t kMargin = 7;
   static constexpr double kZoomStep = 1.1;
@@ -87,4 +91,6 @@ class KeyAlignForm : public Form {
   std::unique_ptr<VerticalLayout> buttons_;
   std::unique_ptr<EqualSizedLayout> topRow_, bottomRow_, grid_;
   std::unique_ptr<HorizontalLayout> row_;
+ private:
+  Scene* scene_ = nullptr;
 };

@@ -29,7 +29,7 @@ void KeyControl3D::OnDraw() {
 }
 
 void KeyControl3D::UpdateInteractionLevel() const {
-  const Scene* dazo = TheDataDazo();
+  const Scene* dazo = scene_;
   if (dazo == nullptr || dazo->CurrentBodyArea() == nullptr) return;
   const WindowState& window = TheWindowState();
   const bool held = window.IsKeyDown(platform::vk::kLButton) || window.IsKeyDown(platform::vk::kRButton);
@@ -43,7 +43,7 @@ void KeyControl3D::OnLeftDrag(MouseEventArgs& event) { event.handled = true; }
 
 void KeyControl3D::OnRightDrag(MouseEventArgs& event) {
   if (!event.handled)
-    if (Scene* dazo = TheDataDazo()) dazo->OnRightDrag(event);
+    if (Scene* dazo = scene_) dazo->OnRightDrag(event);
   event.handled = true;
 }
 

@@ -8,8 +8,12 @@
 
 #include "gui/Control.h"
 
+class Scene;  // atlasviews/Scene.h
+
 class KeyControl3D : public Control {
  public:
+  // The scene it reads and changes; not owned. None: it acts on nothing.
+  void SetScene(Scene* scene) { scene_ = scene; }
   using Control::Control;
 
   void OnDraw() override;
@@ -24,4 +28,6 @@ class KeyControl3D : public Control {
   void OnMouseWheel(MouseEventArgs& event) override;
   // Saves nothing.
   [[nodiscard]] bool SaveOrLoadState(bool save, int32_t unused, TiXmlNode* parent) override;
+ private:
+  Scene* scene_ = nullptr;
 };

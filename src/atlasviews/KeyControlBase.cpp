@@ -24,14 +24,12 @@ constexpr int kRotatePicture = 150;
 constexpr int kResizeAcrossPicture = 151;
 constexpr int kResizeUpPicture = 152;
 
-BodyArea* SceneBodyArea() {
-  Scene* dazo = TheDataDazo();
-  return dazo != nullptr ? dazo->CurrentBodyArea() : nullptr;
+BodyArea* SceneBodyArea(Scene* scene) {
+  return scene != nullptr ? scene->CurrentBodyArea() : nullptr;
 }
 
-std::shared_ptr<VolumeTexture> SceneVolumeSet() {
-  Scene* dazo = TheDataDazo();
-  return dazo != nullptr ? dazo->GetVolumeTexture() : nullptr;
+std::shared_ptr<VolumeTexture> SceneVolumeSet(Scene* scene) {
+  return scene != nullptr ? scene->GetVolumeTexture() : nullptr;
 }
 
 struct Modes {
@@ -95,7 +93,7 @@ void KeyControlBase::PlaceHandles() {
 }
 
 void KeyControlBase::OnUpdate() {
-  area_ = SceneBodyArea();
+  area_ = SceneBodyArea(scene_);
   if (const std::shared_ptr<CurrentDrawSettings>& settings = CurrentSettings()) {
     for (DragButton* handle : handles_) settings->AlignMode ? handle->Show() : handle->Hide();
     if (settings->AlignMode) PlaceHandles();
@@ -246,7 +244,7 @@ void KeyControlBase::OnMouseWheel(MouseEventArgs& event) {
 bool KeyControlBase::SaveOrLoadState(bool, int32_t, TiXmlNode*) { return true; }
 
 void KeyControlBase::RotateVolumeSet(double degrees) {
-  const std::shared_ptr<VolumeTexture> set = SceneVolumeSet();
+  const std::shared_ptr<VolumeTexture> set = SceneVolumeSet(scene_);
   if (!set) return;
   const Axes& axes = AxesOf(orientation_);
   const glm::dvec3 axis(axes.rotationAxis[0], axes.rotationAxis[1], axes.rotationAxis[2]);
@@ -258,7 +256,7 @@ void KeyControlBase::OnHandleLeftClick(DragButton*, MouseEventArgs&) { Finish(tr
 void KeyControlBase::OnHandleRightClick(DragButton* handle, MouseEventArgs&) {
   const Axes& axes = AxesOf(orientation_);
   if (handle == handles_[kRotateRight]) {
-    if (SceneVolumeSet()) {
+    if (SceneVolumeSet(scene_)) {
       const double undo = static_cast<double>(RotationTotal);
       RotationTotal = 0;
       RotateVolumeSet(undo);
@@ -273,7 +271,7 @@ void KeyControlBase::OnHandleRightClick(DragButton* handle, MouseEventArgs&) {
 void KeyControlBase::OnHandleLeftDrag(DragButton* handle, MouseEventArgs& event) {
   const Axes& axes = AxesOf(orientation_);
   if (handle == handles_[kRotateRight]) {
-    if (SceneVolumeSet()) {
+    if (SceneVolumeSet(scene_)) {
       const double degrees = axes.rotationSign * (event.dx + event.dy);
       RotationTotal -= static_cast<float>(degrees);
       RotateVolumeSet(degrees);

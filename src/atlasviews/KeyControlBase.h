@@ -35,11 +35,15 @@
 #include "atlasviews/PassLayer.h"
 #include "gui/Control.h"
 
+class Scene;  // atlasviews/Scene.h
+
 class BodyArea;
 class DragButton;
 
 class KeyControlBase : public Control {
  public:
+  // The scene it reads and changes; not owned. None: it acts on nothing.
+  void SetScene(Scene* scene) { scene_ = scene; }
   static constexpr int32_t kHandleSize = 32;
   static constexpr double kResizeStep = 150;  // pixels of drag per unit of scale
   enum Handle { kRotateRight = 0, kResizeLeft, kResizeRight, kResizeTop, kResizeBottom };
@@ -110,4 +114,6 @@ class KeyControlBase : public Control {
   std::array<DragButton*, 5> handles_{};
   KeyViewCut cut_;  // the sagittal and coronal views' cut through the outlines
   PassLayer models_;  // and their models cut there
+ private:
+  Scene* scene_ = nullptr;
 };

@@ -20,9 +20,8 @@ constexpr int kDownPicture = 156;
 constexpr int kAlignToolPicture = 162;
 constexpr int kRecenterPicture = 164;
 
-BodyArea* SceneBodyArea() {
-  Scene* dazo = TheDataDazo();
-  return dazo != nullptr ? dazo->CurrentBodyArea() : nullptr;
+BodyArea* SceneBodyArea(Scene* scene) {
+  return scene != nullptr ? scene->CurrentBodyArea() : nullptr;
 }
 }  // namespace
 
@@ -90,7 +89,7 @@ void KeyForm::DockLeft() {
 
 void KeyForm::OnChildActivated(Control* child) {
   if (child == downSlice_.get() || child == upSlice_.get()) {
-    if (BodyArea* area = SceneBodyArea())
+    if (BodyArea* area = SceneBodyArea(scene_))
       child == upSlice_.get() ? area->SliceUp() : area->SliceDown();
     return;
   }
@@ -105,7 +104,7 @@ void KeyForm::OnChildActivated(Control* child) {
 void KeyForm::OnUpdate() {
   std::string caption = "Key";
   if (links_.tumourMode && links_.tumourMode()) {
-    BodyArea* area = SceneBodyArea();
+    BodyArea* area = SceneBodyArea(scene_);
     caption += " - " + IntToString(area != nullptr ? area->SliceNumberAt(area->Cursor[2]) : -1);
   }
   SetText(caption);
@@ -122,4 +121,10 @@ bool KeyForm::SaveOrLoadState(bool save, int32_t unused, TiXmlNode* parent) {
   if (parent == nullptr) return false;
   (void)Form::SaveOrLoadState(save, unused, parent);  // a missing element leaves the form as it is
   return true;
+}
+
+void KeyForm::SetScene(Scene* scene) {
+  scene_ = scene;
+  sagittal_->SetScene(scene);
+  coronal_->SetScene(scene);
 }

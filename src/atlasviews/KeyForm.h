@@ -13,6 +13,8 @@
 
 #include "gui/MinimalForm.h"
 
+class Scene;  // atlasviews/Scene.h
+
 class KeyAlignForm;
 class KeyControlCoronal;
 class KeyControlSagittal;
@@ -31,6 +33,8 @@ struct KeyFormLinks {
 
 class KeyForm : public MinimalForm {
  public:
+  // The scene it and its views read and change; not owned. None: they act on nothing.
+  void SetScene(Scene* scene);
   static constexpr int32_t kViewSize = 256;
   static constexpr int32_t kMargin = 7;
 
@@ -65,4 +69,6 @@ class KeyForm : public MinimalForm {
   std::unique_ptr<VerticalLayout> buttons_;
   std::unique_ptr<HorizontalLayout> row_;
   std::unique_ptr<EqualSizedLayout> views_;
+ private:
+  Scene* scene_ = nullptr;
 };

@@ -2,7 +2,7 @@
 // The scene: the atlas of the current body area, the view settings, the 3D camera and the scan
 // volume set on screen. It switches and loads body areas, runs the scene's per-frame update, and
 // saves and restores the scene state as the "Dazo" element. A Control outside the control tree:
-// the document runs its update and draw itself. One instance for the run (TheDataDazo).
+// the shell's document owns it, runs its update and draw itself and hands it to the forms.
 // GUI thread, except GetVolumeTexture and SetPendingVolume, which any thread may call under Lock.
 #pragma once
 
@@ -104,5 +104,7 @@ class Scene : public Control {
   KeyboardMotion keyboard_;
 };
 
-// The one scene; empty until the agreement is accepted. Owned through this pointer.
+// The document's scene for the code that is not handed one yet (the body area's drawing and
+// picking, the structure menu); set and cleared by the document, empty before it makes one.
+// Not owned.
 Scene*& TheDataDazo();

@@ -79,7 +79,7 @@ void SegmentForm::HookUp(std::shared_ptr<SegmentManager> manager) {
 }
 
 void SegmentForm::OnUpdate() {
-  if (!manager_ && TheDataDazo() != nullptr) HookUp(TheDataDazo()->GetSegmentManager());
+  if (!manager_ && scene_ != nullptr) HookUp(scene_->GetSegmentManager());
   {
     ScopedLock hold(lock);
     retired_.clear();

@@ -21,6 +21,8 @@
 #include "atlasviews/SegmentColorPick.h"
 #include "gui/MinimalForm.h"
 
+class Scene;  // atlasviews/Scene.h
+
 class AutoLayout;
 class PictureButton;
 class PictureToggleButton;
@@ -31,6 +33,8 @@ class SubView;
 
 class SegmentForm : public MinimalForm {
  public:
+  // The scene it reads and changes; not owned. None: it acts on nothing.
+  void SetScene(Scene* scene) { scene_ = scene; }
   SegmentForm(Control* parent, const std::string& name, int32_t top, int32_t left, int32_t width,
               int32_t height);
   ~SegmentForm() override;
@@ -65,4 +69,6 @@ class SegmentForm : public MinimalForm {
   std::vector<std::unique_ptr<AutoLayout>> layouts_;
   std::vector<std::unique_ptr<SegmentInfo>> rows_;
   std::vector<std::unique_ptr<SegmentInfo>> retired_;
+ private:
+  Scene* scene_ = nullptr;
 };

@@ -121,8 +121,8 @@ std::shared_ptr<TransferFunctionPreset> WindowHistogram::FindPresetAt(
 // ---- The scene
 // -----------------------------------------------------------------------------------
 
-std::shared_ptr<BasicVolumeTexture> WindowHistogram::EditedVolume() {
-  Scene* scene = TheDataDazo();
+std::shared_ptr<BasicVolumeTexture> WindowHistogram::EditedVolume() const {
+  Scene* scene = scene_;
   if (scene == nullptr) return nullptr;
   const std::shared_ptr<VolumeTexture> set = scene->GetVolumeTexture();
   return set ? set->GetCurrentVolume() : nullptr;
@@ -145,7 +145,7 @@ double WindowHistogram::UnitY(const MouseEventArgs& event) const {
 // ---- Pointer ------------------------------------------------------------------------------------
 
 void WindowHistogram::OnMouseMove(MouseEventArgs& event) {
-  if (event.handled || !Reaches(event) || TheDataDazo() == nullptr) return;
+  if (event.handled || !Reaches(event) || scene_ == nullptr) return;
   hovered_marker_ = kNoMarker;
   hovered_point_.reset();
   if (const auto volume = EditedVolume()) {

@@ -39,6 +39,8 @@
 #include "gui/Control.h"
 #include "volume/TransferFunctionPreset.h"
 
+class Scene;  // atlasviews/Scene.h
+
 class BasicVolumeTexture;
 class Histogram;
 class HistogramDrawing;
@@ -46,6 +48,8 @@ class Menu;
 
 class WindowHistogram : public Control {
  public:
+  // The scene it reads and changes; not owned. None: it acts on nothing.
+  void SetScene(Scene* scene) { scene_ = scene; }
   enum Marker : int32_t { kNoMarker = 0, kWindowMinimum = 1, kWindowMaximum = 2, kThreshold = 3 };
   static constexpr double kTolerancePixels = 6.0;
   static constexpr int32_t kMinimumHeight = 100;
@@ -98,7 +102,7 @@ class WindowHistogram : public Control {
 
  private:
   // The volume the editor works on; empty without a scene, a set or a current volume.
-  static std::shared_ptr<BasicVolumeTexture> EditedVolume();
+  std::shared_ptr<BasicVolumeTexture> EditedVolume() const;
   bool Reaches(const MouseEventArgs& event);  // inside, or holding the capture
   double UnitX(const MouseEventArgs& event) const;
   double UnitY(const MouseEventArgs& event) const;
@@ -118,4 +122,6 @@ class WindowHistogram : public Control {
   std::mt19937 random_;
   std::weak_ptr<BasicVolumeTexture> drawn_volume_;
   std::unique_ptr<HistogramDrawing> drawing_;
+ private:
+  Scene* scene_ = nullptr;
 };

@@ -46,8 +46,7 @@ std::unique_ptr<ToggleButton> MakeToggle(WindowingForm* form, const std::string&
 }
 
 // The scene's volume set; none without a scene or a set.
-std::shared_ptr<VolumeTexture> SceneVolumeSet() {
-  Scene* scene = TheDataDazo();
+std::shared_ptr<VolumeTexture> SceneVolumeSet(Scene* scene) {
   return scene != nullptr ? scene->GetVolumeTexture() : nullptr;
 }
 
@@ -120,7 +119,7 @@ WindowingForm::~WindowingForm() {
 }
 
 void WindowingForm::OnUpdate() {
-  Scene* scene = TheDataDazo();
+  Scene* scene = scene_;
   if (scene == nullptr || scene->CurrentBodyArea() == nullptr || !histogram_) return;
   const std::shared_ptr<VolumeTexture> set = scene->GetVolumeTexture();
   if (!set) return;
@@ -143,7 +142,7 @@ void WindowingForm::OnUpdate() {
 }
 
 void WindowingForm::OnChildActivated(Control* child) {
-  const std::shared_ptr<VolumeTexture> set = SceneVolumeSet();
+  const std::shared_ptr<VolumeTexture> set = SceneVolumeSet(scene_);
   if (child == volume_toggle_.get()) {
     VolumeRenderingEnabled() = volume_toggle_->Flag();
     if (!VolumeRenderingEnabled() && clip_form_ != nullptr) clip_form_->Hide();
@@ -175,4 +174,9 @@ void WindowingForm::OnChildActivated(Control* child) {
     const std::string text = speed_box_->GetText();
     set->SetFramesPerSecond(IsNumber(text) ? ToDouble(text) : kDefaultFramesPerSecond);
   }
+}
+
+void WindowingForm::SetScene(Scene* scene) {
+  scene_ = scene;
+  histogram_->SetScene(scene);
 }

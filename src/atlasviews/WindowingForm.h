@@ -15,6 +15,8 @@
 
 #include "gui/Form.h"
 
+class Scene;  // atlasviews/Scene.h
+
 class BasicVolumeTexture;
 class DropDownBox;
 class HorizontalLayout;
@@ -27,6 +29,8 @@ class WindowHistogram;
 
 class WindowingForm : public Form {
  public:
+  // The scene it and its views read and change; not owned. None: they act on nothing.
+  void SetScene(Scene* scene);
   static constexpr float kDefaultBand = 0.01f;
   static constexpr double kDefaultFramesPerSecond = 10.0;
 
@@ -68,4 +72,6 @@ class WindowingForm : public Form {
   // unbound_band_ before there is one.
   std::shared_ptr<BasicVolumeTexture> bound_volume_;
   float unbound_band_ = kDefaultBand;
+ private:
+  Scene* scene_ = nullptr;
 };

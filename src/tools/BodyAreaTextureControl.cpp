@@ -17,7 +17,7 @@
 #include "platform/VirtualKeys.h"
 
 void BodyAreaTextureControl::OnUpdate() {
-  Scene* scene = TheDataDazo();
+  Scene* scene = scene_;
   if (scene == nullptr) return;
   const std::shared_ptr<CurrentDrawSettings> settings = scene->Settings();
   const std::shared_ptr<Camera> camera = scene->SceneCamera();
@@ -41,7 +41,7 @@ void BodyAreaTextureControl::OnDraw() {
   glViewport(left, bottom, width, height);
   SetViewportPerspective(width, height);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-  Scene* scene = TheDataDazo();
+  Scene* scene = scene_;
   if (BodyArea* area = scene != nullptr ? scene->CurrentBodyArea() : nullptr) {
     const WindowState& window = TheWindowState();
     const bool held =
@@ -56,12 +56,12 @@ void BodyAreaTextureControl::OnDraw() {
 
 void BodyAreaTextureControl::OnRightDrag(MouseEventArgs& event) {
   if (event.handled) return;
-  if (Scene* scene = TheDataDazo()) scene->OnRightDrag(event);
+  if (Scene* scene = scene_) scene->OnRightDrag(event);
 }
 
 void BodyAreaTextureControl::OnMouseWheel(MouseEventArgs& event) {
   if (event.handled || !Contains(event)) return;
-  Scene* scene = TheDataDazo();
+  Scene* scene = scene_;
   const std::shared_ptr<CurrentDrawSettings> settings =
       scene != nullptr ? scene->Settings() : nullptr;
   if (settings && settings->Enabled2D) StepViewDistance(*settings, event.wheel, ShiftHeld());

@@ -11,8 +11,12 @@
 
 #include "gui/Control.h"
 
+class Scene;  // atlasviews/Scene.h
+
 class BodyAreaTextureControl : public Control {
  public:
+  // The scene it reads and changes; not owned. None: it acts on nothing.
+  void SetScene(Scene* scene) { scene_ = scene; }
   static constexpr int32_t kMinimumSide = 256;
 
   using Control::Control;
@@ -26,4 +30,6 @@ class BodyAreaTextureControl : public Control {
   void OnMouseWheel(MouseEventArgs& event) override;
   int32_t MinimumWidth() override { return kMinimumSide; }
   int32_t MinimumHeight() override { return kMinimumSide; }
+ private:
+  Scene* scene_ = nullptr;
 };

@@ -29,3 +29,5 @@ BodyAreaTextureForm::~BodyAreaTextureForm() {
   RemoveChild(view_.get());
   if (content) content->RemoveAll();
 }
+
+void BodyAreaTextureForm::SetScene(Scene* scene) { view_->SetScene(scene); }

@@ -12,10 +12,14 @@
 
 #include "gui/Form.h"
 
+class Scene;  // atlasviews/Scene.h
+
 class BodyAreaTextureControl;
 
 class BodyAreaTextureForm : public Form {
  public:
+  // Hands the scene to its views; not owned.
+  void SetScene(Scene* scene);
   BodyAreaTextureForm(Control* parent, const std::string& name, int32_t top, int32_t left,
                       int32_t width, int32_t height, bool hasCloseBox);
   ~BodyAreaTextureForm() override;

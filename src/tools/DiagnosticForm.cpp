@@ -153,3 +153,5 @@ void DiagnosticForm::ShowForRegions(const std::vector<CrossedStructure>& regions
   SetTop(std::max(window.Height - GetHeight(), 0));
   SetLeft(std::max(window.Width - GetWidth(), 0));
 }
+
+void DiagnosticForm::SetScene(Scene* scene) { body_->SetScene(scene); }

@@ -15,6 +15,8 @@
 #include "gui/Form.h"
 #include "tools/ReportTabs.h"
 
+class Scene;  // atlasviews/Scene.h
+
 class Button;
 class DiagnosticText;
 class HorizontalLayout;
@@ -23,6 +25,8 @@ class ToggleButton;
 
 class DiagnosticForm : public Form {
  public:
+  // Hands the scene to its views; not owned.
+  void SetScene(Scene* scene);
   DiagnosticForm(Control* parent, const std::string& name, int32_t top, int32_t left, int32_t width,
                  int32_t height, bool hasCloseBox);
   ~DiagnosticForm() override;

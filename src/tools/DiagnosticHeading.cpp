@@ -150,6 +150,7 @@ void DiagnosticHeading::Enable() {
 void DiagnosticHeading::AddLink(const CrossedStructure& region) {
   for (const std::string& line : ReportLinkTexts(region)) {
     auto link = std::make_unique<DiagnosticLink>(region.Uid, this, line, expanded_);
+    link->SetScene(scene_);
     AddChild(link.get());
     links_.push_back(std::move(link));
   }

@@ -15,6 +15,8 @@
 #include "atlas/CrossedStructure.h"
 #include "gui/Control.h"
 
+class Scene;  // atlasviews/Scene.h
+
 class DiagnosticLink;
 class DiagnosticText;
 class DownButton;
@@ -24,6 +26,8 @@ struct DiagnosticGroup;
 
 class DiagnosticHeading : public Control {
  public:
+  // The scene it reads and changes; not owned. None: it acts on nothing.
+  void SetScene(Scene* scene) { scene_ = scene; }
   DiagnosticHeading(DiagnosticText* owner, const DiagnosticGroup& group, bool expanded);
   ~DiagnosticHeading() override;
 
@@ -74,4 +78,6 @@ class DiagnosticHeading : public Control {
   std::unique_ptr<UpButton> up_;
   std::unique_ptr<DownButton> down_;
   std::vector<std::unique_ptr<DiagnosticLink>> links_;
+ private:
+  Scene* scene_ = nullptr;
 };

@@ -63,7 +63,7 @@ void DiagnosticLink::OnDraw() {
 }
 
 void DiagnosticLink::OnMouseMove(MouseEventArgs& event) {
-  if (event.handled || !Contains(event) || state_ == nullptr || TheDataDazo() == nullptr) return;
+  if (event.handled || !Contains(event) || state_ == nullptr || scene_ == nullptr) return;
   ObjectStateRegistry::ClearHighlight(false);
   ObjectStateRegistry::Highlight(state_, true);
   heading_->SetHoverItem(this);
@@ -79,7 +79,7 @@ void DiagnosticLink::OnLeftClick(MouseEventArgs& event) {
     return;
   }
   if (event.handled || !Contains(event) || state_ == nullptr) return;
-  if (TheWindowState().MainDocument == nullptr || TheDataDazo() == nullptr) return;
+  if (TheWindowState().MainDocument == nullptr || scene_ == nullptr) return;
   ObjectStateRegistry::ClearHighlight(false);
   ObjectStateRegistry::Highlight(state_, true);
   if (ShiftHeld()) {

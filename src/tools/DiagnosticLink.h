@@ -14,6 +14,8 @@
 
 #include "gui/Control.h"
 
+class Scene;  // atlasviews/Scene.h
+
 class CheckBox;
 class DiagnosticHeading;
 class ObjectState;
@@ -22,6 +24,8 @@ inline constexpr ColorRGBA kReportLinkColor{128, 128, 255, 255};
 
 class DiagnosticLink : public Control {
  public:
+  // The scene it reads and changes; not owned. None: it acts on nothing.
+  void SetScene(Scene* scene) { scene_ = scene; }
   // enabled: whether the line starts ticked. UID 0 gives a line without a structure.
   DiagnosticLink(int32_t uid, DiagnosticHeading* heading, const std::string& text, bool enabled);
   ~DiagnosticLink() override;
@@ -48,4 +52,6 @@ class DiagnosticLink : public Control {
   std::unique_ptr<CheckBox> box_;
   ObjectState* state_ = nullptr;  // not owned; none for UID 0
   ColorRGBA color_ = kReportLinkColor;
+ private:
+  Scene* scene_ = nullptr;
 };

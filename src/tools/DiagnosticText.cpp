@@ -208,6 +208,7 @@ void DiagnosticText::BuildHeadings(const std::vector<CrossedStructure>& regions)
   for (const DiagnosticGroup* group : groups) {
     auto heading =
         std::make_unique<DiagnosticHeading>(this, *group, HeadingSettingEnabled(group->Id));
+    heading->SetScene(scene_);
     for (const CrossedStructure& region : regions_) {
       const bool in_group =
           region.Diagnostic != nullptr ? region.Diagnostic->GroupId == group->Id : group->Id == 0;

@@ -18,6 +18,8 @@
 #include "atlas/CrossedStructure.h"
 #include "gui/Control.h"
 
+class Scene;  // atlasviews/Scene.h
+
 class DiagnosticHeading;
 class Menu;
 class Slider;
@@ -28,6 +30,8 @@ inline constexpr char kDefaultHeadingsFile[] = "DefaultAoI.xml";
 
 class DiagnosticText : public Control {
  public:
+  // The scene it reads and changes; not owned. None: it acts on nothing.
+  void SetScene(Scene* scene) { scene_ = scene; }
   // Builds the empty body and the heading menu "DiagnosticTextHeaderContextMenu".
   DiagnosticText(Control* parent, const std::string& name, int32_t top, int32_t left, int32_t width,
                  int32_t height);
@@ -114,4 +118,6 @@ class DiagnosticText : public Control {
   const ReportTab* currentTab_ = nullptr;  // not owned; none: every group
   std::unique_ptr<Menu> menu_;
   Control* hoverItem_ = nullptr;  // not owned; cleared on every move and rebuild
+ private:
+  Scene* scene_ = nullptr;
 };

@@ -169,9 +169,8 @@ void DrawToolsForm::DispatchMouse(MouseEventArgs& event) {
   if (!IsHidden()) Form::DispatchMouse(event);
 }
 
-BodyArea* DrawToolsForm::SceneBodyArea() {
-  Scene* scene = TheDataDazo();
-  return scene != nullptr ? scene->CurrentBodyArea() : nullptr;
+BodyArea* DrawToolsForm::SceneBodyArea() const {
+  return scene_ != nullptr ? scene_->CurrentBodyArea() : nullptr;
 }
 
 void DrawToolsForm::OnUpdate() {
@@ -183,7 +182,7 @@ void DrawToolsForm::OnUpdate() {
   }
   currentColor_->SetColor(drawColor_);
   area->SetDrawColor(ToRgba(drawColor_));
-  if (const std::shared_ptr<CurrentDrawSettings> settings = TheDataDazo()->Settings()) {
+  if (const std::shared_ptr<CurrentDrawSettings> settings = scene_->Settings()) {
     enable_->Bind(&settings->FreehandMode, false);
     erase_->Bind(&settings->FreehandErase, false);
   }
@@ -197,7 +196,7 @@ void DrawToolsForm::OnChildActivated(Control* child) {
       });
     }
   } else if (child == width_.get()) {
-    Scene* scene = TheDataDazo();
+    Scene* scene = scene_;
     if (scene != nullptr && scene->Settings())
       scene->Settings()->DrawModeLineWidth = lineWidth_;
   } else if (child == save_.get()) {

@@ -33,6 +33,8 @@
 #include "gui/ColorRGBA.h"
 #include "gui/Form.h"
 
+class Scene;  // atlasviews/Scene.h
+
 class AutoLayout;
 class BodyArea;
 class ColorExample;
@@ -46,6 +48,8 @@ class TextBox;
 
 class DrawToolsForm : public Form {
  public:
+  // The scene it reads and changes; not owned. None: it acts on nothing.
+  void SetScene(Scene* scene) { scene_ = scene; }
   static constexpr const char* kDrawFileExtension = ".draw";
 
   DrawToolsForm(Control* parent, const std::string& name, int32_t top, int32_t left, int32_t width,
@@ -86,7 +90,7 @@ class DrawToolsForm : public Form {
 
  private:
   // The scene's open body area; null without a scene or an open area.
-  static BodyArea* SceneBodyArea();
+  BodyArea* SceneBodyArea() const;
   void SaveDrawFile();
   void LoadDrawFile();
   void OpenChooser();
@@ -109,4 +113,6 @@ class DrawToolsForm : public Form {
   std::unique_ptr<PictureButton> load_;
   std::unique_ptr<Spacer> groupGap_;  // between the button groups
   std::vector<std::unique_ptr<AutoLayout>> rows_;
+ private:
+  Scene* scene_ = nullptr;
 };

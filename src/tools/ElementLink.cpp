@@ -40,7 +40,7 @@ void ElementLink::HighlightStructure() {
 }
 
 void ElementLink::OnMouseMove(MouseEventArgs& event) {
-  if (event.handled || state_ == nullptr || TheDataDazo() == nullptr) return;
+  if (event.handled || state_ == nullptr || scene_ == nullptr) return;
   HighlightStructure();
   SetCursorShape(kHelpCursor);
   event.handled = true;
@@ -48,7 +48,7 @@ void ElementLink::OnMouseMove(MouseEventArgs& event) {
 
 void ElementLink::OnLeftClick(MouseEventArgs& event) {
   if (event.handled) return;
-  if (TheDataDazo() != nullptr && state_ != nullptr) HighlightStructure();
+  if (scene_ != nullptr && state_ != nullptr) HighlightStructure();
   if (ShiftHeld() && state_ != nullptr) {
     const bool shown = !state_->ShowLeft && !state_->ShowRight;
     SetObjectVisibility(state_, true, true, shown, shown);

@@ -12,10 +12,14 @@
 
 #include "gui/Label.h"
 
+class Scene;  // atlasviews/Scene.h
+
 class ObjectState;
 
 class ElementLink : public Label {
  public:
+  // The scene it reads and changes; not owned. None: it acts on nothing.
+  void SetScene(Scene* scene) { scene_ = scene; }
   ElementLink(Control* parent, int32_t uid);
 
   // ---- Control overrides, in slot order -------------------------------------------------------
@@ -39,4 +43,6 @@ class ElementLink : public Label {
 
   int32_t uid_;
   ObjectState* state_ = nullptr;  // not owned; the registry's, bound on the first update
+ private:
+  Scene* scene_ = nullptr;
 };

@@ -120,3 +120,5 @@ bool HTMLForm::SaveOrLoadState(bool save, int32_t unused, TiXmlNode* parent) {
   const bool page = page_->SaveOrLoadState(save, unused, element);
   return form && page;
 }
+
+void HTMLForm::SetScene(Scene* scene) { page_->SetScene(scene); }

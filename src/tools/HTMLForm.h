@@ -22,12 +22,16 @@
 
 #include "gui/Form.h"
 
+class Scene;  // atlasviews/Scene.h
+
 class HorizontalLayout;
 class PictureButton;
 class TextControl;
 
 class HTMLForm : public Form {
  public:
+  // Hands the scene to its views; not owned.
+  void SetScene(Scene* scene);
   HTMLForm(Control* parent, const std::string& name, int32_t top, int32_t left, int32_t width,
            int32_t height, bool hasCloseBox);
   ~HTMLForm() override;

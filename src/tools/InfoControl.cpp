@@ -64,6 +64,7 @@ InfoItem* InfoControl::Tree(int32_t n) const {
 std::unique_ptr<InfoItem> InfoControl::MakeRow(Control* owner, const std::string& text) {
   auto row =
       std::make_unique<InfoItem>(owner, text, 0, 0, width - kRowInset, InfoRowHeight(), this);
+  row->SetScene(scene_);
   if (sidesSwapped) row->SwapSideBoxes();
   return row;
 }
@@ -179,7 +180,7 @@ void InfoControl::ApplyTumorStructures(const TumorRecord& tumor, int32_t orienta
 }
 
 void InfoControl::BuildCurrentList() {
-  if (TheWindowState().MainDocument == nullptr || TheDataDazo() == nullptr) return;
+  if (TheWindowState().MainDocument == nullptr || scene_ == nullptr) return;
   ClearItems();
   trees.clear();
   trees.resize(1);

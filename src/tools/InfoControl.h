@@ -29,6 +29,8 @@
 #include "gui/Control.h"
 #include "tools/InfoItem.h"
 
+class Scene;  // atlasviews/Scene.h
+
 class ObjectState;
 class Slider;
 struct TumorRecord;
@@ -52,6 +54,8 @@ InfoPanelLinks& TheInfoPanelLinks();
 
 class InfoControl : public Control {
  public:
+  // The scene it reads and changes; not owned. None: it acts on nothing.
+  void SetScene(Scene* scene) { scene_ = scene; }
   InfoControl(Control* parent, const std::string& name, int32_t top, int32_t left, int32_t width,
               int32_t height);
   ~InfoControl() override;
@@ -147,4 +151,6 @@ class InfoControl : public Control {
   Slider* horizontalBar = nullptr;  // the form's
   InfoControl* hierarchyList = this;
   bool sidesSwapped = false;  // rows made later take the swapped order too
+ private:
+  Scene* scene_ = nullptr;
 };

@@ -25,7 +25,7 @@ void InfoControl::Render() {
 void InfoControl::OnUpdate() {
   if (parent != nullptr) parent->MoveChildToBack(this);
   if (currentRoot == nullptr) {
-    Scene* dazo = TheDataDazo();
+    Scene* dazo = scene_;
     if (dazo == nullptr || dazo->CurrentBodyArea() == nullptr) return;
     // An area without a tree is not tried again every frame (each try collapses and logs).
     if (dazo->CurrentBodyAreaNumber() == bodyAreaNumber) return;

@@ -146,7 +146,7 @@ void InfoForm::PlaceLists() {
 
 void InfoForm::OnChildActivated(Control* sender) {
   if (sender == verticalBar.get()) {
-    if (TheWindowState().MainDocument != nullptr && TheDataDazo() != nullptr)
+    if (TheWindowState().MainDocument != nullptr && scene_ != nullptr)
       ObjectStateRegistry::ClearHighlight(false);
   } else if (sender == clear.get()) {
     ObjectStateRegistry::HideAll();
@@ -182,7 +182,7 @@ void InfoForm::OnUpdate() {
   saveRequest.Busy() ? save->Disable() : save->Enable();
   openRequest.Busy() ? load->Disable() : load->Enable();
   SetText(title.empty() ? "Info" : "Info - " + title);
-  Scene* dazo = TheDataDazo();
+  Scene* dazo = scene_;
   const std::shared_ptr<CurrentDrawSettings> settings =
       dazo != nullptr ? dazo->Settings() : nullptr;
   // Bound again every frame: the scene makes new settings for every body area.
@@ -228,7 +228,7 @@ void InfoForm::ShowModeList() {
 }
 
 void InfoForm::SaveWorkFile(const std::string& chosen) {
-  Scene* dazo = TheDataDazo();
+  Scene* dazo = scene_;
   if (dazo == nullptr) return;
   Log("Saving: " + chosen);
   CreateDirectoryPath(DirectoryOf(chosen) + "/");
@@ -249,7 +249,7 @@ void InfoForm::SaveWorkFile(const std::string& chosen) {
 }
 
 void InfoForm::LoadWorkFile(const std::string& path) {
-  Scene* dazo = TheDataDazo();
+  Scene* dazo = scene_;
   if (dazo == nullptr) return;
   Log("Loading: " + path);
   if (!FileExists(path) || FileSizeOf(path) < 1) {
@@ -294,4 +294,10 @@ bool InfoForm::SaveOrLoadState(bool saving, int32_t /*unused*/, TiXmlNode* paren
   ok = verticalBar->SaveOrLoadState(saving, 0, element) && ok;
   ok = horizontalBar->SaveOrLoadState(saving, 0, element) && ok;
   return ok;
+}
+
+void InfoForm::SetScene(Scene* scene) {
+  scene_ = scene;
+  infoList->SetScene(scene);
+  currentList->SetScene(scene);
 }

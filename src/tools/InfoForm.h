@@ -24,6 +24,8 @@
 #include "gui/FileDialogRequest.h"
 #include "gui/MinimalForm.h"
 
+class Scene;  // atlasviews/Scene.h
+
 class HorizontalLayout;
 class InfoControl;
 class PictureButton;
@@ -35,6 +37,8 @@ constexpr int32_t kDeepestOpenLevel = 6;
 
 class InfoForm : public MinimalForm {
  public:
+  // The scene it and its views read and change; not owned. None: they act on nothing.
+  void SetScene(Scene* scene);
   // Makes the controls, hides "CurrentList", hands both lists the bars, sets body area 0 and lays
   // the form out.
   InfoForm(Control* parent, const std::string& name, int32_t top, int32_t left, int32_t width,
@@ -99,4 +103,6 @@ class InfoForm : public MinimalForm {
   // The tumour the hierarchy was last opened with: the hierarchy list's fields.
   int32_t& firstTumorStartUID;
   int32_t& firstTumorDataOrientation;
+ private:
+  Scene* scene_ = nullptr;
 };

@@ -79,7 +79,7 @@ void InfoItem::Read(std::istream& in) {
 }
 
 void InfoItem::BindToState(ObjectState* given) {
-  Scene* dazo = TheDataDazo();
+  Scene* dazo = scene_;
   if (dazo == nullptr || dazo->CurrentBodyArea() == nullptr || given == nullptr) return;
   level = 0;
   uid = given->Uid;

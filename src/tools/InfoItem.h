@@ -21,6 +21,8 @@
 #include "gui/CheckBox.h"
 #include "gui/Control.h"
 
+class Scene;  // atlasviews/Scene.h
+
 class InfoControl;
 class ObjectState;
 
@@ -29,6 +31,8 @@ int32_t InfoRowHeight();
 
 class InfoItem : public Control {
  public:
+  // The scene it reads and changes; not owned. None: it acts on nothing.
+  void SetScene(Scene* scene) { scene_ = scene; }
   // Named and titled `text`; the width rounded up to a multiple of 4. Makes the side boxes and
   // loads the two row pictures once. `list` is the list the row belongs to (none for a bare row).
   InfoItem(Control* parent, const std::string& text, int32_t top, int32_t left, int32_t width,
@@ -117,4 +121,6 @@ class InfoItem : public Control {
   InfoItem* parentRow = nullptr;
   ObjectState* state = nullptr;  // the registry's
   InfoControl* list = nullptr;   // not owned; the list whose scroll position a toggle keeps
+ private:
+  Scene* scene_ = nullptr;
 };

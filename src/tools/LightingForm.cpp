@@ -26,8 +26,7 @@ int DigitsAndPoint(int character) {
 }
 
 // The scene's current settings, or none without a scene owner or settings.
-std::shared_ptr<CurrentDrawSettings> SceneSettings() {
-  Scene* scene = TheDataDazo();
+std::shared_ptr<CurrentDrawSettings> SceneSettings(Scene* scene) {
   return scene != nullptr ? scene->Settings() : nullptr;
 }
 }  // namespace
@@ -89,7 +88,7 @@ void LightingForm::Layout(int32_t marginX, int32_t marginY) {
 
 void LightingForm::OnUpdate() {
   Form::OnUpdate();
-  const std::shared_ptr<CurrentDrawSettings> settings = SceneSettings();
+  const std::shared_ptr<CurrentDrawSettings> settings = SceneSettings(scene_);
   if (!settings) return;
   boundSettings_ = settings;
   ambience_->Bind(&settings->LightAmbience, 0.0f, 1.0f, kDefaultAmbience);
@@ -100,7 +99,7 @@ void LightingForm::OnUpdate() {
 
 void LightingForm::OnChildActivated(Control* child) {
   if (child == shininess_.get()) {
-    const std::shared_ptr<CurrentDrawSettings> settings = SceneSettings();
+    const std::shared_ptr<CurrentDrawSettings> settings = SceneSettings(scene_);
     const std::string text = shininess_->GetText();
     if (!settings || text.empty() || !IsNumber(text)) return;
     const float exponent = ToFloat(text);

@@ -21,6 +21,8 @@
 
 #include "gui/Form.h"
 
+class Scene;  // atlasviews/Scene.h
+
 class AutoLayout;
 struct CurrentDrawSettings;
 class Label;
@@ -29,6 +31,8 @@ class TextBox;
 
 class LightingForm : public Form {
  public:
+  // The scene it reads and changes; not owned. None: it acts on nothing.
+  void SetScene(Scene* scene) { scene_ = scene; }
   LightingForm(Control* parent, const std::string& name, int32_t top, int32_t left, int32_t width,
                int32_t height, bool hasCloseBox);
   ~LightingForm() override;
@@ -61,4 +65,6 @@ class LightingForm : public Form {
   // The record the sliders are bound to, kept alive while they are, also after the scene has
   // moved on to a new body area's record.
   std::shared_ptr<CurrentDrawSettings> boundSettings_;
+ private:
+  Scene* scene_ = nullptr;
 };

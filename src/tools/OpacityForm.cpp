@@ -320,7 +320,7 @@ void OpacityForm::ShowOrHide(Form* form, const CheckBox& toggle) {
 }
 
 void OpacityForm::OnChildActivated(Control* child) {
-  Scene* scene = TheDataDazo();
+  Scene* scene = scene_;
   const std::shared_ptr<CurrentDrawSettings> settings =
       scene != nullptr ? scene->Settings() : nullptr;
   if (!settings) return;
@@ -346,7 +346,7 @@ void OpacityForm::OnChildActivated(Control* child) {
 }
 
 void OpacityForm::OnMenuItem(const std::string& item, Control*) {
-  Scene* scene = TheDataDazo();
+  Scene* scene = scene_;
   if (item == "Change Crosshair Color") {
     colorPick_.Open(CursorCrosshairColor());
     return;
@@ -391,7 +391,7 @@ void OpacityForm::OnMenuItem(const std::string& item, Control*) {
 }
 
 void OpacityForm::OnUpdate() {
-  Scene* scene = TheDataDazo();
+  Scene* scene = scene_;
   if (scene == nullptr || scene->CurrentBodyArea() == nullptr) {
     Hide();
     return;

@@ -32,6 +32,8 @@
 #include "gui/MinimalForm.h"
 #include "tools/SceneColorPick.h"
 
+class Scene;  // atlasviews/Scene.h
+
 class AutoLayout;
 class BodyArea;
 class CheckBox;
@@ -55,6 +57,8 @@ struct ControlPanelPartners {
 
 class OpacityForm : public MinimalForm {
  public:
+  // The scene it reads and changes; not owned. None: it acts on nothing.
+  void SetScene(Scene* scene) { scene_ = scene; }
   OpacityForm(Control* parent, const std::string& name, int32_t top, int32_t left, int32_t width,
               int32_t height);
   ~OpacityForm() override;
@@ -156,4 +160,6 @@ class OpacityForm : public MinimalForm {
   // moved on to a new body area's record.
   std::shared_ptr<CurrentDrawSettings> boundSettings_;
   SceneColorPick colorPick_;
+ private:
+  Scene* scene_ = nullptr;
 };

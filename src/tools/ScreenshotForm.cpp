@@ -112,9 +112,9 @@ void ScreenshotForm::OnChildActivated(Control* child) {
     const std::string folder = SeriesFolder(typed);
     DeleteEarlierShots(folder);
     if (toggle2D_->IsChecked())
-      CaptureSliceSeries(folder, renderNow_);
+      CaptureSliceSeries(scene_, folder, renderNow_);
     else if (toggle3D_->IsChecked())
-      CaptureRotationSeries(folder, renderNow_);
+      CaptureRotationSeries(scene_, folder, renderNow_);
   } else if (child != movie_.get()) {
     Form::OnChildActivated(child);
   }

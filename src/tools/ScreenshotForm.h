@@ -21,6 +21,8 @@
 #include "gui/Form.h"
 #include "tools/ScreenshotSeries.h"
 
+class Scene;  // atlasviews/Scene.h
+
 class AutoLayout;
 class AlignLayout;
 class Button;
@@ -31,6 +33,8 @@ class ToggleButton;
 
 class ScreenshotForm : public Form {
  public:
+  // The scene it reads and changes; not owned. None: it acts on nothing.
+  void SetScene(Scene* scene) { scene_ = scene; }
   ScreenshotForm(Control* parent, const std::string& name, int32_t top, int32_t left, int32_t width,
                  int32_t height, bool hasCloseBox);
   ~ScreenshotForm() override;
@@ -82,4 +86,6 @@ class ScreenshotForm : public Form {
   std::shared_ptr<FolderBrowseRequest> folderRequest_;
   std::shared_ptr<std::atomic<bool>> browsing_ = std::make_shared<std::atomic<bool>>(false);
   RenderNowHook renderNow_;
+ private:
+  Scene* scene_ = nullptr;
 };

@@ -18,8 +18,7 @@ constexpr int32_t kFullTurnDegrees = 360;
 const char* const kShotMark = "Screen ";
 
 // The open body area, or null without a scene owner or area.
-BodyArea* OpenBodyArea() {
-  Scene* scene = TheDataDazo();
+BodyArea* OpenBodyArea(Scene* scene) {
   return scene != nullptr ? scene->CurrentBodyArea() : nullptr;
 }
 
@@ -52,8 +51,8 @@ void DeleteEarlierShots(const std::string& folder) {
   }
 }
 
-void CaptureSliceSeries(const std::string& folder, const RenderNowHook& renderNow) {
-  BodyArea* area = OpenBodyArea();
+void CaptureSliceSeries(Scene* scene, const std::string& folder, const RenderNowHook& renderNow) {
+  BodyArea* area = OpenBodyArea(scene);
   if (area == nullptr) return;
   BeginSeries(folder, renderNow);
   const auto shoot = [&folder] { CaptureScreenshot(folder.c_str()); };
@@ -72,10 +71,10 @@ void CaptureSliceSeries(const std::string& folder, const RenderNowHook& renderNo
   renderNow(nullptr);
 }
 
-void CaptureRotationSeries(const std::string& folder, const RenderNowHook& renderNow) {
-  BodyArea* area = OpenBodyArea();
+void CaptureRotationSeries(Scene* scene, const std::string& folder, const RenderNowHook& renderNow) {
+  BodyArea* area = OpenBodyArea(scene);
   const std::shared_ptr<CurrentDrawSettings> settings =
-      TheDataDazo() ? TheDataDazo()->Settings() : nullptr;
+      scene ? scene->Settings() : nullptr;
   if (area == nullptr || !settings) return;
   BeginSeries(folder, renderNow);
   const auto shoot = [&folder] { CaptureScreenshot(folder.c_str()); };

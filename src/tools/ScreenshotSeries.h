@@ -10,6 +10,8 @@
 #include <functional>
 #include <string>
 
+class Scene;  // atlasviews/Scene.h
+
 // Draws one frame at once; `beforeSwap`, when given, runs after the drawing and before the swap.
 using RenderNowHook = std::function<void(const std::function<void()>& beforeSwap)>;
 
@@ -27,5 +29,5 @@ void DeleteEarlierShots(const std::string& folder);
 // folder is made when it is missing, and the shots are taken: from the last slice down to the
 // first, one shot each, for the slice series; at every 6 degrees of the horizontal 3D rotation from
 // 0 to 354 (60 shots, the rotation left at 354) for the rotation series.
-void CaptureSliceSeries(const std::string& folder, const RenderNowHook& renderNow);
-void CaptureRotationSeries(const std::string& folder, const RenderNowHook& renderNow);
+void CaptureSliceSeries(Scene* scene, const std::string& folder, const RenderNowHook& renderNow);
+void CaptureRotationSeries(Scene* scene, const std::string& folder, const RenderNowHook& renderNow);

@@ -229,7 +229,7 @@ void SearchForm::OnUpdate() {
   if (LogicForm* logic = links_.logicForm ? links_.logicForm() : nullptr)
     intelligenceToggle_->Bind(logic->HiddenFlag(), true);
   if (TheWindowState().StereoMode != 0) {
-    Scene* scene = TheDataDazo();
+    Scene* scene = scene_;
     if (std::shared_ptr<CurrentDrawSettings> settings =
             scene != nullptr ? scene->Settings() : nullptr) {
       boundSettings_ = settings;

@@ -30,6 +30,8 @@
 #include "gui/ColorRGBA.h"
 #include "gui/MinimalForm.h"
 
+class Scene;  // atlasviews/Scene.h
+
 class AutoLayout;
 class Button;
 class ColorExample;
@@ -56,6 +58,8 @@ struct MasterFormLinks {
 
 class SearchForm : public MinimalForm {
  public:
+  // The scene it reads and changes; not owned. None: it acts on nothing.
+  void SetScene(Scene* scene) { scene_ = scene; }
   SearchForm(Control* parent, const std::string& name, int32_t top, int32_t left, int32_t width,
              int32_t height);
   ~SearchForm() override;
@@ -128,4 +132,6 @@ class SearchForm : public MinimalForm {
   ColorRGBA backgroundEdit_;
   // The record the reverse toggle is bound to, kept alive while it is.
   std::shared_ptr<CurrentDrawSettings> boundSettings_;
+ private:
+  Scene* scene_ = nullptr;
 };

@@ -49,7 +49,7 @@ void TextControl::RequestText(int32_t uid) {
   if (ServerInterface* server = TheServerInterface()) server->GetText(uid, &incomingText_);
   currentUid_ = uid;
   // The caption follows every request, so that no earlier page's title stands over this one.
-  const std::string name = TheDataDazo() != nullptr ? LookupStructureName(uid) : "";
+  const std::string name = scene_ != nullptr ? LookupStructureName(uid) : "";
   if (auto* form = dynamic_cast<Form*>(parent)) form->SetText(name.empty() ? "Structure " + IntToString(uid) : name);
   BringToFront();
 }
@@ -125,6 +125,7 @@ void TextControl::AddElement(const PageLine& line) {
   switch (line.kind) {
     case PageElementKind::StructureLink: {
       auto* link = new ElementLink(this, line.uid);
+      link->SetScene(scene_);
       const std::string text = line.hasLinkText ? line.linkText : LookupStructureName(line.uid);
       // A link without a text stays on the page, empty and without its spacer.
       spaced = !text.empty();
@@ -134,6 +135,7 @@ void TextControl::AddElement(const PageLine& line) {
     }
     case PageElementKind::WebLink: {
       auto* link = new URLLink(this, line.target);
+      link->SetScene(scene_);
       link->SetText("\t" + line.linkText);
       element = link;
       break;

@@ -21,10 +21,14 @@
 #include "gui/SubView.h"
 #include "network/ServerInterface.h"
 
+class Scene;  // atlasviews/Scene.h
+
 struct PageLine;
 
 class TextControl : public SubView {
  public:
+  // The scene it reads and changes; not owned. None: it acts on nothing.
+  void SetScene(Scene* scene) { scene_ = scene; }
   TextControl(Control* parent, const std::string& name, int32_t top, int32_t left, int32_t width,
               int32_t height);
 
@@ -73,4 +77,6 @@ class TextControl : public SubView {
   std::string incomingTitle_;
   std::string pageText_;
   std::string title_;
+ private:
+  Scene* scene_ = nullptr;
 };

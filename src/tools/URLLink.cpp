@@ -54,14 +54,14 @@ void URLLink::HighlightLink(const std::string& key_text) {
 }
 
 void URLLink::OnMouseMove(MouseEventArgs& event) {
-  if (event.handled || TheDataDazo() == nullptr) return;
+  if (event.handled || scene_ == nullptr) return;
   HighlightLink(KeyText(text));
   SetCursorShape(kHelpCursor);
   event.handled = true;
 }
 
 void URLLink::OnLeftClick(MouseEventArgs& event) {
-  if (event.handled || TheDataDazo() == nullptr || TheWindowState().MainDocument == nullptr) return;
+  if (event.handled || scene_ == nullptr || TheWindowState().MainDocument == nullptr) return;
   HighlightLink(text);
   // A page comes from the server: only a web address goes to the browser.
   if (platform::IsOpenableWebLink(address_) && StructureLinkOpener())

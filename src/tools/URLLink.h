@@ -14,10 +14,14 @@
 
 #include "gui/Label.h"
 
+class Scene;  // atlasviews/Scene.h
+
 class ObjectState;
 
 class URLLink : public Label {
  public:
+  // The scene it reads and changes; not owned. None: it acts on nothing.
+  void SetScene(Scene* scene) { scene_ = scene; }
   // Takes the next link number.
   URLLink(Control* parent, const std::string& address);
 
@@ -44,4 +48,6 @@ class URLLink : public Label {
   int32_t number_;
   ObjectState* state_ = nullptr;  // not owned; the registry's state of the link number
   std::string address_;
+ private:
+  Scene* scene_ = nullptr;
 };

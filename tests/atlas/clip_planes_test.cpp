@@ -231,6 +231,7 @@ TEST(ClipPreviewDrag, ADragOnThePreviewTurnsTheSceneAndTheCubeFollows) {
   scene.Settings().Enabled3D = true;
   scene.Settings().Rotate3DHorizontalDegrees = 30;
   ClipPreview preview(nullptr, 100);
+  preview.SetScene(&scene);
   MouseEventArgs drag;
   drag.kind = MouseEventKind::LeftDrag;
   drag.dx = 20;

@@ -75,7 +75,10 @@ class DisplacementFormTest : public ::testing::Test {
   struct SceneWithArea : Scene {
     SceneWithArea() { bodyArea = new BodyArea; }
   };
-  void SetUp() override { TheDataDazo() = &scene; }
+  void SetUp() override {
+    TheDataDazo() = &scene;
+    form.SetScene(&scene);
+  }
   void TearDown() override { TheDataDazo() = nullptr; }
 
   // What a click on "ButtonSelect" does: the button flips and reports to the form.

@@ -68,6 +68,7 @@ class KeyForms : public ::testing::Test {
 
 TEST_F(KeyForms, AlignShowsTheReferenceStructuresAndExcludesTranslate) {
   KeyAlignForm tool(nullptr, "KeyAlignForm", 0, 0, 700, 700, true);
+  tool.SetScene(&scene);
   tool.OnUpdate();
   Control* align = ChildWithCaption(tool, "Align");
   Control* translate = ChildWithCaption(tool, "Translate");
@@ -93,6 +94,7 @@ TEST_F(KeyForms, AlignShowsTheReferenceStructuresAndExcludesTranslate) {
 
 TEST_F(KeyForms, ZoomAndResetChangeTheViewsButNotTheAtlas) {
   KeyAlignForm tool(nullptr, "KeyAlignForm", 0, 0, 700, 700, true);
+  tool.SetScene(&scene);
   tool.OnUpdate();
   ChildWithCaption(tool, "Zoom In")->Click();
   ChildWithCaption(tool, "Zoom In")->Click();
@@ -116,6 +118,7 @@ TEST_F(KeyForms, ZoomAndResetChangeTheViewsButNotTheAtlas) {
 
 TEST_F(KeyForms, EscapeHidesTheToolAndTheReferenceStructures) {
   KeyAlignForm tool(nullptr, "KeyAlignForm", 0, 0, 700, 700, true);
+  tool.SetScene(&scene);
   tool.OnUpdate();
   scene.Settings().Enabled2D = true;
   tool.Show();
@@ -134,6 +137,7 @@ TEST_F(KeyForms, AutoIsLaidOutOnlyWithReg) {
   for (bool reg : {false, true}) {
     ScopedAutoRegister option(reg);
     KeyAlignForm tool(nullptr, "KeyAlignForm", 0, 0, 700, 700, true);
+    tool.SetScene(&scene);
     int buttons = 0;
     for (Control* child : tool.Children())
       if (child != tool.CloseBox() &&
@@ -146,6 +150,7 @@ TEST_F(KeyForms, AutoIsLaidOutOnlyWithReg) {
 TEST_F(KeyForms, AutoRegistersOnAWorkerWithoutAContextAndReenablesTheButtonAfterwards) {
   ScopedAutoRegister option(true);
   KeyAlignForm tool(nullptr, "KeyAlignForm", 0, 0, 700, 700, true);
+  tool.SetScene(&scene);
   std::promise<std::thread::id> started;
   std::promise<void> finish;
   std::shared_future<void> may_finish = finish.get_future().share();
@@ -183,7 +188,9 @@ TEST_F(KeyForms, AutoRegistersOnAWorkerWithoutAContextAndReenablesTheButtonAfter
 
 TEST_F(KeyForms, PanelCaptionShowsTheSliceInTumourModeAndItsSwitchOpensTheTool) {
   KeyAlignForm tool(nullptr, "KeyAlignForm", 0, 0, 700, 700, true);
+  tool.SetScene(&scene);
   KeyForm panel(nullptr, "KeyForm", 0, 0, 640, 350);
+  panel.SetScene(&scene);
   bool tumour = false;
   panel.SetLinks({[&] { return tumour; }, &tool});
   panel.HighlightedName = "Liver";

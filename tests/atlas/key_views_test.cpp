@@ -66,6 +66,7 @@ TEST_F(KeyViews, DragsMoveTheAtlasInAlignModeAndPanInPanMode) {
     scene.Settings().AlignMode = c.align;
     scene.Settings().PanMode = !c.align;
     auto view = MakeView(c.orientation);
+    view->SetScene(&scene);
     view->Update();
     MouseEventArgs drag = Drag(10, 4);
     view->OnLeftDrag(drag);
@@ -90,6 +91,7 @@ TEST_F(KeyViews, DragsMoveTheAtlasInAlignModeAndPanInPanMode) {
 TEST_F(KeyViews, AlignmentFileIsWrittenWhenTheButtonIsReleasedNotOnMovesOrDragSteps) {
   scene.Settings().AlignMode = true;
   auto view = MakeView(KeyOrientation::kSagittal);
+  view->SetScene(&scene);
   view->Update();
   const int32_t changes = ObjectStateRegistry::DisplayChangeCount();
   MouseEventArgs move;
@@ -116,6 +118,7 @@ TEST_F(KeyViews, AlignmentFileIsWrittenWhenTheButtonIsReleasedNotOnMovesOrDragSt
 TEST_F(KeyViews, ResizeHandlesScaleTheAtlasAndRightClickSetsTheScaleBackToOne) {
   scene.Settings().AlignMode = true;
   auto view = MakeView(KeyOrientation::kCoronal);
+  view->SetScene(&scene);
   view->Update();
   DragButton* right = view->HandleButton(KeyControlBase::kResizeRight);
   MouseEventArgs drag = Drag(30, 7);
@@ -147,6 +150,7 @@ TEST_F(KeyViews, RotateHandleTurnsTheScanAndRightClickUndoesIt) {
     const glm::dmat4 start = glm::translate(glm::dmat4(1.0), glm::dvec3(3, 4, 5));
     scene.set->SetTransform(start);
     auto view = MakeView(c.orientation);
+    view->SetScene(&scene);
     view->Update();
     DragButton* rotate = view->HandleButton(KeyControlBase::kRotateRight);
     MouseEventArgs drag = Drag(10, 5);
@@ -172,6 +176,7 @@ TEST_F(KeyViews, PointerMapsToBodyAreaCoordinates) {
   const double s = kSize * 2.0 / 800;  // max(w, h) x zoom / largest extent
 
   auto sagittal = MakeView(KeyOrientation::kSagittal);
+  sagittal->SetScene(&scene);
   sagittal->Update();
   EXPECT_DOUBLE_EQ(sagittal->ViewScale(), s);
   MouseEventArgs click;
@@ -187,6 +192,7 @@ TEST_F(KeyViews, PointerMapsToBodyAreaCoordinates) {
   EXPECT_EQ(seen.wheel, 0);
 
   auto axial = MakeView(KeyOrientation::kAxial);
+  axial->SetScene(&scene);
   axial->Update();
   axial->OnLeftClick(click);
   EXPECT_DOUBLE_EQ(seen.x, 300 / 2 + 20 / s - 3);
@@ -195,6 +201,7 @@ TEST_F(KeyViews, PointerMapsToBodyAreaCoordinates) {
   EXPECT_TRUE(click.handled);     // the axial view marks its clicks handled
 
   auto coronal = MakeView(KeyOrientation::kCoronal);
+  coronal->SetScene(&scene);
   coronal->Update();
   MouseEventArgs again = click;
   again.handled = false;
@@ -212,6 +219,7 @@ TEST_F(KeyViews, ZeroScaleIsRefusedAndNoPositionIsPassedOn) {
     called = true;
   };
   auto axial = MakeView(KeyOrientation::kAxial);
+  axial->SetScene(&scene);
   axial->Update();
   EXPECT_EQ(axial->ViewScale(), 0);
   ExpectNear(axial->ViewMatrix(), glm::dmat4(1.0));
@@ -224,6 +232,7 @@ TEST_F(KeyViews, ZeroScaleIsRefusedAndNoPositionIsPassedOn) {
 
 TEST_F(KeyViews, AxialWheelStepsTheSliceAndHandlesFollowTheViewInAlignModeOnly) {
   auto axial = MakeView(KeyOrientation::kAxial);
+  axial->SetScene(&scene);
   axial->Update();
   for (double step : {1.0, 0.0, -1.0}) {
     MouseEventArgs wheel;
@@ -250,6 +259,7 @@ TEST_F(KeyViews, AxialWheelStepsTheSliceAndHandlesFollowTheViewInAlignModeOnly) 
 
 TEST_F(KeyViews, ThreeDWheelMovesByTheStepWithShiftAndFiveStepsWithoutWithinLimits) {
   KeyControl3D view(nullptr, "Key3D", 0, 0, kSize, kSize);
+  view.SetScene(&scene);
   CurrentDrawSettings& settings = scene.Settings();
   settings.TranslateZ3DMin = 10;
   settings.TranslateZ3DMax = 20;
@@ -290,12 +300,11 @@ TEST_F(KeyViews, ThreeDCellReducesTheRayCasterWhileAButtonIsHeld) {
   for (const Case& c : cases) {
     window.KeyState[platform::vk::kLButton] = c.left ? 0x80 : 0;
     window.KeyState[platform::vk::kRButton] = c.right ? 0x80 : 0;
-    TheDataDazo() = c.scene ? &scene : nullptr;
+    view.SetScene(c.scene ? &scene : nullptr);
     InteractionLevel() = kUntouched;
     view.UpdateInteractionLevel();
     EXPECT_EQ(InteractionLevel(), c.level) << c.scene << c.left << c.right;
   }
-  TheDataDazo() = &scene;
   window.KeyState[platform::vk::kLButton] = window.KeyState[platform::vk::kRButton] = 0;
   InteractionLevel() = 1;
 }

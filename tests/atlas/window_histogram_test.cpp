@@ -57,6 +57,7 @@ TEST(WindowHistogramHitTest, ThePointNearerHorizontallyWinsAndATieKeepsTheLowerP
 class WindowHistogramTest : public testing::Test {
  protected:
   void SetUp() override {
+    editor_.SetScene(&scene_);
     volume_ = scene_.Current();
     ASSERT_NE(volume_, nullptr);
     volume_->scan_threshold = 0.0f;
@@ -177,7 +178,7 @@ TEST_F(WindowHistogramTest, ClearEmptiesThePointsAndWithoutAVolumeDoesNothing) {
   scene_.set->SetCurrentIndex(5);  // no current volume
   editor_.OnClearTransferFunction("");
   EXPECT_EQ(volume_->GetControlPoints().size(), 1u);
-  TheDataDazo() = nullptr;  // no scene at all
+  editor_.SetScene(nullptr);  // no scene at all
   editor_.OnClearTransferFunction("");
   editor_.AddControlPointAt(red, 0.5f, 0.5f);
   EXPECT_EQ(volume_->GetControlPoints().size(), 1u);

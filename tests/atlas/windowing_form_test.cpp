@@ -23,6 +23,7 @@ class WindowingFormTest : public testing::Test {
  protected:
   void SetUp() override {
     VolumeRenderingEnabled() = true;
+    form_.SetScene(&scene_);
     form_.SetClipPlaneForm(&clip_form_);
     form_.Show();
     clip_form_.Show();

@@ -27,6 +27,7 @@ class TextViewerFixture : public DocumentFixture {
     StructureLinkOpener() = [this](const std::string& link) { opened.push_back(link); };
     TheDocumentForms().html = form =
         new HTMLForm(document.get(), "HTMLForm", 100, 175, 350, 600, true);
+    form->SetScene(document->SceneOrNull());
   }
   ~TextViewerFixture() override {
     StructureLinkOpener() = savedOpener_;

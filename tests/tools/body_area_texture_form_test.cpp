@@ -26,6 +26,7 @@ constexpr int kHeight = 600;
 
 class BodyAreaTextureFormTest : public testing::Test {
  protected:
+  BodyAreaTextureFormTest() { form_.SetScene(&scene_); }
   ~BodyAreaTextureFormTest() override {
     std::fill(TheWindowState().KeyState, TheWindowState().KeyState + 256, 0);
   }
@@ -76,6 +77,7 @@ TEST_F(BodyAreaTextureFormTest, TheSceneLeavesOutItsWindowViewExactlyWhileTheFor
   EXPECT_FALSE(Scene3DViewHeld());
   {
     BodyAreaTextureForm second(&root_, "Second", 0, 0, 300, 300, true);
+    second.SetScene(&scene_);
     EXPECT_EQ(Scene3DViewHolder(), &second);
   }
   EXPECT_EQ(Scene3DViewHolder(), nullptr) << "a form that goes takes itself out";

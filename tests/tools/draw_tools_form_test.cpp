@@ -41,6 +41,7 @@ const std::string kNotLoaded =
 class DrawToolsFormTest : public testing::Test {
  protected:
   DrawToolsFormTest() {
+    form.SetScene(&scene);
     form.SetFileChooser(&chooser);
     form.Show();
   }

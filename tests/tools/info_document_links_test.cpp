@@ -21,8 +21,7 @@ class InfoDocumentLinksTest : public InfoPanelFixture {
  protected:
   // The real start-up: the agreement accepted makes the scene and the forms.
   InfoDocumentLinksTest() {
-    delete TheDataDazo();
-    TheDataDazo() = nullptr;
+    document->ReplaceScene(nullptr);
     StartAndAccept();
     info = TheDocumentForms().info;
   }

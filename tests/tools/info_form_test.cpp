@@ -19,6 +19,7 @@ class InfoFormTest : public InfoPanelFixture {
   InfoFormTest() {
     TheMessageBox() = new MessageBoxForm(document.get(), "MessageBox", 100, 100, 400, 300);
     form = std::make_unique<InfoForm>(document.get(), "InfoForm", 50, kWidth - 350, 350, 600);
+    form->SetScene(scene);
     form->SetBodyArea(kArea);
   }
   ~InfoFormTest() override { form.reset(); }
@@ -150,6 +151,7 @@ TEST_F(InfoFormTest, TheFormStateKeepsModeListAndBars) {
 TEST_F(InfoFormTest, WithoutTheInfoPanelOptionSetBodyAreaReadsNothing) {
   TheProgramOptions().NoInfoForm = true;
   InfoForm bare(document.get(), "InfoForm", 50, 0, 350, 600);
+  bare.SetScene(scene);
   bare.SetBodyArea(kArea);
   TheProgramOptions().NoInfoForm = false;
   EXPECT_EQ(bare.InfoList()->CurrentRoot(), nullptr);

@@ -12,6 +12,7 @@ namespace {
 
 class InfoHierarchyTest : public InfoPanelFixture {
  protected:
+  InfoHierarchyTest() { list.SetScene(scene); }
   InfoControl list{nullptr, "InfoList", 0, 0, 300, 220};
 };
 
@@ -100,6 +101,7 @@ TEST_F(InfoHierarchyTest, TheListFollowsTheScenesAreaAndTriesAnAreaWithoutATreeO
   // Regression: an area without a table was initialised again in every frame, and each time
   // every tree was collapsed; now it is tried once.
   InfoControl other(nullptr, "InfoList", 0, 0, 300, 220);
+  other.SetScene(scene);
   scene->Open(7);
   other.Update();
   EXPECT_EQ(other.CurrentRoot(), nullptr);
@@ -209,6 +211,7 @@ TEST_F(InfoHierarchyTest, WithoutTheInfoPanelOptionNoTableIsRead) {
 
 TEST_F(InfoHierarchyTest, TheCurrentListHoldsTheNamedShownStructuresSortedByName) {
   InfoControl current(nullptr, "CurrentList", 0, 0, 300, 220);
+  current.SetScene(scene);
   State(5005201)->ShowLeft = true;
   State(5005101)->ShowRight = true;
   State(5005103)->ShowLeft = true;
@@ -236,6 +239,7 @@ TEST_F(InfoHierarchyTest, TheListStateKeepsTheOpenRows) {
   EXPECT_STREQ(saved->Attribute("BodyAreaNumber"), "3");
 
   InfoControl restored(nullptr, "InfoList", 0, 0, 300, 220);
+  restored.SetScene(scene);
   ASSERT_TRUE(restored.SaveOrLoadState(false, 0, &parent));
   EXPECT_EQ(restored.FirstTumorStartUID, 5005100);
   EXPECT_EQ(ShownRows(*restored.CurrentRoot()), ShownRows(*list.CurrentRoot()));

@@ -15,6 +15,7 @@ namespace {
 class InfoListViewTest : public InfoPanelFixture {
  protected:
   InfoListViewTest() {
+    list.SetScene(scene);
     bar.SetPosition(0.0f);
     list.SetScrollBars(&bar, nullptr);
     list.Initialize(kArea);

@@ -35,6 +35,7 @@ class ToolFormsTest : public testing::Test {
 
 class LightingFormTest : public ToolFormsTest {
  protected:
+  LightingFormTest() { form_.SetScene(&scene_); }
   SceneWithSettings scene_;
   LightingForm form_{&root_, "LightingForm", 350, 350, 400, 100, true};
 };

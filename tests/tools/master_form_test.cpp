@@ -102,6 +102,7 @@ TEST_F(MasterFormTest, LoadsTheStructureNamesUnlessAutocompleteIsOff) {
 
   TheProgramOptions().NoAutocomplete = false;
   SearchForm second(document.get(), "SearchForm", 0, 0, kWidth, 20);
+  second.SetScene(document->SceneOrNull());
   EXPECT_EQ(LookupStructureName(7001), "Liver");
   EXPECT_EQ(LookupStructureSearchName(7002), "search Spleen");
   box.OnKey('e');

@@ -38,6 +38,7 @@ class OpacityFormTest : public testing::Test {
  protected:
   OpacityFormTest() {
     scene_.OpenAreaWithoutSlices();
+    panel_.SetScene(&scene_);
     panel_.SetPartners({&areaOfInterest_, &preview_, &drawTools_, &displacement_, &threeDView_,
                         &keyAlign_, &lighting_});
   }
@@ -459,12 +460,13 @@ TEST_F(OpacityFormTest, TheCaptionShowsThePointersScenePositionWhileCoordinatesA
 
 TEST_F(OpacityFormTest, WithoutABodyAreaThePanelHidesItselfAndItsActionsChangeNothing) {
   SceneWithSettings empty;  // a scene without an open area
+  panel_.SetScene(&empty);
   panel_.Show();
   panel_.OnUpdate();
   EXPECT_TRUE(panel_.IsHidden());
   EXPECT_EQ(panel_.LeftSlider().BoundValue(), nullptr);
 
-  TheDataDazo() = nullptr;
+  panel_.SetScene(nullptr);
   panel_.OnMenuItem("Name Toggle", nullptr);
   panel_.OnMenuItem("3D Window Toggle", nullptr);
   panel_.OnMenuItem("Free Look Toggle", nullptr);
@@ -475,7 +477,7 @@ TEST_F(OpacityFormTest, WithoutABodyAreaThePanelHidesItselfAndItsActionsChangeNo
   EXPECT_FALSE(areaOfInterest_.IsHidden());
   EXPECT_TRUE(preview_.IsHidden());
   panel_.OnUpdate();
-  TheDataDazo() = &scene_;
+  panel_.SetScene(&scene_);
 }
 
 }  // namespace

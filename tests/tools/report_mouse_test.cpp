@@ -23,7 +23,7 @@ namespace {
 class ReportMouseTest : public DocumentFixture {
  protected:
   ReportMouseTest() {
-    InstallScene();
+    body_.SetScene(&InstallScene());
     saved_hooks_ = TheStructureClickHooks();
     TheStructureClickHooks().openPage = [this](int32_t uid) { pages_.push_back(uid); };
     for (const auto* group : {&organs_, &vessels_}) {

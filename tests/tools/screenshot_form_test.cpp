@@ -207,6 +207,7 @@ TEST_F(ScreenshotFormTest, SeriesWithoutASceneOnlyDeletesTheEarlierShots) {
 TEST_F(ScreenshotFormTest, ASliceSeriesOverAnAreaWithoutSlicesEnds) {
   SceneWithSettings scene;
   scene.OpenAreaWithoutSlices();
+  form_.SetScene(&scene);
   int frames = 0, shots = 0;
   form_.SetRenderNow([&](const std::function<void()>& beforeSwap) {
     // A walk that never ends is stopped here and reported by the test framework.

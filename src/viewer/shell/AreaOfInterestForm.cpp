@@ -34,8 +34,7 @@ constexpr BodyAreaChoice kBodyAreas[] = {{"Brain", "5"},
                                          {"Male Abdomen/Pelvis", "4"},
                                          {"Female Abdomen/Pelvis", "6"}};
 
-BodyArea* OpenBodyArea() {
-  Scene* scene = TheDataDazo();
+BodyArea* OpenBodyArea(Scene* scene) {
   return scene != nullptr ? scene->CurrentBodyArea() : nullptr;
 }
 
@@ -126,7 +125,7 @@ void AreaOfInterestForm::OnUpdate() {
     else if (preview->IsHidden())
       preview->Show();
   }
-  Scene* scene = TheDataDazo();
+  Scene* scene = scene_;
   if (scene != nullptr && scene->Settings()) {
     CurrentDrawSettings& settings = *scene->Settings();
     settings.AreaOfInterestMode = true;  // the tool stays on while the bar is shown
@@ -134,13 +133,13 @@ void AreaOfInterestForm::OnUpdate() {
     drawOnTop_->SetFlag(settings.DrawnAreaOnTop);
     triple_->SetFlag(settings.PropagateDrawnElements);
   }
-  if (BodyArea* area = OpenBodyArea())
+  if (BodyArea* area = OpenBodyArea(scene_))
     currentSlice_->SetText(IntToString(area->SliceNumberAt(area->Cursor[2])));
 }
 
 void AreaOfInterestForm::OnChildActivated(Control* child) {
-  Scene* scene = TheDataDazo();
-  BodyArea* area = OpenBodyArea();
+  Scene* scene = scene_;
+  BodyArea* area = OpenBodyArea(scene_);
   const auto settings = scene != nullptr ? scene->Settings() : nullptr;
   DocumentForms& forms = TheDocumentForms();
   if (child == up_.get() || child == down_.get()) {
@@ -188,16 +187,17 @@ void AreaOfInterestForm::OnChildActivated(Control* child) {
 }
 
 void AreaOfInterestForm::ColorChosen(void* form, const ColorRGBA* chosen) {
-  Scene* scene = TheDataDazo();
+  // The picker hands back the form it was opened for.
+  Scene* scene = form != nullptr ? static_cast<AreaOfInterestForm*>(form)->scene_ : nullptr;
   if (form == nullptr || chosen == nullptr || scene == nullptr || !scene->Settings()) return;
   Rgba& color = scene->Settings()->DrawColor;
   color = {chosen->r, chosen->g, chosen->b, chosen->a};
-  if (BodyArea* area = OpenBodyArea()) SetDrawnAreaColor(*area, color);
+  if (BodyArea* area = OpenBodyArea(scene)) SetDrawnAreaColor(*area, color);
 }
 
 void AreaOfInterestForm::ShowReportForAreas() {
   DiagnosticForm* report = TheDocumentForms().diagnostic;
-  BodyArea* area = OpenBodyArea();
+  BodyArea* area = OpenBodyArea(scene_);
   if (TheWindowState().MainDocument == nullptr || report == nullptr || area == nullptr) return;
   const std::vector<CrossedStructure>& regions = CollectDrawnRegions(*area);
   if (!regions.empty())

@@ -17,6 +17,8 @@
 #include "gui/ColorRGBA.h"
 #include "gui/MinimalForm.h"
 
+class Scene;  // atlasviews/Scene.h
+
 class DownButton;
 class DropDownBox;
 class HorizontalLayout;
@@ -28,6 +30,8 @@ class VerticalLayout;
 
 class AreaOfInterestForm : public MinimalForm {
  public:
+  // The scene it reads and changes; not owned. None: it acts on nothing.
+  void SetScene(Scene* scene) { scene_ = scene; }
   AreaOfInterestForm(Control* parent, const std::string& name, int32_t top, int32_t left,
                      int32_t width, int32_t height);
   ~AreaOfInterestForm() override;
@@ -63,4 +67,6 @@ class AreaOfInterestForm : public MinimalForm {
   bool showsBodyAreaList_ = false;
   ColorRGBA pickerColor_;  // what the colour picker edits
   boost::signals2::scoped_connection finished_;
+ private:
+  Scene* scene_ = nullptr;
 };

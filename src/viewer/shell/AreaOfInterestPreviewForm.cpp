@@ -22,18 +22,18 @@
 
 namespace {
 
-BodyArea* OpenBodyArea() {
-  Scene* scene = TheDataDazo();
+BodyArea* OpenBodyArea(Scene* scene) {
   return scene != nullptr ? scene->CurrentBodyArea() : nullptr;
 }
 
 }  // namespace
 
-AreaOfInterestPreviewItem::AreaOfInterestPreviewItem(Control* parent, int32_t slice_index,
-                                                     int32_t width)
+AreaOfInterestPreviewItem::AreaOfInterestPreviewItem(Control* parent, Scene* scene,
+                                                     int32_t slice_index, int32_t width)
     : Control(parent, "AreaOfInterestPreviewItem " + IntToString(slice_index), 0, 0, width, width),
+      scene_(scene),
       sliceIndex_(slice_index) {
-  BodyArea* area = OpenBodyArea();
+  BodyArea* area = OpenBodyArea(scene_);
   if (area != nullptr && slice_index >= 0 &&
       slice_index < static_cast<int32_t>(area->SliceRecords.size()))
     sliceNumber_ = area->SliceRecords[static_cast<size_t>(slice_index)]->SliceNumber;
@@ -50,7 +50,7 @@ void AreaOfInterestPreviewItem::Layout(int32_t, int32_t) {
 // crosshair, scaled so that the body area's largest extent spans the item at the view's zoom.
 void AreaOfInterestPreviewItem::OnDraw() {
   const uint8_t alpha = TheWindowState().GuiAlpha;
-  BodyArea* area = OpenBodyArea();
+  BodyArea* area = OpenBodyArea(scene_);
   const std::shared_ptr<CurrentDrawSettings> settings = CurrentSettings();
   if (area != nullptr && settings) {
     const double largest = std::max({area->ScaleX, area->ScaleY, area->ScaleZ});
@@ -76,7 +76,7 @@ void AreaOfInterestPreviewItem::OnDraw() {
 
 void AreaOfInterestPreviewItem::OnClick(MouseEventArgs& event) {
   if (event.handled) return;
-  BodyArea* area = OpenBodyArea();
+  BodyArea* area = OpenBodyArea(scene_);
   if (area == nullptr) return;
   // The slice navigation's own depth for the slice, so the view lands on this thumbnail's slice
   // whatever the first record is.
@@ -118,13 +118,13 @@ void AreaOfInterestPreviewForm::OnUpdate() {
 }
 
 void AreaOfInterestPreviewForm::RebuildList() {
-  BodyArea* area = OpenBodyArea();
+  BodyArea* area = OpenBodyArea(scene_);
   if (area == nullptr) return;
   std::vector<int32_t> indices;
   ListSlicesWithDrawnAreas(*area, indices);
   preview_->DeleteChildren();
   for (const int32_t index : indices)
     preview_->AddContentChild(
-        new AreaOfInterestPreviewItem(preview_.get(), index, GetWidth() - 20));
+        new AreaOfInterestPreviewItem(preview_.get(), scene_, index, GetWidth() - 20));
   preview_->Refresh();
 }

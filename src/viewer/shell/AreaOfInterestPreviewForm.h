@@ -15,11 +15,14 @@
 
 #include "gui/MinimalForm.h"
 
+class Scene;  // atlasviews/Scene.h
+
 class SubView;
 
 class AreaOfInterestPreviewItem : public Control {
  public:
-  AreaOfInterestPreviewItem(Control* parent, int32_t slice_index, int32_t width);
+  // `scene` (not owned; none: the item shows and does nothing) holds the slice it shows.
+  AreaOfInterestPreviewItem(Control* parent, Scene* scene, int32_t slice_index, int32_t width);
 
   void OnDraw() override;
   void OnLeftClick(MouseEventArgs& event) override { OnClick(event); }
@@ -38,12 +41,15 @@ class AreaOfInterestPreviewItem : public Control {
   int32_t SliceNumber() const { return sliceNumber_; }  // -1: the index is past the last record
 
  private:
+  Scene* scene_ = nullptr;
   int32_t sliceIndex_ = 0;
   int32_t sliceNumber_ = -1;
 };
 
 class AreaOfInterestPreviewForm : public MinimalForm {
  public:
+  // The scene it reads and changes; not owned. None: it acts on nothing.
+  void SetScene(Scene* scene) { scene_ = scene; }
   AreaOfInterestPreviewForm(Control* parent, const std::string& name, int32_t top, int32_t left,
                             int32_t width, int32_t height);
   ~AreaOfInterestPreviewForm() override;
@@ -56,4 +62,6 @@ class AreaOfInterestPreviewForm : public MinimalForm {
  private:
   std::unique_ptr<SubView> preview_;
   boost::signals2::scoped_connection finished_;
+ private:
+  Scene* scene_ = nullptr;
 };

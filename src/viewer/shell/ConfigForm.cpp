@@ -17,6 +17,7 @@
 #include "gui/VerticalLayout.h"
 #include "gui/WindowState.h"
 #include "viewer/shell/ConfigFile.h"
+#include "viewer/shell/GLDocument.h"
 #include "viewer/shell/MainWindow.h"
 #include "atlasviews/Scene.h"
 
@@ -105,7 +106,8 @@ void ConfigForm::OnChildActivated(Control* child) {
 }
 
 void ConfigForm::ApplySize(bool save) {
-  const Scene* dazo = TheDataDazo();
+  const GLDocument* document = TheWindowState().MainDocument;
+  const Scene* dazo = document != nullptr ? document->SceneOrNull() : nullptr;
   if (!DefaultFont || dazo == nullptr || !dazo->Settings() || TheWindowState().MainDocument == nullptr)
     return;
   const SizeRequest size = RequestedSize(widthBox->GetText(), heightBox->GetText());

@@ -55,15 +55,14 @@ constexpr unsigned kAllAttributes = 0xFFFFF;
 int32_t DefaultLineHeight() { return DefaultFont ? DefaultFont->LineHeight() : 0; }
 
 // The scene, only while it has a body area open.
-Scene* SceneWithBodyArea() {
-  Scene* dazo = TheDataDazo();
+Scene* SceneWithBodyArea(Scene* dazo) {
   return dazo != nullptr && dazo->CurrentBodyArea() != nullptr ? dazo : nullptr;
 }
 
 // Fits the open body area's slice into the space right of the area preview form and below the
 // area-of-interest form, and drops unfinished strokes of the current slice.
-void FitTwoDimensionalView(int32_t window_width, int32_t window_height) {
-  Scene* dazo = SceneWithBodyArea();
+void FitTwoDimensionalView(Scene* scene, int32_t window_width, int32_t window_height) {
+  Scene* dazo = SceneWithBodyArea(scene);
   if (dazo == nullptr) return;
   BodyArea* area = dazo->CurrentBodyArea();
   const std::shared_ptr<CurrentDrawSettings> settings = dazo->Settings();
@@ -128,13 +127,14 @@ GLDocument::GLDocument()
 GLDocument::~GLDocument() {
   receiver.reset();
   receivedFiles.reset();
+  if (TheDataDazo() == scene_.get()) TheDataDazo() = nullptr;
 }
 
 // ---- Passes ---------------------------------------------------------------------------------------
 
 void GLDocument::Update() {
   if (TheWindowState().DocumentRoot == nullptr) return;
-  if (Scene* dazo = TheDataDazo()) dazo->OnUpdate();
+  if (scene_) scene_->OnUpdate();
   OnUpdate();
   ScopedLock hold(GuiTreeLock());
   for (size_t i = children.size(); i-- > 0;)
@@ -156,7 +156,7 @@ void GLDocument::Render() {
   if (window.DocumentRoot == nullptr) return;
   if (platform::IsGLContextCurrent()) GLTaskQueue::Shared().RunAll();
   DrawOverlay();
-  Scene* dazo = TheDataDazo();
+  Scene* dazo = scene_.get();
   // Without stereo depth (separation <= 0) the scene lies behind the forms, else in front.
   const bool scene_in_front = window.EyeSeparation > 0;
   if (dazo != nullptr && !scene_in_front) dazo->OnDraw();
@@ -194,7 +194,7 @@ void GLDocument::OnDraw() {
   GL::PushMatrix();
   glLoadIdentity();
   glColor4ub(128, 128, 255, TheWindowState().GuiAlpha);
-  const Scene* dazo = TheDataDazo();
+  const Scene* dazo = scene_.get();
   const std::shared_ptr<CurrentDrawSettings> settings = dazo != nullptr ? dazo->Settings() : nullptr;
   if (settings && settings->DrawName && !highlightedName.empty() && DefaultFont) {
     const MouseEventArgs& pointer = CurrentMouseEvent();
@@ -250,7 +250,7 @@ void GLDocument::DispatchMouse(MouseEventArgs& event) {
 }
 
 void GLDocument::OnMouseMove(MouseEventArgs& event) {
-  if (Scene* dazo = SceneWithBodyArea(); dazo != nullptr && !event.handled) {
+  if (Scene* dazo = SceneWithBodyArea(scene_.get()); dazo != nullptr && !event.handled) {
     dazo->OnMouseMove(event);
     if (!event.handled) ObjectStateRegistry::ClearHighlight(false);
   }
@@ -258,27 +258,27 @@ void GLDocument::OnMouseMove(MouseEventArgs& event) {
 }
 
 void GLDocument::OnLeftClick(MouseEventArgs& event) {
-  Scene* dazo = SceneWithBodyArea();
+  Scene* dazo = SceneWithBodyArea(scene_.get());
   if (dazo != nullptr && !event.handled && !event.dragEnded) dazo->OnLeftClick(event);
 }
 
 void GLDocument::OnRightClick(MouseEventArgs& event) {
-  Scene* dazo = SceneWithBodyArea();
+  Scene* dazo = SceneWithBodyArea(scene_.get());
   if (dazo != nullptr && !event.handled) dazo->OnRightClick(event);
 }
 
 void GLDocument::OnLeftDrag(MouseEventArgs& event) {
-  Scene* dazo = SceneWithBodyArea();
+  Scene* dazo = SceneWithBodyArea(scene_.get());
   if (dazo != nullptr && !event.handled) dazo->OnLeftDrag(event);
 }
 
 void GLDocument::OnRightDrag(MouseEventArgs& event) {
-  Scene* dazo = SceneWithBodyArea();
+  Scene* dazo = SceneWithBodyArea(scene_.get());
   if (dazo != nullptr && !event.handled) dazo->OnRightDrag(event);
 }
 
 void GLDocument::OnMouseWheel(MouseEventArgs& event) {
-  Scene* dazo = SceneWithBodyArea();
+  Scene* dazo = SceneWithBodyArea(scene_.get());
   if (dazo != nullptr && !event.handled) dazo->OnMouseWheel(event);
 }
 
@@ -320,7 +320,7 @@ void GLDocument::Layout(int32_t marginX, int32_t marginY) {
     forms.areaOfInterestPreview->Layout(kFormMargin, kFormMargin);
   }
   KeepInsideWindow(forms.html, h);
-  FitTwoDimensionalView(w, h);
+  FitTwoDimensionalView(scene_.get(), w, h);
 }
 
 // ---- DICOM ----------------------------------------------------------------------------------------

@@ -2,8 +2,7 @@
 // The document root: the window-sized root control "Doc" whose children are all the forms of the
 // program. Made once by start-up and never deleted; it owns the program's long-lived objects: the
 // DICOM receiver and the directory it files received images into, the forms (through
-// DocumentForms), the agreement step and, once the agreement is accepted, the scene owner
-// Scene. The main loop runs its update and render passes every frame; the input dispatch hands
+// DocumentForms), the agreement step and, once the agreement is accepted, the Scene. The main loop runs its update and render passes every frame; the input dispatch hands
 // it every mouse event first (PreDispatch) and every event no form takes.
 //
 // Sections, by implementation file:
@@ -28,6 +27,7 @@
 #include "viewer/shell/ScreenshotNotice.h"
 
 class DicomDirectory;
+class Scene;
 class StoreSCP;
 
 class GLDocument : public Control {
@@ -119,6 +119,10 @@ class GLDocument : public Control {
   // The minimum width of the area-of-interest form's row of buttons; -1 while there is none.
   int32_t AreaOfInterestRowMinimumWidth() const;
 
+  // The scene: none until the agreement is accepted. Owned here; handed to the forms that read it.
+  Scene* SceneOrNull() const { return scene_.get(); }
+  // Puts `scene` in place of the current one and hands it to the forms (tests put doubles in).
+  void ReplaceScene(std::unique_ptr<Scene> scene);
   const std::shared_ptr<DicomDirectory>& ReceivedFiles() const { return receivedFiles; }
   const std::shared_ptr<StoreSCP>& Receiver() const { return receiver; }
 
@@ -132,6 +136,10 @@ class GLDocument : public Control {
   int32_t TumorModeTargetSex = 0;        // 0 male, otherwise female
 
  private:
+  // Gives every form that reads the scene the current one.
+  void HandSceneToForms();
+
+  std::unique_ptr<Scene> scene_;
   std::shared_ptr<DicomDirectory> receivedFiles;
   std::shared_ptr<StoreSCP> receiver;
   std::string receiverFailure;  // the message for a receiver that could not start; "" once shown

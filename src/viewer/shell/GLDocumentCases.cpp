@@ -67,7 +67,7 @@ void GLDocument::GoBodyAreaOnly(const std::string& sex, const std::string& body_
   lastCase.bodyAreaOnly = true;
   LogEnd("Go Button (Only Body Area) (BodyArea=" + body_area + ")");
 
-  const Scene* dazo = TheDataDazo();
+  const Scene* dazo = scene_.get();
   if (dazo == nullptr || dazo->CurrentBodyArea() == nullptr || !dazo->Settings()) return;
   if (forms.key != nullptr) forms.key->Hide();
   if (forms.info != nullptr) forms.info->Control::Hide();
@@ -87,7 +87,7 @@ void GLDocument::GoBodyAreaOnly(const std::string& sex, const std::string& body_
 
 void GLDocument::GoTumorSelected(int32_t global_risk_uid, int32_t body_area, int32_t target_sex, int32_t target_uid,
                                  int32_t data_orientation) {
-  Scene* dazo = TheDataDazo();
+  Scene* dazo = scene_.get();
   if (dazo == nullptr) {
     Log("Missing Dazo!");
     return;
@@ -161,7 +161,7 @@ void GLDocument::OnHomeAnswer(int result) {
   }
   if (forms.search != nullptr) forms.search->Control::Show();
   if (forms.areaOfInterest != nullptr) forms.areaOfInterest->Control::Show();
-  if (Scene* dazo = TheDataDazo()) dazo->ChangeBodyArea(-1);
+  if (scene_) scene_->ChangeBodyArea(-1);
   if (forms.windowing != nullptr) forms.windowing->Hide();
   TumorListIndex() = 0;
   TumorModeDataOrientation = -1;

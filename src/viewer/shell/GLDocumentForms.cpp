@@ -202,16 +202,18 @@ void GLDocument::OnAgreementAnswer(int result) {
   if (result != static_cast<int>(MessageBoxResult::Accept)) return;
   Log("User accepted the terms of the agreement");
   if (TheWindowState().MainDocument == nullptr) return;
-  if (TheDataDazo() == nullptr) {
+  if (!scene_) {
     Log("Make Dazo");
-    TheDataDazo() = new Scene;  // lives for the whole run; not a child of the document
+    scene_ = std::make_unique<Scene>();  // not a child of the document: it runs its passes itself
+    TheDataDazo() = scene_.get();
     CreateCaseForms(this);
+    HandSceneToForms();
   }
   GoBodyAreaOnly("Male", "5");
   // A saved scene of the area (the demo data has one) shows its structures from the first frame,
   // cut by the clip plane it may hold.
   const std::string scene = BaseFolder() + "/Viewer/Zodu/Dazo5.xml";
-  if (FileExists(scene) && TheDataDazo()->LoadSceneFile(scene)) {
+  if (FileExists(scene) && scene_->LoadSceneFile(scene)) {
     if (ClipPlaneForm* clip = TheDocumentForms().clipPlane) clip->LoadFromSceneFile(scene);
     Layout(kSceneFormMargin, kSceneFormMargin);
   }
@@ -220,4 +222,35 @@ void GLDocument::OnAgreementAnswer(int result) {
     ShowMessageBox(receiverFailure, "DICOM Receiver");
     receiverFailure.clear();
   }
+}
+
+void GLDocument::ReplaceScene(std::unique_ptr<Scene> scene) {
+  scene_ = std::move(scene);
+  TheDataDazo() = scene_.get();
+  HandSceneToForms();
+}
+
+void GLDocument::HandSceneToForms() {
+  DocumentForms& forms = TheDocumentForms();
+  Scene* scene = scene_.get();
+  auto hand = [scene](auto* form) {
+    if (form != nullptr) form->SetScene(scene);
+  };
+  hand(forms.lighting);
+  hand(forms.windowing);
+  hand(forms.search);
+  hand(forms.key);
+  hand(forms.keyAlign);
+  hand(forms.drawTools);
+  hand(forms.screenshot);
+  hand(forms.clipPlane);
+  hand(forms.areaOfInterest);
+  hand(forms.areaOfInterestPreview);
+  hand(forms.diagnostic);
+  hand(forms.html);
+  hand(forms.info);
+  hand(forms.opacity);
+  hand(forms.displacement);
+  hand(forms.segment);
+  hand(forms.bodyAreaTexture);
 }

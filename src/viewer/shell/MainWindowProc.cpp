@@ -40,7 +40,8 @@ void OnTimer(int id, WindowState& state) {
 void StepSliceKeys(const WindowState& state) {
   // A body area that is still loading is not stepped through.
   if (GetLoadingScreen().IsUp()) return;
-  const Scene* dazo = TheDataDazo();
+  const GLDocument* document = TheWindowState().MainDocument;
+  const Scene* dazo = document != nullptr ? document->SceneOrNull() : nullptr;
   BodyArea* area = dazo != nullptr ? dazo->CurrentBodyArea() : nullptr;
   if (area == nullptr) return;
   if (state.IsKeyDown(vk::kPrior) || state.IsKeyDown(vk::kUp)) Log("Slice Up (Slice=" + IntToString(area->SliceUp()) + ")");

@@ -33,7 +33,8 @@ void SelectDrawBuffer(unsigned buffer) {
 // The settings a stereo draw shifts: the scene's own when it has them, else a record of the draw's.
 CurrentDrawSettings& StereoSettings(std::shared_ptr<CurrentDrawSettings>& held) {
   if (!held) held = std::make_shared<CurrentDrawSettings>();
-  if (const Scene* dazo = TheDataDazo())
+  const GLDocument* document = TheWindowState().MainDocument;
+  if (const Scene* dazo = document != nullptr ? document->SceneOrNull() : nullptr)
     if (std::shared_ptr<CurrentDrawSettings> scene = dazo->Settings()) held = scene;
   return *held;
 }
@@ -41,7 +42,7 @@ CurrentDrawSettings& StereoSettings(std::shared_ptr<CurrentDrawSettings>& held) 
 EyeOffsets CurrentEyeOffsets(const CurrentDrawSettings& settings) {
   const WindowState& state = TheWindowState();
   double extent = -1;
-  if (const Scene* dazo = TheDataDazo())
+  if (const Scene* dazo = state.MainDocument != nullptr ? state.MainDocument->SceneOrNull() : nullptr)
     if (const BodyArea* area = dazo->CurrentBodyArea()) extent = area->ExtentLength();
   return ComputeEyeOffsets(state.EyeSeparation, state.Width, extent, settings.ReverseEyes);
 }

@@ -98,6 +98,7 @@ class AutoRegistrationRender : public GLTestFixture {
     dazo_.SetPendingVolume(set_);
     // Made with "--reg" on: only then is "Auto" laid out.
     tool_ = std::make_unique<KeyAlignForm>(nullptr, "KeyAlignForm", 0, 0, 700, 700, true);
+    tool_->SetScene(&dazo_);
     tool_->SetRegistrationRun(
         [](VolumeTexture& set, int32_t fixed, int32_t moving) { set.RunRegistration(fixed, moving); });
   }

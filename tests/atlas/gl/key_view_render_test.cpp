@@ -59,6 +59,7 @@ class KeyViewRender : public GLTestFixture {
 
 TEST_F(KeyViewRender, AxialViewDrawsTheCurrentSliceOutline) {
   KeyControlAxial view(nullptr, "KeyAxial", 0, 0, 200, 200);  // 2 pixels a scene unit
+  view.SetScene(scene.get());
   view.Update();
   RenderFrame([&] { view.Render(); });
   // The square's left edge at x 25 -> pixel 50; its middle row y 50 -> pixel 100.
@@ -68,6 +69,7 @@ TEST_F(KeyViewRender, AxialViewDrawsTheCurrentSliceOutline) {
 
 TEST_F(KeyViewRender, SagittalViewDrawsTheOutlineCutAtTheCurrentX) {
   KeyControlSagittal view(nullptr, "KeySagittal", 0, 0, 200, 200);
+  view.SetScene(scene.get());
   view.Update();
   RenderFrame([&] { view.Render(); });
   // Across y 25..75 (pixels 50..150), one slice thick about z 45, z growing upward:
@@ -130,6 +132,7 @@ TEST_F(KeyViewRender, TheOutlinesFollowTheSliceViewsColourRules) {
       settings.DrawWireframe = c.wireframe;
       settings.AlignMode = c.align;
       const std::unique_ptr<KeyControlBase> view = MakeView(orientation);
+      view->SetScene(scene.get());
       view->Update();
       RenderFrame([&] { view->Render(); });
       const ColorRGBA seen = axial ? brightest(50, 100) : PixelAt(100, 110);
@@ -159,6 +162,7 @@ TEST_F(KeyViewRender, EveryKeyViewDrawsTheCrosshairsAtTheCurrentPosition) {
       SCOPED_TRACE(std::string(v.orientation) + (on ? ", on" : ", off"));
       settings.DrawCrosshairs = on;
       const std::unique_ptr<KeyControlBase> view = MakeView(v.orientation);
+      view->SetScene(scene.get());
       view->Update();
       RenderFrame([&] { view->Render(); });
       // 40 pixels out along each line, inside its 50 pixels; and off both lines.
@@ -209,6 +213,7 @@ TEST_F(KeyViewRender, TheViewsShowTheOutlinesWhereThePlacementPutsThem) {
     area.Update(nullptr, 0, false);
     area.Cursor[0] = c.cursor_x;
     const std::unique_ptr<KeyControlBase> view = c.view();
+    view->SetScene(scene.get());
     view->Update();
     RenderFrame([&] { view->Render(); });
     // The axial view draws at the GUI opacity, the cuts at half of it.
@@ -220,6 +225,7 @@ TEST_F(KeyViewRender, TheViewsShowTheOutlinesWhereThePlacementPutsThem) {
 
 TEST_F(KeyViewRender, ThreeDCellDrawnWithAButtonHeldReducesTheRayCaster) {
   KeyControl3D view(nullptr, "Key3D", 0, 0, 200, 200);
+  view.SetScene(scene.get());
   WindowState& window = TheWindowState();
   for (const bool held : {true, false}) {
     window.KeyState[platform::vk::kRButton] = held ? 0x80 : 0;

@@ -209,7 +209,9 @@ TEST_F(SliceViewRender, TheSagittalAndCoronalKeyViewsShowTheModelsCutThroughThem
   area.Cursor[1] = 150;
   const double depth = area.Cursor[2];
   KeyControlSagittal sagittal(nullptr, "KeySagittal", 0, 0, 160, 160);
+  sagittal.SetScene(&dazo_);
   KeyControlCoronal coronal(nullptr, "KeyCoronal", 0, 160, 160, 160);
+  coronal.SetScene(&dazo_);
   Frame({&sagittal, &coronal});
   const auto [sx, sy] = KeyPixel(sagittal, 0, area.Cursor[1], area.ScaleY, area.KeyPan[1], depth);
   EXPECT_TRUE(Green({sx, sy})) << "5000013 is green, at " << sx << ", " << sy;
@@ -231,7 +233,9 @@ TEST_F(SliceViewRender, TheKeyViewsShowTheModelsWhereThePlacementPutsThem) {
   area.Cursor[1] = 150;
   const double depth = area.Cursor[2];
   KeyControlSagittal sagittal(nullptr, "KeySagittal", 0, 0, 160, 160);
+  sagittal.SetScene(&dazo_);
   KeyControlCoronal coronal(nullptr, "KeyCoronal", 0, 160, 160, 160);
+  coronal.SetScene(&dazo_);
   for (const bool is_sagittal : {true, false}) {
     SCOPED_TRACE(is_sagittal ? "sagittal" : "coronal");
     const int across_axis = is_sagittal ? 1 : 0;
@@ -274,9 +278,12 @@ TEST_F(SliceViewRender, TheKeyViewsKeptModelsEqualThoseDrawnAfresh) {
       {"the side of the box hidden", [&] { box->ShowRight = false; }},
       {"the cut moves", [&] { area.Cursor[0] = 180; }},
   };
-  const auto views = [] {
-    return std::make_pair(std::make_unique<KeyControlSagittal>(nullptr, "KeySagittal", 0, 0, 160, 160),
-                          std::make_unique<KeyControlCoronal>(nullptr, "KeyCoronal", 0, 160, 160, 160));
+  const auto views = [this] {
+    auto made = std::make_pair(std::make_unique<KeyControlSagittal>(nullptr, "KeySagittal", 0, 0, 160, 160),
+                               std::make_unique<KeyControlCoronal>(nullptr, "KeyCoronal", 0, 160, 160, 160));
+    made.first->SetScene(&dazo_);
+    made.second->SetScene(&dazo_);
+    return made;
   };
   const auto kept = views();
   Frame({kept.first.get(), kept.second.get()});
@@ -606,6 +613,7 @@ TEST_F(ThreeDViewRender, TheModelsMoveAwayFromTheDisplacementPoint) {
   const std::vector<ColorRGBA> before = Pixels();
 
   displacement_ = std::make_unique<DisplacementForm>(nullptr, "DisplacementForm", 0, 0, 400, 100);
+  displacement_->SetScene(&dazo_);
   ASSERT_EQ(TheDisplacementTool(), displacement_.get());
   // Just beside 5000013 (x 286, y 150, z at the middle of the depth), pushing it strongly.
   BodyArea& area = *dazo_.CurrentBodyArea();

@@ -27,6 +27,7 @@ class WindowHistogramRenderTest : public GLTestFixture {
  protected:
   void SetUp() override {
     GLTestFixture::SetUp();
+    editor_.SetScene(&scene_);
     root_.AddChild(&editor_);
     volume_ = scene_.Current();
     volume_->SetWindowMinimum(0.25f);
@@ -76,6 +77,7 @@ class CtEditorRenderTest : public VolumeProgramsFixture {
  protected:
   void SetUp() override {
     VolumeProgramsFixture::SetUp();
+    editor_.SetScene(&scene_);
     if (HasFatalFailure()) return;
     BasicVolumeTexture::ShaderSlots().clear();
     series_ = std::make_shared<SeriesSet>();

@@ -30,6 +30,7 @@ constexpr ColorRGBA kWhite{255, 255, 255, 255};
 class DrawFilesRenderTest : public GLTestFixture {
  protected:
   DrawFilesRenderTest() {
+    tools.SetScene(&scene);
     tools.SetFileChooser(&chooser);
     tools.Show();
   }

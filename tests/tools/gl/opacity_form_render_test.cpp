@@ -40,6 +40,8 @@ class OpacityFormRender : public AreaFiveScene {
     if (HasFatalFailure()) return;
     drawTools_ = std::make_unique<DrawToolsForm>(&root_, "DrawToolsForm", 30, 10, 300, 0, true);
     panel_ = std::make_unique<OpacityForm>(&root_, "OpacityForm", 0, 0, 400, 200);
+    drawTools_->SetScene(dazo_.get());
+    panel_->SetScene(dazo_.get());
     panel_->SetPartners(
         {nullptr, nullptr, drawTools_.get(), nullptr, nullptr, &keyAlign_, nullptr});
     panel_->SetAutoHide(false);  // no sliding out of the window while the test thinks

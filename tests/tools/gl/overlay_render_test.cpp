@@ -186,8 +186,7 @@ TEST_F(OverlayRenderTest, TheFormPlacesThePictureAndItsSlidersAndBoxesFollowEach
 }
 
 TEST_F(OverlayRenderTest, TheDocumentDrawsTheOverlayFirstUnderTheSceneAtItsRectangle) {
-  GreenSquareScene scene;
-  TheDataDazo() = &scene;
+  document->ReplaceScene(std::make_unique<GreenSquareScene>());
   Load(Picture("plan.png", 40, 30, kRed));
   form->Hide();  // the overlay stays in effect while the form is hidden
   ASSERT_EQ(Rect(), (std::vector<int32_t>{(kWidth - 40) / 2, (kHeight - 30) / 2, 40, 30}));

@@ -133,6 +133,7 @@ class ScreenshotSeriesRender : public AreaFiveScene {
     Settings().Enabled2D = true;
     Settings().Enabled3D = true;
     form_ = std::make_unique<ScreenshotForm>(&root_, "ScreenShotForm", 10, 10, 50, 50, false);
+    form_->SetScene(dazo_.get());
     form_->SetRenderNow(
         [this](const std::function<void()>& beforeSwap) { DrawFrame({}, beforeSwap); });
     form_->FolderBox().SetText(shots_.Path());

@@ -49,6 +49,7 @@ class TextViewerRender : public GLTestFixture {
               0);
     TheDataDazo() = &scene_;
     form_.emplace(&root_, "HTMLForm", 5, 5, 300, 230, true);
+    form_->SetScene(&scene_);
   }
   void TearDown() override {
     form_.reset();

@@ -72,6 +72,7 @@ class ToolFormsRender : public GLTestFixture {
 
 TEST_F(ToolFormsRender, ALightSliderShowsTheLightAndAClickOnItSetsIt) {
   LightingForm form(&root_, "LightingForm", 10, 10, 300, 100, true);
+  form.SetScene(&scene_);
   form.Show();
   Frame();
   // The slider caps are 18 pixels long: the handle's centre lies (int)((width - 18) x position)
@@ -122,6 +123,7 @@ class ThreeDViewFormRender : public AreaFiveScene {
     Settings().TranslateZ3D = static_cast<float>(Area().ExtentLength());  // the whole area in view
     form_ =
         std::make_unique<BodyAreaTextureForm>(&root_, "BodyAreaTextureForm", 0, 40, 270, 216, true);
+    form_->SetScene(dazo_.get());
   }
   void TearDown() override {
     form_.reset();

@@ -160,8 +160,6 @@ class DocumentFixture : public testing::Test {
     forms = DocumentForms{};
     TheMessageBox() = nullptr;
     TheColorForm() = nullptr;
-    delete TheDataDazo();
-    TheDataDazo() = nullptr;
     document.reset();
     TheWindowState().MainDocument = saved_main_;
     TheProgramOptions().DicomPort = saved_dicom_port_;
@@ -182,10 +180,10 @@ class DocumentFixture : public testing::Test {
   }
   // Puts a fake scene in place of the one the document made (or as the first one).
   FakeScene& InstallScene() {
-    delete TheDataDazo();
-    auto* scene = new FakeScene;
-    TheDataDazo() = scene;
-    return *scene;
+    auto scene = std::make_unique<FakeScene>();
+    FakeScene& installed = *scene;
+    document->ReplaceScene(std::move(scene));
+    return installed;
   }
   // The lines the test's thread logged since the fixture began, without time and indentation.
   std::vector<std::string> LoggedMessages() const {

@@ -28,11 +28,13 @@ class AreaOfInterestFormTest : public DocumentFixture {
   AreaOfInterestForm* MakeBar() {
     TheDocumentForms().areaOfInterest =
         new AreaOfInterestForm(document.get(), "AreaOfInterestForm", 0, 0, 1280, 25);
+    TheDocumentForms().areaOfInterest->SetScene(document->SceneOrNull());
     return TheDocumentForms().areaOfInterest;
   }
   DiagnosticForm* MakeReport() {
     TheDocumentForms().diagnostic =
         new DiagnosticForm(document.get(), "DiagnosticForm", 30, 0, 350, 500, true);
+    TheDocumentForms().diagnostic->SetScene(document->SceneOrNull());
     return TheDocumentForms().diagnostic;
   }
   // Clicks the form's control of that name, wherever it lies among the form's controls.
@@ -163,6 +165,7 @@ TEST_F(AreaOfInterestFormTest, PreviewGetsOneThumbnailPerSliceWithADrawnArea) {
   auto* preview =
       new AreaOfInterestPreviewForm(document.get(), "AreaOfInterestPreviewForm", 30, 0, 128, 600);
   TheDocumentForms().areaOfInterestPreview = preview;
+  preview->SetScene(document->SceneOrNull());
   DrawOn(*area->SliceRecords[1]);
   DrawOn(*area->SliceRecords[2]);
   std::vector<std::string> names;

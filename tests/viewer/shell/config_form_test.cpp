@@ -130,8 +130,7 @@ TEST_F(ConfigFormTest, WithoutNumbersOrWithoutTheSceneNothingHappens) {
     form->SaveButton()->Click();
   }
   Type("1024", "768");
-  delete TheDataDazo();
-  TheDataDazo() = new Scene;  // a scene without view settings
+  document->ReplaceScene(std::make_unique<Scene>());  // a scene without view settings
   form->SaveButton()->Click();
   EXPECT_TRUE(resizes.empty());
   EXPECT_FALSE(std::filesystem::exists(base / "config.cfg"));

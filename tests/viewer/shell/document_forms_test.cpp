@@ -199,7 +199,7 @@ TEST_F(DocumentFormsTest, DeclineEndsTheRunAndOnlyAcceptAccepts) {
   document->CreateForms();
   for (const int other : {0, 1, 2, 3, 6, -1}) {
     document->OnAgreementAnswer(other);
-    EXPECT_EQ(TheDataDazo(), nullptr) << other;
+    EXPECT_EQ(document->SceneOrNull(), nullptr) << other;
     EXPECT_TRUE(TheWindowState().Running) << other;
   }
   EXPECT_FALSE(Logged("User accepted the terms of the agreement"));
@@ -207,17 +207,17 @@ TEST_F(DocumentFormsTest, DeclineEndsTheRunAndOnlyAcceptAccepts) {
   TheDocumentForms().eula->DeclineButton()->Click();
   EXPECT_TRUE(Logged("User declined the terms of the agreement"));
   EXPECT_FALSE(TheWindowState().Running);
-  EXPECT_EQ(TheDataDazo(), nullptr);
+  EXPECT_EQ(document->SceneOrNull(), nullptr);
   EXPECT_TRUE(TheDocumentForms().eula->IsHidden());
 }
 
 TEST_F(DocumentFormsTest, ASecondAcceptMakesNoFormsAndOnlyOpensBodyArea5) {
   StartAndAccept();
   const size_t forms_made = document->Children().size();
-  Scene* scene = TheDataDazo();
+  Scene* scene = document->SceneOrNull();
   document->OnAgreementAnswer(4);
   EXPECT_EQ(document->Children().size(), forms_made);
-  EXPECT_EQ(TheDataDazo(), scene);
+  EXPECT_EQ(document->SceneOrNull(), scene);
   int made = 0, opened = 0;
   for (const std::string& line : LoggedMessages()) {
     made += line == "Make Dazo";
@@ -236,8 +236,9 @@ TEST_F(DocumentFormsTest, TheAlignmentToolRegistersTheSetAndKeepsVolumeRendering
     ~ScopedAutoRegister() { TheProgramOptions().AutoRegister = before; }
   } auto_register;
   StartAndAccept();
-  delete TheDataDazo();
-  auto* scene = new SceneWithVolumes(2);  // becomes TheDataDazo; the fixture deletes it
+  auto made = std::make_unique<SceneWithVolumes>(2);
+  SceneWithVolumes* scene = made.get();
+  document->ReplaceScene(std::move(made));  // the document owns it from here
   for (const auto& volume : scene->set->GetVolumes()) volume->voxels.clear();  // nothing to register
   KeyAlignForm* tool = TheDocumentForms().keyAlign;
   GLTaskQueue::Shared().RunAll();

@@ -27,10 +27,9 @@ class DocumentRenderTest : public GLTestFixture {
   DocumentRenderTest() : gui_(nullptr, kWidth, kHeight) {
     document_ = std::make_unique<GLDocument>();
     TheWindowState().DocumentRoot = document_.get();
-    TheDataDazo() = &scene;
+    document_->ReplaceScene(std::move(made_));
   }
   ~DocumentRenderTest() override {
-    TheDataDazo() = nullptr;
     document_.reset();
   }
   // Lit pixels of the rectangle [x0, x1) x [y0, y1).
@@ -45,7 +44,8 @@ class DocumentRenderTest : public GLTestFixture {
   ScopedBaseFolder in_base_{base_.Path()};
   ScopedMonoFonts fonts_;
   ScopedGuiState gui_;
-  SceneWithSettings scene;
+  std::unique_ptr<SceneWithSettings> made_ = std::make_unique<SceneWithSettings>();
+  SceneWithSettings& scene = *made_;  // owned by the document once it is handed in
   std::unique_ptr<GLDocument> document_;
 };
 
