@@ -82,14 +82,13 @@ void SetEnabled(Control& control, bool enabled) { enabled ? control.Enable() : c
 OpacityForm::OpacityForm(Control* parent, const std::string& name, int32_t top, int32_t left,
                          int32_t width, int32_t height)
     : MinimalForm(parent, name, top, left, width, height) {
-  // Filled sliders are incremental ones; the others plain.
-  const auto fill = [this](std::unique_ptr<Slider>& slot, const char* sliderName,
-                           const std::string& tip) {
-    OwnChild<IncrementalSlider>(slot, tip, this, sliderName, 0, 0, 0, kSliderHeight, true);
-  };
-  const auto plain = [this](std::unique_ptr<Slider>& slot, const char* sliderName,
-                            const std::string& tip) {
-    OwnChild(slot, tip, this, sliderName, 0, 0, 0, kSliderHeight, true);
+  // Filled sliders are incremental ones.
+  const auto slider = [this](std::unique_ptr<Slider>& slot, const char* sliderName, bool filled,
+                             const std::string& tip) {
+    if (filled)
+      OwnChild<IncrementalSlider>(slot, tip, this, sliderName, 0, 0, 0, kSliderHeight, true);
+    else
+      OwnChild(slot, tip, this, sliderName, 0, 0, 0, kSliderHeight, true);
   };
   const auto label = [this](std::unique_ptr<Label>& slot, const char* labelName, const char* text,
                             int32_t align, const std::string& tip) {
@@ -99,18 +98,40 @@ OpacityForm::OpacityForm(Control* parent, const std::string& name, int32_t top, 
                              int picture, const char* caption, const std::string& tip) {
     OwnChild(slot, tip, this, toggleName, 0, 0, 0, 0, picture, picture, caption);
   };
-  fill(leftSlider_, "LeftSlider", "Fades the template on the left side.");
-  fill(rightSlider_, "RightSlider", "Fades the template on the right side.");
-  fill(leftScanSlider_, "LeftScanSlider", "Fades the scans on the left side.");
-  fill(rightScanSlider_, "RightScanSlider", "Fades the scans on the right side.");
+  slider(leftSlider_, "LeftSlider", true, "Fades the template on the left side.");
+  slider(rightSlider_, "RightSlider", true, "Fades the template on the right side.");
+  slider(leftScanSlider_, "LeftScanSlider", true, "Fades the scans on the left side.");
+  slider(rightScanSlider_, "RightScanSlider", true, "Fades the scans on the right side.");
   // The left-side sliders act on what shows on the right half of the 2D view, and the other way
   // round.
   label(rightSliderLabel_, "RightSliderLabel", "2D Left Half", kLabelCentered, "");
   label(leftSliderLabel_, "LeftSliderLabel", "2D Right Half", kLabelCentered, "");
   const std::string rotationTip = "Rotates the axial slice.";
-  plain(rotationSlider_, "RotationSlider", rotationTip);
+  slider(rotationSlider_, "RotationSlider", false, rotationTip);
   rotationSlider_->Bind(&rotation_, -180.0f, 180.0f, 0.0f);
   label(rotationLabel_, "RotationLabel", "2D Rotate", kLabelLeft, rotationTip);
+  const std::string horizontalTip = "Stretches the template horizontally.";
+  slider(horizontalSlider_, "HorizontalSlider", true, horizontalTip);
+  label(horizontalSliderLabel_, "HorizontalSliderLabel", "2D Horizontal", kLabelCentered,
+        horizontalTip);
+  const std::string verticalTip = "Stretches the template vertically.";
+  slider(verticalSlider_, "VerticalSlider", true, verticalTip);
+  label(verticalSliderLabel_, "VerticalSliderLabel", "2D Vertical", kLabelCentered, verticalTip);
+  const std::string distanceTip = "Changes the distance to the template in 3D.";
+  slider(centerDistanceSlider_, "CenterDistanceSlider", false, distanceTip);
+  label(centerDistanceLabel_, "CenterDistanceLabel", "3D Distance", kLabelLeft, distanceTip);
+  const std::string rollTip = "Changes the roll for the view in 3D.";
+  slider(rollSlider_, "SliderRoll", false, rollTip);
+  label(rollLabel_, "LabelRoll", "3D Roll", kLabelLeft, rollTip);
+  const std::string brightnessTip = "Changes the opacity of the template in 3D.";
+  slider(opacity3DBezier_, "Opacity3DBezier", true, brightnessTip);
+  label(opacity3DBezierLabel_, "Opacity3DBezierLabel", "3D Brightness", kLabelLeft, brightnessTip);
+  const std::string scansTip = "Changes the opacity of the scans in 3D.";
+  slider(opacity3DScan_, "Opacity3DScan", true, scansTip);
+  label(opacity3DScanLabel_, "Opacity3DScanLabel", "3D Scans", kLabelLeft, scansTip);
+  const std::string linkTip = "Links the horizontal and vertical stretching.";
+  label(linkedLabel_, "LinkedLabel", "Link", kLabelCentered, linkTip);
+  OwnChild(linked_, linkTip, this, "Linked", 0, 0, nullptr, false, true);
   toggle(button2D_, "Button2D", kView2DPicture, "2D", "Turns the axial view On/Off.");
   toggle(button3D_, "Button3D", kView3DPicture, "3D", "Turns the 3D view On/Off.");
   toggle(buttonWireframe_, "ButtonWireframe", kWireframePicture, "Wire",
@@ -126,42 +147,8 @@ OpacityForm::OpacityForm(Control* parent, const std::string& name, int32_t top, 
          "Opens and closes the Proximity Tool.");
   toggle(buttonDeform_, "ButtonDeform", kDeformPicture, "Deform",
          "Opens and closes the Deformation Tool.");
-  const std::string horizontalTip = "Stretches the template horizontally.";
-  fill(horizontalSlider_, "HorizontalSlider", horizontalTip);
-  label(horizontalSliderLabel_, "HorizontalSliderLabel", "2D Horizontal", kLabelCentered,
-        horizontalTip);
-  const std::string linkTip = "Links the horizontal and vertical stretching.";
-  label(linkedLabel_, "LinkedLabel", "Link", kLabelCentered, linkTip);
-  OwnChild(linked_, linkTip, this, "Linked", 0, 0, nullptr, false, true);
-  const std::string verticalTip = "Stretches the template vertically.";
-  fill(verticalSlider_, "VerticalSlider", verticalTip);
-  label(verticalSliderLabel_, "VerticalSliderLabel", "2D Vertical", kLabelCentered, verticalTip);
-  const std::string distanceTip = "Changes the distance to the template in 3D.";
-  plain(centerDistanceSlider_, "CenterDistanceSlider", distanceTip);
-  label(centerDistanceLabel_, "CenterDistanceLabel", "3D Distance", kLabelLeft, distanceTip);
-  const std::string rollTip = "Changes the roll for the view in 3D.";
-  plain(rollSlider_, "SliderRoll", rollTip);
-  label(rollLabel_, "LabelRoll", "3D Roll", kLabelLeft, rollTip);
-  const std::string brightnessTip = "Changes the opacity of the template in 3D.";
-  fill(opacity3DBezier_, "Opacity3DBezier", brightnessTip);
-  label(opacity3DBezierLabel_, "Opacity3DBezierLabel", "3D Brightness", kLabelLeft, brightnessTip);
-  const std::string scansTip = "Changes the opacity of the scans in 3D.";
-  fill(opacity3DScan_, "Opacity3DScan", scansTip);
-  label(opacity3DScanLabel_, "Opacity3DScanLabel", "3D Scans", kLabelLeft, scansTip);
 
-  menu2D_ = std::make_unique<Menu>(nullptr, "2DMenu");
-  for (const char* item : {"Name Toggle", "Crosshair Toggle", "Change Crosshair Color",
-                           "Coordinates Toggle", "Reset View"})
-    menu2D_->AddMemberItem(item, this, &OpacityForm::OnMenuItem);
-  button2D_->SetContextMenu(menu2D_.get());
-  menu3D_ = std::make_unique<Menu>(nullptr, "3DMenu");
-  for (const char* item :
-       {"Outline Toggle", "Change Outline Color", "Crosshair Toggle", "Change Crosshair Color",
-        "Bounding Box Toggle", "Clamp Rotation Toggle", "Free Look Toggle", "3D Window Toggle",
-        "Spin Toggle", "Lighting Configuration", "Reset View"})
-    menu3D_->AddMemberItem(item, this, &OpacityForm::OnMenuItem);
-  button3D_->SetContextMenu(menu3D_.get());
-
+  BuildMenus();
   // The click flips the toggle first, so the handler sees the new state.
   buttonAOI_->clicked.connect(
       [this](Control*) { ShowOrHide(partners_.areaOfInterest, *buttonAOI_); });
@@ -185,6 +172,21 @@ std::vector<Label*> OpacityForm::Labels() const {
           linkedLabel_.get(),         verticalSliderLabel_.get(), rotationLabel_.get(),
           centerDistanceLabel_.get(), rollLabel_.get(),           opacity3DBezierLabel_.get(),
           opacity3DScanLabel_.get()};
+}
+
+void OpacityForm::BuildMenus() {
+  menu2D_ = std::make_unique<Menu>(nullptr, "2DMenu");
+  for (const char* item : {"Name Toggle", "Crosshair Toggle", "Change Crosshair Color",
+                           "Coordinates Toggle", "Reset View"})
+    menu2D_->AddMemberItem(item, this, &OpacityForm::OnMenuItem);
+  button2D_->SetContextMenu(menu2D_.get());
+  menu3D_ = std::make_unique<Menu>(nullptr, "3DMenu");
+  for (const char* item :
+       {"Outline Toggle", "Change Outline Color", "Crosshair Toggle", "Change Crosshair Color",
+        "Bounding Box Toggle", "Clamp Rotation Toggle", "Free Look Toggle", "3D Window Toggle",
+        "Spin Toggle", "Lighting Configuration", "Reset View"})
+    menu3D_->AddMemberItem(item, this, &OpacityForm::OnMenuItem);
+  button3D_->SetContextMenu(menu3D_.get());
 }
 
 void OpacityForm::BuildLayout() {

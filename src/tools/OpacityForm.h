@@ -107,6 +107,8 @@ class OpacityForm : public MinimalForm {
   std::vector<Label*> Labels() const;
 
  private:
+  // The context menus of "2D" and "3D".
+  void BuildMenus();
   void BuildLayout();
   // Shows `form` while `toggle` is checked, else hides it; nothing without the form.
   static void ShowOrHide(Form* form, const CheckBox& toggle);
