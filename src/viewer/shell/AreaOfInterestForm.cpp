@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "atlas/BodyArea.h"
-#include "atlas/DataDazo.h"
+#include "atlasviews/DataDazo.h"
 #include "atlas/DrawnElements.h"
 #include "core/SettingsTable.h"
 #include "core/StringHelpers.h"

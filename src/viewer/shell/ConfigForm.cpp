@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include "atlas/DataDazo.h"
 #include "core/FileHelpers.h"
 #include "core/ProgramSettings.h"
 #include "core/StringHelpers.h"
@@ -21,6 +20,7 @@
 #include "gui/WindowState.h"
 #include "viewer/shell/ConfigFile.h"
 #include "viewer/shell/MainWindow.h"
+#include "atlasviews/DataDazo.h"
 
 namespace {
 constexpr int32_t kMargin = 7;
