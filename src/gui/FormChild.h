@@ -6,9 +6,9 @@
 // with the form, and a deleted control takes itself out of its parent (gui/Control.h).
 // GUI thread only.
 //
-//   OwnChild(save_, "Saves the file.", this, "SaveButton", 0, 0, "Save");       // a Button
-//   OwnChild<IncrementalSlider>(fade_, "Fades it.", this, "Fade", 0, 0, 0, 16, true);  // into a
-//   Slider slot
+//   OwnChild(save_, "Saves the file.", this, "SaveButton", 0, 0, "Save");  // a Button
+//   // an IncrementalSlider kept in a std::unique_ptr<Slider>:
+//   OwnChild<IncrementalSlider>(fade_, "Fades it.", this, "Fade", 0, 0, 0, 16, true);
 #pragma once
 
 #include <memory>

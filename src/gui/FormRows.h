@@ -27,11 +27,10 @@
 #include "gui/VerticalLayout.h"
 
 // One item of a layout and how it is placed: a control keeps its size, a nested layout stretches.
+// Made implicitly from the pointer, so that a row is written as a list of its items.
 struct RowItem {
-  RowItem(Control* control)
-      : item(control), placement(LayoutPlacement::KeepSize) {}  // NOLINT: implicit by design
-  RowItem(AutoLayout* layout)
-      : item(layout), placement(LayoutPlacement::Stretch) {}  // NOLINT: implicit by design
+  RowItem(Control* control) : item(control), placement(LayoutPlacement::KeepSize) {}
+  RowItem(AutoLayout* layout) : item(layout), placement(LayoutPlacement::Stretch) {}
   RowItem(Control* control, LayoutPlacement how) : item(control), placement(how) {}
 
   Control* item;
