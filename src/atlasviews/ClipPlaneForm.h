@@ -10,12 +10,12 @@
 #include <string>
 
 #include "gui/Form.h"
+#include "gui/FormRows.h"
 
 class Scene;  // atlasviews/Scene.h
 
 class ClipPlaneSettings;
 class ClipPreview;
-class HorizontalLayout;
 
 class ClipPlaneForm : public Form {
  public:
@@ -44,5 +44,5 @@ class ClipPlaneForm : public Form {
  private:
   std::unique_ptr<ClipPreview> preview_;
   std::unique_ptr<ClipPlaneSettings> list_;
-  std::unique_ptr<HorizontalLayout> row_;
+  FormRows rows_;
 };

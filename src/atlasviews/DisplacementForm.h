@@ -21,10 +21,10 @@
 #include <glm/vec3.hpp>
 
 #include "gui/Form.h"
+#include "gui/FormRows.h"
 
 class Scene;  // atlasviews/Scene.h
 
-class AutoLayout;
 class BodyArea;
 class Label;
 class PictureToggleButton;
@@ -74,7 +74,7 @@ class DisplacementForm : public Form {
   std::unique_ptr<Label> infiltrationLabel_;
   std::unique_ptr<Slider> amplitude_;
   std::unique_ptr<Slider> infiltration_;
-  std::vector<std::unique_ptr<AutoLayout>> rows_;
+  FormRows rows_;
  private:
   Scene* scene_ = nullptr;
 };

@@ -22,19 +22,16 @@
 #include <string>
 
 #include "gui/Form.h"
+#include "gui/FormRows.h"
 
 class Scene;  // atlasviews/Scene.h
 
-class AutoLayout;
-class EqualSizedLayout;
-class HorizontalLayout;
 class KeyControl3D;
 class KeyControlAxial;
 class KeyControlCoronal;
 class KeyControlSagittal;
 class PictureButton;
 class PictureToggleButton;
-class VerticalLayout;
 class VolumeTexture;
 
 class KeyAlignForm : public Form {
@@ -88,9 +85,7 @@ class KeyAlignForm : public Form {
   std::unique_ptr<PictureButton> zoomIn_, zoomOut_;
   std::unique_ptr<PictureToggleButton> align_;
   std::unique_ptr<PictureButton> auto_, reset_;
-  std::unique_ptr<VerticalLayout> buttons_;
-  std::unique_ptr<EqualSizedLayout> topRow_, bottomRow_, grid_;
-  std::unique_ptr<HorizontalLayout> row_;
+  FormRows rows_;
  private:
   Scene* scene_ = nullptr;
 };

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "gui/FormRows.h"
 #include "gui/MinimalForm.h"
 
 class Scene;  // atlasviews/Scene.h
@@ -21,9 +22,6 @@ class KeyControlSagittal;
 class Label;
 class PictureButton;
 class PictureToggleButton;
-class HorizontalLayout;
-class VerticalLayout;
-class EqualSizedLayout;
 
 // What the panel reads from the rest of the program; empty members read as "no".
 struct KeyFormLinks {
@@ -66,9 +64,7 @@ class KeyForm : public MinimalForm {
   std::unique_ptr<Label> label_;
   std::unique_ptr<KeyControlSagittal> sagittal_;
   std::unique_ptr<KeyControlCoronal> coronal_;
-  std::unique_ptr<VerticalLayout> buttons_;
-  std::unique_ptr<HorizontalLayout> row_;
-  std::unique_ptr<EqualSizedLayout> views_;
+  FormRows rows_;
  private:
   Scene* scene_ = nullptr;
 };

@@ -32,10 +32,10 @@
 
 #include "gui/ColorRGBA.h"
 #include "gui/Form.h"
+#include "gui/FormRows.h"
 
 class Scene;  // atlasviews/Scene.h
 
-class AutoLayout;
 class BodyArea;
 class ColorExample;
 class Label;
@@ -112,7 +112,7 @@ class DrawToolsForm : public Form {
   std::unique_ptr<PictureButton> save_;
   std::unique_ptr<PictureButton> load_;
   std::unique_ptr<Spacer> groupGap_;  // between the button groups
-  std::vector<std::unique_ptr<AutoLayout>> rows_;
+  FormRows rows_;
  private:
   Scene* scene_ = nullptr;
 };
