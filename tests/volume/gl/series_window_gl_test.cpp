@@ -20,6 +20,7 @@
 #include "gui/GLNesting.h"
 #include "support/CtBlocks.h"
 #include "support/GLTestFixture.h"
+#include "support/VolumeGraphicsFixture.h"
 #include "support/VolumeProgramsFixture.h"
 #include "volume/FrameBufferObject.h"
 #include "volume/GLVolumeGraphics.h"
@@ -78,33 +79,14 @@ Reds RedsOfTheBlocks(const std::function<void()>& draw) {
   FrameBufferObject target;
   FrameBufferObjectManager::Create(target, 1, 16, 16);
   EXPECT_TRUE(target.complete);
-  GL::PushAttrib(GL_ALL_ATTRIB_BITS);
-  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, target.framebuffer);
-  FrameBufferObjectManager::SelectAttachment(0, target, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT,
-                                             1.0f);
-  glViewport(0, 0, 16, 16);
-  glDisable(GL_BLEND);
-  glMatrixMode(GL_PROJECTION);
-  glPushMatrix();
-  glLoadIdentity();
-  glOrtho(0, 16, 16, 0, -1, 1);
-  glMatrixMode(GL_MODELVIEW);
-  GL::PushMatrix();
-  glLoadIdentity();
-  draw();
-  GL::PopMatrix();
-  glMatrixMode(GL_PROJECTION);
-  glPopMatrix();
-  glMatrixMode(GL_MODELVIEW);
   auto red_at = [](int x) {
     float rgba[4] = {};
     glReadBuffer(GL_COLOR_ATTACHMENT0_EXT);
     glReadPixels(x, 8, 1, 1, GL_RGBA, GL_FLOAT, rgba);
     return rgba[0];
   };
-  const Reds reds{red_at(2), red_at(8), red_at(14)};
-  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
-  GL::PopAttrib();
+  Reds reds{};
+  DrawIntoTarget(target, 16, draw, [&] { reds = {red_at(2), red_at(8), red_at(14)}; });
   FrameBufferObjectManager::Release(target);
   return reds;
 }

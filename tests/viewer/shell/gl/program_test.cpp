@@ -180,6 +180,17 @@ void Click(unsigned long window, int x, int y) {
                       std::to_string(y), "click", "1"});
 }
 
+// The way into a case: the program's window appears, its main loop starts, the agreement is drawn
+// and accepted, and the saved scene is loaded. `window` gets the program's window.
+void AcceptAgreement(const RunningProgram& program, unsigned long& window) {
+  window = program.FindWindow();
+  ASSERT_NE(window, 0u) << program.Log();
+  ASSERT_TRUE(program.WaitForLog("MAIN LOOP")) << program.Log();
+  WaitForPixels(window, [](const WindowPixels& p) { return AgreementPixels(p) > 1000; });
+  Click(window, AgreementButtons().accept_x, AgreementButtons().y);
+  ASSERT_TRUE(program.WaitForLog("Scene loaded from ")) << program.Log();
+}
+
 // The messages of the lines that begin with one of the prefixes, in order.
 std::vector<std::string> MessagesStartingWith(const std::string& log, const std::vector<std::string>& prefixes) {
   std::vector<std::string> found;
@@ -339,12 +350,8 @@ int DifferentPixels(const WindowPixels& a, const WindowPixels& b) {
 TEST(Program, AfterAcceptTheSavedSceneShowsTheAtlasOverTheScanAndItsCutThreeDViewAndTheArrowKeysStepSlices) {
   // Any free DICOM port: the message box of a port in use would cover the views.
   RunningProgram program("1024\n768\n", MakeDemoData, {"--dicom-port", "0"});
-  const unsigned long window = program.FindWindow();
-  ASSERT_NE(window, 0u) << program.Log();
-  ASSERT_TRUE(program.WaitForLog("MAIN LOOP")) << program.Log();
-  WaitForPixels(window, [](const WindowPixels& p) { return AgreementPixels(p) > 1000; });
-  Click(window, AgreementButtons().accept_x, AgreementButtons().y);
-  ASSERT_TRUE(program.WaitForLog("Scene loaded from ")) << program.Log();
+  unsigned long window = 0;
+  ASSERT_NO_FATAL_FAILURE(AcceptAgreement(program, window));
 
   const auto shows_scene = [](const WindowPixels& p) {
     const auto [grey, coloured] = ScanAndColouredPixels(p);
@@ -425,12 +432,8 @@ WindowPixels WaitForQuarter(unsigned long window, Moved moved) {
 
 TEST(Program, ARightDragInTheThreeDQuarterTurnsTheViewAndShiftCtrlPansIt) {
   RunningProgram program("1024\n768\n", MakeDemoData, {"--dicom-port", "0"});
-  const unsigned long window = program.FindWindow();
-  ASSERT_NE(window, 0u) << program.Log();
-  ASSERT_TRUE(program.WaitForLog("MAIN LOOP")) << program.Log();
-  WaitForPixels(window, [](const WindowPixels& p) { return AgreementPixels(p) > 1000; });
-  Click(window, AgreementButtons().accept_x, AgreementButtons().y);
-  ASSERT_TRUE(program.WaitForLog("Scene loaded from ")) << program.Log();
+  unsigned long window = 0;
+  ASSERT_NO_FATAL_FAILURE(AcceptAgreement(program, window));
   const WindowPixels start = WaitForPixels(window, [](const WindowPixels& p) {
     return GreenSpot(p, k3DLeft, k3DTop, kWidth, kHeight).count > 100;
   });
@@ -534,12 +537,8 @@ TEST(Program, ACutOutlineFileIsToldOnceOnTheMessageBox) {
               0);
   };
   RunningProgram program("1024\n768\n", demo_with_cut_outlines, {"--dicom-port", "0"});
-  const unsigned long window = program.FindWindow();
-  ASSERT_NE(window, 0u) << program.Log();
-  ASSERT_TRUE(program.WaitForLog("MAIN LOOP")) << program.Log();
-  WaitForPixels(window, [](const WindowPixels& p) { return AgreementPixels(p) > 1000; });
-  Click(window, AgreementButtons().accept_x, AgreementButtons().y);
-  ASSERT_TRUE(program.WaitForLog("Scene loaded from ")) << program.Log();
+  unsigned long window = 0;
+  ASSERT_NO_FATAL_FAILURE(AcceptAgreement(program, window));
 
   const std::vector<std::string> told = MessagesStartingWith(program.Log(), {"MESSAGE = "});
   ASSERT_EQ(told.size(), 1u) << program.Log();
@@ -582,12 +581,8 @@ TEST(Program, AScanFolderOfDamagedFilesIsToldWithTheReasonOnTheMessageBox) {
     base.WriteFile("Viewer/Scans/Samples/c-nested.dcm", nested);
   };
   RunningProgram program("1024\n768\n", demo_with_damaged_scans, {"--dicom-port", "0"});
-  const unsigned long window = program.FindWindow();
-  ASSERT_NE(window, 0u) << program.Log();
-  ASSERT_TRUE(program.WaitForLog("MAIN LOOP")) << program.Log();
-  WaitForPixels(window, [](const WindowPixels& p) { return AgreementPixels(p) > 1000; });
-  Click(window, AgreementButtons().accept_x, AgreementButtons().y);
-  ASSERT_TRUE(program.WaitForLog("Scene loaded from ")) << program.Log();
+  unsigned long window = 0;
+  ASSERT_NO_FATAL_FAILURE(AcceptAgreement(program, window));
 
   const std::vector<std::string> told = MessagesStartingWith(program.Log(), {"MESSAGE = "});
   ASSERT_EQ(told.size(), 1u) << program.Log();
@@ -616,12 +611,8 @@ TEST(Program, AScanFolderOfDamagedFilesIsToldWithTheReasonOnTheMessageBox) {
 
 TEST(Program, ARegionDrawnWithThePointerOnTheAxialViewShowsInThePreview) {
   RunningProgram program("1024\n768\n", MakeDemoData, {"--dicom-port", "0"});
-  const unsigned long window = program.FindWindow();
-  ASSERT_NE(window, 0u) << program.Log();
-  ASSERT_TRUE(program.WaitForLog("MAIN LOOP")) << program.Log();
-  WaitForPixels(window, [](const WindowPixels& p) { return AgreementPixels(p) > 1000; });
-  Click(window, AgreementButtons().accept_x, AgreementButtons().y);
-  ASSERT_TRUE(program.WaitForLog("Scene loaded from ")) << program.Log();
+  unsigned long window = 0;
+  ASSERT_NO_FATAL_FAILURE(AcceptAgreement(program, window));
   const WindowPixels before = WaitForPixels(window, [](const WindowPixels& p) {
     const auto [grey, coloured] = ScanAndColouredPixels(p);
     return grey > kScanShown && coloured > 500;
@@ -817,12 +808,8 @@ int IntensityBands(const WindowPixels& p, int x0, int y0, int x1, int y1) {
 
 TEST(Program, TheDemoPatientShowsItsAtlasOnTheOrgansOfItsScan) {
   RunningProgram program("1024\n768\n", MakeChestDemoData, {"--dicom-port", "0"});
-  const unsigned long window = program.FindWindow();
-  ASSERT_NE(window, 0u) << program.Log();
-  ASSERT_TRUE(program.WaitForLog("MAIN LOOP")) << program.Log();
-  WaitForPixels(window, [](const WindowPixels& p) { return AgreementPixels(p) > 1000; });
-  Click(window, AgreementButtons().accept_x, AgreementButtons().y);
-  ASSERT_TRUE(program.WaitForLog("Scene loaded from ")) << program.Log();
+  unsigned long window = 0;
+  ASSERT_NO_FATAL_FAILURE(AcceptAgreement(program, window));
   // Organs of the 3D quarter: those whose colour tints at least 150 of its pixels.
   const auto models_shown = [](const WindowPixels& p) {
     std::vector<int> tinted(kOrganCount, 0);
@@ -899,12 +886,8 @@ TEST(Program, WhatANewUserMeetsFirst) {
         base.WriteFile("Viewer/Viewer.ini", "1\n127.0.0.1\n");
       },
       {"--dicom-port", "0"});
-  const unsigned long window = program.FindWindow();
-  ASSERT_NE(window, 0u) << program.Log();
-  ASSERT_TRUE(program.WaitForLog("MAIN LOOP")) << program.Log();
-  WaitForPixels(window, [](const WindowPixels& p) { return AgreementPixels(p) > 1000; });
-  Click(window, AgreementButtons().accept_x, AgreementButtons().y);
-  ASSERT_TRUE(program.WaitForLog("Scene loaded from ")) << program.Log();
+  unsigned long window = 0;
+  ASSERT_NO_FATAL_FAILURE(AcceptAgreement(program, window));
   const WindowPixels scene = WaitForPixels(window, [](const WindowPixels& p) {
     const auto [grey, coloured] = ScanAndColouredPixels(p);
     return grey > kScanShown && coloured > 500;
