@@ -30,7 +30,7 @@
 #include "BenchmarkMain.h"
 #include "RatioReporter.h"
 #include "atlas/Element.h"
-#include "atlas/ElementDrawing.h"
+#include "atlasviews/ElementDrawing.h"
 #include "atlas/ObjectStateRegistry.h"
 #include "atlasgen/AtlasWriter.h"
 #include "atlasgen/ElementWriter.h"

@@ -14,7 +14,7 @@
 #include "viewer/shell/GLDocument.h"
 #include "viewer/shell/RenderFrame.h"
 #include "viewer/shell/ResizeWindowState.h"
-#include "atlas/DataDazo.h"
+#include "atlasviews/DataDazo.h"
 #include "network/ServerInterface.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "viewer/shell/GLDocument.h"
 #include "viewer/shell/StereoEyes.h"
 #include "tools/CaptureScreenshot.h"
-#include "atlas/DataDazo.h"
+#include "atlasviews/DataDazo.h"
 
 namespace {
 void ClearToBackground() {
