@@ -321,6 +321,8 @@ void ReadElements(Reader& reader, atlasgen::Manifest& m) {
     const int32_t length = records.Count("model length", 1);
     const std::string text = records.Raw(static_cast<uint32_t>(length), "model");
     const ModelSummary model = CheckModelText(text, records.Where("model"));
+    if (!model.checked)
+      reader.Note(records.Where("model") + ": BINARY; its points and cells are not checked");
     m.elements.push_back({uid, static_cast<uint32_t>(length), model.points});
   }
 }

@@ -1,7 +1,7 @@
 // atlasdump/ModelText.h
-// Checks a model of the element file, a VTK legacy polygon-data text, with the loader's own mesh
-// reader, which refuses a text it cannot read whole (counts past the end, point indices past the
-// point count, coordinates that are not finite). Pure function.
+// Checks a model of the element file, a VTK legacy polygon-data text, for what the loader's mesh
+// reader takes on trust: a POINTS section, no NaN coordinate, and every cell's point index below
+// the point count (cells written inline, or as OFFSETS and CONNECTIVITY arrays). Pure function.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +10,8 @@
 namespace atlasdump {
 
 struct ModelSummary {
-  uint32_t points = 0;  // the points read
+  uint32_t points = 0;   // as declared after POINTS
+  bool checked = false;  // false for a BINARY text, whose values are not looked at
 };
 
 // where names the model in messages ("Viewer/Zodu/Z5.zip.tiny: element record 2 (UID 5000013),

@@ -224,6 +224,7 @@ TEST(AtlasDumpModels, AMeshFromVtksOwnWriterIsReadWhole) {
     ASSERT_NE(text.find("NORMALS"), std::string::npos);
     const atlasdump::ModelSummary model = atlasdump::CheckModelText(text, "sphere");
     EXPECT_EQ(model.points, 12u * 6 + 2);
+    EXPECT_TRUE(model.checked);
     // The same text with one index past the points is refused.
     const std::size_t cells = text.find(source == sphere ? "POLYGONS" : "TRIANGLE_STRIPS");
     const std::size_t connectivity = text.find("CONNECTIVITY", cells);
