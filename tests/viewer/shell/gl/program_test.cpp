@@ -191,6 +191,16 @@ void AcceptAgreement(const RunningProgram& program, unsigned long& window) {
   ASSERT_TRUE(program.WaitForLog("Scene loaded from ")) << program.Log();
 }
 
+// Shift and Escape held with the window in front end the run; the program's exit status, -1 when
+// it does not end in time.
+int EndWithShiftEscape(RunningProgram& program, unsigned long window) {
+  platform::RunChild({"xdotool", "windowfocus", "--sync", std::to_string(window)});
+  platform::RunChild({"xdotool", "keydown", "--window", std::to_string(window), "shift", "Escape"});
+  const int status = program.WaitForExit();
+  platform::RunChild({"xdotool", "keyup", "Escape", "shift"});
+  return status;
+}
+
 // The messages of the lines that begin with one of the prefixes, in order.
 std::vector<std::string> MessagesStartingWith(const std::string& log, const std::vector<std::string>& prefixes) {
   std::vector<std::string> found;
@@ -229,12 +239,7 @@ TEST(Program, StartsLogsInOrderShowsTheAgreementAndEndsOnShiftEscape) {
   EXPECT_EQ(CountLitPixels(pixels, 0, 0, kWidth, kFormTop), 0) << "nothing above it";
   EXPECT_GT(CountLitPixels(pixels, 0, kHeight - 30, 200, kHeight), 0) << "the notice";
 
-  // Shift and Escape held with the window in front end the run.
-  platform::RunChild({"xdotool", "windowfocus", "--sync", std::to_string(window)});
-  platform::RunChild({"xdotool", "keydown", "--window", std::to_string(window), "shift", "Escape"});
-  const int status = program.WaitForExit();
-  platform::RunChild({"xdotool", "keyup", "Escape", "shift"});
-  EXPECT_EQ(status, 0) << program.Log();
+  EXPECT_EQ(EndWithShiftEscape(program, window), 0) << program.Log();
   ExpectEndsWithMainLoopAndGoodbye(program.Log());
 }
 
@@ -272,11 +277,7 @@ TEST(Program, AcceptOpensTheFirstCaseAndTheProgramKeepsDrawing) {
   SaveWindowPixels(after, "Program.AfterAccept.png");
   EXPECT_EQ(program.Log().find("Goodbye"), std::string::npos) << "still running";
 
-  platform::RunChild({"xdotool", "windowfocus", "--sync", std::to_string(window)});
-  platform::RunChild({"xdotool", "keydown", "--window", std::to_string(window), "shift", "Escape"});
-  const int status = program.WaitForExit();
-  platform::RunChild({"xdotool", "keyup", "Escape", "shift"});
-  EXPECT_EQ(status, 0) << program.Log();
+  EXPECT_EQ(EndWithShiftEscape(program, window), 0) << program.Log();
 }
 
 // A copy of demo data the build made once (see tests/CMakeLists.txt) in the base folder, with the
@@ -382,10 +383,7 @@ TEST(Program, AfterAcceptTheSavedSceneShowsTheAtlasOverTheScanAndItsCutThreeDVie
   platform::RunChild({"xdotool", "key", "--window", std::to_string(window), "Down"});
   EXPECT_TRUE(program.WaitForLog("Slice Down (Slice=60)")) << program.Log();
 
-  platform::RunChild({"xdotool", "keydown", "--window", std::to_string(window), "shift", "Escape"});
-  const int status = program.WaitForExit();
-  platform::RunChild({"xdotool", "keyup", "Escape", "shift"});
-  EXPECT_EQ(status, 0) << program.Log();
+  EXPECT_EQ(EndWithShiftEscape(program, window), 0) << program.Log();
 }
 
 // Presses button 3 at (x, y), moves by (dx, dy) in steps of about 10 pixels and lets go there.
@@ -472,11 +470,7 @@ TEST(Program, ARightDragInTheThreeDQuarterTurnsTheViewAndShiftCtrlPansIt) {
   EXPECT_GT(moved.x, before.x + 10) << "panned right";
   EXPECT_NEAR(moved.y, before.y, 3) << "and not up or down";
 
-  platform::RunChild({"xdotool", "windowfocus", "--sync", id});
-  platform::RunChild({"xdotool", "keydown", "--window", id, "shift", "Escape"});
-  const int status = program.WaitForExit();
-  platform::RunChild({"xdotool", "keyup", "Escape", "shift"});
-  EXPECT_EQ(status, 0) << program.Log();
+  EXPECT_EQ(EndWithShiftEscape(program, window), 0) << program.Log();
 }
 
 // The preview column at the window's left, below the area-of-interest bar, and a square on the
@@ -555,11 +549,7 @@ TEST(Program, ACutOutlineFileIsToldOnceOnTheMessageBox) {
   SaveWindowPixels(shown, "Program.CutOutlineFileMessage.png");
   EXPECT_TRUE(box_drawn(shown)) << "the message box; kept as Program.CutOutlineFileMessage.png";
 
-  platform::RunChild({"xdotool", "windowfocus", "--sync", std::to_string(window)});
-  platform::RunChild({"xdotool", "keydown", "--window", std::to_string(window), "shift", "Escape"});
-  const int status = program.WaitForExit();
-  platform::RunChild({"xdotool", "keyup", "Escape", "shift"});
-  EXPECT_EQ(status, 0) << program.Log();
+  EXPECT_EQ(EndWithShiftEscape(program, window), 0) << program.Log();
 }
 
 // A scan folder of damaged files gave "no Series matching ... found in" alone, with the reasons
@@ -602,11 +592,7 @@ TEST(Program, AScanFolderOfDamagedFilesIsToldWithTheReasonOnTheMessageBox) {
   SaveWindowPixels(shown, "Program.DamagedScanFolderMessage.png");
   EXPECT_TRUE(box_drawn(shown)) << "the message box; kept as Program.DamagedScanFolderMessage.png";
 
-  platform::RunChild({"xdotool", "windowfocus", "--sync", std::to_string(window)});
-  platform::RunChild({"xdotool", "keydown", "--window", std::to_string(window), "shift", "Escape"});
-  const int status = program.WaitForExit();
-  platform::RunChild({"xdotool", "keyup", "Escape", "shift"});
-  EXPECT_EQ(status, 0) << program.Log();
+  EXPECT_EQ(EndWithShiftEscape(program, window), 0) << program.Log();
 }
 
 TEST(Program, ARegionDrawnWithThePointerOnTheAxialViewShowsInThePreview) {
@@ -634,11 +620,7 @@ TEST(Program, ARegionDrawnWithThePointerOnTheAxialViewShowsInThePreview) {
   EXPECT_GT(DrawnAreaPixels(after, 0, kPreviewTop, kPreviewRight, kHeight), 20)
       << "and shows in its thumbnail";
 
-  platform::RunChild({"xdotool", "windowfocus", "--sync", std::to_string(window)});
-  platform::RunChild({"xdotool", "keydown", "--window", std::to_string(window), "shift", "Escape"});
-  const int status = program.WaitForExit();
-  platform::RunChild({"xdotool", "keyup", "Escape", "shift"});
-  EXPECT_EQ(status, 0) << program.Log();
+  EXPECT_EQ(EndWithShiftEscape(program, window), 0) << program.Log();
 }
 
 // Window 1024 x 768 after Accept, where the layout puts them on this machine's fonts: the master
