@@ -72,7 +72,7 @@ class BodyArea {
   // "<base>/Viewer/Zodu/B<n>.zip"; the settings' zoom and distance follow the extent.
   void Load(int32_t number, std::shared_ptr<CurrentDrawSettings> settings);
   // Reads path + ".tiny" (scrambled zlib stream), else path (scrambled records), and builds the
-  // slice records behind the busy screen. A file refused anywhere leaves the area without records
+  // slice records with the load progress shown. A file refused anywhere leaves the area without records
   // and logs why.
   void LoadZoduFile(const std::string& path);
   // Why the last Load or LoadZoduFile left the area without its atlas, naming the file and what
@@ -80,7 +80,7 @@ class BodyArea {
   const std::string& LoadProblem() const { return loadProblem_; }
   void AddOutline(BezierObject* outline);
   void SortLayers();
-  // Deletes every slice record and every outline this area read, behind the busy screen.
+  // Deletes every slice record and every outline this area read, with the load progress shown.
   void CleanUp();
 
   virtual int32_t FirstSliceNumber();
@@ -113,14 +113,14 @@ class BodyArea {
   // Length of (ScaleX, ScaleY, ScaleZ).
   double ExtentLength() const;
 
-  // The atlas alignment file of the current scan (atlas/BodyAreaAlignment.cpp): read it into the
+  // The atlas alignment file of the current scan (atlasviews/AtlasAlignmentFile.cpp): read it into the
   // alignment values and the volume set (converting the older layout), write it and every
   // volume's own file (false when the atlas file could not be written or there is no scan), and
   // show or hide both sides of the reference outlines' structures.
   void LoadAlignment();
   bool SaveAlignment();
   void SetOutlinedStructuresVisibility(bool left, bool right);
-  // ---- The frame (BodyAreaUpdate.cpp) -----------------------------------------------------------
+  // ---- The frame (atlasviews/BodyAreaUpdate.cpp) ------------------------------------------------
   // Once a frame: the midline, the slab clip planes, the placement, the axial view's matrices, the
   // key views' centring, the alignment scale's floor and the 3D spin (now_ms: monotonic clock).
   // Nothing reads the settings when there are none.
@@ -133,7 +133,7 @@ class BodyArea {
   // The slice at the current depth and its depth in the scene.
   int32_t CurrentSliceNumber() { return SliceNumberAt(Cursor[2]); }
 
-  // ---- Slice views (BodyAreaSliceViews.cpp) -----------------------------------------------------
+  // ---- Slice views (atlasviews/BodyAreaSliceViews.cpp) ------------------------------------------
   // The main 2D view in the window: labels and the axial slice; nothing without settings.
   void Draw();
   void DrawAxialView();
@@ -158,7 +158,7 @@ class BodyArea {
   glm::dmat4 AxialKeyPlacement() const;
   glm::dmat4 CutKeyPlacement(bool sagittal) const;
 
-  // ---- The 3D view (BodyArea3DView.cpp) ---------------------------------------------------------
+  // ---- The 3D view (atlasviews/BodyArea3DView.cpp) ----------------------------------------------
   // Clears the window rectangle (pixels from the top left), applies the camera with a perspective
   // of its aspect and draws the structure models, centred on the area. Nothing without settings
   // or camera.
@@ -180,7 +180,7 @@ class BodyArea {
   // it turns the view's vertical and horizontal angles by half a degree a pixel.
   void OnRotateDrag(MouseEventArgs& event);
 
-  // ---- The coronal and sagittal cuts (BodyAreaCuts.cpp) ------------------------------------------
+  // ---- The coronal and sagittal cuts (BodyAreaCuts.cpp) -----------------------------------------
   // Rebuilds a cut's entries when its position, the visibility, display or outline change counter
   // or the align switch changed since the last build (with or without a scan); otherwise keeps them.
   void UpdateSagittalCut(double x);
@@ -190,7 +190,7 @@ class BodyArea {
   static ObjectState* FindCrossing(const CrossSectionCut& cut, double along, double row);
   CrossSectionCut SagittalCut, CoronalCut;
 
-  // ---- Picking (BodyAreaPicking.cpp) ------------------------------------------------------------
+  // ---- Picking (atlasviews/BodyAreaPicking.cpp) -------------------------------------------------
   // The axial view's handlers; the event's x and y are in the scene (DataDazo::ToScene).
   void OnAxialMouseMove(MouseEventArgs& event);
   void OnAxialLeftClick(MouseEventArgs& event);

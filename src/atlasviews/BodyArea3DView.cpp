@@ -14,6 +14,7 @@
 #include "atlas/ComplexObject.h"
 #include "atlasviews/DataDazo.h"
 #include "atlasviews/ElementDrawing.h"
+#include "atlasviews/MeshDrawing.h"
 #include "atlasviews/ModelPassKey.h"
 #include "atlas/ObjectStateRegistry.h"
 #include "atlasviews/PassLayer.h"
@@ -57,7 +58,7 @@ ViewPictureKey ModelsPictureKey(const BodyArea& area, std::vector<StateLook>& lo
   ViewPictureKey key;
   AddCurrentGLState(key);
   key.Add(area.ModelTransform3D());
-  const glm::dvec3 reach = ComplexObject::VertexShiftBound();
+  const glm::dvec3 reach = MeshVertexShiftBound();
   key.Add(&reach.x, 3);
   AddModelStates(key, looks);
   AddClipPlaneRecords(key);

@@ -12,6 +12,7 @@
 #include "atlas/ComplexObject.h"
 #include "atlasviews/DataDazo.h"
 #include "atlasviews/ElementDrawing.h"
+#include "atlasviews/MeshDrawing.h"
 #include "atlasviews/ModelPassKey.h"
 #include "atlasviews/PassLayer.h"
 #include "atlas/SliceDrawing.h"
@@ -79,7 +80,7 @@ void DrawCutModelsPass(PassLayer& layer, std::vector<GLClipPlane>& planes, const
   std::vector<StateLook> looks;
   AddCurrentGLState(key);
   AddModelStates(key, looks);
-  const glm::dvec3 reach = ComplexObject::VertexShiftBound();
+  const glm::dvec3 reach = MeshVertexShiftBound();
   key.Add(&reach.x, 3);
   for (const GLClipPlane& plane : planes) {
     key.Add(plane.equation.data(), 4);

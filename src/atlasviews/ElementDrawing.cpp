@@ -1,4 +1,5 @@
 #include "atlasviews/ElementDrawing.h"
+#include "atlasviews/MeshDrawing.h"
 
 #include <GL/glew.h>
 
@@ -75,7 +76,7 @@ void DrawHiddenLayer(int32_t layer, std::vector<GLClipPlane>& planes, const glm:
     SetUniforms(true, false, false);
     for (const auto& model : state->Models)
       if (auto* mesh = dynamic_cast<ComplexObject*>(model.get()))
-        mesh->DrawWithPlanesTransformed({0, 0, 255, 255}, planes, matrix);
+        DrawMeshWithPlanesTransformed(*mesh, {0, 0, 255, 255}, planes, matrix);
   }
   EndDraw();
 }

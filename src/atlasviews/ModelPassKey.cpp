@@ -4,6 +4,8 @@
 
 #include "atlas/BoxWindowRect.h"
 #include "atlasviews/ClipPlaneRecord.h"
+#include "atlasviews/CurrentBoxWindowRect.h"
+#include "atlasviews/MeshDrawing.h"
 #include "atlas/ComplexObject.h"
 #include "atlas/ObjectStateRegistry.h"
 
@@ -58,7 +60,7 @@ void AddClipPlaneRecords(ViewPictureKey& key) {
 
 bool ModelsWindowBox(const ObjectState& state, const glm::dmat4& matrix, WindowBox& box) {
   ScopedLock hold(ObjectStateRegistry::Lock());
-  const glm::dvec3 reach = ComplexObject::VertexShiftBound();
+  const glm::dvec3 reach = MeshVertexShiftBound();
   WindowBox touched;
   for (const auto& model : state.Models) {
     const auto* mesh = dynamic_cast<const ComplexObject*>(model.get());

@@ -3,6 +3,7 @@
 
 #include "atlas/ComplexObject.h"
 #include "atlasviews/ElementDrawing.h"
+#include "atlasviews/MeshDrawing.h"
 #include "atlas/ObjectState.h"
 #include "atlas/ObjectStateRegistry.h"
 
@@ -33,7 +34,7 @@ void ObjectState::Draw() {
   Rgba color;
   if (Models.empty() || !ModelColor(*this, color)) return;
   for (const auto& model : Models)
-    if (auto* mesh = dynamic_cast<ComplexObject*>(model.get())) mesh->DrawColored(color);
+    if (auto* mesh = dynamic_cast<ComplexObject*>(model.get())) DrawMeshColored(*mesh, color);
 }
 
 void ObjectState::DrawTransformed(const glm::dmat4& matrix) {
@@ -48,5 +49,5 @@ void ObjectState::DrawClippedTransformed(std::vector<GLClipPlane>& planes, const
   if (Models.empty() || !ModelColor(*this, color)) return;
   for (const auto& model : Models)
     if (auto* mesh = dynamic_cast<ComplexObject*>(model.get()))
-      mesh->DrawClippedTransformed(color, planes, matrix);
+      DrawMeshClippedTransformed(*mesh, color, planes, matrix);
 }

@@ -10,6 +10,7 @@
 #include "atlasviews/DataDazo.h"
 #include "atlasviews/Displacement.h"
 #include "atlasviews/DisplacementForm.h"
+#include "atlasviews/MeshDrawing.h"
 #include "atlasviews/SegmentManager.h"
 #include "gui/GLNesting.h"
 #include "volume/VolumeRenderer.h"
@@ -60,7 +61,7 @@ void SetVec3(GLuint program, const char* name, float x, float y, float z) {
 
 void SetSliceUniforms(float opacity, float left_opacity, float right_opacity, bool displacement) {
   const GLuint program = CurrentProgram();
-  ComplexObject::VertexShiftBound() = glm::dvec3(0);
+  MeshVertexShiftBound() = glm::dvec3(0);
   if (program == 0) return;
   SetInt(program, "Highlight", 1);
   SetInt(program, "ShowLeftSide", 1);
@@ -81,7 +82,7 @@ void SetSliceUniforms(float opacity, float left_opacity, float right_opacity, bo
   SetVec3(program, "VolumeSize", moved.volumeSize.x, moved.volumeSize.y, moved.volumeSize.z);
   SetFloat(program, "Mass", moved.mass);
   SetFloat(program, "Infil", moved.infil);
-  ComplexObject::VertexShiftBound() = LargestDisplacement(moved);
+  MeshVertexShiftBound() = LargestDisplacement(moved);
 }
 
 void SetSliceLight() {

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "atlas/OutlineTessellator.h"
+#include "atlasviews/OutlineTessellator.h"
 #include "atlas/SeidelTriangulation.h"
 #include "atlas/TriangulateOutline.h"
 #include "atlasgen/RandomPolygons.h"

@@ -18,6 +18,7 @@
 #include "atlasviews/ClipPlaneRecord.h"
 #include "atlasviews/DataDazo.h"
 #include "atlasviews/DisplacementForm.h"
+#include "atlasviews/GLClipPlaneDrawing.h"
 #include "atlasviews/KeyControlViews.h"
 #include "atlas/ObjectStateRegistry.h"
 #include "atlasviews/SceneRayCastView.h"
