@@ -1,11 +1,11 @@
 // atlas/AtlasServices.h
 // What the atlas's data asks of the program around it without knowing the toolkit or GL: the
 // window's size (for default zooms), a progress display for long loads, the fill of an outline that
-// crosses itself, and the GPU copy of a mesh. The views install the program's services; without them
-// (a reader linked alone) the window is 0 x 0, progress is not shown, a crossing outline has no fill
-// and meshes stay on the CPU.
-// The installed services live for the whole run. Progress and window size: GUI thread; the fill:
-// any thread (drawing while filling: the GL thread); the mesh calls: any thread.
+// crosses itself, and the GPU copy of a mesh. The views install the program's services; without
+// them (a reader linked alone) the window is 0 x 0, progress is not shown, a crossing outline has
+// no fill and meshes stay on the CPU. The installed services live for the whole run. Progress and
+// window size: GUI thread; the fill: any thread (drawing while filling: the GL thread); the mesh
+// calls: any thread.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +25,8 @@ class AtlasServices {
   virtual int32_t WindowHeight() const { return 0; }
 
   // A long load: `steps` steps under the status line, one StepProgress a step, then EndProgress.
-  virtual void BeginProgress(int32_t /*steps*/, const std::string& /*status*/, const std::string& /*detail*/) {}
+  virtual void BeginProgress(int32_t /*steps*/, const std::string& /*status*/,
+                             const std::string& /*detail*/) {}
   virtual void StepProgress() {}
   virtual void EndProgress() {}
 

@@ -145,7 +145,8 @@ void BodyArea::Load(int32_t number, std::shared_ptr<CurrentDrawSettings> setting
   }
   LoadZoduFile(base + "/Viewer/Zodu/B" + IntToString(number) + ".zip");
   if (settings) {
-    settings->Zoom2D = static_cast<float>(TheAtlasServices().WindowHeight() * 0.75 / ExtentLength());
+    settings->Zoom2D =
+        static_cast<float>(TheAtlasServices().WindowHeight() * 0.75 / ExtentLength());
     settings->TranslateZ3D = static_cast<float>(ExtentLength());
   }
 }

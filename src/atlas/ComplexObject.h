@@ -1,10 +1,10 @@
 // atlas/ComplexObject.h
-// A triangle mesh held as VTK polygon data, stripped, with its bounds and whether it is open. A cell
-// locator, built by the first pick, answers picking rays. The views draw it (atlasviews/MeshDrawing.h).
-// SetPolyData and IntersectSegment may run on any thread under the object's lock; SetPolyData hands
-// the mesh record to the atlas services, which make its GPU copy on the GL thread; the record is
-// shared, so that work stays valid after the object is gone, and destruction hands the record back
-// for its GL names to be deleted.
+// A triangle mesh held as VTK polygon data, stripped, with its bounds and whether it is open. A
+// cell locator, built by the first pick, answers picking rays. The views draw it
+// (atlasviews/MeshDrawing.h). SetPolyData and IntersectSegment may run on any thread under the
+// object's lock; SetPolyData hands the mesh record to the atlas services, which make its GPU copy
+// on the GL thread; the record is shared, so that work stays valid after the object is gone, and
+// destruction hands the record back for its GL names to be deleted.
 #pragma once
 
 #include <cstddef>

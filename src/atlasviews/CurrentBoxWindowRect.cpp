@@ -16,7 +16,8 @@ bool CurrentBoxWindowRect(const glm::dvec3& box_min, const glm::dvec3& box_max,
   // The viewport places the box; the scissor box only cuts the rectangle down (a key view
   // scissors a part of the window's viewport).
   WindowRect covered;
-  if (!BoxWindowRect(box_min, box_max, projection * model_view * matrix, viewport, covered)) return false;
+  if (!BoxWindowRect(box_min, box_max, projection * model_view * matrix, viewport, covered))
+    return false;
   if (glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE) {
     glm::ivec4 scissor;
     glGetIntegerv(GL_SCISSOR_BOX, glm::value_ptr(scissor));

@@ -6,6 +6,7 @@
 #include "atlas/ComplexObject.h"
 #include "atlas/ObjectStateRegistry.h"
 #include "atlas/StripIndices.h"
+#include "atlasviews/ObjectStateDrawing.h"
 #include "gui/GLNesting.h"
 
 namespace Element {
@@ -60,7 +61,7 @@ void DrawLayersClipped(std::vector<GLClipPlane>& planes, const glm::dmat4& matri
   {
     ScopedLock hold(ObjectStateRegistry::Lock());
     for (const std::vector<ObjectState*>& layer : ObjectStateRegistry::LayerLists())
-      for (ObjectState* state : layer) state->DrawClippedTransformed(planes, matrix);
+      for (ObjectState* state : layer) DrawStructureModelsClipped(*state, planes, matrix);
   }
   EndDraw();
 }

@@ -3,6 +3,7 @@
 #include <glm/mat4x4.hpp>
 
 #include "atlas/BodyArea.h"
+#include "atlasviews/AtlasAlignmentFile.h"
 #include "atlasviews/DataDazo.h"
 #include "atlasviews/KeyControl3D.h"
 #include "atlasviews/KeyControlViews.h"
@@ -10,8 +11,8 @@
 #include "core/Log.h"
 #include "core/ProgramOptions.h"
 #include "gui/DetachedWorker.h"
-#include "gui/GLTaskQueue.h"
 #include "gui/EqualSizedLayout.h"
+#include "gui/GLTaskQueue.h"
 #include "gui/HorizontalLayout.h"
 #include "gui/PictureButton.h"
 #include "gui/PictureToggleButton.h"
@@ -119,7 +120,7 @@ void KeyAlignForm::OnChildActivated(Control* child) {
     if (SceneSettings()) Hide();
   } else if (child == align_.get()) {
     const bool on = align_->IsChecked();
-    if (area != nullptr) area->SetOutlinedStructuresVisibility(on, on);
+    if (area != nullptr) SetOutlinedStructuresVisibility(*area, on, on);
     if (on) translate_->SetFlag(false);
   } else if (child == translate_.get()) {
     if (translate_->IsChecked()) align_->SetFlag(false);
@@ -182,7 +183,7 @@ bool KeyAlignForm::SaveOrLoadState(bool, int32_t, TiXmlNode*) { return true; }
 void KeyAlignForm::Hide() {
   if (const std::shared_ptr<CurrentDrawSettings> settings = SceneSettings())
     settings->AlignMode = settings->PanMode = false;
-  if (BodyArea* area = SceneBodyArea()) area->SetOutlinedStructuresVisibility(false, false);
+  if (BodyArea* area = SceneBodyArea()) SetOutlinedStructuresVisibility(*area, false, false);
   Control::Hide();
 }
 

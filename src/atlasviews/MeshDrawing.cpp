@@ -26,9 +26,10 @@ namespace {
 // Defined below, beside the passes they make.
 // Points the bound vertex array at the point and normal buffers.
 void AttachPoints(MeshBuffers& gpu);
-void DrawKeptPieces(const ComplexObject& model, const Rgba& color, const std::vector<glm::dvec4>& mesh_planes);
-void DrawClippedWith(const ComplexObject& model, const Rgba& color, std::vector<GLClipPlane>& planes,
-                     const glm::dmat4* matrix);
+void DrawKeptPieces(const ComplexObject& model, const Rgba& color,
+                    const std::vector<glm::dvec4>& mesh_planes);
+void DrawClippedWith(const ComplexObject& model, const Rgba& color,
+                     std::vector<GLClipPlane>& planes, const glm::dmat4* matrix);
 // `covered`: the window part the mesh can reach, which the caps' stencil passes keep to.
 void DrawCaps(const ComplexObject& model, const Rgba& color, std::vector<GLClipPlane>& planes,
               const glm::dmat4* matrix, const WindowRect& covered);
@@ -60,7 +61,8 @@ void UploadMeshBuffers(MeshBuffers& gpu) {
   if (gpu.vertex_array != 0 || gpu.mesh == nullptr || gpu.mesh->GetNumberOfPoints() == 0 ||
       gpu.mesh->GetNumberOfStrips() == 0)
     return;
-  const StripIndexList strips = BuildStripIndices(gpu.mesh->GetStrips(), gpu.mesh->GetNumberOfPoints());
+  const StripIndexList strips =
+      BuildStripIndices(gpu.mesh->GetStrips(), gpu.mesh->GetNumberOfPoints());
   if (strips.indices.empty()) return;
   GLuint array = 0;
   glGenVertexArrays(1, &array);
@@ -76,20 +78,21 @@ void UploadMeshBuffers(MeshBuffers& gpu) {
   if (vtkDataArray* normals = gpu.mesh->GetPointData()->GetNormals()) {
     auto normal_floats = FloatTriples(normals);
     gpu.normal_buffer = MakeBuffer(GL_ARRAY_BUFFER, normal_floats->GetPointer(0),
-                               normal_floats->GetNumberOfValues() * sizeof(float));
+                                   normal_floats->GetNumberOfValues() * sizeof(float));
   }
   gpu.index_buffer = MakeBuffer(GL_ELEMENT_ARRAY_BUFFER, strips.indices.data(),
-                            strips.indices.size() * sizeof(uint32_t));
+                                strips.indices.size() * sizeof(uint32_t));
   AttachPoints(gpu);
   double bounds[6];
   gpu.mesh->GetBounds(bounds);
-  const float largest_side =
-      static_cast<float>(std::max({bounds[1] - bounds[0], bounds[3] - bounds[2], bounds[5] - bounds[4]}));
-  gpu.pieces = CutIntoPieces(strips, points_data, largest_side * kPieceSideFraction, kPieceTriangles);
+  const float largest_side = static_cast<float>(
+      std::max({bounds[1] - bounds[0], bounds[3] - bounds[2], bounds[5] - bounds[4]}));
+  gpu.pieces =
+      CutIntoPieces(strips, points_data, largest_side * kPieceSideFraction, kPieceTriangles);
   glGenVertexArrays(1, &gpu.piece_array);
   glBindVertexArray(gpu.piece_array);
   gpu.piece_buffer = MakeBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.pieces.indices.data(),
-                            gpu.pieces.indices.size() * sizeof(uint32_t));
+                                gpu.pieces.indices.size() * sizeof(uint32_t));
   AttachPoints(gpu);
   gpu.points.assign(points_data, points_data + points_size);
   glBindVertexArray(0);
@@ -115,29 +118,36 @@ void DeleteMeshBuffers(MeshBuffers& gpu) {
   ScopedLock hold(gpu.lock);
   for (GLuint* array : {&gpu.vertex_array, &gpu.piece_array})
     if (*array != 0) glDeleteVertexArrays(1, array);
-  for (GLuint* buffer : {&gpu.vertex_buffer, &gpu.normal_buffer, &gpu.index_buffer, &gpu.piece_buffer})
+  for (GLuint* buffer :
+       {&gpu.vertex_buffer, &gpu.normal_buffer, &gpu.index_buffer, &gpu.piece_buffer})
     if (*buffer != 0) glDeleteBuffers(1, buffer);
-  gpu.vertex_array = gpu.vertex_buffer = gpu.normal_buffer = gpu.index_buffer = gpu.piece_array = gpu.piece_buffer = 0;
+  gpu.vertex_array = gpu.vertex_buffer = gpu.normal_buffer = gpu.index_buffer = gpu.piece_array =
+      gpu.piece_buffer = 0;
 }
+
+namespace {
 
 // The plane, given in the space `matrix` carries the mesh to (under its anchor), as a plane of the
 // mesh's own space.
 glm::dvec4 MeshSpacePlane(const GLClipPlane& plane, const glm::dmat4& matrix) {
-  const glm::dvec4 equation(plane.equation[0], plane.equation[1], plane.equation[2], plane.equation[3]);
+  const glm::dvec4 equation(plane.equation[0], plane.equation[1], plane.equation[2],
+                            plane.equation[3]);
   return equation * (glm::translate(glm::dmat4(1.0), -plane.anchor) * matrix);
 }
 
 }  // namespace
 
 namespace {
-void DrawKeptPieces(const ComplexObject& model, const Rgba& color, const std::vector<glm::dvec4>& mesh_planes) {
+void DrawKeptPieces(const ComplexObject& model, const Rgba& color,
+                    const std::vector<glm::dvec4>& mesh_planes) {
   if (mesh_planes.empty()) return DrawMeshColored(model, color);
   glColor4ub(color[0], color[1], color[2], color[3]);
   const GLuint array = model.Buffers()->piece_array;
   if (array == 0) return;
   // The boxes are widened by what the vertex program may move a point, and a little for rounding.
   static std::vector<IndexRange> ranges;
-  model.Buffers()->pieces.KeptRanges(mesh_planes, MeshVertexShiftBound() + glm::dvec3(1e-3), ranges);
+  model.Buffers()->pieces.KeptRanges(mesh_planes, MeshVertexShiftBound() + glm::dvec3(1e-3),
+                                     ranges);
   if (ranges.empty()) return;
   static std::vector<GLsizei> counts;
   static std::vector<const void*> offsets;
@@ -145,7 +155,8 @@ void DrawKeptPieces(const ComplexObject& model, const Rgba& color, const std::ve
   offsets.clear();
   for (const IndexRange& range : ranges) {
     counts.push_back(static_cast<GLsizei>(range.count));
-    offsets.push_back(reinterpret_cast<const void*>(std::uintptr_t{range.first} * sizeof(uint32_t)));
+    offsets.push_back(
+        reinterpret_cast<const void*>(std::uintptr_t{range.first} * sizeof(uint32_t)));
   }
   // Separate triangles need no restart, and the driver scans every index for it while it is on.
   const bool restarting = glIsEnabled(GL_PRIMITIVE_RESTART) == GL_TRUE;
@@ -190,7 +201,8 @@ void DrawMeshWithPlanesTransformed(const ComplexObject& model, const Rgba& color
   GL::PopMatrix();
 }
 
-void DrawMeshClipped(const ComplexObject& model, const Rgba& color, std::vector<GLClipPlane>& planes) {
+void DrawMeshClipped(const ComplexObject& model, const Rgba& color,
+                     std::vector<GLClipPlane>& planes) {
   DrawClippedWith(model, color, planes, nullptr);
 }
 
@@ -205,15 +217,15 @@ glm::dvec3& MeshVertexShiftBound() {
 }
 
 namespace {
-void DrawClippedWith(const ComplexObject& model, const Rgba& color, std::vector<GLClipPlane>& planes,
-                     const glm::dmat4* matrix) {
+void DrawClippedWith(const ComplexObject& model, const Rgba& color,
+                     std::vector<GLClipPlane>& planes, const glm::dmat4* matrix) {
   // A view drawn again where only some structures changed scissors that part: the meshes that
   // cannot reach it would only cost their vertices. The caps clear and fill only what they reach.
   const glm::dvec3 reach = MeshVertexShiftBound();
   WindowRect reached;
   if (model.BoundsMin().x <= model.BoundsMax().x &&
-      !CurrentBoxWindowRect(model.BoundsMin() - reach, model.BoundsMax() + reach, matrix != nullptr ? *matrix : glm::dmat4(1.0),
-                            reached))
+      !CurrentBoxWindowRect(model.BoundsMin() - reach, model.BoundsMax() + reach,
+                            matrix != nullptr ? *matrix : glm::dmat4(1.0), reached))
     return;
   if (planes.empty()) {
     if (matrix != nullptr) {
@@ -226,7 +238,8 @@ void DrawClippedWith(const ComplexObject& model, const Rgba& color, std::vector<
   // A slice's slab keeps few of the models: one wholly cut away leaves nothing to draw, and its
   // stencil passes would cost two window-sized fills for nothing.
   if (model.BoundsMin().x > model.BoundsMax().x ||
-      BoxClippedAway(model.BoundsMin() - reach, model.BoundsMax() + reach, matrix != nullptr ? *matrix : glm::dmat4(1.0), planes))
+      BoxClippedAway(model.BoundsMin() - reach, model.BoundsMax() + reach,
+                     matrix != nullptr ? *matrix : glm::dmat4(1.0), planes))
     return;
   if (model.Open()) {
     GL::PushMatrix();
@@ -325,7 +338,9 @@ void DrawCaps(const ComplexObject& model, const Rgba& color, std::vector<GLClipP
     for (size_t i = 0; i < planes.size(); ++i) {
       glClear(GL_STENCIL_BUFFER_BIT);
       CountFaces(false);
-      CountSection(PlaneSection(model.Buffers()->pieces, model.Buffers()->points.data(), mesh_planes[i]), to_planes);
+      CountSection(
+          PlaneSection(model.Buffers()->pieces, model.Buffers()->points.data(), mesh_planes[i]),
+          to_planes);
       FillCap(planes[i], color);
     }
   } else if (planes.size() == 2 && FormSlab(planes[0], planes[1])) {
@@ -333,10 +348,10 @@ void DrawCaps(const ComplexObject& model, const Rgba& color, std::vector<GLClipP
     // faces off that count leaves those beyond the slab on the other side: the other plane's count
     // with its sign turned, which the cap's test does not mind.
     const glm::dvec3 widened = reach + glm::dvec3(1e-3);
-    const size_t first =
-        model.Buffers()->pieces.KeptIndexCount({mesh_planes[0]}, widened) <= model.Buffers()->pieces.KeptIndexCount({mesh_planes[1]}, widened)
-            ? 0
-            : 1;
+    const size_t first = model.Buffers()->pieces.KeptIndexCount({mesh_planes[0]}, widened) <=
+                                 model.Buffers()->pieces.KeptIndexCount({mesh_planes[1]}, widened)
+                             ? 0
+                             : 1;
     glClear(GL_STENCIL_BUFFER_BIT);
     EnableClipPlane(static_cast<int32_t>(first), planes[first]);
     CountFaces(false);

@@ -22,7 +22,8 @@ void DeleteMeshBuffers(MeshBuffers& gpu);
 
 void DrawMeshColored(const ComplexObject& model, const Rgba& color);
 void DrawMeshTransformed(const ComplexObject& model, const Rgba& color, const glm::dmat4& matrix);
-void DrawMeshClipped(const ComplexObject& model, const Rgba& color, std::vector<GLClipPlane>& planes);
+void DrawMeshClipped(const ComplexObject& model, const Rgba& color,
+                     std::vector<GLClipPlane>& planes);
 void DrawMeshClippedTransformed(const ComplexObject& model, const Rgba& color,
                                 std::vector<GLClipPlane>& planes, const glm::dmat4& matrix);
 // Clipped without caps.

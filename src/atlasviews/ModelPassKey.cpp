@@ -3,11 +3,11 @@
 #include <vtkPolyData.h>
 
 #include "atlas/BoxWindowRect.h"
+#include "atlas/ComplexObject.h"
+#include "atlas/ObjectStateRegistry.h"
 #include "atlasviews/ClipPlaneRecord.h"
 #include "atlasviews/CurrentBoxWindowRect.h"
 #include "atlasviews/MeshDrawing.h"
-#include "atlas/ComplexObject.h"
-#include "atlas/ObjectStateRegistry.h"
 
 namespace {
 

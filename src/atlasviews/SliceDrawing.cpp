@@ -1,4 +1,4 @@
-#include "atlas/SliceDrawing.h"
+#include "atlasviews/SliceDrawing.h"
 
 #include <GL/glew.h>
 
@@ -11,14 +11,10 @@
 #include "atlasviews/Displacement.h"
 #include "atlasviews/DisplacementForm.h"
 #include "atlasviews/MeshDrawing.h"
+#include "atlasviews/OutlineDrawing.h"
 #include "atlasviews/SegmentManager.h"
 #include "gui/GLNesting.h"
 #include "volume/VolumeRenderer.h"
-
-float& Midline() {
-  static float midline = 0.5f;
-  return midline;
-}
 
 SliceExtent& CurrentSliceExtent() {
   static SliceExtent extent;
@@ -135,5 +131,5 @@ void DrawCrosshair(const double point[3], const Rgba& color, float opacity) {
 }
 
 void DrawOutlineList(const std::vector<BezierObject*>& outlines) {
-  for (auto it = outlines.rbegin(); it != outlines.rend(); ++it) (*it)->DrawFilled();
+  for (auto it = outlines.rbegin(); it != outlines.rend(); ++it) DrawOutlineFilled(**it);
 }

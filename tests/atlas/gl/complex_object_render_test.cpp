@@ -118,7 +118,8 @@ TEST_F(ComplexObjectRender, ASlabThroughAMeshOfManyStripsIsCappedOverItsCrossSec
     slab[0].equation = {0, 0, 1, 2};
     slab[1].equation = {0, 0, -1, 0};
     const glm::dmat4 placed = glm::translate(glm::dmat4(1.0), glm::dvec3(150, 110, c.depth));
-    RenderFrame([&] { WithRestart([&] { DrawMeshClippedTransformed(sphere, kRed, slab, placed); }); });
+    RenderFrame(
+        [&] { WithRestart([&] { DrawMeshClippedTransformed(sphere, kRed, slab, placed); }); });
     for (const auto& [x, y] : {std::pair{150, 110}, {150 + c.inside, 110}, {150, 110 - c.inside}})
       EXPECT_TRUE(PixelIs(x, y, {255, 0, 0, 255})) << c.depth << " at " << x << ", " << y;
     for (const auto& [x, y] : {std::pair{150 + c.outside, 110}, {150, 110 - c.outside}})
@@ -160,7 +161,8 @@ TEST_F(ComplexObjectRender, ACutCountedFromItsLoopsCapsTheSamePixelsAsOneCounted
     const auto frame = [&](const glm::dvec3& shift) {
       reach = shift;
       std::vector<GLClipPlane> planes = c.planes;
-      RenderFrame([&] { WithRestart([&] { DrawMeshClippedTransformed(sphere, kRed, planes, placed); }); });
+      RenderFrame(
+          [&] { WithRestart([&] { DrawMeshClippedTransformed(sphere, kRed, planes, placed); }); });
       reach = glm::dvec3(0);
       std::vector<ColorRGBA> pixels;
       for (int y = 0; y < kHeight; ++y)
