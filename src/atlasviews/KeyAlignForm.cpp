@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "atlas/BodyArea.h"
+#include "atlasviews/AtlasAlignmentFile.h"
 #include "atlasviews/DataDazo.h"
 #include "atlasviews/KeyControl3D.h"
 #include "atlasviews/KeyControlViews.h"
@@ -94,7 +95,7 @@ void KeyAlignForm::OnChildActivated(Control* child) {
     if (SceneSettings()) Hide();
   } else if (child == align_.get()) {
     const bool on = align_->IsChecked();
-    if (area != nullptr) area->SetOutlinedStructuresVisibility(on, on);
+    if (area != nullptr) SetOutlinedStructuresVisibility(*area, on, on);
     if (on) translate_->SetFlag(false);
   } else if (child == translate_.get()) {
     if (translate_->IsChecked()) align_->SetFlag(false);
@@ -157,7 +158,7 @@ bool KeyAlignForm::SaveOrLoadState(bool, int32_t, TiXmlNode*) { return true; }
 void KeyAlignForm::Hide() {
   if (const std::shared_ptr<CurrentDrawSettings> settings = SceneSettings())
     settings->AlignMode = settings->PanMode = false;
-  if (BodyArea* area = SceneBodyArea()) area->SetOutlinedStructuresVisibility(false, false);
+  if (BodyArea* area = SceneBodyArea()) SetOutlinedStructuresVisibility(*area, false, false);
   Control::Hide();
 }
 

@@ -9,9 +9,10 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "atlas/BodyArea.h"
+#include "atlas/ObjectStateRegistry.h"
+#include "atlasviews/AtlasAlignmentFile.h"
 #include "atlasviews/DataDazo.h"
 #include "atlasviews/KeyViewDrawing.h"
-#include "atlas/ObjectStateRegistry.h"
 #include "gui/DragButton.h"
 #include "gui/GLNesting.h"
 #include "gui/Scissor.h"
@@ -157,7 +158,7 @@ bool KeyControlBase::ToBodyArea(const MouseEventArgs& event, MouseEventArgs& con
 
 void KeyControlBase::Finish(bool release) {
   ObjectStateRegistry::CountDisplayChange();
-  if (release && area_ != nullptr) area_->SaveAlignment();
+  if (release && area_ != nullptr) SaveAlignment(*area_);
 }
 
 void KeyControlBase::Pass(const KeyViewInput::Handler& handler, const MouseEventArgs& event) {

@@ -8,10 +8,11 @@
 
 #include "atlas/BezierObject.h"
 #include "atlas/BodyArea.h"
-#include "atlasviews/DataDazo.h"
 #include "atlas/KeyViewCut.h"
 #include "atlas/ObjectState.h"
-#include "atlas/SliceDrawing.h"
+#include "atlasviews/BodyAreaSliceViews.h"
+#include "atlasviews/DataDazo.h"
+#include "atlasviews/SliceDrawing.h"
 #include "gui/GLNesting.h"
 #include "gui/WindowState.h"
 #include "volume/VolumeTexture.h"
@@ -145,7 +146,7 @@ void DrawKeySlice(KeyOrientation orientation, BodyArea& area, KeyViewCut& cut, P
     const bool sagittal = orientation == KeyOrientation::kSagittal;
     cut.Update(sagittal, area);
     DrawCutOutlines(sagittal, cut, area);
-    area.DrawCutModels(sagittal, sagittal ? area.Cursor[0] : area.Cursor[1], layer);
+    DrawCutModels(area, sagittal, sagittal ? area.Cursor[0] : area.Cursor[1], layer);
   }
   DrawCrosshairs(orientation, area);
 }

@@ -3,7 +3,7 @@
 #include "atlas/BezierObject.h"
 #include "atlas/ObjectState.h"
 #include "atlas/ObjectStateRegistry.h"
-#include "atlas/SliceDrawing.h"
+#include "atlasviews/SliceDrawing.h"
 #include "atlasviews/StructureMenu.h"
 #include "core/Log.h"
 #include "core/StringHelpers.h"

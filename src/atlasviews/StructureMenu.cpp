@@ -87,7 +87,7 @@ const std::vector<std::string>& StructureMenuItems() {
   return items;
 }
 
-void BezierObject::BuildContextMenu() {
+void BuildStructureContextMenu() {
   if (g_menu != nullptr) return;
   g_menu = new Menu(nullptr, "BezierObjectContextMenu");
   for (const std::string& item : StructureMenuItems())

@@ -3,10 +3,11 @@
 #include <GL/glew.h>
 
 #include "atlas/BodyArea.h"
+#include "atlas/ViewDistanceWheel.h"
+#include "atlasviews/BodyArea3DView.h"
 #include "atlasviews/Camera.h"
 #include "atlasviews/DataDazo.h"
 #include "atlasviews/SceneRayCastView.h"
-#include "atlas/ViewDistanceWheel.h"
 #include "core/BackgroundColor.h"
 #include "gui/GLNesting.h"
 #include "gui/HeldKeys.h"
@@ -47,7 +48,7 @@ void BodyAreaTextureControl::OnDraw() {
     const bool held =
         window.IsKeyDown(platform::vk::kLButton) || window.IsKeyDown(platform::vk::kRButton);
     InteractionLevel() = held ? 2 : 1;
-    area->Draw3DView(left, window.Height - bottom - height, width, height);
+    Draw3DView(*area, left, window.Height - bottom - height, width, height);
   }
   SetOrtho2D();
   GL::PopMatrix();

@@ -18,11 +18,11 @@
 #include <map>
 
 #include "atlas/BodyArea.h"
-#include "atlasviews/Camera.h"
 #include "atlas/CurrentDrawSettings.h"
-#include "atlasviews/DataDazo.h"
 #include "atlas/ObjectStateRegistry.h"
-#include "atlas/SliceDrawing.h"
+#include "atlasviews/Camera.h"
+#include "atlasviews/DataDazo.h"
+#include "atlasviews/SliceDrawing.h"
 #include "core/StringHelpers.h"
 #include "gui/Button.h"
 #include "gui/CheckBox.h"

@@ -11,6 +11,7 @@
 #include "atlas/BezierObject.h"
 #include "atlas/DrawnElements.h"
 #include "atlas/ObjectStateRegistry.h"
+#include "atlasviews/BodyAreaPicking.h"
 #include "gui/MouseEventArgs.h"
 #include "gui/WindowState.h"
 #include "platform/VirtualKeys.h"
@@ -36,11 +37,11 @@ void Send(BodyArea& area, char kind, double x, double y, bool drag_started) {
                : kind == 'r' || kind == 'c' ? MouseEventKind::LeftRelease
                                             : MouseEventKind::Move;
   if (kind == 'd' || kind == 'r')
-    area.OnAxialLeftDrag(event);
+    OnAxialLeftDrag(area, event);
   else if (kind == 'c')
-    area.OnAxialLeftClick(event);
+    OnAxialLeftClick(area, event);
   else
-    area.OnAxialMouseMove(event);
+    OnAxialMouseMove(area, event);
 }
 
 // Runs a script of events such as "d10,10 d14,10 r14,10 e14,10".

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "atlas/ObjectStateRegistry.h"
-#include "atlas/SliceDrawing.h"
+#include "atlasviews/SliceDrawing.h"
 #include "gui/CheckBox.h"
 #include "gui/ColorForm.h"
 #include "gui/Form.h"

@@ -148,7 +148,7 @@ TEST_F(ReportMouseTest, TheHeadingMenuMovesTheHeadingItWasOpenedFor) {
 }
 
 TEST_F(ReportMouseTest, ARightClickOnALineOpensTheStructureMenuForItsStructure) {
-  BezierObject::BuildContextMenu();
+  BuildStructureContextMenu();
   MouseEventArgs right = AtLink(Heading(0), 0);
   CurrentMouseEvent() = right;
   body_.OnRightClick(right);

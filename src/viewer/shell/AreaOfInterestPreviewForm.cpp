@@ -5,8 +5,9 @@
 #include <algorithm>
 
 #include "atlas/BodyArea.h"
-#include "atlasviews/DataDazo.h"
 #include "atlas/DrawnElements.h"
+#include "atlasviews/BodyAreaSliceViews.h"
+#include "atlasviews/DataDazo.h"
 #include "core/StringHelpers.h"
 #include "gui/Font.h"
 #include "gui/FormChild.h"
@@ -64,7 +65,7 @@ void AreaOfInterestPreviewItem::OnDraw() {
     glTranslated(GetWidth() / 2.0, GetHeight() / 2.0, 0);
     glScaled(s, s, 1);
     glColor4ub(255, 255, 255, alpha);
-    area->DrawAxialSlice(sliceNumber_);
+    DrawAxialSlice(*area, sliceNumber_);
     GL::PopMatrix();
     settings->DrawCrosshairs = crosshairs;
   }

@@ -97,7 +97,7 @@ GLDocument::GLDocument()
       receivedFiles(std::make_shared<DicomDirectory>()),
       receiver(std::make_shared<StoreSCP>()) {
   // The shared structure menu, and the structure actions that reach the document's forms.
-  BezierObject::BuildContextMenu();
+  BuildStructureContextMenu();
   TheStructureClickHooks().openPage = OpenStructurePage;
   TheStructureClickHooks().openMenu = OpenStructureMenu;
   // The area-of-interest form takes the 2D wheel over for stepping slices while it is shown (its

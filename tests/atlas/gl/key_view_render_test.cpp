@@ -10,11 +10,12 @@
 #include <string>
 
 #include "atlas/BezierObject.h"
+#include "atlas/KeyScene.h"
+#include "atlasviews/BodyAreaUpdate.h"
 #include "atlasviews/KeyControl3D.h"
 #include "atlasviews/KeyControlViews.h"
-#include "atlas/KeyScene.h"
 #include "atlasviews/SceneRayCastView.h"
-#include "atlas/SliceDrawing.h"
+#include "atlasviews/SliceDrawing.h"
 #include "gui/WindowState.h"
 #include "platform/VirtualKeys.h"
 #include "support/GLTestFixture.h"
@@ -206,7 +207,7 @@ TEST_F(KeyViewRender, TheViewsShowTheOutlinesWhereThePlacementPutsThem) {
     SCOPED_TRACE(c.placement);
     std::copy(c.translate, c.translate + 3, area.AlignTranslate);
     std::copy(c.scale, c.scale + 3, area.AlignScale);
-    area.Update(nullptr, 0, false);
+    UpdateBodyAreaFrame(area, nullptr, 0, false);
     area.Cursor[0] = c.cursor_x;
     const std::unique_ptr<KeyControlBase> view = c.view();
     view->Update();

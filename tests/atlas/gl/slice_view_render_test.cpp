@@ -15,14 +15,16 @@
 
 #include "atlas/BezierObject.h"
 #include "atlas/BodyArea.h"
+#include "atlas/ObjectStateRegistry.h"
+#include "atlasgen/AtlasWriter.h"
+#include "atlasviews/BodyArea3DView.h"
 #include "atlasviews/ClipPlaneRecord.h"
 #include "atlasviews/DataDazo.h"
 #include "atlasviews/DisplacementForm.h"
+#include "atlasviews/GLClipPlaneDrawing.h"
 #include "atlasviews/KeyControlViews.h"
-#include "atlas/ObjectStateRegistry.h"
 #include "atlasviews/SceneRayCastView.h"
-#include "atlas/SliceDrawing.h"
-#include "atlasgen/AtlasWriter.h"
+#include "atlasviews/SliceDrawing.h"
 #include "gui/GLTaskQueue.h"
 #include "gui/MouseEventArgs.h"
 #include "gui/PictureToggleButton.h"
@@ -326,7 +328,7 @@ TEST_F(SliceViewRender, TheAxialViewsKeptModelsEqualThoseDrawnAfresh) {
     Frame();
     const std::vector<ColorRGBA> next = Pixels();
     EXPECT_EQ(!(next == before), c.shows) << c.change;
-    area.DropViewPictures();
+    DropViewPictures(area);
     Frame();
     EXPECT_TRUE(next == Pixels()) << c.change;
   }
@@ -409,12 +411,13 @@ TEST_F(SliceViewRender, TheThreeDViewShowsTheModelsAndPicksThemUnderThePointer) 
     EXPECT_GT(found, 20) << model.uid << " is drawn";
     if (at_x < 0) continue;
     glm::dvec3 hit;
-    EXPECT_EQ(dazo_.CurrentBodyArea()->PickStructure(at_x + 0.5, at_y + 0.5, hit),
+    EXPECT_EQ(PickStructure(*dazo_.CurrentBodyArea(), at_x + 0.5, at_y + 0.5, hit),
               ObjectStateRegistry::GetOrCreate(model.uid))
         << "at " << at_x << ", " << at_y;
   }
   glm::dvec3 hit;
-  EXPECT_EQ(dazo_.CurrentBodyArea()->PickStructure(2, 2, hit), nullptr) << "the corner shows no model";
+  EXPECT_EQ(PickStructure(*dazo_.CurrentBodyArea(), 2, 2, hit), nullptr)
+      << "the corner shows no model";
 }
 
 // A freehand stroke on the current slice is drawn over the scan in its colour; another slice's
@@ -700,7 +703,7 @@ TEST_P(ThreeDViewKeptPicture, TheNextFrameEqualsOneDrawnAfresh) {
   EXPECT_TRUE(kept == drawn) << "the kept picture is the drawn one, depth and stencil too";
   c.change(*this);
   const Picture next = DrawnPicture();
-  Area().DropViewPictures();
+  DropViewPictures(Area());
   const Picture afresh = DrawnPicture();
   EXPECT_TRUE(next == afresh) << "the frame after the change";
   EXPECT_EQ(!(next == kept), c.shows) << "the change shows in the picture";
