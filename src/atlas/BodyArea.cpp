@@ -24,7 +24,7 @@
 #include "core/StringHelpers.h"
 #include "core/XmlFile.h"
 #include "gui/BusyScreen.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 
 namespace {
 
@@ -146,7 +146,7 @@ void BodyArea::Load(int32_t number, std::shared_ptr<CurrentDrawSettings> setting
   }
   LoadZoduFile(base + "/Viewer/Zodu/B" + IntToString(number) + ".zip");
   if (settings) {
-    settings->Zoom2D = static_cast<float>(TheWindowState().Height * 0.75 / ExtentLength());
+    settings->Zoom2D = static_cast<float>(Toolkit().Window.Height * 0.75 / ExtentLength());
     settings->TranslateZ3D = static_cast<float>(ExtentLength());
   }
 }
@@ -397,7 +397,7 @@ void BodyArea::ResetView() {
   GoToSlice((LastSliceNumber() + FirstSliceNumber()) / 2);
   if (!settings) return;
   const double length = ExtentLength();
-  settings->Zoom2D = static_cast<float>(TheWindowState().Height * 0.75 / length);
+  settings->Zoom2D = static_cast<float>(Toolkit().Window.Height * 0.75 / length);
   settings->TranslateZ3D = static_cast<float>(length);
   settings->TranslateZ3DMin = static_cast<float>(length / 3);
   settings->TranslateZ3DMax = 8 * settings->TranslateZ3DMin;

@@ -24,7 +24,7 @@
 #include "gui/GLNesting.h"
 #include "gui/InputDispatch.h"
 #include "gui/MouseEventArgs.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "platform/VirtualKeys.h"
 #include "volume/FrameBufferObject.h"
 #include "volume/Shader.h"
@@ -102,7 +102,7 @@ std::shared_ptr<VolumeTexture> RayCastVolumeSet(std::shared_ptr<FrameBufferObjec
   if (!VolumeRenderingEnabled() || !ShadersEnabled() || scene == nullptr) return nullptr;
   std::shared_ptr<VolumeTexture> set = scene->GetVolumeTexture();
   if (!set || !set->Renderer()) return nullptr;
-  const WindowState& window = TheWindowState();
+  const WindowState& window = Toolkit().Window;
   fbo = TheFrameBufferObjects().Ensure(kFrameBufferName, VolumeRenderer::kAttachmentCount,
                                        window.Width, window.Height);
   return fbo && fbo->complete ? set : nullptr;
@@ -118,7 +118,7 @@ void BodyArea::Draw3DView(int32_t left, int32_t top, int32_t width, int32_t heig
   const std::shared_ptr<Camera> camera = CurrentCamera();
   if (!settings || !camera || width <= 0 || height <= 0) return;
   GL::PushAttrib(kAllAttributes);
-  const int32_t bottom = TheWindowState().Height - top - height;
+  const int32_t bottom = Toolkit().Window.Height - top - height;
   glViewport(left, bottom, width, height);
   glScissor(left, bottom, width, height);
   glEnable(GL_SCISSOR_TEST);
@@ -194,7 +194,7 @@ ObjectState* BodyArea::PickStructure(double window_x, double window_y, glm::dvec
   glm::dvec3 near_point(0), far_point(0);
   if (camera && camera->viewport[2] > 0 && camera->viewport[3] > 0) {
     const glm::dvec4 viewport(camera->viewport[0], camera->viewport[1], camera->viewport[2], camera->viewport[3]);
-    const double y = TheWindowState().Height - window_y;
+    const double y = Toolkit().Window.Height - window_y;
     near_point = glm::unProject(glm::dvec3(window_x, y, 0), camera->view_matrix, camera->projection_matrix, viewport);
     far_point = glm::unProject(glm::dvec3(window_x, y, 1), camera->view_matrix, camera->projection_matrix, viewport);
   }
@@ -210,7 +210,7 @@ ObjectState* BodyArea::PickStructure(double window_x, double window_y, glm::dvec
 void BodyArea::OnModelHover(MouseEventArgs& event) {
   if (event.handled) return;
   glm::dvec3 hit;
-  if (ObjectState* state = PickStructure(CurrentMouseEvent().x, CurrentMouseEvent().y, hit)) {
+  if (ObjectState* state = PickStructure(Toolkit().Input.current.x, Toolkit().Input.current.y, hit)) {
     ObjectStateRegistry::ClearHighlight(false);
     ObjectStateRegistry::Highlight(state, true);
     event.handled = true;
@@ -220,7 +220,7 @@ void BodyArea::OnModelHover(MouseEventArgs& event) {
 void BodyArea::OnModelLeftClick(MouseEventArgs& event) {
   if (event.handled) return;
   glm::dvec3 hit;
-  if (ObjectState* state = PickStructure(CurrentMouseEvent().x, CurrentMouseEvent().y, hit)) {
+  if (ObjectState* state = PickStructure(Toolkit().Input.current.x, Toolkit().Input.current.y, hit)) {
     Cursor[0] = hit.x, Cursor[1] = hit.y, Cursor[2] = hit.z;
     HandleStructureClick(state, event);
     ObjectStateRegistry::ClearHighlight(false);
@@ -232,7 +232,7 @@ void BodyArea::OnModelLeftClick(MouseEventArgs& event) {
 void BodyArea::OnModelRightClick(MouseEventArgs& event) {
   if (event.handled) return;
   glm::dvec3 hit;
-  if (ObjectState* state = PickStructure(CurrentMouseEvent().x, CurrentMouseEvent().y, hit)) {
+  if (ObjectState* state = PickStructure(Toolkit().Input.current.x, Toolkit().Input.current.y, hit)) {
     Cursor[0] = hit.x, Cursor[1] = hit.y, Cursor[2] = hit.z;
     if (TheStructureClickHooks().openMenu) TheStructureClickHooks().openMenu(*state);
     ObjectStateRegistry::ClearHighlight(false);
@@ -262,7 +262,7 @@ void BodyArea::OnRotateDrag(MouseEventArgs& event) {
     camera->UpdateViewMatrix();
     return;
   }
-  const WindowState& window = TheWindowState();
+  const WindowState& window = Toolkit().Window;
   if (window.IsKeyDown(platform::vk::kShift) && window.IsKeyDown(platform::vk::kControl)) {
     settings->TranslateX3D = std::clamp(settings->TranslateX3D + 2 * dx, -LargestExtent, LargestExtent);
     settings->TranslateY3D = std::clamp(settings->TranslateY3D - 2 * dy, -LargestExtent, LargestExtent);

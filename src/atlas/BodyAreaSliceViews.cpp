@@ -18,8 +18,7 @@
 #include "core/StringHelpers.h"
 #include "gui/GLNesting.h"
 #include "gui/Projection.h"
-#include "gui/SharedFonts.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "volume/Shader.h"
 #include "volume/ShaderManager.h"
 #include "volume/VolumeTexture.h"
@@ -98,7 +97,7 @@ void DrawCutModelsPass(PassLayer& layer, std::vector<GLClipPlane>& planes, const
 
 // A label centred on x, its top at y.
 void Label(const std::string& text, const glm::dvec4& at, double y_offset = 0) {
-  DefaultFont->DrawText(text, at.x - DefaultFont->TextWidth(text) / 2.0, at.y + y_offset);
+  Toolkit().DefaultFont->DrawText(text, at.x - Toolkit().DefaultFont->TextWidth(text) / 2.0, at.y + y_offset);
 }
 }  // namespace
 
@@ -112,7 +111,7 @@ void BodyArea::DrawOrientationLabels(const CurrentDrawSettings& settings, int32_
       glm::scale(glm::dmat4(1.0), glm::dvec3(std::fabs(View2D[0][0]), std::fabs(View2D[1][1]), 1)) *
       glm::translate(glm::dmat4(1.0), -centre);
   const double w = ScaleX, h = ScaleY;
-  const double line = DefaultFont->LineHeight();
+  const double line = Toolkit().DefaultFont->LineHeight();
   glColor4ub(255, 255, 255, kLabelAlpha);
   Label(IntToString(slice), place * glm::dvec4(10, 0, 0, 1));
   Label(settings.DrawProne ? "P" : "A", place * glm::dvec4(w / 2, 0, 0, 1));
@@ -123,7 +122,7 @@ void BodyArea::DrawOrientationLabels(const CurrentDrawSettings& settings, int32_
 
 void BodyArea::Draw() {
   if (!CurrentSettings()) return;
-  const WindowState& window = TheWindowState();
+  const WindowState& window = Toolkit().Window;
   GL::PushAttrib(kAllAttributes);
   glEnable(GL_BLEND);
   glDisable(GL_CULL_FACE);
@@ -159,7 +158,7 @@ void BodyArea::DrawAxialView() {
     DrawAxialSlice(slice);
     GL::PopMatrix();
     // Over the slice, so that the scan does not cover them.
-    if (DefaultFont) DrawOrientationLabels(*settings, slice);
+    if (Toolkit().DefaultFont) DrawOrientationLabels(*settings, slice);
   }
   GL::PopMatrix();
   GL::PopAttrib();

@@ -8,6 +8,7 @@
 #include "atlas/ClipPreview.h"
 #include "gui/HorizontalLayout.h"
 #include "gui/Spacer.h"
+#include "gui/ToolkitContext.h"
 #include "gui/VerticalLayout.h"
 #include "volume/Shader.h"
 #include "core/XmlFile.h"
@@ -24,7 +25,7 @@ ClipPlaneForm::ClipPlaneForm(Control* parent, const std::string& name, int32_t t
   preview_ = std::make_unique<ClipPreview>(this, list_->GetHeight());
   row_ = std::make_unique<HorizontalLayout>();
   row_->Add(preview_.get());
-  row_->Add(DefaultSpacer);
+  row_->Add(Toolkit().DefaultSpacer);
   row_->Add(list_.get());
   Content()->AddStretched(row_.get());
   Content()->AttachChildren();
@@ -48,7 +49,7 @@ void ClipPlaneForm::Layout(int32_t marginX, int32_t marginY) {
   preview_->SetWidth(side);
   preview_->SetHeight(side);
   list_->SetWidth(
-      std::max(list_->MinimumWidth(), GetWidth() - 2 * marginX - side - DefaultSpacer->GetWidth()));
+      std::max(list_->MinimumWidth(), GetWidth() - 2 * marginX - side - Toolkit().DefaultSpacer->GetWidth()));
   list_->Layout(0, 0);
   Form::Layout(marginX, marginY);
 }

@@ -7,7 +7,7 @@
 #include <variant>
 
 #include "core/StringHelpers.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 
 namespace {
 
@@ -90,7 +90,7 @@ void LoadText(CurrentDrawSettings& settings, const Field& field, const std::stri
 }  // namespace
 
 void CurrentDrawSettings::SetDefaults(CurrentDrawSettings& settings) {
-  const WindowState& window = TheWindowState();
+  const WindowState& window = Toolkit().Window;
   settings = CurrentDrawSettings();
   settings.TranslateX2D = static_cast<float>(window.Width) / 3;
   settings.TranslateY2D = static_cast<float>(window.Height) / 3;

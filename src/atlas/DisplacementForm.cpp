@@ -8,6 +8,7 @@
 #include "gui/PictureToggleButton.h"
 #include "gui/Slider.h"
 #include "gui/Spacer.h"
+#include "gui/ToolkitContext.h"
 #include "gui/VerticalLayout.h"
 
 namespace {
@@ -39,7 +40,7 @@ DisplacementForm::DisplacementForm(Control* parent, const std::string& name, int
                                             "Mass Effect: ", kLabelLeft);
   infiltrationLabel_ = std::make_unique<Label>(this, "LabelSlopeEdge", 0, 0, kLabelWidth,
                                                "Infiltration: ", kLabelLeft);
-  const int32_t sliderWidth = width - 2 * kMargin - kLabelWidth - DefaultSpacer->GetWidth();
+  const int32_t sliderWidth = width - 2 * kMargin - kLabelWidth - Toolkit().DefaultSpacer->GetWidth();
   amplitude_ = std::make_unique<Slider>(this, "Amplitude", 0, 0, sliderWidth, kSliderHeight, true);
   amplitude_->Bind(&MassEffect, 0.0f, 1.0f, 0.0f);
   amplitude_->SetTooltip("This controls how much mass effect the displacement exhibits.");
@@ -49,17 +50,17 @@ DisplacementForm::DisplacementForm(Control* parent, const std::string& name, int
   infiltration_->SetTooltip("This controls how much infiltration the displacement exhibits.");
 
   AutoLayout* buttons = rows_.emplace_back(std::make_unique<HorizontalLayout>()).get();
-  buttons->AddAll({enableButton_.get(), DefaultSpacer, selectButton_.get(), DefaultSpacer,
+  buttons->AddAll({enableButton_.get(), Toolkit().DefaultSpacer, selectButton_.get(), Toolkit().DefaultSpacer,
                    positionLabel_.get()});
   AutoLayout* massRow = rows_.emplace_back(std::make_unique<HorizontalLayout>()).get();
-  massRow->AddAll({amplitudeLabel_.get(), DefaultSpacer, amplitude_.get()});
+  massRow->AddAll({amplitudeLabel_.get(), Toolkit().DefaultSpacer, amplitude_.get()});
   AutoLayout* infiltrationRow = rows_.emplace_back(std::make_unique<HorizontalLayout>()).get();
-  infiltrationRow->AddAll({infiltrationLabel_.get(), DefaultSpacer, infiltration_.get()});
+  infiltrationRow->AddAll({infiltrationLabel_.get(), Toolkit().DefaultSpacer, infiltration_.get()});
   VerticalLayout* column = Content();
   column->AddStretched(buttons);
-  column->Add(DefaultSpacer);
+  column->Add(Toolkit().DefaultSpacer);
   column->AddStretched(massRow);
-  column->Add(DefaultSpacer);
+  column->Add(Toolkit().DefaultSpacer);
   column->AddStretched(infiltrationRow);
   for (auto& row : rows_) row->AttachChildren();
   Layout(kMargin, kMargin);

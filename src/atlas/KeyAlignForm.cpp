@@ -16,9 +16,8 @@
 #include "gui/PictureButton.h"
 #include "gui/PictureToggleButton.h"
 #include "gui/Spacer.h"
-#include "gui/ToolkitState.h"
+#include "gui/ToolkitContext.h"
 #include "gui/VerticalLayout.h"
-#include "gui/WindowState.h"
 #include "platform/VirtualKeys.h"
 #include "volume/VolumeTexture.h"
 
@@ -92,7 +91,7 @@ KeyAlignForm::KeyAlignForm(Control* parent, const std::string& name, int32_t top
   grid_->AddStretched(bottomRow_.get());
   row_ = std::make_unique<HorizontalLayout>();
   row_->AddStretched(buttons_.get());  // placed at the buttons' own width
-  row_->Add(DefaultSpacer);
+  row_->Add(Toolkit().DefaultSpacer);
   row_->AddStretched(grid_.get());
   Content()->AddStretched(row_.get());
   Content()->AttachChildren();
@@ -190,7 +189,7 @@ void KeyAlignForm::Show() {
   SetKeyboardFocus(this);
   const std::shared_ptr<CurrentDrawSettings> settings = SceneSettings();
   if (settings && SceneBodyArea() != nullptr) settings->AlignMode = settings->PanMode = false;
-  if (settings && TheWindowState().MainDocument != nullptr)
+  if (settings && Toolkit().Window.StartupDone)
     settings->Enabled2D = settings->Enabled3D = false;
   Form::Show();
 }

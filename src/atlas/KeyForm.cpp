@@ -12,6 +12,7 @@
 #include "gui/PictureButton.h"
 #include "gui/PictureToggleButton.h"
 #include "gui/Spacer.h"
+#include "gui/ToolkitContext.h"
 #include "gui/VerticalLayout.h"
 
 namespace {
@@ -48,10 +49,10 @@ KeyForm::KeyForm(Control* parent, const std::string& name, int32_t top, int32_t 
 
   buttons_ = std::make_unique<VerticalLayout>();
   for (Control* item :
-       {static_cast<Control*>(upSlice_.get()), static_cast<Control*>(DefaultSpacer),
-        static_cast<Control*>(downSlice_.get()), static_cast<Control*>(DefaultSpacer),
-        static_cast<Control*>(DefaultSpacer), static_cast<Control*>(enableAlign_.get()),
-        static_cast<Control*>(DefaultSpacer), static_cast<Control*>(DefaultSpacer),
+       {static_cast<Control*>(upSlice_.get()), static_cast<Control*>(Toolkit().DefaultSpacer),
+        static_cast<Control*>(downSlice_.get()), static_cast<Control*>(Toolkit().DefaultSpacer),
+        static_cast<Control*>(Toolkit().DefaultSpacer), static_cast<Control*>(enableAlign_.get()),
+        static_cast<Control*>(Toolkit().DefaultSpacer), static_cast<Control*>(Toolkit().DefaultSpacer),
         static_cast<Control*>(recenter_.get())})
     buttons_->Add(item);
   views_ = std::make_unique<EqualSizedLayout>(kShareWidth);
@@ -59,7 +60,7 @@ KeyForm::KeyForm(Control* parent, const std::string& name, int32_t top, int32_t 
   views_->Add(coronal_.get());
   row_ = std::make_unique<HorizontalLayout>();
   row_->AddStretched(buttons_.get());  // placed at the buttons' own width
-  row_->Add(DefaultSpacer);
+  row_->Add(Toolkit().DefaultSpacer);
   row_->AddStretched(views_.get());
   VerticalLayout* column = Content();
   column->Add(label_.get());

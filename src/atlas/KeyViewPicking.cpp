@@ -8,7 +8,7 @@
 #include "atlas/ObjectStateRegistry.h"
 #include "atlas/StructureClick.h"
 #include "gui/MouseEventArgs.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "platform/VirtualKeys.h"
 
 namespace {
@@ -21,7 +21,7 @@ float Zoom2D() {
 }
 
 bool ClickKeyHeld() {
-  const WindowState& window = TheWindowState();
+  const WindowState& window = Toolkit().Window;
   return window.IsKeyDown(platform::vk::kControl) || window.IsKeyDown(platform::vk::kShift) ||
          window.IsKeyDown(platform::vk::kMenu) || window.IsKeyDown(platform::vk::kCapital);
 }

@@ -8,11 +8,10 @@
 #include "gui/HorizontalLayout.h"
 #include "gui/PictureButton.h"
 #include "gui/PictureToggleButton.h"
-#include "gui/SharedFonts.h"
+#include "gui/ToolkitContext.h"
 #include "gui/Spacer.h"
 #include "gui/StretchLayout.h"
 #include "gui/SubView.h"
-#include "gui/ToolkitState.h"
 #include "gui/VerticalLayout.h"
 
 namespace {
@@ -26,7 +25,7 @@ SegmentForm::SegmentForm(Control* parent, const std::string& name, int32_t top, 
                          int32_t width, int32_t height)
     : MinimalForm(parent, name, top, left, width, height) {
   SetText("Contouring");
-  const int32_t line = DefaultFont ? DefaultFont->LineHeight() : 0;
+  const int32_t line = Toolkit().DefaultFont ? Toolkit().DefaultFont->LineHeight() : 0;
   const int32_t buttonWidth = 4 * line, buttonHeight = 3 * line;
   active_ =
       std::make_unique<PictureToggleButton>(this, "ButtonActive", 0, 0, buttonWidth, buttonHeight,
@@ -42,14 +41,14 @@ SegmentForm::SegmentForm(Control* parent, const std::string& name, int32_t top, 
 
   AutoLayout* buttons = layouts_.emplace_back(std::make_unique<VerticalLayout>()).get();
   buttons->AddAll(
-      {active_.get(), QuadSpacer, QuadSpacer, create_.get(), DefaultSpacer, delete_.get()});
+      {active_.get(), Toolkit().QuadSpacer, Toolkit().QuadSpacer, create_.get(), Toolkit().DefaultSpacer, delete_.get()});
   AutoLayout* listCell = layouts_
                              .emplace_back(std::make_unique<StretchLayout>(
                                  kStretchWidth | kStretchHeight, list_.get()))
                              .get();
   AutoLayout* row = layouts_.emplace_back(std::make_unique<HorizontalLayout>()).get();
   row->AddStretched(buttons);
-  row->Add(DefaultSpacer);
+  row->Add(Toolkit().DefaultSpacer);
   row->AddStretched(listCell);
   Content()->AddStretched(row);
   Content()->AttachChildren();
@@ -107,14 +106,14 @@ void SegmentForm::RetireRows() {
 void SegmentForm::OnSegmentsChanged(const std::shared_ptr<Segment>& segment) {
   if (!manager_) return;
   ScopedLock holdForm(lock);
-  ScopedLock holdTree(GuiTreeLock());
+  ScopedLock holdTree(Toolkit().GuiTreeLock);
   RetireRows();
   for (const std::shared_ptr<Segment>& entry : manager_->GetSegments()) {
     SegmentInfo* row =
         rows_.emplace_back(std::make_unique<SegmentInfo>(list_.get(), entry, manager_, &colorPick_))
             .get();
     list_->AddContentChild(row);
-    list_->Content().Add(DefaultSpacer);
+    list_->Content().Add(Toolkit().DefaultSpacer);
   }
   list_->Refresh();
   manager_->Select(segment);

@@ -8,14 +8,13 @@
 #include "gui/Font.h"
 #include "gui/HorizontalLayout.h"
 #include "gui/Label.h"
-#include "gui/SharedFonts.h"
+#include "gui/ToolkitContext.h"
 #include "gui/Slider.h"
 #include "gui/Spacer.h"
 #include "gui/StretchLayout.h"
 #include "gui/TextBox.h"
 #include "gui/ToggleButton.h"
 #include "gui/VerticalLayout.h"
-#include "gui/WindowState.h"
 #include "volume/BasicVolumeTexture.h"
 #include "volume/VolumeRenderer.h"
 #include "volume/VolumeTexture.h"
@@ -62,7 +61,7 @@ WindowingForm::WindowingForm(Control* parent, const std::string& name, int32_t t
       std::make_unique<Label>(this, "SBandText", 0, 0, kLabelWidth, "Confocal: ", kLabelLeft);
   band_label_->SetTooltip(kBandTip);
   band_slider_ = std::make_unique<Slider>(this, "SBandSlider", 0, 0, kSliderWidth,
-                                          DefaultFont ? DefaultFont->LineHeight() : 0, true);
+                                          Toolkit().DefaultFont ? Toolkit().DefaultFont->LineHeight() : 0, true);
   band_slider_->SetTooltip(kBandTip);
   band_slider_->Bind(&unbound_band_, 0.0f, 1.0f, kDefaultBand);
   histogram_ = std::make_unique<WindowHistogram>(this, "HistogramView", 0, 0,
@@ -85,7 +84,7 @@ WindowingForm::WindowingForm(Control* parent, const std::string& name, int32_t t
 
   band_row_ = std::make_unique<HorizontalLayout>();
   band_row_->Add(band_label_.get());
-  band_row_->Add(DefaultSpacer);
+  band_row_->Add(Toolkit().DefaultSpacer);
   band_row_->Add(band_slider_.get());
   button_row_ = std::make_unique<HorizontalLayout>();
   for (Control* item :
@@ -94,15 +93,15 @@ WindowingForm::WindowingForm(Control* parent, const std::string& name, int32_t t
         static_cast<Control*>(synchronise_toggle_.get()),
         static_cast<Control*>(speed_box_.get())}) {
     button_row_->Add(item);
-    button_row_->Add(DefaultSpacer);
+    button_row_->Add(Toolkit().DefaultSpacer);
   }
   histogram_cell_ =
       std::make_unique<StretchLayout>(kStretchWidth | kStretchHeight, histogram_.get());
   VerticalLayout* column = Content();
   column->AddStretched(band_row_.get());
-  column->Add(DefaultSpacer);
+  column->Add(Toolkit().DefaultSpacer);
   column->AddStretched(button_row_.get());
-  column->Add(DoubleSpacer);
+  column->Add(Toolkit().DoubleSpacer);
   column->AddStretched(histogram_cell_.get());
   column->AttachChildren();
   AddChild(histogram_.get());  // the stretch cell places the editor but does not attach it

@@ -10,11 +10,10 @@
 #include "gui/HorizontalLayout.h"
 #include "gui/Label.h"
 #include "gui/PictureButton.h"
-#include "gui/SharedFonts.h"
+#include "gui/ToolkitContext.h"
 #include "gui/Slider.h"
 #include "gui/Spacer.h"
 #include "gui/VerticalLayout.h"
-#include "gui/WindowState.h"
 
 const NamedColor kPaletteColors[18] = {
     {"Red", {255, 0, 0, 255}},           {"Medium Red", {128, 0, 0, 255}},  {"Pink", {255, 85, 85, 255}},
@@ -35,7 +34,7 @@ constexpr int32_t kWheelSize = 315;
 constexpr int32_t kSwatchSize = 75;
 constexpr int32_t kPresetSize = 15;
 
-int32_t LineHeight() { return DefaultFont ? DefaultFont->LineHeight() : 0; }
+int32_t LineHeight() { return Toolkit().DefaultFont ? Toolkit().DefaultFont->LineHeight() : 0; }
 
 float Clamped(double value) { return static_cast<float>(std::clamp(value, 0.0, 1.0)); }
 
@@ -93,15 +92,15 @@ void ColorForm::BuildLayout() {
   opacityRow->Add(opacitySlider.get());
   auto* values = Keep<VerticalLayout>();
   values->Add(redLabel.get());
-  values->Add(DefaultSpacer);
+  values->Add(Toolkit().DefaultSpacer);
   values->Add(greenLabel.get());
-  values->Add(DefaultSpacer);
+  values->Add(Toolkit().DefaultSpacer);
   values->Add(blueLabel.get());
   auto* swatchRow = Keep<HorizontalLayout>();
   swatchRow->Add(oldSwatch.get());
-  swatchRow->Add(DefaultSpacer);
+  swatchRow->Add(Toolkit().DefaultSpacer);
   swatchRow->Add(newSwatch.get());
-  swatchRow->Add(DefaultSpacer);
+  swatchRow->Add(Toolkit().DefaultSpacer);
   swatchRow->AddStretched(values);
   // The button keeps its size, pushed to the right edge.
   auto* saveCell = Keep<AlignLayout>(kAlignRight, okButton.get());
@@ -109,24 +108,24 @@ void ColorForm::BuildLayout() {
 
   auto* leftColumn = Keep<VerticalLayout>();
   leftColumn->Add(key.get());
-  leftColumn->Add(DefaultSpacer);
+  leftColumn->Add(Toolkit().DefaultSpacer);
   leftColumn->AddStretched(brightnessRow);
-  leftColumn->Add(DefaultSpacer);
+  leftColumn->Add(Toolkit().DefaultSpacer);
   leftColumn->AddStretched(opacityRow);
-  leftColumn->Add(DefaultSpacer);
+  leftColumn->Add(Toolkit().DefaultSpacer);
   leftColumn->AddStretched(swatchRow);
-  leftColumn->Add(DefaultSpacer);
+  leftColumn->Add(Toolkit().DefaultSpacer);
   leftColumn->AddStretched(saveCell);
 
   auto* paletteColumn = Keep<VerticalLayout>();
   for (const auto& swatch : palette) {
     paletteColumn->Add(swatch.get());
-    paletteColumn->Add(DefaultSpacer);
+    paletteColumn->Add(Toolkit().DefaultSpacer);
   }
 
   auto* columns = Keep<HorizontalLayout>();
   columns->AddStretched(leftColumn);
-  columns->Add(DefaultSpacer);
+  columns->Add(Toolkit().DefaultSpacer);
   columns->AddStretched(paletteColumn);
   Content()->AddStretched(columns);
   Content()->AttachChildren();
@@ -134,7 +133,7 @@ void ColorForm::BuildLayout() {
 }
 
 void ColorForm::Render() {
-  WindowState& window = TheWindowState();
+  WindowState& window = Toolkit().Window;
   const uint8_t opacity = window.GuiAlpha;
   window.GuiAlpha = 255;
   Form::Render();
@@ -155,7 +154,7 @@ void ColorForm::Open(ColorRGBA* color, void* data, ColorCallback onSave) {
   callbackData = data;
   callback = onSave;
 
-  const WindowState& window = TheWindowState();
+  const WindowState& window = Toolkit().Window;
   if (Bottom() > window.Height) SetTop(window.Height - height);
   if (Right() > window.Width) SetLeft(window.Width - width);
   if (top < 0) SetTop(0);

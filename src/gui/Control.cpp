@@ -10,14 +10,13 @@
 #include "gui/GLTexture.h"
 #include "gui/InputDispatch.h"
 #include "gui/Scissor.h"
-#include "gui/ToolkitState.h"
+#include "gui/ToolkitContext.h"
 #include "gui/Tooltip.h"
-#include "gui/WindowState.h"
 
 namespace {
 
 void SetGuiColor(const ColorRGBA& color) {
-  glColor4ub(color.r, color.g, color.b, TheWindowState().GuiAlpha);
+  glColor4ub(color.r, color.g, color.b, Toolkit().Window.GuiAlpha);
 }
 
 bool IsEventKind(const MouseEventArgs& event, MouseEventKind kind) { return event.kind == kind; }
@@ -44,28 +43,28 @@ Control::Control(Control* parent) : Control(parent, std::string(), 0, 0, 0, 0) {
 
 Control::~Control() {
   if (IsHoverControl(this)) SetHoverControl(nullptr);
-  if (KeyboardFocusControl() == this) SetKeyboardFocus(nullptr);
-  if (CaptureControl() == this) SetCaptureControl(nullptr);
+  if (Toolkit().KeyboardFocus == this) SetKeyboardFocus(nullptr);
+  if (Toolkit().Input.capture == this) Toolkit().Input.capture = nullptr;
   if (parent != nullptr) {
     parent->RemoveChild(this);
     parent = nullptr;
   }
   {
-    ScopedLock hold(GuiTreeLock());
+    ScopedLock hold(Toolkit().GuiTreeLock);
     DetachChildren();
   }
   lock.Destroy();
 }
 
 Control* Control::AddChild(Control* child) {
-  ScopedLock hold(GuiTreeLock());
+  ScopedLock hold(Toolkit().GuiTreeLock);
   child->SetParent(this);
   if (std::find(children.begin(), children.end(), child) == children.end()) children.push_back(child);
   return child;
 }
 
 void Control::RemoveChild(Control* child) {
-  ScopedLock hold(GuiTreeLock());
+  ScopedLock hold(Toolkit().GuiTreeLock);
   child->SetParent(nullptr);
   auto found = std::find(children.begin(), children.end(), child);
   if (found != children.end()) children.erase(found);
@@ -82,7 +81,7 @@ std::vector<Control*> Control::DetachChildren() {
 
 void Control::ReleaseChildren() {
   if (IsHoverControl(this)) SetHoverControl(nullptr);
-  ScopedLock hold(GuiTreeLock());
+  ScopedLock hold(Toolkit().GuiTreeLock);
   for (size_t i = 0; i < children.size(); ++i) {
     if (children[i] != nullptr) children[i]->ReleaseChildren();
   }
@@ -91,7 +90,7 @@ void Control::ReleaseChildren() {
 
 void Control::DeleteChildren() {
   if (IsHoverControl(this)) SetHoverControl(nullptr);
-  ScopedLock hold(GuiTreeLock());
+  ScopedLock hold(Toolkit().GuiTreeLock);
   // The list is taken out first: each child's destructor would otherwise look for itself in it.
   for (Control* child : DetachChildren()) {
     if (child == nullptr) continue;
@@ -113,7 +112,7 @@ void Control::SendToBack() {
 }
 
 void Control::MoveChildToFront(Control* child) {
-  ScopedLock hold(GuiTreeLock());
+  ScopedLock hold(Toolkit().GuiTreeLock);
   for (size_t i = 0; i < children.size(); ++i) {
     Control* entry = children[i];
     if (entry == child) {
@@ -125,7 +124,7 @@ void Control::MoveChildToFront(Control* child) {
 }
 
 void Control::MoveChildToBack(Control* child) {
-  ScopedLock hold(GuiTreeLock());
+  ScopedLock hold(Toolkit().GuiTreeLock);
   if (children.size() < 2) return;
   auto found = std::find(children.begin(), children.end() - 1, child);
   if (found != children.end() - 1) std::rotate(found, found + 1, children.end());
@@ -261,8 +260,8 @@ void Control::DrawBorder(const ColorRGBA& color) {
 
 void Control::DrawTexture(const GLTexture& texture) {
   // A picture of one colour is filled instead: the same pixels, no texture lookup per pixel.
-  if (texture.OneColour() && GL::TextureNesting() == 0) {
-    FillFlatPicture(*texture.OneColour(), TheWindowState().GuiAlpha, 0.0f, 0.0f, static_cast<float>(width),
+  if (texture.OneColour() && Toolkit().Nesting.Texture == 0) {
+    FillFlatPicture(*texture.OneColour(), Toolkit().Window.GuiAlpha, 0.0f, 0.0f, static_cast<float>(width),
                     static_cast<float>(height));
     return;
   }
@@ -341,7 +340,7 @@ void Control::SetHeight(int32_t value) { height = std::max(value, 0); }
 int32_t Control::ScreenLeft() {
   int32_t sum = 0;
   for (Control* c = this; c != nullptr; c = c->GetParent()) sum += c->GetLeft() - ShiftInParent(*c).x;
-  const WindowState& window = TheWindowState();
+  const WindowState& window = Toolkit().Window;
   if (window.StereoMode == 1) {
     if (window.CurrentEye != 0) sum += window.Width;
     if (window.TwoView) sum /= 2;
@@ -352,13 +351,13 @@ int32_t Control::ScreenLeft() {
 int32_t Control::ScreenTopGL() {
   int32_t sum = 0;
   for (Control* c = this; c != nullptr; c = c->GetParent()) sum += c->GetTop() - ShiftInParent(*c).y;
-  return TheWindowState().Height - sum;
+  return Toolkit().Window.Height - sum;
 }
 
 int32_t Control::ScreenBottomGL() { return ScreenTopGL() - GetHeight(); }
 
 int32_t Control::ScreenRight() {
-  const int32_t w = TheWindowState().TwoView ? GetWidth() / 2 : GetWidth();
+  const int32_t w = Toolkit().Window.TwoView ? GetWidth() / 2 : GetWidth();
   return ScreenLeft() + w;
 }
 

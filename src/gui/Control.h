@@ -20,7 +20,7 @@
 // WindowState::GuiAlpha as alpha), the mouse handlers it needs (each marks the event handled), and
 // the size answers (WidthAtLeast, HeightAtLeast, MinimumWidth, MinimumHeight: a fixed-size widget
 // answers its own size). It looks pressed while CurrentMouseEvent().leftDown (gui/InputDispatch.h)
-// and IsHoverControl(this) (gui/ToolkitState.h); it reports to its form with NotifyParent(); it
+// and IsHoverControl(this) (gui/ToolkitContext.h); it reports to its form with NotifyParent(); it
 // sets the pointer shape with SetCursorShape (gui/CursorShape.h) from OnMouseMove. A release
 // reaches OnLeftClick only when no drag preceded it; after a drag it reaches OnLeftDrag with
 // event.dragEnded set (and the left button up).

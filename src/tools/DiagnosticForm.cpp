@@ -8,12 +8,11 @@
 #include "gui/Button.h"
 #include "gui/Font.h"
 #include "gui/HorizontalLayout.h"
-#include "gui/SharedFonts.h"
+#include "gui/ToolkitContext.h"
 #include "gui/Slider.h"
 #include "gui/Spacer.h"
 #include "gui/ToggleButton.h"
 #include "gui/VerticalLayout.h"
-#include "gui/WindowState.h"
 #include "tools/DiagnosticText.h"
 
 namespace {
@@ -41,7 +40,7 @@ DiagnosticForm::DiagnosticForm(Control* parent, const std::string& name, int32_t
   allOn_ = MakeButton(this, "AllOn", "All On", "Expand all of the groups in the report.");
   allOff_ = MakeButton(this, "AllOff", "All Off", "Collapse all of the groups in the report.");
   body_ = std::make_unique<DiagnosticText>(this, "DiagText", 0, 0, width, height);
-  const int32_t line = DefaultFont ? DefaultFont->LineHeight() : kVerticalBarWidth;
+  const int32_t line = Toolkit().DefaultFont ? Toolkit().DefaultFont->LineHeight() : kVerticalBarWidth;
   vertical_ =
       std::make_unique<Slider>(this, "VerticalScrollbar", 0, 0, kVerticalBarWidth, height, false);
   horizontal_ = std::make_unique<Slider>(this, "HorizontalScrollbar", 0, 0, width, line, true);
@@ -51,7 +50,7 @@ DiagnosticForm::DiagnosticForm(Control* parent, const std::string& name, int32_t
   buttonRow_ = std::make_unique<HorizontalLayout>();
   for (Button* button : {defaults_.get(), allOn_.get(), allOff_.get()}) {
     buttonRow_->Add(button);
-    buttonRow_->Add(DefaultSpacer);
+    buttonRow_->Add(Toolkit().DefaultSpacer);
   }
   tabRow_ = std::make_unique<HorizontalLayout>();
   for (ReportTab& tab : tabs_) {
@@ -62,7 +61,7 @@ DiagnosticForm::DiagnosticForm(Control* parent, const std::string& name, int32_t
     tabButtons_.push_back(std::move(button));
   }
   Content()->AddStretched(buttonRow_.get());
-  Content()->Add(TinySpacer);
+  Content()->Add(Toolkit().TinySpacer);
   Content()->AddStretched(tabRow_.get());
   Content()->AttachChildren();
   for (Control* child : {static_cast<Control*>(body_.get()), static_cast<Control*>(vertical_.get()),
@@ -149,7 +148,7 @@ void DiagnosticForm::ShowForRegions(const std::vector<CrossedStructure>& regions
   BringToFront();
   ScrollToStart();
   Show();
-  const WindowState& window = TheWindowState();
+  const WindowState& window = Toolkit().Window;
   SetTop(std::max(window.Height - GetHeight(), 0));
   SetLeft(std::max(window.Width - GetWidth(), 0));
 }

@@ -19,6 +19,7 @@
 #include "gui/Spacer.h"
 #include "gui/StretchLayout.h"
 #include "gui/TextBox.h"
+#include "gui/ToolkitContext.h"
 #include "gui/VerticalLayout.h"
 #include "network/ServerInterface.h"
 #include "tools/LoadFileForm.h"
@@ -132,16 +133,16 @@ DrawToolsForm::DrawToolsForm(Control* parent, const std::string& name, int32_t t
                                 kStretchWidth, fileName_.get(), LayoutPlacement::KeepSize))
                             .get());
   AutoLayout* buttonRow = rows_.emplace_back(std::make_unique<HorizontalLayout>()).get();
-  buttonRow->AddAll({enable_.get(), groupGap_.get(), erase_.get(), DefaultSpacer, clear_.get(),
-                     groupGap_.get(), reset_.get(), DefaultSpacer, save_.get(), DefaultSpacer,
+  buttonRow->AddAll({enable_.get(), groupGap_.get(), erase_.get(), Toolkit().DefaultSpacer, clear_.get(),
+                     groupGap_.get(), reset_.get(), Toolkit().DefaultSpacer, save_.get(), Toolkit().DefaultSpacer,
                      load_.get()});
   VerticalLayout* column = Content();
   column->AddStretched(widthRow);
-  column->Add(DefaultSpacer);
+  column->Add(Toolkit().DefaultSpacer);
   column->AddStretched(colorRow);
-  column->Add(DefaultSpacer);
+  column->Add(Toolkit().DefaultSpacer);
   column->AddStretched(nameRow);
-  column->Add(QuadSpacer);
+  column->Add(Toolkit().QuadSpacer);
   column->AddStretched(buttonRow);
   for (auto& row : rows_) row->AttachChildren();
   SetText("Draw Tools");

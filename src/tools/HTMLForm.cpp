@@ -8,7 +8,7 @@
 #include "gui/PictureButton.h"
 #include "gui/Spacer.h"
 #include "gui/VerticalLayout.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "tools/TextControl.h"
 
 namespace {
@@ -42,13 +42,13 @@ HTMLForm::HTMLForm(Control* parent, const std::string& name, int32_t top, int32_
                                         height - kPageHeightInset);
   buttons_ = std::make_unique<HorizontalLayout>();
   buttons_->Add(back_.get());
-  buttons_->Add(DefaultSpacer);
+  buttons_->Add(Toolkit().DefaultSpacer);
   buttons_->Add(forward_.get());
-  buttons_->Add(DefaultSpacer);
+  buttons_->Add(Toolkit().DefaultSpacer);
   buttons_->Add(refresh_.get());
   VerticalLayout* column = Content();
   column->AddStretched(buttons_.get());
-  column->Add(DefaultSpacer);
+  column->Add(Toolkit().DefaultSpacer);
   column->AddStretched(page_.get());
   column->AttachChildren();
   AddChild(page_.get());  // a stretched item is not attached by the layout
@@ -97,7 +97,7 @@ void HTMLForm::NavigateTo(int32_t uid) {
     history_.push_back(uid);
     ++historyIndex_;
   }
-  const WindowState& window = TheWindowState();
+  const WindowState& window = Toolkit().Window;
   if (top < 0 || top + kBottomReach >= window.Height) SetTop(kBackOnScreen);
   const int32_t middle = left + width / 2;
   if (middle < 0 || middle > window.Width) SetLeft(kBackOnScreen);

@@ -11,6 +11,7 @@
 #include "gui/Slider.h"
 #include "gui/Spacer.h"
 #include "gui/TextBox.h"
+#include "gui/ToolkitContext.h"
 #include "gui/VerticalLayout.h"
 
 namespace {
@@ -61,7 +62,7 @@ LightingForm::LightingForm(Control* parent, const std::string& name, int32_t top
     column->AddStretched(row);
   }
   AutoLayout* last = rows_.emplace_back(std::make_unique<HorizontalLayout>()).get();
-  last->AddAll({shininessLabel_.get(), DefaultSpacer, shininess_.get()});
+  last->AddAll({shininessLabel_.get(), Toolkit().DefaultSpacer, shininess_.get()});
   column->AddStretched(last);
   column->AttachChildren();
   SetResizable(true, true, false, false);

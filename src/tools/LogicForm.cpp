@@ -8,6 +8,7 @@
 #include "gui/PictureButton.h"
 #include "gui/Spacer.h"
 #include "gui/ToggleButton.h"
+#include "gui/ToolkitContext.h"
 #include "gui/VerticalLayout.h"
 #include "logic/LogicTable.h"
 #include "tools/LogicPages.h"
@@ -36,7 +37,7 @@ LogicForm::LogicForm(Control* parent, const std::string& name, int32_t top, int3
   // The box takes the rest of the search row: stretched, a text box would take the row's height.
   const int32_t boxWidth =
       std::max(kMinimumBoxWidth, GetWidth() - 2 * kMargin - LabelSearch->GetWidth() -
-                                     ButtonAdd->GetWidth() - 2 * DefaultSpacer->GetWidth());
+                                     ButtonAdd->GetWidth() - 2 * Toolkit().DefaultSpacer->GetWidth());
   TextSearch = std::make_unique<LogicSearchBox>(this, "TextSearch", 0, 0, boxWidth);
   for (Control* widget :
        std::initializer_list<Control*>{LabelSearch.get(), TextSearch.get(), ButtonAdd.get(),
@@ -50,10 +51,10 @@ LogicForm::LogicForm(Control* parent, const std::string& name, int32_t top, int3
     return rows_.back().get();
   };
   header_ = std::make_unique<VerticalLayout>();
-  header_->AddStretched(row({ButtonUIDs.get(), TinySpacer, ButtonResults.get()}));
-  header_->Add(DefaultSpacer);
-  AutoLayout* searchRow = row({TextSearch.get(), DefaultSpacer, ButtonAdd.get()});
-  header_->AddStretched(row({LabelSearch.get(), DefaultSpacer}));
+  header_->AddStretched(row({ButtonUIDs.get(), Toolkit().TinySpacer, ButtonResults.get()}));
+  header_->Add(Toolkit().DefaultSpacer);
+  AutoLayout* searchRow = row({TextSearch.get(), Toolkit().DefaultSpacer, ButtonAdd.get()});
+  header_->AddStretched(row({LabelSearch.get(), Toolkit().DefaultSpacer}));
   rows_.back()->AddStretched(searchRow);
 
   ElementsPage = std::make_unique<VerticalLayout>();
@@ -62,7 +63,7 @@ LogicForm::LogicForm(Control* parent, const std::string& name, int32_t top, int3
        {std::pair<VerticalLayout*, Control*>{ElementsPage.get(), uidForm_.get()},
         {ResultsPage.get(), resultForm_.get()}}) {
     page->AddStretched(header_.get());
-    header_->Add(DefaultSpacer);  // one more each time the header joins a page
+    header_->Add(Toolkit().DefaultSpacer);  // one more each time the header joins a page
     page->AddStretched(list);
   }
   Content()->AddStretched(ElementsPage.get());

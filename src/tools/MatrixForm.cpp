@@ -8,6 +8,7 @@
 #include "gui/HorizontalLayout.h"
 #include "gui/Spacer.h"
 #include "gui/TextBox.h"
+#include "gui/ToolkitContext.h"
 #include "gui/VerticalLayout.h"
 
 namespace {
@@ -31,14 +32,14 @@ MatrixForm::MatrixForm(Control* parent, const std::string& name, int32_t top, in
   for (int r = 0; r < kSide; ++r) {
     AutoLayout* row = rows_.emplace_back(std::make_unique<HorizontalLayout>()).get();
     for (int c = 0; c < kSide; ++c) {
-      if (c > 0) row->Add(DefaultSpacer);
+      if (c > 0) row->Add(Toolkit().DefaultSpacer);
       row->Add(boxes_[static_cast<size_t>(r * kSide + c)].get());
     }
     column->AddStretched(row);
-    column->Add(DefaultSpacer);
+    column->Add(Toolkit().DefaultSpacer);
   }
   AutoLayout* buttons = rows_.emplace_back(std::make_unique<HorizontalLayout>()).get();
-  buttons->AddAll({previous_.get(), DefaultSpacer, update_.get(), DefaultSpacer, save_.get()});
+  buttons->AddAll({previous_.get(), Toolkit().DefaultSpacer, update_.get(), Toolkit().DefaultSpacer, save_.get()});
   column->AddStretched(buttons);
   column->AttachChildren();
   SetResizable(false, false, false, false);

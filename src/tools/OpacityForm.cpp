@@ -35,7 +35,7 @@
 #include "gui/Spacer.h"
 #include "gui/ToggleButton.h"
 #include "gui/VerticalLayout.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 
 namespace {
 constexpr int32_t kMargin = 7;
@@ -184,7 +184,7 @@ OpacityForm::OpacityForm(Control* parent, const std::string& name, int32_t top, 
 
   BuildLayout();
   Layout(kMargin, kMargin);
-  const WindowState& window = TheWindowState();
+  const WindowState& window = Toolkit().Window;
   SetTop(window.Height - GetHeight());
   SetLeft((window.Width - GetWidth()) / 2);
   SetText(kCaption);
@@ -245,11 +245,11 @@ void OpacityForm::BuildLayout() {
 
   AutoLayout* fades = keep(new HorizontalLayout);
   fades->AddStretched(column({leftSlider_.get(), leftSliderLabel_.get(), leftScanSlider_.get()}));
-  fades->Add(DoubleSpacer);
+  fades->Add(Toolkit().DoubleSpacer);
   fades->AddStretched(
       column({rightSlider_.get(), rightSliderLabel_.get(), rightScanSlider_.get()}));
   rows->AddStretched(fades);
-  rows->Add(DefaultSpacer);
+  rows->Add(Toolkit().DefaultSpacer);
 
   AutoLayout* toggles = keep(new HorizontalLayout);
   const PictureToggleButton* last = buttonProne_.get();
@@ -258,16 +258,16 @@ void OpacityForm::BuildLayout() {
         buttonDraw_.get(), buttonDrill_.get(), buttonProximity_.get(), buttonDeform_.get(),
         buttonProne_.get()}) {
     toggles->Add(toggle);
-    if (toggle != last) toggles->Add(TinySpacer);
+    if (toggle != last) toggles->Add(Toolkit().TinySpacer);
   }
   rows->AddStretched(toggles);
-  rows->Add(DefaultSpacer);
+  rows->Add(Toolkit().DefaultSpacer);
 
   AutoLayout* stretches = keep(new HorizontalLayout);
   stretches->AddStretched(column({horizontalSliderLabel_.get(), horizontalSlider_.get()}));
-  stretches->Add(DoubleSpacer);
+  stretches->Add(Toolkit().DoubleSpacer);
   stretches->AddStretched(column({linkedLabel_.get(), linked_.get()}));
-  stretches->Add(DoubleSpacer);
+  stretches->Add(Toolkit().DoubleSpacer);
   stretches->AddStretched(column({verticalSliderLabel_.get(), verticalSlider_.get()}));
   rows->AddStretched(stretches);
 

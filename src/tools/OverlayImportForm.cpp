@@ -19,7 +19,7 @@
 #include "gui/StretchLayout.h"
 #include "gui/TextBox.h"
 #include "gui/VerticalLayout.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "platform/CurrentGLContext.h"
 #include "tools/ScreenOverlay.h"
 
@@ -70,7 +70,7 @@ OverlayImportForm::OverlayImportForm(Control* parent, const std::string& name, i
     box->charFilter = filter;
     slider = std::make_unique<Slider>(this, "Slider" + role, 0, 0, 0, kSliderHeight, true);
     AutoLayout* row = layouts_.emplace_back(std::make_unique<HorizontalLayout>()).get();
-    row->AddAll({label.get(), DefaultSpacer, box.get(), DefaultSpacer});
+    row->AddAll({label.get(), Toolkit().DefaultSpacer, box.get(), Toolkit().DefaultSpacer});
     row->AddStretched(layouts_
                           .emplace_back(std::make_unique<StretchLayout>(kStretchWidth, slider.get(),
                                                                         LayoutPlacement::KeepSize))
@@ -86,12 +86,12 @@ OverlayImportForm::OverlayImportForm(Control* parent, const std::string& name, i
   openOnly->Add(load_.get());
   compactRow_ = layouts_.emplace_back(std::make_unique<AlignLayout>(kAlignCenterX, openOnly)).get();
   AutoLayout* buttons = layouts_.emplace_back(std::make_unique<HorizontalLayout>()).get();
-  buttons->AddAll({load_.get(), DefaultSpacer, import_.get()});
+  buttons->AddAll({load_.get(), Toolkit().DefaultSpacer, import_.get()});
   AutoLayout* buttonRow =
       layouts_.emplace_back(std::make_unique<AlignLayout>(kAlignCenterX, buttons)).get();
-  fullContent_ = {{buttonRow, true},      {DefaultSpacer, false}, {leftRow, true},
-                  {DefaultSpacer, false}, {topRow, true},         {DefaultSpacer, false},
-                  {scaleRow, true},       {DefaultSpacer, false}, {image_.get(), true}};
+  fullContent_ = {{buttonRow, true},      {Toolkit().DefaultSpacer, false}, {leftRow, true},
+                  {Toolkit().DefaultSpacer, false}, {topRow, true},         {Toolkit().DefaultSpacer, false},
+                  {scaleRow, true},       {Toolkit().DefaultSpacer, false}, {image_.get(), true}};
   for (auto& layout : layouts_) layout->AttachChildren();
   AddChild(image_.get());
   for (const auto& [item, stretched] : fullContent_) {
@@ -135,7 +135,7 @@ void OverlayImportForm::OnUpdate() {
 void OverlayImportForm::ApplyLoadedPicture() {
   const int32_t w = image_->Picture().ImageWidth();
   const int32_t h = image_->Picture().ImageHeight();
-  const WindowState& window = TheWindowState();
+  const WindowState& window = Toolkit().Window;
   SetOverlayRect((window.Width - w) / 2, (window.Height - h) / 2, w, h);
   leftBox_->SetText(IntToString(overlay_->left));
   topBox_->SetText(IntToString(overlay_->top));
@@ -185,7 +185,7 @@ void OverlayImportForm::OnChildActivated(Control* child) {
 }
 
 void OverlayImportForm::PlaceFromSliders() {
-  const double W = TheWindowState().Width, H = TheWindowState().Height;
+  const double W = Toolkit().Window.Width, H = Toolkit().Window.Height;
   const auto [w, h] = PictureSize();
   const double scale = scaleSlider_->GetPosition() + kSmallestScale;
   const auto left = static_cast<int32_t>(
@@ -199,7 +199,7 @@ void OverlayImportForm::PlaceFromSliders() {
 }
 
 void OverlayImportForm::PlaceFromTextBoxes() {
-  const double W = TheWindowState().Width, H = TheWindowState().Height;
+  const double W = Toolkit().Window.Width, H = Toolkit().Window.Height;
   const auto [w, h] = PictureSize();
   // Typed values are held to what the sliders can reach, so that no text, however large, makes a
   // rectangle beyond the int range (the box keeps what was typed).

@@ -13,11 +13,10 @@
 #include "gui/HorizontalLayout.h"
 #include "gui/Label.h"
 #include "gui/MessageBoxForm.h"
-#include "gui/SharedFonts.h"
+#include "gui/ToolkitContext.h"
 #include "gui/Spacer.h"
 #include "gui/TextBox.h"
 #include "gui/ToggleButton.h"
-#include "gui/ToolkitState.h"
 #include "gui/VerticalLayout.h"
 
 namespace {
@@ -28,14 +27,14 @@ const char* const kLabelText = "Filename: ";
 const char* const kNoFolderMessage = "Please input a folder name for the shot(s) to be stored in.";
 
 int32_t LabelWidth() {
-  return (DefaultFont ? DefaultFont->TextWidth(kLabelText) : 0) + kLabelPadding;
+  return (Toolkit().DefaultFont ? Toolkit().DefaultFont->TextWidth(kLabelText) : 0) + kLabelPadding;
 }
 
 // Items with 4-pixel spacers between them.
 std::unique_ptr<AutoLayout> SpacedRow(std::initializer_list<Control*> items) {
   auto row = std::make_unique<HorizontalLayout>();
   for (Control* item : items) {
-    if (!row->Items().empty()) row->Add(DefaultSpacer);
+    if (!row->Items().empty()) row->Add(Toolkit().DefaultSpacer);
     row->Add(item);
   }
   return row;
@@ -69,7 +68,7 @@ ScreenshotForm::ScreenshotForm(Control* parent, const std::string& name, int32_t
   rightAligned_ = std::make_unique<AlignLayout>(kAlignRight, choiceRow);
   VerticalLayout* column = Content();
   column->AddStretched(folderRow);
-  column->Add(DefaultSpacer);
+  column->Add(Toolkit().DefaultSpacer);
   column->AddStretched(rightAligned_.get());
   column->AttachChildren();
   Layout(kMargin, kMargin);
@@ -134,7 +133,7 @@ void ScreenshotForm::StartFolderBrowse() {
 }
 
 void ScreenshotForm::OnFolderChosen(const std::string& path) {
-  ScopedLock tree(GuiTreeLock());
+  ScopedLock tree(Toolkit().GuiTreeLock);
   folderBox_->SetText(path);
   browse_->Enable();
   BringToFront();

@@ -37,11 +37,10 @@
 #include "gui/MessageBoxForm.h"
 #include "gui/PictureButton.h"
 #include "gui/PictureToggleButton.h"
-#include "gui/SharedFonts.h"
+#include "gui/ToolkitContext.h"
 #include "gui/Spacer.h"
 #include "gui/ToggleButton.h"
 #include "gui/VerticalLayout.h"
-#include "gui/WindowState.h"
 #include "platform/GLWindow.h"
 #include "platform/Process.h"
 #include "tools/CaptureScreenshot.h"
@@ -75,7 +74,7 @@ int32_t WidthOf(const std::vector<Control*>& controls) {
 
 SearchForm::SearchForm(Control* parent, const std::string& name, int32_t top, int32_t left,
                        int32_t width, int32_t height)
-    : MinimalForm(parent, name, top, left, width, height), opacity_(TheWindowState().GuiAlpha) {
+    : MinimalForm(parent, name, top, left, width, height), opacity_(Toolkit().Window.GuiAlpha) {
   SetText("Search");
   searchLabel_ =
       std::make_unique<Label>(this, "SearchLabel", 0, 0, kLabelWidth, "Search: ", kLabelLeft);
@@ -92,9 +91,9 @@ SearchForm::SearchForm(Control* parent, const std::string& name, int32_t top, in
   intelligenceToggle_ = std::make_unique<ToggleButton>(this, "IntelligenceToggle", 0, 0, "Intelligence");
   intelligenceToggle_->SetTooltip("Shows or hides the logic search over the structures shown.");
   // Wide enough for its caption: the toggle's default width is four line heights.
-  if (DefaultFont)
+  if (Toolkit().DefaultFont)
     intelligenceToggle_->SetWidth(std::max(intelligenceToggle_->GetWidth(),
-                                           DefaultFont->TextWidth("Intelligence") + DefaultFont->LineHeight()));
+                                           Toolkit().DefaultFont->TextWidth("Intelligence") + Toolkit().DefaultFont->LineHeight()));
 
   homeButton_ =
       std::make_unique<PictureButton>(this, "Home", 0, 0, 0, 0, kHomePicture, kHomePicture, "Home");
@@ -121,30 +120,30 @@ SearchForm::SearchForm(Control* parent, const std::string& name, int32_t top, in
                                            kSliderHeight, true);
   stereoSlider_->SetTooltip(
       "Changes the magnitude of the eye separation (which defines depth perception).");
-  stereoSlider_->Bind(&TheWindowState().EyeSeparation, -0.5f, 0.5f, 0.0f);
+  stereoSlider_->Bind(&Toolkit().Window.EyeSeparation, -0.5f, 0.5f, 0.0f);
   transparencySlider_ = std::make_unique<IncrementalSlider>(
       this, "TransparencySlider", 0, 0, kTransparencyWidth, kSliderHeight, true);
   transparencySlider_->SetTooltip("Changes the opacity of the windows inside Tarvello Viewer.");
   transparencySlider_->Bind(&opacity_, kLeastOpacity, kMostOpacity, kMostOpacity);
   const BackgroundColor& background = TheBackgroundColor();
   backgroundEdit_ = {background.r, background.g, background.b, 255};
-  const int32_t swatchSide = DefaultFont ? DefaultFont->LineHeight() : kSliderHeight;
+  const int32_t swatchSide = Toolkit().DefaultFont ? Toolkit().DefaultFont->LineHeight() : kSliderHeight;
   backgroundSwatch_ = std::make_unique<ColorExample>(
       this, "BackgroundColor", 0, 0, swatchSide, swatchSide, backgroundEdit_,
       "Changes the Background Color of Tarvello Viewer.");
 
   AutoLayout* searchRow = rows_.emplace_back(std::make_unique<HorizontalLayout>()).get();
-  searchRow->AddAll({searchLabel_.get(), searchBox_.get(), DefaultSpacer, searchButton_.get(),
-                     DefaultSpacer, resetButton_.get(), DefaultSpacer, onTopToggle_.get(), DefaultSpacer,
+  searchRow->AddAll({searchLabel_.get(), searchBox_.get(), Toolkit().DefaultSpacer, searchButton_.get(),
+                     Toolkit().DefaultSpacer, resetButton_.get(), Toolkit().DefaultSpacer, onTopToggle_.get(), Toolkit().DefaultSpacer,
                      intelligenceToggle_.get()});
   VerticalLayout* column = Content();
   column->AddStretched(searchRow);
-  const bool stereo = TheWindowState().StereoMode != 0;
+  const bool stereo = Toolkit().Window.StereoMode != 0;
   if (stereo) {
     AutoLayout* stereoRow = rows_.emplace_back(std::make_unique<HorizontalLayout>()).get();
-    stereoRow->AddAll({reverseToggle_.get(), DefaultSpacer, recenterButton_.get(), DefaultSpacer,
+    stereoRow->AddAll({reverseToggle_.get(), Toolkit().DefaultSpacer, recenterButton_.get(), Toolkit().DefaultSpacer,
                        stereoSlider_.get()});
-    column->Add(DefaultSpacer);
+    column->Add(Toolkit().DefaultSpacer);
     column->AddStretched(stereoRow);
   }
   column->AttachChildren();
@@ -157,7 +156,7 @@ SearchForm::SearchForm(Control* parent, const std::string& name, int32_t top, in
   // it.
   if (onTop_) onTopToggle_->Click();
   Control::Show();
-  if (TheWindowState().PopupWindow) SetDockSide(false, kDockTop);
+  if (Toolkit().Window.PopupWindow) SetDockSide(false, kDockTop);
 }
 
 SearchForm::~SearchForm() {
@@ -204,10 +203,10 @@ void SearchForm::Layout(int32_t marginX, int32_t marginY) {
   const int32_t free = right - marginX;
   const int32_t searchRowRest = WidthOf({searchLabel_.get(), searchButton_.get(), resetButton_.get(),
                                          onTopToggle_.get(), intelligenceToggle_.get()}) +
-                                4 * DefaultSpacer->GetWidth();
+                                4 * Toolkit().DefaultSpacer->GetWidth();
   searchBox_->SetWidth(std::max(free - searchRowRest, kSmallestBoxWidth));
   const int32_t stereoRowRest =
-      WidthOf({reverseToggle_.get(), recenterButton_.get()}) + 2 * DefaultSpacer->GetWidth();
+      WidthOf({reverseToggle_.get(), recenterButton_.get()}) + 2 * Toolkit().DefaultSpacer->GetWidth();
   stereoSlider_->SetWidth(std::max(free - stereoRowRest, kSmallestStereoSliderWidth));
   MinimalForm::Layout(marginX, marginY);
   SetHeight(std::max(GetHeight(), tallest + 2 * marginY));
@@ -228,7 +227,7 @@ void SearchForm::OnUpdate() {
     networkToggle_->SetFlag(!panel->IsHidden());
   if (LogicForm* logic = links_.logicForm ? links_.logicForm() : nullptr)
     intelligenceToggle_->Bind(logic->HiddenFlag(), true);
-  if (TheWindowState().StereoMode != 0) {
+  if (Toolkit().Window.StereoMode != 0) {
     DataDazo* scene = TheDataDazo();
     if (std::shared_ptr<CurrentDrawSettings> settings =
             scene != nullptr ? scene->DrawSettings() : nullptr) {
@@ -252,13 +251,13 @@ void SearchForm::OnNetworkToggled() {
 }
 
 void SearchForm::ApplyOnTop() {
-  if (platform::GLWindow* window = TheWindowState().MainWindow) window->SetAlwaysOnTop(onTop_);
+  if (platform::GLWindow* window = Toolkit().Window.MainWindow) window->SetAlwaysOnTop(onTop_);
 }
 
 void SearchForm::OnChildActivated(Control* child) {
   if (child == backgroundSwatch_.get()) {
     ColorForm* picker = TheColorForm();
-    if (TheWindowState().MainDocument == nullptr || picker == nullptr) return;
+    if (!Toolkit().Window.StartupDone || picker == nullptr) return;
     const BackgroundColor& background = TheBackgroundColor();
     backgroundEdit_ = {background.r, background.g, background.b, 255};
     picker->Open(&backgroundEdit_, nullptr, nullptr);
@@ -291,10 +290,10 @@ void SearchForm::OnChildActivated(Control* child) {
                           });
   } else if (child == transparencySlider_.get()) {
     const float value = std::clamp(opacity_, kLeastOpacity, kMostOpacity);
-    TheWindowState().GuiAlpha = static_cast<uint8_t>(value);
+    Toolkit().Window.GuiAlpha = static_cast<uint8_t>(value);
     Log("Transparency Slider (" + FormatString("%ld", static_cast<long>(value)) + ")");
   } else if (child == recenterButton_.get()) {
-    TheWindowState().EyeSeparation = 0.0f;
+    Toolkit().Window.EyeSeparation = 0.0f;
   } else {
     MinimalForm::OnChildActivated(child);
   }

@@ -15,10 +15,11 @@
 #include "gui/Spacer.h"
 #include "gui/UpButton.h"
 #include "gui/VerticalLayout.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "viewer/shell/AreaOfInterestPreviewForm.h"
 #include "viewer/shell/DocumentForms.h"
 #include "viewer/shell/GLDocument.h"
+#include "viewer/shell/MainDocument.h"
 #include "tools/DiagnosticForm.h"
 #include "tools/HTMLForm.h"
 
@@ -84,29 +85,29 @@ AreaOfInterestForm::~AreaOfInterestForm() = default;
 void AreaOfInterestForm::BuildLayout() {
   upDown_ = std::make_unique<VerticalLayout>();
   upDown_->Add(up_.get());
-  upDown_->Add(TinySpacer);
+  upDown_->Add(Toolkit().TinySpacer);
   upDown_->Add(down_.get());
   row_ = std::make_unique<HorizontalLayout>();
   row_->Add(currentSlice_.get());
-  row_->Add(DefaultSpacer);
+  row_->Add(Toolkit().DefaultSpacer);
   row_->AddStretched(upDown_.get());  // nested layouts are stretched: that attaches their buttons
-  row_->Add(QuadSpacer);
-  row_->Add(DoubleSpacer);
+  row_->Add(Toolkit().QuadSpacer);
+  row_->Add(Toolkit().DoubleSpacer);
   for (Control* button :
        {static_cast<Control*>(clearArea_.get()), static_cast<Control*>(submit_.get()),
         static_cast<Control*>(triple_.get()), static_cast<Control*>(drawOnTop_.get())}) {
     row_->Add(button);
-    row_->Add(DefaultSpacer);
+    row_->Add(Toolkit().DefaultSpacer);
   }
   row_->Add(changeColor_.get());
-  row_->Add(QuadSpacer);
-  row_->Add(DoubleSpacer);
+  row_->Add(Toolkit().QuadSpacer);
+  row_->Add(Toolkit().DoubleSpacer);
   if (showsBodyAreaList_) {
     row_->Add(bodyAreaLabel_.get());
-    row_->Add(DefaultSpacer);
+    row_->Add(Toolkit().DefaultSpacer);
     row_->Add(bodyAreaSelection_.get());
-    row_->Add(QuadSpacer);
-    row_->Add(DoubleSpacer);
+    row_->Add(Toolkit().QuadSpacer);
+    row_->Add(Toolkit().DoubleSpacer);
   }
   row_->Add(quit_.get());
   Content()->AddStretched(row_.get());
@@ -161,7 +162,7 @@ void AreaOfInterestForm::OnChildActivated(Control* child) {
     if (forms.diagnostic != nullptr) forms.diagnostic->Hide();
   } else if (child == changeColor_.get()) {
     ColorForm* picker = TheColorForm();
-    if (settings && TheWindowState().MainDocument != nullptr && picker != nullptr &&
+    if (settings && MainDocument() != nullptr && picker != nullptr &&
         picker->IsHidden()) {
       pickerColor_ = {settings->DrawColor[0], settings->DrawColor[1], settings->DrawColor[2],
                       settings->DrawColor[3]};
@@ -175,13 +176,13 @@ void AreaOfInterestForm::OnChildActivated(Control* child) {
     const std::string chosen = bodyAreaSelection_->GetSelectedValue();
     if (chosen == current) return;
     int64_t number = 0;
-    GLDocument* document = TheWindowState().MainDocument;
+    GLDocument* document = MainDocument();
     if (ParseWholeNumber(chosen, &number) && number > 0 && document != nullptr)
       document->GoBodyAreaOnly("Male", chosen);
     else
       bodyAreaSelection_->SelectValue(current);
   } else if (child == quit_.get()) {
-    TheWindowState().Running = false;
+    Toolkit().Window.Running = false;
   } else {
     MinimalForm::OnChildActivated(child);
   }
@@ -198,7 +199,7 @@ void AreaOfInterestForm::ColorChosen(void* form, const ColorRGBA* chosen) {
 void AreaOfInterestForm::ShowReportForAreas() {
   DiagnosticForm* report = TheDocumentForms().diagnostic;
   BodyArea* area = OpenBodyArea();
-  if (TheWindowState().MainDocument == nullptr || report == nullptr || area == nullptr) return;
+  if (MainDocument() == nullptr || report == nullptr || area == nullptr) return;
   const std::vector<CrossedStructure>& regions = CollectDrawnRegions(*area);
   if (!regions.empty())
     report->ShowForRegions(regions);

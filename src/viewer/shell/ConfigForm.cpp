@@ -11,12 +11,12 @@
 #include "gui/HorizontalLayout.h"
 #include "gui/Label.h"
 #include "gui/MessageBoxForm.h"
-#include "gui/SharedFonts.h"
+#include "gui/ToolkitContext.h"
 #include "gui/Spacer.h"
 #include "gui/TextBox.h"
 #include "gui/VerticalLayout.h"
-#include "gui/WindowState.h"
 #include "viewer/shell/ConfigFile.h"
+#include "viewer/shell/MainDocument.h"
 #include "viewer/shell/MainWindow.h"
 #include "atlas/DataDazo.h"
 
@@ -37,7 +37,7 @@ std::unique_ptr<TextBox> MakeSizeBox(ConfigForm* form, const std::string& name, 
 std::unique_ptr<HorizontalLayout> MakeRow(Control* first, Control* second) {
   auto row = std::make_unique<HorizontalLayout>();
   row->Add(first);
-  row->Add(DefaultSpacer);
+  row->Add(Toolkit().DefaultSpacer);
   row->Add(second);
   return row;
 }
@@ -46,7 +46,7 @@ std::unique_ptr<HorizontalLayout> MakeRow(Control* first, Control* second) {
 ConfigForm::ConfigForm(Control* parent, const std::string& name, int32_t top, int32_t left, int32_t width,
                        int32_t height)
     : Form(parent, name, top, left, width, height, true), resize(ResizeClientArea) {
-  const WindowState& window = TheWindowState();
+  const WindowState& window = Toolkit().Window;
   widthLabel = std::make_unique<Label>(this, "LabelWidth", 0, 0, kLabelWidth, "Width: ", kLabelRight);
   widthBox = MakeSizeBox(this, "TextWidth", window.Width);
   heightLabel = std::make_unique<Label>(this, "LabelHeight", 0, 0, kLabelWidth, "Height: ", kLabelRight);
@@ -60,9 +60,9 @@ ConfigForm::ConfigForm(Control* parent, const std::string& name, int32_t top, in
   buttonCell = std::make_unique<AlignLayout>(kAlignRight, buttonRow.get());
   VerticalLayout* column = Content();
   column->AddStretched(widthRow.get());
-  column->Add(DefaultSpacer);
+  column->Add(Toolkit().DefaultSpacer);
   column->AddStretched(heightRow.get());
-  column->Add(DefaultSpacer);
+  column->Add(Toolkit().DefaultSpacer);
   column->AddStretched(buttonCell.get());
   column->AttachChildren();
   SetResizable(false, false, false, false);
@@ -106,7 +106,7 @@ void ConfigForm::OnChildActivated(Control* child) {
 
 void ConfigForm::ApplySize(bool save) {
   const DataDazo* dazo = TheDataDazo();
-  if (!DefaultFont || dazo == nullptr || !dazo->DrawSettings() || TheWindowState().MainDocument == nullptr)
+  if (!Toolkit().DefaultFont || dazo == nullptr || !dazo->DrawSettings() || MainDocument() == nullptr)
     return;
   const SizeRequest size = RequestedSize(widthBox->GetText(), heightBox->GetText());
   if (!size.refusal.empty()) {

@@ -6,9 +6,10 @@
 #include "gui/Label.h"
 #include "gui/Spacer.h"
 #include "gui/VerticalLayout.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "network/NetworkPanelText.h"
 #include "viewer/shell/GLDocument.h"
+#include "viewer/shell/MainDocument.h"
 
 namespace {
 constexpr int32_t kMargin = 7;
@@ -50,7 +51,7 @@ ZorvaneForm::ZorvaneForm(Control* parent, const std::string& name, int32_t top, 
   AddChild(ButtonReset.get());
   VerticalLayout* column = Content();
   column->Add(ZVStatus.get());
-  column->Add(DefaultSpacer);
+  column->Add(Toolkit().DefaultSpacer);
   column->Add(RunnerStatus.get());
   column->AttachChildren();
   Layout(kMargin, kMargin);
@@ -74,7 +75,7 @@ void ZorvaneForm::OnUpdate() {
   const ServerInterface* server = TheServerInterface();
   if (server != nullptr) {
     if (detailMode) {
-      const GLDocument* document = TheWindowState().MainDocument;
+      const GLDocument* document = MainDocument();
       const int32_t dicom_port =
           document != nullptr && document->Receiver() != nullptr ? document->Receiver()->BoundPort() : -1;
       ShowLines(*ZVStatus, NetworkDetailText(*server, atlasFolder, dicom_port));

@@ -9,6 +9,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "gui/GLNesting.h"
+#include "gui/ToolkitContext.h"
 #include "gui/log_tail.h"
 #include "phantoms/Phantoms.h"
 #include "support/GLTestFixture.h"
@@ -181,7 +182,7 @@ TEST_F(VolumeTextureGLTest, TheThreeSliceCutsShowTheExpectedGrey) {
     }
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
     GL::PopAttrib();
-    EXPECT_TRUE(GL::NestingIsBalanced()) << cut.name;
+    EXPECT_TRUE(Toolkit().Nesting.Balanced()) << cut.name;
   }
   FrameBufferObjectManager::Release(target);
 }
