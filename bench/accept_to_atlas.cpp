@@ -22,7 +22,7 @@
 #include "ProgramWindow.h"
 #include "RatioReporter.h"
 #include "atlas/BodyArea.h"
-#include "atlas/DataDazo.h"
+#include "atlasviews/DataDazo.h"
 #include "atlasgen/AtlasWriter.h"
 #include "core/AesCipher.h"
 #include "core/DataKeys.h"

@@ -29,7 +29,7 @@
 
 #include "RatioReporter.h"
 #include "atlas/Element.h"
-#include "atlas/ElementDrawing.h"
+#include "atlasviews/ElementDrawing.h"
 #include "atlas/ObjectStateRegistry.h"
 #include "atlasgen/AtlasWriter.h"
 #include "atlasgen/ElementWriter.h"

@@ -6,7 +6,7 @@
 //   <Template Version="2"> TX TY TZ RX RY RZ SX SY SZ MX </Template>   the atlas (BodyArea)
 //   <Texture Version="2">  TX TY TZ RX RY RZ SX SY SZ MX </Texture>    the scan volume set
 // each child an empty element whose "Value" is "%1.5f" (MX: MatrixToString). BodyArea's
-// LoadAlignment and SaveAlignment (atlas/AtlasAlignmentFile.cpp) read and write it; an older
+// LoadAlignment and SaveAlignment (atlasviews/AtlasAlignmentFile.cpp) read and write it; an older
 // layout with one "Alignment" root under a fixed name is converted once and then deleted.
 // GUI thread; the volume set's transform is read and written under the set's lock.
 #pragma once

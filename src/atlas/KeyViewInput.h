@@ -4,7 +4,7 @@
 // (move, left click, right click; the wheel gets the event as it came) and its drawing of the
 // slice through the current position. The scene's slice views install their handlers here; a slot
 // left empty does nothing, except drawing, which falls back to the key views' own drawing of the
-// scan slice and the atlas outlines (atlas/KeyViewDrawing.h).
+// scan slice and the atlas outlines (atlasviews/KeyViewDrawing.h).
 // GUI thread.
 #pragma once
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "atlas/StructureClick.h"
+#include "atlasviews/StructureClick.h"
 #include "atlas/TumorList.h"
 #include "core/Log.h"
 #include "core/StringHelpers.h"

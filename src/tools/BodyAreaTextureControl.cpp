@@ -3,9 +3,9 @@
 #include <GL/glew.h>
 
 #include "atlas/BodyArea.h"
-#include "atlas/Camera.h"
-#include "atlas/DataDazo.h"
-#include "atlas/SceneRayCastView.h"
+#include "atlasviews/Camera.h"
+#include "atlasviews/DataDazo.h"
+#include "atlasviews/SceneRayCastView.h"
 #include "atlas/ViewDistanceWheel.h"
 #include "core/BackgroundColor.h"
 #include "gui/GLNesting.h"

@@ -1,6 +1,6 @@
 #include "tools/BodyAreaTextureForm.h"
 
-#include "atlas/Scene3DViewHolder.h"
+#include "atlasviews/Scene3DViewHolder.h"
 #include "gui/VerticalLayout.h"
 #include "tools/BodyAreaTextureControl.h"
 

@@ -2,7 +2,7 @@
 // The "3D View" form: a resizable window-in-the-window whose whole content is one
 // BodyAreaTextureControl ("TextureControl"), in which the open body area's 3D view is drawn while
 // the form is shown; meanwhile the scene leaves out its own whole-window 3D view
-// (atlas/Scene3DViewHolder.h). Made once by the document as "BodyAreaTextureForm", hidden, with a
+// (atlasviews/Scene3DViewHolder.h). Made once by the document as "BodyAreaTextureForm", hidden, with a
 // close box; the main control panel shows and hides it. Owns its control. GUI thread.
 #pragma once
 

@@ -2,10 +2,10 @@
 
 #include <GL/gl.h>
 
-#include "atlas/DataDazo.h"
+#include "atlasviews/DataDazo.h"
 #include "atlas/ObjectStateRegistry.h"
-#include "atlas/StructureClick.h"
-#include "atlas/StructureMenu.h"
+#include "atlasviews/StructureClick.h"
+#include "atlasviews/StructureMenu.h"
 #include "gui/CheckBox.h"
 #include "gui/CursorShape.h"
 #include "gui/Font.h"

@@ -1,7 +1,7 @@
 #include "tools/DrawToolsForm.h"
 
 #include "atlas/BodyArea.h"
-#include "atlas/DataDazo.h"
+#include "atlasviews/DataDazo.h"
 #include "atlas/DrawMode.h"
 #include "core/FileHelpers.h"
 #include "core/Log.h"

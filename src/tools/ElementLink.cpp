@@ -1,9 +1,9 @@
 #include "tools/ElementLink.h"
 
-#include "atlas/DataDazo.h"
+#include "atlasviews/DataDazo.h"
 #include "atlas/ObjectStateRegistry.h"
-#include "atlas/StructureClick.h"
-#include "atlas/StructureMenu.h"
+#include "atlasviews/StructureClick.h"
+#include "atlasviews/StructureMenu.h"
 #include "gui/CursorShape.h"
 #include "gui/HeldKeys.h"
 #include "gui/ToolkitContext.h"

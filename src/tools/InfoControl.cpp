@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <fstream>
 
-#include "atlas/DataDazo.h"
+#include "atlasviews/DataDazo.h"
 #include "atlas/ObjectStateRegistry.h"
 #include "atlas/TumorList.h"
 #include "core/Encryptor.h"

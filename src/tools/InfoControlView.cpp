@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "atlas/DataDazo.h"
+#include "atlasviews/DataDazo.h"
 #include "atlas/ObjectStateRegistry.h"
 #include "gui/CursorShape.h"
 #include "gui/GLNesting.h"

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "atlas/DataDazo.h"
+#include "atlasviews/DataDazo.h"
 #include "atlas/ObjectStateRegistry.h"
 #include "core/FileHelpers.h"
 #include "core/Log.h"

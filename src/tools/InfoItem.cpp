@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "atlas/DataDazo.h"
+#include "atlasviews/DataDazo.h"
 #include "atlas/ObjectStateRegistry.h"
 #include "atlas/StructureNames.h"
 #include "core/Encryptor.h"

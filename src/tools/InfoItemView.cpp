@@ -9,8 +9,8 @@
 #include <GL/glew.h>
 
 #include "atlas/ObjectStateRegistry.h"
-#include "atlas/StructureClick.h"
-#include "atlas/StructureMenu.h"
+#include "atlasviews/StructureClick.h"
+#include "atlasviews/StructureMenu.h"
 #include "core/Log.h"
 #include "core/StringHelpers.h"
 #include "gui/CursorShape.h"

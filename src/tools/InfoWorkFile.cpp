@@ -2,7 +2,7 @@
 
 #include <tinyxml.h>
 
-#include "atlas/DataDazo.h"
+#include "atlasviews/DataDazo.h"
 #include "core/HostInfo.h"
 #include "core/Paths.h"
 

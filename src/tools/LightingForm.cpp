@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "atlas/CurrentDrawSettings.h"
-#include "atlas/DataDazo.h"
+#include "atlasviews/DataDazo.h"
 #include "core/StringHelpers.h"
 #include "gui/HorizontalLayout.h"
 #include "gui/Label.h"

@@ -18,9 +18,9 @@
 #include <map>
 
 #include "atlas/BodyArea.h"
-#include "atlas/Camera.h"
+#include "atlasviews/Camera.h"
 #include "atlas/CurrentDrawSettings.h"
-#include "atlas/DataDazo.h"
+#include "atlasviews/DataDazo.h"
 #include "atlas/ObjectStateRegistry.h"
 #include "atlas/SliceDrawing.h"
 #include "core/StringHelpers.h"

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "atlas/BodyArea.h"
-#include "atlas/DataDazo.h"
+#include "atlasviews/DataDazo.h"
 #include "core/FileHelpers.h"
 #include "core/FolderScan.h"
 #include "core/Log.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "atlas/ObjectStateRegistry.h"
-#include "atlas/StructureClick.h"
+#include "atlasviews/StructureClick.h"
 #include "core/Log.h"
 #include "core/StringHelpers.h"
 #include "gui/CursorShape.h"

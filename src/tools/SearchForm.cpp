@@ -20,7 +20,7 @@
 #include <utility>
 
 #include "atlas/CurrentDrawSettings.h"
-#include "atlas/DataDazo.h"
+#include "atlasviews/DataDazo.h"
 #include "atlas/StructureNames.h"
 #include "core/BackgroundColor.h"
 #include "core/Log.h"

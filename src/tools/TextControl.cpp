@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "atlas/DataDazo.h"
+#include "atlasviews/DataDazo.h"
 #include "atlas/StructureNames.h"
 #include "core/FileHelpers.h"
 #include "core/StringHelpers.h"

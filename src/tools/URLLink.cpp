@@ -1,6 +1,6 @@
 #include "tools/URLLink.h"
 
-#include "atlas/DataDazo.h"
+#include "atlasviews/DataDazo.h"
 #include "atlas/ObjectStateRegistry.h"
 #include "atlas/StructureSearchLinks.h"
 #include "core/StringHelpers.h"

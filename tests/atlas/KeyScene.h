@@ -8,7 +8,7 @@
 
 #include "atlas/AtlasAlignmentFile.h"
 #include "atlas/BodyArea.h"
-#include "atlas/DataDazo.h"
+#include "atlasviews/DataDazo.h"
 #include "atlas/KeyViewInput.h"
 #include "atlas/ObjectStateRegistry.h"
 #include "support/ScopedBaseFolder.h"

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "atlas/BodyArea.h"
-#include "atlas/DataDazo.h"
+#include "atlasviews/DataDazo.h"
 #include "volume/VolumeTexture.h"
 
 class SceneWithVolumes : public DataDazo {

@@ -10,7 +10,7 @@
 
 #include "atlas/AtlasAlignmentFile.h"
 #include "atlas/BodyArea.h"
-#include "atlas/DataDazo.h"
+#include "atlasviews/DataDazo.h"
 #include "atlas/MatrixText.h"
 #include "core/SHA1.h"
 #include "support/ScopedBaseFolder.h"

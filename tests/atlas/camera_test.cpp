@@ -5,7 +5,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "atlas/Camera.h"
+#include "atlasviews/Camera.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <tinyxml.h>
 
 #include "KeyScene.h"
-#include "atlas/ClipPlaneForm.h"
-#include "atlas/ClipPlaneRecord.h"
-#include "atlas/ClipPlaneSettings.h"
-#include "atlas/ClipPreview.h"
+#include "atlasviews/ClipPlaneForm.h"
+#include "atlasviews/ClipPlaneRecord.h"
+#include "atlasviews/ClipPlaneSettings.h"
+#include "atlasviews/ClipPreview.h"
 #include "gui/CheckBox.h"
 #include "gui/MouseEventArgs.h"
 #include "gui/Slider.h"

@@ -8,9 +8,9 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "atlas/DataDazo.h"
-#include "atlas/Displacement.h"
-#include "atlas/DisplacementForm.h"
+#include "atlasviews/DataDazo.h"
+#include "atlasviews/Displacement.h"
+#include "atlasviews/DisplacementForm.h"
 #include "core/log_capture.h"
 #include "gui/Label.h"
 #include "gui/PictureToggleButton.h"

@@ -15,7 +15,7 @@
 #include "atlas/BezierObject.h"
 #include "atlas/BodyArea.h"
 #include "atlas/ComplexObject.h"
-#include "atlas/DataDazo.h"
+#include "atlasviews/DataDazo.h"
 #include "atlas/DiagnosticInformation.h"
 #include "atlas/DrawnElements.h"
 #include "atlas/NameEntry.h"

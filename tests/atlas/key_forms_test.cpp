@@ -11,9 +11,9 @@
 
 #include "KeyScene.h"
 #include "atlas/BezierObject.h"
-#include "atlas/KeyAlignForm.h"
-#include "atlas/KeyControlViews.h"
-#include "atlas/KeyForm.h"
+#include "atlasviews/KeyAlignForm.h"
+#include "atlasviews/KeyControlViews.h"
+#include "atlasviews/KeyForm.h"
 #include "core/BackgroundWork.h"
 #include "core/ProgramOptions.h"
 #include "gui/GLTaskQueue.h"

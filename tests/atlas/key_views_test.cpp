@@ -8,9 +8,9 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "KeyScene.h"
-#include "atlas/KeyControl3D.h"
-#include "atlas/KeyControlViews.h"
-#include "atlas/SceneRayCastView.h"
+#include "atlasviews/KeyControl3D.h"
+#include "atlasviews/KeyControlViews.h"
+#include "atlasviews/SceneRayCastView.h"
 #include "gui/DragButton.h"
 #include "gui/ToolkitContext.h"
 #include "platform/VirtualKeys.h"

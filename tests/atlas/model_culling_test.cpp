@@ -12,7 +12,7 @@
 #include <glm/vector_relational.hpp>
 
 #include "atlas/BoxWindowRect.h"
-#include "atlas/Displacement.h"
+#include "atlasviews/Displacement.h"
 #include "atlas/GLClipPlane.h"
 #include "atlas/TrianglePieces.h"
 

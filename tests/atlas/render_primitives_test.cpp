@@ -17,7 +17,7 @@
 #include "atlas/PolyLineTube.h"
 #include "atlas/ResamplePolyline.h"
 #include "atlas/StripIndices.h"
-#include "atlas/Tube.h"
+#include "atlasviews/Tube.h"
 #include "core/RandomSource.h"
 #include "gui/GLTaskQueue.h"
 

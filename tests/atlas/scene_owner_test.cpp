@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "KeyScene.h"
-#include "atlas/DataDazo.h"
+#include "atlasviews/DataDazo.h"
 #include "atlas/FrameTimer.h"
 #include "atlas/KeyboardMotion.h"
 #include "atlas/ObjectStateRegistry.h"

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "atlas/Segment.h"
-#include "atlas/SegmentForm.h"
-#include "atlas/SegmentInfo.h"
-#include "atlas/SegmentManager.h"
+#include "atlasviews/SegmentForm.h"
+#include "atlasviews/SegmentInfo.h"
+#include "atlasviews/SegmentManager.h"
 #include "core/RandomSource.h"
 #include "gui/CheckBox.h"
 #include "gui/PictureButton.h"

@@ -4,7 +4,7 @@
 
 #include "atlas/BezierObject.h"
 #include "atlas/ObjectStateRegistry.h"
-#include "atlas/StructureMenu.h"
+#include "atlasviews/StructureMenu.h"
 #include "atlas/StructureSearchLinks.h"
 #include "gui/Menu.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "SceneWithVolumes.h"
-#include "atlas/WindowHistogram.h"
+#include "atlasviews/WindowHistogram.h"
 #include "gui/ColorForm.h"
 #include "gui/InputDispatch.h"
 #include "gui/Menu.h"

@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "SceneWithVolumes.h"
-#include "atlas/SceneRayCastView.h"
-#include "atlas/WindowHistogram.h"
-#include "atlas/WindowingForm.h"
+#include "atlasviews/SceneRayCastView.h"
+#include "atlasviews/WindowHistogram.h"
+#include "atlasviews/WindowingForm.h"
 #include "gui/DropDownBox.h"
 #include "gui/Label.h"
 #include "gui/ScopedMonoFonts.h"

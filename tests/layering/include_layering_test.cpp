@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Each folder of src/ and the layers right below it; what those stand on is allowed too.
-//   platform < core < gui < volume < atlas < tools < viewer
+//   platform < core < gui < volume < atlas < atlasviews < tools < viewer
 //   logic, network, dicom and templates stand on core beside the chain.
 const std::map<std::string, std::vector<std::string>> kLayers = {
     {"platform", {}},
@@ -28,11 +28,12 @@ const std::map<std::string, std::vector<std::string>> kLayers = {
     {"gui", {"core"}},
     {"volume", {"gui"}},
     {"atlas", {"volume"}},
+    {"atlasviews", {"atlas"}},
     {"logic", {"core"}},
     {"network", {"core"}},
     {"dicom", {"core"}},
     {"templates", {"core"}},
-    {"tools", {"atlas", "logic", "network"}},
+    {"tools", {"atlasviews", "logic", "network"}},
     {"viewer", {"tools", "dicom", "templates"}},
     {"datatool", {"volume"}},  // the command-line data tool works on volumes
 };

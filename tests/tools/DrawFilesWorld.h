@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "atlas/DataDazo.h"
+#include "atlasviews/DataDazo.h"
 #include "atlas/DrawMode.h"
 #include "atlas/TenSliceArea.h"
 #include "core/ProgramGlobals.h"

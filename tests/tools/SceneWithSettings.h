@@ -7,9 +7,9 @@
 #include <memory>
 
 #include "atlas/BodyArea.h"
-#include "atlas/Camera.h"
+#include "atlasviews/Camera.h"
 #include "atlas/CurrentDrawSettings.h"
-#include "atlas/DataDazo.h"
+#include "atlasviews/DataDazo.h"
 
 class SceneWithSettings : public DataDazo {
  public:

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "atlas/Scene3DViewHolder.h"
+#include "atlasviews/Scene3DViewHolder.h"
 #include "gui/MouseEventArgs.h"
 #include "gui/PictureButton.h"
 #include "gui/ScopedMonoFonts.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "atlas/StructureClick.h"
+#include "atlasviews/StructureClick.h"
 #include "atlas/TumorList.h"
 #include "gui/Label.h"
 #include "gui/ListBox.h"

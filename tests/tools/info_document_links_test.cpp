@@ -7,10 +7,10 @@
 #include <string>
 
 #include "InfoPanelFixture.h"
-#include "atlas/KeyForm.h"
+#include "atlasviews/KeyForm.h"
 #include "atlas/NameEntry.h"
 #include "atlas/ObjectStateRegistry.h"
-#include "atlas/StructureClick.h"
+#include "atlasviews/StructureClick.h"
 #include "tools/InfoForm.h"
 #include "tools/InfoItem.h"
 #include "tools/SearchBox.h"

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "InfoPanelFixture.h"
-#include "atlas/StructureClick.h"
-#include "atlas/StructureMenu.h"
+#include "atlasviews/StructureClick.h"
+#include "atlasviews/StructureMenu.h"
 #include "gui/Slider.h"
 #include "gui/ToolkitContext.h"
 #include "platform/VirtualKeys.h"

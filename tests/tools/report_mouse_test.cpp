@@ -6,8 +6,8 @@
 
 #include "atlas/BezierObject.h"
 #include "atlas/DiagnosticInformation.h"
-#include "atlas/StructureClick.h"
-#include "atlas/StructureMenu.h"
+#include "atlasviews/StructureClick.h"
+#include "atlasviews/StructureMenu.h"
 #include "gui/InputDispatch.h"
 #include "gui/Menu.h"
 #include "gui/ToolkitContext.h"

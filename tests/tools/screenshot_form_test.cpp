@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "atlas/DataDazo.h"
+#include "atlasviews/DataDazo.h"
 #include "gui/Button.h"
 #include "gui/Label.h"
 #include "gui/MessageBoxForm.h"

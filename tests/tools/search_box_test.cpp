@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "atlas/StructureClick.h"
+#include "atlasviews/StructureClick.h"
 #include "gui/Form.h"
 #include "gui/ScopedMonoFonts.h"
 #include "gui/ToolkitContext.h"

@@ -4,7 +4,7 @@
 
 #include "TextViewerFixture.h"
 #include "atlas/ObjectStateRegistry.h"
-#include "atlas/StructureMenu.h"
+#include "atlasviews/StructureMenu.h"
 #include "core/FileHelpers.h"
 #include "gui/PictureButton.h"
 #include "gui/PictureControl.h"

@@ -1,7 +1,7 @@
 #include "viewer/shell/AreaOfInterestForm.h"
 
 #include "atlas/BodyArea.h"
-#include "atlas/DataDazo.h"
+#include "atlasviews/DataDazo.h"
 #include "atlas/DrawnElements.h"
 #include "core/SettingsTable.h"
 #include "core/StringHelpers.h"

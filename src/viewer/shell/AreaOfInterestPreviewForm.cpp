@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "atlas/BodyArea.h"
-#include "atlas/DataDazo.h"
+#include "atlasviews/DataDazo.h"
 #include "atlas/DrawnElements.h"
 #include "core/StringHelpers.h"
 #include "gui/Font.h"

@@ -18,7 +18,7 @@
 #include "viewer/shell/ConfigFile.h"
 #include "viewer/shell/MainDocument.h"
 #include "viewer/shell/MainWindow.h"
-#include "atlas/DataDazo.h"
+#include "atlasviews/DataDazo.h"
 
 namespace {
 constexpr int32_t kMargin = 7;

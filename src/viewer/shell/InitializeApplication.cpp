@@ -3,7 +3,7 @@
 #include <memory>
 #include <new>
 
-#include "atlas/SceneRayCastView.h"
+#include "atlasviews/SceneRayCastView.h"
 #include "core/HostInfo.h"
 #include "core/Log.h"
 #include "gui/BusyScreen.h"

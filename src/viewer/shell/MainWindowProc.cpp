@@ -15,7 +15,7 @@
 #include "viewer/shell/MainDocument.h"
 #include "viewer/shell/RenderFrame.h"
 #include "viewer/shell/ResizeWindowState.h"
-#include "atlas/DataDazo.h"
+#include "atlasviews/DataDazo.h"
 #include "network/ServerInterface.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "viewer/shell/MainDocument.h"
 #include "viewer/shell/StereoEyes.h"
 #include "tools/CaptureScreenshot.h"
-#include "atlas/DataDazo.h"
+#include "atlasviews/DataDazo.h"
 
 namespace {
 void ClearToBackground() {

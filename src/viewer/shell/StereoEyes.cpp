@@ -1,7 +1,7 @@
 #include "viewer/shell/StereoEyes.h"
 
 #include "gui/ToolkitContext.h"
-#include "atlas/DataDazo.h"
+#include "atlasviews/DataDazo.h"
 
 EyeOffsets ComputeEyeOffsets(float eye_separation, int width, double volume_extent, bool reverse_eyes) {
   EyeOffsets offsets;

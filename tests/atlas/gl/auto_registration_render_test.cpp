@@ -16,8 +16,8 @@
 
 #include "atlas/BezierObject.h"
 #include "atlas/BodyArea.h"
-#include "atlas/DataDazo.h"
-#include "atlas/KeyAlignForm.h"
+#include "atlasviews/DataDazo.h"
+#include "atlasviews/KeyAlignForm.h"
 #include "atlas/ObjectStateRegistry.h"
 #include "atlasgen/AtlasWriter.h"
 #include "core/BackgroundWork.h"

@@ -5,10 +5,10 @@
 
 #include <GL/glew.h>
 
-#include "atlas/ClipPlaneCaps.h"
-#include "atlas/ClipPlaneForm.h"
-#include "atlas/ClipPlaneSettings.h"
-#include "atlas/ClipPreview.h"
+#include "atlasviews/ClipPlaneCaps.h"
+#include "atlasviews/ClipPlaneForm.h"
+#include "atlasviews/ClipPlaneSettings.h"
+#include "atlasviews/ClipPreview.h"
 #include "gui/CheckBox.h"
 #include "gui/GLNesting.h"
 #include "support/GLTestFixture.h"

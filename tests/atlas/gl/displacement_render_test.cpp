@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "atlas/Displacement.h"
+#include "atlasviews/Displacement.h"
 #include "support/GLTestFixture.h"
 #include "volume/ShaderManager.h"
 

@@ -5,7 +5,7 @@
 #include <GL/glew.h>
 
 #include "atlas/ComplexObject.h"
-#include "atlas/ElementDrawing.h"
+#include "atlasviews/ElementDrawing.h"
 #include "atlas/ObjectStateRegistry.h"
 #include "atlasgen/ElementWriter.h"
 #include "gui/GLTaskQueue.h"

@@ -10,10 +10,10 @@
 #include <string>
 
 #include "atlas/BezierObject.h"
-#include "atlas/KeyControl3D.h"
-#include "atlas/KeyControlViews.h"
+#include "atlasviews/KeyControl3D.h"
+#include "atlasviews/KeyControlViews.h"
 #include "atlas/KeyScene.h"
-#include "atlas/SceneRayCastView.h"
+#include "atlasviews/SceneRayCastView.h"
 #include "atlas/SliceDrawing.h"
 #include "gui/ToolkitContext.h"
 #include "platform/VirtualKeys.h"

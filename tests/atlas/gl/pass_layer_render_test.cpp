@@ -8,8 +8,8 @@
 
 #include <functional>
 
-#include "atlas/PassLayer.h"
-#include "atlas/ViewPicture.h"
+#include "atlasviews/PassLayer.h"
+#include "atlasviews/ViewPicture.h"
 #include "support/GLTestFixture.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <vtkPolyData.h>
 #include <vtkSmartPointer.h>
 
-#include "atlas/DataDazo.h"
+#include "atlasviews/DataDazo.h"
 #include "atlas/Segment.h"
-#include "atlas/SegmentManager.h"
+#include "atlasviews/SegmentManager.h"
 #include "atlas/SliceDrawing.h"
 #include "gui/GLTaskQueue.h"
 #include "support/GLTestFixture.h"

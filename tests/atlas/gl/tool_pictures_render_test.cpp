@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "atlas/SegmentForm.h"
+#include "atlasviews/SegmentForm.h"
 #include "gui/PictureButton.h"
 #include "gui/PictureToggleButton.h"
 #include "gui/ScopedMonoFonts.h"

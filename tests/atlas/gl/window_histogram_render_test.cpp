@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "../SceneWithVolumes.h"
-#include "atlas/WindowHistogram.h"
+#include "atlasviews/WindowHistogram.h"
 #include "gui/ScopedMonoFonts.h"
 #include "support/CtBlocks.h"
 #include "support/GLTestFixture.h"

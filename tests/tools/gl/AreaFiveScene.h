@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "atlas/DataDazo.h"
+#include "atlasviews/DataDazo.h"
 #include "atlas/ObjectStateRegistry.h"
-#include "atlas/SceneRayCastView.h"
+#include "atlasviews/SceneRayCastView.h"
 #include "atlasgen/AtlasWriter.h"
 #include "gui/Control.h"
 #include "gui/GLTaskQueue.h"

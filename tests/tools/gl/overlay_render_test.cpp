@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "atlas/DataDazo.h"
+#include "atlasviews/DataDazo.h"
 #include "core/ProgramOptions.h"
 #include "gui/PictureControl.h"
 #include "gui/PictureToggleButton.h"

@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "atlas/DataDazo.h"
+#include "atlasviews/DataDazo.h"
 #include "atlas/ObjectStateRegistry.h"
 #include "core/FileHelpers.h"
 #include "gui/InputDispatch.h"

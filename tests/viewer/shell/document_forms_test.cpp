@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "DocumentFixture.h"
-#include "atlas/SceneRayCastView.h"
+#include "atlasviews/SceneRayCastView.h"
 #include "atlas/SceneWithVolumes.h"
 #include "core/BackgroundWork.h"
 #include "core/StringHelpers.h"

@@ -8,7 +8,7 @@
 #include "viewer/shell/RenderFrame.h"
 #include "viewer/shell/ResizeWindowState.h"
 #include "viewer/shell/StereoEyes.h"
-#include "atlas/DataDazo.h"
+#include "atlasviews/DataDazo.h"
 
 namespace {
 using namespace platform;

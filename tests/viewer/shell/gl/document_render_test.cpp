@@ -10,7 +10,7 @@
 #include "support/ScopedGuiState.h"
 #include "support/TempFolder.h"
 #include "viewer/shell/GLDocument.h"
-#include "atlas/DataDazo.h"
+#include "atlasviews/DataDazo.h"
 
 namespace {
 

@@ -1,0 +1,72 @@
+#include "atlasviews/ClipPlaneForm.h"
+
+#include <algorithm>
+
+#include <tinyxml.h>
+
+#include "atlasviews/ClipPlaneSettings.h"
+#include "atlasviews/ClipPreview.h"
+#include "gui/HorizontalLayout.h"
+#include "gui/Spacer.h"
+#include "gui/ToolkitContext.h"
+#include "gui/VerticalLayout.h"
+#include "volume/Shader.h"
+#include "core/XmlFile.h"
+
+namespace {
+constexpr int32_t kMargin = 7;
+}
+
+ClipPlaneForm::ClipPlaneForm(Control* parent, const std::string& name, int32_t top, int32_t left,
+                             int32_t width, int32_t height, bool hasCloseBox)
+    : Form(parent, name, top, left, width, height, hasCloseBox) {
+  SetText("");
+  list_ = std::make_unique<ClipPlaneSettings>(this, width);
+  preview_ = std::make_unique<ClipPreview>(this, list_->GetHeight());
+  row_ = std::make_unique<HorizontalLayout>();
+  row_->Add(preview_.get());
+  row_->Add(Toolkit().DefaultSpacer);
+  row_->Add(list_.get());
+  Content()->AddStretched(row_.get());
+  Content()->AttachChildren();
+  SetResizable(true, true, true, true);
+  Layout(kMargin, kMargin);
+}
+
+ClipPlaneForm::~ClipPlaneForm() {
+  RemoveChild(preview_.get());
+  RemoveChild(list_.get());
+  if (content) content->RemoveAll();
+}
+
+void ClipPlaneForm::OnUpdate() {
+  Form::OnUpdate();
+  if (!ShadersEnabled()) Hide();
+}
+
+void ClipPlaneForm::Layout(int32_t marginX, int32_t marginY) {
+  const int32_t side = list_->GetHeight();
+  preview_->SetWidth(side);
+  preview_->SetHeight(side);
+  list_->SetWidth(
+      std::max(list_->MinimumWidth(), GetWidth() - 2 * marginX - side - Toolkit().DefaultSpacer->GetWidth()));
+  list_->Layout(0, 0);
+  Form::Layout(marginX, marginY);
+}
+
+bool ClipPlaneForm::SaveOrLoadState(bool save, int32_t, TiXmlNode* parent) {
+  if (parent == nullptr) return false;
+  TiXmlNode* element = parent->FirstChildElement(Name());
+  if (save) {
+    element = parent->LinkEndChild(new TiXmlElement(Name()));
+  } else if (element == nullptr) {
+    return false;
+  }
+  return Form::SaveOrLoadState(save, 0, element) && list_->SaveOrLoadState(save, 0, element);
+}
+
+bool ClipPlaneForm::LoadFromSceneFile(const std::string& path) {
+  TiXmlDocument document;
+  if (!LoadXmlFile(document, path) || document.RootElement() == nullptr) return false;
+  return SaveOrLoadState(false, 0, document.RootElement());
+}

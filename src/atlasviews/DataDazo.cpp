@@ -1,0 +1,341 @@
+#include "atlasviews/DataDazo.h"
+
+#include <GL/glew.h>
+#include <tinyxml.h>
+
+#include <algorithm>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "atlas/ColorElement.h"
+#include "atlas/DrawnElements.h"
+#include "atlas/Element.h"
+#include "atlasviews/KeyViewPicking.h"
+#include "atlas/ObjectStateRegistry.h"
+#include "atlas/SavedSceneState.h"
+#include "atlasviews/Scene3DViewHolder.h"
+#include "atlasviews/SegmentManager.h"
+#include "atlas/StructureColors.h"
+#include "core/FileHelpers.h"
+#include "core/Log.h"
+#include "core/ProgramOptions.h"
+#include "core/StringHelpers.h"
+#include "core/XmlFile.h"
+#include "gui/MessageBoxForm.h"
+#include "gui/MouseEventArgs.h"
+#include "gui/ToolkitContext.h"
+#include "platform/Clock.h"
+#include "platform/VirtualKeys.h"
+#include "volume/BMPSet.h"
+#include "volume/Shader.h"
+#include "volume/SeriesSet.h"
+#include "volume/VolumeTexture.h"
+
+std::shared_ptr<VolumeTexture>& CurrentScanVolume() {
+  static std::shared_ptr<VolumeTexture> volume;
+  return volume;
+}
+
+uint8_t& OutlineAlpha() {
+  static uint8_t alpha = 255;
+  return alpha;
+}
+
+DataDazo*& TheDataDazo() {
+  static DataDazo* dazo = nullptr;
+  return dazo;
+}
+
+namespace {
+
+void SaveSliceState(BodyArea& area, TiXmlElement* dazo) {
+  auto* element = new TiXmlElement("BodyArea");
+  element->SetAttribute("SliceNumber", area.SliceNumberAt(area.Cursor[2]));
+  dazo->LinkEndChild(element);
+}
+
+}  // namespace
+
+DataDazo::DataDazo() : Control(nullptr) {
+  static const bool colors_loaded = (LoadStructureColors(), true);
+  (void)colors_loaded;
+  // The scene's answers to the key views and its model search for the drawn areas.
+  InstallKeyViewHandlers();
+  SetCrossedStructureFinder(FindCrossedStructures);
+}
+
+DataDazo::~DataDazo() {
+  delete bodyArea;
+  lock_.Destroy();
+}
+
+int32_t DataDazo::CurrentBodyAreaNumber() const {
+  return bodyArea != nullptr ? bodyArea->Number : -1;
+}
+
+void DataDazo::LoadBodyArea(int32_t number) {
+  if (bodyArea == nullptr) bodyArea = new BodyArea;
+  drawSettings = std::make_shared<CurrentDrawSettings>();
+  CurrentDrawSettings::SetDefaults(*drawSettings);
+  camera = std::make_shared<::Camera>();
+  camera->settings = drawSettings;
+  ObjectStateRegistry::ClearGeometry();
+  Log("Loading Body Area");
+  bodyArea->Load(number, drawSettings);
+  // Without this the user sees only a black view at slice 0; the reason would be in the log alone.
+  if (!bodyArea->LoadProblem().empty())
+    ShowMessageBox("The atlas of body area " + IntToString(number) + " could not be loaded.\n" +
+                       bodyArea->LoadProblem(),
+                   "Body Area");
+  CurrentCamera() = camera;
+  Log("Loading Volume");
+  if (!TheProgramOptions().NoBodyAreaTexture) {
+    const std::string folder = BaseFolder() + "/Viewer/Scans/";
+    const std::string text = IntToString(number);
+    if (!LoadSeriesScan(folder, text)) LoadTemplateScan(folder, text);
+  }
+  Log("Loading Special Elements");
+  if (!Element::LoadElements(BaseFolder() + "/Viewer/Zodu/Z" + IntToString(number) + ".zip.tiny"))
+    Log("Unable to load RenderObjects");
+  Log("Loading Typical Elements");
+  Element::InitElements();
+  // The alignment is reset before the update, which loads the scan's stored alignment over it:
+  // resetting after would hide the stored one and the next key-view release would overwrite it.
+  std::fill(std::begin(bodyArea->AlignTranslate), std::end(bodyArea->AlignTranslate), 0.0);
+  std::fill(std::begin(bodyArea->AlignRotate), std::end(bodyArea->AlignRotate), 0.0);
+  std::fill(std::begin(bodyArea->AlignScale), std::end(bodyArea->AlignScale), 1.0);
+  if (const std::shared_ptr<VolumeTexture> volume = GetVolumeTexture()) volume->ResetTransform();
+  OnUpdate();
+  const WindowState& window = Toolkit().Window;
+  const float aspect = window.Height > 0
+                           ? static_cast<float>(window.Width) / static_cast<float>(window.Height)
+                           : 1.0f;
+  camera->SetPerspective(60, aspect, 0.25, 4096);
+  const double largest = std::max({bodyArea->ScaleX, bodyArea->ScaleY, bodyArea->ScaleZ});
+  camera->acceleration = glm::dvec3(static_cast<double>(0.4f) * largest);
+  camera->maximum_speed = glm::dvec3(static_cast<double>(0.2f) * largest);
+}
+
+void DataDazo::ChangeBodyArea(int32_t number) {
+  if (number == CurrentBodyAreaNumber()) return;
+  if (bodyArea != nullptr) {
+    bodyArea->ResetView();
+    delete bodyArea;
+    bodyArea = nullptr;
+  }
+  {
+    ScopedLock hold(lock_);
+    volume_.reset();
+  }
+  if (number > 0) LoadBodyArea(number);
+  ObjectStateRegistry::ClearHighlight(true);
+  ObjectStateRegistry::HideAll();
+}
+
+bool DataDazo::LoadSeriesScan(const std::string& folder, const std::string& number) {
+  auto scan = std::make_shared<SeriesSet>();
+  if (!scan->Load(folder, number)) return false;
+  AdoptScan(scan);
+  return true;
+}
+
+bool DataDazo::LoadTemplateScan(const std::string& folder, const std::string& number) {
+  auto scan = std::make_shared<BMPSet>();
+  if (!scan->Load(folder, number)) return false;
+  AdoptScan(scan);
+  return true;
+}
+
+void DataDazo::AdoptScan(const std::shared_ptr<BasicVolumeTexture>& scan) {
+  // Automatic registration reads the scan's voxels after the upload: keep a CPU copy for it.
+  scan->keep_voxels = TheProgramOptions().AutoRegister;
+  if (const std::shared_ptr<VolumeTexture> current = GetVolumeTexture()) {
+    current->ClearVolumes(false);
+    current->AddVolume(scan);
+    return;
+  }
+  const std::shared_ptr<VolumeTexture> set = VolumeTexture::Create();
+  set->AddVolume(scan);
+  SetPendingVolume(set);
+}
+
+void DataDazo::SetPendingVolume(std::shared_ptr<VolumeTexture> volume) {
+  ScopedLock hold(lock_);
+  pending_ = std::move(volume);
+}
+
+std::shared_ptr<VolumeTexture> DataDazo::GetVolumeTexture() {
+  ScopedLock hold(lock_);
+  return volume_;
+}
+
+std::shared_ptr<SegmentManager> DataDazo::GetSegmentManager() {
+  ScopedLock hold(lock_);
+  if (!segments_) segments_ = std::make_shared<SegmentManager>();
+  return segments_;
+}
+
+void DataDazo::ToScene(MouseEventArgs& event) const {
+  if (!drawSettings || bodyArea == nullptr) return;
+  const glm::dvec4 scene = sceneTransform_ * glm::dvec4(event.x, event.y, 0, 1);
+  event.x = scene.x;
+  event.y = scene.y;
+}
+
+void DataDazo::RebuildSceneTransform() {
+  // The axial view draws with its pan, then its view and rotation matrices: all three undone.
+  const glm::dmat4 pan = glm::translate(
+      glm::dmat4(1.0), glm::dvec3(drawSettings->TranslateX2D, drawSettings->TranslateY2D, 0));
+  sceneTransform_ = glm::inverse(pan * bodyArea->View2D * bodyArea->Rotation2D);
+}
+
+void DataDazo::MakePendingVolumeCurrent() {
+  ScopedLock hold(lock_);
+  if (!pending_) return;
+  volume_ = std::move(pending_);
+  pending_.reset();
+  SetVolumeChangeCount(0);
+  CurrentScanVolume() = volume_;
+  SetVolumeChangeCount(VolumeChangeCount() + 1);
+}
+
+void DataDazo::OnUpdate() {
+  const std::shared_ptr<VolumeTexture> shown = GetVolumeTexture();
+  MakePendingVolumeCurrent();
+  // The swap restarts the change count, which may then equal the value seen before it: a new
+  // current set always loads its alignment.
+  if (VolumeChangeCount() != seenVolumeChange_ || GetVolumeTexture() != shown) {
+    seenVolumeChange_ = VolumeChangeCount();
+    if (bodyArea != nullptr) bodyArea->LoadAlignment();
+  }
+  if (drawSettings && bodyArea != nullptr) {
+    const glm::dvec3 extent(bodyArea->ScaleX, bodyArea->ScaleY, bodyArea->ScaleZ);
+    drawSettings->TranslateZ3DMin = static_cast<float>(glm::length(extent) / 3);
+    drawSettings->TranslateZ3DMax = drawSettings->TranslateZ3DMin * 8;
+  }
+  FrameTime = static_cast<float>(frameTimer_.Tick(MonotonicSeconds()));
+  if (camera)
+    camera->Advance(FrameTime, keyboard_.Read(Toolkit().Window.KeyState, camera->velocity));
+  // Shaders blend the outlines by their own opacity uniforms; only the fixed pipeline needs the
+  // 3D opacity in the colour.
+  if (drawSettings)
+    OutlineAlpha() = ShadersEnabled() ? 255 : static_cast<uint8_t>(drawSettings->Opacity3DBezier * 255);
+  if (bodyArea != nullptr) {
+    const WindowState& window = Toolkit().Window;
+    bodyArea->Update(drawSettings.get(), platform::MonotonicMilliseconds(),
+                     window.IsKeyDown(platform::vk::kLButton) || window.IsKeyDown(platform::vk::kRButton));
+    if (drawSettings) RebuildSceneTransform();  // with this frame's view matrices
+    CurrentCamera() = camera;
+    CurrentSettings() = drawSettings;
+    CurrentScanVolume() = GetVolumeTexture();
+  }
+  if (const std::shared_ptr<VolumeTexture> volume = GetVolumeTexture()) volume->Update();
+}
+
+void DataDazo::OnDraw() {
+  glLoadIdentity();
+  if (bodyArea == nullptr || !drawSettings) return;
+  bodyArea->Draw();
+  // The 3D view takes the window, or its lower-right quarter beside the 2D view, unless the
+  // 3D View form shows it.
+  if (drawSettings->Enabled3D && !Scene3DViewHeld()) {
+    const WindowState& window = Toolkit().Window;
+    if (drawSettings->Enabled2D)
+      bodyArea->Draw3DView(window.Width / 2, window.Height / 2, window.Width / 2, window.Height / 2);
+    else
+      bodyArea->Draw3DView(0, 0, window.Width, window.Height);
+  }
+}
+
+namespace {
+// slot          always          with the 2D view      with the 3D view
+// move          -               OnAxialMouseMove      OnModelHover
+// left click    -               OnAxialLeftClick      OnModelLeftClick
+// right click   -               OnAxialRightClick     OnModelRightClick
+// left drag     OnAxialLeftDrag -                     -
+// right drag    OnAxialRightDrag -                    OnRotateDrag
+// wheel         OnAxialMouseWheel -                   -
+// The event is mapped into the scene first; the 2D handler runs before the 3D one (which picks at
+// the pointer itself), and each leaves an event that is already handled alone.
+using Handler = void (BodyArea::*)(MouseEventArgs&);
+void ToViews(const DataDazo& dazo, MouseEventArgs& event, Handler always, Handler axial, Handler model) {
+  BodyArea* area = dazo.CurrentBodyArea();
+  const std::shared_ptr<CurrentDrawSettings> settings = dazo.DrawSettings();
+  if (area == nullptr || !settings) return;
+  dazo.ToScene(event);
+  if (always != nullptr) (area->*always)(event);
+  if (axial != nullptr && settings->Enabled2D) (area->*axial)(event);
+  if (model != nullptr && settings->Enabled3D) (area->*model)(event);
+}
+}  // namespace
+
+void DataDazo::OnMouseMove(MouseEventArgs& event) {
+  ToViews(*this, event, nullptr, &BodyArea::OnAxialMouseMove, &BodyArea::OnModelHover);
+}
+void DataDazo::OnLeftClick(MouseEventArgs& event) {
+  ToViews(*this, event, nullptr, &BodyArea::OnAxialLeftClick, &BodyArea::OnModelLeftClick);
+}
+void DataDazo::OnRightClick(MouseEventArgs& event) {
+  ToViews(*this, event, nullptr, &BodyArea::OnAxialRightClick, &BodyArea::OnModelRightClick);
+}
+void DataDazo::OnLeftDrag(MouseEventArgs& event) {
+  ToViews(*this, event, &BodyArea::OnAxialLeftDrag, nullptr, nullptr);
+}
+void DataDazo::OnRightDrag(MouseEventArgs& event) {
+  ToViews(*this, event, &BodyArea::OnAxialRightDrag, nullptr, &BodyArea::OnRotateDrag);
+}
+void DataDazo::OnMouseWheel(MouseEventArgs& event) {
+  ToViews(*this, event, &BodyArea::OnAxialMouseWheel, nullptr, nullptr);
+}
+
+bool DataDazo::SaveOrLoadState(bool save, int32_t, TiXmlNode* parent) {
+  if (parent == nullptr) return false;
+  if (save) {
+    auto* dazo = new TiXmlElement("Dazo");
+    parent->LinkEndChild(dazo);
+    if (bodyArea != nullptr) SaveSliceState(*bodyArea, dazo);
+    if (drawSettings && !CurrentDrawSettings::SaveOrLoad(true, *drawSettings, dazo)) return false;
+    auto* list = new TiXmlElement("VisibilityList");
+    for (ObjectState* state : ObjectStateRegistry::States()) {
+      if (!state->ShowLeft && !state->ShowRight) continue;
+      auto* object = new TiXmlElement("Object");
+      object->SetAttribute("UID", state->Uid);
+      object->SetAttribute("ShowLeft", state->ShowLeft ? 1 : 0);
+      object->SetAttribute("ShowRight", state->ShowRight ? 1 : 0);
+      SaveOrLoadColorElement(object, state->Color, true);
+      list->LinkEndChild(object);
+    }
+    dazo->LinkEndChild(list);
+    return true;
+  }
+  const std::optional<SavedSceneState> saved = ReadSavedSceneState(parent);
+  if (!saved) return false;
+  if (bodyArea != nullptr) bodyArea->GoToSlice(saved->SliceNumber);
+  if (drawSettings) *drawSettings = saved->DrawSettings;
+  if (!saved->HasVisibilityList) return false;
+  for (const SavedStructure& structure : saved->Structures) {
+    ObjectState* state = ObjectStateRegistry::GetOrCreate(structure.Uid);
+    if (structure.ShowLeft) state->ShowLeft = *structure.ShowLeft;
+    if (structure.ShowRight) state->ShowRight = *structure.ShowRight;
+    ApplyColorChannels(structure.Color, state->Color);
+  }
+  ObjectStateRegistry::CountVisibilityChange();
+  return true;
+}
+
+bool DataDazo::LoadSceneFile(const std::string& path) {
+  TiXmlDocument document;
+  std::string problem;
+  if (!LoadXmlFile(document, path) || document.RootElement() == nullptr)
+    problem = path + ": does not read (" + MakeString(document.ErrorDesc()) + ")";
+  else if (!SaveOrLoadState(false, 0, document.RootElement()))
+    problem = path + ": holds no \"Dazo\" scene with a \"VisibilityList\"";
+  if (!problem.empty()) {
+    Log("Scene file " + problem);
+    ShowMessageBox("The saved scene could not be loaded.\n" + problem, "Saved Scene");
+    return false;
+  }
+  Log("Scene loaded from " + path);
+  return true;
+}

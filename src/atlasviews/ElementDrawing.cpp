@@ -1,0 +1,83 @@
+#include "atlasviews/ElementDrawing.h"
+
+#include <GL/glew.h>
+
+#include "atlas/ComplexObject.h"
+#include "atlas/ObjectStateRegistry.h"
+#include "atlas/StripIndices.h"
+#include "gui/GLNesting.h"
+
+namespace Element {
+namespace {
+
+GLuint CurrentProgram() {
+  GLint program = 0;
+  glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+  return static_cast<GLuint>(program);
+}
+
+}  // namespace
+
+ElementUniforms& Uniforms() {
+  static ElementUniforms uniforms;
+  return uniforms;
+}
+
+void BeginDraw() {
+  GL::PushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_NORMAL_ARRAY);
+  glEnable(GL_PRIMITIVE_RESTART);
+  glPrimitiveRestartIndex(kStripRestartIndex);
+  if (const GLuint program = CurrentProgram()) {
+    Uniforms().highlight = glGetUniformLocation(program, "Highlight");
+    Uniforms().showLeft = glGetUniformLocation(program, "ShowLeftSide");
+    Uniforms().showRight = glGetUniformLocation(program, "ShowRightSide");
+  }
+}
+
+void EndDraw() {
+  glDisable(GL_PRIMITIVE_RESTART);
+  GL::PopClientAttrib();
+}
+
+void SetUniforms(bool highlight, bool show_left, bool show_right) {
+  const GLuint program = CurrentProgram();
+  if (program == 0 || !Uniforms().Valid()) return;
+  glProgramUniform1i(program, Uniforms().highlight, highlight ? 1 : 0);
+  glProgramUniform1i(program, Uniforms().showLeft, show_left ? 1 : 0);
+  glProgramUniform1i(program, Uniforms().showRight, show_right ? 1 : 0);
+}
+
+void DrawLayersTransformed(const glm::dmat4& matrix) {
+  std::vector<GLClipPlane> none;
+  DrawLayersClipped(none, matrix);
+}
+
+void DrawLayersClipped(std::vector<GLClipPlane>& planes, const glm::dmat4& matrix) {
+  BeginDraw();
+  {
+    ScopedLock hold(ObjectStateRegistry::Lock());
+    for (const std::vector<ObjectState*>& layer : ObjectStateRegistry::LayerLists())
+      for (ObjectState* state : layer) state->DrawClippedTransformed(planes, matrix);
+  }
+  EndDraw();
+}
+
+void DrawHiddenLayer(int32_t layer, std::vector<GLClipPlane>& planes, const glm::dmat4& matrix) {
+  ScopedLock hold(ObjectStateRegistry::Lock());
+  const auto& layers = ObjectStateRegistry::LayerLists();
+  if (layer < 0 || static_cast<size_t>(layer) >= layers.size()) return;
+  BeginDraw();
+  for (ObjectState* state : layers[static_cast<size_t>(layer)]) {
+    if (state->Models.empty() || state->ShowLeft || state->ShowRight || state->Highlighted)
+      continue;
+    SetUniforms(true, false, false);
+    for (const auto& model : state->Models)
+      if (auto* mesh = dynamic_cast<ComplexObject*>(model.get()))
+        mesh->DrawWithPlanesTransformed({0, 0, 255, 255}, planes, matrix);
+  }
+  EndDraw();
+}
+
+}  // namespace Element

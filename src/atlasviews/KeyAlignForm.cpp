@@ -1,0 +1,195 @@
+#include "atlasviews/KeyAlignForm.h"
+
+#include <glm/mat4x4.hpp>
+
+#include "atlas/BodyArea.h"
+#include "atlasviews/DataDazo.h"
+#include "atlasviews/KeyControl3D.h"
+#include "atlasviews/KeyControlViews.h"
+#include "core/BackgroundWork.h"
+#include "core/Log.h"
+#include "core/ProgramOptions.h"
+#include "gui/DetachedWorker.h"
+#include "gui/GLTaskQueue.h"
+#include "gui/EqualSizedLayout.h"
+#include "gui/HorizontalLayout.h"
+#include "gui/PictureButton.h"
+#include "gui/PictureToggleButton.h"
+#include "gui/Spacer.h"
+#include "gui/ToolkitContext.h"
+#include "gui/VerticalLayout.h"
+#include "platform/VirtualKeys.h"
+#include "volume/VolumeTexture.h"
+
+namespace {
+constexpr int kTranslatePicture = 149;
+constexpr int kAlignPicture = 150;
+constexpr int kZoomInPicture = 160;
+constexpr int kZoomOutPicture = 161;
+constexpr int kAutoPicture = 163;
+constexpr int kRecenterPicture = 164;
+constexpr int kResetPicture = 170;
+
+BodyArea* SceneBodyArea() {
+  DataDazo* dazo = TheDataDazo();
+  return dazo != nullptr ? dazo->CurrentBodyArea() : nullptr;
+}
+
+std::shared_ptr<CurrentDrawSettings> SceneSettings() {
+  DataDazo* dazo = TheDataDazo();
+  return dazo != nullptr ? dazo->DrawSettings() : nullptr;
+}
+
+template <typename Button>
+std::unique_ptr<Button> MakeButton(Control* form, const char* name, int picture,
+                                   const char* caption, const char* tooltip) {
+  auto button = std::make_unique<Button>(form, name, 0, 0, 0, 0, picture, picture, caption);
+  button->SetTooltip(tooltip);
+  return button;
+}
+}  // namespace
+
+KeyAlignForm::KeyAlignForm(Control* parent, const std::string& name, int32_t top, int32_t left,
+                           int32_t width, int32_t height, bool hasCloseBox)
+    : Form(parent, name, top, left, width, height, hasCloseBox) {
+  view3D_ = std::make_unique<KeyControl3D>(this, "Key3D", 0, 0, kViewSize, kViewSize);
+  axial_ = std::make_unique<KeyControlAxial>(this, "KeyAxial", 0, 0, kViewSize, kViewSize);
+  sagittal_ = std::make_unique<KeyControlSagittal>(this, "KeySagittal", 0, 0, kViewSize, kViewSize);
+  coronal_ = std::make_unique<KeyControlCoronal>(this, "KeyCoronal", 0, 0, kViewSize, kViewSize);
+  recenter_ = MakeButton<PictureToggleButton>(
+      this, "ButtonPanMode", kRecenterPicture, "Recenter",
+      "Toggles re-centering the view whenever a new coordinate is chosen.");
+  // The same control name as "Recenter": stored state and scripts know both by it.
+  translate_ =
+      MakeButton<PictureToggleButton>(this, "ButtonPanMode", kTranslatePicture, "Translate",
+                                      "Toggles the ability to pan the views to center them.");
+  zoomIn_ = MakeButton<PictureButton>(this, "ButtonZoomIn", kZoomInPicture, "Zoom In",
+                                      "Zoom in the views.");
+  zoomOut_ = MakeButton<PictureButton>(this, "ButtonZoomOut", kZoomOutPicture, "Zoom Out",
+                                       "Zoom out the views.");
+  align_ =
+      MakeButton<PictureToggleButton>(this, "AlignModeButton", kAlignPicture, "Align",
+                                      "Toggles the ability to align or just view the alignment.");
+  auto_ = MakeButton<PictureButton>(this, "ButtonAutoRegister", kAutoPicture, "Auto",
+                                    "Attempt to auto-register with the scans.");
+  reset_ = MakeButton<PictureButton>(this, "ButtonReset", kResetPicture, "Reset",
+                                     "Reset the current alignment to the original configuration.");
+
+  buttons_ = std::make_unique<VerticalLayout>();
+  buttons_->AddAll(
+      {recenter_.get(), translate_.get(), zoomIn_.get(), zoomOut_.get(), align_.get()});
+  if (TheProgramOptions().AutoRegister) buttons_->Add(auto_.get());
+  buttons_->Add(reset_.get());
+  topRow_ = std::make_unique<EqualSizedLayout>(kShareWidth);
+  topRow_->Add(axial_.get());
+  topRow_->Add(view3D_.get());
+  bottomRow_ = std::make_unique<EqualSizedLayout>(kShareWidth);
+  bottomRow_->Add(sagittal_.get());
+  bottomRow_->Add(coronal_.get());
+  grid_ = std::make_unique<EqualSizedLayout>(kShareHeight);
+  grid_->AddStretched(topRow_.get());
+  grid_->AddStretched(bottomRow_.get());
+  row_ = std::make_unique<HorizontalLayout>();
+  row_->AddStretched(buttons_.get());  // placed at the buttons' own width
+  row_->Add(Toolkit().DefaultSpacer);
+  row_->AddStretched(grid_.get());
+  Content()->AddStretched(row_.get());
+  Content()->AttachChildren();
+  SetResizable(true, true, false, true);
+  Layout(kMargin, kMargin);
+}
+
+KeyAlignForm::~KeyAlignForm() {
+  view3D_.reset();
+  axial_.reset();
+  sagittal_.reset();
+  coronal_.reset();
+  for (Control* button :
+       {static_cast<Control*>(recenter_.get()), static_cast<Control*>(translate_.get()),
+        static_cast<Control*>(zoomIn_.get()), static_cast<Control*>(zoomOut_.get()),
+        static_cast<Control*>(align_.get()), static_cast<Control*>(auto_.get()),
+        static_cast<Control*>(reset_.get())})
+    RemoveChild(button);
+}
+
+void KeyAlignForm::OnChildActivated(Control* child) {
+  BodyArea* area = SceneBodyArea();
+  if (child == closeBox && closeBox != nullptr) {
+    if (SceneSettings()) Hide();
+  } else if (child == align_.get()) {
+    const bool on = align_->IsChecked();
+    if (area != nullptr) area->SetOutlinedStructuresVisibility(on, on);
+    if (on) translate_->SetFlag(false);
+  } else if (child == translate_.get()) {
+    if (translate_->IsChecked()) align_->SetFlag(false);
+  } else if (child == zoomIn_.get() || child == zoomOut_.get()) {
+    if (area != nullptr) area->KeyZoom *= child == zoomIn_.get() ? kZoomStep : 1 / kZoomStep;
+  } else if (child == auto_.get()) {
+    if (TheProgramOptions().AutoRegister) StartRegistration();
+  } else if (child == reset_.get()) {
+    ResetAlignment();
+  }
+}
+
+void KeyAlignForm::ResetAlignment() {
+  DataDazo* dazo = TheDataDazo();
+  if (dazo == nullptr) return;
+  if (const std::shared_ptr<VolumeTexture> set = dazo->GetVolumeTexture())
+    set->SetTransform(glm::dmat4(1.0));
+  axial_->RotationTotal = sagittal_->RotationTotal = coronal_->RotationTotal = 0;
+  if (BodyArea* area = dazo->CurrentBodyArea()) {
+    area->KeyZoom = 1;
+    area->KeyPan[0] = area->KeyPan[1] = area->KeyPan[2] = 0;
+  }
+}
+
+void KeyAlignForm::StartRegistration() {
+  if (running_->load()) return;
+  DataDazo* dazo = TheDataDazo();
+  std::shared_ptr<VolumeTexture> set = dazo != nullptr ? dazo->GetVolumeTexture() : nullptr;
+  auto_->Disable();
+  running_->store(true);
+  RunDetached([set = std::move(set), run = registrationRun_, running = running_,
+               hold = HoldBackgroundWork()]() mutable {
+    if (set && run)
+      run(*set, 0, 1);
+    else if (set)
+      Log("Automatic registration is not available");
+    running->store(false);
+    // If the area closed meanwhile this is the set's last reference: it goes back to the GL
+    // thread, where the set's textures can be deleted.
+    if (set) GLTaskQueue::Shared().Post([release = std::move(set)] {});
+  });
+}
+
+void KeyAlignForm::OnUpdate() {
+  const std::shared_ptr<CurrentDrawSettings>& settings = CurrentSettings();
+  align_->Bind(settings ? &settings->AlignMode : nullptr, false);
+  translate_->Bind(settings ? &settings->PanMode : nullptr, false);
+  recenter_->Bind(settings ? &settings->KeepCentered : nullptr, false);
+  if (disableVolumeRendering) disableVolumeRendering();
+  if (!running_->load() && auto_->IsDisabled()) auto_->Enable();
+}
+
+bool KeyAlignForm::OnKey(int32_t code) {
+  if (code == platform::vk::kEscape + 256 && closeBox != nullptr) OnChildActivated(closeBox);
+  return true;
+}
+
+bool KeyAlignForm::SaveOrLoadState(bool, int32_t, TiXmlNode*) { return true; }
+
+void KeyAlignForm::Hide() {
+  if (const std::shared_ptr<CurrentDrawSettings> settings = SceneSettings())
+    settings->AlignMode = settings->PanMode = false;
+  if (BodyArea* area = SceneBodyArea()) area->SetOutlinedStructuresVisibility(false, false);
+  Control::Hide();
+}
+
+void KeyAlignForm::Show() {
+  SetKeyboardFocus(this);
+  const std::shared_ptr<CurrentDrawSettings> settings = SceneSettings();
+  if (settings && SceneBodyArea() != nullptr) settings->AlignMode = settings->PanMode = false;
+  if (settings && Toolkit().Window.StartupDone)
+    settings->Enabled2D = settings->Enabled3D = false;
+  Form::Show();
+}

@@ -1,0 +1,90 @@
+// atlasviews/KeyAlignForm.h
+// The alignment tool: the four key views in a 2 x 2 grid (axial, 3D / sagittal, coronal) beside
+// a column of buttons: "Recenter" (KeepCentered), "Translate" (PanMode), "Zoom In", "Zoom Out",
+// "Align" (AlignMode, showing the reference outlines' structures), "Auto" (only with "--reg")
+// and "Reset". Align and Translate exclude each other. The key views do the aligning; the atlas
+// alignment file keeps it.
+//
+// "Auto" registers the scan set's second volume onto its first on a detached worker (with a GL
+// context sharing the main one when the GUI thread has one current). The worker holds the volume
+// set through a shared reference, and a background-work hold so that the program does not end
+// under it; the registration takes the set's and the volumes' own locks. The worker touches
+// nothing of the form: it clears a shared running flag, and the form's update re-enables the
+// button on the GUI thread.
+//
+// One lives for the whole run; it owns its views and buttons. GUI thread, except the worker.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "gui/Form.h"
+
+class AutoLayout;
+class EqualSizedLayout;
+class HorizontalLayout;
+class KeyControl3D;
+class KeyControlAxial;
+class KeyControlCoronal;
+class KeyControlSagittal;
+class PictureButton;
+class PictureToggleButton;
+class VerticalLayout;
+class VolumeTexture;
+
+class KeyAlignForm : public Form {
+ public:
+  static constexpr int32_t kViewSize = 256;
+  static constexpr int32_t kMargin = 7;
+  static constexpr double kZoomStep = 1.1;
+  // Registers volume `moving` of the set onto volume `fixed`. Runs on the worker.
+  using RegistrationRun = std::function<void(VolumeTexture& set, int32_t fixed, int32_t moving)>;
+
+  KeyAlignForm(Control* parent, const std::string& name, int32_t top, int32_t left, int32_t width,
+               int32_t height, bool hasCloseBox);
+  ~KeyAlignForm() override;
+
+  void OnChildActivated(Control* child) override;
+  // Binds the three switches to the view settings, keeps volume rendering off and re-enables
+  // "Auto" once a registration has ended.
+  void OnUpdate() override;
+  // Escape acts as the close box; every key counts as handled.
+  bool OnKey(int32_t code) override;
+  [[nodiscard]] bool SaveOrLoadState(bool save, int32_t unused, TiXmlNode* parent) override;
+  // Both modes off, the reference outlines' structures hidden, the form hidden.
+  void Hide() override;
+  // Keyboard focus here, both modes off, the main 2D and 3D views off, shown in front.
+  void Show() override;
+
+  // What "Auto" runs; none logs that automatic registration is not available.
+  void SetRegistrationRun(RegistrationRun run) { registrationRun_ = std::move(run); }
+  bool RegistrationRunning() const { return running_->load(); }
+  // Volume rendering is switched off through this while the tool is shown; none does nothing.
+  std::function<void()> disableVolumeRendering;
+
+  KeyControlAxial* Axial() const { return axial_.get(); }
+  KeyControlSagittal* Sagittal() const { return sagittal_.get(); }
+  KeyControlCoronal* Coronal() const { return coronal_.get(); }
+  KeyControl3D* View3D() const { return view3D_.get(); }
+
+ private:
+  void StartRegistration();
+  void ResetAlignment();
+
+  RegistrationRun registrationRun_;
+  std::shared_ptr<std::atomic<bool>> running_ = std::make_shared<std::atomic<bool>>(false);
+  std::unique_ptr<KeyControl3D> view3D_;
+  std::unique_ptr<KeyControlAxial> axial_;
+  std::unique_ptr<KeyControlSagittal> sagittal_;
+  std::unique_ptr<KeyControlCoronal> coronal_;
+  std::unique_ptr<PictureToggleButton> recenter_, translate_;
+  std::unique_ptr<PictureButton> zoomIn_, zoomOut_;
+  std::unique_ptr<PictureToggleButton> align_;
+  std::unique_ptr<PictureButton> auto_, reset_;
+  std::unique_ptr<VerticalLayout> buttons_;
+  std::unique_ptr<EqualSizedLayout> topRow_, bottomRow_, grid_;
+  std::unique_ptr<HorizontalLayout> row_;
+};

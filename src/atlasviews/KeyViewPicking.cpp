@@ -1,0 +1,142 @@
+#include "atlasviews/KeyViewPicking.h"
+
+#include <cmath>
+
+#include <glm/matrix.hpp>
+
+#include "atlas/BodyArea.h"
+#include "atlas/ObjectStateRegistry.h"
+#include "atlasviews/StructureClick.h"
+#include "gui/MouseEventArgs.h"
+#include "gui/ToolkitContext.h"
+#include "platform/VirtualKeys.h"
+
+namespace {
+
+bool IsSagittal(KeyOrientation orientation) { return orientation == KeyOrientation::kSagittal; }
+
+float Zoom2D() {
+  const std::shared_ptr<CurrentDrawSettings>& settings = CurrentSettings();
+  return settings ? settings->Zoom2D : 1.0f;
+}
+
+bool ClickKeyHeld() {
+  const WindowState& window = Toolkit().Window;
+  return window.IsKeyDown(platform::vk::kControl) || window.IsKeyDown(platform::vk::kShift) ||
+         window.IsKeyDown(platform::vk::kMenu) || window.IsKeyDown(platform::vk::kCapital);
+}
+
+// The set-up of every cut handler: the point on the view's plane, the cursor (clicks) and the
+// hover point moved there, the event brought into slice coordinates. Returns the view depth.
+double ToSlicePoint(BodyArea& area, KeyOrientation orientation, MouseEventArgs& event,
+                    bool move_cursor) {
+  if (IsSagittal(orientation))
+    event.x = area.Cursor[0];
+  else
+    event.y = area.Cursor[1];
+  const double view[3] = {event.x, event.y, event.z};
+  for (int i = 0; i < 3; ++i) {
+    if (move_cursor) area.Cursor[i] = view[i];
+    area.HoverPoint[i] = view[i];
+  }
+  const glm::dvec4 slice =
+      glm::inverse(area.PlacementTransform()) * glm::dvec4(view[0], view[1], view[2], 1);
+  event.x = slice.x;
+  event.y = slice.y;
+  event.z = slice.z;
+  return view[2];
+}
+
+// The structure whose cross-section lies under the point (slice coordinates). The cut's runs sit
+// on the rows of their outlines' slices and are drawn half a slice either side, so the point's
+// depth counts on the row it is drawn over.
+ObjectState* StructureUnder(BodyArea& area, KeyOrientation orientation,
+                            const MouseEventArgs& event) {
+  const bool sagittal = IsSagittal(orientation);
+  if (sagittal)
+    area.UpdateSagittalCut(event.x);
+  else
+    area.UpdateCoronalCut(event.y);
+  const double thickness = area.SliceThickness > 0 ? area.SliceThickness : 1;
+  const float row =
+      static_cast<float>(std::lround(event.z / thickness)) * static_cast<float>(thickness);
+  return BodyArea::FindCrossing(sagittal ? area.SagittalCut : area.CoronalCut,
+                                sagittal ? event.y : event.x, row);
+}
+
+SliceRecord* RecordAt(BodyArea& area, int32_t index) {
+  return index >= 0 && index < static_cast<int32_t>(area.SliceRecords.size())
+             ? area.SliceRecords[index].get()
+             : nullptr;
+}
+
+}  // namespace
+
+int32_t SliceIndexAtDepth(BodyArea& area, double depth, bool move_depth) {
+  if (area.SliceRecords.empty()) {
+    if (move_depth) area.GoToSlice((area.FirstSliceNumber() + area.LastSliceNumber()) / 2);
+    return 0;
+  }
+  const int32_t index = area.NearestSliceIndex(area.SliceNumberAt(depth));
+  if (move_depth) area.GoToSlice(area.SliceRecords[index]->SliceNumber);
+  return index;
+}
+
+void OnCutMouseMove(BodyArea& area, KeyOrientation orientation, MouseEventArgs& event) {
+  const double depth = ToSlicePoint(area, orientation, event, false);
+  if (ObjectState* found = StructureUnder(area, orientation, event)) {
+    ObjectStateRegistry::HighlightOnHover(found, event.handled);
+    return;
+  }
+  if (SliceRecord* record = RecordAt(area, SliceIndexAtDepth(area, depth, false)))
+    record->OnHover(event);
+}
+
+void OnCutLeftClick(BodyArea& area, KeyOrientation orientation, MouseEventArgs& event) {
+  const double depth = ToSlicePoint(area, orientation, event, true);
+  if (ClickKeyHeld()) {
+    if (ObjectState* found = StructureUnder(area, orientation, event))
+      ClickOutlines(found->Outlines, event, Zoom2D());
+    else if (SliceRecord* record = RecordAt(area, SliceIndexAtDepth(area, depth, true)))
+      record->OnLeftClick(event);
+  }
+  if (area.PointPick.Call(area.Cursor[0], area.Cursor[1], area.Cursor[2])) event.handled = true;
+}
+
+void OnCutRightClick(BodyArea& area, KeyOrientation orientation, MouseEventArgs& event) {
+  const double depth = ToSlicePoint(area, orientation, event, true);
+  if (ObjectState* found = StructureUnder(area, orientation, event)) {
+    if (TheStructureClickHooks().openMenu) TheStructureClickHooks().openMenu(*found);
+  } else if (SliceRecord* record = RecordAt(area, SliceIndexAtDepth(area, depth, true))) {
+    record->OnRightClick(event);
+  }
+  event.handled = true;
+}
+
+void OnCutWheel(BodyArea& area, KeyOrientation orientation, MouseEventArgs& event) {
+  ObjectStateRegistry::CountDisplayChange();
+  area.Cursor[IsSagittal(orientation) ? 0 : 1] += event.wheel > 0 ? 1.0 : -1.0;
+  event.handled = true;
+}
+
+void InstallKeyViewHandlers() {
+  KeyViewInput& axial = KeyViewInputOf(KeyOrientation::kAxial);
+  axial.mouseMove = [](BodyArea& area, MouseEventArgs& event) { area.OnAxialMouseMove(event); };
+  axial.leftClick = [](BodyArea& area, MouseEventArgs& event) { area.OnAxialLeftClick(event); };
+  axial.rightClick = [](BodyArea& area, MouseEventArgs& event) { area.OnAxialRightClick(event); };
+  for (KeyOrientation orientation : {KeyOrientation::kSagittal, KeyOrientation::kCoronal}) {
+    KeyViewInput& cut = KeyViewInputOf(orientation);
+    cut.mouseMove = [orientation](BodyArea& area, MouseEventArgs& event) {
+      OnCutMouseMove(area, orientation, event);
+    };
+    cut.leftClick = [orientation](BodyArea& area, MouseEventArgs& event) {
+      OnCutLeftClick(area, orientation, event);
+    };
+    cut.rightClick = [orientation](BodyArea& area, MouseEventArgs& event) {
+      OnCutRightClick(area, orientation, event);
+    };
+    cut.wheel = [orientation](BodyArea& area, MouseEventArgs& event) {
+      OnCutWheel(area, orientation, event);
+    };
+  }
+}

@@ -1,0 +1,37 @@
+// atlasviews/KeyViewPicking.h
+// The body area's answers to the pointer in the key views. The axial key view hands its events to
+// the axial view's own handlers; the sagittal and coronal views have their own, which look for the
+// structure under the pointer in the view's cross-section (the cut is refreshed on the way):
+//   move   hover: the structure found is highlighted, else the slice at the pointer's depth
+//          runs its hover test (the depth stays)
+//   left   the cursor moves to the point; with Ctrl, Shift, Alt or Caps Lock held, the found
+//          structure's outlines take the held-key click, or (nothing found) the depth moves to
+//          the slice at the point and its click test runs; then the point-pick callback
+//   right  the cursor moves to the point; the found structure's menu, else the depth moves to
+//          the slice at the point and its context-click test runs
+//   wheel  steps the view's position (sagittal x, coronal y) by one unit
+// Events of the moves and clicks are in body-area coordinates (the key views convert them).
+// GUI thread.
+#pragma once
+
+#include <cstdint>
+
+#include "atlas/KeyViewInput.h"
+
+class BodyArea;
+struct MouseEventArgs;
+
+// Installs the handlers of all three orientations into KeyViewInputOf (drawing stays the key
+// views' own).
+void InstallKeyViewHandlers();
+
+// The index of the slice record of the slice at view depth `depth` (the record count when the
+// area has none); with `move_depth` the current depth moves to the centre of that slice (of the
+// middle slice when there is no record).
+int32_t SliceIndexAtDepth(BodyArea& area, double depth, bool move_depth);
+
+// The sagittal (or coronal) view's handlers.
+void OnCutMouseMove(BodyArea& area, KeyOrientation orientation, MouseEventArgs& event);
+void OnCutLeftClick(BodyArea& area, KeyOrientation orientation, MouseEventArgs& event);
+void OnCutRightClick(BodyArea& area, KeyOrientation orientation, MouseEventArgs& event);
+void OnCutWheel(BodyArea& area, KeyOrientation orientation, MouseEventArgs& event);

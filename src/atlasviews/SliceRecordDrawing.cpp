@@ -1,0 +1,54 @@
+// A slice record's draw: the area being drawn, the drawn element, its outlines layer by layer with
+// the 2D opacities, and the freehand strokes on top.
+#include <glm/matrix.hpp>
+
+#include "atlas/BezierObject.h"
+#include "atlas/BodyArea.h"
+#include "atlasviews/DrawModeDrawing.h"
+#include "atlasviews/ElementDrawing.h"
+#include "atlas/SliceDrawing.h"
+#include "atlas/SliceRecord.h"
+
+namespace {
+// The eraser's points and circle. The toolkit has no marker colour of its own.
+constexpr Rgba kMarkerColor = {255, 255, 0, 255};
+
+// Strokes belong to no structure: their own colour (no highlight tint) on both sides.
+void StrokeUniforms() { Element::SetUniforms(false, true, true); }
+
+// The pointer's last position over the slice views, in slice coordinates, where the eraser is.
+Point2f PointerOnSlice(const BodyArea* area) {
+  if (area == nullptr) return {};
+  const glm::dvec4 slice =
+      glm::inverse(area->PlacementTransform()) *
+      glm::dvec4(area->HoverPoint[0], area->HoverPoint[1], area->HoverPoint[2], 1);
+  return {static_cast<float>(slice.x), static_cast<float>(slice.y)};
+}
+}  // namespace
+
+void SliceRecord::Draw() const {
+  const std::shared_ptr<CurrentDrawSettings> settings = CurrentSettings();
+  if (!settings) return;
+  const Point2f pointer = PointerOnSlice(Owner);
+  BezierObject::BeginOutlines();
+  if (AreaStrokes && settings->AreaOfInterestMode) {
+    SetSliceUniforms(1.0f, 0.5f, 0.5f, false);
+    StrokeUniforms();
+    DrawStrokes(*AreaStrokes, true, pointer, kMarkerColor);
+  }
+  if (DrawnArea != nullptr && !settings->DrawnAreaOnTop) {
+    SetSliceUniforms(1.0f, 0.5f, 0.5f, false);
+    DrawnArea->DrawFilled();
+  }
+  SetSliceUniforms(1.0f, settings->Opacity2DBezierLeft, settings->Opacity2DBezierRight, false);
+  if (settings->AlignMode) DrawOutlineList(ReferenceOutlines);
+  for (const auto& group : Layers) DrawOutlineList(group->Outlines);
+  if (DrawnArea != nullptr && settings->DrawnAreaOnTop) {
+    SetSliceUniforms(1.0f, 0.5f, 0.5f, false);
+    DrawnArea->DrawFilled();
+  }
+  SetSliceUniforms(1.0f, 0.75f, 0.75f, false);
+  StrokeUniforms();
+  DrawStrokes(FreehandStrokes, true, pointer, kMarkerColor);
+  BezierObject::EndOutlines();
+}
