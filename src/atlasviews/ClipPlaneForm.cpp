@@ -6,12 +6,14 @@
 
 #include "atlasviews/ClipPlaneSettings.h"
 #include "atlasviews/ClipPreview.h"
+#include "core/XmlFile.h"
+#include "gui/FormChild.h"
+#include "gui/FormRows.h"
 #include "gui/HorizontalLayout.h"
 #include "gui/Spacer.h"
 #include "gui/ToolkitContext.h"
 #include "gui/VerticalLayout.h"
 #include "volume/Shader.h"
-#include "core/XmlFile.h"
 
 namespace {
 constexpr int32_t kMargin = 7;
@@ -21,23 +23,15 @@ ClipPlaneForm::ClipPlaneForm(Control* parent, const std::string& name, int32_t t
                              int32_t width, int32_t height, bool hasCloseBox)
     : Form(parent, name, top, left, width, height, hasCloseBox) {
   SetText("");
-  list_ = std::make_unique<ClipPlaneSettings>(this, width);
-  preview_ = std::make_unique<ClipPreview>(this, list_->GetHeight());
-  row_ = std::make_unique<HorizontalLayout>();
-  row_->Add(preview_.get());
-  row_->Add(Toolkit().DefaultSpacer);
-  row_->Add(list_.get());
-  Content()->AddStretched(row_.get());
+  OwnChild(list_, "", this, width);
+  OwnChild(preview_, "", this, list_->GetHeight());
+  FormRows::Append(Content(), {rows_.Row({preview_.get(), Toolkit().DefaultSpacer, list_.get()})});
   Content()->AttachChildren();
   SetResizable(true, true, true, true);
   Layout(kMargin, kMargin);
 }
 
-ClipPlaneForm::~ClipPlaneForm() {
-  RemoveChild(preview_.get());
-  RemoveChild(list_.get());
-  if (content) content->RemoveAll();
-}
+ClipPlaneForm::~ClipPlaneForm() = default;
 
 void ClipPlaneForm::OnUpdate() {
   Form::OnUpdate();

@@ -10,10 +10,10 @@
 #include <string>
 
 #include "gui/Form.h"
+#include "gui/FormRows.h"
 
 class ClipPlaneSettings;
 class ClipPreview;
-class HorizontalLayout;
 
 class ClipPlaneForm : public Form {
  public:
@@ -40,5 +40,5 @@ class ClipPlaneForm : public Form {
  private:
   std::unique_ptr<ClipPreview> preview_;
   std::unique_ptr<ClipPlaneSettings> list_;
-  std::unique_ptr<HorizontalLayout> row_;
+  FormRows rows_;
 };

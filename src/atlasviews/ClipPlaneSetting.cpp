@@ -29,10 +29,7 @@ ClipPlaneSetting::ClipPlaneSetting(Control* parent, int32_t index, ClipPlaneReco
   Layout(0, 0);
 }
 
-ClipPlaneSetting::~ClipPlaneSetting() {
-  RemoveChild(enabledBox_.get());
-  RemoveChild(fractionSlider_.get());
-}
+ClipPlaneSetting::~ClipPlaneSetting() = default;
 
 bool ClipPlaneSetting::IsOn() const { return enabledBox_->IsChecked(); }
 

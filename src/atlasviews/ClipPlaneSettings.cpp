@@ -19,10 +19,7 @@ ClipPlaneSettings::ClipPlaneSettings(Control* parent, int32_t width)
   BuildRows();
 }
 
-ClipPlaneSettings::~ClipPlaneSettings() {
-  for (auto& row : rows_)
-    if (row) RemoveChild(row.get());
-}
+ClipPlaneSettings::~ClipPlaneSettings() = default;
 
 void ClipPlaneSettings::BuildRows() {
   for (int32_t a = 0; a < kClipPlaneCount; ++a) {

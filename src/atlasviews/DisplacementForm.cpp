@@ -3,6 +3,8 @@
 #include "atlasviews/DataDazo.h"
 #include "core/Log.h"
 #include "core/StringHelpers.h"
+#include "gui/FormChild.h"
+#include "gui/FormRows.h"
 #include "gui/HorizontalLayout.h"
 #include "gui/Label.h"
 #include "gui/PictureToggleButton.h"
@@ -29,40 +31,32 @@ DisplacementForm*& TheDisplacementTool() {
 DisplacementForm::DisplacementForm(Control* parent, const std::string& name, int32_t top,
                                    int32_t left, int32_t width, int32_t height, bool hasCloseBox)
     : Form(parent, name, top, left, width, height, hasCloseBox) {
-  enableButton_ = std::make_unique<PictureToggleButton>(
-      this, "EnableDisplacement", 0, 0, 0, 0, kSwitchOffPicture, kSwitchOnPicture, "On/Off");
+  OwnChild(enableButton_, "", this, "EnableDisplacement", 0, 0, 0, 0, kSwitchOffPicture,
+           kSwitchOnPicture, "On/Off");
   enableButton_->SetFlag(true);
-  selectButton_ = std::make_unique<PictureToggleButton>(
-      this, "ButtonSelect", 0, 0, 0, 0, kSelectPicture, kSelectCheckedPicture, "Select");
-  positionLabel_ =
-      std::make_unique<Label>(this, "SelectPositionLabel", 0, 0, kLabelWidth, "", kLabelLeft);
-  amplitudeLabel_ = std::make_unique<Label>(this, "LabelAmplitude", 0, 0, kLabelWidth,
-                                            "Mass Effect: ", kLabelLeft);
-  infiltrationLabel_ = std::make_unique<Label>(this, "LabelSlopeEdge", 0, 0, kLabelWidth,
-                                               "Infiltration: ", kLabelLeft);
+  OwnChild(selectButton_, "", this, "ButtonSelect", 0, 0, 0, 0, kSelectPicture,
+           kSelectCheckedPicture, "Select");
+  OwnChild(positionLabel_, "", this, "SelectPositionLabel", 0, 0, kLabelWidth, "", kLabelLeft);
+  OwnChild(amplitudeLabel_, "", this, "LabelAmplitude", 0, 0, kLabelWidth,
+           "Mass Effect: ", kLabelLeft);
+  OwnChild(infiltrationLabel_, "", this, "LabelSlopeEdge", 0, 0, kLabelWidth,
+           "Infiltration: ", kLabelLeft);
   const int32_t sliderWidth = width - 2 * kMargin - kLabelWidth - Toolkit().DefaultSpacer->GetWidth();
-  amplitude_ = std::make_unique<Slider>(this, "Amplitude", 0, 0, sliderWidth, kSliderHeight, true);
+  OwnChild(amplitude_, "This controls how much mass effect the displacement exhibits.", this,
+           "Amplitude", 0, 0, sliderWidth, kSliderHeight, true);
   amplitude_->Bind(&MassEffect, 0.0f, 1.0f, 0.0f);
-  amplitude_->SetTooltip("This controls how much mass effect the displacement exhibits.");
-  infiltration_ =
-      std::make_unique<Slider>(this, "Infiltration", 0, 0, sliderWidth, kSliderHeight, true);
+  OwnChild(infiltration_, "This controls how much infiltration the displacement exhibits.", this,
+           "Infiltration", 0, 0, sliderWidth, kSliderHeight, true);
   infiltration_->Bind(&Infiltration, 0.0f, kMaximumInfiltration, 0.0f);
-  infiltration_->SetTooltip("This controls how much infiltration the displacement exhibits.");
 
-  AutoLayout* buttons = rows_.emplace_back(std::make_unique<HorizontalLayout>()).get();
-  buttons->AddAll({enableButton_.get(), Toolkit().DefaultSpacer, selectButton_.get(), Toolkit().DefaultSpacer,
-                   positionLabel_.get()});
-  AutoLayout* massRow = rows_.emplace_back(std::make_unique<HorizontalLayout>()).get();
-  massRow->AddAll({amplitudeLabel_.get(), Toolkit().DefaultSpacer, amplitude_.get()});
-  AutoLayout* infiltrationRow = rows_.emplace_back(std::make_unique<HorizontalLayout>()).get();
-  infiltrationRow->AddAll({infiltrationLabel_.get(), Toolkit().DefaultSpacer, infiltration_.get()});
   VerticalLayout* column = Content();
-  column->AddStretched(buttons);
-  column->Add(Toolkit().DefaultSpacer);
-  column->AddStretched(massRow);
-  column->Add(Toolkit().DefaultSpacer);
-  column->AddStretched(infiltrationRow);
-  for (auto& row : rows_) row->AttachChildren();
+  FormRows::Append(
+      column,
+      {rows_.Row({enableButton_.get(), Toolkit().DefaultSpacer, selectButton_.get(), Toolkit().DefaultSpacer,
+                  positionLabel_.get()}),
+       Toolkit().DefaultSpacer, rows_.Row({amplitudeLabel_.get(), Toolkit().DefaultSpacer, amplitude_.get()}),
+       Toolkit().DefaultSpacer, rows_.Row({infiltrationLabel_.get(), Toolkit().DefaultSpacer, infiltration_.get()})});
+  column->AttachChildren();
   Layout(kMargin, kMargin);
   TheDisplacementTool() = this;
 }
@@ -71,13 +65,6 @@ DisplacementForm::~DisplacementForm() {
   if (TheDisplacementTool() == this) TheDisplacementTool() = nullptr;
   if (BodyArea* area = SceneBodyArea(); area != nullptr && area->PointPick.user == this)
     area->PointPick.Clear();
-  for (Control* child :
-       {static_cast<Control*>(enableButton_.get()), static_cast<Control*>(selectButton_.get()),
-        static_cast<Control*>(positionLabel_.get()), static_cast<Control*>(amplitudeLabel_.get()),
-        static_cast<Control*>(infiltrationLabel_.get()), static_cast<Control*>(amplitude_.get()),
-        static_cast<Control*>(infiltration_.get())})
-    RemoveChild(child);
-  if (content) content->RemoveAll();
 }
 
 bool DisplacementForm::IsOn() const { return enableButton_->IsChecked(); }

@@ -21,8 +21,8 @@
 #include <glm/vec3.hpp>
 
 #include "gui/Form.h"
+#include "gui/FormRows.h"
 
-class AutoLayout;
 class BodyArea;
 class Label;
 class PictureToggleButton;
@@ -70,7 +70,7 @@ class DisplacementForm : public Form {
   std::unique_ptr<Label> infiltrationLabel_;
   std::unique_ptr<Slider> amplitude_;
   std::unique_ptr<Slider> infiltration_;
-  std::vector<std::unique_ptr<AutoLayout>> rows_;
+  FormRows rows_;
 };
 
 // The one displacement tool the slice drawing reads; null until the form exists (set by its

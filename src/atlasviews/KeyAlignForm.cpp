@@ -2,6 +2,8 @@
 
 #include <glm/mat4x4.hpp>
 
+#include <vector>
+
 #include "atlas/BodyArea.h"
 #include "atlasviews/DataDazo.h"
 #include "atlasviews/KeyControl3D.h"
@@ -10,8 +12,10 @@
 #include "core/Log.h"
 #include "core/ProgramOptions.h"
 #include "gui/DetachedWorker.h"
-#include "gui/GLTaskQueue.h"
 #include "gui/EqualSizedLayout.h"
+#include "gui/FormChild.h"
+#include "gui/FormRows.h"
+#include "gui/GLTaskQueue.h"
 #include "gui/HorizontalLayout.h"
 #include "gui/PictureButton.h"
 #include "gui/PictureToggleButton.h"
@@ -40,77 +44,48 @@ std::shared_ptr<CurrentDrawSettings> SceneSettings() {
   return dazo != nullptr ? dazo->DrawSettings() : nullptr;
 }
 
-template <typename Button>
-std::unique_ptr<Button> MakeButton(Control* form, const char* name, int picture,
-                                   const char* caption, const char* tooltip) {
-  auto button = std::make_unique<Button>(form, name, 0, 0, 0, 0, picture, picture, caption);
-  button->SetTooltip(tooltip);
-  return button;
-}
 }  // namespace
 
 KeyAlignForm::KeyAlignForm(Control* parent, const std::string& name, int32_t top, int32_t left,
                            int32_t width, int32_t height, bool hasCloseBox)
     : Form(parent, name, top, left, width, height, hasCloseBox) {
-  view3D_ = std::make_unique<KeyControl3D>(this, "Key3D", 0, 0, kViewSize, kViewSize);
-  axial_ = std::make_unique<KeyControlAxial>(this, "KeyAxial", 0, 0, kViewSize, kViewSize);
-  sagittal_ = std::make_unique<KeyControlSagittal>(this, "KeySagittal", 0, 0, kViewSize, kViewSize);
-  coronal_ = std::make_unique<KeyControlCoronal>(this, "KeyCoronal", 0, 0, kViewSize, kViewSize);
-  recenter_ = MakeButton<PictureToggleButton>(
-      this, "ButtonPanMode", kRecenterPicture, "Recenter",
-      "Toggles re-centering the view whenever a new coordinate is chosen.");
+  OwnChild(view3D_, "", this, "Key3D", 0, 0, kViewSize, kViewSize);
+  OwnChild(axial_, "", this, "KeyAxial", 0, 0, kViewSize, kViewSize);
+  OwnChild(sagittal_, "", this, "KeySagittal", 0, 0, kViewSize, kViewSize);
+  OwnChild(coronal_, "", this, "KeyCoronal", 0, 0, kViewSize, kViewSize);
+  OwnChild(recenter_, "Toggles re-centering the view whenever a new coordinate is chosen.", this,
+           "ButtonPanMode", 0, 0, 0, 0, kRecenterPicture, kRecenterPicture, "Recenter");
   // The same control name as "Recenter": stored state and scripts know both by it.
-  translate_ =
-      MakeButton<PictureToggleButton>(this, "ButtonPanMode", kTranslatePicture, "Translate",
-                                      "Toggles the ability to pan the views to center them.");
-  zoomIn_ = MakeButton<PictureButton>(this, "ButtonZoomIn", kZoomInPicture, "Zoom In",
-                                      "Zoom in the views.");
-  zoomOut_ = MakeButton<PictureButton>(this, "ButtonZoomOut", kZoomOutPicture, "Zoom Out",
-                                       "Zoom out the views.");
-  align_ =
-      MakeButton<PictureToggleButton>(this, "AlignModeButton", kAlignPicture, "Align",
-                                      "Toggles the ability to align or just view the alignment.");
-  auto_ = MakeButton<PictureButton>(this, "ButtonAutoRegister", kAutoPicture, "Auto",
-                                    "Attempt to auto-register with the scans.");
-  reset_ = MakeButton<PictureButton>(this, "ButtonReset", kResetPicture, "Reset",
-                                     "Reset the current alignment to the original configuration.");
+  OwnChild(translate_, "Toggles the ability to pan the views to center them.", this,
+           "ButtonPanMode", 0, 0, 0, 0, kTranslatePicture, kTranslatePicture, "Translate");
+  OwnChild(zoomIn_, "Zoom in the views.", this, "ButtonZoomIn", 0, 0, 0, 0, kZoomInPicture,
+           kZoomInPicture, "Zoom In");
+  OwnChild(zoomOut_, "Zoom out the views.", this, "ButtonZoomOut", 0, 0, 0, 0, kZoomOutPicture,
+           kZoomOutPicture, "Zoom Out");
+  OwnChild(align_, "Toggles the ability to align or just view the alignment.", this,
+           "AlignModeButton", 0, 0, 0, 0, kAlignPicture, kAlignPicture, "Align");
+  OwnChild(auto_, "Attempt to auto-register with the scans.", this, "ButtonAutoRegister", 0, 0, 0,
+           0, kAutoPicture, kAutoPicture, "Auto");
+  OwnChild(reset_, "Reset the current alignment to the original configuration.", this,
+           "ButtonReset", 0, 0, 0, 0, kResetPicture, kResetPicture, "Reset");
 
-  buttons_ = std::make_unique<VerticalLayout>();
-  buttons_->AddAll(
-      {recenter_.get(), translate_.get(), zoomIn_.get(), zoomOut_.get(), align_.get()});
-  if (TheProgramOptions().AutoRegister) buttons_->Add(auto_.get());
-  buttons_->Add(reset_.get());
-  topRow_ = std::make_unique<EqualSizedLayout>(kShareWidth);
-  topRow_->Add(axial_.get());
-  topRow_->Add(view3D_.get());
-  bottomRow_ = std::make_unique<EqualSizedLayout>(kShareWidth);
-  bottomRow_->Add(sagittal_.get());
-  bottomRow_->Add(coronal_.get());
-  grid_ = std::make_unique<EqualSizedLayout>(kShareHeight);
-  grid_->AddStretched(topRow_.get());
-  grid_->AddStretched(bottomRow_.get());
-  row_ = std::make_unique<HorizontalLayout>();
-  row_->AddStretched(buttons_.get());  // placed at the buttons' own width
-  row_->Add(Toolkit().DefaultSpacer);
-  row_->AddStretched(grid_.get());
-  Content()->AddStretched(row_.get());
+  std::vector<RowItem> buttons = {recenter_.get(), translate_.get(), zoomIn_.get(), zoomOut_.get(),
+                                  align_.get()};
+  if (TheProgramOptions().AutoRegister) buttons.emplace_back(auto_.get());
+  buttons.emplace_back(reset_.get());
+  // The button column is placed at the buttons' own width.
+  FormRows::Append(
+      Content(),
+      {rows_.Row({rows_.Column(buttons), Toolkit().DefaultSpacer,
+                  rows_.Equal(kShareHeight,
+                              {rows_.Equal(kShareWidth, {axial_.get(), view3D_.get()}),
+                               rows_.Equal(kShareWidth, {sagittal_.get(), coronal_.get()})})})});
   Content()->AttachChildren();
   SetResizable(true, true, false, true);
   Layout(kMargin, kMargin);
 }
 
-KeyAlignForm::~KeyAlignForm() {
-  view3D_.reset();
-  axial_.reset();
-  sagittal_.reset();
-  coronal_.reset();
-  for (Control* button :
-       {static_cast<Control*>(recenter_.get()), static_cast<Control*>(translate_.get()),
-        static_cast<Control*>(zoomIn_.get()), static_cast<Control*>(zoomOut_.get()),
-        static_cast<Control*>(align_.get()), static_cast<Control*>(auto_.get()),
-        static_cast<Control*>(reset_.get())})
-    RemoveChild(button);
-}
+KeyAlignForm::~KeyAlignForm() = default;
 
 void KeyAlignForm::OnChildActivated(Control* child) {
   BodyArea* area = SceneBodyArea();

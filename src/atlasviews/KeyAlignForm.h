@@ -22,17 +22,14 @@
 #include <string>
 
 #include "gui/Form.h"
+#include "gui/FormRows.h"
 
-class AutoLayout;
-class EqualSizedLayout;
-class HorizontalLayout;
 class KeyControl3D;
 class KeyControlAxial;
 class KeyControlCoronal;
 class KeyControlSagittal;
 class PictureButton;
 class PictureToggleButton;
-class VerticalLayout;
 class VolumeTexture;
 
 class KeyAlignForm : public Form {
@@ -84,7 +81,5 @@ class KeyAlignForm : public Form {
   std::unique_ptr<PictureButton> zoomIn_, zoomOut_;
   std::unique_ptr<PictureToggleButton> align_;
   std::unique_ptr<PictureButton> auto_, reset_;
-  std::unique_ptr<VerticalLayout> buttons_;
-  std::unique_ptr<EqualSizedLayout> topRow_, bottomRow_, grid_;
-  std::unique_ptr<HorizontalLayout> row_;
+  FormRows rows_;
 };

@@ -7,6 +7,8 @@
 #include "core/StringHelpers.h"
 #include "gui/CheckBox.h"
 #include "gui/EqualSizedLayout.h"
+#include "gui/FormChild.h"
+#include "gui/FormRows.h"
 #include "gui/HorizontalLayout.h"
 #include "gui/Label.h"
 #include "gui/PictureButton.h"
@@ -30,53 +32,33 @@ BodyArea* SceneBodyArea() {
 KeyForm::KeyForm(Control* parent, const std::string& name, int32_t top, int32_t left, int32_t width,
                  int32_t height)
     : MinimalForm(parent, name, top, left, width, height) {
-  upSlice_ =
-      std::make_unique<PictureButton>(this, "UpSlice", 0, 0, 0, 0, kUpPicture, kUpPicture, "Up");
-  upSlice_->SetTooltip("Move up the body one slice.");
-  downSlice_ = std::make_unique<PictureButton>(this, "DownSlice", 0, 0, 0, 0, kDownPicture,
-                                               kDownPicture, "Down");
-  downSlice_->SetTooltip("Move down the body one slice.");
-  enableAlign_ = std::make_unique<PictureToggleButton>(
-      this, "EnableAlignButton", 0, 0, 0, 0, kAlignToolPicture, kAlignToolPicture, "QuadView");
-  enableAlign_->SetTooltip("Open the alignment tool.");
-  recenter_ = std::make_unique<PictureToggleButton>(this, "ButtonPanMode", 0, 0, 0, 0,
-                                                    kRecenterPicture, kRecenterPicture, "Recenter");
-  recenter_->SetTooltip("Toggles re-centering the view whenever a new coordinate is chosen.");
-  label_ = std::make_unique<Label>(this, "LabelText", 0, 0, 2 * kViewSize, "", kLabelLeft);
-  label_->SetTooltip("The name of the currently highlighted structure.");
-  sagittal_ = std::make_unique<KeyControlSagittal>(this, "KeySagittal", 0, 0, kViewSize, kViewSize);
-  coronal_ = std::make_unique<KeyControlCoronal>(this, "KeyCoronal", 0, 0, kViewSize, kViewSize);
+  OwnChild(upSlice_, "Move up the body one slice.", this, "UpSlice", 0, 0, 0, 0, kUpPicture,
+           kUpPicture, "Up");
+  OwnChild(downSlice_, "Move down the body one slice.", this, "DownSlice", 0, 0, 0, 0, kDownPicture,
+           kDownPicture, "Down");
+  OwnChild(enableAlign_, "Open the alignment tool.", this, "EnableAlignButton", 0, 0, 0, 0,
+           kAlignToolPicture, kAlignToolPicture, "QuadView");
+  OwnChild(recenter_, "Toggles re-centering the view whenever a new coordinate is chosen.", this,
+           "ButtonPanMode", 0, 0, 0, 0, kRecenterPicture, kRecenterPicture, "Recenter");
+  OwnChild(label_, "The name of the currently highlighted structure.", this, "LabelText", 0, 0,
+           2 * kViewSize, "", kLabelLeft);
+  OwnChild(sagittal_, "", this, "KeySagittal", 0, 0, kViewSize, kViewSize);
+  OwnChild(coronal_, "", this, "KeyCoronal", 0, 0, kViewSize, kViewSize);
 
-  buttons_ = std::make_unique<VerticalLayout>();
-  for (Control* item :
-       {static_cast<Control*>(upSlice_.get()), static_cast<Control*>(Toolkit().DefaultSpacer),
-        static_cast<Control*>(downSlice_.get()), static_cast<Control*>(Toolkit().DefaultSpacer),
-        static_cast<Control*>(Toolkit().DefaultSpacer), static_cast<Control*>(enableAlign_.get()),
-        static_cast<Control*>(Toolkit().DefaultSpacer), static_cast<Control*>(Toolkit().DefaultSpacer),
-        static_cast<Control*>(recenter_.get())})
-    buttons_->Add(item);
-  views_ = std::make_unique<EqualSizedLayout>(kShareWidth);
-  views_->Add(sagittal_.get());
-  views_->Add(coronal_.get());
-  row_ = std::make_unique<HorizontalLayout>();
-  row_->AddStretched(buttons_.get());  // placed at the buttons' own width
-  row_->Add(Toolkit().DefaultSpacer);
-  row_->AddStretched(views_.get());
+  // The button column is placed at the buttons' own width.
   VerticalLayout* column = Content();
-  column->Add(label_.get());
-  column->AddStretched(row_.get());
+  FormRows::Append(
+      column,
+      {label_.get(),
+       rows_.Row({rows_.Column({upSlice_.get(), Toolkit().DefaultSpacer, downSlice_.get(), Toolkit().DefaultSpacer,
+                                Toolkit().DefaultSpacer, enableAlign_.get(), Toolkit().DefaultSpacer, Toolkit().DefaultSpacer,
+                                recenter_.get()}),
+                  Toolkit().DefaultSpacer, rows_.Equal(kShareWidth, {sagittal_.get(), coronal_.get()})})});
   column->AttachChildren();
   DockLeft();
 }
 
-KeyForm::~KeyForm() {
-  for (Control* child :
-       {static_cast<Control*>(upSlice_.get()), static_cast<Control*>(downSlice_.get()),
-        static_cast<Control*>(enableAlign_.get()), static_cast<Control*>(recenter_.get()),
-        static_cast<Control*>(label_.get()), static_cast<Control*>(sagittal_.get()),
-        static_cast<Control*>(coronal_.get())})
-    RemoveChild(child);
-}
+KeyForm::~KeyForm() = default;
 
 void KeyForm::DockLeft() {
   SetDockSide(false, kDockLeft);

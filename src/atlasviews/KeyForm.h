@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "gui/FormRows.h"
 #include "gui/MinimalForm.h"
 
 class KeyAlignForm;
@@ -19,9 +20,6 @@ class KeyControlSagittal;
 class Label;
 class PictureButton;
 class PictureToggleButton;
-class HorizontalLayout;
-class VerticalLayout;
-class EqualSizedLayout;
 
 // What the panel reads from the rest of the program; empty members read as "no".
 struct KeyFormLinks {
@@ -62,7 +60,5 @@ class KeyForm : public MinimalForm {
   std::unique_ptr<Label> label_;
   std::unique_ptr<KeyControlSagittal> sagittal_;
   std::unique_ptr<KeyControlCoronal> coronal_;
-  std::unique_ptr<VerticalLayout> buttons_;
-  std::unique_ptr<HorizontalLayout> row_;
-  std::unique_ptr<EqualSizedLayout> views_;
+  FormRows rows_;
 };

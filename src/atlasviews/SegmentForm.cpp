@@ -5,6 +5,8 @@
 #include "atlasviews/SegmentInfo.h"
 #include "atlasviews/SegmentManager.h"
 #include "gui/Font.h"
+#include "gui/FormChild.h"
+#include "gui/FormRows.h"
 #include "gui/HorizontalLayout.h"
 #include "gui/PictureButton.h"
 #include "gui/PictureToggleButton.h"
@@ -27,30 +29,21 @@ SegmentForm::SegmentForm(Control* parent, const std::string& name, int32_t top, 
   SetText("Contouring");
   const int32_t line = Toolkit().DefaultFont ? Toolkit().DefaultFont->LineHeight() : 0;
   const int32_t buttonWidth = 4 * line, buttonHeight = 3 * line;
-  active_ =
-      std::make_unique<PictureToggleButton>(this, "ButtonActive", 0, 0, buttonWidth, buttonHeight,
-                                            kSwitchOffPicture, kSwitchOnPicture, "On/Off");
-  active_->SetTooltip("Enables drawing in segmentation mode.");
-  create_ = std::make_unique<PictureButton>(this, "ButtonCreate", 0, 0, buttonWidth, buttonHeight,
-                                            kCreatePicture, kCreatePicture, "Create");
-  delete_ = std::make_unique<PictureButton>(this, "ButtonDelete", 0, 0, buttonWidth, buttonHeight,
-                                            kDeletePicture, kDeletePicture, "Delete");
-  list_ = std::make_unique<SubView>(this, "SegmentList", 0, 0, width - 2 * kMargin - buttonWidth,
-                                    height - 2 * kMargin, false, 0, 0);
+  OwnChild(active_, "Enables drawing in segmentation mode.", this, "ButtonActive", 0, 0,
+           buttonWidth, buttonHeight, kSwitchOffPicture, kSwitchOnPicture, "On/Off");
+  OwnChild(create_, "", this, "ButtonCreate", 0, 0, buttonWidth, buttonHeight, kCreatePicture,
+           kCreatePicture, "Create");
+  OwnChild(delete_, "", this, "ButtonDelete", 0, 0, buttonWidth, buttonHeight, kDeletePicture,
+           kDeletePicture, "Delete");
+  OwnChild(list_, "", this, "SegmentList", 0, 0, width - 2 * kMargin - buttonWidth,
+           height - 2 * kMargin, false, 0, 0);
   list_->SetClip(true);
 
-  AutoLayout* buttons = layouts_.emplace_back(std::make_unique<VerticalLayout>()).get();
-  buttons->AddAll(
-      {active_.get(), Toolkit().QuadSpacer, Toolkit().QuadSpacer, create_.get(), Toolkit().DefaultSpacer, delete_.get()});
-  AutoLayout* listCell = layouts_
-                             .emplace_back(std::make_unique<StretchLayout>(
-                                 kStretchWidth | kStretchHeight, list_.get()))
-                             .get();
-  AutoLayout* row = layouts_.emplace_back(std::make_unique<HorizontalLayout>()).get();
-  row->AddStretched(buttons);
-  row->Add(Toolkit().DefaultSpacer);
-  row->AddStretched(listCell);
-  Content()->AddStretched(row);
+  FormRows::Append(Content(),
+                   {layouts_.Row({layouts_.Column({active_.get(), Toolkit().QuadSpacer, Toolkit().QuadSpacer,
+                                                   create_.get(), Toolkit().DefaultSpacer, delete_.get()}),
+                                  Toolkit().DefaultSpacer,
+                                  layouts_.Stretch(kStretchWidth | kStretchHeight, list_.get())})});
   Content()->AttachChildren();
   AddChild(list_.get());  // the stretch cell places the list but does not attach it
   SetDockSide(false, kDockLeft);
@@ -61,10 +54,6 @@ SegmentForm::~SegmentForm() {
   connections_.clear();
   RetireRows();
   retired_.clear();
-  for (Control* child : {static_cast<Control*>(active_.get()), static_cast<Control*>(create_.get()),
-                         static_cast<Control*>(delete_.get()), static_cast<Control*>(list_.get())})
-    RemoveChild(child);
-  if (content) content->RemoveAll();
 }
 
 void SegmentForm::HookUp(std::shared_ptr<SegmentManager> manager) {

@@ -19,9 +19,9 @@
 #include <boost/signals2/connection.hpp>
 
 #include "atlasviews/SegmentColorPick.h"
+#include "gui/FormRows.h"
 #include "gui/MinimalForm.h"
 
-class AutoLayout;
 class PictureButton;
 class PictureToggleButton;
 class Segment;
@@ -62,7 +62,7 @@ class SegmentForm : public MinimalForm {
   std::unique_ptr<PictureButton> create_;
   std::unique_ptr<PictureButton> delete_;
   std::unique_ptr<SubView> list_;
-  std::vector<std::unique_ptr<AutoLayout>> layouts_;
+  FormRows layouts_;
   std::vector<std::unique_ptr<SegmentInfo>> rows_;
   std::vector<std::unique_ptr<SegmentInfo>> retired_;
 };

@@ -53,13 +53,7 @@ SegmentInfo::SegmentInfo(Control* parent, std::shared_ptr<Segment> segment,
   Relayout();
 }
 
-SegmentInfo::~SegmentInfo() {
-  for (Control* child :
-       {static_cast<Control*>(moveUp_.get()), static_cast<Control*>(moveDown_.get()),
-        static_cast<Control*>(visible_.get()), static_cast<Control*>(colorPreview_.get()),
-        static_cast<Control*>(name_.get())})
-    RemoveChild(child);
-}
+SegmentInfo::~SegmentInfo() = default;
 
 void SegmentInfo::OnUpdate() {
   SetBorder(manager_ && manager_->GetSelected() == segment_);

@@ -1,11 +1,16 @@
 #include "atlasviews/WindowingForm.h"
 
+#include <initializer_list>
+#include <vector>
+
 #include "atlasviews/DataDazo.h"
 #include "atlasviews/SceneRayCastView.h"
 #include "atlasviews/WindowHistogram.h"
 #include "core/StringHelpers.h"
 #include "gui/DropDownBox.h"
 #include "gui/Font.h"
+#include "gui/FormChild.h"
+#include "gui/FormRows.h"
 #include "gui/HorizontalLayout.h"
 #include "gui/Label.h"
 #include "gui/ToolkitContext.h"
@@ -37,13 +42,6 @@ void SetEnabled(Control& control, bool enabled) {
     control.Disable();
 }
 
-std::unique_ptr<ToggleButton> MakeToggle(WindowingForm* form, const std::string& name,
-                                         const std::string& caption, const std::string& tip) {
-  auto toggle = std::make_unique<ToggleButton>(form, name, 0, 0, caption);
-  toggle->SetTooltip(tip);
-  return toggle;
-}
-
 // The scene's volume set; none without a scene or a set.
 std::shared_ptr<VolumeTexture> SceneVolumeSet() {
   DataDazo* scene = TheDataDazo();
@@ -57,66 +55,45 @@ WindowingForm::WindowingForm(Control* parent, const std::string& name, int32_t t
     : Form(parent, name, top, left, width, height, hasCloseBox) {
   SetText("Volume Visualization");
   SetResizable(true, true, true, true);
-  band_label_ =
-      std::make_unique<Label>(this, "SBandText", 0, 0, kLabelWidth, "Confocal: ", kLabelLeft);
-  band_label_->SetTooltip(kBandTip);
-  band_slider_ = std::make_unique<Slider>(this, "SBandSlider", 0, 0, kSliderWidth,
-                                          Toolkit().DefaultFont ? Toolkit().DefaultFont->LineHeight() : 0, true);
-  band_slider_->SetTooltip(kBandTip);
+  OwnChild(band_label_, kBandTip, this, "SBandText", 0, 0, kLabelWidth, "Confocal: ", kLabelLeft);
+  OwnChild(band_slider_, kBandTip, this, "SBandSlider", 0, 0, kSliderWidth,
+           Toolkit().DefaultFont ? Toolkit().DefaultFont->LineHeight() : 0, true);
   band_slider_->Bind(&unbound_band_, 0.0f, 1.0f, kDefaultBand);
-  histogram_ = std::make_unique<WindowHistogram>(this, "HistogramView", 0, 0,
-                                                 width - kHistogramSpare, kHistogramHeight);
-  volume_toggle_ = MakeToggle(this, "VolumeRender", "Volume", "Turn Volume Rendering On/Off.");
-  clip_toggle_ = MakeToggle(this, "ClipPlaneToggle", "Clip", "Shows/Hides the Clip Plane Window.");
-  methods_ = std::make_unique<DropDownBox>(this, "VolumeShaders", 0, 0, kMethodWidth);
-  methods_->SetTooltip("A list of the available Volume Rendering Methods.");
+  OwnChild(histogram_, "", this, "HistogramView", 0, 0, width - kHistogramSpare, kHistogramHeight);
+  OwnChild(volume_toggle_, "Turn Volume Rendering On/Off.", this, "VolumeRender", 0, 0, "Volume");
+  OwnChild(clip_toggle_, "Shows/Hides the Clip Plane Window.", this, "ClipPlaneToggle", 0, 0,
+           "Clip");
+  OwnChild(methods_, "A list of the available Volume Rendering Methods.", this, "VolumeShaders", 0,
+           0, kMethodWidth);
   methods_->AddItem(DropDownItem("MIP", "1"));
   methods_->AddItem(DropDownItem("Unmodified", "2"));
   methods_->AddItem(DropDownItem("Simple", "3"));
   methods_->SelectValue("3");
-  play_toggle_ =
-      MakeToggle(this, "ButtonVideo", "Play", "Turn Playing Volumes as a 4D data set On/Off.");
-  synchronise_toggle_ = MakeToggle(this, "ButtonSynchronize", "Synch",
-                                   "Synchronize the TransferFunction across all of the frames.");
-  speed_box_ = std::make_unique<TextBox>(this, "TextVideoSpeed", 0, 0, kSpeedWidth, false, false,
-                                         CaseMode::AsTyped);
+  OwnChild(play_toggle_, "Turn Playing Volumes as a 4D data set On/Off.", this, "ButtonVideo", 0, 0,
+           "Play");
+  OwnChild(synchronise_toggle_, "Synchronize the TransferFunction across all of the frames.", this,
+           "ButtonSynchronize", 0, 0, "Synch");
+  OwnChild(speed_box_, "", this, "TextVideoSpeed", 0, 0, kSpeedWidth, false, false,
+           CaseMode::AsTyped);
   speed_box_->SetText("10.0");
 
-  band_row_ = std::make_unique<HorizontalLayout>();
-  band_row_->Add(band_label_.get());
-  band_row_->Add(Toolkit().DefaultSpacer);
-  band_row_->Add(band_slider_.get());
-  button_row_ = std::make_unique<HorizontalLayout>();
-  for (Control* item :
-       {static_cast<Control*>(volume_toggle_.get()), static_cast<Control*>(clip_toggle_.get()),
-        static_cast<Control*>(methods_.get()), static_cast<Control*>(play_toggle_.get()),
-        static_cast<Control*>(synchronise_toggle_.get()),
-        static_cast<Control*>(speed_box_.get())}) {
-    button_row_->Add(item);
-    button_row_->Add(Toolkit().DefaultSpacer);
+  std::vector<RowItem> buttons;
+  for (Control* item : std::initializer_list<Control*>{
+           volume_toggle_.get(), clip_toggle_.get(), methods_.get(), play_toggle_.get(),
+           synchronise_toggle_.get(), speed_box_.get()}) {
+    buttons.emplace_back(item);
+    buttons.emplace_back(Toolkit().DefaultSpacer);
   }
-  histogram_cell_ =
-      std::make_unique<StretchLayout>(kStretchWidth | kStretchHeight, histogram_.get());
   VerticalLayout* column = Content();
-  column->AddStretched(band_row_.get());
-  column->Add(Toolkit().DefaultSpacer);
-  column->AddStretched(button_row_.get());
-  column->Add(Toolkit().DoubleSpacer);
-  column->AddStretched(histogram_cell_.get());
+  FormRows::Append(column, {rows_.Row({band_label_.get(), Toolkit().DefaultSpacer, band_slider_.get()}),
+                            Toolkit().DefaultSpacer, rows_.Row(buttons), Toolkit().DoubleSpacer,
+                            rows_.Stretch(kStretchWidth | kStretchHeight, histogram_.get())});
   column->AttachChildren();
   AddChild(histogram_.get());  // the stretch cell places the editor but does not attach it
   Layout(kMargin, kMargin);
 }
 
-WindowingForm::~WindowingForm() {
-  for (Control* child :
-       {static_cast<Control*>(band_label_.get()), static_cast<Control*>(band_slider_.get()),
-        static_cast<Control*>(histogram_.get()), static_cast<Control*>(volume_toggle_.get()),
-        static_cast<Control*>(clip_toggle_.get()), static_cast<Control*>(methods_.get()),
-        static_cast<Control*>(play_toggle_.get()), static_cast<Control*>(synchronise_toggle_.get()),
-        static_cast<Control*>(speed_box_.get())})
-    RemoveChild(child);
-}
+WindowingForm::~WindowingForm() = default;
 
 void WindowingForm::OnUpdate() {
   DataDazo* scene = TheDataDazo();

@@ -14,13 +14,12 @@
 #include <string>
 
 #include "gui/Form.h"
+#include "gui/FormRows.h"
 
 class BasicVolumeTexture;
 class DropDownBox;
-class HorizontalLayout;
 class Label;
 class Slider;
-class StretchLayout;
 class TextBox;
 class ToggleButton;
 class WindowHistogram;
@@ -60,9 +59,7 @@ class WindowingForm : public Form {
   std::unique_ptr<ToggleButton> play_toggle_;
   std::unique_ptr<ToggleButton> synchronise_toggle_;
   std::unique_ptr<TextBox> speed_box_;
-  std::unique_ptr<HorizontalLayout> band_row_;
-  std::unique_ptr<HorizontalLayout> button_row_;
-  std::unique_ptr<StretchLayout> histogram_cell_;
+  FormRows rows_;
   Control* clip_form_ = nullptr;
   // The volume whose band the slider writes, kept alive while bound; the slider writes
   // unbound_band_ before there is one.

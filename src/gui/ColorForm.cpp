@@ -1,12 +1,15 @@
 #include "gui/ColorForm.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "core/StringHelpers.h"
 #include "gui/AlignLayout.h"
 #include "gui/Button.h"
 #include "gui/ColorExample.h"
 #include "gui/ColorKey.h"
+#include "gui/FormChild.h"
+#include "gui/FormRows.h"
 #include "gui/HorizontalLayout.h"
 #include "gui/Label.h"
 #include "gui/PictureButton.h"
@@ -40,43 +43,30 @@ float Clamped(double value) { return static_cast<float>(std::clamp(value, 0.0, 1
 
 }  // namespace
 
-template <typename LayoutType, typename... Args>
-LayoutType* ColorForm::Keep(Args&&... args) {
-  auto layout = std::make_unique<LayoutType>(std::forward<Args>(args)...);
-  LayoutType* kept = layout.get();
-  layouts.push_back(std::move(layout));
-  return kept;
-}
-
 ColorForm::ColorForm(Control* parent, const std::string& name, int32_t top, int32_t left, int32_t width,
                      int32_t height)
     : Form(parent, name, top, left, width, height, true) {
-  const auto valueLabelFor = [this](const char* labelName, const char* tip) {
-    auto made = std::make_unique<Label>(this, labelName, 0, 0, kValueWidth, "", kLabelLeft);
-    made->SetTooltip(tip);
-    return made;
-  };
-  redLabel = valueLabelFor("Red", "Red value in current selection.");
-  greenLabel = valueLabelFor("Green", "Green value in current selection.");
-  blueLabel = valueLabelFor("Blue", "Blue value in current selection.");
-  key = std::make_unique<ColorKey>(this, "Key", 0, 0, kWheelSize, kWheelSize);
-  key->SetTooltip("Selects a color.");
-  oldSwatch = std::make_unique<ColorExample>(this, "Old", 0, 0, kSwatchSize, kSwatchSize, kWhite,
-                                             "The previous color.");
-  newSwatch = std::make_unique<ColorExample>(this, "Example", 0, 0, kSwatchSize, kSwatchSize, kWhite,
-                                             "The newly selected color.");
-  valueLabel = std::make_unique<Label>(this, "ValueLabel", 0, 0, kValueWidth, "Brightness:", kLabelRight);
-  luminositySlider = std::make_unique<Slider>(this, "Luminosity", 0, 0, kSliderWidth, LineHeight(), true);
-  luminositySlider->SetTooltip("Changes the brightness of the current color selection.");
-  opacityLabel = std::make_unique<Label>(this, "OpacityLabel", 0, 0, kValueWidth, "Opacity", kLabelRight);
-  opacitySlider = std::make_unique<Slider>(this, "Opacity", 0, 0, kSliderWidth, LineHeight(), true);
-  opacitySlider->SetTooltip("Changes the opacity of the current color selection.");
-  okButton = std::make_unique<Button>(this, "OK", 0, 0, "Save");
-  okButton->SetTooltip("Saves the currently selected color.");
-  for (const NamedColor& preset : kPaletteColors) {
-    palette.push_back(std::make_unique<ColorExample>(this, "ColorExample", 0, 0, kPresetSize, kPresetSize,
-                                                     preset.color, preset.name));
-  }
+  OwnChild(redLabel, "Red value in current selection.", this, "Red", 0, 0, kValueWidth, "",
+           kLabelLeft);
+  OwnChild(greenLabel, "Green value in current selection.", this, "Green", 0, 0, kValueWidth, "",
+           kLabelLeft);
+  OwnChild(blueLabel, "Blue value in current selection.", this, "Blue", 0, 0, kValueWidth, "",
+           kLabelLeft);
+  OwnChild(key, "Selects a color.", this, "Key", 0, 0, kWheelSize, kWheelSize);
+  OwnChild(oldSwatch, "", this, "Old", 0, 0, kSwatchSize, kSwatchSize, kWhite,
+           "The previous color.");
+  OwnChild(newSwatch, "", this, "Example", 0, 0, kSwatchSize, kSwatchSize, kWhite,
+           "The newly selected color.");
+  OwnChild(valueLabel, "", this, "ValueLabel", 0, 0, kValueWidth, "Brightness:", kLabelRight);
+  OwnChild(luminositySlider, "Changes the brightness of the current color selection.", this,
+           "Luminosity", 0, 0, kSliderWidth, LineHeight(), true);
+  OwnChild(opacityLabel, "", this, "OpacityLabel", 0, 0, kValueWidth, "Opacity", kLabelRight);
+  OwnChild(opacitySlider, "Changes the opacity of the current color selection.", this, "Opacity", 0,
+           0, kSliderWidth, LineHeight(), true);
+  OwnChild(okButton, "Saves the currently selected color.", this, "OK", 0, 0, "Save");
+  for (const NamedColor& preset : kPaletteColors)
+    OwnChild(palette.emplace_back(), "", this, "ColorExample", 0, 0, kPresetSize, kPresetSize,
+             preset.color, preset.name);
   luminositySlider->SetPosition(1.0f);
   BuildLayout();
 }
@@ -84,50 +74,18 @@ ColorForm::ColorForm(Control* parent, const std::string& name, int32_t top, int3
 ColorForm::~ColorForm() = default;
 
 void ColorForm::BuildLayout() {
-  auto* brightnessRow = Keep<HorizontalLayout>();
-  brightnessRow->Add(valueLabel.get());
-  brightnessRow->Add(luminositySlider.get());
-  auto* opacityRow = Keep<HorizontalLayout>();
-  opacityRow->Add(opacityLabel.get());
-  opacityRow->Add(opacitySlider.get());
-  auto* values = Keep<VerticalLayout>();
-  values->Add(redLabel.get());
-  values->Add(Toolkit().DefaultSpacer);
-  values->Add(greenLabel.get());
-  values->Add(Toolkit().DefaultSpacer);
-  values->Add(blueLabel.get());
-  auto* swatchRow = Keep<HorizontalLayout>();
-  swatchRow->Add(oldSwatch.get());
-  swatchRow->Add(Toolkit().DefaultSpacer);
-  swatchRow->Add(newSwatch.get());
-  swatchRow->Add(Toolkit().DefaultSpacer);
-  swatchRow->AddStretched(values);
-  // The button keeps its size, pushed to the right edge.
-  auto* saveCell = Keep<AlignLayout>(kAlignRight, okButton.get());
-  saveCell->Add(okButton.get());
-
-  auto* leftColumn = Keep<VerticalLayout>();
-  leftColumn->Add(key.get());
-  leftColumn->Add(Toolkit().DefaultSpacer);
-  leftColumn->AddStretched(brightnessRow);
-  leftColumn->Add(Toolkit().DefaultSpacer);
-  leftColumn->AddStretched(opacityRow);
-  leftColumn->Add(Toolkit().DefaultSpacer);
-  leftColumn->AddStretched(swatchRow);
-  leftColumn->Add(Toolkit().DefaultSpacer);
-  leftColumn->AddStretched(saveCell);
-
-  auto* paletteColumn = Keep<VerticalLayout>();
-  for (const auto& swatch : palette) {
-    paletteColumn->Add(swatch.get());
-    paletteColumn->Add(Toolkit().DefaultSpacer);
-  }
-
-  auto* columns = Keep<HorizontalLayout>();
-  columns->AddStretched(leftColumn);
-  columns->Add(Toolkit().DefaultSpacer);
-  columns->AddStretched(paletteColumn);
-  Content()->AddStretched(columns);
+  std::vector<RowItem> swatches;
+  for (const auto& swatch : palette) swatches.insert(swatches.end(), {swatch.get(), Toolkit().DefaultSpacer});
+  VerticalLayout* leftColumn = layouts.Column(
+      {key.get(), Toolkit().DefaultSpacer, layouts.Row({valueLabel.get(), luminositySlider.get()}),
+       Toolkit().DefaultSpacer, layouts.Row({opacityLabel.get(), opacitySlider.get()}), Toolkit().DefaultSpacer,
+       layouts.Row({oldSwatch.get(), Toolkit().DefaultSpacer, newSwatch.get(), Toolkit().DefaultSpacer,
+                    layouts.Column({redLabel.get(), Toolkit().DefaultSpacer, greenLabel.get(), Toolkit().DefaultSpacer,
+                                    blueLabel.get()})}),
+       Toolkit().DefaultSpacer,
+       // The button keeps its size, pushed to the right edge.
+       layouts.Align(kAlignRight, okButton.get(), LayoutPlacement::KeepSize)});
+  FormRows::Append(Content(), {layouts.Row({leftColumn, Toolkit().DefaultSpacer, layouts.Column(swatches)})});
   Content()->AttachChildren();
   Layout(10, 10);
 }

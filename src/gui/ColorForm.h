@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "gui/Form.h"
+#include "gui/FormRows.h"
 
-class AutoLayout;
 class Button;
 class ColorExample;
 class ColorKey;
@@ -74,8 +74,6 @@ class ColorForm : public Form {
  private:
   void BuildLayout();
   // Makes a nested layout that the form keeps for its whole life.
-  template <typename LayoutType, typename... Args>
-  LayoutType* Keep(Args&&... args);
 
   std::unique_ptr<ColorKey> key;
   std::unique_ptr<ColorExample> oldSwatch;
@@ -87,7 +85,7 @@ class ColorForm : public Form {
   std::unique_ptr<Label> redLabel, greenLabel, blueLabel;
   std::vector<std::unique_ptr<ColorExample>> palette;
   std::unique_ptr<Button> okButton;
-  std::vector<std::unique_ptr<AutoLayout>> layouts;
+  FormRows layouts;
   ColorRGBA* target = nullptr;
   void* callbackData = nullptr;
   ColorCallback callback = nullptr;

@@ -21,6 +21,17 @@ void SetGuiColor(const ColorRGBA& color) {
 
 bool IsEventKind(const MouseEventArgs& event, MouseEventKind kind) { return event.kind == kind; }
 
+// Whether `control` is `root` or in its subtree. Down the children lists, which stay exact,
+// rather than up parent pointers, which a control made for a parent but never added to it holds.
+bool InSubtree(const Control* control, const Control& root) {
+  if (control == nullptr) return false;
+  if (control == &root) return true;
+  for (const Control* child : root.Children()) {
+    if (child != nullptr && InSubtree(control, *child)) return true;
+  }
+  return false;
+}
+
 ChildShift ShiftInParent(Control& control) {
   Control* parent = control.GetParent();
   return parent != nullptr ? parent->ShiftOfChild(&control) : ChildShift();
@@ -42,9 +53,18 @@ Control::Control(Control* parent, const std::string& name, int32_t top, int32_t 
 Control::Control(Control* parent) : Control(parent, std::string(), 0, 0, 0, 0) {}
 
 Control::~Control() {
-  if (IsHoverControl(this)) SetHoverControl(nullptr);
-  if (Toolkit().KeyboardFocus == this) SetKeyboardFocus(nullptr);
-  if (Toolkit().Input.capture == this) Toolkit().Input.capture = nullptr;
+  // Children that outlive this control are released from the tree: none of them may stay hovered,
+  // focused or captured either.
+  bool hovered = false, focused = false, captured = false;
+  {
+    ScopedLock hold(Toolkit().GuiTreeLock);
+    hovered = InSubtree(Toolkit().Hover, *this);
+    focused = InSubtree(Toolkit().KeyboardFocus, *this);
+    captured = InSubtree(Toolkit().Input.capture, *this);
+  }
+  if (hovered) SetHoverControl(nullptr);
+  if (focused) SetKeyboardFocus(nullptr);
+  if (captured) Toolkit().Input.capture = nullptr;
   if (parent != nullptr) {
     parent->RemoveChild(this);
     parent = nullptr;

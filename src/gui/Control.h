@@ -5,8 +5,9 @@
 //
 // Ownership: a control is owned by whoever created it (with new). AddChild does not transfer
 // ownership; DeleteChildren deletes a parent's direct children. Destroying a control removes it
-// from its parent and clears the hover, keyboard-focus and mouse-capture references to it; its
-// own children are released (their parent cleared), not deleted.
+// from its parent and clears the hover, keyboard-focus and mouse-capture references to it and to
+// every control below it; its own children are released (their parent cleared), not deleted.
+// Forms keep their children in members (gui/FormChild.h), so a form's children go with it.
 //
 // Threads: GUI thread, except the children lists, which any thread may change under
 // Toolkit().GuiTreeLock (AddChild and RemoveChild take it themselves). The per-control `lock` is

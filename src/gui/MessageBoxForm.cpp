@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "core/StringHelpers.h"
 #include "gui/AlignLayout.h"
+#include "gui/FormChild.h"
 #include "gui/HorizontalLayout.h"
 #include "gui/Label.h"
 #include "gui/PictureButton.h"
@@ -38,13 +39,13 @@ MessageBoxForm::MessageBoxForm(Control* parent, const std::string& name, int32_t
                                int32_t width, int32_t height)
     : Form(parent, name, top, left, width, height, false) {
   const int32_t lineHeight = Toolkit().DefaultFont ? Toolkit().DefaultFont->LineHeight() : 0;
-  icon = std::make_unique<PictureControl>(this, "MessageIcon", 0, 0, 32, 32);
+  OwnChild(icon, "", this, "MessageIcon", 0, 0, 32, 32);
   (void)icon->Picture().LoadResource(kIconPicture);  // the program's own picture; false also without a GL context
-  label = std::make_unique<Label>(this, "MessageLabel", 0, 0, GetWidth() - 2 * marginX, "", kLabelLeft);
+  OwnChild(label, "", this, "MessageLabel", 0, 0, GetWidth() - 2 * marginX, "", kLabelLeft);
   for (size_t i = 0; i < buttons.size(); ++i) {
     const ButtonRow& row = kButtonRows[i];
-    buttons[i] = std::make_unique<PictureButton>(this, row.name, 0, 0, 4 * lineHeight, 3 * lineHeight, row.picture,
-                                                 row.picture, row.caption);
+    OwnChild(buttons[i], "", this, row.name, 0, 0, 4 * lineHeight, 3 * lineHeight, row.picture,
+             row.picture, row.caption);
     if (i != 0) buttons[i]->Hide();
   }
   AddChild(icon.get());

@@ -7,6 +7,7 @@
 
 #include "gui/CheckBox.h"
 #include "gui/CursorShape.h"
+#include "gui/FormChild.h"
 #include "gui/GLNesting.h"
 #include "gui/InputDispatch.h"
 #include "gui/Menu.h"
@@ -37,9 +38,8 @@ MinimalForm::MinimalForm(Control* parent, const std::string& name, int32_t top, 
                          int32_t height)
     : Form(parent, name, top, left, width, height, false), lastActivity(Now()) {
   // Inverted: checked while auto-hide is off, that is while the form stays shown.
-  autoHideBox = std::make_unique<CheckBox>(this, "ToggleAutoHideBox", 10, 10, &autoHide, true, false);
-  minimizeBox =
-      std::make_unique<PictureButton>(this, "MinimizeBox", 0, 10, 0, 0, kMinimizeNormal, kMinimizeHover, "");
+  OwnChild(autoHideBox, "", this, "ToggleAutoHideBox", 10, 10, &autoHide, true, false);
+  OwnChild(minimizeBox, "", this, "MinimizeBox", 0, 10, 0, 0, kMinimizeNormal, kMinimizeHover, "");
   AddChild(minimizeBox.get());
   contextMenu = std::make_unique<Menu>(nullptr, "MinimalFormContextMenu");
   contextMenu->AddCallbackItem("Movable", [this](const std::string&, Control*) { MakeFloating(); });
@@ -48,12 +48,7 @@ MinimalForm::MinimalForm(Control* parent, const std::string& name, int32_t top, 
   SetMovable(false, false);
 }
 
-MinimalForm::~MinimalForm() {
-  // The children go before the Form part: none of them outlives the form.
-  RemoveChild(autoHideBox.get());
-  RemoveChild(minimizeBox.get());
-  menu = nullptr;
-}
+MinimalForm::~MinimalForm() { menu = nullptr; }
 
 void MinimalForm::SetDockSide(bool movable, int32_t side) {
   dockSide = side;

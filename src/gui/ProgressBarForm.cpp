@@ -1,5 +1,6 @@
 #include "gui/ProgressBarForm.h"
 
+#include "gui/FormChild.h"
 #include "gui/ProgressBarControl.h"
 #include "gui/ToolkitContext.h"
 #include "gui/StretchLayout.h"
@@ -8,10 +9,10 @@
 ProgressBarForm::ProgressBarForm(Control* parent, const std::string& name, int32_t top, int32_t left)
     : Form(parent, name, top, left, 300, 2 * (Toolkit().DefaultFont ? Toolkit().DefaultFont->LineHeight() : 0) + 50, false) {
   SetText("Loading, Please Wait...");
-  bar = std::make_unique<ProgressBarControl>(this, "Progress", 0, 0, 0, 0);
+  OwnChild(bar, "", this, "Progress", 0, 0, 0, 0);
   AddChild(bar.get());
-  barCell = std::make_unique<StretchLayout>(kStretchWidth | kStretchHeight, bar.get(), LayoutPlacement::KeepSize);
-  Content()->AddStretched(barCell.get());
+  FormRows::Append(Content(), {rows.Stretch(kStretchWidth | kStretchHeight, bar.get(),
+                                            LayoutPlacement::KeepSize)});
   Layout(10, 10);
 }
 

@@ -17,9 +17,9 @@
 #include <string>
 
 #include "gui/Form.h"
+#include "gui/FormRows.h"
 
 class ProgressBarControl;
-class StretchLayout;
 
 class ProgressBarForm : public Form {
  public:
@@ -38,5 +38,5 @@ class ProgressBarForm : public Form {
 
  private:
   std::unique_ptr<ProgressBarControl> bar;
-  std::unique_ptr<StretchLayout> barCell;
+  FormRows rows;
 };

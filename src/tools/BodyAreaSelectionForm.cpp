@@ -9,6 +9,7 @@
 #include "gui/Button.h"
 #include "gui/CheckBoxGroup.h"
 #include "gui/CursorShape.h"
+#include "gui/FormChild.h"
 #include "gui/HorizontalLayout.h"
 #include "gui/Label.h"
 #include "gui/ListBox.h"
@@ -94,40 +95,37 @@ BodyAreaSelectionForm::BodyAreaSelectionForm(Control* parent, const std::string&
   if (CloseBox() != nullptr) CloseBox()->SetTooltip("Back to the case that was open before.");
 }
 
-BodyAreaSelectionForm::~BodyAreaSelectionForm() {
-  if (content) content->RemoveAll();
-}
+BodyAreaSelectionForm::~BodyAreaSelectionForm() = default;
 
 void BodyAreaSelectionForm::BuildStepsAndButtons() {
-  stepsHead_ = std::make_unique<Label>(this, "CurrentStep", 0, 0, 0, "Steps: ", kLabelLeft);
-  stepLabels_[kSexStep] = std::make_unique<Label>(this, "LabelChooseSex", 0, 0, 0, "  ~ Choose Sex", kLabelLeft);
-  stepLabels_[kBodyAreaStep] =
-      std::make_unique<Label>(this, "LabelChooseBodyArea", 0, 0, 0, "  ~ Choose Body Area", kLabelLeft);
-  stepLabels_[kTumorStep] = std::make_unique<Label>(this, "LabelChooseTumor", 0, 0, 0, "  ~ Choose Tumor", kLabelLeft);
+  OwnChild(stepsHead_, "", this, "CurrentStep", 0, 0, 0, "Steps: ", kLabelLeft);
+  OwnChild(stepLabels_[kSexStep], "", this, "LabelChooseSex", 0, 0, 0, "  ~ Choose Sex",
+           kLabelLeft);
+  OwnChild(stepLabels_[kBodyAreaStep], "", this, "LabelChooseBodyArea", 0, 0, 0,
+           "  ~ Choose Body Area", kLabelLeft);
+  OwnChild(stepLabels_[kTumorStep], "", this, "LabelChooseTumor", 0, 0, 0, "  ~ Choose Tumor",
+           kLabelLeft);
   stepsColumn_ = layouts_.emplace_back(std::make_unique<VerticalLayout>()).get();
   stepsColumn_->AddAll({stepsHead_.get(), stepLabels_[0].get(), stepLabels_[1].get(), stepLabels_[2].get()});
 
-  reset_ = std::make_unique<PictureButton>(this, "ButtonClear", 0, 0, 0, 0, kResetPicture, kResetPicture, "Reset");
-  back_ = std::make_unique<PictureButton>(this, "ButtonBack", 0, 0, 0, 0, kBackPicture, kBackPicture, "Back");
-  next_ = std::make_unique<PictureButton>(this, "ButtonNext", 0, 0, 0, 0, kNextPicture, kNextPicture, "Next");
-  finish_ =
-      std::make_unique<PictureButton>(this, "ButtonFinish", 0, 0, 0, 0, kFinishPicture, kFinishPicture, "Finish");
-  restart_ =
-      std::make_unique<PictureButton>(this, "ButtonCancel", 0, 0, 0, 0, kRestartPicture, kRestartPicture, "Restart");
+  OwnChild(reset_, "", this, "ButtonClear", 0, 0, 0, 0, kResetPicture, kResetPicture, "Reset");
+  OwnChild(back_, "", this, "ButtonBack", 0, 0, 0, 0, kBackPicture, kBackPicture, "Back");
+  OwnChild(next_, "", this, "ButtonNext", 0, 0, 0, 0, kNextPicture, kNextPicture, "Next");
+  OwnChild(finish_, "", this, "ButtonFinish", 0, 0, 0, 0, kFinishPicture, kFinishPicture, "Finish");
+  OwnChild(restart_, "", this, "ButtonCancel", 0, 0, 0, 0, kRestartPicture, kRestartPicture,
+           "Restart");
   buttonRow_ = layouts_.emplace_back(std::make_unique<HorizontalLayout>()).get();
   buttonRow_->AddAll({reset_.get(), Toolkit().DefaultSpacer, back_.get(), Toolkit().DefaultSpacer, next_.get(), Toolkit().DefaultSpacer,
                       finish_.get(), Toolkit().DefaultSpacer, restart_.get()});
 }
 
 void BodyAreaSelectionForm::BuildSexPage() {
-  sexPrompt_ = std::make_unique<Label>(this, "LabelSex", 0, 0, 0, "Please choose a Sex to load:", kLabelLeft);
-  sexGroup_ = std::make_unique<CheckBoxGroup>(this, "SexGroup");
-  male_ = std::make_unique<PictureToggleButton>(sexGroup_.get(), "ButtonMale", 0, 0, 0, 0, kMalePicture,
-                                                kMalePicture + 1, "Male");
-  male_->SetTooltip("Male");
-  female_ = std::make_unique<PictureToggleButton>(sexGroup_.get(), "ButtonFemale", 0, 0, 0, 0, kFemalePicture,
-                                                  kFemalePicture + 1, "Female");
-  female_->SetTooltip("Female");
+  OwnChild(sexPrompt_, "", this, "LabelSex", 0, 0, 0, "Please choose a Sex to load:", kLabelLeft);
+  OwnChild(sexGroup_, "", this, "SexGroup");
+  OwnChild(male_, "Male", sexGroup_.get(), "ButtonMale", 0, 0, 0, 0, kMalePicture, kMalePicture + 1,
+           "Male");
+  OwnChild(female_, "Female", sexGroup_.get(), "ButtonFemale", 0, 0, 0, 0, kFemalePicture,
+           kFemalePicture + 1, "Female");
   AutoLayout* toggles = layouts_.emplace_back(std::make_unique<HorizontalLayout>()).get();
   toggles->AddAll({male_.get(), Toolkit().DefaultSpacer, female_.get()});
   AutoLayout* page = layouts_.emplace_back(std::make_unique<VerticalLayout>()).get();
@@ -137,15 +135,14 @@ void BodyAreaSelectionForm::BuildSexPage() {
 }
 
 void BodyAreaSelectionForm::BuildBodyAreaPage() {
-  areaPrompt_ = std::make_unique<Label>(this, "LabelBodyArea", 0, 0, 0,
-                                        "Please select a body area which you would like to use:", kLabelLeft);
-  areaGroup_ = std::make_unique<CheckBoxGroup>(this, "BodyAreaGroup");
+  OwnChild(areaPrompt_, "", this, "LabelBodyArea", 0, 0, 0,
+           "Please select a body area which you would like to use:", kLabelLeft);
+  OwnChild(areaGroup_, "", this, "BodyAreaGroup");
   AutoLayout* toggles = layouts_.emplace_back(std::make_unique<HorizontalLayout>()).get();
   for (size_t i = 0; i < kAreaToggles.size(); ++i) {
     const int picture = kFirstAreaPicture + 2 * static_cast<int>(i);
-    areaToggles_[i] = std::make_unique<PictureToggleButton>(areaGroup_.get(), kAreaToggles[i].name, 0, 0, 0, 0,
-                                                            picture, picture + 1, "");
-    areaToggles_[i]->SetTooltip(kAreaToggles[i].tooltip);
+    OwnChild(areaToggles_[i], kAreaToggles[i].tooltip, areaGroup_.get(), kAreaToggles[i].name, 0, 0,
+             0, 0, picture, picture + 1, "");
     if (i > 0) toggles->Add(Toolkit().DefaultSpacer);
     toggles->Add(areaToggles_[i].get());
   }
@@ -157,18 +154,19 @@ void BodyAreaSelectionForm::BuildBodyAreaPage() {
 
 void BodyAreaSelectionForm::BuildTumorPage() {
   const int32_t listHeight = male_->GetHeight();
-  tumorList_ = std::make_unique<ListBox>(this, "Tumor", 0, 0, kTumorListWidth, listHeight);
-  scrollBar_ = std::make_unique<Slider>(this, "Scrollbar", 0, 0, kScrollBarWidth, listHeight, false);
+  OwnChild(tumorList_, "", this, "Tumor", 0, 0, kTumorListWidth, listHeight);
+  OwnChild(scrollBar_, "", this, "Scrollbar", 0, 0, kScrollBarWidth, listHeight, false);
   tumorList_->SetScrollBar(scrollBar_.get());
   const std::array<std::pair<const char*, const char*>, 4> captions{
       {{"LabelLeftRight", "Left/Right:"}, {"LabelCellType", "Cell Type:"}, {"LabelT", "T:"}, {"LabelN", "N:"}}};
   for (size_t i = 0; i < captions.size(); ++i)
-    choiceLabels_[i] = std::make_unique<Label>(this, captions[i].first, 0, 0, 0, captions[i].second, kLabelLeft);
-  side_ = std::make_unique<DropDownBox>(this, "LeftRight", 0, 0, kDropDownWidth);
-  cellType_ = std::make_unique<DropDownBox>(this, "CellType", 0, 0, kDropDownWidth);
-  tStage_ = std::make_unique<DropDownBox>(this, "TBox", 0, 0, kDropDownWidth);
-  nStage_ = std::make_unique<DropDownBox>(this, "NBox", 0, 0, kDropDownWidth);
-  information_ = std::make_unique<Button>(this, "ButtonTumorDescription", 0, 0, "Tumor Information");
+    OwnChild(choiceLabels_[i], "", this, captions[i].first, 0, 0, 0, captions[i].second,
+             kLabelLeft);
+  OwnChild(side_, "", this, "LeftRight", 0, 0, kDropDownWidth);
+  OwnChild(cellType_, "", this, "CellType", 0, 0, kDropDownWidth);
+  OwnChild(tStage_, "", this, "TBox", 0, 0, kDropDownWidth);
+  OwnChild(nStage_, "", this, "NBox", 0, 0, kDropDownWidth);
+  OwnChild(information_, "", this, "ButtonTumorDescription", 0, 0, "Tumor Information");
 
   // The two columns are four lines high; the gap above them centres them beside the list.
   const int32_t columnHeight = 4 * side_->GetHeight();
@@ -185,9 +183,10 @@ void BodyAreaSelectionForm::BuildTumorPage() {
   row->AddStretched(boxes);
 
   // The prompt wraps to the width of the row under it.
-  tumorPrompt_ = std::make_unique<Label>(
-      this, "LabelTumor", 0, 0, row->GetWidth(),
-      "Please pick a tumor site and complete staging information below (this step is optional):", kLabelLeft);
+  OwnChild(
+      tumorPrompt_, "", this, "LabelTumor", 0, 0, row->GetWidth(),
+      "Please pick a tumor site and complete staging information below (this step is optional):",
+      kLabelLeft);
   AutoLayout* page = layouts_.emplace_back(std::make_unique<VerticalLayout>()).get();
   page->AddAll({tumorPrompt_.get(), Toolkit().DefaultSpacer});
   page->AddStretched(row);

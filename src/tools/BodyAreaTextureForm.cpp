@@ -1,6 +1,7 @@
 #include "tools/BodyAreaTextureForm.h"
 
 #include "atlasviews/Scene3DViewHolder.h"
+#include "gui/FormChild.h"
 #include "gui/VerticalLayout.h"
 #include "tools/BodyAreaTextureControl.h"
 
@@ -13,9 +14,8 @@ BodyAreaTextureForm::BodyAreaTextureForm(Control* parent, const std::string& nam
                                          bool hasCloseBox)
     : Form(parent, name, top, left, width, height, hasCloseBox) {
   SetText("3D View");
-  view_ = std::make_unique<BodyAreaTextureControl>(this, "TextureControl", 0, 0,
-                                                   BodyAreaTextureControl::kMinimumSide,
-                                                   BodyAreaTextureControl::kMinimumSide);
+  OwnChild(view_, "", this, "TextureControl", 0, 0, BodyAreaTextureControl::kMinimumSide,
+           BodyAreaTextureControl::kMinimumSide);
   VerticalLayout* column = Content();
   column->AddStretched(view_.get());
   AddChild(view_.get());  // stretched widgets are not attached by the layouts
@@ -26,6 +26,4 @@ BodyAreaTextureForm::BodyAreaTextureForm(Control* parent, const std::string& nam
 
 BodyAreaTextureForm::~BodyAreaTextureForm() {
   if (Scene3DViewHolder() == this) Scene3DViewHolder() = nullptr;
-  RemoveChild(view_.get());
-  if (content) content->RemoveAll();
 }

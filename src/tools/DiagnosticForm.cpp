@@ -1,12 +1,15 @@
 #include "tools/DiagnosticForm.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "atlas/DiagnosticInformation.h"
 #include "core/FileHelpers.h"
 #include "core/Log.h"
 #include "gui/Button.h"
 #include "gui/Font.h"
+#include "gui/FormChild.h"
+#include "gui/FormRows.h"
 #include "gui/HorizontalLayout.h"
 #include "gui/ToolkitContext.h"
 #include "gui/Slider.h"
@@ -21,13 +24,6 @@ constexpr int32_t kMargin = 7;
 constexpr int32_t kVerticalBarWidth = 16;
 constexpr int32_t kRowGap = 4;
 
-std::unique_ptr<Button> MakeButton(Control* form, const char* name, const char* caption,
-                                   const char* tooltip) {
-  auto button = std::make_unique<Button>(form, name, 0, 0, caption);
-  button->SetTooltip(tooltip);
-  return button;
-}
-
 }  // namespace
 
 DiagnosticForm::DiagnosticForm(Control* parent, const std::string& name, int32_t top, int32_t left,
@@ -35,34 +31,26 @@ DiagnosticForm::DiagnosticForm(Control* parent, const std::string& name, int32_t
     : Form(parent, name, top, left, width, height, hasCloseBox) {
   LoadDiagnosticInformation();
   LoadTabs();
-  defaults_ = MakeButton(this, "LoadDefaults", "Defaults",
-                         "Load the defaults for the Vexa tool, to reset what is in the reports.");
-  allOn_ = MakeButton(this, "AllOn", "All On", "Expand all of the groups in the report.");
-  allOff_ = MakeButton(this, "AllOff", "All Off", "Collapse all of the groups in the report.");
-  body_ = std::make_unique<DiagnosticText>(this, "DiagText", 0, 0, width, height);
+  OwnChild(defaults_, "Load the defaults for the Vexa tool, to reset what is in the reports.", this,
+           "LoadDefaults", 0, 0, "Defaults");
+  OwnChild(allOn_, "Expand all of the groups in the report.", this, "AllOn", 0, 0, "All On");
+  OwnChild(allOff_, "Collapse all of the groups in the report.", this, "AllOff", 0, 0, "All Off");
+  OwnChild(body_, "", this, "DiagText", 0, 0, width, height);
   const int32_t line = Toolkit().DefaultFont ? Toolkit().DefaultFont->LineHeight() : kVerticalBarWidth;
-  vertical_ =
-      std::make_unique<Slider>(this, "VerticalScrollbar", 0, 0, kVerticalBarWidth, height, false);
-  horizontal_ = std::make_unique<Slider>(this, "HorizontalScrollbar", 0, 0, width, line, true);
+  OwnChild(vertical_, "", this, "VerticalScrollbar", 0, 0, kVerticalBarWidth, height, false);
+  OwnChild(horizontal_, "", this, "HorizontalScrollbar", 0, 0, width, line, true);
   ScrollToStart();
   body_->SetScrollBars(vertical_.get(), horizontal_.get());
 
-  buttonRow_ = std::make_unique<HorizontalLayout>();
-  for (Button* button : {defaults_.get(), allOn_.get(), allOff_.get()}) {
-    buttonRow_->Add(button);
-    buttonRow_->Add(Toolkit().DefaultSpacer);
-  }
-  tabRow_ = std::make_unique<HorizontalLayout>();
+  std::vector<RowItem> tabRow;
   for (ReportTab& tab : tabs_) {
-    auto button = std::make_unique<ToggleButton>(this, "TabButton", 0, 0, tab.Name);
-    button->SetTooltip(tab.Tooltip);
-    tab.button = button.get();
-    tabRow_->Add(button.get());
-    tabButtons_.push_back(std::move(button));
+    tab.button =
+        OwnChild(tabButtons_.emplace_back(), tab.Tooltip, this, "TabButton", 0, 0, tab.Name);
+    tabRow.emplace_back(tab.button);
   }
-  Content()->AddStretched(buttonRow_.get());
-  Content()->Add(Toolkit().TinySpacer);
-  Content()->AddStretched(tabRow_.get());
+  FormRows::Append(Content(), {rows_.Row({defaults_.get(), Toolkit().DefaultSpacer, allOn_.get(),
+                                          Toolkit().DefaultSpacer, allOff_.get(), Toolkit().DefaultSpacer}),
+                               Toolkit().TinySpacer, rows_.Row(tabRow)});
   Content()->AttachChildren();
   for (Control* child : {static_cast<Control*>(body_.get()), static_cast<Control*>(vertical_.get()),
                          static_cast<Control*>(horizontal_.get())})

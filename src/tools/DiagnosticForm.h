@@ -13,11 +13,11 @@
 
 #include "atlas/CrossedStructure.h"
 #include "gui/Form.h"
+#include "gui/FormRows.h"
 #include "tools/ReportTabs.h"
 
 class Button;
 class DiagnosticText;
-class HorizontalLayout;
 class Slider;
 class ToggleButton;
 
@@ -62,6 +62,5 @@ class DiagnosticForm : public Form {
   std::unique_ptr<Slider> horizontal_;
   std::vector<ReportTab> tabs_;
   std::vector<std::unique_ptr<ToggleButton>> tabButtons_;
-  std::unique_ptr<HorizontalLayout> buttonRow_;
-  std::unique_ptr<HorizontalLayout> tabRow_;
+  FormRows rows_;
 };

@@ -9,6 +9,8 @@
 #include "core/StringHelpers.h"
 #include "gui/ColorExample.h"
 #include "gui/ColorForm.h"
+#include "gui/FormChild.h"
+#include "gui/FormRows.h"
 #include "gui/HorizontalLayout.h"
 #include "gui/Label.h"
 #include "gui/ListBox.h"
@@ -80,87 +82,49 @@ bool RefusedFileName(const std::string& file_name, const char* caption) {
 DrawToolsForm::DrawToolsForm(Control* parent, const std::string& name, int32_t top, int32_t left,
                              int32_t width, int32_t height, bool hasCloseBox)
     : Form(parent, name, top, left, width, height, hasCloseBox) {
-  widthLabel_ =
-      std::make_unique<Label>(this, "LabelWidth", 0, 0, kLabelWidth, "Line Width: ", kLabelLeft);
-  widthLabel_->SetTooltip(kWidthTip);
-  width_ = std::make_unique<Slider>(this, "Width", 0, 0, 0, kSliderHeight, true);
+  OwnChild(widthLabel_, kWidthTip, this, "LabelWidth", 0, 0, kLabelWidth,
+           "Line Width: ", kLabelLeft);
+  OwnChild(width_, kWidthTip, this, "Width", 0, 0, 0, kSliderHeight, true);
   width_->Bind(&lineWidth_, kMinimumWidth, kMaximumWidth, kDefaultWidth);
-  width_->SetTooltip(kWidthTip);
-  colorLabel_ =
-      std::make_unique<Label>(this, "LabelColor", 0, 0, kLabelWidth, "Color: ", kLabelLeft);
-  colorLabel_->SetTooltip(kColorTip);
-  currentColor_ = std::make_unique<ColorExample>(this, "CurrentColor", 0, 0, kSliderHeight,
-                                                 kSliderHeight, drawColor_, kColorTip);
-  fileNameLabel_ =
-      std::make_unique<Label>(this, "LabelFileName", 0, 0, kLabelWidth, "File name: ", kLabelLeft);
-  fileNameLabel_->SetTooltip(kNameTip);
-  fileName_ =
-      std::make_unique<TextBox>(this, "DrawFileName", 0, 0, 0, false, false, CaseMode::AsTyped);
-  fileName_->SetTooltip(kNameTip);
-  enable_ = std::make_unique<PictureToggleButton>(this, "ButtonEnable", 0, 0, 0, 0,
-                                                  kSwitchOffPicture, kSwitchOnPicture, "On/Off");
-  enable_->SetTooltip("Enables drawing in draw mode.");
-  erase_ = std::make_unique<PictureToggleButton>(this, "ToggleErase", 0, 0, 0, 0, kErasePicture,
-                                                 kErasePicture, "Erase");
-  erase_->SetTooltip("Turns the eraser on/off.");
-  clear_ = std::make_unique<PictureButton>(this, "ClearDrawn", 0, 0, 0, 0, kClearPicture,
-                                           kClearPicture, "Clear");
-  clear_->SetTooltip("Clears the current slice of all drawn shapes.");
-  reset_ = std::make_unique<PictureButton>(this, "ResetDrawn", 0, 0, 0, 0, kNewPicture, kNewPicture,
-                                           "New");
-  reset_->SetTooltip("Resets the entire slice set of all drawn shapes.");
-  save_ = std::make_unique<PictureButton>(this, "SaveDrawFileButton", 0, 0, 0, 0, kSavePicture,
-                                          kSavePicture, "Save");
-  save_->SetTooltip("Saves the current draw file as the name in the box.");
-  load_ = std::make_unique<PictureButton>(this, "LoadDrawFileButton", 0, 0, 0, 0, kLoadPicture,
-                                          kLoadPicture, "Load");
-  load_->SetTooltip("Loads the name in the box or, if empty, displays a list of files available.");
+  OwnChild(colorLabel_, kColorTip, this, "LabelColor", 0, 0, kLabelWidth, "Color: ", kLabelLeft);
+  OwnChild(currentColor_, "", this, "CurrentColor", 0, 0, kSliderHeight, kSliderHeight, drawColor_,
+           kColorTip);
+  OwnChild(fileNameLabel_, kNameTip, this, "LabelFileName", 0, 0, kLabelWidth,
+           "File name: ", kLabelLeft);
+  OwnChild(fileName_, kNameTip, this, "DrawFileName", 0, 0, 0, false, false, CaseMode::AsTyped);
+  OwnChild(enable_, "Enables drawing in draw mode.", this, "ButtonEnable", 0, 0, 0, 0,
+           kSwitchOffPicture, kSwitchOnPicture, "On/Off");
+  OwnChild(erase_, "Turns the eraser on/off.", this, "ToggleErase", 0, 0, 0, 0, kErasePicture,
+           kErasePicture, "Erase");
+  OwnChild(clear_, "Clears the current slice of all drawn shapes.", this, "ClearDrawn", 0, 0, 0, 0,
+           kClearPicture, kClearPicture, "Clear");
+  OwnChild(reset_, "Resets the entire slice set of all drawn shapes.", this, "ResetDrawn", 0, 0, 0,
+           0, kNewPicture, kNewPicture, "New");
+  OwnChild(save_, "Saves the current draw file as the name in the box.", this, "SaveDrawFileButton",
+           0, 0, 0, 0, kSavePicture, kSavePicture, "Save");
+  OwnChild(load_, "Loads the name in the box or, if empty, displays a list of files available.",
+           this, "LoadDrawFileButton", 0, 0, 0, 0, kLoadPicture, kLoadPicture, "Load");
   groupGap_ = std::make_unique<Spacer>(nullptr, "GroupGap", 0, 0, kGroupGap, 1);
 
   // The slider and the name box take the rest of their row's width but keep their height.
-  AutoLayout* widthRow = rows_.emplace_back(std::make_unique<HorizontalLayout>()).get();
-  widthRow->Add(widthLabel_.get());
-  widthRow->AddStretched(rows_
-                             .emplace_back(std::make_unique<StretchLayout>(
-                                 kStretchWidth, width_.get(), LayoutPlacement::KeepSize))
-                             .get());
-  AutoLayout* colorRow = rows_.emplace_back(std::make_unique<HorizontalLayout>()).get();
-  colorRow->AddAll({colorLabel_.get(), currentColor_.get()});
-  AutoLayout* nameRow = rows_.emplace_back(std::make_unique<HorizontalLayout>()).get();
-  nameRow->Add(fileNameLabel_.get());
-  nameRow->AddStretched(rows_
-                            .emplace_back(std::make_unique<StretchLayout>(
-                                kStretchWidth, fileName_.get(), LayoutPlacement::KeepSize))
-                            .get());
-  AutoLayout* buttonRow = rows_.emplace_back(std::make_unique<HorizontalLayout>()).get();
-  buttonRow->AddAll({enable_.get(), groupGap_.get(), erase_.get(), Toolkit().DefaultSpacer, clear_.get(),
-                     groupGap_.get(), reset_.get(), Toolkit().DefaultSpacer, save_.get(), Toolkit().DefaultSpacer,
-                     load_.get()});
   VerticalLayout* column = Content();
-  column->AddStretched(widthRow);
-  column->Add(Toolkit().DefaultSpacer);
-  column->AddStretched(colorRow);
-  column->Add(Toolkit().DefaultSpacer);
-  column->AddStretched(nameRow);
-  column->Add(Toolkit().QuadSpacer);
-  column->AddStretched(buttonRow);
-  for (auto& row : rows_) row->AttachChildren();
+  FormRows::Append(
+      column, {rows_.Row({widthLabel_.get(),
+                          rows_.Stretch(kStretchWidth, width_.get(), LayoutPlacement::KeepSize)}),
+               Toolkit().DefaultSpacer, rows_.Row({colorLabel_.get(), currentColor_.get()}), Toolkit().DefaultSpacer,
+               rows_.Row({fileNameLabel_.get(), rows_.Stretch(kStretchWidth, fileName_.get(),
+                                                              LayoutPlacement::KeepSize)}),
+               Toolkit().QuadSpacer,
+               rows_.Row({enable_.get(), groupGap_.get(), erase_.get(), Toolkit().DefaultSpacer, clear_.get(),
+                          groupGap_.get(), reset_.get(), Toolkit().DefaultSpacer, save_.get(), Toolkit().DefaultSpacer,
+                          load_.get()})});
+  column->AttachChildren();
   SetText("Draw Tools");
   SetResizable(true, true, false, false);
   Layout(kMargin, kMargin);
 }
 
-DrawToolsForm::~DrawToolsForm() {
-  for (Control* child :
-       {static_cast<Control*>(widthLabel_.get()), static_cast<Control*>(width_.get()),
-        static_cast<Control*>(colorLabel_.get()), static_cast<Control*>(currentColor_.get()),
-        static_cast<Control*>(fileNameLabel_.get()), static_cast<Control*>(fileName_.get()),
-        static_cast<Control*>(enable_.get()), static_cast<Control*>(erase_.get()),
-        static_cast<Control*>(clear_.get()), static_cast<Control*>(reset_.get()),
-        static_cast<Control*>(save_.get()), static_cast<Control*>(load_.get())})
-    RemoveChild(child);
-  if (content) content->RemoveAll();
-}
+DrawToolsForm::~DrawToolsForm() = default;
 
 bool DrawToolsForm::Contains(const MouseEventArgs& event) {
   return !IsHidden() && Form::Contains(event);

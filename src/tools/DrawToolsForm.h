@@ -32,8 +32,8 @@
 
 #include "gui/ColorRGBA.h"
 #include "gui/Form.h"
+#include "gui/FormRows.h"
 
-class AutoLayout;
 class BodyArea;
 class ColorExample;
 class Label;
@@ -108,5 +108,5 @@ class DrawToolsForm : public Form {
   std::unique_ptr<PictureButton> save_;
   std::unique_ptr<PictureButton> load_;
   std::unique_ptr<Spacer> groupGap_;  // between the button groups
-  std::vector<std::unique_ptr<AutoLayout>> rows_;
+  FormRows rows_;
 };

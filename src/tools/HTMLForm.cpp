@@ -4,6 +4,8 @@
 
 #include "core/Log.h"
 #include "core/StringHelpers.h"
+#include "gui/FormChild.h"
+#include "gui/FormRows.h"
 #include "gui/HorizontalLayout.h"
 #include "gui/PictureButton.h"
 #include "gui/Spacer.h"
@@ -23,45 +25,33 @@ constexpr int32_t kPageHeightInset = 25;
 constexpr int32_t kBackOnScreen = 100;
 constexpr int32_t kBottomReach = 10;
 
-std::unique_ptr<PictureButton> MakeButton(HTMLForm* form, const std::string& name, int picture,
-                                          const std::string& tooltip) {
-  auto button = std::make_unique<PictureButton>(form, name, 0, 0, 0, 0, picture, picture, name);
-  button->SetTooltip(tooltip);
-  return button;
-}
 }  // namespace
 
 HTMLForm::HTMLForm(Control* parent, const std::string& name, int32_t top, int32_t left,
                    int32_t width, int32_t height, bool hasCloseBox)
     : Form(parent, name, top, left, width, height, hasCloseBox) {
-  back_ = MakeButton(this, "Back", kBackPicture, "Back to the previous page.");
-  forward_ = MakeButton(this, "Forward", kForwardPicture,
-                        "Forward to the next page (if you have previously gone back).");
-  refresh_ = MakeButton(this, "Refresh", kRefreshPicture, "Refresh the current page.");
-  page_ = std::make_unique<TextControl>(this, "TextControl", 0, 0, width - kPageWidthInset,
-                                        height - kPageHeightInset);
-  buttons_ = std::make_unique<HorizontalLayout>();
-  buttons_->Add(back_.get());
-  buttons_->Add(Toolkit().DefaultSpacer);
-  buttons_->Add(forward_.get());
-  buttons_->Add(Toolkit().DefaultSpacer);
-  buttons_->Add(refresh_.get());
+  const auto button = [this](std::unique_ptr<PictureButton>& slot, const char* buttonName,
+                             int picture, const char* tooltip) {
+    OwnChild(slot, tooltip, this, buttonName, 0, 0, 0, 0, picture, picture, buttonName);
+  };
+  button(back_, "Back", kBackPicture, "Back to the previous page.");
+  button(forward_, "Forward", kForwardPicture,
+         "Forward to the next page (if you have previously gone back).");
+  button(refresh_, "Refresh", kRefreshPicture, "Refresh the current page.");
+  OwnChild(page_, "", this, "TextControl", 0, 0, width - kPageWidthInset,
+           height - kPageHeightInset);
   VerticalLayout* column = Content();
-  column->AddStretched(buttons_.get());
-  column->Add(Toolkit().DefaultSpacer);
-  column->AddStretched(page_.get());
+  FormRows::Append(
+      column,
+      {rows_.Row({back_.get(), Toolkit().DefaultSpacer, forward_.get(), Toolkit().DefaultSpacer, refresh_.get()}),
+       Toolkit().DefaultSpacer, Stretched(page_.get())});
   column->AttachChildren();
   AddChild(page_.get());  // a stretched item is not attached by the layout
   SetResizable(true, true, true, true);
   Layout(kMargin, kMargin);
 }
 
-HTMLForm::~HTMLForm() {
-  for (Control* child : {static_cast<Control*>(back_.get()), static_cast<Control*>(forward_.get()),
-                         static_cast<Control*>(refresh_.get()), static_cast<Control*>(page_.get())})
-    RemoveChild(child);
-  if (content) content->RemoveAll();
-}
+HTMLForm::~HTMLForm() = default;
 
 void HTMLForm::Layout(int32_t marginX, int32_t marginY) {
   Form::Layout(marginX, marginY);

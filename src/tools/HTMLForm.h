@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "gui/Form.h"
+#include "gui/FormRows.h"
 
-class HorizontalLayout;
 class PictureButton;
 class TextControl;
 
@@ -63,5 +63,5 @@ class HTMLForm : public Form {
   int32_t historyIndex_ = -1;
   std::vector<int32_t> history_;
   std::unique_ptr<TextControl> page_;
-  std::unique_ptr<HorizontalLayout> buttons_;
+  FormRows rows_;
 };

@@ -11,6 +11,8 @@
 #include "core/Paths.h"
 #include "core/ProgramOptions.h"
 #include "core/XmlFile.h"
+#include "gui/FormChild.h"
+#include "gui/FormRows.h"
 #include "gui/HorizontalLayout.h"
 #include "gui/MessageBoxForm.h"
 #include "gui/PictureButton.h"
@@ -67,32 +69,24 @@ InfoForm::InfoForm(Control* parent, const std::string& name, int32_t top, int32_
   saveRequest.SetTitle("Save Info Panel As...");
   openRequest.SetTitle("Open Info Panel File...");
 
-  normalButton = std::make_unique<ToggleButton>(this, "NormalButton", 0, 0, "Visible");
+  OwnChild(normalButton, "Changes the view mode between hierarchy and ordered list.", this,
+           "NormalButton", 0, 0, "Visible");
   normalButton->Bind(&normalMode, false);
-  normalButton->SetTooltip("Changes the view mode between hierarchy and ordered list.");
-  reverse = std::make_unique<PictureToggleButton>(this, "Reverse", 0, 0, 0, 0, kSwitchOffPicture,
-                                                  kSwitchOnPicture, "Switch");
-  reverse->SetTooltip(
-      "Changes the Right/Left sides to match a surgical view instead of a radiology view.");
-  clear = std::make_unique<PictureButton>(this, "ButtonClear", 0, 0, 0, 0, kRemovePicture,
-                                          kRemovePicture, "Clear");
-  clear->SetTooltip("Clears all enabled items in the hierarchy.");
-  reduce = std::make_unique<PictureButton>(this, "ButtonReduce", 0, 0, 0, 0, kArrowUpPicture,
-                                           kArrowUpPicture, "Reduce");
-  reduce->SetTooltip("Reduces the level which all items are open to.");
-  expand = std::make_unique<PictureButton>(this, "ButtonExpand", 0, 0, 0, 0, kArrowDownPicture,
-                                           kArrowDownPicture, "Expand");
-  expand->SetTooltip("Expands the level which all items are open to.");
-  save = std::make_unique<PictureButton>(this, "SaveButton", 0, 0, 0, 0, kAffirmativePicture,
-                                         kAffirmativePicture, "Save");
-  save->SetTooltip("Saves the current info panel for later.");
-  load = std::make_unique<PictureButton>(this, "ButtonLoad", 0, 0, 0, 0, kAddPicture, kAddPicture,
-                                         "Load");
-  load->SetTooltip("Loads the current info panel from a file.");
-  verticalBar =
-      std::make_unique<Slider>(this, "VerticalScrollbar", 0, 0, kBarThickness, height, false);
-  horizontalBar =
-      std::make_unique<Slider>(this, "HorizontalScrollbar", 0, 0, width, kBarThickness, true);
+  OwnChild(reverse,
+           "Changes the Right/Left sides to match a surgical view instead of a radiology view.",
+           this, "Reverse", 0, 0, 0, 0, kSwitchOffPicture, kSwitchOnPicture, "Switch");
+  OwnChild(clear, "Clears all enabled items in the hierarchy.", this, "ButtonClear", 0, 0, 0, 0,
+           kRemovePicture, kRemovePicture, "Clear");
+  OwnChild(reduce, "Reduces the level which all items are open to.", this, "ButtonReduce", 0, 0, 0,
+           0, kArrowUpPicture, kArrowUpPicture, "Reduce");
+  OwnChild(expand, "Expands the level which all items are open to.", this, "ButtonExpand", 0, 0, 0,
+           0, kArrowDownPicture, kArrowDownPicture, "Expand");
+  OwnChild(save, "Saves the current info panel for later.", this, "SaveButton", 0, 0, 0, 0,
+           kAffirmativePicture, kAffirmativePicture, "Save");
+  OwnChild(load, "Loads the current info panel from a file.", this, "ButtonLoad", 0, 0, 0, 0,
+           kAddPicture, kAddPicture, "Load");
+  OwnChild(verticalBar, "", this, "VerticalScrollbar", 0, 0, kBarThickness, height, false);
+  OwnChild(horizontalBar, "", this, "HorizontalScrollbar", 0, 0, width, kBarThickness, true);
   verticalBar->SetPosition(0.0f);
   horizontalBar->SetPosition(0.0f);
   for (InfoControl* list : {infoList.get(), currentList.get()})
@@ -100,15 +94,10 @@ InfoForm::InfoForm(Control* parent, const std::string& name, int32_t top, int32_
   currentList->SetHierarchyList(infoList.get());
   currentList->Hide();
 
-  buttonRow = std::make_unique<HorizontalLayout>();
-  for (Control* item : {static_cast<Control*>(reverse.get()), static_cast<Control*>(Toolkit().QuadSpacer),
-                        static_cast<Control*>(clear.get()), static_cast<Control*>(Toolkit().QuadSpacer),
-                        static_cast<Control*>(reduce.get()), static_cast<Control*>(Toolkit().DefaultSpacer),
-                        static_cast<Control*>(expand.get()), static_cast<Control*>(Toolkit().QuadSpacer),
-                        static_cast<Control*>(save.get()), static_cast<Control*>(Toolkit().DefaultSpacer),
-                        static_cast<Control*>(load.get())})
-    buttonRow->Add(item);
-  Content()->AddStretched(buttonRow.get());
+  buttonRow =
+      rows.Row({reverse.get(), Toolkit().QuadSpacer, clear.get(), Toolkit().QuadSpacer, reduce.get(), Toolkit().DefaultSpacer,
+                expand.get(), Toolkit().QuadSpacer, save.get(), Toolkit().DefaultSpacer, load.get()});
+  Content()->AddStretched(buttonRow);
   Content()->AttachChildren();
   for (Control* child :
        {static_cast<Control*>(infoList.get()), static_cast<Control*>(currentList.get()),

@@ -22,6 +22,7 @@
 #include <string>
 
 #include "gui/FileDialogRequest.h"
+#include "gui/FormRows.h"
 #include "gui/MinimalForm.h"
 
 class HorizontalLayout;
@@ -91,7 +92,8 @@ class InfoForm : public MinimalForm {
   std::unique_ptr<PictureButton> load;
   std::unique_ptr<Slider> verticalBar;
   std::unique_ptr<Slider> horizontalBar;
-  std::unique_ptr<HorizontalLayout> buttonRow;
+  HorizontalLayout* buttonRow = nullptr;  // one of rows
+  FormRows rows;
   int32_t openLevel = 0;
   bool normalMode = true;
 

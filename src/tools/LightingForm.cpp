@@ -6,6 +6,8 @@
 #include "atlas/CurrentDrawSettings.h"
 #include "atlasviews/DataDazo.h"
 #include "core/StringHelpers.h"
+#include "gui/FormChild.h"
+#include "gui/FormRows.h"
 #include "gui/HorizontalLayout.h"
 #include "gui/Label.h"
 #include "gui/Slider.h"
@@ -36,48 +38,30 @@ std::shared_ptr<CurrentDrawSettings> SceneSettings() {
 LightingForm::LightingForm(Control* parent, const std::string& name, int32_t top, int32_t left,
                            int32_t width, int32_t height, bool hasCloseBox)
     : Form(parent, name, top, left, width, height, hasCloseBox) {
-  ambienceLabel_ =
-      std::make_unique<Label>(this, "LabelAmbience", 0, 0, kLabelWidth, "Ambience: ", kLabelLeft);
-  diffuseLabel_ =
-      std::make_unique<Label>(this, "LabelDiffuse", 0, 0, kLabelWidth, "Diffuse: ", kLabelLeft);
-  specularLabel_ =
-      std::make_unique<Label>(this, "LabelSpecular", 0, 0, kLabelWidth, "Specular: ", kLabelLeft);
-  shininessLabel_ =
-      std::make_unique<Label>(this, "LabelShininess", 0, 0, kLabelWidth, "Shininess: ", kLabelLeft);
-  ambience_ = std::make_unique<Slider>(this, "SliderAmbience", 0, 0, 0, kSliderHeight, true);
-  diffuse_ = std::make_unique<Slider>(this, "SliderDiffuse", 0, 0, 0, kSliderHeight, true);
-  specular_ = std::make_unique<Slider>(this, "SliderSpecular", 0, 0, 0, kSliderHeight, true);
-  shininess_ = std::make_unique<TextBox>(this, "TextShininess", 0, 0, kShininessBoxWidth, false,
-                                         false, CaseMode::AsTyped);
+  OwnChild(ambienceLabel_, "", this, "LabelAmbience", 0, 0, kLabelWidth, "Ambience: ", kLabelLeft);
+  OwnChild(diffuseLabel_, "", this, "LabelDiffuse", 0, 0, kLabelWidth, "Diffuse: ", kLabelLeft);
+  OwnChild(specularLabel_, "", this, "LabelSpecular", 0, 0, kLabelWidth, "Specular: ", kLabelLeft);
+  OwnChild(shininessLabel_, "", this, "LabelShininess", 0, 0, kLabelWidth,
+           "Shininess: ", kLabelLeft);
+  OwnChild(ambience_, "", this, "SliderAmbience", 0, 0, 0, kSliderHeight, true);
+  OwnChild(diffuse_, "", this, "SliderDiffuse", 0, 0, 0, kSliderHeight, true);
+  OwnChild(specular_, "", this, "SliderSpecular", 0, 0, 0, kSliderHeight, true);
+  OwnChild(shininess_, "", this, "TextShininess", 0, 0, kShininessBoxWidth, false, false,
+           CaseMode::AsTyped);
   shininess_->charFilter = DigitsAndPoint;
   shininess_->SetText("32.0");
 
   VerticalLayout* column = Content();
-  for (const auto& [label, slider] :
-       {std::pair<Label*, Slider*>{ambienceLabel_.get(), ambience_.get()},
-        {diffuseLabel_.get(), diffuse_.get()},
-        {specularLabel_.get(), specular_.get()}}) {
-    AutoLayout* row = rows_.emplace_back(std::make_unique<HorizontalLayout>()).get();
-    row->AddAll({label, slider});
-    column->AddStretched(row);
-  }
-  AutoLayout* last = rows_.emplace_back(std::make_unique<HorizontalLayout>()).get();
-  last->AddAll({shininessLabel_.get(), Toolkit().DefaultSpacer, shininess_.get()});
-  column->AddStretched(last);
+  FormRows::Append(column, {rows_.Row({ambienceLabel_.get(), ambience_.get()}),
+                            rows_.Row({diffuseLabel_.get(), diffuse_.get()}),
+                            rows_.Row({specularLabel_.get(), specular_.get()}),
+                            rows_.Row({shininessLabel_.get(), Toolkit().DefaultSpacer, shininess_.get()})});
   column->AttachChildren();
   SetResizable(true, true, false, false);
   Layout(kMargin, kMargin);
 }
 
-LightingForm::~LightingForm() {
-  for (Control* child :
-       {static_cast<Control*>(ambienceLabel_.get()), static_cast<Control*>(diffuseLabel_.get()),
-        static_cast<Control*>(specularLabel_.get()), static_cast<Control*>(shininessLabel_.get()),
-        static_cast<Control*>(ambience_.get()), static_cast<Control*>(diffuse_.get()),
-        static_cast<Control*>(specular_.get()), static_cast<Control*>(shininess_.get())})
-    RemoveChild(child);
-  if (content) content->RemoveAll();
-}
+LightingForm::~LightingForm() = default;
 
 void LightingForm::Layout(int32_t marginX, int32_t marginY) {
   // The sliders take the width the labels leave; a stretched slider would take the rows' height

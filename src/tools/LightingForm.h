@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "gui/Form.h"
+#include "gui/FormRows.h"
 
-class AutoLayout;
 struct CurrentDrawSettings;
 class Label;
 class Slider;
@@ -57,7 +57,7 @@ class LightingForm : public Form {
   std::unique_ptr<Slider> diffuse_;
   std::unique_ptr<Slider> specular_;
   std::unique_ptr<TextBox> shininess_;
-  std::vector<std::unique_ptr<AutoLayout>> rows_;
+  FormRows rows_;
   // The record the sliders are bound to, kept alive while they are, also after the scene has
   // moved on to a new body area's record.
   std::shared_ptr<CurrentDrawSettings> boundSettings_;

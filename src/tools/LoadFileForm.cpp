@@ -7,6 +7,7 @@
 #include "core/Paths.h"
 #include "core/StringHelpers.h"
 #include "gui/Button.h"
+#include "gui/FormChild.h"
 #include "gui/ListBox.h"
 #include "gui/Slider.h"
 #include "gui/Spacer.h"
@@ -29,21 +30,17 @@ bool IsDecimal(const std::string& text) {
 LoadFileForm::LoadFileForm(Control* parent, const std::string& name, int32_t top, int32_t left,
                            int32_t width, int32_t height, bool hasCloseBox)
     : Form(parent, name, top, left, width, height, hasCloseBox) {
-  filter_ = std::make_unique<TextBox>(this, "Filter", 0, 0, 0, false, false, CaseMode::AsTyped);
-  filter_->SetTooltip("Filter the files by this set of characters.");
-  reset_ = std::make_unique<Button>(this, "Reset", 0, 0, "Reset");
-  reset_->SetTooltip("Reset the filter.");
-  cancel_ = std::make_unique<Button>(this, "Cancel", 0, 0, "Cancel");
-  cancel_->SetTooltip("Cancels loading a file.");
+  OwnChild(filter_, "Filter the files by this set of characters.", this, "Filter", 0, 0, 0, false,
+           false, CaseMode::AsTyped);
+  OwnChild(reset_, "Reset the filter.", this, "Reset", 0, 0, "Reset");
+  OwnChild(cancel_, "Cancels loading a file.", this, "Cancel", 0, 0, "Cancel");
   // The list starts as tall as the form leaves it; its visible rows follow from that height.
   const int32_t listHeight =
       std::max(GetHeight() - kTitleBarHeight - 2 * kMargin - filter_->GetHeight() -
                    cancel_->GetHeight() - 2 * Toolkit().DefaultSpacer->GetHeight(),
                0);
-  fileList_ = std::make_unique<ListBox>(this, "FileListBox", 0, 0, 0, listHeight);
-  fileList_->SetTooltip("Click on a file to load it.");
-  scrollBar_ =
-      std::make_unique<Slider>(this, "Scrollbar", 0, 0, kScrollBarWidth, listHeight, false);
+  OwnChild(fileList_, "Click on a file to load it.", this, "FileListBox", 0, 0, 0, listHeight);
+  OwnChild(scrollBar_, "", this, "Scrollbar", 0, 0, kScrollBarWidth, listHeight, false);
   scrollBar_->SetPosition(0.0f);
   fileList_->SetScrollBar(scrollBar_.get());
   for (Control* child :
@@ -56,13 +53,7 @@ LoadFileForm::LoadFileForm(Control* parent, const std::string& name, int32_t top
   Layout(kMargin, kMargin);
 }
 
-LoadFileForm::~LoadFileForm() {
-  for (Control* child :
-       {static_cast<Control*>(filter_.get()), static_cast<Control*>(reset_.get()),
-        static_cast<Control*>(fileList_.get()), static_cast<Control*>(scrollBar_.get()),
-        static_cast<Control*>(cancel_.get())})
-    RemoveChild(child);
-}
+LoadFileForm::~LoadFileForm() = default;
 
 bool LoadFileForm::Contains(const MouseEventArgs&) { return !IsHidden(); }
 

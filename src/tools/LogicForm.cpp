@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "gui/Button.h"
+#include "gui/FormChild.h"
+#include "gui/FormRows.h"
 #include "gui/HorizontalLayout.h"
 #include "gui/Label.h"
 #include "gui/PictureButton.h"
@@ -30,39 +32,31 @@ LogicForm::LogicForm(Control* parent, const std::string& name, int32_t top, int3
   AddChild(uidForm_.get());
   AddChild(resultForm_.get());
 
-  LabelSearch = std::make_unique<Label>(this, "LabelSearch", 0, 0, 0, "Search: ", kLabelLeft);
-  ButtonAdd = std::make_unique<Button>(this, "ButtonAdd", 0, 0, "Add");
-  ButtonUIDs = std::make_unique<ToggleButton>(this, "ButtonUIDs", 0, 0, "Elements");
-  ButtonResults = std::make_unique<ToggleButton>(this, "ButtonResults", 0, 0, "Results");
+  OwnChild(LabelSearch, "", this, "LabelSearch", 0, 0, 0, "Search: ", kLabelLeft);
+  OwnChild(ButtonAdd, "", this, "ButtonAdd", 0, 0, "Add");
+  OwnChild(ButtonUIDs, "", this, "ButtonUIDs", 0, 0, "Elements");
+  OwnChild(ButtonResults, "", this, "ButtonResults", 0, 0, "Results");
   // The box takes the rest of the search row: stretched, a text box would take the row's height.
   const int32_t boxWidth =
       std::max(kMinimumBoxWidth, GetWidth() - 2 * kMargin - LabelSearch->GetWidth() -
                                      ButtonAdd->GetWidth() - 2 * Toolkit().DefaultSpacer->GetWidth());
-  TextSearch = std::make_unique<LogicSearchBox>(this, "TextSearch", 0, 0, boxWidth);
+  OwnChild(TextSearch, "", this, "TextSearch", 0, 0, boxWidth);
   for (Control* widget :
        std::initializer_list<Control*>{LabelSearch.get(), TextSearch.get(), ButtonAdd.get(),
                                        ButtonUIDs.get(), ButtonResults.get()})
     AddChild(widget);
 
-  auto row = [this](std::initializer_list<Control*> items) {
-    auto layout = std::make_unique<HorizontalLayout>();
-    for (Control* item : items) layout->Add(item);
-    rows_.push_back(std::move(layout));
-    return rows_.back().get();
-  };
-  header_ = std::make_unique<VerticalLayout>();
-  header_->AddStretched(row({ButtonUIDs.get(), Toolkit().TinySpacer, ButtonResults.get()}));
-  header_->Add(Toolkit().DefaultSpacer);
-  AutoLayout* searchRow = row({TextSearch.get(), Toolkit().DefaultSpacer, ButtonAdd.get()});
-  header_->AddStretched(row({LabelSearch.get(), Toolkit().DefaultSpacer}));
-  rows_.back()->AddStretched(searchRow);
+  header_ =
+      rows_.Column({rows_.Row({ButtonUIDs.get(), Toolkit().TinySpacer, ButtonResults.get()}), Toolkit().DefaultSpacer,
+                    rows_.Row({LabelSearch.get(), Toolkit().DefaultSpacer,
+                               rows_.Row({TextSearch.get(), Toolkit().DefaultSpacer, ButtonAdd.get()})})});
 
   ElementsPage = std::make_unique<VerticalLayout>();
   ResultsPage = std::make_unique<VerticalLayout>();
   for (auto [page, list] :
        {std::pair<VerticalLayout*, Control*>{ElementsPage.get(), uidForm_.get()},
         {ResultsPage.get(), resultForm_.get()}}) {
-    page->AddStretched(header_.get());
+    page->AddStretched(header_);
     header_->Add(Toolkit().DefaultSpacer);  // one more each time the header joins a page
     page->AddStretched(list);
   }

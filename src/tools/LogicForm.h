@@ -23,8 +23,8 @@
 #include <vector>
 
 #include "gui/Form.h"
+#include "gui/FormRows.h"
 
-class AutoLayout;
 class Button;
 class Label;
 class LogicResultForm;
@@ -64,7 +64,7 @@ class LogicForm : public Form {
 
   std::unique_ptr<LogicUIDForm> uidForm_;
   std::unique_ptr<LogicResultForm> resultForm_;
-  std::unique_ptr<VerticalLayout> header_;
-  std::vector<std::unique_ptr<AutoLayout>> rows_;  // the header's rows
+  VerticalLayout* header_ = nullptr;  // one of rows_
+  FormRows rows_;
   VerticalLayout* shownPage_ = nullptr;
 };

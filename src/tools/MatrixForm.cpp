@@ -5,6 +5,8 @@
 #include "core/StringHelpers.h"
 #include "gui/Button.h"
 #include "gui/DropDownBox.h"
+#include "gui/FormChild.h"
+#include "gui/FormRows.h"
 #include "gui/HorizontalLayout.h"
 #include "gui/Spacer.h"
 #include "gui/TextBox.h"
@@ -22,37 +24,30 @@ MatrixForm::MatrixForm(Control* parent, const std::string& name, int32_t top, in
                        int32_t width, int32_t height, bool hasCloseBox)
     : Form(parent, name, top, left, width, height, hasCloseBox) {
   for (size_t i = 0; i < matrix_.size(); ++i)
-    boxes_.push_back(std::make_unique<TextBox>(this, "Boxes[" + std::to_string(i) + "]", 0, 0,
-                                               kBoxWidth, false, false, CaseMode::AsTyped));
-  update_ = std::make_unique<Button>(this, "ButtonUpdate", 0, 0, "Update");
-  save_ = std::make_unique<Button>(this, "ButtonSave", 0, 0, "Save");
-  previous_ = std::make_unique<DropDownBox>(this, "PreviousResults", 0, 0, kPreviousResultsWidth);
+    OwnChild(boxes_.emplace_back(), "", this, "Boxes[" + std::to_string(i) + "]", 0, 0, kBoxWidth,
+             false, false, CaseMode::AsTyped);
+  OwnChild(update_, "", this, "ButtonUpdate", 0, 0, "Update");
+  OwnChild(save_, "", this, "ButtonSave", 0, 0, "Save");
+  OwnChild(previous_, "", this, "PreviousResults", 0, 0, kPreviousResultsWidth);
 
   VerticalLayout* column = Content();
   for (int r = 0; r < kSide; ++r) {
-    AutoLayout* row = rows_.emplace_back(std::make_unique<HorizontalLayout>()).get();
+    std::vector<RowItem> row;
     for (int c = 0; c < kSide; ++c) {
-      if (c > 0) row->Add(Toolkit().DefaultSpacer);
-      row->Add(boxes_[static_cast<size_t>(r * kSide + c)].get());
+      if (c > 0) row.emplace_back(Toolkit().DefaultSpacer);
+      row.emplace_back(boxes_[static_cast<size_t>(r * kSide + c)].get());
     }
-    column->AddStretched(row);
-    column->Add(Toolkit().DefaultSpacer);
+    FormRows::Append(column, {rows_.Row(row), Toolkit().DefaultSpacer});
   }
-  AutoLayout* buttons = rows_.emplace_back(std::make_unique<HorizontalLayout>()).get();
-  buttons->AddAll({previous_.get(), Toolkit().DefaultSpacer, update_.get(), Toolkit().DefaultSpacer, save_.get()});
-  column->AddStretched(buttons);
+  FormRows::Append(
+      column,
+      {rows_.Row({previous_.get(), Toolkit().DefaultSpacer, update_.get(), Toolkit().DefaultSpacer, save_.get()})});
   column->AttachChildren();
   SetResizable(false, false, false, false);
   Layout(kMargin, kMargin);
 }
 
-MatrixForm::~MatrixForm() {
-  for (auto& box : boxes_) RemoveChild(box.get());
-  for (Control* child : {static_cast<Control*>(update_.get()), static_cast<Control*>(save_.get()),
-                         static_cast<Control*>(previous_.get())})
-    RemoveChild(child);
-  if (content) content->RemoveAll();
-}
+MatrixForm::~MatrixForm() = default;
 
 void MatrixForm::ShowMatrix() {
   for (size_t i = 0; i < matrix_.size(); ++i) boxes_[i]->SetText(FormatString("%1.5f", matrix_[i]));

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "gui/Form.h"
+#include "gui/FormRows.h"
 
-class AutoLayout;
 class Button;
 class DropDownBox;
 class TextBox;
@@ -55,5 +55,5 @@ class MatrixForm : public Form {
   std::unique_ptr<Button> save_;
   std::unique_ptr<DropDownBox> previous_;
   std::vector<Matrix> saved_;
-  std::vector<std::unique_ptr<AutoLayout>> rows_;
+  FormRows rows_;
 };

@@ -26,6 +26,8 @@
 #include "core/StringHelpers.h"
 #include "gui/Button.h"
 #include "gui/CheckBox.h"
+#include "gui/FormChild.h"
+#include "gui/FormRows.h"
 #include "gui/HorizontalLayout.h"
 #include "gui/IncrementalSlider.h"
 #include "gui/Label.h"
@@ -74,107 +76,79 @@ const std::map<std::string, bool CurrentDrawSettings::*>& InvertingItems() {
   return items;
 }
 
-std::unique_ptr<Slider> MakeSlider(Control* parent, const std::string& name, bool filled,
-                                   const std::string& tooltip) {
-  std::unique_ptr<Slider> slider;
-  if (filled)
-    slider = std::make_unique<IncrementalSlider>(parent, name, 0, 0, 0, kSliderHeight, true);
-  else
-    slider = std::make_unique<Slider>(parent, name, 0, 0, 0, kSliderHeight, true);
-  slider->SetTooltip(tooltip);
-  return slider;
-}
-
-std::unique_ptr<Label> MakeLabel(Control* parent, const std::string& name, const std::string& text,
-                                 int32_t alignment, const std::string& tooltip) {
-  auto label = std::make_unique<Label>(parent, name, 0, 0, 0, text, alignment);
-  label->SetTooltip(tooltip);
-  return label;
-}
-
-std::unique_ptr<PictureToggleButton> MakeToggle(Control* parent, const std::string& name,
-                                                int picture, const std::string& caption,
-                                                const std::string& tooltip) {
-  auto toggle =
-      std::make_unique<PictureToggleButton>(parent, name, 0, 0, 0, 0, picture, picture, caption);
-  toggle->SetTooltip(tooltip);
-  return toggle;
-}
-
 void SetEnabled(Control& control, bool enabled) { enabled ? control.Enable() : control.Disable(); }
 }  // namespace
 
 OpacityForm::OpacityForm(Control* parent, const std::string& name, int32_t top, int32_t left,
                          int32_t width, int32_t height)
     : MinimalForm(parent, name, top, left, width, height) {
-  leftSlider_ = MakeSlider(this, "LeftSlider", true, "Fades the template on the left side.");
-  rightSlider_ = MakeSlider(this, "RightSlider", true, "Fades the template on the right side.");
-  leftScanSlider_ = MakeSlider(this, "LeftScanSlider", true, "Fades the scans on the left side.");
-  rightScanSlider_ =
-      MakeSlider(this, "RightScanSlider", true, "Fades the scans on the right side.");
+  // Filled sliders are incremental ones.
+  const auto slider = [this](std::unique_ptr<Slider>& slot, const char* sliderName, bool filled,
+                             const std::string& tip) {
+    if (filled)
+      OwnChild<IncrementalSlider>(slot, tip, this, sliderName, 0, 0, 0, kSliderHeight, true);
+    else
+      OwnChild(slot, tip, this, sliderName, 0, 0, 0, kSliderHeight, true);
+  };
+  const auto label = [this](std::unique_ptr<Label>& slot, const char* labelName, const char* text,
+                            int32_t align, const std::string& tip) {
+    OwnChild(slot, tip, this, labelName, 0, 0, 0, text, align);
+  };
+  const auto toggle = [this](std::unique_ptr<PictureToggleButton>& slot, const char* toggleName,
+                             int picture, const char* caption, const std::string& tip) {
+    OwnChild(slot, tip, this, toggleName, 0, 0, 0, 0, picture, picture, caption);
+  };
+  slider(leftSlider_, "LeftSlider", true, "Fades the template on the left side.");
+  slider(rightSlider_, "RightSlider", true, "Fades the template on the right side.");
+  slider(leftScanSlider_, "LeftScanSlider", true, "Fades the scans on the left side.");
+  slider(rightScanSlider_, "RightScanSlider", true, "Fades the scans on the right side.");
   // The left-side sliders act on what shows on the right half of the 2D view, and the other way
   // round.
-  rightSliderLabel_ = MakeLabel(this, "RightSliderLabel", "2D Left Half", kLabelCentered, "");
-  leftSliderLabel_ = MakeLabel(this, "LeftSliderLabel", "2D Right Half", kLabelCentered, "");
-  rotationSlider_ = MakeSlider(this, "RotationSlider", false, "Rotates the axial slice.");
+  label(rightSliderLabel_, "RightSliderLabel", "2D Left Half", kLabelCentered, "");
+  label(leftSliderLabel_, "LeftSliderLabel", "2D Right Half", kLabelCentered, "");
+  const std::string rotationTip = "Rotates the axial slice.";
+  slider(rotationSlider_, "RotationSlider", false, rotationTip);
   rotationSlider_->Bind(&rotation_, -180.0f, 180.0f, 0.0f);
-  rotationLabel_ =
-      MakeLabel(this, "RotationLabel", "2D Rotate", kLabelLeft, rotationSlider_->Tooltip());
-  button2D_ = MakeToggle(this, "Button2D", kView2DPicture, "2D", "Turns the axial view On/Off.");
-  button3D_ = MakeToggle(this, "Button3D", kView3DPicture, "3D", "Turns the 3D view On/Off.");
-  buttonWireframe_ = MakeToggle(this, "ButtonWireframe", kWireframePicture, "Wire",
-                                "Turns the wireframe view for the axial slices On/Off.");
-  buttonProne_ = MakeToggle(this, "ButtonProne", kPronePicture, "Prone",
-                            "Turns Prone View of the axial slices On/Off.");
-  buttonDraw_ = MakeToggle(this, "ButtonDraw", kDrawPicture, "Draw",
-                           "Turns the draw mode for the axial view On/Off.");
-  buttonAOI_ = MakeToggle(this, "ButtonAOI", kAreaOfInterestPicture, "Vexa",
-                          "Turns the Vexa Tool for the axial view On/Off.");
-  buttonDrill_ =
-      MakeToggle(this, "ButtonDrill", kDrillPicture, "Drill", "Opens and closes the Drill Tool.");
-  buttonProximity_ = MakeToggle(this, "ButtonProximity", kProximityPicture, "Proximity",
-                                "Opens and closes the Proximity Tool.");
-  buttonDeform_ = MakeToggle(this, "ButtonDeform", kDeformPicture, "Deform",
-                             "Opens and closes the Deformation Tool.");
-  horizontalSlider_ =
-      MakeSlider(this, "HorizontalSlider", true, "Stretches the template horizontally.");
-  horizontalSliderLabel_ = MakeLabel(this, "HorizontalSliderLabel", "2D Horizontal", kLabelCentered,
-                                     horizontalSlider_->Tooltip());
-  const std::string linkTooltip = "Links the horizontal and vertical stretching.";
-  linkedLabel_ = MakeLabel(this, "LinkedLabel", "Link", kLabelCentered, linkTooltip);
-  linked_ = std::make_unique<CheckBox>(this, "Linked", 0, 0, nullptr, false, true);
-  linked_->SetTooltip(linkTooltip);
-  verticalSlider_ = MakeSlider(this, "VerticalSlider", true, "Stretches the template vertically.");
-  verticalSliderLabel_ = MakeLabel(this, "VerticalSliderLabel", "2D Vertical", kLabelCentered,
-                                   verticalSlider_->Tooltip());
-  centerDistanceSlider_ = MakeSlider(this, "CenterDistanceSlider", false,
-                                     "Changes the distance to the template in 3D.");
-  centerDistanceLabel_ = MakeLabel(this, "CenterDistanceLabel", "3D Distance", kLabelLeft,
-                                   centerDistanceSlider_->Tooltip());
-  rollSlider_ = MakeSlider(this, "SliderRoll", false, "Changes the roll for the view in 3D.");
-  rollLabel_ = MakeLabel(this, "LabelRoll", "3D Roll", kLabelLeft, rollSlider_->Tooltip());
-  opacity3DBezier_ =
-      MakeSlider(this, "Opacity3DBezier", true, "Changes the opacity of the template in 3D.");
-  opacity3DBezierLabel_ = MakeLabel(this, "Opacity3DBezierLabel", "3D Brightness", kLabelLeft,
-                                    opacity3DBezier_->Tooltip());
-  opacity3DScan_ =
-      MakeSlider(this, "Opacity3DScan", true, "Changes the opacity of the scans in 3D.");
-  opacity3DScanLabel_ =
-      MakeLabel(this, "Opacity3DScanLabel", "3D Scans", kLabelLeft, opacity3DScan_->Tooltip());
+  label(rotationLabel_, "RotationLabel", "2D Rotate", kLabelLeft, rotationTip);
+  const std::string horizontalTip = "Stretches the template horizontally.";
+  slider(horizontalSlider_, "HorizontalSlider", true, horizontalTip);
+  label(horizontalSliderLabel_, "HorizontalSliderLabel", "2D Horizontal", kLabelCentered,
+        horizontalTip);
+  const std::string verticalTip = "Stretches the template vertically.";
+  slider(verticalSlider_, "VerticalSlider", true, verticalTip);
+  label(verticalSliderLabel_, "VerticalSliderLabel", "2D Vertical", kLabelCentered, verticalTip);
+  const std::string distanceTip = "Changes the distance to the template in 3D.";
+  slider(centerDistanceSlider_, "CenterDistanceSlider", false, distanceTip);
+  label(centerDistanceLabel_, "CenterDistanceLabel", "3D Distance", kLabelLeft, distanceTip);
+  const std::string rollTip = "Changes the roll for the view in 3D.";
+  slider(rollSlider_, "SliderRoll", false, rollTip);
+  label(rollLabel_, "LabelRoll", "3D Roll", kLabelLeft, rollTip);
+  const std::string brightnessTip = "Changes the opacity of the template in 3D.";
+  slider(opacity3DBezier_, "Opacity3DBezier", true, brightnessTip);
+  label(opacity3DBezierLabel_, "Opacity3DBezierLabel", "3D Brightness", kLabelLeft, brightnessTip);
+  const std::string scansTip = "Changes the opacity of the scans in 3D.";
+  slider(opacity3DScan_, "Opacity3DScan", true, scansTip);
+  label(opacity3DScanLabel_, "Opacity3DScanLabel", "3D Scans", kLabelLeft, scansTip);
+  const std::string linkTip = "Links the horizontal and vertical stretching.";
+  label(linkedLabel_, "LinkedLabel", "Link", kLabelCentered, linkTip);
+  OwnChild(linked_, linkTip, this, "Linked", 0, 0, nullptr, false, true);
+  toggle(button2D_, "Button2D", kView2DPicture, "2D", "Turns the axial view On/Off.");
+  toggle(button3D_, "Button3D", kView3DPicture, "3D", "Turns the 3D view On/Off.");
+  toggle(buttonWireframe_, "ButtonWireframe", kWireframePicture, "Wire",
+         "Turns the wireframe view for the axial slices On/Off.");
+  toggle(buttonProne_, "ButtonProne", kPronePicture, "Prone",
+         "Turns Prone View of the axial slices On/Off.");
+  toggle(buttonDraw_, "ButtonDraw", kDrawPicture, "Draw",
+         "Turns the draw mode for the axial view On/Off.");
+  toggle(buttonAOI_, "ButtonAOI", kAreaOfInterestPicture, "Vexa",
+         "Turns the Vexa Tool for the axial view On/Off.");
+  toggle(buttonDrill_, "ButtonDrill", kDrillPicture, "Drill", "Opens and closes the Drill Tool.");
+  toggle(buttonProximity_, "ButtonProximity", kProximityPicture, "Proximity",
+         "Opens and closes the Proximity Tool.");
+  toggle(buttonDeform_, "ButtonDeform", kDeformPicture, "Deform",
+         "Opens and closes the Deformation Tool.");
 
-  menu2D_ = std::make_unique<Menu>(nullptr, "2DMenu");
-  for (const char* item : {"Name Toggle", "Crosshair Toggle", "Change Crosshair Color",
-                           "Coordinates Toggle", "Reset View"})
-    menu2D_->AddMemberItem(item, this, &OpacityForm::OnMenuItem);
-  button2D_->SetContextMenu(menu2D_.get());
-  menu3D_ = std::make_unique<Menu>(nullptr, "3DMenu");
-  for (const char* item :
-       {"Outline Toggle", "Change Outline Color", "Crosshair Toggle", "Change Crosshair Color",
-        "Bounding Box Toggle", "Clamp Rotation Toggle", "Free Look Toggle", "3D Window Toggle",
-        "Spin Toggle", "Lighting Configuration", "Reset View"})
-    menu3D_->AddMemberItem(item, this, &OpacityForm::OnMenuItem);
-  button3D_->SetContextMenu(menu3D_.get());
-
+  BuildMenus();
   // The click flips the toggle first, so the handler sees the new state.
   buttonAOI_->clicked.connect(
       [this](Control*) { ShowOrHide(partners_.areaOfInterest, *buttonAOI_); });
@@ -191,41 +165,7 @@ OpacityForm::OpacityForm(Control* parent, const std::string& name, int32_t top, 
   SetDockSide(true, kDockBottom);
 }
 
-OpacityForm::~OpacityForm() {
-  for (Control* child : std::initializer_list<Control*>{leftSlider_.get(),
-                                                        rightSlider_.get(),
-                                                        leftScanSlider_.get(),
-                                                        rightScanSlider_.get(),
-                                                        rightSliderLabel_.get(),
-                                                        leftSliderLabel_.get(),
-                                                        rotationSlider_.get(),
-                                                        rotationLabel_.get(),
-                                                        button2D_.get(),
-                                                        button3D_.get(),
-                                                        buttonWireframe_.get(),
-                                                        buttonProne_.get(),
-                                                        buttonDraw_.get(),
-                                                        buttonAOI_.get(),
-                                                        buttonDrill_.get(),
-                                                        buttonProximity_.get(),
-                                                        buttonDeform_.get(),
-                                                        horizontalSliderLabel_.get(),
-                                                        horizontalSlider_.get(),
-                                                        linkedLabel_.get(),
-                                                        linked_.get(),
-                                                        verticalSliderLabel_.get(),
-                                                        verticalSlider_.get(),
-                                                        centerDistanceLabel_.get(),
-                                                        centerDistanceSlider_.get(),
-                                                        rollLabel_.get(),
-                                                        rollSlider_.get(),
-                                                        opacity3DBezierLabel_.get(),
-                                                        opacity3DBezier_.get(),
-                                                        opacity3DScanLabel_.get(),
-                                                        opacity3DScan_.get()})
-    RemoveChild(child);
-  if (content) content->RemoveAll();
-}
+OpacityForm::~OpacityForm() = default;
 
 std::vector<Label*> OpacityForm::Labels() const {
   return {leftSliderLabel_.get(),     rightSliderLabel_.get(),    horizontalSliderLabel_.get(),
@@ -234,53 +174,47 @@ std::vector<Label*> OpacityForm::Labels() const {
           opacity3DScanLabel_.get()};
 }
 
+void OpacityForm::BuildMenus() {
+  menu2D_ = std::make_unique<Menu>(nullptr, "2DMenu");
+  for (const char* item : {"Name Toggle", "Crosshair Toggle", "Change Crosshair Color",
+                           "Coordinates Toggle", "Reset View"})
+    menu2D_->AddMemberItem(item, this, &OpacityForm::OnMenuItem);
+  button2D_->SetContextMenu(menu2D_.get());
+  menu3D_ = std::make_unique<Menu>(nullptr, "3DMenu");
+  for (const char* item :
+       {"Outline Toggle", "Change Outline Color", "Crosshair Toggle", "Change Crosshair Color",
+        "Bounding Box Toggle", "Clamp Rotation Toggle", "Free Look Toggle", "3D Window Toggle",
+        "Spin Toggle", "Lighting Configuration", "Reset View"})
+    menu3D_->AddMemberItem(item, this, &OpacityForm::OnMenuItem);
+  button3D_->SetContextMenu(menu3D_.get());
+}
+
 void OpacityForm::BuildLayout() {
-  const auto keep = [this](AutoLayout* layout) { return layouts_.emplace_back(layout).get(); };
-  const auto column = [&](std::vector<Control*> items) {
-    AutoLayout* stack = keep(new VerticalLayout);
-    stack->AddAll(std::move(items));
-    return stack;
-  };
-  VerticalLayout* rows = Content();
-
-  AutoLayout* fades = keep(new HorizontalLayout);
-  fades->AddStretched(column({leftSlider_.get(), leftSliderLabel_.get(), leftScanSlider_.get()}));
-  fades->Add(Toolkit().DoubleSpacer);
-  fades->AddStretched(
-      column({rightSlider_.get(), rightSliderLabel_.get(), rightScanSlider_.get()}));
-  rows->AddStretched(fades);
-  rows->Add(Toolkit().DefaultSpacer);
-
-  AutoLayout* toggles = keep(new HorizontalLayout);
-  const PictureToggleButton* last = buttonProne_.get();
+  std::vector<RowItem> toggles;
   for (PictureToggleButton* toggle :
        {buttonAOI_.get(), buttonWireframe_.get(), button2D_.get(), button3D_.get(),
         buttonDraw_.get(), buttonDrill_.get(), buttonProximity_.get(), buttonDeform_.get(),
         buttonProne_.get()}) {
-    toggles->Add(toggle);
-    if (toggle != last) toggles->Add(Toolkit().TinySpacer);
+    if (!toggles.empty()) toggles.emplace_back(Toolkit().TinySpacer);
+    toggles.emplace_back(toggle);
   }
-  rows->AddStretched(toggles);
-  rows->Add(Toolkit().DefaultSpacer);
-
-  AutoLayout* stretches = keep(new HorizontalLayout);
-  stretches->AddStretched(column({horizontalSliderLabel_.get(), horizontalSlider_.get()}));
-  stretches->Add(Toolkit().DoubleSpacer);
-  stretches->AddStretched(column({linkedLabel_.get(), linked_.get()}));
-  stretches->Add(Toolkit().DoubleSpacer);
-  stretches->AddStretched(column({verticalSliderLabel_.get(), verticalSlider_.get()}));
-  rows->AddStretched(stretches);
-
-  for (const auto& [label, slider] :
-       {std::pair<Label*, Slider*>{rotationLabel_.get(), rotationSlider_.get()},
-        {centerDistanceLabel_.get(), centerDistanceSlider_.get()},
-        {rollLabel_.get(), rollSlider_.get()},
-        {opacity3DBezierLabel_.get(), opacity3DBezier_.get()},
-        {opacity3DScanLabel_.get(), opacity3DScan_.get()}}) {
-    AutoLayout* row = keep(new HorizontalLayout);
-    row->AddAll({label, slider});
-    rows->AddStretched(row);
-  }
+  VerticalLayout* rows = Content();
+  FormRows::Append(
+      rows, {layouts_.Row({layouts_.Column(
+                               {leftSlider_.get(), leftSliderLabel_.get(), leftScanSlider_.get()}),
+                           Toolkit().DoubleSpacer,
+                           layouts_.Column({rightSlider_.get(), rightSliderLabel_.get(),
+                                            rightScanSlider_.get()})}),
+             Toolkit().DefaultSpacer, layouts_.Row(toggles), Toolkit().DefaultSpacer,
+             layouts_.Row({layouts_.Column({horizontalSliderLabel_.get(), horizontalSlider_.get()}),
+                           Toolkit().DoubleSpacer, layouts_.Column({linkedLabel_.get(), linked_.get()}),
+                           Toolkit().DoubleSpacer,
+                           layouts_.Column({verticalSliderLabel_.get(), verticalSlider_.get()})}),
+             layouts_.Row({rotationLabel_.get(), rotationSlider_.get()}),
+             layouts_.Row({centerDistanceLabel_.get(), centerDistanceSlider_.get()}),
+             layouts_.Row({rollLabel_.get(), rollSlider_.get()}),
+             layouts_.Row({opacity3DBezierLabel_.get(), opacity3DBezier_.get()}),
+             layouts_.Row({opacity3DScanLabel_.get(), opacity3DScan_.get()})});
   rows->AttachChildren();
 }
 

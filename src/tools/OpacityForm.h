@@ -29,10 +29,10 @@
 #include <string>
 #include <vector>
 
+#include "gui/FormRows.h"
 #include "gui/MinimalForm.h"
 #include "tools/SceneColorPick.h"
 
-class AutoLayout;
 class BodyArea;
 class CheckBox;
 struct CurrentDrawSettings;
@@ -107,6 +107,8 @@ class OpacityForm : public MinimalForm {
   std::vector<Label*> Labels() const;
 
  private:
+  // The context menus of "2D" and "3D".
+  void BuildMenus();
   void BuildLayout();
   // Shows `form` while `toggle` is checked, else hides it; nothing without the form.
   static void ShowOrHide(Form* form, const CheckBox& toggle);
@@ -151,7 +153,7 @@ class OpacityForm : public MinimalForm {
   std::unique_ptr<Slider> opacity3DScan_;
   std::unique_ptr<Menu> menu2D_;
   std::unique_ptr<Menu> menu3D_;
-  std::vector<std::unique_ptr<AutoLayout>> layouts_;
+  FormRows layouts_;
   // The record the controls are bound to, kept alive while they are, also after the scene has
   // moved on to a new body area's record.
   std::shared_ptr<CurrentDrawSettings> boundSettings_;

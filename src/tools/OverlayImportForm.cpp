@@ -9,6 +9,8 @@
 #include "core/StringHelpers.h"
 #include "gui/AlignLayout.h"
 #include "gui/FileDialogRequest.h"
+#include "gui/FormChild.h"
+#include "gui/FormRows.h"
 #include "gui/HorizontalLayout.h"
 #include "gui/Label.h"
 #include "gui/PictureButton.h"
@@ -54,45 +56,32 @@ OverlayImportForm::OverlayImportForm(Control* parent, const std::string& name, i
     : Form(parent, name, top, left, width, height, hasCloseBox),
       openRequest_(
           std::make_unique<FileDialogRequest>([this](std::string path) { OnFileChosen(path); })) {
-  image_ =
-      std::make_unique<PictureControl>(this, "Image", 0, 0, kFirstPictureSide, kFirstPictureSide);
+  OwnChild(image_, "", this, "Image", 0, 0, kFirstPictureSide, kFirstPictureSide);
   image_->SetBorder(true);
-  load_ = std::make_unique<PictureButton>(this, "ButtonLoad", 0, 0, 0, 0, kOpenPicture,
-                                          kOpenPicture, "Open");
-  import_ = std::make_unique<PictureToggleButton>(this, "ButtonImport", 0, 0, 0, 0,
-                                                  kSwitchOffPicture, kSwitchOnPicture, "On/Off");
+  OwnChild(load_, "", this, "ButtonLoad", 0, 0, 0, 0, kOpenPicture, kOpenPicture, "Open");
+  OwnChild(import_, "", this, "ButtonImport", 0, 0, 0, 0, kSwitchOffPicture, kSwitchOnPicture,
+           "On/Off");
   const auto makeRow = [this](std::unique_ptr<Label>& label, std::unique_ptr<TextBox>& box,
                               std::unique_ptr<Slider>& slider, const std::string& role,
                               const std::string& caption, CharFilter filter) {
-    label = std::make_unique<Label>(this, "Label" + role, 0, 0, kLabelWidth, caption, kLabelLeft);
-    box = std::make_unique<TextBox>(this, "TextBox" + role, 0, 0, kBoxWidth, false, false,
-                                    CaseMode::AsTyped);
+    OwnChild(label, "", this, "Label" + role, 0, 0, kLabelWidth, caption, kLabelLeft);
+    OwnChild(box, "", this, "TextBox" + role, 0, 0, kBoxWidth, false, false, CaseMode::AsTyped);
     box->charFilter = filter;
-    slider = std::make_unique<Slider>(this, "Slider" + role, 0, 0, 0, kSliderHeight, true);
-    AutoLayout* row = layouts_.emplace_back(std::make_unique<HorizontalLayout>()).get();
-    row->AddAll({label.get(), Toolkit().DefaultSpacer, box.get(), Toolkit().DefaultSpacer});
-    row->AddStretched(layouts_
-                          .emplace_back(std::make_unique<StretchLayout>(kStretchWidth, slider.get(),
-                                                                        LayoutPlacement::KeepSize))
-                          .get());
-    return row;
+    OwnChild(slider, "", this, "Slider" + role, 0, 0, 0, kSliderHeight, true);
+    return layouts_.Row({label.get(), Toolkit().DefaultSpacer, box.get(), Toolkit().DefaultSpacer,
+                         layouts_.Stretch(kStretchWidth, slider.get(), LayoutPlacement::KeepSize)});
   };
   AutoLayout* leftRow = makeRow(leftLabel_, leftBox_, leftSlider_, "Left", "Left:", SignedDigits);
   AutoLayout* topRow = makeRow(topLabel_, topBox_, topSlider_, "Top", "Top:", SignedDigits);
   AutoLayout* scaleRow =
       makeRow(scaleLabel_, scaleBox_, scaleSlider_, "Scale", "Scale:", DecimalDigits);
-
-  AutoLayout* openOnly = layouts_.emplace_back(std::make_unique<HorizontalLayout>()).get();
-  openOnly->Add(load_.get());
-  compactRow_ = layouts_.emplace_back(std::make_unique<AlignLayout>(kAlignCenterX, openOnly)).get();
-  AutoLayout* buttons = layouts_.emplace_back(std::make_unique<HorizontalLayout>()).get();
-  buttons->AddAll({load_.get(), Toolkit().DefaultSpacer, import_.get()});
+  compactRow_ = layouts_.Align(kAlignCenterX, layouts_.Row({load_.get()}));
   AutoLayout* buttonRow =
-      layouts_.emplace_back(std::make_unique<AlignLayout>(kAlignCenterX, buttons)).get();
+      layouts_.Align(kAlignCenterX, layouts_.Row({load_.get(), Toolkit().DefaultSpacer, import_.get()}));
   fullContent_ = {{buttonRow, true},      {Toolkit().DefaultSpacer, false}, {leftRow, true},
                   {Toolkit().DefaultSpacer, false}, {topRow, true},         {Toolkit().DefaultSpacer, false},
                   {scaleRow, true},       {Toolkit().DefaultSpacer, false}, {image_.get(), true}};
-  for (auto& layout : layouts_) layout->AttachChildren();
+  for (AutoLayout* row : {leftRow, topRow, scaleRow, buttonRow}) row->AttachChildren();
   AddChild(image_.get());
   for (const auto& [item, stretched] : fullContent_) {
     if (item != buttonRow && !IsSharedSpacer(item)) item->Hide();
@@ -103,17 +92,7 @@ OverlayImportForm::OverlayImportForm(Control* parent, const std::string& name, i
   Layout(kMargin, kMargin);
 }
 
-OverlayImportForm::~OverlayImportForm() {
-  for (Control* child :
-       {static_cast<Control*>(image_.get()), static_cast<Control*>(load_.get()),
-        static_cast<Control*>(import_.get()), static_cast<Control*>(leftLabel_.get()),
-        static_cast<Control*>(topLabel_.get()), static_cast<Control*>(scaleLabel_.get()),
-        static_cast<Control*>(leftBox_.get()), static_cast<Control*>(topBox_.get()),
-        static_cast<Control*>(scaleBox_.get()), static_cast<Control*>(leftSlider_.get()),
-        static_cast<Control*>(topSlider_.get()), static_cast<Control*>(scaleSlider_.get())})
-    RemoveChild(child);
-  if (content) content->RemoveAll();
-}
+OverlayImportForm::~OverlayImportForm() = default;
 
 void OverlayImportForm::Render() {
   ScopedLock hold(lock);

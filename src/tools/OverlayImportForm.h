@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "gui/Form.h"
+#include "gui/FormRows.h"
 
 class AutoLayout;
 class FileDialogRequest;
@@ -95,7 +96,7 @@ class OverlayImportForm : public Form {
   std::unique_ptr<Label> leftLabel_, topLabel_, scaleLabel_;
   std::unique_ptr<TextBox> leftBox_, topBox_, scaleBox_;
   std::unique_ptr<Slider> leftSlider_, topSlider_, scaleSlider_;
-  std::vector<std::unique_ptr<AutoLayout>> layouts_;
+  FormRows layouts_;
   AutoLayout* compactRow_ = nullptr;                    // "Open" alone, centred
   std::vector<std::pair<Control*, bool>> fullContent_;  // (item, stretched)
 };

@@ -1,8 +1,5 @@
 #include "tools/ScreenshotForm.h"
 
-#include <initializer_list>
-#include <utility>
-
 #include "core/FileHelpers.h"
 #include "core/LazyLock.h"
 #include "gui/AlignLayout.h"
@@ -10,6 +7,8 @@
 #include "gui/DetachedWorker.h"
 #include "gui/FolderBrowseRequest.h"
 #include "gui/Font.h"
+#include "gui/FormChild.h"
+#include "gui/FormRows.h"
 #include "gui/HorizontalLayout.h"
 #include "gui/Label.h"
 #include "gui/MessageBoxForm.h"
@@ -30,15 +29,6 @@ int32_t LabelWidth() {
   return (Toolkit().DefaultFont ? Toolkit().DefaultFont->TextWidth(kLabelText) : 0) + kLabelPadding;
 }
 
-// Items with 4-pixel spacers between them.
-std::unique_ptr<AutoLayout> SpacedRow(std::initializer_list<Control*> items) {
-  auto row = std::make_unique<HorizontalLayout>();
-  for (Control* item : items) {
-    if (!row->Items().empty()) row->Add(Toolkit().DefaultSpacer);
-    row->Add(item);
-  }
-  return row;
-}
 }  // namespace
 
 std::string ScreenshotForm::DefaultFolder() { return BaseFolder() + "/Screenshots"; }
@@ -49,40 +39,29 @@ ScreenshotForm::ScreenshotForm(Control* parent, const std::string& name, int32_t
       renderNow_([](const std::function<void()>& beforeSwap) {
         if (beforeSwap) beforeSwap();
       }) {
-  label_ =
-      std::make_unique<Label>(this, "LabelFilename", 0, 0, LabelWidth(), kLabelText, kLabelLeft);
-  folderBox_ = std::make_unique<TextBox>(this, "TextFilename", 0, 0, kFolderBoxWidth, false, false,
-                                         CaseMode::AsTyped);
+  OwnChild(label_, "", this, "LabelFilename", 0, 0, LabelWidth(), kLabelText, kLabelLeft);
+  OwnChild(folderBox_, "", this, "TextFilename", 0, 0, kFolderBoxWidth, false, false,
+           CaseMode::AsTyped);
   folderBox_->SetText(DefaultFolder());
-  browse_ = std::make_unique<Button>(this, "ButtonBrowse", 0, 0, "Browse...");
-  toggle2D_ = std::make_unique<ToggleButton>(this, "Toggle2D", 0, 0, "2D");
-  toggle3D_ = std::make_unique<ToggleButton>(this, "Toggle3D", 0, 0, "3D");
-  series_ = std::make_unique<Button>(this, "ButtonSeries", 0, 0, "Series");
-  movie_ = std::make_unique<Button>(this, "ButtonMovie", 0, 0, "Movie");
+  OwnChild(browse_, "", this, "ButtonBrowse", 0, 0, "Browse...");
+  OwnChild(toggle2D_, "", this, "Toggle2D", 0, 0, "2D");
+  OwnChild(toggle3D_, "", this, "Toggle3D", 0, 0, "3D");
+  OwnChild(series_, "", this, "ButtonSeries", 0, 0, "Series");
+  OwnChild(movie_, "", this, "ButtonMovie", 0, 0, "Movie");
 
-  AutoLayout* folderRow =
-      rows_.emplace_back(SpacedRow({label_.get(), folderBox_.get(), browse_.get()})).get();
-  AutoLayout* choiceRow =
-      rows_.emplace_back(SpacedRow({toggle2D_.get(), toggle3D_.get(), series_.get(), movie_.get()}))
-          .get();
-  rightAligned_ = std::make_unique<AlignLayout>(kAlignRight, choiceRow);
   VerticalLayout* column = Content();
-  column->AddStretched(folderRow);
-  column->Add(Toolkit().DefaultSpacer);
-  column->AddStretched(rightAligned_.get());
+  FormRows::Append(
+      column,
+      {rows_.Row({label_.get(), Toolkit().DefaultSpacer, folderBox_.get(), Toolkit().DefaultSpacer, browse_.get()}),
+       Toolkit().DefaultSpacer,
+       rows_.Align(kAlignRight,
+                   rows_.Row({toggle2D_.get(), Toolkit().DefaultSpacer, toggle3D_.get(), Toolkit().DefaultSpacer,
+                              series_.get(), Toolkit().DefaultSpacer, movie_.get()}))});
   column->AttachChildren();
   Layout(kMargin, kMargin);
 }
 
-ScreenshotForm::~ScreenshotForm() {
-  for (Control* child :
-       {static_cast<Control*>(label_.get()), static_cast<Control*>(folderBox_.get()),
-        static_cast<Control*>(browse_.get()), static_cast<Control*>(toggle2D_.get()),
-        static_cast<Control*>(toggle3D_.get()), static_cast<Control*>(series_.get()),
-        static_cast<Control*>(movie_.get())})
-    RemoveChild(child);
-  if (content) content->RemoveAll();
-}
+ScreenshotForm::~ScreenshotForm() = default;
 
 void ScreenshotForm::OnUpdate() {
   Form::OnUpdate();

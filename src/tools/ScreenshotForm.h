@@ -19,10 +19,9 @@
 #include <vector>
 
 #include "gui/Form.h"
+#include "gui/FormRows.h"
 #include "tools/ScreenshotSeries.h"
 
-class AutoLayout;
-class AlignLayout;
 class Button;
 class FolderBrowseRequest;
 class Label;
@@ -74,8 +73,7 @@ class ScreenshotForm : public Form {
   std::unique_ptr<ToggleButton> toggle3D_;
   std::unique_ptr<Button> series_;
   std::unique_ptr<Button> movie_;
-  std::vector<std::unique_ptr<AutoLayout>> rows_;
-  std::unique_ptr<AlignLayout> rightAligned_;
+  FormRows rows_;
   // Shared with the picker's thread, which may outlive the form's last use of them. The flag is
   // set by the click, before the thread starts, so that no second click can slip in before the
   // request marks itself busy.

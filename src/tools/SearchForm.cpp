@@ -30,7 +30,8 @@
 #include "gui/ColorExample.h"
 #include "gui/ColorForm.h"
 #include "gui/Font.h"
-#include "gui/HorizontalLayout.h"
+#include "gui/FormChild.h"
+#include "gui/FormRows.h"
 #include "gui/IncrementalSlider.h"
 #include "gui/Label.h"
 #include "gui/Menu.h"
@@ -76,75 +77,61 @@ SearchForm::SearchForm(Control* parent, const std::string& name, int32_t top, in
                        int32_t width, int32_t height)
     : MinimalForm(parent, name, top, left, width, height), opacity_(Toolkit().Window.GuiAlpha) {
   SetText("Search");
-  searchLabel_ =
-      std::make_unique<Label>(this, "SearchLabel", 0, 0, kLabelWidth, "Search: ", kLabelLeft);
-  searchBox_ = std::make_unique<SearchBox>(this, "Searchbox", 0, 0, kSmallestBoxWidth);
-  searchButton_ = std::make_unique<Button>(this, "GoButton", 0, 0, "Search");
-  searchButton_->SetTooltip("Performs the search.");
-  resetButton_ = std::make_unique<Button>(this, "ResetButton", 0, 0, "Reset");
-  resetButton_->SetTooltip("Resets the text in the search box.");
-  onTopToggle_ = std::make_unique<ToggleButton>(this, "OnTop", 0, 0, "On Top");
-  onTopToggle_->SetTooltip(
-      "Enables/Disables the Tarvello Viewer being the top-most application on the desktop.");
+  OwnChild(searchLabel_, "", this, "SearchLabel", 0, 0, kLabelWidth, "Search: ", kLabelLeft);
+  OwnChild(searchBox_, "", this, "Searchbox", 0, 0, kSmallestBoxWidth);
+  OwnChild(searchButton_, "Performs the search.", this, "GoButton", 0, 0, "Search");
+  OwnChild(resetButton_, "Resets the text in the search box.", this, "ResetButton", 0, 0, "Reset");
+  OwnChild(onTopToggle_,
+           "Enables/Disables the Tarvello Viewer being the top-most application on the desktop.",
+           this, "OnTop", 0, 0, "On Top");
   onTop_ = !platform::IsDebuggerAttached();
   onTopToggle_->Bind(&onTop_, false);
-  intelligenceToggle_ = std::make_unique<ToggleButton>(this, "IntelligenceToggle", 0, 0, "Intelligence");
-  intelligenceToggle_->SetTooltip("Shows or hides the logic search over the structures shown.");
+  OwnChild(intelligenceToggle_, "Shows or hides the logic search over the structures shown.", this,
+           "IntelligenceToggle", 0, 0, "Intelligence");
   // Wide enough for its caption: the toggle's default width is four line heights.
   if (Toolkit().DefaultFont)
     intelligenceToggle_->SetWidth(std::max(intelligenceToggle_->GetWidth(),
                                            Toolkit().DefaultFont->TextWidth("Intelligence") + Toolkit().DefaultFont->LineHeight()));
 
-  homeButton_ =
-      std::make_unique<PictureButton>(this, "Home", 0, 0, 0, 0, kHomePicture, kHomePicture, "Home");
-  homeButton_->SetTooltip("Returns to the body area selection screen.");
+  OwnChild(homeButton_, "Returns to the body area selection screen.", this, "Home", 0, 0, 0, 0,
+           kHomePicture, kHomePicture, "Home");
   homeMenu_ = std::make_unique<Menu>(nullptr, "HomeMenu");
   homeButton_->SetContextMenu(homeMenu_.get());
-  networkToggle_ = std::make_unique<PictureToggleButton>(
-      this, "NetworkButton", 0, 0, 0, 0, kNetworkPicture, kNetworkPicture, "Status");
-  networkToggle_->SetTooltip("Shows the current status for Updates and Text.");
+  OwnChild(networkToggle_, "Shows the current status for Updates and Text.", this, "NetworkButton",
+           0, 0, 0, 0, kNetworkPicture, kNetworkPicture, "Status");
   networkToggle_->clicked.connect([this](Control*) { OnNetworkToggled(); });
-  screenshotButton_ =
-      std::make_unique<PictureButton>(this, "ScreenshotScreenshotButton", 0, 0, 0, 0,
-                                      kScreenshotPicture, kScreenshotPicture, "Screenshot");
-  screenshotButton_->SetTooltip("Takes a screenshot of the current screen.");
-  quitButton_ = std::make_unique<PictureButton>(this, "QuitButton", 0, 0, 0, 0, kQuitPicture,
-                                                kQuitHoverPicture, "Quit");
-  quitButton_->SetTooltip("Quits Tarvello Viewer.");
+  OwnChild(screenshotButton_, "Takes a screenshot of the current screen.", this,
+           "ScreenshotScreenshotButton", 0, 0, 0, 0, kScreenshotPicture, kScreenshotPicture,
+           "Screenshot");
+  OwnChild(quitButton_, "Quits Tarvello Viewer.", this, "QuitButton", 0, 0, 0, 0, kQuitPicture,
+           kQuitHoverPicture, "Quit");
 
-  reverseToggle_ = std::make_unique<ToggleButton>(this, "StereoReverseEyesToggle", 0, 0, "Reverse");
-  reverseToggle_->SetTooltip("Reverses the eye separation in Stereo mode.");
-  recenterButton_ = std::make_unique<Button>(this, "ButtonRecenterStereo", 0, 0, "Recenter");
-  recenterButton_->SetTooltip("Recenters the eye separation to make the image 2D again.");
-  stereoSlider_ = std::make_unique<Slider>(this, "StereoSlider", 0, 0, kSmallestStereoSliderWidth,
-                                           kSliderHeight, true);
-  stereoSlider_->SetTooltip(
-      "Changes the magnitude of the eye separation (which defines depth perception).");
+  OwnChild(reverseToggle_, "Reverses the eye separation in Stereo mode.", this,
+           "StereoReverseEyesToggle", 0, 0, "Reverse");
+  OwnChild(recenterButton_, "Recenters the eye separation to make the image 2D again.", this,
+           "ButtonRecenterStereo", 0, 0, "Recenter");
+  OwnChild(stereoSlider_,
+           "Changes the magnitude of the eye separation (which defines depth perception).", this,
+           "StereoSlider", 0, 0, kSmallestStereoSliderWidth, kSliderHeight, true);
   stereoSlider_->Bind(&Toolkit().Window.EyeSeparation, -0.5f, 0.5f, 0.0f);
-  transparencySlider_ = std::make_unique<IncrementalSlider>(
-      this, "TransparencySlider", 0, 0, kTransparencyWidth, kSliderHeight, true);
-  transparencySlider_->SetTooltip("Changes the opacity of the windows inside Tarvello Viewer.");
+  OwnChild(transparencySlider_, "Changes the opacity of the windows inside Tarvello Viewer.", this,
+           "TransparencySlider", 0, 0, kTransparencyWidth, kSliderHeight, true);
   transparencySlider_->Bind(&opacity_, kLeastOpacity, kMostOpacity, kMostOpacity);
   const BackgroundColor& background = TheBackgroundColor();
   backgroundEdit_ = {background.r, background.g, background.b, 255};
   const int32_t swatchSide = Toolkit().DefaultFont ? Toolkit().DefaultFont->LineHeight() : kSliderHeight;
-  backgroundSwatch_ = std::make_unique<ColorExample>(
-      this, "BackgroundColor", 0, 0, swatchSide, swatchSide, backgroundEdit_,
-      "Changes the Background Color of Tarvello Viewer.");
+  OwnChild(backgroundSwatch_, "", this, "BackgroundColor", 0, 0, swatchSide, swatchSide,
+           backgroundEdit_, "Changes the Background Color of Tarvello Viewer.");
 
-  AutoLayout* searchRow = rows_.emplace_back(std::make_unique<HorizontalLayout>()).get();
-  searchRow->AddAll({searchLabel_.get(), searchBox_.get(), Toolkit().DefaultSpacer, searchButton_.get(),
-                     Toolkit().DefaultSpacer, resetButton_.get(), Toolkit().DefaultSpacer, onTopToggle_.get(), Toolkit().DefaultSpacer,
-                     intelligenceToggle_.get()});
   VerticalLayout* column = Content();
-  column->AddStretched(searchRow);
-  const bool stereo = Toolkit().Window.StereoMode != 0;
-  if (stereo) {
-    AutoLayout* stereoRow = rows_.emplace_back(std::make_unique<HorizontalLayout>()).get();
-    stereoRow->AddAll({reverseToggle_.get(), Toolkit().DefaultSpacer, recenterButton_.get(), Toolkit().DefaultSpacer,
-                       stereoSlider_.get()});
-    column->Add(Toolkit().DefaultSpacer);
-    column->AddStretched(stereoRow);
+  FormRows::Append(
+      column, {rows_.Row({searchLabel_.get(), searchBox_.get(), Toolkit().DefaultSpacer, searchButton_.get(),
+                          Toolkit().DefaultSpacer, resetButton_.get(), Toolkit().DefaultSpacer, onTopToggle_.get(),
+                          Toolkit().DefaultSpacer, intelligenceToggle_.get()})});
+  if (Toolkit().Window.StereoMode != 0) {
+    FormRows::Append(column, {Toolkit().DefaultSpacer,
+                              rows_.Row({reverseToggle_.get(), Toolkit().DefaultSpacer, recenterButton_.get(),
+                                         Toolkit().DefaultSpacer, stereoSlider_.get()})});
   }
   column->AttachChildren();
   for (Control* control : RightHandControls()) AddChild(control);
@@ -159,17 +146,7 @@ SearchForm::SearchForm(Control* parent, const std::string& name, int32_t top, in
   if (Toolkit().Window.PopupWindow) SetDockSide(false, kDockTop);
 }
 
-SearchForm::~SearchForm() {
-  for (Control* control :
-       {static_cast<Control*>(searchLabel_.get()), static_cast<Control*>(searchBox_.get()),
-        static_cast<Control*>(searchButton_.get()), static_cast<Control*>(resetButton_.get()),
-        static_cast<Control*>(onTopToggle_.get()), static_cast<Control*>(intelligenceToggle_.get()),
-        static_cast<Control*>(reverseToggle_.get()),
-        static_cast<Control*>(recenterButton_.get()), static_cast<Control*>(stereoSlider_.get())})
-    RemoveChild(control);
-  for (Control* control : RightHandControls()) RemoveChild(control);
-  if (content) content->RemoveAll();
-}
+SearchForm::~SearchForm() = default;
 
 std::vector<Control*> SearchForm::RightHandControls() const {
   return {quitButton_.get(), networkToggle_.get(),    screenshotButton_.get(),

@@ -28,9 +28,9 @@
 #include <vector>
 
 #include "gui/ColorRGBA.h"
+#include "gui/FormRows.h"
 #include "gui/MinimalForm.h"
 
-class AutoLayout;
 class Button;
 class ColorExample;
 struct CurrentDrawSettings;
@@ -122,7 +122,7 @@ class SearchForm : public MinimalForm {
   float opacity_;
 
   std::unique_ptr<Menu> homeMenu_;
-  std::vector<std::unique_ptr<AutoLayout>> rows_;
+  FormRows rows_;
   MasterFormLinks links_;
   // The colour the picker edits; copied to the window background while the picker holds it.
   ColorRGBA backgroundEdit_;

@@ -6,6 +6,8 @@
 
 #include "core/StringHelpers.h"
 #include "gui/DropDownBox.h"
+#include "gui/FormChild.h"
+#include "gui/FormRows.h"
 #include "gui/GLNesting.h"
 #include "gui/StretchLayout.h"
 #include "gui/TextBox.h"
@@ -54,19 +56,17 @@ void TexturePicture::OnDraw() {
 TextureViewerForm::TextureViewerForm(Control* parent, const std::string& name, int32_t top,
                                      int32_t left, int32_t width, int32_t height, bool hasCloseBox)
     : Form(parent, name, top, left, width, height, hasCloseBox) {
-  textureId_ = std::make_unique<TextBox>(this, "TextTextureID", 0, 0, width - 2 * kMargin, false,
-                                         false, CaseMode::AsTyped);
-  textureType_ = std::make_unique<DropDownBox>(this, "DropTextureType", 0, 0, width - 2 * kMargin);
+  OwnChild(textureId_, "", this, "TextTextureID", 0, 0, width - 2 * kMargin, false, false,
+           CaseMode::AsTyped);
+  OwnChild(textureType_, "", this, "DropTextureType", 0, 0, width - 2 * kMargin);
   textureType_->AddItem(DropDownItem(kTexture2D, kTexture2D));
   textureType_->AddItem(DropDownItem(kTextureRectangle, kTextureRectangle));
   textureType_->SelectFirst();
-  picture_ = std::make_unique<TexturePicture>(this, "PictureTexture", 0, 0, width - 2 * kMargin,
-                                              width - 2 * kMargin);
-  pictureCell_ = std::make_unique<StretchLayout>(kStretchWidth | kStretchHeight, picture_.get());
+  OwnChild(picture_, "", this, "PictureTexture", 0, 0, width - 2 * kMargin, width - 2 * kMargin);
   VerticalLayout* column = Content();
-  column->Add(textureId_.get());
-  column->Add(textureType_.get());
-  column->AddStretched(pictureCell_.get());
+  // The picture takes the rest of the form.
+  FormRows::Append(column, {textureId_.get(), textureType_.get(),
+                            rows_.Stretch(kStretchWidth | kStretchHeight, picture_.get())});
   column->AttachChildren();
   AddChild(picture_.get());  // the stretch cell places the picture but does not attach it
   Layout(kMargin, kMargin);
@@ -74,11 +74,6 @@ TextureViewerForm::TextureViewerForm(Control* parent, const std::string& name, i
 
 TextureViewerForm::~TextureViewerForm() {
   picture_->SetTextureNumber(0);  // the shown texture belongs to others
-  for (Control* child :
-       {static_cast<Control*>(textureId_.get()), static_cast<Control*>(textureType_.get()),
-        static_cast<Control*>(picture_.get())})
-    RemoveChild(child);
-  if (content) content->RemoveAll();
 }
 
 bool TextureViewerForm::RectangleChosen() {

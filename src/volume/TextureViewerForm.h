@@ -12,10 +12,10 @@
 #include <string>
 
 #include "gui/Form.h"
+#include "gui/FormRows.h"
 #include "gui/PictureControl.h"
 
 class DropDownBox;
-class StretchLayout;
 class TextBox;
 
 // A picture control that shows a texture it does not own, fitted into its bounds.
@@ -56,5 +56,5 @@ class TextureViewerForm : public Form {
   std::unique_ptr<TextBox> textureId_;
   std::unique_ptr<DropDownBox> textureType_;
   std::unique_ptr<TexturePicture> picture_;
-  std::unique_ptr<StretchLayout> pictureCell_;  // the picture takes the rest of the form
+  FormRows rows_;
 };

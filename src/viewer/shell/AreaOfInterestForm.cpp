@@ -1,5 +1,7 @@
 #include "viewer/shell/AreaOfInterestForm.h"
 
+#include <vector>
+
 #include "atlas/BodyArea.h"
 #include "atlasviews/DataDazo.h"
 #include "atlas/DrawnElements.h"
@@ -8,6 +10,8 @@
 #include "gui/ColorForm.h"
 #include "gui/DownButton.h"
 #include "gui/DropDownBox.h"
+#include "gui/FormChild.h"
+#include "gui/FormRows.h"
 #include "gui/HorizontalLayout.h"
 #include "gui/Label.h"
 #include "gui/PictureButton.h"
@@ -16,12 +20,12 @@
 #include "gui/UpButton.h"
 #include "gui/VerticalLayout.h"
 #include "gui/ToolkitContext.h"
+#include "tools/DiagnosticForm.h"
+#include "tools/HTMLForm.h"
 #include "viewer/shell/AreaOfInterestPreviewForm.h"
 #include "viewer/shell/DocumentForms.h"
 #include "viewer/shell/GLDocument.h"
 #include "viewer/shell/MainDocument.h"
-#include "tools/DiagnosticForm.h"
-#include "tools/HTMLForm.h"
 
 namespace {
 
@@ -47,27 +51,21 @@ AreaOfInterestForm::AreaOfInterestForm(Control* parent, const std::string& name,
     : MinimalForm(parent, name, top, left, width, height) {
   SetMenuEnabled(false);
   if (MinimizeBox() != nullptr) MinimizeBox()->Hide();
-  currentSlice_ = std::make_unique<Label>(this, "LabelCurrentSlice", 0, 0, 40, "", kLabelLeft);
-  up_ = std::make_unique<UpButton>(this, "Up", 0, 0, 16, 10);
-  down_ = std::make_unique<DownButton>(this, "Down", 0, 0, 16, 10);
-  enable_ =
-      std::make_unique<PictureToggleButton>(this, "ButtonEnable", 0, 0, 0, 0, 195, 194, "Enable");
-  enable_->SetTooltip("Enables drawing areas of interest.");
-  clearArea_ = std::make_unique<PictureButton>(this, "ClearArea", 0, 0, 0, 0, 175, 175, "New");
-  clearArea_->SetTooltip("Clear all Regions of Interest");
-  submit_ = std::make_unique<PictureButton>(this, "SubmitButton", 0, 0, 0, 0, 169, 169, "Report");
-  submit_->SetTooltip("Recreate Vexa Report");
-  triple_ = std::make_unique<PictureToggleButton>(this, "Triple", 0, 0, 0, 0, 141, 141, "Triple");
-  triple_->SetTooltip("Draw three Slices at a time");
-  drawOnTop_ =
-      std::make_unique<PictureToggleButton>(this, "DrawOnTop", 0, 0, 0, 0, 136, 137, "Layers");
-  drawOnTop_->SetTooltip("Place Regions of Interest below the anatomy");
-  changeColor_ =
-      std::make_unique<PictureButton>(this, "ButtonChangeColor", 0, 0, 0, 0, 128, 128, "Color");
-  changeColor_->SetTooltip("Change the color of the Regions of Interest");
-  bodyAreaLabel_ =
-      std::make_unique<Label>(this, "BodyAreaSelectLabel", 0, 0, 60, "Go To: ", kLabelLeft);
-  bodyAreaSelection_ = std::make_unique<DropDownBox>(this, "BodyAreaSelection", 0, 0, 200);
+  OwnChild(currentSlice_, "", this, "LabelCurrentSlice", 0, 0, 40, "", kLabelLeft);
+  OwnChild(up_, "", this, "Up", 0, 0, 16, 10);
+  OwnChild(down_, "", this, "Down", 0, 0, 16, 10);
+  OwnChild(enable_, "Enables drawing areas of interest.", this, "ButtonEnable", 0, 0, 0, 0, 195,
+           194, "Enable");
+  OwnChild(clearArea_, "Clear all Regions of Interest", this, "ClearArea", 0, 0, 0, 0, 175, 175,
+           "New");
+  OwnChild(submit_, "Recreate Vexa Report", this, "SubmitButton", 0, 0, 0, 0, 169, 169, "Report");
+  OwnChild(triple_, "Draw three Slices at a time", this, "Triple", 0, 0, 0, 0, 141, 141, "Triple");
+  OwnChild(drawOnTop_, "Place Regions of Interest below the anatomy", this, "DrawOnTop", 0, 0, 0, 0,
+           136, 137, "Layers");
+  OwnChild(changeColor_, "Change the color of the Regions of Interest", this, "ButtonChangeColor",
+           0, 0, 0, 0, 128, 128, "Color");
+  OwnChild(bodyAreaLabel_, "", this, "BodyAreaSelectLabel", 0, 0, 60, "Go To: ", kLabelLeft);
+  OwnChild(bodyAreaSelection_, "", this, "BodyAreaSelection", 0, 0, 200);
   int32_t available = 0;
   for (const BodyAreaChoice& area : kBodyAreas)
     if (IsBodyAreaAvailable(std::stoi(area.value))) {
@@ -75,7 +73,7 @@ AreaOfInterestForm::AreaOfInterestForm(Control* parent, const std::string& name,
       ++available;
     }
   showsBodyAreaList_ = available > 1;
-  quit_ = std::make_unique<PictureButton>(this, "Quit", 0, 0, 0, 0, 265, 266, "Quit");
+  OwnChild(quit_, "", this, "Quit", 0, 0, 0, 0, 265, 266, "Quit");
   BuildLayout();
   finished_ = DrawnElementFinished().connect([this] { ShowReportForAreas(); });
 }
@@ -83,34 +81,20 @@ AreaOfInterestForm::AreaOfInterestForm(Control* parent, const std::string& name,
 AreaOfInterestForm::~AreaOfInterestForm() = default;
 
 void AreaOfInterestForm::BuildLayout() {
-  upDown_ = std::make_unique<VerticalLayout>();
-  upDown_->Add(up_.get());
-  upDown_->Add(Toolkit().TinySpacer);
-  upDown_->Add(down_.get());
-  row_ = std::make_unique<HorizontalLayout>();
-  row_->Add(currentSlice_.get());
-  row_->Add(Toolkit().DefaultSpacer);
-  row_->AddStretched(upDown_.get());  // nested layouts are stretched: that attaches their buttons
-  row_->Add(Toolkit().QuadSpacer);
-  row_->Add(Toolkit().DoubleSpacer);
+  std::vector<RowItem> items = {currentSlice_.get(), Toolkit().DefaultSpacer,
+                                rows_.Column({up_.get(), Toolkit().TinySpacer, down_.get()}), Toolkit().QuadSpacer,
+                                Toolkit().DoubleSpacer};
   for (Control* button :
        {static_cast<Control*>(clearArea_.get()), static_cast<Control*>(submit_.get()),
-        static_cast<Control*>(triple_.get()), static_cast<Control*>(drawOnTop_.get())}) {
-    row_->Add(button);
-    row_->Add(Toolkit().DefaultSpacer);
-  }
-  row_->Add(changeColor_.get());
-  row_->Add(Toolkit().QuadSpacer);
-  row_->Add(Toolkit().DoubleSpacer);
-  if (showsBodyAreaList_) {
-    row_->Add(bodyAreaLabel_.get());
-    row_->Add(Toolkit().DefaultSpacer);
-    row_->Add(bodyAreaSelection_.get());
-    row_->Add(Toolkit().QuadSpacer);
-    row_->Add(Toolkit().DoubleSpacer);
-  }
-  row_->Add(quit_.get());
-  Content()->AddStretched(row_.get());
+        static_cast<Control*>(triple_.get()), static_cast<Control*>(drawOnTop_.get())})
+    items.insert(items.end(), {button, Toolkit().DefaultSpacer});
+  items.insert(items.end(), {changeColor_.get(), Toolkit().QuadSpacer, Toolkit().DoubleSpacer});
+  if (showsBodyAreaList_)
+    items.insert(items.end(), {bodyAreaLabel_.get(), Toolkit().DefaultSpacer, bodyAreaSelection_.get(),
+                               Toolkit().QuadSpacer, Toolkit().DoubleSpacer});
+  items.emplace_back(quit_.get());
+  row_ = rows_.Row(items);
+  Content()->AddStretched(row_);
   Content()->AttachChildren();
   Layout(7, 7);  // at its full height from the start, so that the forms below are placed under it
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "gui/ColorRGBA.h"
+#include "gui/FormRows.h"
 #include "gui/MinimalForm.h"
 
 class DownButton;
@@ -24,7 +25,6 @@ class Label;
 class PictureButton;
 class PictureToggleButton;
 class UpButton;
-class VerticalLayout;
 
 class AreaOfInterestForm : public MinimalForm {
  public:
@@ -58,8 +58,8 @@ class AreaOfInterestForm : public MinimalForm {
   std::unique_ptr<Label> bodyAreaLabel_;
   std::unique_ptr<DropDownBox> bodyAreaSelection_;
   std::unique_ptr<PictureButton> quit_;
-  std::unique_ptr<HorizontalLayout> row_;
-  std::unique_ptr<VerticalLayout> upDown_;
+  HorizontalLayout* row_ = nullptr;  // one of rows_
+  FormRows rows_;
   bool showsBodyAreaList_ = false;
   ColorRGBA pickerColor_;  // what the colour picker edits
   boost::signals2::scoped_connection finished_;

@@ -9,6 +9,7 @@
 #include "atlas/DrawnElements.h"
 #include "core/StringHelpers.h"
 #include "gui/Font.h"
+#include "gui/FormChild.h"
 #include "gui/GLNesting.h"
 #include "gui/MouseEventArgs.h"
 #include "gui/PictureButton.h"
@@ -97,7 +98,7 @@ AreaOfInterestPreviewForm::AreaOfInterestPreviewForm(Control* parent, const std:
   SetMenuEnabled(false);
   SetResizable(false, false, false, false);
   if (MinimizeBox() != nullptr) MinimizeBox()->Hide();
-  preview_ = std::make_unique<SubView>(this, "PreviewControl", 0, 0, width, height, false, 0, 0);
+  OwnChild(preview_, "", this, "PreviewControl", 0, 0, width, height, false, 0, 0);
   Content()->AddStretched(preview_.get());
   Content()->AttachChildren();
   AddChild(preview_.get());  // the stretch places the view but does not attach it

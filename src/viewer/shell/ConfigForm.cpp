@@ -8,6 +8,8 @@
 #include "core/StringHelpers.h"
 #include "gui/AlignLayout.h"
 #include "gui/Button.h"
+#include "gui/FormChild.h"
+#include "gui/FormRows.h"
 #include "gui/HorizontalLayout.h"
 #include "gui/Label.h"
 #include "gui/MessageBoxForm.h"
@@ -27,55 +29,36 @@ constexpr int32_t kBoxWidth = 200;
 
 int DigitsOnly(int character) { return std::isdigit(static_cast<unsigned char>(character)); }
 
-std::unique_ptr<TextBox> MakeSizeBox(ConfigForm* form, const std::string& name, int32_t value) {
-  auto box = std::make_unique<TextBox>(form, name, 0, 0, kBoxWidth, false, false, CaseMode::AsTyped);
-  box->charFilter = DigitsOnly;
-  box->SetText(IntToString(value));
-  return box;
-}
-
-std::unique_ptr<HorizontalLayout> MakeRow(Control* first, Control* second) {
-  auto row = std::make_unique<HorizontalLayout>();
-  row->Add(first);
-  row->Add(Toolkit().DefaultSpacer);
-  row->Add(second);
-  return row;
-}
 }  // namespace
 
 ConfigForm::ConfigForm(Control* parent, const std::string& name, int32_t top, int32_t left, int32_t width,
                        int32_t height)
     : Form(parent, name, top, left, width, height, true), resize(ResizeClientArea) {
   const WindowState& window = Toolkit().Window;
-  widthLabel = std::make_unique<Label>(this, "LabelWidth", 0, 0, kLabelWidth, "Width: ", kLabelRight);
-  widthBox = MakeSizeBox(this, "TextWidth", window.Width);
-  heightLabel = std::make_unique<Label>(this, "LabelHeight", 0, 0, kLabelWidth, "Height: ", kLabelRight);
-  heightBox = MakeSizeBox(this, "TextHeight", window.Height);
-  saveButton = std::make_unique<Button>(this, "ButtonOK", 0, 0, "Save");
-  applyButton = std::make_unique<Button>(this, "ButtonApply", 0, 0, "Apply");
+  OwnChild(widthLabel, "", this, "LabelWidth", 0, 0, kLabelWidth, "Width: ", kLabelRight);
+  OwnChild(widthBox, "", this, "TextWidth", 0, 0, kBoxWidth, false, false, CaseMode::AsTyped);
+  OwnChild(heightLabel, "", this, "LabelHeight", 0, 0, kLabelWidth, "Height: ", kLabelRight);
+  OwnChild(heightBox, "", this, "TextHeight", 0, 0, kBoxWidth, false, false, CaseMode::AsTyped);
+  for (const auto& [box, value] :
+       {std::pair{widthBox.get(), window.Width}, {heightBox.get(), window.Height}}) {
+    box->charFilter = DigitsOnly;
+    box->SetText(IntToString(value));
+  }
+  OwnChild(saveButton, "", this, "ButtonOK", 0, 0, "Save");
+  OwnChild(applyButton, "", this, "ButtonApply", 0, 0, "Apply");
 
-  widthRow = MakeRow(widthLabel.get(), widthBox.get());
-  heightRow = MakeRow(heightLabel.get(), heightBox.get());
-  buttonRow = MakeRow(saveButton.get(), applyButton.get());
-  buttonCell = std::make_unique<AlignLayout>(kAlignRight, buttonRow.get());
   VerticalLayout* column = Content();
-  column->AddStretched(widthRow.get());
-  column->Add(Toolkit().DefaultSpacer);
-  column->AddStretched(heightRow.get());
-  column->Add(Toolkit().DefaultSpacer);
-  column->AddStretched(buttonCell.get());
+  FormRows::Append(
+      column,
+      {rows.Row({widthLabel.get(), Toolkit().DefaultSpacer, widthBox.get()}), Toolkit().DefaultSpacer,
+       rows.Row({heightLabel.get(), Toolkit().DefaultSpacer, heightBox.get()}), Toolkit().DefaultSpacer,
+       rows.Align(kAlignRight, rows.Row({saveButton.get(), Toolkit().DefaultSpacer, applyButton.get()}))});
   column->AttachChildren();
   SetResizable(false, false, false, false);
   Layout(kMargin, kMargin);
 }
 
-ConfigForm::~ConfigForm() {
-  for (Control* child : {static_cast<Control*>(widthLabel.get()), static_cast<Control*>(widthBox.get()),
-                         static_cast<Control*>(heightLabel.get()), static_cast<Control*>(heightBox.get()),
-                         static_cast<Control*>(saveButton.get()), static_cast<Control*>(applyButton.get())})
-    RemoveChild(child);
-  if (content) content->RemoveAll();
-}
+ConfigForm::~ConfigForm() = default;
 
 ConfigForm::SizeRequest ConfigForm::RequestedSize(const std::string& width_text,
                                                   const std::string& height_text) {

@@ -17,10 +17,9 @@
 #include <string>
 
 #include "gui/Form.h"
+#include "gui/FormRows.h"
 
-class AlignLayout;
 class Button;
-class HorizontalLayout;
 class Label;
 class TextBox;
 
@@ -62,7 +61,6 @@ class ConfigForm : public Form {
   std::unique_ptr<TextBox> heightBox;
   std::unique_ptr<Button> saveButton;
   std::unique_ptr<Button> applyButton;
-  std::unique_ptr<HorizontalLayout> widthRow, heightRow, buttonRow;
-  std::unique_ptr<AlignLayout> buttonCell;
+  FormRows rows;
   std::function<void(int32_t, int32_t)> resize;
 };

@@ -1,5 +1,6 @@
 #include "viewer/shell/EULAForm.h"
 
+#include "gui/FormChild.h"
 #include "gui/PictureButton.h"
 #include "gui/ToolkitContext.h"
 #include "gui/Slider.h"
@@ -16,12 +17,12 @@ constexpr int32_t kMargin = 7;
 EULAForm::EULAForm(Control* parent, const std::string& name, int32_t top, int32_t left, int32_t width, int32_t height)
     : Form(parent, name, top, left, width, height, false) {
   const int32_t line = Toolkit().DefaultFont ? Toolkit().DefaultFont->LineHeight() : 0;
-  textArea = std::make_unique<EULAControl>(this, "EULAText", 0, 0, GetWidth(), GetHeight());
-  acceptButton = std::make_unique<PictureButton>(this, "Accept", 0, 0, 4 * line, 3 * line, kAcceptPicture,
-                                                 kAcceptPicture, "Accept");
-  declineButton = std::make_unique<PictureButton>(this, "Decline", 0, 0, 4 * line, 3 * line, kDeclinePicture,
-                                                  kDeclinePicture, "Decline");
-  scrollBar = std::make_unique<Slider>(this, "Scrollbar", 0, 0, kScrollBarWidth, GetHeight(), false);
+  OwnChild(textArea, "", this, "EULAText", 0, 0, GetWidth(), GetHeight());
+  OwnChild(acceptButton, "", this, "Accept", 0, 0, 4 * line, 3 * line, kAcceptPicture,
+           kAcceptPicture, "Accept");
+  OwnChild(declineButton, "", this, "Decline", 0, 0, 4 * line, 3 * line, kDeclinePicture,
+           kDeclinePicture, "Decline");
+  OwnChild(scrollBar, "", this, "Scrollbar", 0, 0, kScrollBarWidth, GetHeight(), false);
   scrollBar->SetPosition(0.0f);
   textArea->SetScrollBar(scrollBar.get());
   for (Control* child : {static_cast<Control*>(textArea.get()), static_cast<Control*>(scrollBar.get()),
@@ -33,11 +34,7 @@ EULAForm::EULAForm(Control* parent, const std::string& name, int32_t top, int32_
   Layout(kMargin, kMargin);
 }
 
-EULAForm::~EULAForm() {
-  for (Control* child : {static_cast<Control*>(textArea.get()), static_cast<Control*>(scrollBar.get()),
-                         static_cast<Control*>(acceptButton.get()), static_cast<Control*>(declineButton.get())})
-    RemoveChild(child);
-}
+EULAForm::~EULAForm() = default;
 
 void EULAForm::ShowAgreement(MessageBoxForm::Continuation answer, const std::string& agreement) {
   continuation = std::move(answer);

@@ -2,6 +2,8 @@
 
 #include "dicom/StoreSCP.h"
 #include "gui/Button.h"
+#include "gui/FormChild.h"
+#include "gui/FormRows.h"
 #include "gui/HeldKeys.h"
 #include "gui/Label.h"
 #include "gui/Spacer.h"
@@ -42,28 +44,19 @@ ZorvaneForm::ZorvaneForm(Control* parent, const std::string& name, int32_t top, 
     : Form(parent, name, top, left, width, height, hasCloseBox),
       resetOptions([] { return ServerInterfaceOptions{}; }) {
   SetText("Network");
-  ZVStatus =
-      std::make_unique<Label>(this, "ZVStatus", 0, 0, 0, "Status: NOT CONNECTED", kLabelLeft);
-  RunnerStatus = std::make_unique<Label>(this, "RunnerStatus", 0, 0, 0, "", kLabelLeft);
-  CaptureStatus = std::make_unique<Label>(this, "CaptureStatus", 0, 0, 0, "", kLabelLeft);
-  ButtonReset = std::make_unique<Button>(this, "ButtonReset", 0, 0, "Reset");
+  OwnChild(ZVStatus, "", this, "ZVStatus", 0, 0, 0, "Status: NOT CONNECTED", kLabelLeft);
+  OwnChild(RunnerStatus, "", this, "RunnerStatus", 0, 0, 0, "", kLabelLeft);
+  OwnChild(CaptureStatus, "", this, "CaptureStatus", 0, 0, 0, "", kLabelLeft);
+  OwnChild(ButtonReset, "", this, "ButtonReset", 0, 0, "Reset");
   ButtonReset->Hide();
   AddChild(ButtonReset.get());
   VerticalLayout* column = Content();
-  column->Add(ZVStatus.get());
-  column->Add(Toolkit().DefaultSpacer);
-  column->Add(RunnerStatus.get());
+  FormRows::Append(column, {ZVStatus.get(), Toolkit().DefaultSpacer, RunnerStatus.get()});
   column->AttachChildren();
   Layout(kMargin, kMargin);
 }
 
-ZorvaneForm::~ZorvaneForm() {
-  RemoveChild(ButtonReset.get());
-  for (Control* child :
-       {static_cast<Control*>(ZVStatus.get()), static_cast<Control*>(RunnerStatus.get())})
-    RemoveChild(child);
-  if (content) content->RemoveAll();
-}
+ZorvaneForm::~ZorvaneForm() = default;
 
 void ZorvaneForm::OnChildActivated(Control* child) {
   if (child == ButtonReset.get()) Reset();
