@@ -45,7 +45,7 @@
 
 #include "BenchmarkMain.h"
 #include "RatioReporter.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "phantoms/Phantoms.h"
 #include "platform/GLWindow.h"
 #include "viewer/shell/InitializeApplication.h"
@@ -77,7 +77,7 @@ bool Window() {
 // Our context again after VTK drew with its own. VTK makes its context current behind SDL's back
 // and SDL skips a switch to the context it believes is current, so ours is released first.
 void MakeOursCurrent() {
-  WindowState& window = TheWindowState();
+  WindowState& window = Toolkit().Window;
   window.MainWindow->MakeCurrent(nullptr, nullptr);
   window.MainWindow->MakeCurrent(static_cast<platform::GLContext>(window.RenderContext), nullptr);
 }

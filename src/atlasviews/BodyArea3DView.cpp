@@ -26,7 +26,7 @@
 #include "gui/GLNesting.h"
 #include "gui/InputDispatch.h"
 #include "gui/MouseEventArgs.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "platform/VirtualKeys.h"
 #include "volume/FrameBufferObject.h"
 #include "volume/Shader.h"
@@ -104,7 +104,7 @@ std::shared_ptr<VolumeTexture> RayCastVolumeSet(std::shared_ptr<FrameBufferObjec
   if (!VolumeRenderingEnabled() || !ShadersEnabled() || scene == nullptr) return nullptr;
   std::shared_ptr<VolumeTexture> set = scene->GetVolumeTexture();
   if (!set || !set->Renderer()) return nullptr;
-  const WindowState& window = TheWindowState();
+  const WindowState& window = Toolkit().Window;
   fbo = TheFrameBufferObjects().Ensure(kFrameBufferName, VolumeRenderer::kAttachmentCount,
                                        window.Width, window.Height);
   return fbo && fbo->complete ? set : nullptr;
@@ -116,7 +116,7 @@ void Draw3DView(BodyArea& area, int32_t left, int32_t top, int32_t width, int32_
   const std::shared_ptr<Camera> camera = CurrentCamera();
   if (!settings || !camera || width <= 0 || height <= 0) return;
   GL::PushAttrib(kAllAttributes);
-  const int32_t bottom = TheWindowState().Height - top - height;
+  const int32_t bottom = Toolkit().Window.Height - top - height;
   glViewport(left, bottom, width, height);
   glScissor(left, bottom, width, height);
   glEnable(GL_SCISSOR_TEST);
@@ -195,7 +195,7 @@ ObjectState* PickStructure(BodyArea& area, double window_x, double window_y, glm
   glm::dvec3 near_point(0), far_point(0);
   if (camera && camera->viewport[2] > 0 && camera->viewport[3] > 0) {
     const glm::dvec4 viewport(camera->viewport[0], camera->viewport[1], camera->viewport[2], camera->viewport[3]);
-    const double y = TheWindowState().Height - window_y;
+    const double y = Toolkit().Window.Height - window_y;
     near_point = glm::unProject(glm::dvec3(window_x, y, 0), camera->view_matrix, camera->projection_matrix, viewport);
     far_point = glm::unProject(glm::dvec3(window_x, y, 1), camera->view_matrix, camera->projection_matrix, viewport);
   }
@@ -211,7 +211,7 @@ ObjectState* PickStructure(BodyArea& area, double window_x, double window_y, glm
 void OnModelHover(BodyArea& area, MouseEventArgs& event) {
   if (event.handled) return;
   glm::dvec3 hit;
-  if (ObjectState* state = PickStructure(area, CurrentMouseEvent().x, CurrentMouseEvent().y, hit)) {
+  if (ObjectState* state = PickStructure(area, Toolkit().Input.current.x, Toolkit().Input.current.y, hit)) {
     ObjectStateRegistry::ClearHighlight(false);
     ObjectStateRegistry::Highlight(state, true);
     event.handled = true;
@@ -221,7 +221,7 @@ void OnModelHover(BodyArea& area, MouseEventArgs& event) {
 void OnModelLeftClick(BodyArea& area, MouseEventArgs& event) {
   if (event.handled) return;
   glm::dvec3 hit;
-  if (ObjectState* state = PickStructure(area, CurrentMouseEvent().x, CurrentMouseEvent().y, hit)) {
+  if (ObjectState* state = PickStructure(area, Toolkit().Input.current.x, Toolkit().Input.current.y, hit)) {
     area.Cursor[0] = hit.x, area.Cursor[1] = hit.y, area.Cursor[2] = hit.z;
     HandleStructureClick(state, event);
     ObjectStateRegistry::ClearHighlight(false);
@@ -233,7 +233,7 @@ void OnModelLeftClick(BodyArea& area, MouseEventArgs& event) {
 void OnModelRightClick(BodyArea& area, MouseEventArgs& event) {
   if (event.handled) return;
   glm::dvec3 hit;
-  if (ObjectState* state = PickStructure(area, CurrentMouseEvent().x, CurrentMouseEvent().y, hit)) {
+  if (ObjectState* state = PickStructure(area, Toolkit().Input.current.x, Toolkit().Input.current.y, hit)) {
     area.Cursor[0] = hit.x, area.Cursor[1] = hit.y, area.Cursor[2] = hit.z;
     if (TheStructureClickHooks().openMenu) TheStructureClickHooks().openMenu(*state);
     ObjectStateRegistry::ClearHighlight(false);
@@ -263,7 +263,7 @@ void OnRotateDrag(BodyArea& area, MouseEventArgs& event) {
     camera->UpdateViewMatrix();
     return;
   }
-  const WindowState& window = TheWindowState();
+  const WindowState& window = Toolkit().Window;
   if (window.IsKeyDown(platform::vk::kShift) && window.IsKeyDown(platform::vk::kControl)) {
     settings->TranslateX3D =
         std::clamp(settings->TranslateX3D + 2 * dx, -area.LargestExtent, area.LargestExtent);

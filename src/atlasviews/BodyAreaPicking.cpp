@@ -11,8 +11,7 @@
 #include "atlasviews/SliceRecordPicking.h"
 #include "gui/CursorShape.h"
 #include "gui/MouseEventArgs.h"
-#include "gui/ToolkitState.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "platform/VirtualKeys.h"
 
 std::function<bool()>& WheelStepsSlicesHook() {
@@ -98,7 +97,7 @@ void OnAxialMouseWheel(BodyArea& area, MouseEventArgs& event) {
   const std::shared_ptr<CurrentDrawSettings> settings = CurrentSettings();
   event.handled = true;
   if (!settings) return;
-  const WindowState& window = TheWindowState();
+  const WindowState& window = Toolkit().Window;
   const bool shift = window.IsKeyDown(platform::vk::kShift);
   if (window.IsKeyDown(platform::vk::kControl)) {
     settings->Rotate2DDegrees =

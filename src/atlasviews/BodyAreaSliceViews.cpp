@@ -21,8 +21,7 @@
 #include "core/StringHelpers.h"
 #include "gui/GLNesting.h"
 #include "gui/Projection.h"
-#include "gui/SharedFonts.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "volume/Shader.h"
 #include "volume/ShaderManager.h"
 #include "volume/VolumeTexture.h"
@@ -70,7 +69,7 @@ void DrawCutModelsPass(PassLayer& layer, std::vector<GLClipPlane>& planes, const
 
 // A label centred on x, its top at y.
 void Label(const std::string& text, const glm::dvec4& at, double y_offset = 0) {
-  DefaultFont->DrawText(text, at.x - DefaultFont->TextWidth(text) / 2.0, at.y + y_offset);
+  Toolkit().DefaultFont->DrawText(text, at.x - Toolkit().DefaultFont->TextWidth(text) / 2.0, at.y + y_offset);
 }
 }  // namespace
 
@@ -85,7 +84,7 @@ void DrawOrientationLabels(BodyArea& area, const CurrentDrawSettings& settings, 
                  glm::dvec3(std::fabs(area.View2D[0][0]), std::fabs(area.View2D[1][1]), 1)) *
       glm::translate(glm::dmat4(1.0), -centre);
   const double w = area.ScaleX, h = area.ScaleY;
-  const double line = DefaultFont->LineHeight();
+  const double line = Toolkit().DefaultFont->LineHeight();
   glColor4ub(255, 255, 255, kLabelAlpha);
   Label(IntToString(slice), place * glm::dvec4(10, 0, 0, 1));
   Label(settings.DrawProne ? "P" : "A", place * glm::dvec4(w / 2, 0, 0, 1));
@@ -96,7 +95,7 @@ void DrawOrientationLabels(BodyArea& area, const CurrentDrawSettings& settings, 
 
 void DrawBodyArea(BodyArea& area) {
   if (!CurrentSettings()) return;
-  const WindowState& window = TheWindowState();
+  const WindowState& window = Toolkit().Window;
   GL::PushAttrib(kAllAttributes);
   glEnable(GL_BLEND);
   glDisable(GL_CULL_FACE);
@@ -132,7 +131,7 @@ void DrawAxialView(BodyArea& area) {
     DrawAxialSlice(area, slice);
     GL::PopMatrix();
     // Over the slice, so that the scan does not cover them.
-    if (DefaultFont) DrawOrientationLabels(area, *settings, slice);
+    if (Toolkit().DefaultFont) DrawOrientationLabels(area, *settings, slice);
   }
   GL::PopMatrix();
   GL::PopAttrib();

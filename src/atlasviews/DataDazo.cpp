@@ -29,7 +29,7 @@
 #include "core/XmlFile.h"
 #include "gui/MessageBoxForm.h"
 #include "gui/MouseEventArgs.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "platform/Clock.h"
 #include "platform/VirtualKeys.h"
 #include "volume/BMPSet.h"
@@ -112,7 +112,7 @@ void DataDazo::LoadBodyArea(int32_t number) {
   std::fill(std::begin(bodyArea->AlignScale), std::end(bodyArea->AlignScale), 1.0);
   if (const std::shared_ptr<VolumeTexture> volume = GetVolumeTexture()) volume->ResetTransform();
   OnUpdate();
-  const WindowState& window = TheWindowState();
+  const WindowState& window = Toolkit().Window;
   const float aspect = window.Height > 0
                            ? static_cast<float>(window.Width) / static_cast<float>(window.Height)
                            : 1.0f;
@@ -221,13 +221,13 @@ void DataDazo::OnUpdate() {
   }
   FrameTime = static_cast<float>(frameTimer_.Tick(MonotonicSeconds()));
   if (camera)
-    camera->Advance(FrameTime, keyboard_.Read(TheWindowState().KeyState, camera->velocity));
+    camera->Advance(FrameTime, keyboard_.Read(Toolkit().Window.KeyState, camera->velocity));
   // Shaders blend the outlines by their own opacity uniforms; only the fixed pipeline needs the
   // 3D opacity in the colour.
   if (drawSettings)
     OutlineAlpha() = ShadersEnabled() ? 255 : static_cast<uint8_t>(drawSettings->Opacity3DBezier * 255);
   if (bodyArea != nullptr) {
-    const WindowState& window = TheWindowState();
+    const WindowState& window = Toolkit().Window;
     UpdateBodyAreaFrame(
         *bodyArea, drawSettings.get(), platform::MonotonicMilliseconds(),
         window.IsKeyDown(platform::vk::kLButton) || window.IsKeyDown(platform::vk::kRButton));
@@ -246,7 +246,7 @@ void DataDazo::OnDraw() {
   // The 3D view takes the window, or its lower-right quarter beside the 2D view, unless the
   // 3D View form shows it.
   if (drawSettings->Enabled3D && !Scene3DViewHeld()) {
-    const WindowState& window = TheWindowState();
+    const WindowState& window = Toolkit().Window;
     if (drawSettings->Enabled2D)
       Draw3DView(*bodyArea, window.Width / 2, window.Height / 2, window.Width / 2,
                  window.Height / 2);

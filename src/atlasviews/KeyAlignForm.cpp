@@ -21,9 +21,8 @@
 #include "gui/PictureButton.h"
 #include "gui/PictureToggleButton.h"
 #include "gui/Spacer.h"
-#include "gui/ToolkitState.h"
+#include "gui/ToolkitContext.h"
 #include "gui/VerticalLayout.h"
-#include "gui/WindowState.h"
 #include "platform/VirtualKeys.h"
 #include "volume/VolumeTexture.h"
 
@@ -78,7 +77,7 @@ KeyAlignForm::KeyAlignForm(Control* parent, const std::string& name, int32_t top
   // The button column is placed at the buttons' own width.
   FormRows::Append(
       Content(),
-      {rows_.Row({rows_.Column(buttons), DefaultSpacer,
+      {rows_.Row({rows_.Column(buttons), Toolkit().DefaultSpacer,
                   rows_.Equal(kShareHeight,
                               {rows_.Equal(kShareWidth, {axial_.get(), view3D_.get()}),
                                rows_.Equal(kShareWidth, {sagittal_.get(), coronal_.get()})})})});
@@ -166,7 +165,7 @@ void KeyAlignForm::Show() {
   SetKeyboardFocus(this);
   const std::shared_ptr<CurrentDrawSettings> settings = SceneSettings();
   if (settings && SceneBodyArea() != nullptr) settings->AlignMode = settings->PanMode = false;
-  if (settings && TheWindowState().MainDocument != nullptr)
+  if (settings && Toolkit().Window.StartupDone)
     settings->Enabled2D = settings->Enabled3D = false;
   Form::Show();
 }

@@ -16,7 +16,7 @@
 #include "gui/DragButton.h"
 #include "gui/GLNesting.h"
 #include "gui/Scissor.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "volume/VolumeTexture.h"
 
 namespace {
@@ -127,7 +127,7 @@ void KeyControlBase::OnDraw() {
   if (axes.verticalUp) glScaled(1, -1, 1);
   glTranslated(pan_h, axes.verticalUp ? -pan_v : pan_v, 0);
   glTranslated(-Extent(*area_, axes.horizontal) / 2, -Extent(*area_, axes.vertical) / 2, 0);
-  glColor4ub(255, 255, 255, TheWindowState().GuiAlpha);
+  glColor4ub(255, 255, 255, Toolkit().Window.GuiAlpha);
   const KeyViewInput& input = KeyViewInputOf(orientation_);
   if (input.drawSlice)
     input.drawSlice(*area_);

@@ -14,7 +14,7 @@
 #include "atlasviews/DataDazo.h"
 #include "atlasviews/SliceDrawing.h"
 #include "gui/GLNesting.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "volume/VolumeTexture.h"
 
 namespace {
@@ -45,7 +45,7 @@ bool WireframeOn() {
 // so that the scan shows through.
 uint8_t CutAlpha() {
   const std::shared_ptr<CurrentDrawSettings>& settings = CurrentSettings();
-  return static_cast<uint8_t>(TheWindowState().GuiAlpha / (settings && settings->AlignMode ? 4 : 2));
+  return static_cast<uint8_t>(Toolkit().Window.GuiAlpha / (settings && settings->AlignMode ? 4 : 2));
 }
 
 void DrawScan(KeyOrientation orientation, const BodyArea& area) {
@@ -79,7 +79,7 @@ void DrawAxialOutlines(BodyArea& area) {
     if (!KeyViewCut::Shown(*outline, wireframe) || outline->Points.size() < 2 ||
         !OutlineColor(*outline, SliceColors::kHighlightedOutline, wireframe, color))
       continue;
-    glColor4ub(color[0], color[1], color[2], TheWindowState().GuiAlpha);
+    glColor4ub(color[0], color[1], color[2], Toolkit().Window.GuiAlpha);
     glBegin(GL_LINE_LOOP);
     for (const Point2f& p : outline->Points) glVertex2f(p.x, p.y);
     glEnd();

@@ -10,7 +10,7 @@
 #include "atlasviews/SliceRecordPicking.h"
 #include "atlasviews/StructureClick.h"
 #include "gui/MouseEventArgs.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "platform/VirtualKeys.h"
 
 namespace {
@@ -23,7 +23,7 @@ float Zoom2D() {
 }
 
 bool ClickKeyHeld() {
-  const WindowState& window = TheWindowState();
+  const WindowState& window = Toolkit().Window;
   return window.IsKeyDown(platform::vk::kControl) || window.IsKeyDown(platform::vk::kShift) ||
          window.IsKeyDown(platform::vk::kMenu) || window.IsKeyDown(platform::vk::kCapital);
 }

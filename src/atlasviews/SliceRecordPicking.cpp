@@ -8,7 +8,7 @@
 #include "atlas/SliceRecord.h"
 #include "atlasviews/StructureClick.h"
 #include "gui/MouseEventArgs.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "platform/VirtualKeys.h"
 
 namespace {
@@ -17,11 +17,11 @@ float Zoom2D() {
   return settings ? settings->Zoom2D : 1.0f;
 }
 
-bool ShiftHeld() { return TheWindowState().IsKeyDown(platform::vk::kShift); }
+bool ShiftHeld() { return Toolkit().Window.IsKeyDown(platform::vk::kShift); }
 
 // The area-of-interest tool draws only while no modifier is held; with one the click test runs.
 bool DrawsAreaOfInterest(const CurrentDrawSettings& settings) {
-  const WindowState& window = TheWindowState();
+  const WindowState& window = Toolkit().Window;
   return settings.AreaOfInterestMode && !window.IsKeyDown(platform::vk::kShift) &&
          !window.IsKeyDown(platform::vk::kControl) && !window.IsKeyDown(platform::vk::kMenu);
 }

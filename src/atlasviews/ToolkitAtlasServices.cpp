@@ -8,15 +8,15 @@
 #include "atlasviews/OutlineTessellator.h"
 #include "gui/BusyScreen.h"
 #include "gui/GLTaskQueue.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "platform/CurrentGLContext.h"
 
 namespace {
 
 class ToolkitAtlasServices : public AtlasServices {
  public:
-  int32_t WindowWidth() const override { return TheWindowState().Width; }
-  int32_t WindowHeight() const override { return TheWindowState().Height; }
+  int32_t WindowWidth() const override { return Toolkit().Window.Width; }
+  int32_t WindowHeight() const override { return Toolkit().Window.Height; }
 
   void BeginProgress(int32_t steps, const std::string& status, const std::string& detail) override {
     GetLoadingScreen().SetStatus(steps, status, detail);

@@ -13,8 +13,7 @@
 #include "gui/HeldKeys.h"
 #include "gui/MouseEventArgs.h"
 #include "gui/Projection.h"
-#include "gui/ToolkitState.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "platform/VirtualKeys.h"
 
 void BodyAreaTextureControl::OnUpdate() {
@@ -44,7 +43,7 @@ void BodyAreaTextureControl::OnDraw() {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   DataDazo* scene = TheDataDazo();
   if (BodyArea* area = scene != nullptr ? scene->CurrentBodyArea() : nullptr) {
-    const WindowState& window = TheWindowState();
+    const WindowState& window = Toolkit().Window;
     const bool held =
         window.IsKeyDown(platform::vk::kLButton) || window.IsKeyDown(platform::vk::kRButton);
     InteractionLevel() = held ? 2 : 1;

@@ -13,7 +13,7 @@
 #include "atlas/ObjectStateRegistry.h"
 #include "atlasviews/BodyAreaPicking.h"
 #include "gui/MouseEventArgs.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "platform/VirtualKeys.h"
 
 namespace {
@@ -74,7 +74,7 @@ class SliceDrawingEvents : public testing::Test {
   void TearDown() override {
     DeleteAllOutlines();
     CurrentSettings().reset();
-    std::fill(TheWindowState().KeyState, TheWindowState().KeyState + 256, 0);
+    std::fill(Toolkit().Window.KeyState, Toolkit().Window.KeyState + 256, 0);
     ObjectStateRegistry::SetHighlightedNameHolder(nullptr);
     ObjectStateRegistry::Reset();
   }
@@ -139,7 +139,7 @@ TEST_F(SliceDrawingEvents, ToolsAndHeldKeysDecideWhatTheDragsAndClicksDo) {
     if (c.area_strokes) slice.NewDrawMode();
     if (c.prefill_freehand)
       for (float x = 10; x <= 26; x += 4) slice.FreehandStrokes.AddPoint(x, 10);
-    if (c.held_key != 0) TheWindowState().KeyState[c.held_key] = 0x80;
+    if (c.held_key != 0) Toolkit().Window.KeyState[c.held_key] = 0x80;
     const double translate_x = settings->TranslateX2D;
 
     Play(area, c.script);
@@ -161,7 +161,7 @@ TEST_F(SliceDrawingEvents, ToolsAndHeldKeysDecideWhatTheDragsAndClicksDo) {
         EXPECT_EQ(area.SliceRecords[i]->DrawnArea, nullptr) << "drawn on the current slice only";
       }
     }
-    std::fill(TheWindowState().KeyState, TheWindowState().KeyState + 256, 0);
+    std::fill(Toolkit().Window.KeyState, Toolkit().Window.KeyState + 256, 0);
     ClearDrawnAreas(area);
     CurrentSettings().reset();
   }

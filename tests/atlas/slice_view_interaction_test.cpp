@@ -20,8 +20,7 @@
 #include "gui/Button.h"
 #include "gui/ColorForm.h"
 #include "gui/MouseEventArgs.h"
-#include "gui/ToolkitState.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "gui/log_tail.h"
 #include "platform/VirtualKeys.h"
 
@@ -43,12 +42,12 @@ class SliceViewInteraction : public testing::Test {
   void TearDown() override {
     DeleteAllOutlines();
     CurrentSettings().reset();
-    std::fill(TheWindowState().KeyState, TheWindowState().KeyState + 256, 0);
+    std::fill(Toolkit().Window.KeyState, Toolkit().Window.KeyState + 256, 0);
     ObjectStateRegistry::SetHighlightedNameHolder(nullptr);
     ObjectStateRegistry::Reset();
   }
   SliceRecord& Record() { return *area_.SliceRecords[4]; }
-  static void Hold(int key) { TheWindowState().KeyState[key] = 0x80; }
+  static void Hold(int key) { Toolkit().Window.KeyState[key] = 0x80; }
   static MouseEventArgs At(double x, double y) {
     MouseEventArgs event;
     event.x = x;
@@ -172,7 +171,7 @@ TEST_F(SliceViewInteraction, HeldKeysDecideWhatAClickOnAStructureDoes) {
   };
   for (const auto& c : cases) {
     state->ShowLeft = state->ShowRight = true;
-    std::fill(TheWindowState().KeyState, TheWindowState().KeyState + 256, 0);
+    std::fill(Toolkit().Window.KeyState, Toolkit().Window.KeyState + 256, 0);
     for (int key : c.keys) Hold(key);
     LogTail log;
     MouseEventArgs click = At(c.x, 20);
@@ -194,7 +193,7 @@ TEST_F(SliceViewInteraction, AClickOnTheViewGivesTheSceneTheKeyboardFocus) {
     SetKeyboardFocus(nullptr);
     MouseEventArgs click = At(x, 20);
     OnAxialLeftClick(area_, click);
-    EXPECT_EQ(KeyboardFocusControl(), &scene) << x;
+    EXPECT_EQ(Toolkit().KeyboardFocus, &scene) << x;
   }
   SetKeyboardFocus(nullptr);
   TheDataDazo() = nullptr;
@@ -251,7 +250,7 @@ TEST_F(SliceViewInteraction, TheWheelZoomsAndTurnsWithinItsLimits) {
       {{platform::vk::kControl}, -1, 1, -89.5, 1, -90},
   };
   for (const auto& c : cases) {
-    std::fill(TheWindowState().KeyState, TheWindowState().KeyState + 256, 0);
+    std::fill(Toolkit().Window.KeyState, Toolkit().Window.KeyState + 256, 0);
     for (int key : c.keys) Hold(key);
     settings_->Zoom2D = c.zoom_before;
     settings_->Rotate2DDegrees = c.degrees_before;
@@ -390,7 +389,7 @@ TEST_F(SliceViewInteraction, ARightDragTurnsOrPansTheThreeDView) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::fill(TheWindowState().KeyState, TheWindowState().KeyState + 256, 0);
+    std::fill(Toolkit().Window.KeyState, Toolkit().Window.KeyState + 256, 0);
     for (int key : c.keys) Hold(key);
     settings_->ClampRotate3DVerticalDegrees = c.clamp;
     settings_->Rotate3DVerticalDegrees = c.vertical_before;

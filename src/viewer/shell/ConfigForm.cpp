@@ -13,12 +13,12 @@
 #include "gui/HorizontalLayout.h"
 #include "gui/Label.h"
 #include "gui/MessageBoxForm.h"
-#include "gui/SharedFonts.h"
+#include "gui/ToolkitContext.h"
 #include "gui/Spacer.h"
 #include "gui/TextBox.h"
 #include "gui/VerticalLayout.h"
-#include "gui/WindowState.h"
 #include "viewer/shell/ConfigFile.h"
+#include "viewer/shell/MainDocument.h"
 #include "viewer/shell/MainWindow.h"
 #include "atlasviews/DataDazo.h"
 
@@ -34,7 +34,7 @@ int DigitsOnly(int character) { return std::isdigit(static_cast<unsigned char>(c
 ConfigForm::ConfigForm(Control* parent, const std::string& name, int32_t top, int32_t left, int32_t width,
                        int32_t height)
     : Form(parent, name, top, left, width, height, true), resize(ResizeClientArea) {
-  const WindowState& window = TheWindowState();
+  const WindowState& window = Toolkit().Window;
   OwnChild(widthLabel, "", this, "LabelWidth", 0, 0, kLabelWidth, "Width: ", kLabelRight);
   OwnChild(widthBox, "", this, "TextWidth", 0, 0, kBoxWidth, false, false, CaseMode::AsTyped);
   OwnChild(heightLabel, "", this, "LabelHeight", 0, 0, kLabelWidth, "Height: ", kLabelRight);
@@ -50,9 +50,9 @@ ConfigForm::ConfigForm(Control* parent, const std::string& name, int32_t top, in
   VerticalLayout* column = Content();
   FormRows::Append(
       column,
-      {rows.Row({widthLabel.get(), DefaultSpacer, widthBox.get()}), DefaultSpacer,
-       rows.Row({heightLabel.get(), DefaultSpacer, heightBox.get()}), DefaultSpacer,
-       rows.Align(kAlignRight, rows.Row({saveButton.get(), DefaultSpacer, applyButton.get()}))});
+      {rows.Row({widthLabel.get(), Toolkit().DefaultSpacer, widthBox.get()}), Toolkit().DefaultSpacer,
+       rows.Row({heightLabel.get(), Toolkit().DefaultSpacer, heightBox.get()}), Toolkit().DefaultSpacer,
+       rows.Align(kAlignRight, rows.Row({saveButton.get(), Toolkit().DefaultSpacer, applyButton.get()}))});
   column->AttachChildren();
   SetResizable(false, false, false, false);
   Layout(kMargin, kMargin);
@@ -89,7 +89,7 @@ void ConfigForm::OnChildActivated(Control* child) {
 
 void ConfigForm::ApplySize(bool save) {
   const DataDazo* dazo = TheDataDazo();
-  if (!DefaultFont || dazo == nullptr || !dazo->DrawSettings() || TheWindowState().MainDocument == nullptr)
+  if (!Toolkit().DefaultFont || dazo == nullptr || !dazo->DrawSettings() || MainDocument() == nullptr)
     return;
   const SizeRequest size = RequestedSize(widthBox->GetText(), heightBox->GetText());
   if (!size.refusal.empty()) {

@@ -6,10 +6,11 @@
 
 #include "core/BackgroundColor.h"
 #include "gui/Projection.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "platform/GLWindow.h"
 #include "platform/VirtualKeys.h"
 #include "viewer/shell/GLDocument.h"
+#include "viewer/shell/MainDocument.h"
 #include "viewer/shell/StereoEyes.h"
 #include "tools/CaptureScreenshot.h"
 #include "atlasviews/DataDazo.h"
@@ -26,7 +27,7 @@ void BindWindowFramebuffer() {
 }
 
 void SelectDrawBuffer(unsigned buffer) {
-  TheWindowState().DrawBuffer = buffer;
+  Toolkit().Window.DrawBuffer = buffer;
   glDrawBuffer(buffer);
 }
 
@@ -39,7 +40,7 @@ CurrentDrawSettings& StereoSettings(std::shared_ptr<CurrentDrawSettings>& held) 
 }
 
 EyeOffsets CurrentEyeOffsets(const CurrentDrawSettings& settings) {
-  const WindowState& state = TheWindowState();
+  const WindowState& state = Toolkit().Window;
   double extent = -1;
   if (const DataDazo* dazo = TheDataDazo())
     if (const BodyArea* area = dazo->CurrentBodyArea()) extent = area->ExtentLength();
@@ -52,32 +53,32 @@ PressLatch g_print_screen;
 void RenderFrameSideBySide() {
   static std::shared_ptr<CurrentDrawSettings> held;
   CurrentDrawSettings& settings = StereoSettings(held);
-  const WindowState& state = TheWindowState();
+  const WindowState& state = Toolkit().Window;
   const int eye_width = state.TwoView ? state.Width / 2 : state.Width;
   DrawBothEyes(settings, CurrentEyeOffsets(settings), [&](int eye) {
     SetHalfViewport(eye_width, eye == 0 ? 0 : eye_width);
-    state.MainDocument->Render();
+    MainDocument()->Render();
   });
 }
 
 void RenderFrameQuadBuffered() {
   static std::shared_ptr<CurrentDrawSettings> held;
   CurrentDrawSettings& settings = StereoSettings(held);
-  const WindowState& state = TheWindowState();
+  const WindowState& state = Toolkit().Window;
   DrawBothEyes(settings, CurrentEyeOffsets(settings), [&](int eye) {
     BindWindowFramebuffer();
     SelectDrawBuffer(eye == 0 ? GL_BACK_LEFT : GL_BACK_RIGHT);
     ClearToBackground();
     SetHalfViewport(state.Width, 0);
-    state.MainDocument->Render();
+    MainDocument()->Render();
   });
 }
 
 int RenderFrame() {
-  WindowState& state = TheWindowState();
+  WindowState& state = Toolkit().Window;
   if (state.MainWindow == nullptr) return 1;
   state.MainWindow->MakeCurrent(state.RenderContext, nullptr);
-  if (state.MainDocument == nullptr) return 1;
+  if (MainDocument() == nullptr) return 1;
   // The display is kept awake for the whole run (the platform layer switches the screen saver off).
 
   BindWindowFramebuffer();
@@ -86,10 +87,10 @@ int RenderFrame() {
   glViewport(0, 0, state.Width, state.Height);
   SetOrtho2D();
 
-  state.MainDocument->Update();
+  MainDocument()->Update();
   if (state.StereoMode == 1) RenderFrameSideBySide();
   else if (state.StereoMode == 2) RenderFrameQuadBuffered();
-  else state.MainDocument->Render();
+  else MainDocument()->Render();
 
   if (g_print_screen.Pressed(state.IsKeyDown(platform::vk::kSnapshot))) CaptureScreenshot(nullptr);
 

@@ -16,7 +16,7 @@
 #include "atlasviews/KeyControlViews.h"
 #include "atlasviews/SceneRayCastView.h"
 #include "atlasviews/SliceDrawing.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "platform/VirtualKeys.h"
 #include "support/GLTestFixture.h"
 
@@ -221,7 +221,7 @@ TEST_F(KeyViewRender, TheViewsShowTheOutlinesWhereThePlacementPutsThem) {
 
 TEST_F(KeyViewRender, ThreeDCellDrawnWithAButtonHeldReducesTheRayCaster) {
   KeyControl3D view(nullptr, "Key3D", 0, 0, 200, 200);
-  WindowState& window = TheWindowState();
+  WindowState& window = Toolkit().Window;
   for (const bool held : {true, false}) {
     window.KeyState[platform::vk::kRButton] = held ? 0x80 : 0;
     InteractionLevel() = held ? 1 : 2;

@@ -30,7 +30,7 @@
 #include "gui/PictureToggleButton.h"
 #include "gui/Projection.h"
 #include "gui/ScopedMonoFonts.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "phantoms/Phantoms.h"
 #include "platform/Clock.h"
 #include "platform/VirtualKeys.h"
@@ -92,7 +92,7 @@ class SliceViewRender : public GLTestFixture {
     TheDataDazo() = nullptr;
     owned_.reset();  // its outlines leave their states before the states go
     CurrentScanVolume().reset();
-    std::fill(TheWindowState().KeyState, TheWindowState().KeyState + 256, 0);
+    std::fill(Toolkit().Window.KeyState, Toolkit().Window.KeyState + 256, 0);
     ObjectStateRegistry::SetHighlightedNameHolder(nullptr);
     ObjectStateRegistry::Reset();
     InstallVolumeGraphics(nullptr);
@@ -340,7 +340,7 @@ TEST_F(SliceViewRender, ShiftClickOnTheLeftHalfHidesThatSideOnTheNextFrame) {
   const int left_x = x - 8, right_x = x + 8;  // the square straddles the midline (x 200)
   EXPECT_TRUE(PixelIs(left_x, y, Blend({255, 140, 0, 255}), 6));
 
-  TheWindowState().KeyState[platform::vk::kShift] = 0x80;
+  Toolkit().Window.KeyState[platform::vk::kShift] = 0x80;
   MouseEventArgs click;
   click.x = left_x;
   click.y = y;
@@ -735,7 +735,7 @@ TEST_F(SliceViewRender, AnAxialClickReachesTheStructureThenThePointPick) {
   click.x = x;
   click.y = y;
   click.kind = MouseEventKind::LeftRelease;
-  TheWindowState().KeyState[platform::vk::kShift] = 0x80;  // hides the side clicked
+  Toolkit().Window.KeyState[platform::vk::kShift] = 0x80;  // hides the side clicked
   const bool left_before = ObjectStateRegistry::GetOrCreate(5900000)->ShowLeft;
   const bool right_before = ObjectStateRegistry::GetOrCreate(5900000)->ShowRight;
   dazo_.OnLeftClick(click);

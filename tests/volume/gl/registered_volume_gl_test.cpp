@@ -10,7 +10,7 @@
 #include "gui/Control.h"
 #include "gui/GLTaskQueue.h"
 #include "gui/ProgressBarForm.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "support/VolumeGraphicsFixture.h"
 #include "volume/GLVolumeGraphics.h"
 #include "volume/ImageRegistration.h"
@@ -80,7 +80,7 @@ TEST_F(RegisteredVolumeGLTest, RegisteredMovingSliceLiesOverTheFixedSlice) {
 
 TEST_F(RegisteredVolumeGLTest, ProgressFormIsMadeAndReleasedOnTheGLThread) {
   Control root(nullptr, "Doc", 0, 0, kWidth, kHeight);
-  TheWindowState().DocumentRoot = &root;
+  Toolkit().Window.DocumentRoot = &root;
   {
     RegistrationProgress progress;
     progress.SetMessage("Loading Fixed");
@@ -97,5 +97,5 @@ TEST_F(RegisteredVolumeGLTest, ProgressFormIsMadeAndReleasedOnTheGLThread) {
   }
   GLTaskQueue::Shared().RunAll();
   EXPECT_EQ(nullptr, ChildNamed(root, "FileProgressBarForm")) << "released with the run";
-  TheWindowState().DocumentRoot = nullptr;
+  Toolkit().Window.DocumentRoot = nullptr;
 }

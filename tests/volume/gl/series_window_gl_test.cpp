@@ -18,6 +18,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "gui/GLNesting.h"
+#include "gui/ToolkitContext.h"
 #include "support/CtBlocks.h"
 #include "support/GLTestFixture.h"
 #include "support/VolumeGraphicsFixture.h"
@@ -120,7 +121,7 @@ TEST_F(SeriesWindowGLTest, ACtSliceIsWindowedOverItsOwnRangeNotSaturated) {
   EXPECT_NEAR(reds.air, 0.0f, 0.01f) << "below the threshold: not drawn";
   EXPECT_NEAR(reds.middle, kMiddleGrey, 0.02f) << "mid-grey, not white";
   EXPECT_NEAR(reds.dense, 1.0f, 0.01f) << "the top of the range is the top of the window";
-  EXPECT_TRUE(GL::NestingIsBalanced());
+  EXPECT_TRUE(Toolkit().Nesting.Balanced());
 }
 
 TEST_F(SeriesWindowGLTest, WithoutProgramsACtSliceSpansItsOwnRangeNotSaturated) {
@@ -151,7 +152,7 @@ TEST_F(SeriesWindowGLTest, WithoutProgramsACtSliceSpansItsOwnRangeNotSaturated) 
     EXPECT_EQ(red_scale, 1.0f) << "the pixel transfer is left as it was";
   }
   InstallVolumeGraphics(&TheGLVolumeGraphics());
-  EXPECT_TRUE(GL::NestingIsBalanced());
+  EXPECT_TRUE(Toolkit().Nesting.Balanced());
 }
 
 TEST_F(SeriesWindowGLTest, TheThresholdStartsAtTheSpansLowEndSoEverySeriesDrawsAtLoad) {
@@ -269,7 +270,7 @@ TEST_F(SeriesWindowGLTest, SlicesDrawTheSameWithoutDirectStateAccess) {
   EXPECT_FLOAT_EQ(without.air, offered.air);
   EXPECT_FLOAT_EQ(without.middle, offered.middle);
   EXPECT_FLOAT_EQ(without.dense, offered.dense);
-  EXPECT_TRUE(GL::NestingIsBalanced());
+  EXPECT_TRUE(Toolkit().Nesting.Balanced());
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "gui/GLNesting.h"
+#include "gui/ToolkitContext.h"
 #include "gui/log_tail.h"
 #include "phantoms/Phantoms.h"
 #include "support/VolumeGraphicsFixture.h"
@@ -156,7 +157,7 @@ TEST_F(VolumeTextureGLTest, TheThreeSliceCutsShowTheExpectedGrey) {
       }
     };
     DrawIntoTarget(target, 64, draw, read);
-    EXPECT_TRUE(GL::NestingIsBalanced()) << cut.name;
+    EXPECT_TRUE(Toolkit().Nesting.Balanced()) << cut.name;
   }
   FrameBufferObjectManager::Release(target);
 }
