@@ -7,8 +7,9 @@
 #include <string>
 
 #include "gui/SharedFonts.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "viewer/shell/GLDocument.h"
+#include "viewer/shell/MainDocument.h"
 #include "viewer/shell/MainWindow.h"
 #include "viewer/shell/MainWindowProc.h"
 
@@ -19,8 +20,8 @@ inline GLDocument* OpenProgramWindow(int width, int height) {
   if (!SetUpFonts([](const std::string& text, const std::string&) { std::fprintf(stderr, "%s\n", text.c_str()); }))
     return nullptr;
   auto* made = new GLDocument;
-  TheWindowState().MainDocument = made;
-  TheWindowState().DocumentRoot = made;
+  SetMainDocument(made);
+  Toolkit().Window.DocumentRoot = made;
   made->CreateForms();
   return made;
 }

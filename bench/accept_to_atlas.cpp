@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchmarkMain.h"
 #include "ProgramWindow.h"
 #include "RatioReporter.h"
 #include "atlas/BodyArea.h"
@@ -196,13 +197,11 @@ BENCHMARK(BareReadsAndInflates)->Unit(benchmark::kMillisecond)->UseRealTime()->I
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\nAgainst the bare reads and inflates of the same files (time, lower is better):\n");
-  reporter.PrintTimeRatio("Accept to first atlas frame / reads+inflates", "AcceptToAtlasFrame",
-                          "BareReadsAndInflates", 0);
-  benchmark::Shutdown();
-  return 0;
+  return RunBenchmarks(argc, argv, &reporter, [&] {
+    std::printf(
+        "\nAgainst the bare reads and inflates of the same files (time, lower is better):\n");
+    reporter.PrintTimeRatio("Accept to first atlas frame / reads+inflates", "AcceptToAtlasFrame",
+                            "BareReadsAndInflates", 0);
+  });
 }

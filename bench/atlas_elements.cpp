@@ -27,6 +27,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "BenchmarkMain.h"
 #include "RatioReporter.h"
 #include "atlas/Element.h"
 #include "atlasviews/ElementDrawing.h"
@@ -158,15 +159,16 @@ BENCHMARK(ElementPassFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTim
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  std::printf("Generated element file: %zu models, %.1f MB of model text\n",
-              Elements().models.size(), Elements().textBytes / 1e6);
   RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\nRatios:\n");
-  reporter.PrintRatio("element file loaded / VTK read and strip", "LoadElementFile",
-                      "VtkReadAndStrip", 1.0);
-  benchmark::Shutdown();
-  return 0;
+  return RunBenchmarks(
+      argc, argv, &reporter,
+      [] {
+        std::printf("Generated element file: %zu models, %.1f MB of model text\n",
+                    Elements().models.size(), Elements().textBytes / 1e6);
+      },
+      [&] {
+        std::printf("\nRatios:\n");
+        reporter.PrintRatio("element file loaded / VTK read and strip", "LoadElementFile",
+                            "VtkReadAndStrip", 1.0);
+      });
 }

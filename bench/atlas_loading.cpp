@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchmarkMain.h"
 #include "RatioReporter.h"
 #include "atlas/BezierObject.h"
 #include "atlas/BodyArea.h"
@@ -85,15 +86,16 @@ BENCHMARK(ZlibInflate)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  std::printf("Generated atlas: %.1f MB of outline records in %.1f MB compressed\n",
-              Atlas().inflatedSize / 1e6, Atlas().compressed.size() / 1e6);
   RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\nRatios:\n");
-  reporter.PrintRatio("body area 5 opened / bare zlib inflate", "OpenBodyArea", "ZlibInflate",
-                      1.0 / 3);
-  benchmark::Shutdown();
-  return 0;
+  return RunBenchmarks(
+      argc, argv, &reporter,
+      [] {
+        std::printf("Generated atlas: %.1f MB of outline records in %.1f MB compressed\n",
+                    Atlas().inflatedSize / 1e6, Atlas().compressed.size() / 1e6);
+      },
+      [&] {
+        std::printf("\nRatios:\n");
+        reporter.PrintRatio("body area 5 opened / bare zlib inflate", "OpenBodyArea", "ZlibInflate",
+                            1.0 / 3);
+      });
 }

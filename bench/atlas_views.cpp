@@ -30,6 +30,7 @@
 #include <glm/geometric.hpp>
 #include <glm/matrix.hpp>
 
+#include "BenchmarkMain.h"
 #include "RatioReporter.h"
 #include "atlas/BezierObject.h"
 #include "atlas/BodyArea.h"
@@ -263,20 +264,17 @@ BENCHMARK(VtkModelPick)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\nBudgets and ratios:\n");
-  reporter.PrintBudget("axial view frame", "AxialViewFrame", 16);
-  reporter.PrintTime("  changed: a hover highlight", "AxialViewFrameHoverChange");
-  reporter.PrintTime("  changed: the slice moves", "AxialViewFrameSliceMove");
-  reporter.PrintBudget("axial, sagittal, coronal and 3D views frame", "ViewsFrame", 16);
-  reporter.PrintTime("  changed: a hover highlight", "ViewsFrameHoverChange");
-  reporter.PrintTime("  changed: the slice moves", "ViewsFrameSliceMove");
-  reporter.PrintTimeRatio("axial view frame / empty frame", "AxialViewFrame", "EmptyFrame", 0);
-  reporter.PrintTimeRatio("all views frame / empty frame", "ViewsFrame", "EmptyFrame", 0);
-  reporter.PrintTimeRatio("3D pick / VTK BSP trees alone", "ModelPick", "VtkModelPick", 0);
-  benchmark::Shutdown();
-  return 0;
+  return RunBenchmarks(argc, argv, &reporter, [&] {
+    std::printf("\nBudgets and ratios:\n");
+    reporter.PrintBudget("axial view frame", "AxialViewFrame", 16);
+    reporter.PrintTime("  changed: a hover highlight", "AxialViewFrameHoverChange");
+    reporter.PrintTime("  changed: the slice moves", "AxialViewFrameSliceMove");
+    reporter.PrintBudget("axial, sagittal, coronal and 3D views frame", "ViewsFrame", 16);
+    reporter.PrintTime("  changed: a hover highlight", "ViewsFrameHoverChange");
+    reporter.PrintTime("  changed: the slice moves", "ViewsFrameSliceMove");
+    reporter.PrintTimeRatio("axial view frame / empty frame", "AxialViewFrame", "EmptyFrame", 0);
+    reporter.PrintTimeRatio("all views frame / empty frame", "ViewsFrame", "EmptyFrame", 0);
+    reporter.PrintTimeRatio("3D pick / VTK BSP trees alone", "ModelPick", "VtkModelPick", 0);
+  });
 }

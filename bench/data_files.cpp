@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchmarkMain.h"
 #include "RatioReporter.h"
 #include "core/AesCipher.h"
 #include "core/CompressedBuffer.h"
@@ -207,21 +208,21 @@ BENCHMARK(ZlibUncompress);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-
-  // Every stream takes its keystream from the same start, kept once made: descrambling is then an
-  // XOR beside a copy. A first pass waits on the generator, each byte on the one before, so it
-  // has no copy-relative target; it is printed to show that cost.
-  std::printf("\nRatios (OpenSSL with the processor extensions it picks by default):\n");
-  reporter.PrintRatio("SHA-256: own / OpenSSL", "OwnSha256", "OpenSslSha256", 0.9);
-  reporter.PrintRatio("AES-128-CBC encipher: own / OpenSSL", "OwnAesCbcEncipher", "OpenSslAesCbcEncipher", 0.9);
-  reporter.PrintRatio("AES-128-CBC decipher: own / OpenSSL", "OwnAesCbcDecipher", "OpenSslAesCbcDecipher", 0.9);
-  reporter.PrintRatio("descrambler / memory copy", "Descramble", "MemoryCopy", 0.5);
-  reporter.PrintRatio("descrambler, first pass / memory copy", "DescrambleFirstPass", "MemoryCopy", 0);
-  reporter.PrintRatio("CompressedBuffer::Read / zlib uncompress", "ReadCompressedBuffer", "ZlibUncompress", 0);
-  benchmark::Shutdown();
-  return 0;
+  return RunBenchmarks(argc, argv, &reporter, [&] {
+    // Every stream takes its keystream from the same start, kept once made: descrambling is then an
+    // XOR beside a copy. A first pass waits on the generator, each byte on the one before, so it
+    // has no copy-relative target; it is printed to show that cost.
+    std::printf("\nRatios (OpenSSL with the processor extensions it picks by default):\n");
+    reporter.PrintRatio("SHA-256: own / OpenSSL", "OwnSha256", "OpenSslSha256", 0.9);
+    reporter.PrintRatio("AES-128-CBC encipher: own / OpenSSL", "OwnAesCbcEncipher",
+                        "OpenSslAesCbcEncipher", 0.9);
+    reporter.PrintRatio("AES-128-CBC decipher: own / OpenSSL", "OwnAesCbcDecipher",
+                        "OpenSslAesCbcDecipher", 0.9);
+    reporter.PrintRatio("descrambler / memory copy", "Descramble", "MemoryCopy", 0.5);
+    reporter.PrintRatio("descrambler, first pass / memory copy", "DescrambleFirstPass",
+                        "MemoryCopy", 0);
+    reporter.PrintRatio("CompressedBuffer::Read / zlib uncompress", "ReadCompressedBuffer",
+                        "ZlibUncompress", 0);
+  });
 }

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchmarkMain.h"
 #include "RatioReporter.h"
 #include "core/FileHelpers.h"
 #include "dicom_samples/SyntheticDicom.h"
@@ -135,16 +136,14 @@ BENCHMARK(CachedReload)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTi
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\nRatios:\n");
-  reporter.PrintRatio("import / ITK ImageSeriesReader (GDCM)", "OwnImport/iterations:3/real_time",
-                      "ItkSeriesReader/iterations:3/real_time", 1.0);
-  reporter.PrintRatio("import / bare DCMTK DicomImage loop", "OwnImport/iterations:3/real_time",
-                      "DcmtkDicomImageLoop/iterations:3/real_time", 0);
-  reporter.PrintRatio("cached reload / first import", "CachedReload/iterations:3/real_time", "OwnImport/iterations:3/real_time", 0);
-  benchmark::Shutdown();
-  return 0;
+  return RunBenchmarks(argc, argv, &reporter, [&] {
+    std::printf("\nRatios:\n");
+    reporter.PrintRatio("import / ITK ImageSeriesReader (GDCM)", "OwnImport/iterations:3/real_time",
+                        "ItkSeriesReader/iterations:3/real_time", 1.0);
+    reporter.PrintRatio("import / bare DCMTK DicomImage loop", "OwnImport/iterations:3/real_time",
+                        "DcmtkDicomImageLoop/iterations:3/real_time", 0);
+    reporter.PrintRatio("cached reload / first import", "CachedReload/iterations:3/real_time",
+                        "OwnImport/iterations:3/real_time", 0);
+  });
 }

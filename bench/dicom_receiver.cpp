@@ -29,6 +29,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchmarkMain.h"
 #include "core/FileHelpers.h"
 #include "dicom/StoreSCP.h"
 
@@ -298,24 +299,26 @@ void PrintRatio(const char* what, const std::string& ours, const std::string& an
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  // The receiver's per-association lines would bury the report; both receivers log the same.
-  OFLog::getLogger("dcmtk.apps.storescp").setLogLevel(OFLogger::WARN_LOG_LEVEL);
   RateReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\nRatios against DCMTK's storescp (TCP_NODELAY=1):\n");
-  PrintRatio("one association: receiver / storescp",
-             "BM_OneAssociation_Vexa/iterations:3/real_time",
-             "BM_OneAssociation_Storescp/iterations:3/real_time");
-  PrintRatio("4 associations: receiver / storescp --fork",
-             "BM_FourAssociations_Vexa/iterations:3/real_time",
-             "BM_FourAssociations_Storescp/iterations:3/real_time");
-  if (results.count("peak_ours") != 0)
-    std::printf("  %-40s %8.1f / %8.1f MB\n", "peak memory, 200 MB object: receiver / storescp",
-                results["peak_ours"], results["peak_storescp"]);
-  std::error_code ignored;
-  std::filesystem::remove_all(Folder(), ignored);
-  benchmark::Shutdown();
-  return 0;
+  return RunBenchmarks(
+      argc, argv, &reporter,
+      [] {
+        // The receiver's per-association lines would bury the report; both receivers log the same.
+        OFLog::getLogger("dcmtk.apps.storescp").setLogLevel(OFLogger::WARN_LOG_LEVEL);
+      },
+      [&] {
+        std::printf("\nRatios against DCMTK's storescp (TCP_NODELAY=1):\n");
+        PrintRatio("one association: receiver / storescp",
+                   "BM_OneAssociation_Vexa/iterations:3/real_time",
+                   "BM_OneAssociation_Storescp/iterations:3/real_time");
+        PrintRatio("4 associations: receiver / storescp --fork",
+                   "BM_FourAssociations_Vexa/iterations:3/real_time",
+                   "BM_FourAssociations_Storescp/iterations:3/real_time");
+        if (results.count("peak_ours") != 0)
+          std::printf("  %-40s %8.1f / %8.1f MB\n",
+                      "peak memory, 200 MB object: receiver / storescp", results["peak_ours"],
+                      results["peak_storescp"]);
+        std::error_code ignored;
+        std::filesystem::remove_all(Folder(), ignored);
+      });
 }

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <string>
 
+#include "BenchmarkMain.h"
 #include "ProgramWindow.h"
 #include "RatioReporter.h"
 #include "core/FileHelpers.h"
@@ -106,14 +107,11 @@ BENCHMARK(BusyScreenFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\nFrames at %d x %d:\n", kWidth, kHeight);
-  reporter.PrintFrameTarget("every form shown", "AllFormsFrame", 16);
-  reporter.PrintTimeRatio("every form shown / empty frame (real time)", "AllFormsFrame",
-                          "EmptyFrame", 0);
-  benchmark::Shutdown();
-  return 0;
+  return RunBenchmarks(argc, argv, &reporter, [&] {
+    std::printf("\nFrames at %d x %d:\n", kWidth, kHeight);
+    reporter.PrintFrameTarget("every form shown", "AllFormsFrame", 16);
+    reporter.PrintTimeRatio("every form shown / empty frame (real time)", "AllFormsFrame",
+                            "EmptyFrame", 0);
+  });
 }

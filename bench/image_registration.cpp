@@ -39,6 +39,7 @@
 #include <itkVersorRigid3DTransform.h>
 #include <itkVersorRigid3DTransformOptimizer.h>
 
+#include "BenchmarkMain.h"
 #include "RatioReporter.h"
 #include "phantoms/Phantoms.h"
 #include "volume/ImageRegistration.h"
@@ -316,23 +317,26 @@ class FastestRunReporter : public RatioReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  SetRegistrationThreads(kWorkUnits);
-  RegisterInTurn();
   FastestRunReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\nRatios (time, lower is better; the stage against plain ITK, %u work units):\n", kWorkUnits);
-  for (const char* stage : {"Translation", "Versor", "Affine"})
-    for (const char* size : {"64", "128"}) {
-      const std::string ours = std::string("Ours/") + stage + "/" + size;
-      const std::string itk = std::string("Itk/") + stage + "/" + size;
-      const std::string what = std::string(stage) + " " + size + "^3 / ITK";
-      reporter.PrintTimeRatio(what.c_str(), ours.c_str(), itk.c_str(), 0);
-      const std::string options = "/iterations:1/process_time";
-      reporter.PrintProcessorRatio(ours + options, itk + options);
-      reporter.PrintPairedRatios(ours + options, itk + options, 1.1);
-    }
-  benchmark::Shutdown();
-  return 0;
+  return RunBenchmarks(
+      argc, argv, &reporter,
+      [] {
+        SetRegistrationThreads(kWorkUnits);
+        RegisterInTurn();
+      },
+      [&] {
+        std::printf(
+            "\nRatios (time, lower is better; the stage against plain ITK, %u work units):\n",
+            kWorkUnits);
+        for (const char* stage : {"Translation", "Versor", "Affine"})
+          for (const char* size : {"64", "128"}) {
+            const std::string ours = std::string("Ours/") + stage + "/" + size;
+            const std::string itk = std::string("Itk/") + stage + "/" + size;
+            const std::string what = std::string(stage) + " " + size + "^3 / ITK";
+            reporter.PrintTimeRatio(what.c_str(), ours.c_str(), itk.c_str(), 0);
+            const std::string options = "/iterations:1/process_time";
+            reporter.PrintProcessorRatio(ours + options, itk + options);
+            reporter.PrintPairedRatios(ours + options, itk + options, 1.1);
+          }
+      });
 }

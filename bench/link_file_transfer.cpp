@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchmarkMain.h"
 #include "network/WinsockDirectory.h"
 #include "network/WinsockFile.h"
 #include "platform/TcpSocket.h"
@@ -170,17 +171,21 @@ BENCHMARK(SmallFilesFolder)->Iterations(1)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  if (g_exchangeMBs > 0 && g_rawMBs > 0) {
-    std::printf("\nRatios:\n");
-    std::printf("  100 MB file exchange / plain socket copy  %8.1f / %8.1f MB/s = %5.2f  (target: at least 0.5: %s)\n",
-                g_exchangeMBs, g_rawMBs, g_exchangeMBs / g_rawMBs, g_exchangeMBs / g_rawMBs >= 0.5 ? "met" : "NOT MET");
-    std::printf("  peak memory after the exchange            %ld KiB (both sides in one process; the file is 100 MB)\n", g_peakKiB);
-  }
-  if (g_firstFolderMs > 0)
-    std::printf("  1 000 small files, second run / first     %8.1f / %8.1f ms = %5.2f\n", g_secondFolderMs,
-                g_firstFolderMs, g_secondFolderMs / g_firstFolderMs);
-  return 0;
+  return RunBenchmarks(argc, argv, nullptr, [] {
+    if (g_exchangeMBs > 0 && g_rawMBs > 0) {
+      std::printf("\nRatios:\n");
+      std::printf(
+          "  100 MB file exchange / plain socket copy  %8.1f / %8.1f MB/s = %5.2f  (target: at "
+          "least 0.5: %s)\n",
+          g_exchangeMBs, g_rawMBs, g_exchangeMBs / g_rawMBs,
+          g_exchangeMBs / g_rawMBs >= 0.5 ? "met" : "NOT MET");
+      std::printf(
+          "  peak memory after the exchange            %ld KiB (both sides in one process; the "
+          "file is 100 MB)\n",
+          g_peakKiB);
+    }
+    if (g_firstFolderMs > 0)
+      std::printf("  1 000 small files, second run / first     %8.1f / %8.1f ms = %5.2f\n",
+                  g_secondFolderMs, g_firstFolderMs, g_secondFolderMs / g_firstFolderMs);
+  });
 }

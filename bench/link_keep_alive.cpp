@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchmarkMain.h"
 #include "linkserver/LinkServer.h"
 #include "network/ServerConversation.h"
 #include "network/WinsockClient.h"
@@ -124,18 +125,16 @@ BENCHMARK(RawRoundTrip)->Iterations(1)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  if (g_keepAlive.medianUs > 0 && g_raw.medianUs > 0) {
-    std::printf("\nRatios (%d round trips):\n", kRoundTrips);
-    std::printf(
-        "  keep-alive / raw socket round trip, median  %8.1f / %8.1f us = %6.2f  (target: median "
-        "under 1000 us: %s)\n",
-        g_keepAlive.medianUs, g_raw.medianUs, g_keepAlive.medianUs / g_raw.medianUs,
-        g_keepAlive.medianUs < 1000 ? "met" : "NOT MET");
-    std::printf("  keep-alive / raw socket round trip, p99     %8.1f / %8.1f us = %6.2f\n",
-                g_keepAlive.p99Us, g_raw.p99Us, g_keepAlive.p99Us / g_raw.p99Us);
-  }
-  return 0;
+  return RunBenchmarks(argc, argv, nullptr, [] {
+    if (g_keepAlive.medianUs > 0 && g_raw.medianUs > 0) {
+      std::printf("\nRatios (%d round trips):\n", kRoundTrips);
+      std::printf(
+          "  keep-alive / raw socket round trip, median  %8.1f / %8.1f us = %6.2f  (target: median "
+          "under 1000 us: %s)\n",
+          g_keepAlive.medianUs, g_raw.medianUs, g_keepAlive.medianUs / g_raw.medianUs,
+          g_keepAlive.medianUs < 1000 ? "met" : "NOT MET");
+      std::printf("  keep-alive / raw socket round trip, p99     %8.1f / %8.1f us = %6.2f\n",
+                  g_keepAlive.p99Us, g_raw.p99Us, g_keepAlive.p99Us / g_raw.p99Us);
+    }
+  });
 }

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchmarkMain.h"
 #include "core/FileHelpers.h"
 #include "linkserver/LinkServer.h"
 #include "network/ServerInterface.h"
@@ -151,25 +152,24 @@ BENCHMARK(Soak)->Iterations(1)->Unit(benchmark::kSecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  const Result& r = g_result;
-  if (r.calls == 0) return 0;
-  const bool constant = r.start.threads == r.end.threads && r.start.files == r.end.files &&
-                        r.end.heldRequests <= r.start.heldRequests;
-  std::printf("\nSoak of %d hosts, %ld keep-alive fan-outs every %lld ms:\n", kHosts, r.keepAlives,
-              static_cast<long long>(kKeepAlivePeriod.count()));
-  std::printf("  threads         %6d -> %6d\n", r.start.threads, r.end.threads);
-  std::printf("  open files      %6d -> %6d\n", r.start.files, r.end.files);
-  std::printf("  held requests   %6d -> %6d  (at most %d a host plus those waiting)\n",
-              r.start.heldRequests, r.end.heldRequests, WinsockClientThread::kKeptFinished);
-  std::printf("  (target: constant: %s)\n", constant ? "met" : "NOT MET");
-  std::printf(
-      "  longest GUI-thread facade call / transfer wait bound  %8.3f / %8.0f ms = %8.5f  (target: "
-      "under "
-      "it: %s)\n",
-      r.longestCallMs, kWaitBoundMs, r.longestCallMs / kWaitBoundMs,
-      r.longestCallMs < kWaitBoundMs ? "met" : "NOT MET");
-  return 0;
+  return RunBenchmarks(argc, argv, nullptr, [] {
+    const Result& r = g_result;
+    if (r.calls == 0) return;
+    const bool constant = r.start.threads == r.end.threads && r.start.files == r.end.files &&
+                          r.end.heldRequests <= r.start.heldRequests;
+    std::printf("\nSoak of %d hosts, %ld keep-alive fan-outs every %lld ms:\n", kHosts,
+                r.keepAlives, static_cast<long long>(kKeepAlivePeriod.count()));
+    std::printf("  threads         %6d -> %6d\n", r.start.threads, r.end.threads);
+    std::printf("  open files      %6d -> %6d\n", r.start.files, r.end.files);
+    std::printf("  held requests   %6d -> %6d  (at most %d a host plus those waiting)\n",
+                r.start.heldRequests, r.end.heldRequests, WinsockClientThread::kKeptFinished);
+    std::printf("  (target: constant: %s)\n", constant ? "met" : "NOT MET");
+    std::printf(
+        "  longest GUI-thread facade call / transfer wait bound  %8.3f / %8.0f ms = %8.5f  "
+        "(target: "
+        "under "
+        "it: %s)\n",
+        r.longestCallMs, kWaitBoundMs, r.longestCallMs / kWaitBoundMs,
+        r.longestCallMs < kWaitBoundMs ? "met" : "NOT MET");
+  });
 }

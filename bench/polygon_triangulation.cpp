@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "BenchmarkMain.h"
 #include "RatioReporter.h"
 #include "atlas/TriangulateOutline.h"
 #include "atlasgen/RandomPolygons.h"
@@ -101,14 +102,16 @@ BENCHMARK(GluTessellator)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  std::printf("10000 random simple polygons, %lld points in all\n",
-              static_cast<long long>(AllPolygons().points));
   RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\nRatios (time, lower is better):\n");
-  reporter.PrintTimeRatio("outline fill / GLU tessellator", "OutlineFill", "GluTessellator", 1.0);
-  benchmark::Shutdown();
-  return 0;
+  return RunBenchmarks(
+      argc, argv, &reporter,
+      [] {
+        std::printf("10000 random simple polygons, %lld points in all\n",
+                    static_cast<long long>(AllPolygons().points));
+      },
+      [&] {
+        std::printf("\nRatios (time, lower is better):\n");
+        reporter.PrintTimeRatio("outline fill / GLU tessellator", "OutlineFill", "GluTessellator",
+                                1.0);
+      });
 }

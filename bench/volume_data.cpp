@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchmarkMain.h"
 #include "RatioReporter.h"
 #include "phantoms/Phantoms.h"
 #include "volume/BasicVolumeTexture.h"
@@ -150,25 +151,21 @@ BENCHMARK(ZlibInflateReusedBuffer)->Unit(benchmark::kMillisecond)->MinTime(5);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\nRatios (time, lower is better; %d x %d x %d smooth phantom):\n", kWidth, kHeight,
-              kDepth);
-  reporter.PrintTimeRatio("histogram build / ITK minimum-maximum", "HistogramBuild",
-                      "ItkMinimumMaximum", 1.5);
-  reporter.PrintTimeRatio("block-tree build / ITK minimum-maximum", "BlockTreeBuild",
-                      "ItkMinimumMaximum", 1.5);
-  reporter.PrintTimeRatio("cache file read / zlib inflate", "SetFileRead", "ZlibInflate", 1.5);
-  reporter.PrintTimeRatio("cache file read / zlib inflate, reused buffer", "SetFileRead",
-                      "ZlibInflateReusedBuffer", 0);
-  reporter.PrintTimeRatio("cache file write / zlib inflate", "SetFileWrite", "ZlibInflate",
-                      0);
-  if (!SetFileBytes().empty())
-    std::printf("  cache file: %.1f MB for %.1f MB of voxels\n", SetFileBytes().size() / 1e6,
-                Phantom().voxels.size() * 4 / 1e6);
-  std::remove(kSetPath.c_str());
-  benchmark::Shutdown();
-  return 0;
+  return RunBenchmarks(argc, argv, &reporter, [&] {
+    std::printf("\nRatios (time, lower is better; %d x %d x %d smooth phantom):\n", kWidth, kHeight,
+                kDepth);
+    reporter.PrintTimeRatio("histogram build / ITK minimum-maximum", "HistogramBuild",
+                            "ItkMinimumMaximum", 1.5);
+    reporter.PrintTimeRatio("block-tree build / ITK minimum-maximum", "BlockTreeBuild",
+                            "ItkMinimumMaximum", 1.5);
+    reporter.PrintTimeRatio("cache file read / zlib inflate", "SetFileRead", "ZlibInflate", 1.5);
+    reporter.PrintTimeRatio("cache file read / zlib inflate, reused buffer", "SetFileRead",
+                            "ZlibInflateReusedBuffer", 0);
+    reporter.PrintTimeRatio("cache file write / zlib inflate", "SetFileWrite", "ZlibInflate", 0);
+    if (!SetFileBytes().empty())
+      std::printf("  cache file: %.1f MB for %.1f MB of voxels\n", SetFileBytes().size() / 1e6,
+                  Phantom().voxels.size() * 4 / 1e6);
+    std::remove(kSetPath.c_str());
+  });
 }

@@ -43,8 +43,9 @@
 #include <string>
 #include <vector>
 
+#include "BenchmarkMain.h"
 #include "RatioReporter.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "phantoms/Phantoms.h"
 #include "platform/GLWindow.h"
 #include "viewer/shell/InitializeApplication.h"
@@ -76,7 +77,7 @@ bool Window() {
 // Our context again after VTK drew with its own. VTK makes its context current behind SDL's back
 // and SDL skips a switch to the context it believes is current, so ours is released first.
 void MakeOursCurrent() {
-  WindowState& window = TheWindowState();
+  WindowState& window = Toolkit().Window;
   window.MainWindow->MakeCurrent(nullptr, nullptr);
   window.MainWindow->MakeCurrent(static_cast<platform::GLContext>(window.RenderContext), nullptr);
 }
@@ -425,28 +426,27 @@ BENCHMARK(PassTimes)
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\nAgainst VTK's GPU ray-cast mapper (time, lower is better; target 1.00):\n");
-  for (const char* size : {"128", "256", "512"})
-    for (const char* level : {"1", "2"}) {
-      const std::string args = std::string(size) + "/" + level;
-      const std::string what = std::string(size) +
-                               (std::string(size) == "512" ? "x512x300" : "^3") +
-                               (std::string(level) == "1" ? ", full" : ", button held");
-      reporter.PrintTimeRatio(what.c_str(), ("RayCastFrame/" + args).c_str(),
-                              ("VtkRayCastFrame/" + args).c_str(), 1.0);
-    }
-  std::printf("Button held / full, median of %d interleaved pairs (target 0.30):\n", kPairs);
-  for (const auto& [side, medians] : HeldOverFullResults())
-    std::printf("  %-44s %9.1f / %9.1f ms = %6.2f  (target 0.30: %s; processor time %.2f)\n",
-                (std::to_string(side) + (side == 512 ? "x512x300" : "^3")).c_str(),
-                medians.held_seconds * 1e3, medians.full_seconds * 1e3, medians.ratio,
-                medians.ratio <= 0.3 ? "met" : "NOT MET", medians.work_ratio);
-  // VTK's TBB thread pool aborts in its exit-time finaliser here (a freed thread stack); the
-  // report is complete, so the process ends without running the finalisers.
-  std::fflush(stdout);
-  std::_Exit(0);
+  return RunBenchmarks(argc, argv, &reporter, [&] {
+    std::printf("\nAgainst VTK's GPU ray-cast mapper (time, lower is better; target 1.00):\n");
+    for (const char* size : {"128", "256", "512"})
+      for (const char* level : {"1", "2"}) {
+        const std::string args = std::string(size) + "/" + level;
+        const std::string what = std::string(size) +
+                                 (std::string(size) == "512" ? "x512x300" : "^3") +
+                                 (std::string(level) == "1" ? ", full" : ", button held");
+        reporter.PrintTimeRatio(what.c_str(), ("RayCastFrame/" + args).c_str(),
+                                ("VtkRayCastFrame/" + args).c_str(), 1.0);
+      }
+    std::printf("Button held / full, median of %d interleaved pairs (target 0.30):\n", kPairs);
+    for (const auto& [side, medians] : HeldOverFullResults())
+      std::printf("  %-44s %9.1f / %9.1f ms = %6.2f  (target 0.30: %s; processor time %.2f)\n",
+                  (std::to_string(side) + (side == 512 ? "x512x300" : "^3")).c_str(),
+                  medians.held_seconds * 1e3, medians.full_seconds * 1e3, medians.ratio,
+                  medians.ratio <= 0.3 ? "met" : "NOT MET", medians.work_ratio);
+    // VTK's TBB thread pool aborts in its exit-time finaliser here (a freed thread stack); the
+    // report is complete, so the process ends without running the finalisers.
+    std::fflush(stdout);
+    std::_Exit(0);
+  });
 }

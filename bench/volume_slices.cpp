@@ -28,6 +28,7 @@
 #include <optional>
 #include <vector>
 
+#include "BenchmarkMain.h"
 #include "RatioReporter.h"
 #include "gui/GLNesting.h"
 #include "gui/Projection.h"
@@ -310,30 +311,30 @@ BENCHMARK(RayCastPerspective)->Unit(benchmark::kMillisecond)->UseRealTime()->Ite
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\nAgainst the anchors (time, lower is better):\n");
-  reporter.PrintTimeRatio("upload 512x512x200 / bare glTexImage3D", "VolumeUpload", "RawTexImage3D", 1.2);
-  if (g_upload_pair_median > 0)
-    std::printf("  %-44s %27s %6.2f  (target 1.20: %s)\n",
-                "the same, median of 9 interleaved pairs", "", g_upload_pair_median,
-                g_upload_pair_median <= 1.2 ? "met" : "NOT MET");
-  reporter.PrintTimeRatio("slice frame, 1 volume / bare quads", "SliceFrame/1", "RawSliceFrame/1", 0);
-  reporter.PrintTimeRatio("slice frame, 3 volumes / bare quads", "SliceFrame/3", "RawSliceFrame/3", 0);
-  reporter.PrintTimeRatio("3D slices, 3 volumes interleaved / 1 volume", "Volume3DFrame/3",
-                      "Volume3DFrame/1", 0);
-  reporter.PrintTimeRatio("3D slices 512x512x200 / ray-cast frame", "Slices3DPerspective",
-                          "RayCastPerspective", 1.0);
-  std::printf("Beside the frame budget (%d x %d):\n", kWidth, kHeight);
-  reporter.PrintBudget("upload 512 x 512 x 200", "VolumeUpload", 16);
-  reporter.PrintBudget("slice frame, 1 volume", "SliceFrame/1", 16);
-  reporter.PrintBudget("slice frame, 3 volumes", "SliceFrame/3", 16);
-  reporter.PrintBudget("3D slices, 1 volume", "Volume3DFrame/1", 16);
-  reporter.PrintBudget("3D slices, 3 volumes", "Volume3DFrame/3", 16);
-  reporter.PrintBudget("3D slices, 512 x 512 x 200, perspective", "Slices3DPerspective", 16);
-  reporter.PrintBudget("ray-cast frame, 512 x 512 x 200", "RayCastPerspective", 16);
-  benchmark::Shutdown();
-  return 0;
+  return RunBenchmarks(argc, argv, &reporter, [&] {
+    std::printf("\nAgainst the anchors (time, lower is better):\n");
+    reporter.PrintTimeRatio("upload 512x512x200 / bare glTexImage3D", "VolumeUpload",
+                            "RawTexImage3D", 1.2);
+    if (g_upload_pair_median > 0)
+      std::printf("  %-44s %27s %6.2f  (target 1.20: %s)\n",
+                  "the same, median of 9 interleaved pairs", "", g_upload_pair_median,
+                  g_upload_pair_median <= 1.2 ? "met" : "NOT MET");
+    reporter.PrintTimeRatio("slice frame, 1 volume / bare quads", "SliceFrame/1", "RawSliceFrame/1",
+                            0);
+    reporter.PrintTimeRatio("slice frame, 3 volumes / bare quads", "SliceFrame/3",
+                            "RawSliceFrame/3", 0);
+    reporter.PrintTimeRatio("3D slices, 3 volumes interleaved / 1 volume", "Volume3DFrame/3",
+                            "Volume3DFrame/1", 0);
+    reporter.PrintTimeRatio("3D slices 512x512x200 / ray-cast frame", "Slices3DPerspective",
+                            "RayCastPerspective", 1.0);
+    std::printf("Beside the frame budget (%d x %d):\n", kWidth, kHeight);
+    reporter.PrintBudget("upload 512 x 512 x 200", "VolumeUpload", 16);
+    reporter.PrintBudget("slice frame, 1 volume", "SliceFrame/1", 16);
+    reporter.PrintBudget("slice frame, 3 volumes", "SliceFrame/3", 16);
+    reporter.PrintBudget("3D slices, 1 volume", "Volume3DFrame/1", 16);
+    reporter.PrintBudget("3D slices, 3 volumes", "Volume3DFrame/3", 16);
+    reporter.PrintBudget("3D slices, 512 x 512 x 200, perspective", "Slices3DPerspective", 16);
+    reporter.PrintBudget("ray-cast frame, 512 x 512 x 200", "RayCastPerspective", 16);
+  });
 }

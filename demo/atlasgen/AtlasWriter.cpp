@@ -328,12 +328,24 @@ std::vector<std::array<int, 3>> SyntheticLayerColors() {
   return {{255, 0, 0}, {0, 128, 0}, {200, 200, 255}, {90, 90, 90}, {10, 20, 30}};
 }
 
-Manifest WriteAtlas(const std::string& base, const Geometry& g, int32_t structures, Fault fault) {
+Manifest WriteBodyAreaWithManifest(const std::string& base, const Geometry& g,
+                                   const std::vector<Outline>& outlines,
+                                   const std::vector<std::array<int, 3>>& layer_colors,
+                                   Fault fault) {
   Manifest m;
   m.area = g.area, m.sliceThickness = g.sliceThickness, m.sliceStart = g.sliceStart,
   m.sliceEnd = g.sliceEnd;
   m.scaleX = g.scaleX, m.scaleY = g.scaleY, m.scaleZ = g.scaleZ;
-  m.layerColors = SyntheticLayerColors();
+  m.layerColors = layer_colors;
+  WriteBodyArea(base, g, outlines, m.layerColors, fault);
+  for (const Outline& o : outlines)
+    m.outlines.push_back({o.slice, o.layer, o.uid, o.pathNumber, o.pathStep, o.kind, o.drawOrder,
+                          o.name, static_cast<uint32_t>(o.points.size()),
+                          static_cast<uint32_t>(o.triangles.size()), CoordinateSum(o)});
+  return m;
+}
+
+Manifest WriteAtlas(const std::string& base, const Geometry& g, int32_t structures, Fault fault) {
   std::vector<Outline> outlines = SyntheticOutlines(g, structures);
   if (fault == Fault::SlicesOutOfOrder)
     std::stable_partition(outlines.begin(), outlines.end(),
@@ -342,11 +354,7 @@ Manifest WriteAtlas(const std::string& base, const Geometry& g, int32_t structur
     std::stable_sort(outlines.begin(), outlines.end(), [](const Outline& a, const Outline& b) {
       return a.slice != b.slice ? a.slice < b.slice : a.layer > b.layer;
     });
-  WriteBodyArea(base, g, outlines, m.layerColors, fault);
-  for (const Outline& o : outlines)
-    m.outlines.push_back({o.slice, o.layer, o.uid, o.pathNumber, o.pathStep, o.kind, o.drawOrder,
-                          o.name, static_cast<uint32_t>(o.points.size()),
-                          static_cast<uint32_t>(o.triangles.size()), CoordinateSum(o)});
+  Manifest m = WriteBodyAreaWithManifest(base, g, outlines, SyntheticLayerColors(), fault);
   const std::string zodu = base + "/Viewer/Zodu/";
 
   // Structure colours: every tenth structure, and the first one twice (the first colour counts).

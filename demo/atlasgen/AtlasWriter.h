@@ -78,6 +78,12 @@ std::vector<uint8_t> Deflated(const std::vector<uint8_t>& bytes);
 void WriteBodyArea(const std::string& base, const Geometry& geometry,
                    const std::vector<Outline>& outlines,
                    const std::vector<std::array<int, 3>>& layer_colors, Fault fault = Fault::None);
+// Writes the body area as WriteBodyArea does and returns the manifest of what was written: the
+// area's geometry, its layer colours and every outline.
+Manifest WriteBodyAreaWithManifest(const std::string& base, const Geometry& geometry,
+                                   const std::vector<Outline>& outlines,
+                                   const std::vector<std::array<int, 3>>& layer_colors,
+                                   Fault fault = Fault::None);
 // A scrambled table: header, then the body as given (the caller scrambles field by field by
 // building the body plain; the whole body is scrambled in one run, which equals per field).
 void WriteTable(const std::string& path, const std::vector<uint8_t>& plain_body,

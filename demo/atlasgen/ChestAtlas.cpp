@@ -348,12 +348,6 @@ std::vector<LogicTableRecord> ChestLogicRecords() {
           {70003, uid("Right main bronchus") + " OR " + uid("Left main bronchus") + " IMPLIES " + uid("Trachea")}};
 }
 
-double CoordinateSum(const Outline& o) {
-  double sum = 0;
-  for (const auto& p : o.points) sum += p[0], sum += p[1];
-  return sum;
-}
-
 }  // namespace
 
 Manifest WriteChestAtlas(const std::string& base) {
@@ -362,10 +356,6 @@ Manifest WriteChestAtlas(const std::string& base) {
   g.scaleX = g.scaleY = kChestFieldOfView, g.scaleZ = kChestSlices * kChestSliceThickness;
   // Soft tissue: centre 40 HU, width 400 HU, in the series' value units (HU / 255).
   g.texture = true, g.windowCenter = 40.0 / 255, g.windowWidth = 400.0 / 255;
-  Manifest m;
-  m.area = g.area, m.sliceThickness = g.sliceThickness, m.sliceStart = g.sliceStart, m.sliceEnd = g.sliceEnd;
-  m.scaleX = g.scaleX, m.scaleY = g.scaleY, m.scaleZ = g.scaleZ;
-  m.layerColors = {{255, 255, 255}, {230, 180, 150}, {255, 250, 220}, {150, 200, 255}, {255, 230, 0}};
 
   const phantoms::ChestPhantom chest;
   const auto& structures = Structures();
@@ -395,10 +385,9 @@ Manifest WriteChestAtlas(const std::string& base) {
   });
   for (std::vector<Outline>& slice_outlines : by_slice)
     for (Outline& o : slice_outlines) outlines.push_back(std::move(o));
-  WriteBodyArea(base, g, outlines, m.layerColors);
-  for (const Outline& o : outlines)
-    m.outlines.push_back({o.slice, o.layer, o.uid, o.pathNumber, o.pathStep, o.kind, o.drawOrder, o.name,
-                          static_cast<uint32_t>(o.points.size()), 0, CoordinateSum(o)});
+  Manifest m = WriteBodyAreaWithManifest(
+      base, g, outlines,
+      {{255, 255, 255}, {230, 180, 150}, {255, 250, 220}, {150, 200, 255}, {255, 230, 0}});
 
   for (std::size_t s = 0; s < structures.size(); ++s) {
     const ChestStructure& structure = structures[s];

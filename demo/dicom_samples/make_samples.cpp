@@ -69,6 +69,21 @@ SliceSpec BaseSlice(const std::string& series, int index, double z) {
   return spec;
 }
 
+// A multi-frame dose grid: `frames` frames 2.5 apart, each stored value `scaling` gray; the values
+// are the caller's.
+SliceSpec DoseGrid(const std::string& series, int index, double z, int frames,
+                   const std::string& scaling) {
+  SliceSpec dose = BaseSlice(series, index, z);
+  dose.modality = "RTDOSE";
+  dose.sliceThickness = "";
+  dose.frames = static_cast<uint16_t>(frames);
+  dose.gridFrameOffsets = "0";
+  for (int i = 1; i < frames; ++i) dose.gridFrameOffsets += "\\" + std::to_string(i * 2.5);
+  dose.doseGridScaling = scaling;
+  dose.values.clear();
+  return dose;
+}
+
 // The demo patient: the chest phantom as a CT series of signed 16-bit values (HU + 1024, rescale
 // intercept -1024) over the whole chest height, in shuffled file order across three subfolders as
 // an export may leave it.
@@ -160,14 +175,7 @@ void WriteSeriesSamples(const Options& options) {
     return s;
   });
 
-  SliceSpec dose = BaseSlice(kRoot + ".11.1", 0, 0);
-  dose.modality = "RTDOSE";
-  dose.sliceThickness = "";
-  dose.frames = 20;
-  dose.gridFrameOffsets = "0";
-  for (int i = 1; i < 20; ++i) dose.gridFrameOffsets += "\\" + std::to_string(i * 2.5);
-  dose.doseGridScaling = "0.001";
-  dose.values.clear();
+  SliceSpec dose = DoseGrid(kRoot + ".11.1", 0, 0, 20, "0.001");
   for (int i = 0; i < 16 * 16 * 20; ++i) dose.values.push_back(i % 4000);
   const std::string dose_path = Folder(options.output, "dose") + "/dose.dcm";
   Check(WriteDicomFile(dose_path, dose), dose_path);
@@ -195,14 +203,7 @@ void WriteImportCases(const Options& options) {
   // One dose grid in two files of 10 frames each, the second continuing where the first ends.
   const std::string dose_pair = Folder(options.output, "dose-pair");
   for (int part = 0; part < 2; ++part) {
-    SliceSpec dose = BaseSlice(kRoot + ".17.1", part, part * 25.0);
-    dose.modality = "RTDOSE";
-    dose.sliceThickness = "";
-    dose.frames = 10;
-    dose.gridFrameOffsets = "0";
-    for (int i = 1; i < 10; ++i) dose.gridFrameOffsets += "\\" + std::to_string(i * 2.5);
-    dose.doseGridScaling = "0.01";
-    dose.values.clear();
+    SliceSpec dose = DoseGrid(kRoot + ".17.1", part, part * 25.0, 10, "0.01");
     for (int i = 0; i < 16 * 16 * 10; ++i) dose.values.push_back(part * 1000 + i / 256);
     const std::string path = dose_pair + "/" + std::to_string(part) + ".dcm";
     Check(WriteDicomFile(path, dose), path);

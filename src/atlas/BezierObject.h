@@ -70,20 +70,6 @@ class BezierObject {
   // Drops points, triangles and fill (the structure is drawn by its models from then on).
   void DropGeometry();
 
-  // ---- Drawing (OutlineDrawing.cpp), inside a pass opened by BeginOutlines ----
-  // Enables the vertex array and looks up the side uniforms on the current program.
-  static void BeginOutlines();
-  static void EndOutlines();
-  // By the state: shown sides filled in its colour (the highlight blue when highlighted), one-
-  // sided outlines wholly on the hidden side skipped; hidden ones only as borders, red when
-  // highlighted, blue in wireframe mode for layer 0. Nothing without a state.
-  void DrawFilled() const;
-  void FillDraw(const Rgba& color) const;  // fill and border
-  void LineDraw(const Rgba& color) const;  // border only
-
-  // Makes the shared structure menu "BezierObjectContextMenu" once (StructureMenu.cpp).
-  static void BuildContextMenu();
-
   bool HitTest(float x, float y, float zoom2d) const;
   bool NearLine(float x, float y, float tolerance) const;
   bool Contains(float x, float y) const;

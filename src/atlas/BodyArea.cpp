@@ -10,6 +10,7 @@
 #include <set>
 #include <unordered_set>
 
+#include "atlas/AtlasServices.h"
 #include "atlas/AvoidanceStructures.h"
 #include "atlas/BezierObject.h"
 #include "atlas/DrawnElements.h"
@@ -23,14 +24,12 @@
 #include "core/ProgramOptions.h"
 #include "core/StringHelpers.h"
 #include "core/XmlFile.h"
-#include "gui/BusyScreen.h"
-#include "gui/WindowState.h"
 
 namespace {
 
 // The smallest outline record: eight int32 fields, an empty name, kind, order and two counts.
 constexpr uint32_t kSmallestRecord = 8 * 4 + 8 + 4 * 4;
-// The busy screen's text and tag while the outline file loads.
+// The progress display's text and tag while the outline file loads.
 const char* const kLoadingStatus = "Loading Tarvello...";
 const char* const kLoadingDetail = "  BodyArea::LoadZoduFile";
 // File positions are 32-bit: an outline stream that inflates beyond this is refused.
@@ -146,7 +145,8 @@ void BodyArea::Load(int32_t number, std::shared_ptr<CurrentDrawSettings> setting
   }
   LoadZoduFile(base + "/Viewer/Zodu/B" + IntToString(number) + ".zip");
   if (settings) {
-    settings->Zoom2D = static_cast<float>(TheWindowState().Height * 0.75 / ExtentLength());
+    settings->Zoom2D =
+        static_cast<float>(TheAtlasServices().WindowHeight() * 0.75 / ExtentLength());
     settings->TranslateZ3D = static_cast<float>(ExtentLength());
   }
 }
@@ -181,7 +181,7 @@ bool BodyArea::DecodeOutlineFile(const std::string& path, File& decoded, std::st
   }
   Encryptor::Reset(file);
   file.DecryptRemaining();
-  GetLoadingScreen().Pump();
+  TheAtlasServices().StepProgress();
   const uint8_t* body = file.Data() + kStreamHeaderSize;
   const uint32_t length = file.Size() - kStreamHeaderSize;
   std::vector<uint8_t> inflated;
@@ -213,8 +213,8 @@ void BodyArea::ApplyOutlineStream(File& decoded, const std::string& source) {
     return;
   }
   // The step count the progress bar fills: one pump per 512 outlines and three around them.
-  BusyScreen& busy = GetLoadingScreen();
-  busy.SetStatus(count / 512 + 3, kLoadingStatus, kLoadingDetail);
+  AtlasServices& progress = TheAtlasServices();
+  progress.BeginProgress(count / 512 + 3, kLoadingStatus, kLoadingDetail);
   Log("Loading BO: ");
   // Every record is read and checked before any is used, so a refused file adds nothing.
   std::vector<OutlineRecord> records(static_cast<std::size_t>(count));
@@ -231,7 +231,7 @@ void BodyArea::ApplyOutlineStream(File& decoded, const std::string& source) {
     readOutlines_.push_back(outline);
     outline->Complete(std::move(records[i]), geometry);
     if (outline->State != nullptr) AddOutline(outline);
-    if (i % 512 == 0) busy.Pump();
+    if (i % 512 == 0) progress.StepProgress();
   }
 }
 
@@ -241,22 +241,22 @@ void BodyArea::LoadZoduFile(const std::string& path) {
   LogBegin(heading);
   CleanUp();
   loadProblem_.clear();
-  BusyScreen& busy = GetLoadingScreen();
+  AtlasServices& progress = TheAtlasServices();
   if (TheProgramOptions().NoBodyArea) {
     for (int32_t slice = 1; slice <= SliceTotal; ++slice)
       SliceRecords.push_back(std::make_unique<SliceRecord>(this, Number, slice));
     CountOutlineChange();
   } else {
-    busy.SetStatus(1, kLoadingStatus, kLoadingDetail);
+    progress.BeginProgress(1, kLoadingStatus, kLoadingDetail);
     File decoded;
     std::string source;
     if (DecodeOutlineFile(path, decoded, source)) ApplyOutlineStream(decoded, source);
-    busy.Pump();
+    progress.StepProgress();
   }
   SortLayers();
   if (!TheProgramOptions().NoBodyArea) {
-    busy.Pump();
-    busy.Finish();
+    progress.StepProgress();
+    progress.EndProgress();
   }
   LogEnd(heading);
   RebuildSliceIndex();
@@ -279,15 +279,15 @@ void BodyArea::SortLayers() {
 }
 
 void BodyArea::CleanUp() {
-  BusyScreen& busy = GetLoadingScreen();
-  busy.SetStatus(4, "Cleaning Up...", "  BodyArea::CleanUp");
-  busy.Pump();
+  AtlasServices& progress = TheAtlasServices();
+  progress.BeginProgress(4, "Cleaning Up...", "  BodyArea::CleanUp");
+  progress.StepProgress();
   ClearDrawnAreas(*this);  // the elements point at their records' states
   SliceRecords.clear();
   CountOutlineChange();
   SliceIndex.clear();
   lastOutline_ = nullptr;
-  busy.Pump();
+  progress.StepProgress();
   // Only the outlines this area read go (another area alive at the same time keeps its own), and
   // first out of the states that point into them.
   const std::unordered_set<BezierObject*> own(readOutlines_.begin(), readOutlines_.end());
@@ -301,8 +301,8 @@ void BodyArea::CleanUp() {
       all.end());
   for (BezierObject* outline : readOutlines_) delete outline;
   readOutlines_.clear();
-  busy.Pump();
-  busy.Finish();
+  progress.StepProgress();
+  progress.EndProgress();
 }
 
 void BodyArea::RebuildSliceIndex() {
@@ -397,7 +397,7 @@ void BodyArea::ResetView() {
   GoToSlice((LastSliceNumber() + FirstSliceNumber()) / 2);
   if (!settings) return;
   const double length = ExtentLength();
-  settings->Zoom2D = static_cast<float>(TheWindowState().Height * 0.75 / length);
+  settings->Zoom2D = static_cast<float>(TheAtlasServices().WindowHeight() * 0.75 / length);
   settings->TranslateZ3D = static_cast<float>(length);
   settings->TranslateZ3DMin = static_cast<float>(length / 3);
   settings->TranslateZ3DMax = 8 * settings->TranslateZ3DMin;

@@ -2,7 +2,9 @@
 // The atlas of one body area: its geometry (extent, slice thickness, slice range) from the scan
 // descriptions, its layer colours, and its slice records built from the scrambled, compressed
 // outline file; the slice navigation that maps depths to slice numbers and steps between slices.
-// Index: loading (Load, LoadZoduFile, AddOutline, CleanUp), navigation (FirstSliceNumber ...).
+// Index: loading (Load, LoadZoduFile, AddOutline, CleanUp), navigation (FirstSliceNumber ...), draw
+// files, placement (BodyAreaPlacement.cpp), cuts. Its views (atlasviews: BodyAreaSliceViews.h,
+// BodyArea3DView.h, BodyAreaPicking.h, BodyAreaUpdate.h, AtlasAlignmentFile.h) read and move it.
 // Owned by the scene owner; GUI thread. The navigation calls are virtual so that a test scene can
 // stand in for a loaded area.
 #pragma once
@@ -25,11 +27,8 @@
 #include "core/File.h"
 
 class BezierObject;
-class PassLayer;
 class ObjectState;
-class VolumeTexture;
-class ViewPicture;
-struct MouseEventArgs;
+struct BodyAreaPictures;
 
 // One structure cut by the sagittal or the coronal plane, and its runs: (start, depth, end,
 // depth) along the cut, in slice coordinates.
@@ -55,6 +54,10 @@ std::function<bool()>& WheelStepsSlicesHook();
 // The view settings the renderers read; set by loading a body area.
 std::shared_ptr<CurrentDrawSettings>& CurrentSettings();
 
+// The sagittal (x) or coronal (y) plane at `position` onto a key view's: across (y, or x) and up
+// (z) in the plane, the depth the distance from the plane.
+glm::dmat4 CutOntoView(bool sagittal, double position);
+
 // A colours file: a count, then that many red, green, blue triples (alpha 255, low bytes). Empty
 // when the file cannot be read, the count does not read or is 0 or less; a file that ends early
 // gives the colours read so far.
@@ -72,15 +75,15 @@ class BodyArea {
   // "<base>/Viewer/Zodu/B<n>.zip"; the settings' zoom and distance follow the extent.
   void Load(int32_t number, std::shared_ptr<CurrentDrawSettings> settings);
   // Reads path + ".tiny" (scrambled zlib stream), else path (scrambled records), and builds the
-  // slice records behind the busy screen. A file refused anywhere leaves the area without records
-  // and logs why.
+  // slice records with the load progress shown. A file refused anywhere leaves the area without
+  // records and logs why.
   void LoadZoduFile(const std::string& path);
   // Why the last Load or LoadZoduFile left the area without its atlas, naming the file and what
   // is wrong with it; empty when it loaded.
   const std::string& LoadProblem() const { return loadProblem_; }
   void AddOutline(BezierObject* outline);
   void SortLayers();
-  // Deletes every slice record and every outline this area read, behind the busy screen.
+  // Deletes every slice record and every outline this area read, with the load progress shown.
   void CleanUp();
 
   virtual int32_t FirstSliceNumber();
@@ -113,18 +116,8 @@ class BodyArea {
   // Length of (ScaleX, ScaleY, ScaleZ).
   double ExtentLength() const;
 
-  // The atlas alignment file of the current scan (atlas/BodyAreaAlignment.cpp): read it into the
-  // alignment values and the volume set (converting the older layout), write it and every
-  // volume's own file (false when the atlas file could not be written or there is no scan), and
-  // show or hide both sides of the reference outlines' structures.
-  void LoadAlignment();
-  bool SaveAlignment();
-  void SetOutlinedStructuresVisibility(bool left, bool right);
-  // ---- The frame (BodyAreaUpdate.cpp) -----------------------------------------------------------
-  // Once a frame: the midline, the slab clip planes, the placement, the axial view's matrices, the
-  // key views' centring, the alignment scale's floor and the 3D spin (now_ms: monotonic clock).
-  // Nothing reads the settings when there are none.
-  void Update(CurrentDrawSettings* settings, int64_t now_ms, bool mouse_button_held);
+  // ---- Placement (BodyAreaPlacement.cpp) -------------------------------------------------------
+  // PlacementMatrix as a matrix.
   glm::dmat4 PlacementTransform() const;
   // Fits the slice into the window rectangle (left, top) to (right, bottom): the zoom at which it
   // fills the rectangle's width or its height, and the pan that puts its corner at (left, top)
@@ -133,23 +126,6 @@ class BodyArea {
   // The slice at the current depth and its depth in the scene.
   int32_t CurrentSliceNumber() { return SliceNumberAt(Cursor[2]); }
 
-  // ---- Slice views (BodyAreaSliceViews.cpp) -----------------------------------------------------
-  // The main 2D view in the window: labels and the axial slice; nothing without settings.
-  void Draw();
-  void DrawAxialView();
-  void DrawOrientationLabels(const CurrentDrawSettings& settings, int32_t slice);
-  // One axial slice in slice coordinates centred on the origin (the key views reuse it). The
-  // models cut to the slice go through a layer drawn again only when something they are drawn
-  // from changed (over the changed structures alone when only their looks did), except while the
-  // scan's attachments draw, which test against the models' depth.
-  void DrawAxialSlice(int32_t slice_number);
-  void DrawScanSlice(VolumeTexture& volume, int32_t slice_number);
-  // The sagittal (cut at x = position) or coronal (y = position) key view's pass of the structure
-  // models: each cut to a slab one axial slab thick about the cut, drawn in the view's plane
-  // (across: y, or x; up: the depth), through the view's layer, which draws the pass again only
-  // when something it is drawn from changed. Nothing without settings.
-  // The models are placed by the placement and cut about the scan's position.
-  void DrawCutModels(bool sagittal, double position, PassLayer& layer);
   // The key views draw the atlas where the placement puts it over the scan. The atlas x (or y)
   // under the scan cursor, where the sagittal (or coronal) view cuts the outlines.
   double AtlasCutPosition(bool sagittal) const;
@@ -158,47 +134,19 @@ class BodyArea {
   glm::dmat4 AxialKeyPlacement() const;
   glm::dmat4 CutKeyPlacement(bool sagittal) const;
 
-  // ---- The 3D view (BodyArea3DView.cpp) ---------------------------------------------------------
-  // Clears the window rectangle (pixels from the top left), applies the camera with a perspective
-  // of its aspect and draws the structure models, centred on the area. Nothing without settings
-  // or camera.
-  // The models' picture is kept and copied back while nothing it is drawn from changes.
-  void Draw3DView(int32_t left, int32_t top, int32_t width, int32_t height);
-  // Forgets the kept pictures: the next frame draws every view afresh.
-  void DropViewPictures();
   // The model placement of the 3D view: slice coordinates centred on the origin.
   glm::dmat4 ModelTransform3D() const;
-  // The structure whose model the view ray under the window point meets first (with the hit in
-  // view coordinates), through the matrices the camera captured at its last Apply; none on a miss.
-  ObjectState* PickStructure(double window_x, double window_y, glm::dvec3& hit);
-  // The 3D view's handlers; an event already handled is left alone.
-  void OnModelHover(MouseEventArgs& event);
-  void OnModelLeftClick(MouseEventArgs& event);
-  void OnModelRightClick(MouseEventArgs& event);
-  // A right drag turns the 3D view by the event's movement: the free camera by its turn mode;
-  // else with Shift and Ctrl held it pans (each translation kept within the largest extent); else
-  // it turns the view's vertical and horizontal angles by half a degree a pixel.
-  void OnRotateDrag(MouseEventArgs& event);
 
-  // ---- The coronal and sagittal cuts (BodyAreaCuts.cpp) ------------------------------------------
+  // ---- The coronal and sagittal cuts (BodyAreaCuts.cpp) -----------------------------------------
   // Rebuilds a cut's entries when its position, the visibility, display or outline change counter
-  // or the align switch changed since the last build (with or without a scan); otherwise keeps them.
+  // or the align switch changed since the last build (with or without a scan); otherwise keeps
+  // them.
   void UpdateSagittalCut(double x);
   void UpdateCoronalCut(double y);
   // The structure whose run at exactly `row` spans `along` (strictly inside); the reference
   // structure of alignment is never found. None when no run does.
   static ObjectState* FindCrossing(const CrossSectionCut& cut, double along, double row);
   CrossSectionCut SagittalCut, CoronalCut;
-
-  // ---- Picking (BodyAreaPicking.cpp) ------------------------------------------------------------
-  // The axial view's handlers; the event's x and y are in the scene (Scene::ToScene).
-  void OnAxialMouseMove(MouseEventArgs& event);
-  void OnAxialLeftClick(MouseEventArgs& event);
-  void OnAxialRightClick(MouseEventArgs& event);
-  void OnAxialLeftDrag(MouseEventArgs& event);
-  // The event at the current depth goes to the scene's segment list, when there is one.
-  void OnAxialRightDrag(MouseEventArgs& event);
-  void OnAxialMouseWheel(MouseEventArgs& event);
 
   glm::dmat4 View2D{1.0};      // the axial view's zoom, stretch and mirrors
   glm::dmat4 Rotation2D{1.0};  // the axial view's rotation about the area's centre
@@ -225,6 +173,10 @@ class BodyArea {
   PointPickCallback PointPick;  // called with the cursor point on a slice-view click when set
   double SliceThickness = 1;
   int32_t SliceStart = 0, SliceEnd = 0, SliceTotal = 0;
+  int64_t LastSpinMs = -1;  // the frame the 3D spin last turned at (monotonic ms); -1 before any
+  // The views' kept pictures of this area, made by the first frame that draws them; the data only
+  // holds them so that they go with the area.
+  std::shared_ptr<BodyAreaPictures> ViewPictures;
 
  private:
   void LoadGeometry(const std::string& path);
@@ -238,14 +190,8 @@ class BodyArea {
   void ApplyOutlineStream(File& decoded, const std::string& source);
   void RebuildSliceIndex();
 
-  // The slice set-up of every axial handler: event z, hover point, event into slice coordinates.
-  void ToSliceBottom(MouseEventArgs& event);
-
   void UpdateCut(CrossSectionCut& cut, bool along_x, double position);
 
-  int64_t lastSpinMs_ = -1;  // -1 until the first frame
-  std::shared_ptr<ViewPicture> picture3D_;  // the 3D view's models, made at its first frame
-  std::shared_ptr<PassLayer> axialModels_;  // the axial view's models, made at its first frame
   const BezierObject* lastOutline_ = nullptr;
   std::vector<BezierObject*> readOutlines_;  // in AllOutlines; deleted by CleanUp
   std::string loadProblem_;

@@ -3,9 +3,9 @@
 
 #include "atlas/BezierObject.h"
 #include "atlas/BodyArea.h"
+#include "atlas/Midline.h"
 #include "atlas/ObjectStateRegistry.h"
 #include "atlas/OutlineChanges.h"
-#include "atlas/SliceDrawing.h"
 
 void BodyArea::UpdateSagittalCut(double x) { UpdateCut(SagittalCut, true, x); }
 void BodyArea::UpdateCoronalCut(double y) { UpdateCut(CoronalCut, false, y); }

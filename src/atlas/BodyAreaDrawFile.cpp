@@ -8,13 +8,13 @@
 
 #include <zlib.h>
 
+#include "atlas/AtlasServices.h"
 #include "atlas/BodyArea.h"
 #include "core/CompressedBuffer.h"
 #include "core/File.h"
 #include "core/Log.h"
 #include "core/StringHelpers.h"
 #include "core/XmlFile.h"
-#include "gui/BusyScreen.h"
 #include "platform/FileSystem.h"
 
 namespace {
@@ -88,8 +88,8 @@ void BodyArea::LoadDrawFile(const std::string& path) {
   File file;
   const BufferResult loaded = file.Load(path);
   if (loaded == BufferResult::NoData) return Log("File size was 0");
-  // Draw files come with a body area being opened: the busy screen moves on once for the file.
-  if (loaded == BufferResult::Success) GetLoadingScreen().Pump();
+  // Draw files come with a body area being opened: the progress moves on once for the file.
+  if (loaded == BufferResult::Success) TheAtlasServices().StepProgress();
   ReadDrawFile(file);
 }
 

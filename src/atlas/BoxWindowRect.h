@@ -1,7 +1,7 @@
 // atlas/BoxWindowRect.h
 // The part of the window a box can cover once projected: what a pass that clears or fills
-// window-sized buffers for one object needs to touch. Pure geometry, plus one helper that reads the
-// current GL matrices (GL thread).
+// window-sized buffers for one object needs to touch. Pure geometry, any thread; the views' helper
+// that reads the current GL matrices is atlasviews/CurrentBoxWindowRect.h.
 #pragma once
 
 #include <cstdint>
@@ -21,8 +21,3 @@ struct WindowRect {
 // `rect` untouched, when the box lies wholly outside the view.
 bool BoxWindowRect(const glm::dvec3& box_min, const glm::dvec3& box_max, const glm::dmat4& to_clip,
                    const glm::ivec4& viewport, WindowRect& rect);
-
-// The same under the current projection and model-view times `matrix`, within the current
-// viewport and, while scissoring is on, the scissor box.
-bool CurrentBoxWindowRect(const glm::dvec3& box_min, const glm::dvec3& box_max,
-                          const glm::dmat4& matrix, WindowRect& rect);

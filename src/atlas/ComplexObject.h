@@ -1,12 +1,10 @@
 // atlas/ComplexObject.h
-// A triangle mesh held as VTK polygon data and drawn from one vertex array object as indexed
-// triangle strips: in any colour, under a 4 x 4 matrix, and clipped by user clip planes with the
-// cut faces of a closed mesh capped. A cell locator, built by the first pick, answers picking rays.
-// SetPolyData and IntersectSegment may run on any thread under the object's lock; the buffers are
-// made once, on the GL thread, by a task that SetPolyData posts to the GL task queue. The task and
-// the object share the GPU record, so the task stays valid after the object is gone; destruction
-// posts the deletion of the GL names to the same queue. Drawing runs on the GL thread only; the
-// caller enables primitive restart (index 65535) around a batch of draws.
+// A triangle mesh held as VTK polygon data, stripped, with its bounds and whether it is open. A
+// cell locator, built by the first pick, answers picking rays. The views draw it
+// (atlasviews/MeshDrawing.h). SetPolyData and IntersectSegment may run on any thread under the
+// object's lock; SetPolyData hands the mesh record to the atlas services, which make its GPU copy
+// on the GL thread; the record is shared, so that work stays valid after the object is gone, and
+// destruction hands the record back for its GL names to be deleted.
 #pragma once
 
 #include <cstddef>
@@ -17,13 +15,11 @@
 #include <vtkSmartPointer.h>
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
-#include <glm/vec4.hpp>
 
-#include "atlas/GLClipPlane.h"
 #include "atlas/RenderObject.h"
 #include "core/LazyLock.h"
 
-struct WindowRect;
+struct MeshBuffers;
 class vtkModifiedBSPTree;
 class vtkPolyData;
 
@@ -34,35 +30,20 @@ class ComplexObject : public RenderObject {
   ComplexObject(const char* model_text, size_t length);
   ~ComplexObject() override;
 
+  // A mesh draws through the views' mesh drawing, not through its render object.
   void Draw() override {}
-  void DrawDefault() override { DrawColored(Color); }
+  void DrawDefault() override {}
 
-  // Takes the mesh (stripped, with point normals) and posts the buffer upload; nothing for a
+  // Takes the mesh (stripped, with point normals) and hands it on for its GPU copy; nothing for a
   // missing input or one without points. Unless skip_open_test, Open tells whether the input has
   // boundary edges.
   virtual void SetPolyData(vtkPolyData* input, bool skip_open_test);
   // True when the mesh has at least one triangle strip.
   virtual bool HasGeometry();
-  virtual void DrawClippedTransformed(const Rgba& color, std::vector<GLClipPlane>& planes,
-                                      const glm::dmat4& matrix);
-  virtual void DrawClipped(const Rgba& color, std::vector<GLClipPlane>& planes);
-  virtual void DrawTransformed(const Rgba& color, const glm::dmat4& matrix);
-  virtual void DrawColored(const Rgba& color);
-  // Clipped without caps.
-  virtual void DrawWithPlanesTransformed(const Rgba& color, std::vector<GLClipPlane>& planes,
-                                         const glm::dmat4& matrix);
-
-  // How far the current program may move a vertex along each axis (the displacement tool's reach;
-  // 0 while nothing moves): the clipped draws widen the mesh's box by it before leaving it out.
-  // GL thread.
-  static glm::dvec3& VertexShiftBound();
 
   // The first crossing of the segment with the mesh (tolerance 0.001).
   bool IntersectSegment(const glm::dvec3& start, const glm::dvec3& end, double& t,
                         glm::dvec3& point, glm::dvec3& cell_parameters, int& sub_id);
-
-  // GL thread: makes the buffers once when a context is current and the mesh has strips.
-  void UploadBuffers();
 
   vtkSmartPointer<vtkPolyData> Mesh() const;
   glm::dvec3 BoundsMin() const { return bounds_min_; }
@@ -71,22 +52,12 @@ class ComplexObject : public RenderObject {
   uint32_t VertexArray() const;
   int32_t IndexCount() const;
   uint32_t RestartIndex() const;
-
-  // The GPU side of one mesh, shared by the object and its queued upload and deletion tasks.
-  struct GpuMesh;
+  // The mesh record the GPU copy is made from; shared with the work that makes and deletes it.
+  const std::shared_ptr<MeshBuffers>& Buffers() const { return gpu_; }
 
  private:
-  void DrawClippedWith(const Rgba& color, std::vector<GLClipPlane>& planes,
-                       const glm::dmat4* matrix);
-  // `covered`: the window part the mesh can reach, which the caps' stencil passes keep to.
-  void DrawCaps(const Rgba& color, std::vector<GLClipPlane>& planes, const glm::dmat4* matrix,
-                const WindowRect& covered);
-  // DrawColored for the pieces that are not wholly on the cut-away side of one of the planes
-  // (given in the mesh's own space); the whole mesh without planes.
-  void DrawKeptPieces(const Rgba& color, const std::vector<glm::dvec4>& mesh_planes);
-
   LazyLock lock_;
-  std::shared_ptr<GpuMesh> gpu_;
+  std::shared_ptr<MeshBuffers> gpu_;
   vtkSmartPointer<vtkModifiedBSPTree> cell_locator_;
   bool cell_locator_built_ = false;
   glm::dvec3 bounds_min_{1e299, 1e299, 1e299};

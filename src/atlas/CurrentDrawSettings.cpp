@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <variant>
 
+#include "atlas/AtlasServices.h"
 #include "core/StringHelpers.h"
-#include "gui/WindowState.h"
 
 namespace {
 
@@ -90,11 +90,11 @@ void LoadText(CurrentDrawSettings& settings, const Field& field, const std::stri
 }  // namespace
 
 void CurrentDrawSettings::SetDefaults(CurrentDrawSettings& settings) {
-  const WindowState& window = TheWindowState();
+  const AtlasServices& window = TheAtlasServices();
   settings = CurrentDrawSettings();
-  settings.TranslateX2D = static_cast<float>(window.Width) / 3;
-  settings.TranslateY2D = static_cast<float>(window.Height) / 3;
-  settings.Zoom2D = static_cast<float>(window.Height * 0.75 / std::sqrt(3.0f));
+  settings.TranslateX2D = static_cast<float>(window.WindowWidth()) / 3;
+  settings.TranslateY2D = static_cast<float>(window.WindowHeight()) / 3;
+  settings.Zoom2D = static_cast<float>(window.WindowHeight() * 0.75 / std::sqrt(3.0f));
 }
 
 bool CurrentDrawSettings::SaveOrLoad(bool save, CurrentDrawSettings& settings, TiXmlNode* parent) {

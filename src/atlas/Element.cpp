@@ -7,6 +7,7 @@
 #include <vtkPolyData.h>
 #include <vtkSmartPointer.h>
 
+#include "atlas/AtlasServices.h"
 #include "atlas/AvoidanceStructures.h"
 #include "atlas/BezierObject.h"
 #include "atlas/LayerBound.h"
@@ -25,7 +26,6 @@
 #include "core/ProgramOptions.h"
 #include "core/ProgramSettings.h"
 #include "core/StringHelpers.h"
-#include "gui/BusyScreen.h"
 
 namespace Element {
 namespace {
@@ -139,10 +139,10 @@ bool LoadElements(const std::string& path) {
     offset += static_cast<size_t>(length);
   }
   elementsPresent = count != 0;
-  BusyScreen& busy = GetLoadingScreen();
-  busy.SetStatus(count + 2, "Aggregating Models...", "  Element::LoadElements");
+  AtlasServices& progress = TheAtlasServices();
+  progress.BeginProgress(count + 2, "Aggregating Models...", "  Element::LoadElements");
   for (const Record& record : found) {
-    busy.Pump();
+    progress.StepProgress();
     std::string refusal;
     std::shared_ptr<ComplexObject> model =
         ReadModel(reinterpret_cast<const char*>(records.data() + record.offset), record.length, refusal);
@@ -154,8 +154,8 @@ bool LoadElements(const std::string& path) {
     }
     ObjectStateRegistry::GetOrCreate(record.uid)->AttachModel(model);
   }
-  busy.Pump();
-  busy.Finish();
+  progress.StepProgress();
+  progress.EndProgress();
   return true;
 }
 
@@ -191,15 +191,15 @@ void BuildPathTubes(ObjectState* state, int64_t max_tubes_per_path) {
 void InitElements() {
   LoadLayers();
   const std::vector<ObjectState*> states = ObjectStateRegistry::States();
-  BusyScreen& busy = GetLoadingScreen();
-  busy.SetStatus(static_cast<int32_t>(states.size() / 100) + 5, "Calculating Permutations",
-                 "  Element::InitElements");
+  AtlasServices& progress = TheAtlasServices();
+  progress.BeginProgress(static_cast<int32_t>(states.size() / 100) + 5, "Calculating Permutations",
+                         "  Element::InitElements");
   for (size_t i = 0; i < states.size(); ++i) {
-    if (i % 100 == 0) busy.Pump();
+    if (i % 100 == 0) progress.StepProgress();
     BuildPathTubes(states[i], settings::kMaxPathTubes.defaultInteger);
   }
-  busy.Pump();
-  busy.Finish();
+  progress.StepProgress();
+  progress.EndProgress();
   Log("Built Elements Success");
 
   ScopedLock hold(ObjectStateRegistry::Lock());

@@ -5,7 +5,7 @@
 // text). Typical elements are path tubes the program builds through the outline centres of
 // structures numbered as paths across slices. InitElements then files every model-bearing
 // structure into the layer lists and colours it.
-// GUI thread (the loaders pump the busy screen); the registry lock guards the lists.
+// GUI thread (the loaders step the load progress); the registry lock guards the lists.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,8 @@
 // atlas/GLClipPlane.h
-// One OpenGL user clip plane loaded for a drawing pass: the plane equation, the point it is
-// anchored at (the model-view is translated there while the equation is loaded) and the GL plane
-// number it occupies (-1 while it is not loaded). GL thread only.
+// One OpenGL user clip plane of a drawing pass: the plane equation, the point it is anchored at
+// (the model-view is translated there while the equation is loaded) and the GL plane number it
+// occupies (-1 while it is not loaded), and the plain geometry of planes. Loading them into GL is
+// the views' (atlasviews/GLClipPlaneDrawing.h). Any thread; a plane being drawn: GL thread only.
 #pragma once
 
 #include <array>
@@ -17,15 +18,6 @@ struct GLClipPlane {
   int32_t number = -1;
 };
 
-// Loads the plane into GL clip plane `number` under its anchor and enables it.
-void EnableClipPlane(int32_t number, GLClipPlane& plane);
-// Numbers the planes 0, 1, 2 ... in list order and enables each.
-void EnableClipPlanes(std::vector<GLClipPlane>& planes);
-// Disables each loaded plane and marks it unloaded.
-void DisableClipPlanes(std::vector<GLClipPlane>& planes);
-// A large quad lying in the plane (for a unit normal), around the plane's anchor; the cut faces
-// of closed meshes are filled with it.
-void DrawPlaneQuad(const GLClipPlane& plane);
 // True when the planes face each other across a slab that keeps something: opposite normals, and
 // the points kept by both form a non-empty band. Pure geometry.
 bool FormSlab(const GLClipPlane& a, const GLClipPlane& b);

@@ -47,13 +47,6 @@ class ObjectState {
   // With recurse, the same change goes to every child; a state already visited is skipped.
   void SetVisibilityRecursive(bool set_left, bool set_right, bool left, bool right, bool recurse);
   void SetColorRecursive(const Rgba& color, bool recurse);
-  // Draws the models (GL thread, inside an element pass): shown in Color, or in the highlight
-  // blue when highlighted; a hidden but highlighted structure in red; otherwise nothing. Sets the
-  // element uniforms of the current program. Takes the registry lock.
-  void Draw();
-  void DrawTransformed(const glm::dmat4& matrix);
-  // Cut by the planes (closed models get caps), under the matrix.
-  void DrawClippedTransformed(std::vector<GLClipPlane>& planes, const glm::dmat4& matrix);
 
   // ---- Model hit tests (ModelPicking.cpp); each model is queried under its own lock ----
   // The segment from p to q meets a model.

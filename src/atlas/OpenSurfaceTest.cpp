@@ -16,19 +16,6 @@
 
 namespace {
 
-bool VtkHasOpenEdges(vtkPolyData* mesh) {
-  // Coincident points are merged first: a tube's caps do not share points with its sides.
-  auto merged = vtkSmartPointer<vtkCleanPolyData>::New();
-  merged->SetInputData(mesh);
-  auto edges = vtkSmartPointer<vtkFeatureEdges>::New();
-  edges->SetInputConnection(merged->GetOutputPort());
-  edges->BoundaryEdgesOn();
-  edges->ManifoldEdgesOff();
-  edges->FeatureEdgesOff();
-  edges->Update();
-  return edges->GetOutput() != nullptr && edges->GetOutput()->GetNumberOfLines() > 0;
-}
-
 // For each point, the first point with the same coordinates (as the point merge of a zero
 // tolerance finds them: 0 and -0 are the same place). An open-addressed table of point ids.
 std::vector<vtkIdType> MergedIds(vtkPoints* points) {
@@ -113,6 +100,19 @@ bool SomeEdgeNotShared(const std::vector<std::pair<vtkIdType, vtkIdType>>& edges
 }
 
 }  // namespace
+
+bool VtkHasOpenEdges(vtkPolyData* mesh) {
+  // Coincident points are merged first: a tube's caps do not share points with its sides.
+  auto merged = vtkSmartPointer<vtkCleanPolyData>::New();
+  merged->SetInputData(mesh);
+  auto edges = vtkSmartPointer<vtkFeatureEdges>::New();
+  edges->SetInputConnection(merged->GetOutputPort());
+  edges->BoundaryEdgesOn();
+  edges->ManifoldEdgesOff();
+  edges->FeatureEdgesOff();
+  edges->Update();
+  return edges->GetOutput() != nullptr && edges->GetOutput()->GetNumberOfLines() > 0;
+}
 
 bool HasOpenEdges(vtkPolyData* mesh) {
   if (mesh->GetNumberOfStrips() > 0) return VtkHasOpenEdges(mesh);

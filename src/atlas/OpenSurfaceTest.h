@@ -10,3 +10,5 @@
 class vtkPolyData;
 
 bool HasOpenEdges(vtkPolyData* mesh);
+// The answer of VTK's point merge and feature-edge filter alone, for any mesh.
+bool VtkHasOpenEdges(vtkPolyData* mesh);

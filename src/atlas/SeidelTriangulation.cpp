@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <utility>
 
 namespace {
@@ -143,6 +144,25 @@ class SeidelTrapezoids {
     qs_.emplace_back();
     return static_cast<int>(qs_.size()) - 1;
   }
+  // A sink node of trapezoid `trap` below `parent`.
+  void SetSink(int node, int parent, int trap) {
+    qs_[node].kind = kSink;
+    qs_[node].parent = parent;
+    qs_[node].trapezoid = trap;
+  }
+  // A node splitting by height at y, or by the side of a segment; its parent stays.
+  void SetYNode(int node, const Point& y, int left, int right) {
+    qs_[node].kind = kYNode;
+    qs_[node].y = y;
+    qs_[node].left = left;
+    qs_[node].right = right;
+  }
+  void SetXNode(int node, int segnum, int left, int right) {
+    qs_[node].kind = kXNode;
+    qs_[node].segment = segnum;
+    qs_[node].left = left;
+    qs_[node].right = right;
+  }
   int NewTrap() {
     Trapezoid t;
     t.lseg = t.rseg = -1;
@@ -218,30 +238,17 @@ int SeidelTrapezoids::InitQueryStructure(int segnum) {
   Segment& s = seg[static_cast<size_t>(segnum)];
   const int i1 = NewNode(), i2 = NewNode(), i3 = NewNode(), i4 = NewNode(), i5 = NewNode(),
             i6 = NewNode(), i7 = NewNode();
-  qs_[i1].kind = kYNode;
-  qs_[i1].y = Higher(s.v0, s.v1);
-  qs_[i1].right = i2;
-  qs_[i1].left = i3;
-  qs_[i2].kind = kSink;
-  qs_[i2].parent = i1;
-  qs_[i3].kind = kYNode;
-  qs_[i3].y = Lower(s.v0, s.v1);
-  qs_[i3].parent = i1;
-  qs_[i3].left = i4;
-  qs_[i3].right = i5;
-  qs_[i4].kind = kSink;
-  qs_[i4].parent = i3;
-  qs_[i5].kind = kXNode;
-  qs_[i5].segment = segnum;
-  qs_[i5].parent = i3;
-  qs_[i5].left = i6;
-  qs_[i5].right = i7;
-  qs_[i6].kind = kSink;
-  qs_[i6].parent = i5;
-  qs_[i7].kind = kSink;
-  qs_[i7].parent = i5;
-
   const int t1 = NewTrap(), t2 = NewTrap(), t3 = NewTrap(), t4 = NewTrap();
+  SetYNode(i1, Higher(s.v0, s.v1), i3, i2);
+  SetSink(i2, i1, t4);
+  SetYNode(i3, Lower(s.v0, s.v1), i4, i5);
+  qs_[i3].parent = i1;
+  SetSink(i4, i3, t3);
+  SetXNode(i5, segnum, i6, i7);
+  qs_[i5].parent = i3;
+  SetSink(i6, i5, t1);
+  SetSink(i7, i5, t2);
+
   tr[t1].hi = tr[t2].hi = tr[t4].lo = qs_[i1].y;
   tr[t1].lo = tr[t2].lo = tr[t3].hi = qs_[i3].y;
   tr[t4].hi = {kInfinity, kInfinity};
@@ -255,10 +262,6 @@ int SeidelTrapezoids::InitQueryStructure(int segnum) {
   tr[t2].sink = i7;
   tr[t3].sink = i4;
   tr[t4].sink = i2;
-  qs_[i2].trapezoid = t4;
-  qs_[i4].trapezoid = t3;
-  qs_[i6].trapezoid = t1;
-  qs_[i7].trapezoid = t2;
   s.inserted = true;
   return i1;
 }
@@ -281,16 +284,9 @@ int SeidelTrapezoids::SplitAtEndpoint(const Point& v, const Point& other, int ro
   }
   const int i1 = NewNode(), i2 = NewNode();
   const int sk = tr[tu].sink;
-  qs_[sk].kind = kYNode;
-  qs_[sk].y = v;
-  qs_[sk].left = i2;
-  qs_[sk].right = i1;
-  qs_[i1].kind = kSink;
-  qs_[i1].trapezoid = tu;
-  qs_[i1].parent = sk;
-  qs_[i2].kind = kSink;
-  qs_[i2].trapezoid = tl;
-  qs_[i2].parent = sk;
+  SetYNode(sk, v, i2, i1);
+  SetSink(i1, sk, tu);
+  SetSink(i2, sk, tl);
   tr[tu].sink = i1;
   tr[tl].sink = i2;
   return tu;
@@ -372,17 +368,10 @@ bool SeidelTrapezoids::AddSegment(int segnum) {
   while (t > 0 && GreaterOrEqual(T(t).lo, T(tlast).lo)) {
     const int sk = T(t).sink;
     const int i1 = NewNode(), i2 = NewNode();
-    qs_[sk].kind = kXNode;
-    qs_[sk].segment = segnum;
-    qs_[sk].left = i1;
-    qs_[sk].right = i2;
-    qs_[i1].kind = kSink;
-    qs_[i1].trapezoid = t;
-    qs_[i1].parent = sk;
+    SetXNode(sk, segnum, i1, i2);
+    SetSink(i1, sk, t);
     const int tn = NewTrap();
-    qs_[i2].kind = kSink;
-    qs_[i2].trapezoid = tn;
-    qs_[i2].parent = sk;
+    SetSink(i2, sk, tn);
     if (t == tfirst) tfirstr = tn;
     if (EqualTo(T(t).lo, T(tlast).lo)) tlastr = tn;
     tr[tn] = tr[t];
@@ -491,19 +480,15 @@ void SeidelTrapezoids::MergeTrapezoids(int segnum, int tfirst, int tlast, Side s
         qs_[ptnext].left = T(t).sink;
       else
         qs_[ptnext].right = T(t).sink;
+      // and its lower neighbours, which now hang below t
       T(t).d0 = T(tnext).d0;
-      if (T(t).d0 > 0) {
-        if (T(T(t).d0).u0 == tnext)
-          T(T(t).d0).u0 = t;
-        else if (T(T(t).d0).u1 == tnext)
-          T(T(t).d0).u1 = t;
-      }
       T(t).d1 = T(tnext).d1;
-      if (T(t).d1 > 0) {
-        if (T(T(t).d1).u0 == tnext)
-          T(T(t).d1).u0 = t;
-        else if (T(T(t).d1).u1 == tnext)
-          T(T(t).d1).u1 = t;
+      for (const int below : {T(t).d0, T(t).d1}) {
+        if (below <= 0) continue;
+        if (T(below).u0 == tnext)
+          T(below).u0 = t;
+        else if (T(below).u1 == tnext)
+          T(below).u1 = t;
       }
       T(t).lo = T(tnext).lo;
       T(tnext).state = kInvalid;
@@ -726,166 +711,82 @@ void SeidelMonotone::Traverse(int start, int first_neighbour, Direction first_di
     const int mcur = v.mcur, from = v.from;
     const Direction dir = v.dir;
     calls.clear();
-    auto up = [&](int m, int next) { calls.push_back({m, next, trnum, kFromDown}); };
-    auto down = [&](int m, int next) { calls.push_back({m, next, trnum, kFromUp}); };
-    auto split = [&](int a, int b) { return NewMonotonePolygon(mcur, a, b); };
+    // A visit to queue from here: on the current or the new polygon, upward or downward.
+    struct Step {
+      bool on_new, upward;
+      int next;
+    };
+    auto Up = [](int next) { return Step{false, true, next}; };
+    auto Down = [](int next) { return Step{false, false, next}; };
+    auto NewUp = [](int next) { return Step{true, true, next}; };
+    auto NewDown = [](int next) { return Step{true, false, next}; };
+    auto queue = [&](std::initializer_list<Step> steps, int mnew) {
+      for (const Step& step : steps)
+        calls.push_back(
+            {step.on_new ? mnew : mcur, step.next, trnum, step.upward ? kFromDown : kFromUp});
+    };
+    // The diagonal between v0 and v1 splits the current polygon: taken as (v1, v0) and followed by
+    // `reversed_steps` when `reversed`, else as (v0, v1) and followed by `steps`.
+    auto split = [&](bool reversed, int v0, int v1, std::initializer_list<Step> reversed_steps,
+                     std::initializer_list<Step> steps) {
+      if (reversed)
+        queue(reversed_steps, NewMonotonePolygon(mcur, v1, v0));
+      else
+        queue(steps, NewMonotonePolygon(mcur, v0, v1));
+    };
     auto segment = [&](int s) -> const Segment& {
       static const Segment none;
       return s >= 1 && s <= n_ ? seg_[static_cast<size_t>(s)] : none;
     };
     const int lseg = t.lseg, rseg = t.rseg;
+    const bool has_up = t.u0 > 0 && t.u1 > 0, has_down = t.d0 > 0 && t.d1 > 0;
 
     if (t.u0 <= 0 && t.u1 <= 0) {
-      if (t.d0 > 0 && t.d1 > 0) {  // downward opening triangle
-        const int v0 = traps_.T(t.d1).lseg, v1 = lseg;
-        if (from == t.d1) {
-          const int mnew = split(v1, v0);
-          down(mcur, t.d1);
-          down(mnew, t.d0);
-        } else {
-          const int mnew = split(v0, v1);
-          down(mcur, t.d0);
-          down(mnew, t.d1);
-        }
-      } else {
-        up(mcur, t.u0);
-        up(mcur, t.u1);
-        down(mcur, t.d0);
-        down(mcur, t.d1);
-      }
+      if (has_down)  // downward opening triangle
+        split(from == t.d1, traps_.T(t.d1).lseg, lseg, {Down(t.d1), NewDown(t.d0)},
+              {Down(t.d0), NewDown(t.d1)});
+      else
+        queue({Up(t.u0), Up(t.u1), Down(t.d0), Down(t.d1)}, 0);
     } else if (t.d0 <= 0 && t.d1 <= 0) {
-      if (t.u0 > 0 && t.u1 > 0) {  // upward opening triangle
-        const int v0 = rseg, v1 = traps_.T(t.u0).rseg;
-        if (from == t.u1) {
-          const int mnew = split(v1, v0);
-          up(mcur, t.u1);
-          up(mnew, t.u0);
-        } else {
-          const int mnew = split(v0, v1);
-          up(mcur, t.u0);
-          up(mnew, t.u1);
-        }
-      } else {
-        up(mcur, t.u0);
-        up(mcur, t.u1);
-        down(mcur, t.d0);
-        down(mcur, t.d1);
-      }
-    } else if (t.u0 > 0 && t.u1 > 0) {
-      if (t.d0 > 0 && t.d1 > 0) {  // downward and upward cusps
-        const int v0 = traps_.T(t.d1).lseg, v1 = traps_.T(t.u0).rseg;
-        if ((dir == kFromDown && t.d1 == from) || (dir == kFromUp && t.u1 == from)) {
-          const int mnew = split(v1, v0);
-          up(mcur, t.u1);
-          down(mcur, t.d1);
-          up(mnew, t.u0);
-          down(mnew, t.d0);
-        } else {
-          const int mnew = split(v0, v1);
-          up(mcur, t.u0);
-          down(mcur, t.d0);
-          up(mnew, t.u1);
-          down(mnew, t.d1);
-        }
-      } else if (EqualTo(t.lo, segment(lseg).v1)) {  // only a downward cusp, on the left
-        const int v0 = traps_.T(t.u0).rseg, v1 = segment(lseg).next;
-        if (dir == kFromUp && t.u0 == from) {
-          const int mnew = split(v1, v0);
-          up(mcur, t.u0);
-          down(mnew, t.d0);
-          up(mnew, t.u1);
-          down(mnew, t.d1);
-        } else {
-          const int mnew = split(v0, v1);
-          up(mcur, t.u1);
-          down(mcur, t.d0);
-          down(mcur, t.d1);
-          up(mnew, t.u0);
-        }
-      } else {  // only a downward cusp, on the right
-        const int v0 = rseg, v1 = traps_.T(t.u0).rseg;
-        if (dir == kFromUp && t.u1 == from) {
-          const int mnew = split(v1, v0);
-          up(mcur, t.u1);
-          down(mnew, t.d1);
-          down(mnew, t.d0);
-          up(mnew, t.u0);
-        } else {
-          const int mnew = split(v0, v1);
-          up(mcur, t.u0);
-          down(mcur, t.d0);
-          down(mcur, t.d1);
-          up(mnew, t.u1);
-        }
-      }
+      if (has_up)  // upward opening triangle
+        split(from == t.u1, rseg, traps_.T(t.u0).rseg, {Up(t.u1), NewUp(t.u0)},
+              {Up(t.u0), NewUp(t.u1)});
+      else
+        queue({Up(t.u0), Up(t.u1), Down(t.d0), Down(t.d1)}, 0);
+    } else if (has_up) {
+      if (has_down)  // downward and upward cusps
+        split((dir == kFromDown && t.d1 == from) || (dir == kFromUp && t.u1 == from),
+              traps_.T(t.d1).lseg, traps_.T(t.u0).rseg,
+              {Up(t.u1), Down(t.d1), NewUp(t.u0), NewDown(t.d0)},
+              {Up(t.u0), Down(t.d0), NewUp(t.u1), NewDown(t.d1)});
+      else if (EqualTo(t.lo, segment(lseg).v1))  // only a downward cusp, on the left
+        split(dir == kFromUp && t.u0 == from, traps_.T(t.u0).rseg, segment(lseg).next,
+              {Up(t.u0), NewDown(t.d0), NewUp(t.u1), NewDown(t.d1)},
+              {Up(t.u1), Down(t.d0), Down(t.d1), NewUp(t.u0)});
+      else  // only a downward cusp, on the right
+        split(dir == kFromUp && t.u1 == from, rseg, traps_.T(t.u0).rseg,
+              {Up(t.u1), NewDown(t.d1), NewDown(t.d0), NewUp(t.u0)},
+              {Up(t.u0), Down(t.d0), Down(t.d1), NewUp(t.u1)});
     } else if (t.u0 > 0 || t.u1 > 0) {  // no downward cusp
-      if (t.d0 > 0 && t.d1 > 0) {       // only an upward cusp
-        if (EqualTo(t.hi, segment(lseg).v0)) {
-          const int v0 = traps_.T(t.d1).lseg, v1 = lseg;
-          if (!(dir == kFromDown && t.d0 == from)) {
-            const int mnew = split(v1, v0);
-            up(mcur, t.u1);
-            down(mcur, t.d1);
-            up(mcur, t.u0);
-            down(mnew, t.d0);
-          } else {
-            const int mnew = split(v0, v1);
-            down(mcur, t.d0);
-            up(mnew, t.u0);
-            up(mnew, t.u1);
-            down(mnew, t.d1);
-          }
-        } else {
-          const int v0 = traps_.T(t.d1).lseg, v1 = segment(rseg).next;
-          if (dir == kFromDown && t.d1 == from) {
-            const int mnew = split(v1, v0);
-            down(mcur, t.d1);
-            up(mnew, t.u1);
-            up(mnew, t.u0);
-            down(mnew, t.d0);
-          } else {
-            const int mnew = split(v0, v1);
-            up(mcur, t.u0);
-            down(mcur, t.d0);
-            up(mcur, t.u1);
-            down(mnew, t.d1);
-          }
-        }
-      } else if (EqualTo(t.hi, segment(lseg).v0) && EqualTo(t.lo, segment(rseg).v0)) {
-        const int v0 = rseg, v1 = lseg;
-        if (dir == kFromUp) {
-          const int mnew = split(v1, v0);
-          up(mcur, t.u0);
-          up(mcur, t.u1);
-          down(mnew, t.d1);
-          down(mnew, t.d0);
-        } else {
-          const int mnew = split(v0, v1);
-          down(mcur, t.d1);
-          down(mcur, t.d0);
-          up(mnew, t.u0);
-          up(mnew, t.u1);
-        }
-      } else if (EqualTo(t.hi, segment(rseg).v1) && EqualTo(t.lo, segment(lseg).v1)) {
-        const int v0 = segment(rseg).next, v1 = segment(lseg).next;
-        if (dir == kFromUp) {
-          const int mnew = split(v1, v0);
-          up(mcur, t.u0);
-          up(mcur, t.u1);
-          down(mnew, t.d1);
-          down(mnew, t.d0);
-        } else {
-          const int mnew = split(v0, v1);
-          down(mcur, t.d1);
-          down(mcur, t.d0);
-          up(mnew, t.u0);
-          up(mnew, t.u1);
-        }
+      // the trapezoid spans from one side's upper end to the other side's lower end
+      const bool left_to_right = EqualTo(t.hi, segment(lseg).v0) && EqualTo(t.lo, segment(rseg).v0);
+      const bool right_to_left = EqualTo(t.hi, segment(rseg).v1) && EqualTo(t.lo, segment(lseg).v1);
+      if (has_down) {  // only an upward cusp
+        if (EqualTo(t.hi, segment(lseg).v0))
+          split(!(dir == kFromDown && t.d0 == from), traps_.T(t.d1).lseg, lseg,
+                {Up(t.u1), Down(t.d1), Up(t.u0), NewDown(t.d0)},
+                {Down(t.d0), NewUp(t.u0), NewUp(t.u1), NewDown(t.d1)});
+        else
+          split(dir == kFromDown && t.d1 == from, traps_.T(t.d1).lseg, segment(rseg).next,
+                {Down(t.d1), NewUp(t.u1), NewUp(t.u0), NewDown(t.d0)},
+                {Up(t.u0), Down(t.d0), Up(t.u1), NewDown(t.d1)});
+      } else if (left_to_right || right_to_left) {
+        split(dir == kFromUp, left_to_right ? rseg : segment(rseg).next,
+              left_to_right ? lseg : segment(lseg).next,
+              {Up(t.u0), Up(t.u1), NewDown(t.d1), NewDown(t.d0)},
+              {Down(t.d1), Down(t.d0), NewUp(t.u0), NewUp(t.u1)});
       } else {  // no split possible
-        up(mcur, t.u0);
-        down(mcur, t.d0);
-        up(mcur, t.u1);
-        down(mcur, t.d1);
+        queue({Up(t.u0), Down(t.d0), Up(t.u1), Down(t.d1)}, 0);
       }
     }
     // in reverse, so that the first call is visited (with all it reaches) first

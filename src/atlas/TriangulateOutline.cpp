@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <numeric>
 
-#include "atlas/OutlineTessellator.h"
+#include "atlas/AtlasServices.h"
 #include "atlas/SeidelTriangulation.h"
 
 namespace {
@@ -59,6 +59,6 @@ std::vector<OutlinePrimitive> TriangulateOutline(std::vector<Point2f> points,
   points = RemoveNearDuplicates(points);
   if (points.size() < 4) return {};
   std::vector<OutlinePrimitive> fill = SeidelTriangulate(points);
-  if (fill.empty()) fill = TessellateOutline(points, draw_while_tessellating);
+  if (fill.empty()) fill = TheAtlasServices().FillCrossingOutline(points, draw_while_tessellating);
   return fill;
 }

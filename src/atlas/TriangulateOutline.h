@@ -1,7 +1,7 @@
 // atlas/TriangulateOutline.h
 // The fill of an outline that has no stored triangles: near-duplicate points dropped, then
-// Seidel's trapezoidation, and GLU's tessellator when the outline crosses itself. Runs on the GUI
-// thread when drawing while tessellating, on any thread otherwise.
+// Seidel's trapezoidation, and the program's crossing-outline fill (AtlasServices) when the outline
+// crosses itself. Runs on the GUI thread when drawing while tessellating, on any thread otherwise.
 #pragma once
 
 #include <vector>

@@ -1,4 +1,4 @@
-#include "atlas/AtlasAlignmentFile.h"
+#include "atlasviews/AtlasAlignmentFile.h"
 
 #include <tinyxml.h>
 
@@ -91,7 +91,7 @@ std::string AtlasAlignmentPath(const std::string& key) {
 
 std::string OlderAtlasAlignmentPath() { return AtlasAlignmentPath(Sha1Hex("")); }
 
-bool BodyArea::SaveAlignment() {
+bool SaveAlignment(BodyArea& area) {
   const std::string key = AtlasAlignmentKey();
   const std::shared_ptr<VolumeTexture> set = CurrentScanVolume();
   if (key.empty() || !set) return false;
@@ -99,10 +99,10 @@ bool BodyArea::SaveAlignment() {
   document.InsertEndChild(TiXmlDeclaration("1.0", "", ""));
   TiXmlElement atlas("Template");
   atlas.SetAttribute("Version", 2);
-  AddVector(atlas, kAxisNames[0], AlignTranslate);
-  AddVector(atlas, kAxisNames[1], AlignRotate);
-  AddVector(atlas, kAxisNames[2], AlignScale);
-  AddValue(atlas, "MX", MatrixToString(TemplateMatrix));
+  AddVector(atlas, kAxisNames[0], area.AlignTranslate);
+  AddVector(atlas, kAxisNames[1], area.AlignRotate);
+  AddVector(atlas, kAxisNames[2], area.AlignScale);
+  AddValue(atlas, "MX", MatrixToString(area.TemplateMatrix));
   document.InsertEndChild(atlas);
   TiXmlElement scan("Texture");
   scan.SetAttribute("Version", 2);
@@ -119,7 +119,7 @@ bool BodyArea::SaveAlignment() {
   return written;
 }
 
-void BodyArea::LoadAlignment() {
+void LoadAlignment(BodyArea& area) {
   const std::string key = AtlasAlignmentKey();
   const std::shared_ptr<VolumeTexture> set = CurrentScanVolume();
   if (key.empty() || !set) return;
@@ -127,24 +127,24 @@ void BodyArea::LoadAlignment() {
   const std::string older_path = OlderAtlasAlignmentPath();
   if (TiXmlDocument older; LoadsAsXml(older, older_path)) {
     if (const TiXmlElement* root = older.FirstChildElement("Alignment")) {
-      ReadVector(*root, kAxisNames[0], AlignTranslate);
+      ReadVector(*root, kAxisNames[0], area.AlignTranslate);
       ReadVector(*root, kAxisNames[1], set->rotation);
-      ReadVector(*root, kAxisNames[2], AlignScale);
+      ReadVector(*root, kAxisNames[2], area.AlignScale);
       // The older layout kept the translation in other units: T = (E / S) T / U, U = E / |E|.
       // An axis whose scale or extent is 0 keeps its translation as read (no inf or NaN).
-      const double extent[3] = {ScaleX, ScaleY, ScaleZ};
-      const double length = ExtentLength();
+      const double extent[3] = {area.ScaleX, area.ScaleY, area.ScaleZ};
+      const double length = area.ExtentLength();
       for (int i = 0; i < 3; ++i) {
         const double unit = length > 0 ? extent[i] / length : 0;
-        if (AlignScale[i] != 0 && unit != 0)
-          AlignTranslate[i] = extent[i] / AlignScale[i] * AlignTranslate[i] / unit;
+        if (area.AlignScale[i] != 0 && unit != 0)
+          area.AlignTranslate[i] = extent[i] / area.AlignScale[i] * area.AlignTranslate[i] / unit;
       }
       ApplyRotationValues(*set);
-      AlignTranslate[2] = -AlignTranslate[2];
+      area.AlignTranslate[2] = -area.AlignTranslate[2];
     }
     // The older file goes only once its values are safely in the new one.
     TiXmlDocument check;
-    if (SaveAlignment() && LoadsAsXml(check, AtlasAlignmentPath(key)) &&
+    if (SaveAlignment(area) && LoadsAsXml(check, AtlasAlignmentPath(key)) &&
         check.FirstChildElement("Template") != nullptr)
       platform::RemoveFile(older_path);
   }
@@ -153,9 +153,9 @@ void BodyArea::LoadAlignment() {
   if (!LoadsAsXml(document, AtlasAlignmentPath(key))) return;
   const TiXmlElement* atlas = document.FirstChildElement("Template");
   if (atlas == nullptr) return;
-  ReadVector(*atlas, kAxisNames[0], AlignTranslate);
-  ReadVector(*atlas, kAxisNames[1], AlignRotate);
-  ReadVector(*atlas, kAxisNames[2], AlignScale);
+  ReadVector(*atlas, kAxisNames[0], area.AlignTranslate);
+  ReadVector(*atlas, kAxisNames[1], area.AlignRotate);
+  ReadVector(*atlas, kAxisNames[2], area.AlignScale);
   const TiXmlElement* scan = document.FirstChildElement("Texture");
   if (scan == nullptr) return;
   ReadVector(*scan, kAxisNames[0], set->translation);
@@ -167,11 +167,11 @@ void BodyArea::LoadAlignment() {
   else if (version == "2")
     ApplyMatrixText(*set, *scan);
   set->LoadAlignments();
-  SaveAlignment();
+  SaveAlignment(area);
 }
 
-void BodyArea::SetOutlinedStructuresVisibility(bool left, bool right) {
-  for (const auto& record : SliceRecords)
+void SetOutlinedStructuresVisibility(BodyArea& area, bool left, bool right) {
+  for (const auto& record : area.SliceRecords)
     for (BezierObject* outline : record->ReferenceOutlines)
       SetObjectVisibility(outline->State, true, true, left, right);
 }

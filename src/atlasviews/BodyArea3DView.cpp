@@ -1,5 +1,5 @@
-// The 3D view of a body area: the camera applied, the structure models drawn (cut and capped by
-// the enabled clip plane) and the scan ray cast over them; and its pick.
+#include "atlasviews/BodyArea3DView.h"
+
 #include <GL/glew.h>
 
 #include <algorithm>
@@ -9,22 +9,24 @@
 #include <glm/matrix.hpp>
 
 #include "atlas/BodyArea.h"
+#include "atlas/ComplexObject.h"
+#include "atlas/ObjectStateRegistry.h"
+#include "atlasviews/BodyAreaPictures.h"
 #include "atlasviews/Camera.h"
 #include "atlasviews/ClipPlaneCaps.h"
-#include "atlas/ComplexObject.h"
-#include "atlasviews/Scene.h"
 #include "atlasviews/ElementDrawing.h"
+#include "atlasviews/MeshDrawing.h"
 #include "atlasviews/ModelPassKey.h"
-#include "atlas/ObjectStateRegistry.h"
 #include "atlasviews/PassLayer.h"
+#include "atlasviews/Scene.h"
 #include "atlasviews/SceneRayCastView.h"
-#include "atlas/SliceDrawing.h"
+#include "atlasviews/SliceDrawing.h"
 #include "atlasviews/StructureClick.h"
 #include "atlasviews/ViewPicture.h"
 #include "gui/GLNesting.h"
 #include "gui/InputDispatch.h"
 #include "gui/MouseEventArgs.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "platform/VirtualKeys.h"
 #include "volume/FrameBufferObject.h"
 #include "volume/Shader.h"
@@ -57,7 +59,7 @@ ViewPictureKey ModelsPictureKey(const BodyArea& area, std::vector<StateLook>& lo
   ViewPictureKey key;
   AddCurrentGLState(key);
   key.Add(area.ModelTransform3D());
-  const glm::dvec3 reach = ComplexObject::VertexShiftBound();
+  const glm::dvec3 reach = MeshVertexShiftBound();
   key.Add(&reach.x, 3);
   AddModelStates(key, looks);
   AddClipPlaneRecords(key);
@@ -102,23 +104,19 @@ std::shared_ptr<VolumeTexture> RayCastVolumeSet(std::shared_ptr<FrameBufferObjec
   if (!VolumeRenderingEnabled() || !ShadersEnabled() || scene == nullptr) return nullptr;
   std::shared_ptr<VolumeTexture> set = scene->GetVolumeTexture();
   if (!set || !set->Renderer()) return nullptr;
-  const WindowState& window = TheWindowState();
+  const WindowState& window = Toolkit().Window;
   fbo = TheFrameBufferObjects().Ensure(kFrameBufferName, VolumeRenderer::kAttachmentCount,
                                        window.Width, window.Height);
   return fbo && fbo->complete ? set : nullptr;
 }
 }  // namespace
 
-glm::dmat4 BodyArea::ModelTransform3D() const {
-  return glm::translate(glm::dmat4(1.0), glm::dvec3(-ScaleX / 2, -ScaleY / 2, -ScaleZ / 2)) * PlacementTransform();
-}
-
-void BodyArea::Draw3DView(int32_t left, int32_t top, int32_t width, int32_t height) {
+void Draw3DView(BodyArea& area, int32_t left, int32_t top, int32_t width, int32_t height) {
   const std::shared_ptr<CurrentDrawSettings> settings = CurrentSettings();
   const std::shared_ptr<Camera> camera = CurrentCamera();
   if (!settings || !camera || width <= 0 || height <= 0) return;
   GL::PushAttrib(kAllAttributes);
-  const int32_t bottom = TheWindowState().Height - top - height;
+  const int32_t bottom = Toolkit().Window.Height - top - height;
   glViewport(left, bottom, width, height);
   glScissor(left, bottom, width, height);
   glEnable(GL_SCISSOR_TEST);
@@ -140,11 +138,13 @@ void BodyArea::Draw3DView(int32_t left, int32_t top, int32_t width, int32_t heig
     if (const std::shared_ptr<Shader> shader = ShaderManager::GetShader(TheShaderList(), "Solid Unlighted"))
       shader->Use();
   SetSliceUniforms(settings->Opacity3DBezier, 1, 1, true);
-  const glm::dvec3 extent(ScaleX, ScaleY, ScaleZ);
+  const glm::dvec3 extent(area.ScaleX, area.ScaleY, area.ScaleZ);
   std::shared_ptr<FrameBufferObject> fbo;
   const std::shared_ptr<VolumeTexture> set = RayCastVolumeSet(fbo);
-  if (!picture3D_) picture3D_ = std::make_shared<ViewPicture>();
-  DrawModelsPicture(*this, *picture3D_, {left, bottom, width, height}, !set && !settings->EnabledSpin);
+  if (!area.ViewPictures) area.ViewPictures = std::make_shared<BodyAreaPictures>();
+  if (!area.ViewPictures->models3D) area.ViewPictures->models3D = std::make_shared<ViewPicture>();
+  DrawModelsPicture(area, *area.ViewPictures->models3D, {left, bottom, width, height},
+                    !set && !settings->EnabledSpin);
   if (set) {
     // The ray caster works over the whole window, with this view's picture in its rectangle: the
     // models again into its slice image, at the depth it compares its samples with, so that the
@@ -159,7 +159,7 @@ void BodyArea::Draw3DView(int32_t left, int32_t top, int32_t width, int32_t heig
     glMatrixMode(GL_MODELVIEW);
     VolumeRenderer::BeginSceneSlices(*fbo, InteractionLevel());
     SetWriteScaledDepth(true);
-    DrawModelsCapped(extent, ModelTransform3D());
+    DrawModelsCapped(extent, area.ModelTransform3D());
     SetWriteScaledDepth(false);
     VolumeRenderer::EndSceneSlices();
     glMatrixMode(GL_PROJECTION);
@@ -184,21 +184,22 @@ void BodyArea::Draw3DView(int32_t left, int32_t top, int32_t width, int32_t heig
   GL::PopAttrib();
 }
 
-void BodyArea::DropViewPictures() {
-  if (picture3D_) picture3D_->Drop();
-  if (axialModels_) axialModels_->Drop();
+void DropViewPictures(BodyArea& area) {
+  if (!area.ViewPictures) return;
+  if (area.ViewPictures->models3D) area.ViewPictures->models3D->Drop();
+  if (area.ViewPictures->axialModels) area.ViewPictures->axialModels->Drop();
 }
 
-ObjectState* BodyArea::PickStructure(double window_x, double window_y, glm::dvec3& hit) {
+ObjectState* PickStructure(BodyArea& area, double window_x, double window_y, glm::dvec3& hit) {
   const std::shared_ptr<Camera> camera = CurrentCamera();
   glm::dvec3 near_point(0), far_point(0);
   if (camera && camera->viewport[2] > 0 && camera->viewport[3] > 0) {
     const glm::dvec4 viewport(camera->viewport[0], camera->viewport[1], camera->viewport[2], camera->viewport[3]);
-    const double y = TheWindowState().Height - window_y;
+    const double y = Toolkit().Window.Height - window_y;
     near_point = glm::unProject(glm::dvec3(window_x, y, 0), camera->view_matrix, camera->projection_matrix, viewport);
     far_point = glm::unProject(glm::dvec3(window_x, y, 1), camera->view_matrix, camera->projection_matrix, viewport);
   }
-  const glm::dmat4 model = ModelTransform3D();
+  const glm::dmat4 model = area.ModelTransform3D();
   const glm::dmat4 to_slice = glm::inverse(model);
   glm::dvec3 slice_hit;
   ObjectState* state = ObjectStateRegistry::NearestModelHit(glm::dvec3(to_slice * glm::dvec4(near_point, 1)),
@@ -207,21 +208,21 @@ ObjectState* BodyArea::PickStructure(double window_x, double window_y, glm::dvec
   return state;
 }
 
-void BodyArea::OnModelHover(MouseEventArgs& event) {
+void OnModelHover(BodyArea& area, MouseEventArgs& event) {
   if (event.handled) return;
   glm::dvec3 hit;
-  if (ObjectState* state = PickStructure(CurrentMouseEvent().x, CurrentMouseEvent().y, hit)) {
+  if (ObjectState* state = PickStructure(area, Toolkit().Input.current.x, Toolkit().Input.current.y, hit)) {
     ObjectStateRegistry::ClearHighlight(false);
     ObjectStateRegistry::Highlight(state, true);
     event.handled = true;
   }
 }
 
-void BodyArea::OnModelLeftClick(MouseEventArgs& event) {
+void OnModelLeftClick(BodyArea& area, MouseEventArgs& event) {
   if (event.handled) return;
   glm::dvec3 hit;
-  if (ObjectState* state = PickStructure(CurrentMouseEvent().x, CurrentMouseEvent().y, hit)) {
-    Cursor[0] = hit.x, Cursor[1] = hit.y, Cursor[2] = hit.z;
+  if (ObjectState* state = PickStructure(area, Toolkit().Input.current.x, Toolkit().Input.current.y, hit)) {
+    area.Cursor[0] = hit.x, area.Cursor[1] = hit.y, area.Cursor[2] = hit.z;
     HandleStructureClick(state, event);
     ObjectStateRegistry::ClearHighlight(false);
     ObjectStateRegistry::Highlight(state, true);
@@ -229,11 +230,11 @@ void BodyArea::OnModelLeftClick(MouseEventArgs& event) {
   }
 }
 
-void BodyArea::OnModelRightClick(MouseEventArgs& event) {
+void OnModelRightClick(BodyArea& area, MouseEventArgs& event) {
   if (event.handled) return;
   glm::dvec3 hit;
-  if (ObjectState* state = PickStructure(CurrentMouseEvent().x, CurrentMouseEvent().y, hit)) {
-    Cursor[0] = hit.x, Cursor[1] = hit.y, Cursor[2] = hit.z;
+  if (ObjectState* state = PickStructure(area, Toolkit().Input.current.x, Toolkit().Input.current.y, hit)) {
+    area.Cursor[0] = hit.x, area.Cursor[1] = hit.y, area.Cursor[2] = hit.z;
     if (TheStructureClickHooks().openMenu) TheStructureClickHooks().openMenu(*state);
     ObjectStateRegistry::ClearHighlight(false);
     ObjectStateRegistry::Highlight(state, true);
@@ -247,7 +248,7 @@ void BodyArea::OnModelRightClick(MouseEventArgs& event) {
 //   Shift and Ctrl            -> pan: x += 2 dx, y -= 2 dy, each within the largest extent
 //   otherwise                 -> vertical += dy/2 (clamped to [-89, 89] when asked, wrapped into
 //                                (-90, 270]); horizontal += dx/2, or -= dx/2 while upside down
-void BodyArea::OnRotateDrag(MouseEventArgs& event) {
+void OnRotateDrag(BodyArea& area, MouseEventArgs& event) {
   const std::shared_ptr<CurrentDrawSettings> settings = CurrentSettings();
   if (event.handled || !settings) return;
   const double dx = event.dx, dy = event.dy;
@@ -262,10 +263,12 @@ void BodyArea::OnRotateDrag(MouseEventArgs& event) {
     camera->UpdateViewMatrix();
     return;
   }
-  const WindowState& window = TheWindowState();
+  const WindowState& window = Toolkit().Window;
   if (window.IsKeyDown(platform::vk::kShift) && window.IsKeyDown(platform::vk::kControl)) {
-    settings->TranslateX3D = std::clamp(settings->TranslateX3D + 2 * dx, -LargestExtent, LargestExtent);
-    settings->TranslateY3D = std::clamp(settings->TranslateY3D - 2 * dy, -LargestExtent, LargestExtent);
+    settings->TranslateX3D =
+        std::clamp(settings->TranslateX3D + 2 * dx, -area.LargestExtent, area.LargestExtent);
+    settings->TranslateY3D =
+        std::clamp(settings->TranslateY3D - 2 * dy, -area.LargestExtent, area.LargestExtent);
     return;
   }
   double vertical = settings->Rotate3DVerticalDegrees + 0.5 * dy;

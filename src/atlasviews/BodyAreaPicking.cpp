@@ -1,16 +1,17 @@
-// The axial view's pointer handlers: hover, clicks, pan and the wheel.
+#include "atlasviews/BodyAreaPicking.h"
+
 #include <algorithm>
 
 #include <glm/matrix.hpp>
 
 #include "atlas/BodyArea.h"
-#include "atlasviews/Scene.h"
 #include "atlas/ObjectStateRegistry.h"
+#include "atlasviews/Scene.h"
 #include "atlasviews/SegmentManager.h"
+#include "atlasviews/SliceRecordPicking.h"
 #include "gui/CursorShape.h"
 #include "gui/MouseEventArgs.h"
-#include "gui/ToolkitState.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "platform/VirtualKeys.h"
 
 std::function<bool()>& WheelStepsSlicesHook() {
@@ -23,60 +24,62 @@ constexpr double kMaximumRotation = 90;
 constexpr float kSmallestZoom = 0.5f, kLargestZoom = 32.0f;
 }  // namespace
 
-void BodyArea::ToSliceBottom(MouseEventArgs& event) {
-  const double depth = Cursor[2];
+// The slice set-up of every axial handler: event z, hover point, event into slice coordinates.
+static void ToSliceBottom(BodyArea& area, MouseEventArgs& event) {
+  const double depth = area.Cursor[2];
   event.z = depth;
-  HoverPoint[0] = event.x;
-  HoverPoint[1] = event.y;
-  HoverPoint[2] = depth;
-  const glm::dvec4 slice =
-      glm::inverse(PlacementTransform()) * glm::dvec4(event.x, event.y, depth - SliceThickness / 2, 1);
+  area.HoverPoint[0] = event.x;
+  area.HoverPoint[1] = event.y;
+  area.HoverPoint[2] = depth;
+  const glm::dvec4 slice = glm::inverse(area.PlacementTransform()) *
+                           glm::dvec4(event.x, event.y, depth - area.SliceThickness / 2, 1);
   event.x = slice.x;
   event.y = slice.y;
   event.z = slice.z;
 }
 
-void BodyArea::OnAxialMouseMove(MouseEventArgs& event) {
+void OnAxialMouseMove(BodyArea& area, MouseEventArgs& event) {
   ObjectStateRegistry::ClearHighlight(true);
-  ToSliceBottom(event);
+  ToSliceBottom(area, event);
   if (event.handled) return;
-  if (SliceRecord* record = CurrentSliceRecord()) record->OnHover(event);
+  if (SliceRecord* record = area.CurrentSliceRecord()) OnSliceHover(*record, event);
   if (!event.handled) {
     SetCursorShape(kArrowCursor);
     ObjectStateRegistry::ClearHighlight(true);
   }
 }
 
-void BodyArea::OnAxialLeftClick(MouseEventArgs& event) {
-  Cursor[0] = event.x;
-  Cursor[1] = event.y;
+void OnAxialLeftClick(BodyArea& area, MouseEventArgs& event) {
+  area.Cursor[0] = event.x;
+  area.Cursor[1] = event.y;
   // The keys that step slices and move the cursor go to the scene after a click on its view.
   if (Scene* scene = TheDataDazo()) SetKeyboardFocus(scene);
-  ToSliceBottom(event);
-  if (SliceRecord* record = CurrentSliceRecord()) record->OnLeftClick(event);
+  ToSliceBottom(area, event);
+  if (SliceRecord* record = area.CurrentSliceRecord()) OnSliceLeftClick(*record, event);
   // A tool waiting for a point (the displacement's centre) hears of the click after the structure
   // under it did, and takes the event.
-  if (PointPick.Call(Cursor[0], Cursor[1], Cursor[2])) event.handled = true;
+  if (area.PointPick.Call(area.Cursor[0], area.Cursor[1], area.Cursor[2])) event.handled = true;
 }
 
-void BodyArea::OnAxialRightClick(MouseEventArgs& event) {
-  Cursor[0] = event.x;
-  Cursor[1] = event.y;
-  ToSliceBottom(event);
+void OnAxialRightClick(BodyArea& area, MouseEventArgs& event) {
+  area.Cursor[0] = event.x;
+  area.Cursor[1] = event.y;
+  ToSliceBottom(area, event);
   if (event.handled) return;
-  if (SliceRecord* record = CurrentSliceRecord()) record->OnRightClick(event);
+  if (SliceRecord* record = area.CurrentSliceRecord()) OnSliceRightClick(*record, event);
 }
 
-void BodyArea::OnAxialLeftDrag(MouseEventArgs& event) {
+void OnAxialLeftDrag(BodyArea& area, MouseEventArgs& event) {
   const double dx = event.dx, dy = event.dy;
-  ToSliceBottom(event);
+  ToSliceBottom(area, event);
   const std::shared_ptr<CurrentDrawSettings> settings = CurrentSettings();
   if (!event.handled && settings && settings->Enabled2D) {
     // With a drawing tool on, the drag draws on the current slice; otherwise it pans.
-    SliceRecord* record =
-        settings->AreaOfInterestMode || settings->FreehandMode ? CurrentSliceRecord() : nullptr;
+    SliceRecord* record = settings->AreaOfInterestMode || settings->FreehandMode
+                              ? area.CurrentSliceRecord()
+                              : nullptr;
     if (record != nullptr) {
-      record->OnDrawingEvent(event);
+      OnSliceDrawingEvent(*record, event);
     } else {
       settings->TranslateX2D += dx;
       settings->TranslateY2D += dy;
@@ -85,16 +88,16 @@ void BodyArea::OnAxialLeftDrag(MouseEventArgs& event) {
   event.handled = true;
 }
 
-void BodyArea::OnAxialRightDrag(MouseEventArgs& event) {
-  event.z = Cursor[2];
+void OnAxialRightDrag(BodyArea& area, MouseEventArgs& event) {
+  event.z = area.Cursor[2];
   if (Scene* scene = TheDataDazo()) scene->GetSegmentManager()->OnMouse(event);
 }
 
-void BodyArea::OnAxialMouseWheel(MouseEventArgs& event) {
+void OnAxialMouseWheel(BodyArea& area, MouseEventArgs& event) {
   const std::shared_ptr<CurrentDrawSettings> settings = CurrentSettings();
   event.handled = true;
   if (!settings) return;
-  const WindowState& window = TheWindowState();
+  const WindowState& window = Toolkit().Window;
   const bool shift = window.IsKeyDown(platform::vk::kShift);
   if (window.IsKeyDown(platform::vk::kControl)) {
     settings->Rotate2DDegrees =
@@ -103,9 +106,9 @@ void BodyArea::OnAxialMouseWheel(MouseEventArgs& event) {
   }
   if (WheelStepsSlicesHook() && WheelStepsSlicesHook()()) {
     if (event.wheel > 0)
-      SliceUp();
+      area.SliceUp();
     else
-      SliceDown();
+      area.SliceDown();
     return;
   }
   if (!settings->Enabled2D || event.wheel == 0) return;

@@ -2,6 +2,7 @@
 
 #include <GL/glew.h>
 
+#include "atlasviews/GLClipPlaneDrawing.h"
 #include "gui/GLNesting.h"
 
 namespace {

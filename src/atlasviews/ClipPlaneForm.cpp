@@ -11,6 +11,7 @@
 #include "gui/FormRows.h"
 #include "gui/HorizontalLayout.h"
 #include "gui/Spacer.h"
+#include "gui/ToolkitContext.h"
 #include "gui/VerticalLayout.h"
 #include "volume/Shader.h"
 
@@ -24,7 +25,7 @@ ClipPlaneForm::ClipPlaneForm(Control* parent, const std::string& name, int32_t t
   SetText("");
   OwnChild(list_, "", this, width);
   OwnChild(preview_, "", this, list_->GetHeight());
-  FormRows::Append(Content(), {rows_.Row({preview_.get(), DefaultSpacer, list_.get()})});
+  FormRows::Append(Content(), {rows_.Row({preview_.get(), Toolkit().DefaultSpacer, list_.get()})});
   Content()->AttachChildren();
   SetResizable(true, true, true, true);
   Layout(kMargin, kMargin);
@@ -42,7 +43,7 @@ void ClipPlaneForm::Layout(int32_t marginX, int32_t marginY) {
   preview_->SetWidth(side);
   preview_->SetHeight(side);
   list_->SetWidth(
-      std::max(list_->MinimumWidth(), GetWidth() - 2 * marginX - side - DefaultSpacer->GetWidth()));
+      std::max(list_->MinimumWidth(), GetWidth() - 2 * marginX - side - Toolkit().DefaultSpacer->GetWidth()));
   list_->Layout(0, 0);
   Form::Layout(marginX, marginY);
 }

@@ -7,6 +7,7 @@
 #include "gui/CheckBox.h"
 #include "gui/Slider.h"
 #include "gui/Spacer.h"
+#include "gui/ToolkitContext.h"
 
 namespace {
 constexpr int32_t kSliderHeight = 20;
@@ -42,7 +43,7 @@ void ClipPlaneSetting::OnUpdate() {
 
 void ClipPlaneSetting::Layout(int32_t, int32_t) {
   SetHeight(std::max(enabledBox_->GetHeight(), fractionSlider_->GetHeight()));
-  const int32_t sliderLeft = enabledBox_->Right() + DefaultSpacer->GetWidth();
+  const int32_t sliderLeft = enabledBox_->Right() + Toolkit().DefaultSpacer->GetWidth();
   const int32_t rightEdge = GetParent() ? GetParent()->GetWidth() : GetWidth();
   fractionSlider_->SetLeft(sliderLeft);
   fractionSlider_->SetWidth(std::max(0, rightEdge - sliderLeft));

@@ -6,7 +6,7 @@
 #include "atlasviews/Scene.h"
 #include "gui/GLNesting.h"
 #include "gui/Projection.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 
 namespace {
 constexpr ColorRGBA kBorderBlue{0, 0, 250, 255};
@@ -65,7 +65,7 @@ void ClipPreview::OnDraw() {
   GL::PushMatrix();
   GL::PushAttrib(GL_ALL_ATTRIB_BITS);
   glEnable(GL_DEPTH_CLAMP);
-  FillRect({0, 0, 0, TheWindowState().GuiAlpha});
+  FillRect({0, 0, 0, Toolkit().Window.GuiAlpha});
 
   const int32_t w = GetWidth(), h = GetHeight();
   // The depth and stencil under the preview may hold the scene's; the cube needs its own.

@@ -10,6 +10,7 @@
 #include "gui/PictureToggleButton.h"
 #include "gui/Slider.h"
 #include "gui/Spacer.h"
+#include "gui/ToolkitContext.h"
 #include "gui/VerticalLayout.h"
 
 namespace {
@@ -40,7 +41,7 @@ DisplacementForm::DisplacementForm(Control* parent, const std::string& name, int
            "Mass Effect: ", kLabelLeft);
   OwnChild(infiltrationLabel_, "", this, "LabelSlopeEdge", 0, 0, kLabelWidth,
            "Infiltration: ", kLabelLeft);
-  const int32_t sliderWidth = width - 2 * kMargin - kLabelWidth - DefaultSpacer->GetWidth();
+  const int32_t sliderWidth = width - 2 * kMargin - kLabelWidth - Toolkit().DefaultSpacer->GetWidth();
   OwnChild(amplitude_, "This controls how much mass effect the displacement exhibits.", this,
            "Amplitude", 0, 0, sliderWidth, kSliderHeight, true);
   amplitude_->Bind(&MassEffect, 0.0f, 1.0f, 0.0f);
@@ -51,10 +52,10 @@ DisplacementForm::DisplacementForm(Control* parent, const std::string& name, int
   VerticalLayout* column = Content();
   FormRows::Append(
       column,
-      {rows_.Row({enableButton_.get(), DefaultSpacer, selectButton_.get(), DefaultSpacer,
+      {rows_.Row({enableButton_.get(), Toolkit().DefaultSpacer, selectButton_.get(), Toolkit().DefaultSpacer,
                   positionLabel_.get()}),
-       DefaultSpacer, rows_.Row({amplitudeLabel_.get(), DefaultSpacer, amplitude_.get()}),
-       DefaultSpacer, rows_.Row({infiltrationLabel_.get(), DefaultSpacer, infiltration_.get()})});
+       Toolkit().DefaultSpacer, rows_.Row({amplitudeLabel_.get(), Toolkit().DefaultSpacer, amplitude_.get()}),
+       Toolkit().DefaultSpacer, rows_.Row({infiltrationLabel_.get(), Toolkit().DefaultSpacer, infiltration_.get()})});
   column->AttachChildren();
   Layout(kMargin, kMargin);
   TheDisplacementTool() = this;

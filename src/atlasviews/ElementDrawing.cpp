@@ -1,10 +1,12 @@
 #include "atlasviews/ElementDrawing.h"
+#include "atlasviews/MeshDrawing.h"
 
 #include <GL/glew.h>
 
 #include "atlas/ComplexObject.h"
 #include "atlas/ObjectStateRegistry.h"
 #include "atlas/StripIndices.h"
+#include "atlasviews/ObjectStateDrawing.h"
 #include "gui/GLNesting.h"
 
 namespace Element {
@@ -59,7 +61,7 @@ void DrawLayersClipped(std::vector<GLClipPlane>& planes, const glm::dmat4& matri
   {
     ScopedLock hold(ObjectStateRegistry::Lock());
     for (const std::vector<ObjectState*>& layer : ObjectStateRegistry::LayerLists())
-      for (ObjectState* state : layer) state->DrawClippedTransformed(planes, matrix);
+      for (ObjectState* state : layer) DrawStructureModelsClipped(*state, planes, matrix);
   }
   EndDraw();
 }
@@ -75,7 +77,7 @@ void DrawHiddenLayer(int32_t layer, std::vector<GLClipPlane>& planes, const glm:
     SetUniforms(true, false, false);
     for (const auto& model : state->Models)
       if (auto* mesh = dynamic_cast<ComplexObject*>(model.get()))
-        mesh->DrawWithPlanesTransformed({0, 0, 255, 255}, planes, matrix);
+        DrawMeshWithPlanesTransformed(*mesh, {0, 0, 255, 255}, planes, matrix);
   }
   EndDraw();
 }

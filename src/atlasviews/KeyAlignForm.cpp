@@ -5,9 +5,10 @@
 #include <vector>
 
 #include "atlas/BodyArea.h"
-#include "atlasviews/Scene.h"
+#include "atlasviews/AtlasAlignmentFile.h"
 #include "atlasviews/KeyControl3D.h"
 #include "atlasviews/KeyControlViews.h"
+#include "atlasviews/Scene.h"
 #include "core/BackgroundWork.h"
 #include "core/Log.h"
 #include "core/ProgramOptions.h"
@@ -20,9 +21,8 @@
 #include "gui/PictureButton.h"
 #include "gui/PictureToggleButton.h"
 #include "gui/Spacer.h"
-#include "gui/ToolkitState.h"
+#include "gui/ToolkitContext.h"
 #include "gui/VerticalLayout.h"
-#include "gui/WindowState.h"
 #include "platform/VirtualKeys.h"
 #include "volume/VolumeTexture.h"
 
@@ -75,7 +75,7 @@ KeyAlignForm::KeyAlignForm(Control* parent, const std::string& name, int32_t top
   // The button column is placed at the buttons' own width.
   FormRows::Append(
       Content(),
-      {rows_.Row({rows_.Column(buttons), DefaultSpacer,
+      {rows_.Row({rows_.Column(buttons), Toolkit().DefaultSpacer,
                   rows_.Equal(kShareHeight,
                               {rows_.Equal(kShareWidth, {axial_.get(), view3D_.get()}),
                                rows_.Equal(kShareWidth, {sagittal_.get(), coronal_.get()})})})});
@@ -92,7 +92,7 @@ void KeyAlignForm::OnChildActivated(Control* child) {
     if (SceneSettings(scene_)) Hide();
   } else if (child == align_.get()) {
     const bool on = align_->IsChecked();
-    if (area != nullptr) area->SetOutlinedStructuresVisibility(on, on);
+    if (area != nullptr) SetOutlinedStructuresVisibility(*area, on, on);
     if (on) translate_->SetFlag(false);
   } else if (child == translate_.get()) {
     if (translate_->IsChecked()) align_->SetFlag(false);
@@ -155,7 +155,7 @@ bool KeyAlignForm::SaveOrLoadState(bool, int32_t, TiXmlNode*) { return true; }
 void KeyAlignForm::Hide() {
   if (const std::shared_ptr<CurrentDrawSettings> settings = SceneSettings(scene_))
     settings->AlignMode = settings->PanMode = false;
-  if (BodyArea* area = SceneBodyArea(scene_)) area->SetOutlinedStructuresVisibility(false, false);
+  if (BodyArea* area = SceneBodyArea(scene_)) SetOutlinedStructuresVisibility(*area, false, false);
   Control::Hide();
 }
 
@@ -163,7 +163,7 @@ void KeyAlignForm::Show() {
   SetKeyboardFocus(this);
   const std::shared_ptr<CurrentDrawSettings> settings = SceneSettings(scene_);
   if (settings && SceneBodyArea(scene_) != nullptr) settings->AlignMode = settings->PanMode = false;
-  if (settings && TheWindowState().MainDocument != nullptr)
+  if (settings && Toolkit().Window.StartupDone)
     settings->Enabled2D = settings->Enabled3D = false;
   Form::Show();
 }

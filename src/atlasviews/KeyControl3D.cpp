@@ -9,7 +9,7 @@
 #include "core/BackgroundColor.h"
 #include "gui/GLNesting.h"
 #include "gui/Projection.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "platform/VirtualKeys.h"
 
 void KeyControl3D::OnDraw() {
@@ -31,7 +31,7 @@ void KeyControl3D::OnDraw() {
 void KeyControl3D::UpdateInteractionLevel() const {
   const Scene* dazo = scene_;
   if (dazo == nullptr || dazo->CurrentBodyArea() == nullptr) return;
-  const WindowState& window = TheWindowState();
+  const WindowState& window = Toolkit().Window;
   const bool held = window.IsKeyDown(platform::vk::kLButton) || window.IsKeyDown(platform::vk::kRButton);
   ::InteractionLevel() = held ? 2 : 1;
 }
@@ -50,7 +50,7 @@ void KeyControl3D::OnRightDrag(MouseEventArgs& event) {
 void KeyControl3D::OnMouseWheel(MouseEventArgs& event) {
   const std::shared_ptr<CurrentDrawSettings>& settings = CurrentSettings();
   if (!event.handled && Contains(event) && settings)
-    StepViewDistance(*settings, event.wheel, TheWindowState().IsKeyDown(platform::vk::kShift));
+    StepViewDistance(*settings, event.wheel, Toolkit().Window.IsKeyDown(platform::vk::kShift));
   event.handled = true;
 }
 

@@ -9,13 +9,14 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "atlas/BodyArea.h"
-#include "atlasviews/Scene.h"
-#include "atlasviews/KeyViewDrawing.h"
 #include "atlas/ObjectStateRegistry.h"
+#include "atlasviews/AtlasAlignmentFile.h"
+#include "atlasviews/KeyViewDrawing.h"
+#include "atlasviews/Scene.h"
 #include "gui/DragButton.h"
 #include "gui/GLNesting.h"
 #include "gui/Scissor.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "volume/VolumeTexture.h"
 
 namespace {
@@ -124,7 +125,7 @@ void KeyControlBase::OnDraw() {
   if (axes.verticalUp) glScaled(1, -1, 1);
   glTranslated(pan_h, axes.verticalUp ? -pan_v : pan_v, 0);
   glTranslated(-Extent(*area_, axes.horizontal) / 2, -Extent(*area_, axes.vertical) / 2, 0);
-  glColor4ub(255, 255, 255, TheWindowState().GuiAlpha);
+  glColor4ub(255, 255, 255, Toolkit().Window.GuiAlpha);
   const KeyViewInput& input = KeyViewInputOf(orientation_);
   if (input.drawSlice)
     input.drawSlice(*area_);
@@ -155,7 +156,7 @@ bool KeyControlBase::ToBodyArea(const MouseEventArgs& event, MouseEventArgs& con
 
 void KeyControlBase::Finish(bool release) {
   ObjectStateRegistry::CountDisplayChange();
-  if (release && area_ != nullptr) area_->SaveAlignment();
+  if (release && area_ != nullptr) SaveAlignment(*area_);
 }
 
 void KeyControlBase::Pass(const KeyViewInput::Handler& handler, const MouseEventArgs& event) {

@@ -14,6 +14,7 @@
 #include "gui/PictureButton.h"
 #include "gui/PictureToggleButton.h"
 #include "gui/Spacer.h"
+#include "gui/ToolkitContext.h"
 #include "gui/VerticalLayout.h"
 
 namespace {
@@ -48,10 +49,10 @@ KeyForm::KeyForm(Control* parent, const std::string& name, int32_t top, int32_t 
   FormRows::Append(
       column,
       {label_.get(),
-       rows_.Row({rows_.Column({upSlice_.get(), DefaultSpacer, downSlice_.get(), DefaultSpacer,
-                                DefaultSpacer, enableAlign_.get(), DefaultSpacer, DefaultSpacer,
+       rows_.Row({rows_.Column({upSlice_.get(), Toolkit().DefaultSpacer, downSlice_.get(), Toolkit().DefaultSpacer,
+                                Toolkit().DefaultSpacer, enableAlign_.get(), Toolkit().DefaultSpacer, Toolkit().DefaultSpacer,
                                 recenter_.get()}),
-                  DefaultSpacer, rows_.Equal(kShareWidth, {sagittal_.get(), coronal_.get()})})});
+                  Toolkit().DefaultSpacer, rows_.Equal(kShareWidth, {sagittal_.get(), coronal_.get()})})});
   column->AttachChildren();
   DockLeft();
 }

@@ -8,12 +8,13 @@
 
 #include "atlas/BezierObject.h"
 #include "atlas/BodyArea.h"
-#include "atlasviews/Scene.h"
 #include "atlas/KeyViewCut.h"
 #include "atlas/ObjectState.h"
-#include "atlas/SliceDrawing.h"
+#include "atlasviews/BodyAreaSliceViews.h"
+#include "atlasviews/Scene.h"
+#include "atlasviews/SliceDrawing.h"
 #include "gui/GLNesting.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "volume/VolumeTexture.h"
 
 namespace {
@@ -44,7 +45,7 @@ bool WireframeOn() {
 // so that the scan shows through.
 uint8_t CutAlpha() {
   const std::shared_ptr<CurrentDrawSettings>& settings = CurrentSettings();
-  return static_cast<uint8_t>(TheWindowState().GuiAlpha / (settings && settings->AlignMode ? 4 : 2));
+  return static_cast<uint8_t>(Toolkit().Window.GuiAlpha / (settings && settings->AlignMode ? 4 : 2));
 }
 
 void DrawScan(KeyOrientation orientation, const BodyArea& area) {
@@ -78,7 +79,7 @@ void DrawAxialOutlines(BodyArea& area) {
     if (!KeyViewCut::Shown(*outline, wireframe) || outline->Points.size() < 2 ||
         !OutlineColor(*outline, SliceColors::kHighlightedOutline, wireframe, color))
       continue;
-    glColor4ub(color[0], color[1], color[2], TheWindowState().GuiAlpha);
+    glColor4ub(color[0], color[1], color[2], Toolkit().Window.GuiAlpha);
     glBegin(GL_LINE_LOOP);
     for (const Point2f& p : outline->Points) glVertex2f(p.x, p.y);
     glEnd();
@@ -145,7 +146,7 @@ void DrawKeySlice(KeyOrientation orientation, BodyArea& area, KeyViewCut& cut, P
     const bool sagittal = orientation == KeyOrientation::kSagittal;
     cut.Update(sagittal, area);
     DrawCutOutlines(sagittal, cut, area);
-    area.DrawCutModels(sagittal, sagittal ? area.Cursor[0] : area.Cursor[1], layer);
+    DrawCutModels(area, sagittal, sagittal ? area.Cursor[0] : area.Cursor[1], layer);
   }
   DrawCrosshairs(orientation, area);
 }

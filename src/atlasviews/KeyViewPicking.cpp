@@ -6,9 +6,11 @@
 
 #include "atlas/BodyArea.h"
 #include "atlas/ObjectStateRegistry.h"
+#include "atlasviews/BodyAreaPicking.h"
+#include "atlasviews/SliceRecordPicking.h"
 #include "atlasviews/StructureClick.h"
 #include "gui/MouseEventArgs.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "platform/VirtualKeys.h"
 
 namespace {
@@ -21,7 +23,7 @@ float Zoom2D() {
 }
 
 bool ClickKeyHeld() {
-  const WindowState& window = TheWindowState();
+  const WindowState& window = Toolkit().Window;
   return window.IsKeyDown(platform::vk::kControl) || window.IsKeyDown(platform::vk::kShift) ||
          window.IsKeyDown(platform::vk::kMenu) || window.IsKeyDown(platform::vk::kCapital);
 }
@@ -89,7 +91,7 @@ void OnCutMouseMove(BodyArea& area, KeyOrientation orientation, MouseEventArgs& 
     return;
   }
   if (SliceRecord* record = RecordAt(area, SliceIndexAtDepth(area, depth, false)))
-    record->OnHover(event);
+    OnSliceHover(*record, event);
 }
 
 void OnCutLeftClick(BodyArea& area, KeyOrientation orientation, MouseEventArgs& event) {
@@ -98,7 +100,7 @@ void OnCutLeftClick(BodyArea& area, KeyOrientation orientation, MouseEventArgs& 
     if (ObjectState* found = StructureUnder(area, orientation, event))
       ClickOutlines(found->Outlines, event, Zoom2D());
     else if (SliceRecord* record = RecordAt(area, SliceIndexAtDepth(area, depth, true)))
-      record->OnLeftClick(event);
+      OnSliceLeftClick(*record, event);
   }
   if (area.PointPick.Call(area.Cursor[0], area.Cursor[1], area.Cursor[2])) event.handled = true;
 }
@@ -108,7 +110,7 @@ void OnCutRightClick(BodyArea& area, KeyOrientation orientation, MouseEventArgs&
   if (ObjectState* found = StructureUnder(area, orientation, event)) {
     if (TheStructureClickHooks().openMenu) TheStructureClickHooks().openMenu(*found);
   } else if (SliceRecord* record = RecordAt(area, SliceIndexAtDepth(area, depth, true))) {
-    record->OnRightClick(event);
+    OnSliceRightClick(*record, event);
   }
   event.handled = true;
 }
@@ -121,9 +123,9 @@ void OnCutWheel(BodyArea& area, KeyOrientation orientation, MouseEventArgs& even
 
 void InstallKeyViewHandlers() {
   KeyViewInput& axial = KeyViewInputOf(KeyOrientation::kAxial);
-  axial.mouseMove = [](BodyArea& area, MouseEventArgs& event) { area.OnAxialMouseMove(event); };
-  axial.leftClick = [](BodyArea& area, MouseEventArgs& event) { area.OnAxialLeftClick(event); };
-  axial.rightClick = [](BodyArea& area, MouseEventArgs& event) { area.OnAxialRightClick(event); };
+  axial.mouseMove = [](BodyArea& area, MouseEventArgs& event) { OnAxialMouseMove(area, event); };
+  axial.leftClick = [](BodyArea& area, MouseEventArgs& event) { OnAxialLeftClick(area, event); };
+  axial.rightClick = [](BodyArea& area, MouseEventArgs& event) { OnAxialRightClick(area, event); };
   for (KeyOrientation orientation : {KeyOrientation::kSagittal, KeyOrientation::kCoronal}) {
     KeyViewInput& cut = KeyViewInputOf(orientation);
     cut.mouseMove = [orientation](BodyArea& area, MouseEventArgs& event) {

@@ -3,9 +3,11 @@
 #include <vtkPolyData.h>
 
 #include "atlas/BoxWindowRect.h"
-#include "atlasviews/ClipPlaneRecord.h"
 #include "atlas/ComplexObject.h"
 #include "atlas/ObjectStateRegistry.h"
+#include "atlasviews/ClipPlaneRecord.h"
+#include "atlasviews/CurrentBoxWindowRect.h"
+#include "atlasviews/MeshDrawing.h"
 
 namespace {
 
@@ -58,7 +60,7 @@ void AddClipPlaneRecords(ViewPictureKey& key) {
 
 bool ModelsWindowBox(const ObjectState& state, const glm::dmat4& matrix, WindowBox& box) {
   ScopedLock hold(ObjectStateRegistry::Lock());
-  const glm::dvec3 reach = ComplexObject::VertexShiftBound();
+  const glm::dvec3 reach = MeshVertexShiftBound();
   WindowBox touched;
   for (const auto& model : state.Models) {
     const auto* mesh = dynamic_cast<const ComplexObject*>(model.get());

@@ -2,9 +2,10 @@
 
 #include <mutex>
 
-#include "atlasviews/ElementDrawing.h"
 #include "atlas/ObjectState.h"
 #include "atlas/ObjectStateRegistry.h"
+#include "atlasviews/ElementDrawing.h"
+#include "atlasviews/ObjectStateDrawing.h"
 
 std::shared_ptr<ObjectStateAttachment> ObjectStateAttachment::Make(ObjectState* state) {
   if (state == nullptr) return nullptr;
@@ -20,8 +21,8 @@ bool ObjectStateAttachment::IsEmpty() const {
   return state_->Models.empty();
 }
 
-void ObjectStateAttachment::Draw() { state_->Draw(); }
+void ObjectStateAttachment::Draw() { DrawStructureModels(*state_); }
 
 void ObjectStateAttachment::DrawTransformed(int32_t, const glm::dmat4& matrix) {
-  state_->DrawTransformed(matrix);
+  DrawStructureModelsTransformed(*state_, matrix);
 }

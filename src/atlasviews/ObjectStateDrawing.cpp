@@ -1,10 +1,12 @@
-// How a structure state draws its 3D models inside an element pass.
+#include "atlasviews/ObjectStateDrawing.h"
+
 #include <vector>
 
 #include "atlas/ComplexObject.h"
-#include "atlasviews/ElementDrawing.h"
 #include "atlas/ObjectState.h"
 #include "atlas/ObjectStateRegistry.h"
+#include "atlasviews/ElementDrawing.h"
+#include "atlasviews/MeshDrawing.h"
 
 namespace {
 
@@ -28,25 +30,26 @@ bool ModelColor(const ObjectState& state, Rgba& color) {
 
 }  // namespace
 
-void ObjectState::Draw() {
+void DrawStructureModels(ObjectState& state) {
   ScopedLock hold(ObjectStateRegistry::Lock());
   Rgba color;
-  if (Models.empty() || !ModelColor(*this, color)) return;
-  for (const auto& model : Models)
-    if (auto* mesh = dynamic_cast<ComplexObject*>(model.get())) mesh->DrawColored(color);
+  if (state.Models.empty() || !ModelColor(state, color)) return;
+  for (const auto& model : state.Models)
+    if (auto* mesh = dynamic_cast<ComplexObject*>(model.get())) DrawMeshColored(*mesh, color);
 }
 
-void ObjectState::DrawTransformed(const glm::dmat4& matrix) {
+void DrawStructureModelsTransformed(ObjectState& state, const glm::dmat4& matrix) {
   // The clip planes of the clip-plane form join here once it keeps them.
   std::vector<GLClipPlane> planes;
-  DrawClippedTransformed(planes, matrix);
+  DrawStructureModelsClipped(state, planes, matrix);
 }
 
-void ObjectState::DrawClippedTransformed(std::vector<GLClipPlane>& planes, const glm::dmat4& matrix) {
+void DrawStructureModelsClipped(ObjectState& state, std::vector<GLClipPlane>& planes,
+                                const glm::dmat4& matrix) {
   ScopedLock hold(ObjectStateRegistry::Lock());
   Rgba color;
-  if (Models.empty() || !ModelColor(*this, color)) return;
-  for (const auto& model : Models)
+  if (state.Models.empty() || !ModelColor(state, color)) return;
+  for (const auto& model : state.Models)
     if (auto* mesh = dynamic_cast<ComplexObject*>(model.get()))
-      mesh->DrawClippedTransformed(color, planes, matrix);
+      DrawMeshClippedTransformed(*mesh, color, planes, matrix);
 }

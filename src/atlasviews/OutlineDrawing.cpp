@@ -1,12 +1,13 @@
-// How an outline draws itself on its slice: fill primitives and border, by its structure's state.
+#include "atlasviews/OutlineDrawing.h"
+
 #include <GL/glew.h>
 
 #include "atlas/BezierObject.h"
 #include "atlas/BodyArea.h"
-#include "atlasviews/Scene.h"
-#include "atlasviews/ElementDrawing.h"
 #include "atlas/ObjectState.h"
-#include "atlas/SliceDrawing.h"
+#include "atlasviews/ElementDrawing.h"
+#include "atlasviews/Scene.h"
+#include "atlasviews/SliceDrawing.h"
 #include "gui/GLNesting.h"
 
 namespace {
@@ -24,7 +25,7 @@ bool WireframeOn() {
 }
 }  // namespace
 
-void BezierObject::BeginOutlines() {
+void BeginOutlines() {
   GL::PushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
   glEnableClientState(GL_VERTEX_ARRAY);
   GLint program = 0;
@@ -36,41 +37,46 @@ void BezierObject::BeginOutlines() {
   }
 }
 
-void BezierObject::EndOutlines() { GL::PopClientAttrib(); }
+void EndOutlines() { GL::PopClientAttrib(); }
 
-void BezierObject::DrawFilled() const {
-  if (State == nullptr) return;
-  const bool h = State->Highlighted, l = State->ShowLeft, r = State->ShowRight;
+void DrawOutlineFilled(const BezierObject& outline) {
+  if (outline.State == nullptr) return;
+  const bool h = outline.State->Highlighted, l = outline.State->ShowLeft,
+             r = outline.State->ShowRight;
   const float m = Midline();
-  if (!h && l && !r && MinX > m) return;
-  if (!h && r && !l && MaxX < m) return;
+  if (!h && l && !r && outline.MinX > m) return;
+  if (!h && r && !l && outline.MaxX < m) return;
   if (l || r) {
     Element::SetUniforms(h, l, r);
-    FillDraw(h ? SliceColors::kHighlightedOutline : State->Color);
+    FillDrawOutline(outline, h ? SliceColors::kHighlightedOutline : outline.State->Color);
     return;
   }
-  if (h || (WireframeOn() && Layer == 0)) {
-    Element::SetUniforms(true, Kind != kOpenLine, Kind != kOpenLine);
-    LineDraw(h ? SliceColors::kHiddenHighlighted : SliceColors::kHiddenWireframe);
+  if (h || (WireframeOn() && outline.Layer == 0)) {
+    Element::SetUniforms(true, outline.Kind != BezierObject::kOpenLine,
+                         outline.Kind != BezierObject::kOpenLine);
+    LineDrawOutline(outline, h ? SliceColors::kHiddenHighlighted : SliceColors::kHiddenWireframe);
   }
 }
 
-void BezierObject::FillDraw(const Rgba& color) const {
+void FillDrawOutline(const BezierObject& outline, const Rgba& color) {
   SetColor(color);
-  if (Kind == kFilledArea)
-    for (const OutlinePrimitive& primitive : FillPrimitives)
+  if (outline.Kind == BezierObject::kFilledArea)
+    for (const OutlinePrimitive& primitive : outline.FillPrimitives)
       DrawVertices(static_cast<GLenum>(primitive.mode), primitive.vertices);
-  if (Points.empty()) return;
-  const bool highlighted = State != nullptr && State->Highlighted;
-  if (Kind == kOpenLine) {
-    SetColor(highlighted || State == nullptr ? SliceColors::kHighlightedOutline : State->Color);
+  if (outline.Points.empty()) return;
+  const bool highlighted = outline.State != nullptr && outline.State->Highlighted;
+  if (outline.Kind == BezierObject::kOpenLine) {
+    SetColor(highlighted || outline.State == nullptr ? SliceColors::kHighlightedOutline
+                                                     : outline.State->Color);
   } else {
     SetColor(highlighted ? Rgba{255, 0, 0, 255} : Rgba{0, 0, 0, 255});
   }
-  DrawVertices(Kind == kOpenLine ? GL_LINE_STRIP : GL_LINE_LOOP, Points);
+  DrawVertices(outline.Kind == BezierObject::kOpenLine ? GL_LINE_STRIP : GL_LINE_LOOP,
+               outline.Points);
 }
 
-void BezierObject::LineDraw(const Rgba& color) const {
+void LineDrawOutline(const BezierObject& outline, const Rgba& color) {
   SetColor(color);
-  DrawVertices(Kind == kOpenLine ? GL_LINE_STRIP : GL_LINE_LOOP, Points);
+  DrawVertices(outline.Kind == BezierObject::kOpenLine ? GL_LINE_STRIP : GL_LINE_LOOP,
+               outline.Points);
 }

@@ -11,12 +11,17 @@
 #include "atlas/ColorElement.h"
 #include "atlas/DrawnElements.h"
 #include "atlas/Element.h"
-#include "atlasviews/KeyViewPicking.h"
 #include "atlas/ObjectStateRegistry.h"
 #include "atlas/SavedSceneState.h"
+#include "atlas/StructureColors.h"
+#include "atlasviews/AtlasAlignmentFile.h"
+#include "atlasviews/BodyArea3DView.h"
+#include "atlasviews/BodyAreaPicking.h"
+#include "atlasviews/BodyAreaSliceViews.h"
+#include "atlasviews/BodyAreaUpdate.h"
+#include "atlasviews/KeyViewPicking.h"
 #include "atlasviews/Scene3DViewHolder.h"
 #include "atlasviews/SegmentManager.h"
-#include "atlas/StructureColors.h"
 #include "core/FileHelpers.h"
 #include "core/Log.h"
 #include "core/ProgramOptions.h"
@@ -24,12 +29,12 @@
 #include "core/XmlFile.h"
 #include "gui/MessageBoxForm.h"
 #include "gui/MouseEventArgs.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "platform/Clock.h"
 #include "platform/VirtualKeys.h"
 #include "volume/BMPSet.h"
-#include "volume/Shader.h"
 #include "volume/SeriesSet.h"
+#include "volume/Shader.h"
 #include "volume/VolumeTexture.h"
 
 std::shared_ptr<VolumeTexture>& CurrentScanVolume() {
@@ -107,7 +112,7 @@ void Scene::LoadBodyArea(int32_t number) {
   std::fill(std::begin(bodyArea->AlignScale), std::end(bodyArea->AlignScale), 1.0);
   if (const std::shared_ptr<VolumeTexture> volume = GetVolumeTexture()) volume->ResetTransform();
   OnUpdate();
-  const WindowState& window = TheWindowState();
+  const WindowState& window = Toolkit().Window;
   const float aspect = window.Height > 0
                            ? static_cast<float>(window.Width) / static_cast<float>(window.Height)
                            : 1.0f;
@@ -207,7 +212,7 @@ void Scene::OnUpdate() {
   // current set always loads its alignment.
   if (VolumeChangeCount() != seenVolumeChange_ || GetVolumeTexture() != shown) {
     seenVolumeChange_ = VolumeChangeCount();
-    if (bodyArea != nullptr) bodyArea->LoadAlignment();
+    if (bodyArea != nullptr) LoadAlignment(*bodyArea);
   }
   if (drawSettings && bodyArea != nullptr) {
     const glm::dvec3 extent(bodyArea->ScaleX, bodyArea->ScaleY, bodyArea->ScaleZ);
@@ -216,15 +221,16 @@ void Scene::OnUpdate() {
   }
   FrameTime = static_cast<float>(frameTimer_.Tick(MonotonicSeconds()));
   if (camera)
-    camera->Advance(FrameTime, keyboard_.Read(TheWindowState().KeyState, camera->velocity));
+    camera->Advance(FrameTime, keyboard_.Read(Toolkit().Window.KeyState, camera->velocity));
   // Shaders blend the outlines by their own opacity uniforms; only the fixed pipeline needs the
   // 3D opacity in the colour.
   if (drawSettings)
     OutlineAlpha() = ShadersEnabled() ? 255 : static_cast<uint8_t>(drawSettings->Opacity3DBezier * 255);
   if (bodyArea != nullptr) {
-    const WindowState& window = TheWindowState();
-    bodyArea->Update(drawSettings.get(), platform::MonotonicMilliseconds(),
-                     window.IsKeyDown(platform::vk::kLButton) || window.IsKeyDown(platform::vk::kRButton));
+    const WindowState& window = Toolkit().Window;
+    UpdateBodyAreaFrame(
+        *bodyArea, drawSettings.get(), platform::MonotonicMilliseconds(),
+        window.IsKeyDown(platform::vk::kLButton) || window.IsKeyDown(platform::vk::kRButton));
     if (drawSettings) RebuildSceneTransform();  // with this frame's view matrices
     CurrentCamera() = camera;
     CurrentSettings() = drawSettings;
@@ -236,15 +242,16 @@ void Scene::OnUpdate() {
 void Scene::OnDraw() {
   glLoadIdentity();
   if (bodyArea == nullptr || !drawSettings) return;
-  bodyArea->Draw();
+  DrawBodyArea(*bodyArea);
   // The 3D view takes the window, or its lower-right quarter beside the 2D view, unless the
   // 3D View form shows it.
   if (drawSettings->Enabled3D && !Scene3DViewHeld()) {
-    const WindowState& window = TheWindowState();
+    const WindowState& window = Toolkit().Window;
     if (drawSettings->Enabled2D)
-      bodyArea->Draw3DView(window.Width / 2, window.Height / 2, window.Width / 2, window.Height / 2);
+      Draw3DView(*bodyArea, window.Width / 2, window.Height / 2, window.Width / 2,
+                 window.Height / 2);
     else
-      bodyArea->Draw3DView(0, 0, window.Width, window.Height);
+      Draw3DView(*bodyArea, 0, 0, window.Width, window.Height);
   }
 }
 
@@ -258,35 +265,35 @@ namespace {
 // wheel         OnAxialMouseWheel -                   -
 // The event is mapped into the scene first; the 2D handler runs before the 3D one (which picks at
 // the pointer itself), and each leaves an event that is already handled alone.
-using Handler = void (BodyArea::*)(MouseEventArgs&);
+using Handler = void (*)(BodyArea&, MouseEventArgs&);
 void ToViews(const Scene& dazo, MouseEventArgs& event, Handler always, Handler axial, Handler model) {
   BodyArea* area = dazo.CurrentBodyArea();
   const std::shared_ptr<CurrentDrawSettings> settings = dazo.Settings();
   if (area == nullptr || !settings) return;
   dazo.ToScene(event);
-  if (always != nullptr) (area->*always)(event);
-  if (axial != nullptr && settings->Enabled2D) (area->*axial)(event);
-  if (model != nullptr && settings->Enabled3D) (area->*model)(event);
+  if (always != nullptr) always(*area, event);
+  if (axial != nullptr && settings->Enabled2D) axial(*area, event);
+  if (model != nullptr && settings->Enabled3D) model(*area, event);
 }
 }  // namespace
 
 void Scene::OnMouseMove(MouseEventArgs& event) {
-  ToViews(*this, event, nullptr, &BodyArea::OnAxialMouseMove, &BodyArea::OnModelHover);
+  ToViews(*this, event, nullptr, &OnAxialMouseMove, &OnModelHover);
 }
 void Scene::OnLeftClick(MouseEventArgs& event) {
-  ToViews(*this, event, nullptr, &BodyArea::OnAxialLeftClick, &BodyArea::OnModelLeftClick);
+  ToViews(*this, event, nullptr, &OnAxialLeftClick, &OnModelLeftClick);
 }
 void Scene::OnRightClick(MouseEventArgs& event) {
-  ToViews(*this, event, nullptr, &BodyArea::OnAxialRightClick, &BodyArea::OnModelRightClick);
+  ToViews(*this, event, nullptr, &OnAxialRightClick, &OnModelRightClick);
 }
 void Scene::OnLeftDrag(MouseEventArgs& event) {
-  ToViews(*this, event, &BodyArea::OnAxialLeftDrag, nullptr, nullptr);
+  ToViews(*this, event, &OnAxialLeftDrag, nullptr, nullptr);
 }
 void Scene::OnRightDrag(MouseEventArgs& event) {
-  ToViews(*this, event, &BodyArea::OnAxialRightDrag, nullptr, &BodyArea::OnRotateDrag);
+  ToViews(*this, event, &OnAxialRightDrag, nullptr, &OnRotateDrag);
 }
 void Scene::OnMouseWheel(MouseEventArgs& event) {
-  ToViews(*this, event, &BodyArea::OnAxialMouseWheel, nullptr, nullptr);
+  ToViews(*this, event, &OnAxialMouseWheel, nullptr, nullptr);
 }
 
 bool Scene::SaveOrLoadState(bool save, int32_t, TiXmlNode* parent) {

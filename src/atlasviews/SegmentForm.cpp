@@ -10,11 +10,10 @@
 #include "gui/HorizontalLayout.h"
 #include "gui/PictureButton.h"
 #include "gui/PictureToggleButton.h"
-#include "gui/SharedFonts.h"
+#include "gui/ToolkitContext.h"
 #include "gui/Spacer.h"
 #include "gui/StretchLayout.h"
 #include "gui/SubView.h"
-#include "gui/ToolkitState.h"
 #include "gui/VerticalLayout.h"
 
 namespace {
@@ -28,7 +27,7 @@ SegmentForm::SegmentForm(Control* parent, const std::string& name, int32_t top, 
                          int32_t width, int32_t height)
     : MinimalForm(parent, name, top, left, width, height) {
   SetText("Contouring");
-  const int32_t line = DefaultFont ? DefaultFont->LineHeight() : 0;
+  const int32_t line = Toolkit().DefaultFont ? Toolkit().DefaultFont->LineHeight() : 0;
   const int32_t buttonWidth = 4 * line, buttonHeight = 3 * line;
   OwnChild(active_, "Enables drawing in segmentation mode.", this, "ButtonActive", 0, 0,
            buttonWidth, buttonHeight, kSwitchOffPicture, kSwitchOnPicture, "On/Off");
@@ -41,9 +40,9 @@ SegmentForm::SegmentForm(Control* parent, const std::string& name, int32_t top, 
   list_->SetClip(true);
 
   FormRows::Append(Content(),
-                   {layouts_.Row({layouts_.Column({active_.get(), QuadSpacer, QuadSpacer,
-                                                   create_.get(), DefaultSpacer, delete_.get()}),
-                                  DefaultSpacer,
+                   {layouts_.Row({layouts_.Column({active_.get(), Toolkit().QuadSpacer, Toolkit().QuadSpacer,
+                                                   create_.get(), Toolkit().DefaultSpacer, delete_.get()}),
+                                  Toolkit().DefaultSpacer,
                                   layouts_.Stretch(kStretchWidth | kStretchHeight, list_.get())})});
   Content()->AttachChildren();
   AddChild(list_.get());  // the stretch cell places the list but does not attach it
@@ -96,14 +95,14 @@ void SegmentForm::RetireRows() {
 void SegmentForm::OnSegmentsChanged(const std::shared_ptr<Segment>& segment) {
   if (!manager_) return;
   ScopedLock holdForm(lock);
-  ScopedLock holdTree(GuiTreeLock());
+  ScopedLock holdTree(Toolkit().GuiTreeLock);
   RetireRows();
   for (const std::shared_ptr<Segment>& entry : manager_->GetSegments()) {
     SegmentInfo* row =
         rows_.emplace_back(std::make_unique<SegmentInfo>(list_.get(), entry, manager_, &colorPick_))
             .get();
     list_->AddContentChild(row);
-    list_->Content().Add(DefaultSpacer);
+    list_->Content().Add(Toolkit().DefaultSpacer);
   }
   list_->Refresh();
   manager_->Select(segment);

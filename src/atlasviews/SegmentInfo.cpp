@@ -9,6 +9,7 @@
 #include "gui/Spacer.h"
 #include "gui/TextBox.h"
 #include "gui/ToggleButton.h"
+#include "gui/ToolkitContext.h"
 #include "gui/UpButton.h"
 #include "gui/VerticalLayout.h"
 
@@ -39,14 +40,14 @@ SegmentInfo::SegmentInfo(Control* parent, std::shared_ptr<Segment> segment,
   name_->SetText(segment_->GetName());
 
   AutoLayout* moves = layouts_.emplace_back(std::make_unique<VerticalLayout>()).get();
-  moves->AddAll({moveUp_.get(), DefaultSpacer, moveDown_.get()});
+  moves->AddAll({moveUp_.get(), Toolkit().DefaultSpacer, moveDown_.get()});
   AutoLayout* visibleColumn = layouts_.emplace_back(std::make_unique<VerticalLayout>()).get();
   visibleColumn->Add(visible_.get());
   auto* row = new HorizontalLayout();  // owned by the panel
   row->AddStretched(moves);
-  row->AddAll({DoubleSpacer});
+  row->AddAll({Toolkit().DoubleSpacer});
   row->AddStretched(visibleColumn);
-  row->AddAll({DoubleSpacer, colorPreview_.get(), DoubleSpacer, name_.get()});
+  row->AddAll({Toolkit().DoubleSpacer, colorPreview_.get(), Toolkit().DoubleSpacer, name_.get()});
   SetLayout(row);
   row->AttachChildren();
   Relayout();

@@ -7,6 +7,7 @@
 
 #include "atlas/Segment.h"
 #include "atlas/StripIndices.h"
+#include "atlasviews/MeshDrawing.h"
 #include "gui/GLNesting.h"
 
 SegmentManager::~SegmentManager() { lock_.Destroy(); }
@@ -18,7 +19,7 @@ void SegmentManager::Draw() {
   glEnable(GL_PRIMITIVE_RESTART);
   glPrimitiveRestartIndex(kStripRestartIndex);
   for (const std::shared_ptr<Segment>& segment : GetSegments()) {
-    if (!segment->Hidden) segment->DrawDefault();
+    if (!segment->Hidden) DrawMeshColored(*segment, segment->Color);
   }
   glDisable(GL_PRIMITIVE_RESTART);
   GL::PopClientAttrib();

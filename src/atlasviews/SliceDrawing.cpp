@@ -1,4 +1,4 @@
-#include "atlas/SliceDrawing.h"
+#include "atlasviews/SliceDrawing.h"
 
 #include <GL/glew.h>
 
@@ -10,14 +10,11 @@
 #include "atlasviews/Scene.h"
 #include "atlasviews/Displacement.h"
 #include "atlasviews/DisplacementForm.h"
+#include "atlasviews/MeshDrawing.h"
+#include "atlasviews/OutlineDrawing.h"
 #include "atlasviews/SegmentManager.h"
 #include "gui/GLNesting.h"
 #include "volume/VolumeRenderer.h"
-
-float& Midline() {
-  static float midline = 0.5f;
-  return midline;
-}
 
 SliceExtent& CurrentSliceExtent() {
   static SliceExtent extent;
@@ -60,7 +57,7 @@ void SetVec3(GLuint program, const char* name, float x, float y, float z) {
 
 void SetSliceUniforms(float opacity, float left_opacity, float right_opacity, bool displacement) {
   const GLuint program = CurrentProgram();
-  ComplexObject::VertexShiftBound() = glm::dvec3(0);
+  MeshVertexShiftBound() = glm::dvec3(0);
   if (program == 0) return;
   SetInt(program, "Highlight", 1);
   SetInt(program, "ShowLeftSide", 1);
@@ -81,7 +78,7 @@ void SetSliceUniforms(float opacity, float left_opacity, float right_opacity, bo
   SetVec3(program, "VolumeSize", moved.volumeSize.x, moved.volumeSize.y, moved.volumeSize.z);
   SetFloat(program, "Mass", moved.mass);
   SetFloat(program, "Infil", moved.infil);
-  ComplexObject::VertexShiftBound() = LargestDisplacement(moved);
+  MeshVertexShiftBound() = LargestDisplacement(moved);
 }
 
 void SetSliceLight() {
@@ -134,5 +131,5 @@ void DrawCrosshair(const double point[3], const Rgba& color, float opacity) {
 }
 
 void DrawOutlineList(const std::vector<BezierObject*>& outlines) {
-  for (auto it = outlines.rbegin(); it != outlines.rend(); ++it) (*it)->DrawFilled();
+  for (auto it = outlines.rbegin(); it != outlines.rend(); ++it) DrawOutlineFilled(**it);
 }

@@ -1,13 +1,14 @@
-// A slice record's draw: the area being drawn, the drawn element, its outlines layer by layer with
-// the 2D opacities, and the freehand strokes on top.
+#include "atlasviews/SliceRecordDrawing.h"
+
 #include <glm/matrix.hpp>
 
 #include "atlas/BezierObject.h"
 #include "atlas/BodyArea.h"
+#include "atlas/SliceRecord.h"
 #include "atlasviews/DrawModeDrawing.h"
 #include "atlasviews/ElementDrawing.h"
-#include "atlas/SliceDrawing.h"
-#include "atlas/SliceRecord.h"
+#include "atlasviews/OutlineDrawing.h"
+#include "atlasviews/SliceDrawing.h"
 
 namespace {
 // The eraser's points and circle. The toolkit has no marker colour of its own.
@@ -26,29 +27,29 @@ Point2f PointerOnSlice(const BodyArea* area) {
 }
 }  // namespace
 
-void SliceRecord::Draw() const {
+void DrawSliceRecord(const SliceRecord& record) {
   const std::shared_ptr<CurrentDrawSettings> settings = CurrentSettings();
   if (!settings) return;
-  const Point2f pointer = PointerOnSlice(Owner);
-  BezierObject::BeginOutlines();
-  if (AreaStrokes && settings->AreaOfInterestMode) {
+  const Point2f pointer = PointerOnSlice(record.Owner);
+  BeginOutlines();
+  if (record.AreaStrokes && settings->AreaOfInterestMode) {
     SetSliceUniforms(1.0f, 0.5f, 0.5f, false);
     StrokeUniforms();
-    DrawStrokes(*AreaStrokes, true, pointer, kMarkerColor);
+    DrawStrokes(*record.AreaStrokes, true, pointer, kMarkerColor);
   }
-  if (DrawnArea != nullptr && !settings->DrawnAreaOnTop) {
+  if (record.DrawnArea != nullptr && !settings->DrawnAreaOnTop) {
     SetSliceUniforms(1.0f, 0.5f, 0.5f, false);
-    DrawnArea->DrawFilled();
+    DrawOutlineFilled(*record.DrawnArea);
   }
   SetSliceUniforms(1.0f, settings->Opacity2DBezierLeft, settings->Opacity2DBezierRight, false);
-  if (settings->AlignMode) DrawOutlineList(ReferenceOutlines);
-  for (const auto& group : Layers) DrawOutlineList(group->Outlines);
-  if (DrawnArea != nullptr && settings->DrawnAreaOnTop) {
+  if (settings->AlignMode) DrawOutlineList(record.ReferenceOutlines);
+  for (const auto& group : record.Layers) DrawOutlineList(group->Outlines);
+  if (record.DrawnArea != nullptr && settings->DrawnAreaOnTop) {
     SetSliceUniforms(1.0f, 0.5f, 0.5f, false);
-    DrawnArea->DrawFilled();
+    DrawOutlineFilled(*record.DrawnArea);
   }
   SetSliceUniforms(1.0f, 0.75f, 0.75f, false);
   StrokeUniforms();
-  DrawStrokes(FreehandStrokes, true, pointer, kMarkerColor);
-  BezierObject::EndOutlines();
+  DrawStrokes(record.FreehandStrokes, true, pointer, kMarkerColor);
+  EndOutlines();
 }

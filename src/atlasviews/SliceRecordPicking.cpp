@@ -1,5 +1,5 @@
-// A slice record's answers to the axial view's pointer: hover, click, right click and the drawing
-// tools (freehand strokes, the eraser and the outline of an area of interest).
+#include "atlasviews/SliceRecordPicking.h"
+
 #include <algorithm>
 
 #include "atlas/BodyArea.h"
@@ -8,7 +8,7 @@
 #include "atlas/SliceRecord.h"
 #include "atlasviews/StructureClick.h"
 #include "gui/MouseEventArgs.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "platform/VirtualKeys.h"
 
 namespace {
@@ -17,108 +17,125 @@ float Zoom2D() {
   return settings ? settings->Zoom2D : 1.0f;
 }
 
-bool ShiftHeld() { return TheWindowState().IsKeyDown(platform::vk::kShift); }
+bool ShiftHeld() { return Toolkit().Window.IsKeyDown(platform::vk::kShift); }
 
 // The area-of-interest tool draws only while no modifier is held; with one the click test runs.
 bool DrawsAreaOfInterest(const CurrentDrawSettings& settings) {
-  const WindowState& window = TheWindowState();
+  const WindowState& window = Toolkit().Window;
   return settings.AreaOfInterestMode && !window.IsKeyDown(platform::vk::kShift) &&
          !window.IsKeyDown(platform::vk::kControl) && !window.IsKeyDown(platform::vk::kMenu);
 }
-}  // namespace
 
+// The area-of-interest tool's and the freehand tool's answer to one event (OnSliceDrawingEvent).
+void DrawAreaOfInterest(SliceRecord& record, MouseEventArgs& event);
+void DrawFreehand(SliceRecord& record, MouseEventArgs& event, const CurrentDrawSettings& settings);
+
+// Runs on_model for the first structure whose model crosses the slice at the point and then
+// on_outlines for the layer's outlines, from the highest layer down, until the event is handled.
 template <typename OnModel, typename OnOutlines>
-void SliceRecord::WalkLayers(MouseEventArgs& event, OnModel on_model, OnOutlines on_outlines) const {
-  const double half = Owner != nullptr ? Owner->SliceThickness / 2 : 0.5;
+void WalkLayers(const SliceRecord& record, MouseEventArgs& event, OnModel on_model,
+                OnOutlines on_outlines) {
+  const double half = record.Owner != nullptr ? record.Owner->SliceThickness / 2 : 0.5;
   const glm::dvec3 above(event.x, event.y, event.z + half), below(event.x, event.y, event.z - half);
   int64_t highest = 0;
   {
     ScopedLock hold(ObjectStateRegistry::Lock());
     highest = static_cast<int64_t>(ObjectStateRegistry::LayerLists().size()) - 1;
   }
-  for (int64_t i = std::max<int64_t>(static_cast<int64_t>(Layers.size()), highest); i >= 0 && !event.handled; --i) {
+  const int64_t layers = static_cast<int64_t>(record.Layers.size());
+  for (int64_t i = std::max<int64_t>(layers, highest); i >= 0 && !event.handled; --i) {
     const std::vector<ObjectState*> crossed =
         ObjectStateRegistry::StructuresHitBySegment(static_cast<int32_t>(i), above, below);
     if (!crossed.empty()) on_model(crossed.front());
-    if (static_cast<size_t>(i) < Layers.size()) on_outlines(Layers[static_cast<size_t>(i)]->Outlines);
+    if (i < layers) on_outlines(record.Layers[static_cast<size_t>(i)]->Outlines);
   }
 }
+}  // namespace
 
-void SliceRecord::OnHover(MouseEventArgs& event) {
+void OnSliceHover(SliceRecord& record, MouseEventArgs& event) {
   WalkLayers(
-      event, [&](ObjectState* state) { ObjectStateRegistry::HighlightOnHover(state, event.handled); },
-      [&](const std::vector<BezierObject*>& outlines) { HoverOutlines(outlines, event, Zoom2D()); });
+      record, event,
+      [&](ObjectState* state) { ObjectStateRegistry::HighlightOnHover(state, event.handled); },
+      [&](const std::vector<BezierObject*>& outlines) {
+        HoverOutlines(outlines, event, Zoom2D());
+      });
   // A move with the button up ends the freehand stroke. The move that repeats a release (its
   // button changed) is not a release of its own: taken as one it would make the area's drawn
   // element a second time, from the emptied strokes, and so delete the element just made.
   const std::shared_ptr<CurrentDrawSettings> settings = CurrentSettings();
   if (settings && settings->FreehandMode && !event.leftDown && !event.leftChanged)
-    OnDrawingEvent(event);
+    OnSliceDrawingEvent(record, event);
   if (!event.handled) ObjectStateRegistry::ClearHighlight(false);
 }
 
-void SliceRecord::OnLeftClick(MouseEventArgs& event) {
+void OnSliceLeftClick(SliceRecord& record, MouseEventArgs& event) {
   const std::shared_ptr<CurrentDrawSettings> settings = CurrentSettings();
   if (!settings) return;
   if (DrawsAreaOfInterest(*settings)) {
-    if (!AreaStrokes) return;
-    DrawAreaOfInterest(event);
+    if (!record.AreaStrokes) return;
+    DrawAreaOfInterest(record, event);
     return;
   }
   // Straight to the freehand tool, not back through OnDrawingEvent: with the eraser on and the
   // freehand tool off, that would hand the event back here for ever.
   if (settings->FreehandErase || (settings->FreehandMode && ShiftHeld())) {
-    DrawFreehand(event, *settings);
+    DrawFreehand(record, event, *settings);
     return;
   }
   WalkLayers(
-      event, [&](ObjectState* state) { HandleStructureClick(state, event); },
-      [&](const std::vector<BezierObject*>& outlines) { ClickOutlines(outlines, event, Zoom2D()); });
+      record, event, [&](ObjectState* state) { HandleStructureClick(state, event); },
+      [&](const std::vector<BezierObject*>& outlines) {
+        ClickOutlines(outlines, event, Zoom2D());
+      });
   if (!event.handled) ObjectStateRegistry::ClearHighlight(false);
 }
 
-void SliceRecord::OnRightClick(MouseEventArgs& event) const {
+void OnSliceRightClick(const SliceRecord& record, MouseEventArgs& event) {
   WalkLayers(
-      event,
+      record, event,
       [&](ObjectState* state) {
         if (event.handled) return;
         if (TheStructureClickHooks().openMenu) TheStructureClickHooks().openMenu(*state);
         event.handled = true;
       },
-      [&](const std::vector<BezierObject*>& outlines) { ContextClickOutlines(outlines, event, Zoom2D()); });
+      [&](const std::vector<BezierObject*>& outlines) {
+        ContextClickOutlines(outlines, event, Zoom2D());
+      });
 }
 
-void SliceRecord::OnDrawingEvent(MouseEventArgs& event) {
+void OnSliceDrawingEvent(SliceRecord& record, MouseEventArgs& event) {
   const std::shared_ptr<CurrentDrawSettings> settings = CurrentSettings();
   if (!settings) return;
   if (DrawsAreaOfInterest(*settings)) {
     // Only the slice current at the last layout gets area strokes there; a slice reached since
     // (stepped to, or a copy's neighbour) gets them when a drag starts on it, or it could not be
     // drawn on at all.
-    if (!AreaStrokes && event.dragStarted) NewDrawMode();
-    if (AreaStrokes) DrawAreaOfInterest(event);
+    if (!record.AreaStrokes && event.dragStarted) record.NewDrawMode();
+    if (record.AreaStrokes) DrawAreaOfInterest(record, event);
   } else if (settings->FreehandMode) {
-    DrawFreehand(event, *settings);
+    DrawFreehand(record, event, *settings);
   } else {
-    OnLeftClick(event);
+    OnSliceLeftClick(record, event);
   }
 }
 
-void SliceRecord::DrawAreaOfInterest(MouseEventArgs& event) {
+namespace {
+void DrawAreaOfInterest(SliceRecord& record, MouseEventArgs& event) {
   if (event.leftDown)
-    AreaStrokes->AddPoint(static_cast<float>(event.x), static_cast<float>(event.y));
+    record.AreaStrokes->AddPoint(static_cast<float>(event.x), static_cast<float>(event.y));
   else if (event.leftChanged)
-    FinalizeDrawnElement(*this);
+    FinalizeDrawnElement(record);
   event.handled = true;
 }
 
-void SliceRecord::DrawFreehand(MouseEventArgs& event, const CurrentDrawSettings& settings) {
+void DrawFreehand(SliceRecord& record, MouseEventArgs& event, const CurrentDrawSettings& settings) {
   const float x = static_cast<float>(event.x), y = static_cast<float>(event.y);
   if (!event.leftDown && !event.leftChanged)
-    FreehandStrokes.NewPiece();
+    record.FreehandStrokes.NewPiece();
   else if (settings.FreehandErase || ShiftHeld())
-    FreehandStrokes.EraseAt(x, y);
+    record.FreehandStrokes.EraseAt(x, y);
   else
-    FreehandStrokes.AddPoint(x, y);
+    record.FreehandStrokes.AddPoint(x, y);
   event.handled = true;
 }
+}  // namespace

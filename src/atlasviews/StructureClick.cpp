@@ -3,12 +3,12 @@
 #include "atlas/BezierObject.h"
 #include "atlas/ObjectState.h"
 #include "atlas/ObjectStateRegistry.h"
-#include "atlas/SliceDrawing.h"
+#include "atlasviews/SliceDrawing.h"
 #include "atlasviews/StructureMenu.h"
 #include "core/Log.h"
 #include "core/StringHelpers.h"
 #include "gui/MouseEventArgs.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "platform/VirtualKeys.h"
 
 StructureClickHooks& TheStructureClickHooks() {
@@ -37,7 +37,7 @@ BezierObject* FirstHit(const std::vector<BezierObject*>& outlines, const MouseEv
 
 void HandleStructureClick(ObjectState* state, MouseEventArgs& event) {
   if (event.handled || state == nullptr) return;
-  const WindowState& window = TheWindowState();
+  const WindowState& window = Toolkit().Window;
   const bool shift = window.IsKeyDown(platform::vk::kShift);
   const bool ctrl = window.IsKeyDown(platform::vk::kControl);
   const bool caps = window.IsKeyDown(platform::vk::kCapital);

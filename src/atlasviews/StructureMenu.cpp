@@ -11,6 +11,7 @@
 #include "gui/ColorForm.h"
 #include "gui/InputDispatch.h"
 #include "gui/Menu.h"
+#include "gui/ToolkitContext.h"
 
 namespace {
 Menu* g_menu = nullptr;         // lives for the run
@@ -44,7 +45,7 @@ ObjectState* StructureMenuTarget() { return g_target; }
 void OpenStructureMenu(ObjectState& state) {
   if (g_menu == nullptr) return;
   g_target = &state;
-  g_menu->OpenAt(CurrentMouseEvent(), nullptr);
+  g_menu->OpenAt(Toolkit().Input.current, nullptr);
 }
 
 void OpenStructureColorPicker(ObjectState& state) {
@@ -87,7 +88,7 @@ const std::vector<std::string>& StructureMenuItems() {
   return items;
 }
 
-void BezierObject::BuildContextMenu() {
+void BuildStructureContextMenu() {
   if (g_menu != nullptr) return;
   g_menu = new Menu(nullptr, "BezierObjectContextMenu");
   for (const std::string& item : StructureMenuItems())

@@ -1,7 +1,7 @@
 // atlasviews/StructureMenu.h
 // The shared structure context menu "BezierObjectContextMenu": the structure's page, its slice,
 // showing and hiding it (alone or with its related structures), its colour, and three web
-// searches for its name. Made once for the run (BezierObject::BuildContextMenu, by the document);
+// searches for its name. Made once for the run (BuildStructureContextMenu, by the document);
 // opened for one structure at a time. GUI thread.
 #pragma once
 
@@ -11,6 +11,8 @@
 class Menu;
 class ObjectState;
 
+// Makes the shared structure menu "BezierObjectContextMenu" once.
+void BuildStructureContextMenu();
 // The menu, or none before it is built.
 Menu* StructureContextMenu();
 // Opens the menu at the current pointer for the structure; nothing before the menu is built.

@@ -14,8 +14,7 @@
 #include "gui/InputDispatch.h"
 #include "gui/Menu.h"
 #include "gui/Scissor.h"
-#include "gui/SharedFonts.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "volume/BasicVolumeTexture.h"
 #include "volume/HistogramDrawing.h"
 #include "volume/VolumeTexture.h"
@@ -32,7 +31,7 @@ constexpr ColorRGBA kHoveredBlue{128, 128, 255, 255};
 constexpr float kPointSquarePixels = 6.0f;
 
 void GuiColor(const ColorRGBA& color) {
-  glColor4ub(color.r, color.g, color.b, TheWindowState().GuiAlpha);
+  glColor4ub(color.r, color.g, color.b, Toolkit().Window.GuiAlpha);
 }
 
 void VerticalLine(float x) {
@@ -131,7 +130,7 @@ std::shared_ptr<BasicVolumeTexture> WindowHistogram::EditedVolume() const {
 bool WindowHistogram::Reaches(const MouseEventArgs& event) {
   const bool inside =
       event.x >= left && event.x < left + width && event.y >= top && event.y < top + height;
-  return inside || CaptureControl() == this;
+  return inside || Toolkit().Input.capture == this;
 }
 
 double WindowHistogram::UnitX(const MouseEventArgs& event) const {
@@ -202,7 +201,7 @@ void WindowHistogram::OnRightClick(MouseEventArgs& event) {
   } else if (!edit_mode_) {
     menu = disabled_menu_.get();
   }
-  menu->OpenAt(CurrentMouseEvent(), this);
+  menu->OpenAt(Toolkit().Input.current, this);
   event.handled = true;
 }
 
@@ -351,7 +350,7 @@ void WindowHistogram::DrawWindowAndPoints(BasicVolumeTexture& volume) {
 }
 
 void WindowHistogram::DrawValueLabels(BasicVolumeTexture& volume) {
-  Font* font = DefaultFont.get();
+  Font* font = Toolkit().DefaultFont.get();
   if (font == nullptr) return;
   const float unit = volume.value_unit;
   const int32_t line = font->LineHeight();

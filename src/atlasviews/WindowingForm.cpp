@@ -13,14 +13,13 @@
 #include "gui/FormRows.h"
 #include "gui/HorizontalLayout.h"
 #include "gui/Label.h"
-#include "gui/SharedFonts.h"
+#include "gui/ToolkitContext.h"
 #include "gui/Slider.h"
 #include "gui/Spacer.h"
 #include "gui/StretchLayout.h"
 #include "gui/TextBox.h"
 #include "gui/ToggleButton.h"
 #include "gui/VerticalLayout.h"
-#include "gui/WindowState.h"
 #include "volume/BasicVolumeTexture.h"
 #include "volume/VolumeRenderer.h"
 #include "volume/VolumeTexture.h"
@@ -57,7 +56,7 @@ WindowingForm::WindowingForm(Control* parent, const std::string& name, int32_t t
   SetResizable(true, true, true, true);
   OwnChild(band_label_, kBandTip, this, "SBandText", 0, 0, kLabelWidth, "Confocal: ", kLabelLeft);
   OwnChild(band_slider_, kBandTip, this, "SBandSlider", 0, 0, kSliderWidth,
-           DefaultFont ? DefaultFont->LineHeight() : 0, true);
+           Toolkit().DefaultFont ? Toolkit().DefaultFont->LineHeight() : 0, true);
   band_slider_->Bind(&unbound_band_, 0.0f, 1.0f, kDefaultBand);
   OwnChild(histogram_, "", this, "HistogramView", 0, 0, width - kHistogramSpare, kHistogramHeight);
   OwnChild(volume_toggle_, "Turn Volume Rendering On/Off.", this, "VolumeRender", 0, 0, "Volume");
@@ -82,11 +81,11 @@ WindowingForm::WindowingForm(Control* parent, const std::string& name, int32_t t
            volume_toggle_.get(), clip_toggle_.get(), methods_.get(), play_toggle_.get(),
            synchronise_toggle_.get(), speed_box_.get()}) {
     buttons.emplace_back(item);
-    buttons.emplace_back(DefaultSpacer);
+    buttons.emplace_back(Toolkit().DefaultSpacer);
   }
   VerticalLayout* column = Content();
-  FormRows::Append(column, {rows_.Row({band_label_.get(), DefaultSpacer, band_slider_.get()}),
-                            DefaultSpacer, rows_.Row(buttons), DoubleSpacer,
+  FormRows::Append(column, {rows_.Row({band_label_.get(), Toolkit().DefaultSpacer, band_slider_.get()}),
+                            Toolkit().DefaultSpacer, rows_.Row(buttons), Toolkit().DoubleSpacer,
                             rows_.Stretch(kStretchWidth | kStretchHeight, histogram_.get())});
   column->AttachChildren();
   AddChild(histogram_.get());  // the stretch cell places the editor but does not attach it

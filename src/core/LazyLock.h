@@ -41,6 +41,13 @@ class ScopedLock {
   LazyLock& lock_;
 };
 
+// A copy of a field taken while holding the lock that guards it: the body of a locked getter.
+template <class T>
+T LockedCopy(LazyLock& lock, const T& field) {
+  ScopedLock hold(lock);
+  return field;
+}
+
 // A semaphore whose count is mirrored for display; a worker sleeps on it until work is queued.
 class CountedSemaphore {
  public:

@@ -106,11 +106,7 @@ bool StoreSCP::SetAETitle(const std::string& title) {
   return true;
 }
 int32_t StoreSCP::GetPort() { return port_.Get(); }
-bool StoreSCP::SetPort(int32_t port) {
-  if (!IsInRange(settings::kDicomPort, port)) return false;
-  port_.Set(port);
-  return true;
-}
+bool StoreSCP::SetPort(int32_t port) { return SetInRange(port_, settings::kDicomPort, port); }
 std::string StoreSCP::GetFileExtension() { return file_extension_.Get(); }
 std::string StoreSCP::GetStorageDirectory() { return storage_directory_.Get(); }
 void StoreSCP::SetStorageDirectory(const std::string& folder) { storage_directory_.Set(folder); }
@@ -130,39 +126,27 @@ bool StoreSCP::SetAllowedCallingAETitles(const std::string& list) {
 }
 int32_t StoreSCP::GetMaxAssociations() { return max_associations_.Get(); }
 bool StoreSCP::SetMaxAssociations(int32_t count) {
-  if (!IsInRange(settings::kDicomMaxAssociations, count)) return false;
-  max_associations_.Set(count);
-  return true;
+  return SetInRange(max_associations_, settings::kDicomMaxAssociations, count);
 }
 int32_t StoreSCP::GetAcseTimeout() { return acse_timeout_.Get(); }
 bool StoreSCP::SetAcseTimeout(int32_t seconds) {
-  if (!IsInRange(settings::kDicomAcseTimeout, seconds)) return false;
-  acse_timeout_.Set(seconds);
-  return true;
+  return SetInRange(acse_timeout_, settings::kDicomAcseTimeout, seconds);
 }
 int32_t StoreSCP::GetDimseTimeout() { return dimse_timeout_.Get(); }
 bool StoreSCP::SetDimseTimeout(int32_t seconds) {
-  if (!IsInRange(settings::kDicomDimseTimeout, seconds)) return false;
-  dimse_timeout_.Set(seconds);
-  return true;
+  return SetInRange(dimse_timeout_, settings::kDicomDimseTimeout, seconds);
 }
 int32_t StoreSCP::GetMaxAssociationsPerPeer() { return max_per_peer_.Get(); }
 bool StoreSCP::SetMaxAssociationsPerPeer(int32_t count) {
-  if (!IsInRange(settings::kDicomMaxAssociationsPerPeer, count)) return false;
-  max_per_peer_.Set(count);
-  return true;
+  return SetInRange(max_per_peer_, settings::kDicomMaxAssociationsPerPeer, count);
 }
 int32_t StoreSCP::GetRequestTimeout() { return request_timeout_.Get(); }
 bool StoreSCP::SetRequestTimeout(int32_t seconds) {
-  if (!IsInRange(settings::kDicomRequestTimeout, seconds)) return false;
-  request_timeout_.Set(seconds);
-  return true;
+  return SetInRange(request_timeout_, settings::kDicomRequestTimeout, seconds);
 }
 int32_t StoreSCP::GetAssociationDeadline() { return deadline_.Get(); }
 bool StoreSCP::SetAssociationDeadline(int32_t seconds) {
-  if (!IsInRange(settings::kDicomAssociationDeadline, seconds)) return false;
-  deadline_.Set(seconds);
-  return true;
+  return SetInRange(deadline_, settings::kDicomAssociationDeadline, seconds);
 }
 int64_t StoreSCP::GetMaxObjectBytes() { return max_object_bytes_.Get(); }
 bool StoreSCP::SetMaxObjectMB(int32_t mebibytes) {

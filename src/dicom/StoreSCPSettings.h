@@ -42,3 +42,10 @@ class LockedSetting {
   LazyLock lock_;
   T value_;
 };
+
+// Sets the value when it lies inside the row's bounds; false, the value kept, when not.
+inline bool SetInRange(LockedSetting<int32_t>& setting, const SettingRow& row, int32_t value) {
+  if (!IsInRange(row, value)) return false;
+  setting.Set(value);
+  return true;
+}

@@ -5,8 +5,7 @@
 #include "gui/GLNesting.h"
 #include "gui/TexturedQuad.h"
 #include "gui/ToolkitPictures.h"
-#include "gui/ToolkitState.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 
 ArrowButton::ArrowButton(Control* parent, const std::string& name, int32_t top, int32_t left,
                          int32_t givenWidth, int32_t givenHeight, int pictureId)
@@ -17,7 +16,7 @@ ArrowButton::ArrowButton(Control* parent, const std::string& name, int32_t top, 
 }
 
 void ArrowButton::OnDraw() {
-  glColor4ub(TintColor.r, TintColor.g, TintColor.b, TheWindowState().GuiAlpha);
+  glColor4ub(TintColor.r, TintColor.g, TintColor.b, Toolkit().Window.GuiAlpha);
   GL::EnableTexture2D();
   glBindTexture(GL_TEXTURE_2D, ToolkitPicture(pictureId).Id());
   // s runs from 1 at the left to 0 at the right: the picture is drawn mirrored left to right.

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "gui/Spacer.h"
-#include "gui/ToolkitState.h"
+#include "gui/ToolkitContext.h"
 
 namespace {
 

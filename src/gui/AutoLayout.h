@@ -9,7 +9,7 @@
 // give every widget the form as its parent, call AttachChildren on the outermost layout (the
 // widgets become the form's children), then SetBounds on the outermost layout cascades through
 // the nested layouts. GUI thread; an owner that rebuilds from a worker's result does it in its
-// update pass, under GuiTreeLock().
+// update pass, under Toolkit().GuiTreeLock.
 #pragma once
 
 #include <cstdint>

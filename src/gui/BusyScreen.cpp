@@ -6,20 +6,18 @@
 #include "gui/CursorShape.h"
 #include "gui/GLNesting.h"
 #include "gui/Projection.h"
-#include "gui/SharedFonts.h"
-#include "gui/ToolkitState.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "platform/CurrentGLContext.h"
 #include "platform/GLWindow.h"
 
 namespace {
-int32_t LineHeight() { return DefaultFont ? DefaultFont->LineHeight() : 0; }
+int32_t LineHeight() { return Toolkit().DefaultFont ? Toolkit().DefaultFont->LineHeight() : 0; }
 
 // Empties WindowState::DocumentRoot for the life of the object and puts it back afterwards.
 class SuspendedRoot {
  public:
-  SuspendedRoot() : saved_(TheWindowState().DocumentRoot) { TheWindowState().DocumentRoot = nullptr; }
-  ~SuspendedRoot() { TheWindowState().DocumentRoot = saved_; }
+  SuspendedRoot() : saved_(Toolkit().Window.DocumentRoot) { Toolkit().Window.DocumentRoot = nullptr; }
+  ~SuspendedRoot() { Toolkit().Window.DocumentRoot = saved_; }
   SuspendedRoot(const SuspendedRoot&) = delete;
   SuspendedRoot& operator=(const SuspendedRoot&) = delete;
 
@@ -30,7 +28,7 @@ class SuspendedRoot {
 
 void BusyScreen::SetStatus(int32_t total, const std::string& message, const std::string& detail) {
   status_ = message;
-  status_width_ = DefaultFont ? DefaultFont->TextWidth(status_) : 0;
+  status_width_ = Toolkit().DefaultFont ? Toolkit().DefaultFont->TextWidth(status_) : 0;
   steps_total_ = total == 0 ? 1 : total;
   steps_done_ = 0;
   up_ = true;
@@ -52,7 +50,7 @@ void BusyScreen::Finish() {
   SetCursorShape(kArrowCursor);
   if (!size_changed_) return;
   size_changed_ = false;
-  if (Control* root = TheWindowState().DocumentRoot) root->Relayout();
+  if (Control* root = Toolkit().Window.DocumentRoot) root->Relayout();
 }
 
 void BusyScreen::NoteSizeChange() {
@@ -65,7 +63,7 @@ int32_t BusyScreen::BarWidth() const {
 }
 
 void BusyScreen::PlaceBox() {
-  const WindowState& window = TheWindowState();
+  const WindowState& window = Toolkit().Window;
   box_width_ = window.Width / 4;
   box_left_ = window.Width / 2 - (window.Width / 4) / 2;
   box_top_ = window.Height / 2 - LineHeight() / 2;
@@ -75,7 +73,7 @@ void BusyScreen::Draw() {
   PlaceBox();
   if (steps_done_ > steps_total_) steps_done_ = steps_total_;
   if (!platform::IsGLContextCurrent()) return;
-  WindowState& window = TheWindowState();
+  WindowState& window = Toolkit().Window;
   if (window.StereoMode != 0) {
     window.DrawBuffer = GL_BACK;  // both back buffers in quad-buffered stereo
     glDrawBuffer(GL_BACK);
@@ -95,7 +93,7 @@ void BusyScreen::Draw() {
 }
 
 void BusyScreen::DrawBox() {
-  const uint8_t alpha = TheWindowState().GuiAlpha;
+  const uint8_t alpha = Toolkit().Window.GuiAlpha;
   GL::PushAttrib(GL_ALL_ATTRIB_BITS);
   glDisable(GL_TEXTURE_2D);
   SetCursorShape(kWaitCursor);
@@ -115,7 +113,7 @@ void BusyScreen::DrawBox() {
   glVertex2i(box_left_, box_top_);
   glEnd();
 
-  if (DefaultFont) DefaultFont->DrawText(status_, box_left_ + box_width_ / 2 - status_width_ / 2, box_top_ + 2);
+  if (Toolkit().DefaultFont) Toolkit().DefaultFont->DrawText(status_, box_left_ + box_width_ / 2 - status_width_ / 2, box_top_ + 2);
   GL::PopAttrib();
 }
 

@@ -6,15 +6,13 @@
 #include "gui/GLNesting.h"
 #include "gui/InputDispatch.h"
 #include "gui/Menu.h"
-#include "gui/SharedFonts.h"
-#include "gui/ToolkitState.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 
 namespace {
 
-int32_t LineHeight() { return DefaultFont ? DefaultFont->LineHeight() : 0; }
+int32_t LineHeight() { return Toolkit().DefaultFont ? Toolkit().DefaultFont->LineHeight() : 0; }
 
-void SetColor(const ColorRGBA& color) { glColor4ub(color.r, color.g, color.b, TheWindowState().GuiAlpha); }
+void SetColor(const ColorRGBA& color) { glColor4ub(color.r, color.g, color.b, Toolkit().Window.GuiAlpha); }
 
 }  // namespace
 
@@ -55,7 +53,7 @@ void Button::OnDraw() {
 }
 
 void Button::DrawCaption() {
-  if (text.empty() || !DefaultFont) return;
+  if (text.empty() || !Toolkit().DefaultFont) return;
   if (IsHoverControl(this)) {
     SetColor(hoverColor);
   } else if (disabled) {
@@ -64,8 +62,8 @@ void Button::DrawCaption() {
     SetColor(textColor);
   }
   const CaptionPlace place =
-      PlaceCaption(alignment, width, height, DefaultFont->TextWidth(text), LineHeight(), margins);
-  DefaultFont->DrawText(text, place.x, place.y);
+      PlaceCaption(alignment, width, height, Toolkit().DefaultFont->TextWidth(text), LineHeight(), margins);
+  Toolkit().DefaultFont->DrawText(text, place.x, place.y);
 }
 
 void Button::OnLeftClick(MouseEventArgs& event) {
@@ -80,7 +78,7 @@ void Button::OnLeftClick(MouseEventArgs& event) {
 void Button::OnRightClick(MouseEventArgs& event) {
   if (event.handled) return;
   if (!IsHoverControl(this) && !Contains(event)) return;
-  if (menu != nullptr) menu->OpenAtEvent(this, CurrentMouseEvent(), nullptr);
+  if (menu != nullptr) menu->OpenAtEvent(this, Toolkit().Input.current, nullptr);
   event.handled = true;
 }
 
@@ -98,8 +96,8 @@ void Button::DrawSunkenFace() { DrawButtonFace(ButtonFace::Sunken, width, height
 
 void Button::SetText(const std::string& caption) {
   text = caption;
-  if (!DefaultFont) return;
-  const int32_t captionWidth = DefaultFont->TextWidth(caption);
+  if (!Toolkit().DefaultFont) return;
+  const int32_t captionWidth = Toolkit().DefaultFont->TextWidth(caption);
   if (width < captionWidth + LineHeight() / 2) SetWidth(captionWidth + LineHeight());
 }
 
@@ -107,4 +105,4 @@ void Button::SetMargins(int32_t top, int32_t left, int32_t right, int32_t bottom
   margins = {top, left, right, bottom};
 }
 
-bool Button::LooksPressed() const { return PreviousMouseEvent().leftDown && IsHoverControl(this); }
+bool Button::LooksPressed() const { return Toolkit().Input.previous.leftDown && IsHoverControl(this); }

@@ -5,10 +5,8 @@
 
 #include "gui/InputDispatch.h"
 #include "gui/Menu.h"
-#include "gui/SharedFonts.h"
+#include "gui/ToolkitContext.h"
 #include "gui/ToolkitPictures.h"
-#include "gui/ToolkitState.h"
-#include "gui/WindowState.h"
 
 namespace {
 
@@ -24,9 +22,9 @@ CheckBox::CheckBox(Control* parent, const std::string& name, int32_t top, int32_
       flag_(flag != nullptr ? flag : &ownFlag_),
       invert_(flag != nullptr && invert),
       pictureStyle_(pictureStyle) {
-  if (pictureStyle && DefaultFont) {
-    SetWidth(DefaultFont->LineHeight() + 4);
-    SetHeight(DefaultFont->LineHeight() + 4);
+  if (pictureStyle && Toolkit().DefaultFont) {
+    SetWidth(Toolkit().DefaultFont->LineHeight() + 4);
+    SetHeight(Toolkit().DefaultFont->LineHeight() + 4);
   }
   ToolkitPicture(kCheckedPicture);
   ToolkitPicture(kUncheckedPicture);
@@ -50,7 +48,7 @@ void CheckBox::SetText(const std::string& caption) { Control::SetText(caption); 
 void CheckBox::SetColour(const ColorRGBA& colour) { captionColour_ = colour; }
 
 bool CheckBox::DrawsChecked() const {
-  return IsChecked() || (PreviousMouseEvent().leftDown && IsHoverControl(this));
+  return IsChecked() || (Toolkit().Input.previous.leftDown && IsHoverControl(this));
 }
 
 bool CheckBox::Accepts(const MouseEventArgs& event) {
@@ -69,7 +67,7 @@ void CheckBox::OnLeftClick(MouseEventArgs& event) {
 
 void CheckBox::OnRightClick(MouseEventArgs& event) {
   if (!Accepts(event)) return;
-  if (menu != nullptr) menu->OpenAtEvent(this, CurrentMouseEvent(), nullptr);
+  if (menu != nullptr) menu->OpenAtEvent(this, Toolkit().Input.current, nullptr);
   event.handled = true;
 }
 
@@ -97,7 +95,7 @@ bool CheckBox::SaveOrLoadState(bool save, int32_t, TiXmlNode* parent) {
 }
 
 void CheckBox::OnDraw() {
-  const uint8_t alpha = TheWindowState().GuiAlpha;
+  const uint8_t alpha = Toolkit().Window.GuiAlpha;
   if (pictureStyle_) {
     ToolkitPicture(DrawsChecked() ? kCheckedPicture : kUncheckedPicture).Draw(0, 0, width, height, alpha);
     return;

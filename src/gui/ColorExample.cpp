@@ -1,6 +1,6 @@
 #include "gui/ColorExample.h"
 
-#include "gui/ToolkitState.h"
+#include "gui/ToolkitContext.h"
 
 ColorExample::ColorExample(Control* parent, const std::string& name, int32_t top, int32_t left, int32_t width,
                            int32_t height, const ColorRGBA& color, const std::string& tooltip)

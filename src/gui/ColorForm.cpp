@@ -13,11 +13,10 @@
 #include "gui/HorizontalLayout.h"
 #include "gui/Label.h"
 #include "gui/PictureButton.h"
-#include "gui/SharedFonts.h"
+#include "gui/ToolkitContext.h"
 #include "gui/Slider.h"
 #include "gui/Spacer.h"
 #include "gui/VerticalLayout.h"
-#include "gui/WindowState.h"
 
 const NamedColor kPaletteColors[18] = {
     {"Red", {255, 0, 0, 255}},           {"Medium Red", {128, 0, 0, 255}},  {"Pink", {255, 85, 85, 255}},
@@ -38,7 +37,7 @@ constexpr int32_t kWheelSize = 315;
 constexpr int32_t kSwatchSize = 75;
 constexpr int32_t kPresetSize = 15;
 
-int32_t LineHeight() { return DefaultFont ? DefaultFont->LineHeight() : 0; }
+int32_t LineHeight() { return Toolkit().DefaultFont ? Toolkit().DefaultFont->LineHeight() : 0; }
 
 float Clamped(double value) { return static_cast<float>(std::clamp(value, 0.0, 1.0)); }
 
@@ -76,23 +75,23 @@ ColorForm::~ColorForm() = default;
 
 void ColorForm::BuildLayout() {
   std::vector<RowItem> swatches;
-  for (const auto& swatch : palette) swatches.insert(swatches.end(), {swatch.get(), DefaultSpacer});
+  for (const auto& swatch : palette) swatches.insert(swatches.end(), {swatch.get(), Toolkit().DefaultSpacer});
   VerticalLayout* leftColumn = layouts.Column(
-      {key.get(), DefaultSpacer, layouts.Row({valueLabel.get(), luminositySlider.get()}),
-       DefaultSpacer, layouts.Row({opacityLabel.get(), opacitySlider.get()}), DefaultSpacer,
-       layouts.Row({oldSwatch.get(), DefaultSpacer, newSwatch.get(), DefaultSpacer,
-                    layouts.Column({redLabel.get(), DefaultSpacer, greenLabel.get(), DefaultSpacer,
+      {key.get(), Toolkit().DefaultSpacer, layouts.Row({valueLabel.get(), luminositySlider.get()}),
+       Toolkit().DefaultSpacer, layouts.Row({opacityLabel.get(), opacitySlider.get()}), Toolkit().DefaultSpacer,
+       layouts.Row({oldSwatch.get(), Toolkit().DefaultSpacer, newSwatch.get(), Toolkit().DefaultSpacer,
+                    layouts.Column({redLabel.get(), Toolkit().DefaultSpacer, greenLabel.get(), Toolkit().DefaultSpacer,
                                     blueLabel.get()})}),
-       DefaultSpacer,
+       Toolkit().DefaultSpacer,
        // The button keeps its size, pushed to the right edge.
        layouts.Align(kAlignRight, okButton.get(), LayoutPlacement::KeepSize)});
-  FormRows::Append(Content(), {layouts.Row({leftColumn, DefaultSpacer, layouts.Column(swatches)})});
+  FormRows::Append(Content(), {layouts.Row({leftColumn, Toolkit().DefaultSpacer, layouts.Column(swatches)})});
   Content()->AttachChildren();
   Layout(10, 10);
 }
 
 void ColorForm::Render() {
-  WindowState& window = TheWindowState();
+  WindowState& window = Toolkit().Window;
   const uint8_t opacity = window.GuiAlpha;
   window.GuiAlpha = 255;
   Form::Render();
@@ -113,7 +112,7 @@ void ColorForm::Open(ColorRGBA* color, void* data, ColorCallback onSave) {
   callbackData = data;
   callback = onSave;
 
-  const WindowState& window = TheWindowState();
+  const WindowState& window = Toolkit().Window;
   if (Bottom() > window.Height) SetTop(window.Height - height);
   if (Right() > window.Width) SetLeft(window.Width - width);
   if (top < 0) SetTop(0);

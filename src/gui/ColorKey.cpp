@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "gui/GLNesting.h"
-#include "gui/ToolkitState.h"
+#include "gui/ToolkitContext.h"
 
 namespace {
 

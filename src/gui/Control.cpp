@@ -10,14 +10,13 @@
 #include "gui/GLTexture.h"
 #include "gui/InputDispatch.h"
 #include "gui/Scissor.h"
-#include "gui/ToolkitState.h"
+#include "gui/ToolkitContext.h"
 #include "gui/Tooltip.h"
-#include "gui/WindowState.h"
 
 namespace {
 
 void SetGuiColor(const ColorRGBA& color) {
-  glColor4ub(color.r, color.g, color.b, TheWindowState().GuiAlpha);
+  glColor4ub(color.r, color.g, color.b, Toolkit().Window.GuiAlpha);
 }
 
 bool IsEventKind(const MouseEventArgs& event, MouseEventKind kind) { return event.kind == kind; }
@@ -58,34 +57,34 @@ Control::~Control() {
   // focused or captured either.
   bool hovered = false, focused = false, captured = false;
   {
-    ScopedLock hold(GuiTreeLock());
-    hovered = InSubtree(HoverControl(), *this);
-    focused = InSubtree(KeyboardFocusControl(), *this);
-    captured = InSubtree(CaptureControl(), *this);
+    ScopedLock hold(Toolkit().GuiTreeLock);
+    hovered = InSubtree(Toolkit().Hover, *this);
+    focused = InSubtree(Toolkit().KeyboardFocus, *this);
+    captured = InSubtree(Toolkit().Input.capture, *this);
   }
   if (hovered) SetHoverControl(nullptr);
   if (focused) SetKeyboardFocus(nullptr);
-  if (captured) SetCaptureControl(nullptr);
+  if (captured) Toolkit().Input.capture = nullptr;
   if (parent != nullptr) {
     parent->RemoveChild(this);
     parent = nullptr;
   }
   {
-    ScopedLock hold(GuiTreeLock());
+    ScopedLock hold(Toolkit().GuiTreeLock);
     DetachChildren();
   }
   lock.Destroy();
 }
 
 Control* Control::AddChild(Control* child) {
-  ScopedLock hold(GuiTreeLock());
+  ScopedLock hold(Toolkit().GuiTreeLock);
   child->SetParent(this);
   if (std::find(children.begin(), children.end(), child) == children.end()) children.push_back(child);
   return child;
 }
 
 void Control::RemoveChild(Control* child) {
-  ScopedLock hold(GuiTreeLock());
+  ScopedLock hold(Toolkit().GuiTreeLock);
   child->SetParent(nullptr);
   auto found = std::find(children.begin(), children.end(), child);
   if (found != children.end()) children.erase(found);
@@ -102,7 +101,7 @@ std::vector<Control*> Control::DetachChildren() {
 
 void Control::ReleaseChildren() {
   if (IsHoverControl(this)) SetHoverControl(nullptr);
-  ScopedLock hold(GuiTreeLock());
+  ScopedLock hold(Toolkit().GuiTreeLock);
   for (size_t i = 0; i < children.size(); ++i) {
     if (children[i] != nullptr) children[i]->ReleaseChildren();
   }
@@ -111,7 +110,7 @@ void Control::ReleaseChildren() {
 
 void Control::DeleteChildren() {
   if (IsHoverControl(this)) SetHoverControl(nullptr);
-  ScopedLock hold(GuiTreeLock());
+  ScopedLock hold(Toolkit().GuiTreeLock);
   // The list is taken out first: each child's destructor would otherwise look for itself in it.
   for (Control* child : DetachChildren()) {
     if (child == nullptr) continue;
@@ -133,7 +132,7 @@ void Control::SendToBack() {
 }
 
 void Control::MoveChildToFront(Control* child) {
-  ScopedLock hold(GuiTreeLock());
+  ScopedLock hold(Toolkit().GuiTreeLock);
   for (size_t i = 0; i < children.size(); ++i) {
     Control* entry = children[i];
     if (entry == child) {
@@ -145,7 +144,7 @@ void Control::MoveChildToFront(Control* child) {
 }
 
 void Control::MoveChildToBack(Control* child) {
-  ScopedLock hold(GuiTreeLock());
+  ScopedLock hold(Toolkit().GuiTreeLock);
   if (children.size() < 2) return;
   auto found = std::find(children.begin(), children.end() - 1, child);
   if (found != children.end() - 1) std::rotate(found, found + 1, children.end());
@@ -281,8 +280,8 @@ void Control::DrawBorder(const ColorRGBA& color) {
 
 void Control::DrawTexture(const GLTexture& texture) {
   // A picture of one colour is filled instead: the same pixels, no texture lookup per pixel.
-  if (texture.OneColour() && GL::TextureNesting() == 0) {
-    FillFlatPicture(*texture.OneColour(), TheWindowState().GuiAlpha, 0.0f, 0.0f, static_cast<float>(width),
+  if (texture.OneColour() && Toolkit().Nesting.Texture == 0) {
+    FillFlatPicture(*texture.OneColour(), Toolkit().Window.GuiAlpha, 0.0f, 0.0f, static_cast<float>(width),
                     static_cast<float>(height));
     return;
   }
@@ -361,7 +360,7 @@ void Control::SetHeight(int32_t value) { height = std::max(value, 0); }
 int32_t Control::ScreenLeft() {
   int32_t sum = 0;
   for (Control* c = this; c != nullptr; c = c->GetParent()) sum += c->GetLeft() - ShiftInParent(*c).x;
-  const WindowState& window = TheWindowState();
+  const WindowState& window = Toolkit().Window;
   if (window.StereoMode == 1) {
     if (window.CurrentEye != 0) sum += window.Width;
     if (window.TwoView) sum /= 2;
@@ -372,13 +371,13 @@ int32_t Control::ScreenLeft() {
 int32_t Control::ScreenTopGL() {
   int32_t sum = 0;
   for (Control* c = this; c != nullptr; c = c->GetParent()) sum += c->GetTop() - ShiftInParent(*c).y;
-  return TheWindowState().Height - sum;
+  return Toolkit().Window.Height - sum;
 }
 
 int32_t Control::ScreenBottomGL() { return ScreenTopGL() - GetHeight(); }
 
 int32_t Control::ScreenRight() {
-  const int32_t w = TheWindowState().TwoView ? GetWidth() / 2 : GetWidth();
+  const int32_t w = Toolkit().Window.TwoView ? GetWidth() / 2 : GetWidth();
   return ScreenLeft() + w;
 }
 

@@ -10,8 +10,8 @@
 // Forms keep their children in members (gui/FormChild.h), so a form's children go with it.
 //
 // Threads: GUI thread, except the children lists, which any thread may change under
-// GuiTreeLock() (AddChild and RemoveChild take it themselves). The per-control `lock` is for
-// derived controls whose data other threads write.
+// Toolkit().GuiTreeLock (AddChild and RemoveChild take it themselves). The per-control `lock` is
+// for derived controls whose data other threads write.
 //
 // Coordinates: `top` and `left` are relative to the parent's top-left corner, y grows downward.
 // A MouseEventArgs handed to Contains, FindControlAt and DispatchMouse is in the control's parent
@@ -20,8 +20,8 @@
 // Writing a widget: override OnDraw (own coordinates, colours through FillRect/DrawBorder or with
 // WindowState::GuiAlpha as alpha), the mouse handlers it needs (each marks the event handled), and
 // the size answers (WidthAtLeast, HeightAtLeast, MinimumWidth, MinimumHeight: a fixed-size widget
-// answers its own size). It looks pressed while CurrentMouseEvent().leftDown (gui/InputDispatch.h)
-// and IsHoverControl(this) (gui/ToolkitState.h); it reports to its form with NotifyParent(); it
+// answers its own size). It looks pressed while Toolkit().Input.current.leftDown and
+// IsHoverControl(this) (gui/ToolkitContext.h); it reports to its form with NotifyParent(); it
 // sets the pointer shape with SetCursorShape (gui/CursorShape.h) from OnMouseMove. A release
 // reaches OnLeftClick only when no drag preceded it; after a drag it reaches OnLeftDrag with
 // event.dragEnded set (and the left button up).
@@ -208,7 +208,7 @@ class Control : public EnableBackgroundTasks, public std::enable_shared_from_thi
   // The context menu: not owned (one menu serves every control of a kind), or none.
   Menu* ContextMenu() const { return menu; }
   void SetContextMenu(Menu* value) { menu = value; }
-  // The children, front (index 0) to back. Read under GuiTreeLock() off the GUI thread.
+  // The children, front (index 0) to back. Read under Toolkit().GuiTreeLock off the GUI thread.
   const std::vector<Control*>& Children() const { return children; }
 
  protected:

@@ -5,13 +5,13 @@
 #include <thread>
 #include <utility>
 
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "platform/CrashSignals.h"
 #include "platform/CurrentGLContext.h"
 #include "platform/GLWindow.h"
 
 void RunDetached(std::function<void()> body) {
-  platform::GLWindow* window = TheWindowState().MainWindow;
+  platform::GLWindow* window = Toolkit().Window.MainWindow;
   platform::GLContext context = nullptr;
   if (window != nullptr && platform::IsGLContextCurrent())
     context = window->CreateContext(true, nullptr);

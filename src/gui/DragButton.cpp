@@ -1,6 +1,6 @@
 #include "gui/DragButton.h"
 
-#include "gui/ToolkitState.h"
+#include "gui/ToolkitContext.h"
 
 DragButton::DragButton(Control* parent, const std::string& name, int32_t top, int32_t left, int32_t width,
                        int32_t height, int normalPictureId, int pressedPictureId)

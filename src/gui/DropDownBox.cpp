@@ -13,10 +13,8 @@
 #include "gui/GLNesting.h"
 #include "gui/InputDispatch.h"
 #include "gui/Scissor.h"
-#include "gui/SharedFonts.h"
+#include "gui/ToolkitContext.h"
 #include "gui/ToolkitPictures.h"
-#include "gui/ToolkitState.h"
-#include "gui/WindowState.h"
 
 namespace {
 
@@ -26,7 +24,7 @@ constexpr ColorRGBA kDisabledBackground{24, 24, 24, 255};
 constexpr ColorRGBA kDisabledText{128, 128, 128, 255};
 constexpr ColorRGBA kWhite{255, 255, 255, 255};
 
-void SetColor(const ColorRGBA& colour) { glColor4ub(colour.r, colour.g, colour.b, TheWindowState().GuiAlpha); }
+void SetColor(const ColorRGBA& colour) { glColor4ub(colour.r, colour.g, colour.b, Toolkit().Window.GuiAlpha); }
 
 // Stable sort by a lower-case key, compared byte for byte.
 template <typename Key>
@@ -40,12 +38,12 @@ void SortByLowerCase(std::vector<DropDownItem>& entries, Key key) {
 }  // namespace
 
 DropDownBox::DropDownBox(Control* parent, const std::string& name, int32_t top, int32_t left, int32_t width)
-    : Control(parent, name, top, left, width, DefaultFont->LineHeight()) {
+    : Control(parent, name, top, left, width, Toolkit().DefaultFont->LineHeight()) {
   ToolkitPicture(kBackgroundPicture);
   ToolkitPicture(kArrowPicture);
 }
 
-int32_t DropDownBox::LineHeight() const { return DefaultFont->LineHeight(); }
+int32_t DropDownBox::LineHeight() const { return Toolkit().DefaultFont->LineHeight(); }
 
 bool DropDownBox::IsIndexOf(int32_t index, const std::vector<DropDownItem>& entries) {
   return index >= 0 && index < static_cast<int32_t>(entries.size());
@@ -99,7 +97,7 @@ void DropDownBox::SelectValueIfPresent(const std::string& value) {
 
 void DropDownBox::FitWidthToItems() {
   int32_t widest = 0;
-  for (const DropDownItem& item : items) widest = std::max(widest, DefaultFont->TextWidth(item.label));
+  for (const DropDownItem& item : items) widest = std::max(widest, Toolkit().DefaultFont->TextWidth(item.label));
   SetWidth(widest + 4);
 }
 
@@ -180,7 +178,7 @@ void DropDownBox::OnLeftDrag(MouseEventArgs& event) {
 // ---- Drawing ---------------------------------------------------------------------------------------
 
 void DropDownBox::OnDraw() {
-  const uint8_t alpha = TheWindowState().GuiAlpha;
+  const uint8_t alpha = Toolkit().Window.GuiAlpha;
   const GLTexture& background = ToolkitPicture(kBackgroundPicture);
   if (disabled || items.empty()) {
     FillRect(kDisabledBackground);
@@ -190,7 +188,7 @@ void DropDownBox::OnDraw() {
   bool scissor = false;
   PushScissor(*this, scissor);
 
-  Font& font = *DefaultFont;
+  Font& font = *Toolkit().DefaultFont;
   if (IsIndexOf(selected, items)) {
     SetColor(disabled ? kDisabledText : kWhite);
     font.DrawText(items[selected].label, 2, 2);
@@ -198,7 +196,7 @@ void DropDownBox::OnDraw() {
 
   // The arrow at half its picture size; lower while pressed.
   const GLTexture& arrow = ToolkitPicture(kArrowPicture);
-  const bool pressed = IsHoverControl(this) && PreviousMouseEvent().leftDown;
+  const bool pressed = IsHoverControl(this) && Toolkit().Input.previous.leftDown;
   const double arrowTop = pressed ? height / 2 : height / 3;
   arrow.Draw(width - arrow.ImageWidth() / 2 - 2, arrowTop, arrow.ImageWidth() / 2, arrow.ImageHeight() / 2, alpha);
 
@@ -230,14 +228,14 @@ void DropDownBox::OnDraw() {
 
 void DropDownBox::DrawEntryTooltip() {
   if (!IsIndexOf(hover, items) || items[hover].tooltip.empty()) return;
-  if (HoverStartSeconds() >= CurrentSeconds() - 1) return;
-  const MouseEventArgs& pointer = CurrentMouseEvent();
+  if (Toolkit().HoverStartSeconds >= CurrentSeconds() - 1) return;
+  const MouseEventArgs& pointer = Toolkit().Input.current;
   GL::PushMatrix();
   glLoadIdentity();
   GL::PushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
   glDisable(GL_SCISSOR_TEST);
   SetColor(kWhite);
-  DefaultFont->DrawTextOnBackground(items[hover].tooltip, pointer.x, pointer.y + LineHeight() + 5);
+  Toolkit().DefaultFont->DrawTextOnBackground(items[hover].tooltip, pointer.x, pointer.y + LineHeight() + 5);
   GL::PopAttrib();
   GL::PopMatrix();
 }

@@ -13,7 +13,7 @@
 #include "gui/FontLookup.h"
 #include "gui/GLNesting.h"
 #include "gui/GlyphAtlas.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "platform/CurrentGLContext.h"
 
 namespace {
@@ -253,7 +253,7 @@ int32_t Font::DrawRun(const char* run, std::size_t length, int32_t caret, double
     width = quads_.DrawRun(run, length, widths_);
     GL::PopMatrix();
   }
-  if (caret >= 0 && TheWindowState().CaretVisible) {
+  if (caret >= 0 && Toolkit().Window.CaretVisible) {
     const double d = x + PrefixWidth(std::string(run, length), std::min(caret, static_cast<int32_t>(length)));
     GL::PushAttrib(GL_ENABLE_BIT | GL_LINE_BIT | GL_CURRENT_BIT);
     glDisable(GL_BLEND);
@@ -313,7 +313,7 @@ int32_t Font::DrawColouredRange(const std::string& text, std::size_t begin, std:
   const std::string part = text.substr(begin, end - begin);
   if (colour == nullptr) return DrawPieces(part, caret, x, y);
   GL::PushAttrib(GL_CURRENT_BIT);
-  glColor4ub(colour->r, colour->g, colour->b, TheWindowState().GuiAlpha);
+  glColor4ub(colour->r, colour->g, colour->b, Toolkit().Window.GuiAlpha);
   const int32_t width = DrawPieces(part, caret, x, y);
   GL::PopAttrib();
   return width;

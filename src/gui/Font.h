@@ -11,7 +11,8 @@
 // minimum tab gap. Coordinates are window pixels, y downwards; (x, y) of a line is the top-left
 // corner of its line box, one LineHeight high.
 //
-// Ownership and threads: the program-wide fonts are held through shared pointers (SharedFonts.h).
+// Ownership and threads: the program-wide fonts are held through shared pointers in the toolkit
+// context (ToolkitContext.h; SharedFonts.h loads them).
 // Load, the destructor and every Draw call run on the thread with the OpenGL context; measuring
 // reads only the widths, which do not change after loading, so any thread may measure.
 // Without a current context (headless tests) Load still renders and measures the glyphs, but makes

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/Log.h"
+#include "gui/ToolkitContext.h"
 
 namespace {
 
@@ -28,9 +29,6 @@ const Alias kAliases[] = {
     {"Terminal", "DejaVu Sans Mono", FC_WEIGHT_REGULAR, "Book"},
     {"System", "DejaVu Sans Mono", FC_WEIGHT_REGULAR, "Book"},
 };
-
-std::mutex g_pin_mutex;
-std::string g_pinned_file;
 
 // The files of upright, normal-width faces of exactly this family and weight. FcFontList matches
 // the pattern without substituting other families.
@@ -78,11 +76,13 @@ std::optional<FoundFont> FindSystemFontFile(const std::string& name) {
 }
 
 void PinFontFile(const std::string& path) {
-  std::lock_guard<std::mutex> guard(g_pin_mutex);
-  g_pinned_file = path;
+  ToolkitContext& toolkit = Toolkit();
+  std::lock_guard<std::mutex> guard(toolkit.PinLock);
+  toolkit.PinnedFontFile = path;
 }
 
 std::string PinnedFontFile() {
-  std::lock_guard<std::mutex> guard(g_pin_mutex);
-  return g_pinned_file;
+  ToolkitContext& toolkit = Toolkit();
+  std::lock_guard<std::mutex> guard(toolkit.PinLock);
+  return toolkit.PinnedFontFile;
 }

@@ -13,11 +13,9 @@
 #include "gui/GLNesting.h"
 #include "gui/InputDispatch.h"
 #include "gui/PictureButton.h"
-#include "gui/SharedFonts.h"
+#include "gui/ToolkitContext.h"
 #include "gui/ToolkitPictures.h"
-#include "gui/ToolkitState.h"
 #include "gui/VerticalLayout.h"
-#include "gui/WindowState.h"
 
 namespace {
 
@@ -117,7 +115,7 @@ void Form::Layout(int32_t mx, int32_t my) {
       content->SetBounds(my + kTitleBarHeight, mx, GetWidth() - 2 * mx, GetHeight() - (2 * my + kTitleBarHeight));
     };
     place();
-    const WindowState& window = TheWindowState();
+    const WindowState& window = Toolkit().Window;
     SetWidth(std::min(std::max(GetWidth(), content->MinimumWidth() + 2 * mx), window.Width - 24));
     SetHeight(std::min(std::max(GetHeight(), content->MinimumHeight() + 2 * my + kTitleBarHeight),
                        window.Height - 24));
@@ -127,19 +125,19 @@ void Form::Layout(int32_t mx, int32_t my) {
 }
 
 void Form::OnDraw() {
-  const uint8_t alpha = TheWindowState().GuiAlpha;
+  const uint8_t alpha = Toolkit().Window.GuiAlpha;
   glColor4ub(TintColor.r, TintColor.g, TintColor.b, alpha);
   frameAlpha = alpha;
   if (frameList.Changed()) CompileFrame();
   GL::EnableTexture2D();
   frameList.Call();
   GL::DisableTexture2D();
-  if (DefaultFont) {
+  if (Toolkit().DefaultFont) {
     glColor4ub(TintColor.r, TintColor.g, TintColor.b, alpha);
     // A long title (the search's results page) ends before the close box instead of under it.
     const int32_t captionEnd = closeBox != nullptr ? closeBox->GetLeft() - kCaptionGap : width - kCaptionGap;
-    const Font& font = *DefaultFont;
-    DefaultFont->DrawText(
+    const Font& font = *Toolkit().DefaultFont;
+    Toolkit().DefaultFont->DrawText(
         FitCaption(text, captionEnd - kCaptionX, [&font](const std::string& part) { return font.TextWidth(part); }),
         kCaptionX, kCaptionY);
   }
@@ -172,7 +170,7 @@ void Form::CompileFrame() {
 }
 
 Form::EdgeHits Form::HitsOf(const MouseEventArgs& event) {
-  MouseEventArgs previous = PreviousMouseEvent();
+  MouseEventArgs previous = Toolkit().Input.previous;
   ToLocal(previous);
   EdgeHits hits;
   hits.title = InTitleBar(event) || InTitleBar(previous);
@@ -268,7 +266,7 @@ void Form::OnLeftDrag(MouseEventArgs& event) {
 }
 
 void Form::ClampIntoWindow() {
-  const WindowState& window = TheWindowState();
+  const WindowState& window = Toolkit().Window;
   if (movableX) {
     if (left <= marginX - width) {
       SetLeft(marginX - width);
@@ -348,7 +346,7 @@ void Form::SetText(const std::string& caption) { text = caption; }
 void Form::ToggleVisible() {
   hidden = !hidden;
   if (!hidden) BringToFront();
-  const WindowState& window = TheWindowState();
+  const WindowState& window = Toolkit().Window;
   if (top < 0 || top + 10 >= window.Height) SetTop(0);
   const int32_t middle = left + width / 2;
   if (middle < 0 || middle > window.Width) SetLeft(0);

@@ -25,7 +25,7 @@
 // Ownership: the form adds itself to its parent at construction (at the back) and removes itself
 // when destroyed. It owns its close box and its content layout; the widgets placed in the layout
 // are the subclass's (the form does not delete them). GUI thread only; children lists change
-// under GuiTreeLock() (Control does that).
+// under Toolkit().GuiTreeLock (Control does that).
 #pragma once
 
 #include <cstdint>

@@ -2,13 +2,11 @@
 
 #include <GL/glew.h>
 
+#include "gui/ToolkitContext.h"
+
 namespace GL {
 namespace {
-int g_matrix_nesting = 0;
-int g_attrib_nesting = 0;
-int g_client_attrib_nesting = 0;
-int g_texture_nesting = 0;
-int g_depth_test_nesting = 0;
+NestingCounters& Counters() { return Toolkit().Nesting; }
 
 void Enable(GLenum capability, int& count) {
   if (count == 0) glEnable(capability);
@@ -22,49 +20,38 @@ void Disable(GLenum capability, int& count) {
 }  // namespace
 
 void PushMatrix() {
-  ++g_matrix_nesting;
+  ++Counters().Matrix;
   glPushMatrix();
 }
 
 void PopMatrix() {
   glPopMatrix();
-  --g_matrix_nesting;
+  --Counters().Matrix;
 }
 
 void PushAttrib(unsigned mask) {
-  ++g_attrib_nesting;
+  ++Counters().Attrib;
   glPushAttrib(mask);
 }
 
 void PopAttrib() {
   glPopAttrib();
-  --g_attrib_nesting;
+  --Counters().Attrib;
 }
 
 void PushClientAttrib(unsigned mask) {
-  ++g_client_attrib_nesting;
+  ++Counters().ClientAttrib;
   glPushClientAttrib(mask);
 }
 
 void PopClientAttrib() {
   glPopClientAttrib();
-  --g_client_attrib_nesting;
+  --Counters().ClientAttrib;
 }
 
-void EnableTexture2D() { Enable(GL_TEXTURE_2D, g_texture_nesting); }
-void DisableTexture2D() { Disable(GL_TEXTURE_2D, g_texture_nesting); }
-void EnableDepthTest() { Enable(GL_DEPTH_TEST, g_depth_test_nesting); }
-void DisableDepthTest() { Disable(GL_DEPTH_TEST, g_depth_test_nesting); }
-
-int MatrixNesting() { return g_matrix_nesting; }
-int AttribNesting() { return g_attrib_nesting; }
-int ClientAttribNesting() { return g_client_attrib_nesting; }
-int TextureNesting() { return g_texture_nesting; }
-int DepthTestNesting() { return g_depth_test_nesting; }
-
-bool NestingIsBalanced() {
-  return g_matrix_nesting == 0 && g_attrib_nesting == 0 && g_client_attrib_nesting == 0 &&
-         g_texture_nesting == 0 && g_depth_test_nesting == 0;
-}
+void EnableTexture2D() { Enable(GL_TEXTURE_2D, Counters().Texture); }
+void DisableTexture2D() { Disable(GL_TEXTURE_2D, Counters().Texture); }
+void EnableDepthTest() { Enable(GL_DEPTH_TEST, Counters().DepthTest); }
+void DisableDepthTest() { Disable(GL_DEPTH_TEST, Counters().DepthTest); }
 
 }  // namespace GL

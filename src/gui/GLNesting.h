@@ -1,14 +1,27 @@
 // gui/GLNesting.h
 // The program-wide OpenGL nesting helpers. Every push of the model-view matrix, of an attribute
 // group or of a client-attribute group, and every switch-on of 2D texturing or of the depth test
-// goes through these, so that program-wide counters know how deep the nesting is: a frame ends with
-// all of them back at 0 (NestingIsBalanced). The enable counters also let nested drawing leave a
+// goes through these, so that the counters in the toolkit context (Toolkit().Nesting) know how
+// deep the nesting is: a frame ends with all of them back at 0 (NestingCounters::Balanced). The enable counters also let nested drawing leave a
 // capability on until the outermost caller is done. The Scoped* guards pair each push or enable
 // with its pop or disable when the scope ends, so a return or an exception in between cannot
 // unbalance the stacks. GUI (OpenGL) thread only; the caller has a current context.
 #pragma once
 
 namespace GL {
+
+// How deep each kind of nesting is right now.
+struct NestingCounters {
+  int Matrix = 0;
+  int Attrib = 0;
+  int ClientAttrib = 0;
+  int Texture = 0;
+  int DepthTest = 0;
+  // True when every counter is 0: what a complete frame must leave behind.
+  bool Balanced() const {
+    return Matrix == 0 && Attrib == 0 && ClientAttrib == 0 && Texture == 0 && DepthTest == 0;
+  }
+};
 
 // Raises the matrix counter, then glPushMatrix.
 void PushMatrix();
@@ -34,14 +47,6 @@ void DisableTexture2D();
 void EnableDepthTest();
 // Lowers the depth-test counter and switches the depth test off when it was 1.
 void DisableDepthTest();
-
-int MatrixNesting();
-int AttribNesting();
-int ClientAttribNesting();
-int TextureNesting();
-int DepthTestNesting();
-// True when every counter is 0: what a complete frame must leave behind.
-bool NestingIsBalanced();
 
 // Push (or enable) on construction, pop (or disable) on destruction.
 class ScopedMatrix {

@@ -10,11 +10,10 @@
 #include "core/Log.h"
 #include "core/StringHelpers.h"
 #include "gui/GLNesting.h"
+#include "gui/ToolkitContext.h"
 #include "platform/CurrentGLContext.h"
 
 namespace {
-
-int32_t g_max_texture_size = 0;
 
 bool NonPowerOfTwoSupported() { return GLEW_ARB_texture_non_power_of_two != 0; }
 bool DirectStateAccess() { return GLEW_EXT_direct_state_access != 0; }
@@ -81,12 +80,13 @@ void ReadLevelSize2D(uint32_t id, int32_t& width, int32_t& height) {
 }  // namespace
 
 int32_t MaxTextureSize() {
-  if (g_max_texture_size == 0 && platform::IsGLContextCurrent()) {
+  int32_t& max_size = Toolkit().MaxTextureSize;
+  if (max_size == 0 && platform::IsGLContextCurrent()) {
     GLint size = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
-    g_max_texture_size = size;
+    max_size = size;
   }
-  return g_max_texture_size;
+  return max_size;
 }
 
 int32_t NextPowerOfTwo(int32_t n) {

@@ -3,8 +3,8 @@
 // control asks (the high bit of the entry for virtual key 16 or 17). GUI thread only.
 #pragma once
 
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "platform/VirtualKeys.h"
 
-inline bool ShiftHeld() { return TheWindowState().IsKeyDown(platform::vk::kShift); }
-inline bool CtrlHeld() { return TheWindowState().IsKeyDown(platform::vk::kControl); }
+inline bool ShiftHeld() { return Toolkit().Window.IsKeyDown(platform::vk::kShift); }
+inline bool CtrlHeld() { return Toolkit().Window.IsKeyDown(platform::vk::kControl); }

@@ -2,8 +2,7 @@
 
 #include <GL/glew.h>
 
-#include "gui/ToolkitState.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 
 namespace {
 constexpr ColorRGBA kDisabledFill{24, 24, 24, 255};
@@ -17,7 +16,7 @@ void IncrementalSlider::OnDraw() {
   const int32_t start = CapLength() / 2;
   const int32_t end = HandleCentre();
   const ColorRGBA& fill = disabled ? kDisabledFill : TintColor;
-  glColor4ub(fill.r, fill.g, fill.b, TheWindowState().GuiAlpha);
+  glColor4ub(fill.r, fill.g, fill.b, Toolkit().Window.GuiAlpha);
   glBegin(GL_QUADS);
   if (IsHorizontal()) {
     glVertex2i(start, height / 2 - 2);

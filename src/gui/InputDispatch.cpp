@@ -1,36 +1,18 @@
 #include "gui/InputDispatch.h"
 
-#include <deque>
-
 #include "gui/Control.h"
-#include "gui/ToolkitState.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 
 namespace {
 
 constexpr uint32_t kLButtonDoubleClick = 0x0203;
-
-struct InputState {
-  std::deque<MouseMessageRecord> queue;
-  MouseEventArgs current;
-  MouseEventArgs previous;
-  MouseEventArgs press;
-  Control* capture = nullptr;
-  bool dragging = false;
-  MouseEventKind lastDerivedKind = MouseEventKind::Move;
-};
-
-InputState& State() {
-  static InputState state;
-  return state;
-}
 
 bool LeftHeld(uint32_t wparam) { return (wparam & platform::mk::kLButton) != 0; }
 bool RightHeld(uint32_t wparam) { return (wparam & platform::mk::kRButton) != 0; }
 
 // Side-by-side stereo shows the tree twice; both halves map onto one coordinate range.
 double FoldStereoX(double x) {
-  const WindowState& window = TheWindowState();
+  const WindowState& window = Toolkit().Window;
   if (window.Width <= 0) return x;
   int folded = static_cast<int>(x) % window.Width;
   if (window.TwoView) folded *= 2;
@@ -41,18 +23,18 @@ double FoldStereoX(double x) {
 // Step 6 of processing: the target under the hover lock, telling the old hover control that the
 // pointer left it.
 Control* ChooseTarget(Control* root) {
-  InputState& input = State();
+  InputState& input = Toolkit().Input;
   Control* target = nullptr;
   {
-    ScopedLock hold(HoverLock());
+    ScopedLock hold(Toolkit().HoverLock);
     if (input.capture != nullptr) {
       target = input.capture;
     } else if (input.dragging) {
-      target = HoverControl();
+      target = Toolkit().Hover;
     } else {
       target = root->FindControlAt(input.current);
     }
-    Control* hover = HoverControl();
+    Control* hover = Toolkit().Hover;
     if (hover != nullptr && hover != target) hover->OnMouseMove(input.current);
   }
   SetHoverControl(target);
@@ -61,7 +43,7 @@ Control* ChooseTarget(Control* root) {
 
 // The release is dispatched a second time as a move without movement naming the released button.
 void DispatchReleaseAsMove(bool left) {
-  MouseEventArgs& current = State().current;
+  MouseEventArgs& current = Toolkit().Input.current;
   current.kind = MouseEventKind::Move;
   current.dx = 0;
   current.dy = 0;
@@ -84,9 +66,7 @@ bool IsQueuedMouseMessage(uint32_t message) {
          message == kMouseWheel;
 }
 
-void QueueMouseMessage(const MouseMessageRecord& record) { State().queue.push_back(record); }
-
-size_t QueuedMouseMessageCount() { return State().queue.size(); }
+void QueueMouseMessage(const MouseMessageRecord& record) { Toolkit().Input.queue.push_back(record); }
 
 bool HandleMouseMessage(const platform::WindowMessage& message) {
   if (!IsQueuedMouseMessage(message.message)) return false;
@@ -97,8 +77,8 @@ bool HandleMouseMessage(const platform::WindowMessage& message) {
 }
 
 void ProcessQueuedMouseEvent() {
-  InputState& input = State();
-  Control* root = TheWindowState().DocumentRoot;
+  InputState& input = Toolkit().Input;
+  Control* root = Toolkit().Window.DocumentRoot;
   if (root == nullptr) {
     input.queue.clear();
     return;
@@ -171,7 +151,7 @@ void ProcessQueuedMouseEvent() {
 }
 
 void DeriveMouseEventKind(MouseEventArgs& event) {
-  InputState& input = State();
+  InputState& input = Toolkit().Input;
   const MouseEventArgs& previous = input.previous;
   event.previousKind = previous.kind;
   event.dx = event.x - previous.x;
@@ -202,9 +182,9 @@ void DeriveMouseEventKind(MouseEventArgs& event) {
 }
 
 void DispatchMouseEvent(MouseEventArgs event) {
-  InputState& input = State();
+  InputState& input = Toolkit().Input;
   input.previous = event;
-  Control* root = TheWindowState().DocumentRoot;
+  Control* root = Toolkit().Window.DocumentRoot;
   if (root != nullptr) root->PreDispatch(event);
 
   if (input.capture != nullptr) {
@@ -212,10 +192,10 @@ void DispatchMouseEvent(MouseEventArgs event) {
     if (!event.handled && root != nullptr) root->DispatchMouse(event);
     return;
   }
-  if (HoverControl() != nullptr) {
-    ScopedLock hold(HoverLock());
+  if (Toolkit().Hover != nullptr) {
+    ScopedLock hold(Toolkit().HoverLock);
     // Read again under the lock: PreDispatch may have changed the tree.
-    if (Control* hover = HoverControl()) {
+    if (Control* hover = Toolkit().Hover) {
       hover->ToLocal(event);
       hover->DispatchMouse(event);
     }
@@ -235,18 +215,7 @@ bool DeliverKeyMessage(const platform::WindowMessage& message) {
     return false;
   }
   LockKeyboard();
-  if (Control* focus = KeyboardFocusControl()) focus->OnKey(code);
+  if (Control* focus = Toolkit().KeyboardFocus) focus->OnKey(code);
   UnlockKeyboard();
   return true;
 }
-
-MouseEventArgs& CurrentMouseEvent() { return State().current; }
-const MouseEventArgs& PreviousMouseEvent() { return State().previous; }
-const MouseEventArgs& PressMouseEvent() { return State().press; }
-
-Control* CaptureControl() { return State().capture; }
-void SetCaptureControl(Control* control) { State().capture = control; }
-
-bool MouseDragInProgress() { return State().dragging; }
-
-void ResetInputState() { State() = InputState(); }

@@ -20,26 +20,15 @@
 //      whose leftChanged/rightChanged names the released button.
 //   3. Keys: key-down and system-key-down deliver the virtual-key code + 256, a character message
 //      the character code, to the keyboard-focus control's OnKey under the keyboard-focus lock.
-//   4. The program-wide input state that controls read: current, previous and press events, the
-//      capture control and the drag flag.
+//   The input state all this keeps (queue, events, capture, drag flag) is Toolkit().Input.
 //
 // Everything here runs on the GUI thread inside the window procedure.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
-#include "gui/MouseEventArgs.h"
+#include "gui/InputState.h"
 #include "platform/WindowMessage.h"
-
-class Control;
-
-// One queue entry, as the window procedure received it.
-struct MouseMessageRecord {
-  uint32_t message = 0;
-  uint32_t wparam = 0;
-  uint32_t lparam = 0;
-};
 
 // True for the seven messages that enter the mouse queue: move, left down/up/double click,
 // right down/up and wheel.
@@ -53,7 +42,6 @@ void ProcessQueuedMouseEvent();
 // What the window procedure calls for a mouse message: queues it and processes one record.
 // False (and nothing happens) for a message that does not enter the queue.
 bool HandleMouseMessage(const platform::WindowMessage& message);
-size_t QueuedMouseMessageCount();
 
 // Fills movement, change flags, kind, dragStarted and dragEnded of `event` against the previous
 // event and the last derived kind (table above), and records the new last derived kind.
@@ -67,21 +55,3 @@ void DispatchMouseEvent(MouseEventArgs event);
 // to the keyboard-focus control, if any, under the keyboard-focus lock; with the root control
 // absent too (the busy screen relies on that). False for any other message.
 bool DeliverKeyMessage(const platform::WindowMessage& message);
-
-// The event being processed; its position is the pointer position the tooltip and others read.
-MouseEventArgs& CurrentMouseEvent();
-// A copy of the last dispatched event (to test where the pointer was one event ago).
-const MouseEventArgs& PreviousMouseEvent();
-// A copy of the current event at the last button press.
-const MouseEventArgs& PressMouseEvent();
-
-// While set, every mouse event goes to it first. Only an open context menu sets it; the menu and
-// the document root clear it. Not owned; cleared when that control is destroyed.
-Control* CaptureControl();
-void SetCaptureControl(Control* control);
-
-// A button went down and has not come up yet: the control that got the press keeps the events.
-bool MouseDragInProgress();
-
-// Back to the start state: empty queue, zeroed events, no capture, no drag. For tests and start-up.
-void ResetInputState();

@@ -10,15 +10,13 @@
 #include "gui/Font.h"
 #include "gui/GLNesting.h"
 #include "gui/Menu.h"
-#include "gui/SharedFonts.h"
-#include "gui/ToolkitState.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 
 namespace {
 
 constexpr ColorRGBA kDisabledBackground{24, 24, 24, 255};
 
-int32_t DefaultLineHeight() { return DefaultFont ? DefaultFont->LineHeight() : 0; }
+int32_t DefaultLineHeight() { return Toolkit().DefaultFont ? Toolkit().DefaultFont->LineHeight() : 0; }
 
 // "Read This": the target's current text, when the program has a voice.
 void ReadAloud(const std::string&, Control* target) {
@@ -38,7 +36,7 @@ Menu* LabelContextMenu() {
 
 Label::Label(Control* parent, const std::string& name, int32_t top, int32_t left, int32_t width,
              const std::string& caption, int32_t alignment)
-    : Control(parent, name, top, left, width, DefaultLineHeight()), font(DefaultFont), alignment(alignment) {
+    : Control(parent, name, top, left, width, DefaultLineHeight()), font(Toolkit().DefaultFont), alignment(alignment) {
   if (TheTextToSpeech() == nullptr) TheTextToSpeech() = new TextToSpeech();
   menu = LabelContextMenu();
   Label::SetText(caption);
@@ -79,7 +77,7 @@ void Label::DrawText(const ColorRGBA& color) {
   if (!font) return;
   GL::PushMatrix();
   if (vertical) glRotatef(-90.0f, 0.0f, 0.0f, 1.0f);
-  glColor4ub(color.r, color.g, color.b, TheWindowState().GuiAlpha);
+  glColor4ub(color.r, color.g, color.b, Toolkit().Window.GuiAlpha);
   if (alignment == kLabelLeft) {
     if (lines.empty()) {
       font->DrawText(text, leftMargin, topMargin);

@@ -11,18 +11,16 @@
 #include "gui/GLNesting.h"
 #include "gui/HeldKeys.h"
 #include "gui/Scissor.h"
-#include "gui/SharedFonts.h"
+#include "gui/ToolkitContext.h"
 #include "gui/Slider.h"
 #include "gui/ToolkitPictures.h"
-#include "gui/ToolkitState.h"
-#include "gui/WindowState.h"
 
 namespace {
 
 constexpr int kBackgroundPicture = 132;
 constexpr ColorRGBA kWhite{255, 255, 255, 255};
 
-void SetColor(const ColorRGBA& colour) { glColor4ub(colour.r, colour.g, colour.b, TheWindowState().GuiAlpha); }
+void SetColor(const ColorRGBA& colour) { glColor4ub(colour.r, colour.g, colour.b, Toolkit().Window.GuiAlpha); }
 
 }  // namespace
 
@@ -223,13 +221,13 @@ void ListBox::OnMouseWheel(MouseEventArgs& event) {
 
 void ListBox::OnDraw() {
   ScopedLock hold(lock);
-  ToolkitPicture(kBackgroundPicture).Draw(0, 0, width, height, TheWindowState().GuiAlpha);
+  ToolkitPicture(kBackgroundPicture).Draw(0, 0, width, height, Toolkit().Window.GuiAlpha);
   DrawBorder(DefaultBorderColor);
   bool scissor = false;
   PushScissor(*this, scissor);
   GL::PushMatrix();
   glTranslated(0, -scrollOffset, 0);
-  Font& font = *DefaultFont;
+  Font& font = *Toolkit().DefaultFont;
   const int32_t lineHeight = LineHeight();
   for (int32_t i = 0; i < static_cast<int32_t>(shown.size()); ++i) {
     const double y = i * lineHeight + 2 - scrollOffset;

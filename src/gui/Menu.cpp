@@ -5,17 +5,15 @@
 #include "core/StringHelpers.h"
 #include "gui/GLNesting.h"
 #include "gui/InputDispatch.h"
-#include "gui/SharedFonts.h"
+#include "gui/ToolkitContext.h"
 #include "gui/ToolkitPictures.h"
-#include "gui/ToolkitState.h"
-#include "gui/WindowState.h"
 
 namespace {
 
 constexpr int kBackgroundPicture = 132;
 constexpr int kSubMenuArrowPicture = 127;
 
-int32_t LineHeight() { return DefaultFont ? DefaultFont->LineHeight() : 0; }
+int32_t LineHeight() { return Toolkit().DefaultFont ? Toolkit().DefaultFont->LineHeight() : 0; }
 
 }  // namespace
 
@@ -53,7 +51,7 @@ void Menu::AddItem(Menu* item, Menu* menu) {
   if (item == nullptr || menu == nullptr) return;
   item->owner = menu;
   menu->items.push_back(item);
-  const int32_t textWidth = DefaultFont ? DefaultFont->TextWidth(item->Text()) : 0;
+  const int32_t textWidth = Toolkit().DefaultFont ? Toolkit().DefaultFont->TextWidth(item->Text()) : 0;
   if (textWidth > menu->width) menu->SetWidth(textWidth + 4);
   if (menu->width % 50 > 25) menu->SetWidth(menu->width / 50 * 50 + 100);
   menu->SetHeight(static_cast<int32_t>(menu->items.size()) * LineHeight() + 4);
@@ -80,7 +78,7 @@ void Menu::OnChildActivated(Control* child) {
 }
 
 void Menu::OnDraw() {
-  const uint8_t alpha = TheWindowState().GuiAlpha;
+  const uint8_t alpha = Toolkit().Window.GuiAlpha;
   const int32_t lineHeight = LineHeight();
   GL::PushMatrix();
   glTranslatef(static_cast<float>(left), static_cast<float>(top), 0.0f);
@@ -93,7 +91,7 @@ void Menu::OnDraw() {
   for (size_t i = 0; i < items.size(); ++i) {
     const ColorRGBA& color = static_cast<int32_t>(i) == highlighted ? DefaultHoverColor : TintColor;
     glColor4ub(color.r, color.g, color.b, alpha);
-    if (DefaultFont) DefaultFont->DrawText(items[i]->Text(), 0, 0);
+    if (Toolkit().DefaultFont) Toolkit().DefaultFont->DrawText(items[i]->Text(), 0, 0);
     if (!items[i]->items.empty()) {
       arrow.Draw(width - arrow.ImageWidth() / 2 - 5, 5, arrow.ImageWidth() / 2.0, arrow.ImageHeight() / 2.0,
                  alpha);
@@ -142,7 +140,7 @@ void Menu::OnLeftClick(MouseEventArgs& event) {
     items[highlighted]->OnLeftClick(moved);
   }
   event.handled = true;
-  SetCaptureControl(nullptr);
+  Toolkit().Input.capture = nullptr;
 }
 
 void Menu::RunAction() {
@@ -160,7 +158,7 @@ void Menu::RunAction() {
 }
 
 void Menu::OnRightClick(MouseEventArgs& event) {
-  SetCaptureControl(nullptr);
+  Toolkit().Input.capture = nullptr;
   event.handled = true;
 }
 
@@ -174,7 +172,7 @@ void Menu::OnRightDrag(MouseEventArgs& event) {
 
 void Menu::OpenAtPoint(Control* newParent, int32_t x, int32_t y, Control* openedFor) {
   SetParent(newParent);
-  const WindowState& window = TheWindowState();
+  const WindowState& window = Toolkit().Window;
   SetTop(y + height < window.Height ? y : y - height);
   SetLeft(x + width < window.Width ? x : x - width);
   Open(openedFor);
@@ -183,7 +181,7 @@ void Menu::OpenAtPoint(Control* newParent, int32_t x, int32_t y, Control* opened
 void Menu::OpenAtEvent(Control*, const MouseEventArgs& event, Control* openedFor) { OpenAt(event, openedFor); }
 
 void Menu::OpenAt(const MouseEventArgs& event, Control* openedFor) {
-  const WindowState& window = TheWindowState();
+  const WindowState& window = Toolkit().Window;
   const int32_t x = static_cast<int32_t>(event.x);
   const int32_t y = static_cast<int32_t>(event.y);
   SetLeft(x + width >= window.Width ? x - width : x);
@@ -194,7 +192,7 @@ void Menu::OpenAt(const MouseEventArgs& event, Control* openedFor) {
 void Menu::Open(Control* openedFor) {
   owner = nullptr;
   PrepareItems(openedFor);
-  SetCaptureControl(this);
+  Toolkit().Input.capture = this;
 }
 
 void Menu::PrepareItems(Control* openedFor) {
@@ -206,4 +204,4 @@ void Menu::PrepareItems(Control* openedFor) {
   }
 }
 
-bool Menu::IsOpen() const { return CaptureControl() == this; }
+bool Menu::IsOpen() const { return Toolkit().Input.capture == this; }

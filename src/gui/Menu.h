@@ -16,7 +16,7 @@
 //
 //   Menu* menu = new Menu(nullptr, "LabelContextMenu");
 //   menu->AddCallbackItem("Read This", [](const std::string&, Control* target) { ... });
-//   menu->OpenAtEvent(label, CurrentMouseEvent(), label);
+//   menu->OpenAtEvent(label, Toolkit().Input.current, label);
 //
 // Geometry: the name is the text without blanks; left and top are window pixels for a top menu.
 // Width: widened to the widest item text + 4, then rounded by the rule of 50 (a remainder above

@@ -8,11 +8,10 @@
 #include "gui/Label.h"
 #include "gui/PictureButton.h"
 #include "gui/PictureControl.h"
-#include "gui/SharedFonts.h"
+#include "gui/ToolkitContext.h"
 #include "gui/Spacer.h"
 #include "gui/StretchLayout.h"
 #include "gui/VerticalLayout.h"
-#include "gui/WindowState.h"
 
 namespace {
 
@@ -39,7 +38,7 @@ constexpr ButtonRow kButtonRows[6] = {
 MessageBoxForm::MessageBoxForm(Control* parent, const std::string& name, int32_t top, int32_t left,
                                int32_t width, int32_t height)
     : Form(parent, name, top, left, width, height, false) {
-  const int32_t lineHeight = DefaultFont ? DefaultFont->LineHeight() : 0;
+  const int32_t lineHeight = Toolkit().DefaultFont ? Toolkit().DefaultFont->LineHeight() : 0;
   OwnChild(icon, "", this, "MessageIcon", 0, 0, 32, 32);
   (void)icon->Picture().LoadResource(kIconPicture);  // the program's own picture; false also without a GL context
   OwnChild(label, "", this, "MessageLabel", 0, 0, GetWidth() - 2 * marginX, "", kLabelLeft);
@@ -68,11 +67,11 @@ void MessageBoxForm::Show(int32_t type, const std::string& message, const std::s
   Log("CAPTION = " + caption);
   Log("MESSAGE = " + message);
   Log("MBTYPE = " + IntToString(type));
-  const WindowState& window = TheWindowState();
+  const WindowState& window = Toolkit().Window;
   SetWidth(window.Width / 4);
   SetHeight(100);
   SetText(caption);
-  if (DefaultFont) label->SetWidth(DefaultFont->MaxLineWidth(DefaultFont->WrapText(message, window.Width / 2)));
+  if (Toolkit().DefaultFont) label->SetWidth(Toolkit().DefaultFont->MaxLineWidth(Toolkit().DefaultFont->WrapText(message, window.Width / 2)));
   label->SetText(message);
 
   int32_t shown = type;
@@ -103,19 +102,19 @@ void MessageBoxForm::BuildLayout() {
 
   messageRow->RemoveAll();
   messageRow->Add(icon.get());
-  messageRow->Add(QuadSpacer);
+  messageRow->Add(Toolkit().QuadSpacer);
   messageRow->AddStretched(labelCell.get());
 
   column->AddStretched(messageCell.get());
-  column->Add(DefaultSpacer);
+  column->Add(Toolkit().DefaultSpacer);
   column->AddStretched(buttonCell.get());
 
   buttonRow->RemoveAll();
-  buttonRow->Add(DefaultSpacer);
+  buttonRow->Add(Toolkit().DefaultSpacer);
   for (auto& button : buttons) {
     if (button->IsHidden()) continue;
     buttonRow->Add(button.get());
-    buttonRow->Add(DefaultSpacer);
+    buttonRow->Add(Toolkit().DefaultSpacer);
   }
   Layout(10, 10);
 }

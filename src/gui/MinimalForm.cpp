@@ -12,11 +12,9 @@
 #include "gui/InputDispatch.h"
 #include "gui/Menu.h"
 #include "gui/PictureButton.h"
-#include "gui/SharedFonts.h"
+#include "gui/ToolkitContext.h"
 #include "gui/ToolkitPictures.h"
-#include "gui/ToolkitState.h"
 #include "gui/VerticalLayout.h"
-#include "gui/WindowState.h"
 #include "platform/Clock.h"
 
 namespace {
@@ -32,7 +30,7 @@ int64_t Now() { return platform::MonotonicMilliseconds(); }
 
 bool IsHorizontalSide(int32_t side) { return side == kDockTop || side == kDockBottom; }
 
-void SetColor(const ColorRGBA& color) { glColor4ub(color.r, color.g, color.b, TheWindowState().GuiAlpha); }
+void SetColor(const ColorRGBA& color) { glColor4ub(color.r, color.g, color.b, Toolkit().Window.GuiAlpha); }
 
 }  // namespace
 
@@ -174,7 +172,7 @@ void MinimalForm::SetPlaceAlongDock(int32_t place) {
 }
 
 int32_t MinimalForm::DockedPlace(bool shown) {
-  const WindowState& window = TheWindowState();
+  const WindowState& window = Toolkit().Window;
   switch (dockSide) {
     case kDockTop:
       return shown ? 0 : kHiddenStrip - height;
@@ -194,12 +192,12 @@ void MinimalForm::SnapHidden() { SetPlaceAlongDock(DockedPlace(false)); }
 int32_t MinimalForm::DistanceToShownPlace() { return DockedPlace(true) - PlaceAlongDock(); }
 
 bool MinimalForm::IsIdle() {
-  ScopedLock hover(HoverLock());
-  ScopedLock focus(KeyboardFocusLock());
+  ScopedLock hover(Toolkit().HoverLock);
+  ScopedLock focus(Toolkit().KeyboardFocusLock);
   if (dockState != kDockShown) return false;
-  Control* hovered = HoverControl();
+  Control* hovered = Toolkit().Hover;
   if (hovered != nullptr && (hovered == this || hovered->GetParent() == this)) return false;
-  Control* focused = KeyboardFocusControl();
+  Control* focused = Toolkit().KeyboardFocus;
   return focused == nullptr || focused->GetParent() != this;
 }
 
@@ -222,7 +220,7 @@ void MinimalForm::OnUpdate() {
     autoHideBox->Show();
   }
   if (floating) {
-    const WindowState& window = TheWindowState();
+    const WindowState& window = Toolkit().Window;
     SetTop(top < 1 ? 0 : std::min(top, window.Height - kKeepVisible));
     SetLeft(left <= kKeepVisible - width ? kKeepVisible - width : std::min(left, window.Width - kKeepVisible));
     return;
@@ -239,7 +237,7 @@ void MinimalForm::OnUpdate() {
   if (dockState == kDockShown) SnapShown();
   if (dockState == kDockHiding || dockState == kDockShowing) Slide(now);
   if (dockState == kDockHidden) SnapHidden();
-  titleWidth = DefaultFont ? DefaultFont->TextWidth(text) : 0;
+  titleWidth = Toolkit().DefaultFont ? Toolkit().DefaultFont->TextWidth(text) : 0;
   tabLength = autoHideBox->GetWidth() + titleWidth + 29;
 }
 
@@ -349,7 +347,7 @@ void MinimalForm::OnRightClick(MouseEventArgs& event) {
     return;
   }
   if (!menuEnabled || event.handled || !contextMenu || !Contains(event)) return;
-  contextMenu->OpenAtEvent(this, CurrentMouseEvent(), nullptr);
+  contextMenu->OpenAtEvent(this, Toolkit().Input.current, nullptr);
   event.handled = true;
 }
 
@@ -421,9 +419,9 @@ void MinimalForm::DrawHorizontalTab() {
   GL::PushMatrix();
   glTranslatef(0.0f, static_cast<float>(dockSide == kDockTop ? height : -(bh + 4)), 0.0f);
   DrawTabBackground(0, 0, tabLength, bh + 4);
-  if (DefaultFont) {
+  if (Toolkit().DefaultFont) {
     SetColor(TintColor);
-    DefaultFont->DrawText(text, bw + (tabLength - bw) / 2 - titleWidth / 2, 0);
+    Toolkit().DefaultFont->DrawText(text, bw + (tabLength - bw) / 2 - titleWidth / 2, 0);
   }
   GL::PopMatrix();
 }
@@ -434,15 +432,15 @@ void MinimalForm::DrawVerticalTab() {
   GL::PushMatrix();
   glTranslatef(static_cast<float>(left ? width : -(bw + 4)), 0.0f, 0.0f);
   DrawTabBackground(0, 0, bw + 4, tabLength);
-  if (DefaultFont) {
+  if (Toolkit().DefaultFont) {
     SetColor(TintColor);
     const int32_t along = (tabLength - bw) / 2;
     if (left) {
       glRotatef(90.0f, 0.0f, 0.0f, 1.0f);
-      DefaultFont->DrawText(text, bw + along - titleWidth / 2, -15);
+      Toolkit().DefaultFont->DrawText(text, bw + along - titleWidth / 2, -15);
     } else {
       glRotatef(-90.0f, 0.0f, 0.0f, 1.0f);
-      DefaultFont->DrawText(text, -bw - along - titleWidth / 2, 0);
+      Toolkit().DefaultFont->DrawText(text, -bw - along - titleWidth / 2, 0);
     }
   }
   GL::PopMatrix();
@@ -453,7 +451,7 @@ void MinimalForm::Render() {
     Control::Render();
     return;
   }
-  if (hidden || TheWindowState().DocumentRoot == nullptr) return;
+  if (hidden || Toolkit().Window.DocumentRoot == nullptr) return;
   GL::PushMatrix();
   glTranslatef(static_cast<float>(left), static_cast<float>(top), 0.0f);
   OnDraw();

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "gui/ContextMenuClick.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ void Panel::SetMargins(int32_t horizontal, int32_t vertical) {
 void Panel::Layout(int32_t mx, int32_t my) {
   if (!layout_) return;
   layout_->SetBounds(my, mx, width - 2 * mx, height - 2 * my);
-  const WindowState& window = TheWindowState();
+  const WindowState& window = Toolkit().Window;
   SetWidth(GrownSize(width, layout_->MinimumWidth() + 2 * mx, window.Width));
   SetHeight(GrownSize(height, layout_->MinimumHeight() + 2 * my, window.Height));
   layout_->SetBounds(my, mx, width - 2 * mx, height - 2 * my);

@@ -7,9 +7,7 @@
 
 #include "gui/Font.h"
 #include "gui/Scissor.h"
-#include "gui/SharedFonts.h"
-#include "gui/ToolkitState.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 
 namespace {
 
@@ -25,7 +23,7 @@ void Wipe(std::string& secret) {
 
 PasswordBox::PasswordBox(Control* parent, const std::string& name, int32_t top, int32_t left, int32_t width)
     : TextBox(parent, name, top, left, width, false, false, CaseMode::AsTyped) {
-  font = FixedFont;
+  font = Toolkit().FixedFont;
   historyEnabled = false;
 }
 
@@ -53,8 +51,8 @@ void PasswordBox::OnDraw() {
   // A text too long for the box is right-aligned so that its end stays visible.
   const int32_t rightAligned = width - marginLeft - marginRight - font->TextWidth(masked);
   const int32_t x = marginLeft >= rightAligned ? rightAligned : marginLeft;
-  glColor4ub(textColour.r, textColour.g, textColour.b, TheWindowState().GuiAlpha);
-  if (KeyboardFocusControl() == this) {
+  glColor4ub(textColour.r, textColour.g, textColour.b, Toolkit().Window.GuiAlpha);
+  if (Toolkit().KeyboardFocus == this) {
     font->DrawTextWithCaret(masked, caret, true, x, marginTop);
   } else {
     font->DrawText(masked, x, marginTop);

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "gui/SharedFonts.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 
 PictureButton::PictureButton(Control* parent, const std::string& name, int32_t top, int32_t left,
                              int32_t givenWidth, int32_t givenHeight, int normalPictureId,
@@ -14,8 +13,8 @@ PictureButton::PictureButton(Control* parent, const std::string& name, int32_t t
   (void)normalPicture.LoadResource(normalPictureId);
   (void)pressedPicture.LoadResource(pressedPictureId);
   drawsCaption = !caption.empty();
-  const int32_t captionWidth = DefaultFont ? DefaultFont->TextWidth(caption) : 0;
-  const int32_t lineHeight = DefaultFont ? DefaultFont->LineHeight() : 0;
+  const int32_t captionWidth = Toolkit().DefaultFont ? Toolkit().DefaultFont->TextWidth(caption) : 0;
+  const int32_t lineHeight = Toolkit().DefaultFont ? Toolkit().DefaultFont->LineHeight() : 0;
   SetWidth(givenWidth != 0 ? givenWidth
                            : std::max(normalPicture.ImageWidth(), captionWidth + margins.left + margins.right));
   SetHeight(givenHeight != 0 ? givenHeight
@@ -25,7 +24,7 @@ PictureButton::PictureButton(Control* parent, const std::string& name, int32_t t
 
 void PictureButton::OnDraw() {
   const GLTexture& picture = LooksPressed() ? pressedPicture : normalPicture;
-  const uint8_t alpha = TheWindowState().GuiAlpha;
+  const uint8_t alpha = Toolkit().Window.GuiAlpha;
   if (drawsCaption) {
     Button::OnDraw();
     // Both pictures are centred with the pressed picture's width.

@@ -5,7 +5,7 @@
 
 #include "core/Log.h"
 #include "gui/CursorShape.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 
 PictureFit FitPicture(int32_t width, int32_t height, int32_t pictureWidth, int32_t pictureHeight) {
   double drawnWidth = width;
@@ -29,7 +29,7 @@ PictureControl::PictureControl(Control* parent, const std::string& name, int32_t
 
 void PictureControl::OnDraw() {
   const PictureFit fit = FitPicture(width, height, picture.ImageWidth(), picture.ImageHeight());
-  picture.Draw(fit.x, fit.y, fit.width, fit.height, TheWindowState().GuiAlpha);
+  picture.Draw(fit.x, fit.y, fit.width, fit.height, Toolkit().Window.GuiAlpha);
 }
 
 void PictureControl::OnMouseMove(MouseEventArgs& event) {

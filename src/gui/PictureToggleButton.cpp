@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "gui/SharedFonts.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 
 PictureToggleButton::PictureToggleButton(Control* parent, const std::string& name, int32_t top, int32_t left,
                                          int32_t width, int32_t height, int normalPictureId,
@@ -13,8 +12,8 @@ PictureToggleButton::PictureToggleButton(Control* parent, const std::string& nam
   // where the decoded size still lays the button out.
   (void)normalPicture.LoadResource(normalPictureId);
   (void)checkedPicture.LoadResource(checkedPictureId);
-  const int32_t captionWidth = DefaultFont ? DefaultFont->TextWidth(caption) : 0;
-  const int32_t lineHeight = DefaultFont ? DefaultFont->LineHeight() : 0;
+  const int32_t captionWidth = Toolkit().DefaultFont ? Toolkit().DefaultFont->TextWidth(caption) : 0;
+  const int32_t lineHeight = Toolkit().DefaultFont ? Toolkit().DefaultFont->LineHeight() : 0;
   if (width == 0) {
     width = std::max(normalPicture.ImageWidth(), captionWidth + margins.left + margins.right);
   }
@@ -26,7 +25,7 @@ PictureToggleButton::PictureToggleButton(Control* parent, const std::string& nam
 
 void PictureToggleButton::OnDraw() {
   const GLTexture& picture = DrawsChecked() ? checkedPicture : normalPicture;
-  const uint8_t alpha = TheWindowState().GuiAlpha;
+  const uint8_t alpha = Toolkit().Window.GuiAlpha;
   if (!drawsCaption) {
     picture.Draw(0, 0, width, height, alpha);
     return;

@@ -2,9 +2,7 @@
 
 #include <GL/glew.h>
 
-#include "gui/SharedFonts.h"
-#include "gui/ToolkitState.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "platform/Clock.h"
 
 namespace {
@@ -55,11 +53,11 @@ void ProgressBarControl::Restart(int32_t newTotal) {
 
 void ProgressBarControl::SetMessage(const std::string& message) {
   // The tree lock first, as the update and draw passes take it before the bar's lock.
-  ScopedLock tree(GuiTreeLock());
+  ScopedLock tree(Toolkit().GuiTreeLock);
   ScopedLock hold(lock);
-  const int32_t messageWidth = DefaultFont ? DefaultFont->TextWidth(message) : 0;
+  const int32_t messageWidth = Toolkit().DefaultFont ? Toolkit().DefaultFont->TextWidth(message) : 0;
   if (parent != nullptr && parent->GetWidth() - 20 < messageWidth) {
-    const int32_t windowWidth = TheWindowState().Width;
+    const int32_t windowWidth = Toolkit().Window.Width;
     // A message wider than the window wraps the width around; a window of no width cannot.
     const int32_t widened = messageWidth + 20;
     parent->SetWidth(windowWidth > 0 ? widened % windowWidth : widened);
@@ -84,8 +82,8 @@ void ProgressBarControl::OnUpdate() {
 
 void ProgressBarControl::OnDraw() {
   ScopedLock hold(lock);
-  if (!DefaultFont) return;
-  const double h = DefaultFont->LineHeight();
+  if (!Toolkit().DefaultFont) return;
+  const double h = Toolkit().DefaultFont->LineHeight();
   const double w = width;
   glLineWidth(1.25f);
   Color({0, 0, 0, 255});
@@ -104,7 +102,7 @@ void ProgressBarControl::OnDraw() {
     for (const StripePiece& piece : ProgressStripe(phase, w)) Quad(piece.x0, 0, piece.x1, h);
   }
   Color(TintColor);
-  DefaultFont->DrawText(text, width / 2 - DefaultFont->TextWidth(text) / 2, h + 5);
+  Toolkit().DefaultFont->DrawText(text, width / 2 - Toolkit().DefaultFont->TextWidth(text) / 2, h + 5);
 }
 
 int32_t ProgressBarControl::Phase() {

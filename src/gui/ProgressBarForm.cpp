@@ -2,12 +2,12 @@
 
 #include "gui/FormChild.h"
 #include "gui/ProgressBarControl.h"
-#include "gui/SharedFonts.h"
+#include "gui/ToolkitContext.h"
 #include "gui/StretchLayout.h"
 #include "gui/VerticalLayout.h"
 
 ProgressBarForm::ProgressBarForm(Control* parent, const std::string& name, int32_t top, int32_t left)
-    : Form(parent, name, top, left, 300, 2 * (DefaultFont ? DefaultFont->LineHeight() : 0) + 50, false) {
+    : Form(parent, name, top, left, 300, 2 * (Toolkit().DefaultFont ? Toolkit().DefaultFont->LineHeight() : 0) + 50, false) {
   SetText("Loading, Please Wait...");
   OwnChild(bar, "", this, "Progress", 0, 0, 0, 0);
   AddChild(bar.get());

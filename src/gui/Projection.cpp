@@ -4,10 +4,10 @@
 
 #include <cmath>
 
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 
 void SetOrtho2D() {
-  const WindowState& state = TheWindowState();
+  const WindowState& state = Toolkit().Window;
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   glOrtho(0.0, state.Width, state.Height, 0.0, -1024.0, 1024.0);
@@ -15,7 +15,7 @@ void SetOrtho2D() {
 }
 
 void SetHalfViewport(int width, int x) {
-  glViewport(x, 0, width, TheWindowState().Height);
+  glViewport(x, 0, width, Toolkit().Window.Height);
   SetOrtho2D();
   glLoadIdentity();
 }
@@ -26,12 +26,12 @@ FrustumHalfExtents PerspectiveHalfExtents(float fovy, float near_plane, float as
 }
 
 void SetPerspective(float fovy, float near_plane, float far_plane) {
-  const FrustumHalfExtents half = PerspectiveHalfExtents(fovy, near_plane, TheWindowState().Aspect);
+  const FrustumHalfExtents half = PerspectiveHalfExtents(fovy, near_plane, Toolkit().Window.Aspect);
   glFrustum(-half.x, half.x, -half.y, half.y, near_plane, far_plane);
 }
 
 void SetViewportPerspective(int width, int height) {
-  WindowState& state = TheWindowState();
+  WindowState& state = Toolkit().Window;
   state.Aspect = static_cast<float>(width) / static_cast<float>(height == 0 ? 1 : height);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
@@ -39,4 +39,4 @@ void SetViewportPerspective(int width, int height) {
   glMatrixMode(GL_MODELVIEW);
 }
 
-void SetWindowPerspective() { SetViewportPerspective(TheWindowState().Width, TheWindowState().Height); }
+void SetWindowPerspective() { SetViewportPerspective(Toolkit().Window.Width, Toolkit().Window.Height); }

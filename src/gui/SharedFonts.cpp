@@ -2,10 +2,7 @@
 #include "gui/SharedFonts.h"
 
 #include "core/Log.h"
-
-std::shared_ptr<Font> DefaultFont;
-std::shared_ptr<Font> SmallFont;
-std::shared_ptr<Font> FixedFont;
+#include "gui/ToolkitContext.h"
 
 namespace {
 
@@ -31,27 +28,31 @@ bool Accept(const Font& font, bool loaded, const std::string& logged_name, const
 }  // namespace
 
 bool SetUpFonts(const FontProblemMessage& show_message) {
-  if (DefaultFont) return true;
+  ToolkitContext& toolkit = Toolkit();
+  std::shared_ptr<Font>& default_font = toolkit.DefaultFont;
+  std::shared_ptr<Font>& small_font = toolkit.SmallFont;
+  std::shared_ptr<Font>& fixed_font = toolkit.FixedFont;
+  if (default_font) return true;
 
-  DefaultFont = std::make_shared<Font>();
-  bool loaded = DefaultFont->Load(10, "Arial", 8, 2);
-  if (!loaded) loaded = DefaultFont->Load(10, "Helvetica", 8, 2);
-  if (!loaded) loaded = DefaultFont->Load(10, "Arial Bold", 8, 2);
-  if (!Accept(*DefaultFont, loaded, DefaultFont->Name(),
+  default_font = std::make_shared<Font>();
+  bool loaded = default_font->Load(10, "Arial", 8, 2);
+  if (!loaded) loaded = default_font->Load(10, "Helvetica", 8, 2);
+  if (!loaded) loaded = default_font->Load(10, "Arial Bold", 8, 2);
+  if (!Accept(*default_font, loaded, default_font->Name(),
               "Please find and install the font(s) Arial Bold, Helvetica, or Arial.  Contact Tarvello for Assistance.",
               show_message))
     return false;
 
   const std::string small_list = "Arial^Helvetica^Arial Bold";
-  SmallFont = std::make_shared<Font>();
-  if (!Accept(*SmallFont, SmallFont->Load(9, small_list, 8, 2), small_list,
+  small_font = std::make_shared<Font>();
+  if (!Accept(*small_font, small_font->Load(9, small_list, 8, 2), small_list,
               "Please find and install the font(s) Arial, Helvetica, or Arial Bold.  Contact Tarvello for Assistance.",
               show_message))
     return false;
 
   const std::string fixed_list = "Consolas^Courier New^Courier^Terminal^System";
-  FixedFont = std::make_shared<Font>();
-  return Accept(*FixedFont, FixedFont->Load(9, fixed_list, 4, 1), fixed_list,
+  fixed_font = std::make_shared<Font>();
+  return Accept(*fixed_font, fixed_font->Load(9, fixed_list, 4, 1), fixed_list,
                 "Please find and install the font(s) Consolas, Courier New, Courier, Terminal, or System.  Contact "
                 "Tarvello for Assistance.",
                 show_message);

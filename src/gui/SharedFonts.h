@@ -1,21 +1,12 @@
 // gui/SharedFonts.h
-// The three fonts that serve the whole program, empty until start-up calls SetUpFonts:
-//   DefaultFont  size 10, "Arial", else "Helvetica", else "Arial Bold"; tab stops 8 blanks apart
-//   SmallFont    size 9,  "Arial^Helvetica^Arial Bold"; tab stops 8 blanks apart
-//   FixedFont    size 9,  "Consolas^Courier New^Courier^Terminal^System"; tab stops 4 blanks apart
-// Controls that draw text use one of them (measuring from any thread, drawing on the GL thread).
-// Tests may set or reset the pointers themselves; nothing else writes them.
+// Start-up's loading of the three fonts that serve the whole program (Toolkit().DefaultFont,
+// SmallFont, FixedFont; see ToolkitContext.h for which font each is). Controls that draw text use
+// one of them (measuring from any thread, drawing on the GL thread). Tests may set or reset the
+// pointers themselves; nothing else writes them.
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <string>
-
-#include "gui/Font.h"
-
-extern std::shared_ptr<Font> DefaultFont;
-extern std::shared_ptr<Font> SmallFont;
-extern std::shared_ptr<Font> FixedFont;
 
 // Shows a message to the user before start-up gives up: (text, caption).
 using FontProblemMessage = std::function<void(const std::string& text, const std::string& caption)>;

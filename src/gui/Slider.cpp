@@ -10,11 +10,9 @@
 #include "gui/GLNesting.h"
 #include "gui/InputDispatch.h"
 #include "gui/Menu.h"
-#include "gui/SharedFonts.h"
+#include "gui/ToolkitContext.h"
 #include "gui/TexturedQuad.h"
 #include "gui/ToolkitPictures.h"
-#include "gui/ToolkitState.h"
-#include "gui/WindowState.h"
 
 namespace {
 
@@ -50,7 +48,7 @@ Menu* SharedSliderMenu() {
   return shared;
 }
 
-void SetColor(const ColorRGBA& color) { glColor4ub(color.r, color.g, color.b, TheWindowState().GuiAlpha); }
+void SetColor(const ColorRGBA& color) { glColor4ub(color.r, color.g, color.b, Toolkit().Window.GuiAlpha); }
 
 void BindPicture(const GLTexture& picture) { glBindTexture(GL_TEXTURE_2D, picture.Id()); }
 
@@ -143,9 +141,9 @@ void Slider::OnLeftDrag(MouseEventArgs& event) {
 }
 
 void Slider::OnRightClick(MouseEventArgs& event) {
-  if (event.handled || TheWindowState().GuiAlpha == 0) return;
+  if (event.handled || Toolkit().Window.GuiAlpha == 0) return;
   if (menu != nullptr) {
-    menu->OpenAt(CurrentMouseEvent(), this);
+    menu->OpenAt(Toolkit().Input.current, this);
     NotifyParent();
   }
   event.handled = true;
@@ -256,12 +254,12 @@ void Slider::DrawTrackAndHandle() {
 }
 
 void Slider::DrawValueBesidePointer() {
-  const MouseEventArgs& pointer = CurrentMouseEvent();
-  if (!IsHoverControl(this) || !pointer.leftDown || !DefaultFont) return;
+  const MouseEventArgs& pointer = Toolkit().Input.current;
+  if (!IsHoverControl(this) || !pointer.leftDown || !Toolkit().DefaultFont) return;
   GL::PushMatrix();
   glLoadIdentity();
   SetColor(TintColor);
-  DefaultFont->DrawTextOnBackground(DoubleToString(Value()), static_cast<int>(pointer.x) + 20,
+  Toolkit().DefaultFont->DrawTextOnBackground(DoubleToString(Value()), static_cast<int>(pointer.x) + 20,
                                     static_cast<int>(pointer.y) + 20);
   GL::PopMatrix();
 }

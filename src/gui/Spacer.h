@@ -2,8 +2,8 @@
 // An empty control of fixed size that takes up room in layouts: layouts cannot change its size
 // (SetWidth and SetHeight do nothing) and its minimum size is its size.
 //
-// The four shared spacers exist for the whole run (made during program initialisation, never
-// attached to a parent, never drawn, never deleted). Forms put the same spacer into as many
+// The four shared spacers (Toolkit().TinySpacer ...) exist for the whole run (made with the toolkit
+// context, never attached to a parent, never drawn, never deleted). Forms put the same spacer into as many
 // layouts as they like; Clear(true) of a layout skips them.
 #pragma once
 
@@ -19,11 +19,6 @@ class Spacer : public Control {
   int32_t MinimumWidth() override;
   int32_t MinimumHeight() override;
 };
-
-extern Spacer* const TinySpacer;     // "TinySpacer", 2 x 2
-extern Spacer* const DefaultSpacer;  // "DefaultSpacer", 4 x 4
-extern Spacer* const DoubleSpacer;   // "DoubleSpacer", 8 x 8
-extern Spacer* const QuadSpacer;     // "QuadSpacer", 16 x 16
 
 // True for the four shared spacers.
 bool IsSharedSpacer(const Control* control);

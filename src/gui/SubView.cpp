@@ -10,12 +10,10 @@
 #include "gui/HorizontalLayout.h"
 #include "gui/InputDispatch.h"
 #include "gui/Scissor.h"
-#include "gui/SharedFonts.h"
+#include "gui/ToolkitContext.h"
 #include "gui/Spacer.h"
 #include "gui/StretchLayout.h"
-#include "gui/ToolkitState.h"
 #include "gui/VerticalLayout.h"
-#include "gui/WindowState.h"
 
 namespace {
 
@@ -51,7 +49,7 @@ SubView::SubView(Control* parent, const std::string& name, int32_t top, int32_t 
     : Control(parent, name, top, left, width, height),
       marginX_(horizontalMargin),
       marginY_(verticalMargin) {
-  const int32_t thickness = DefaultFont ? DefaultFont->LineHeight() : kBarThicknessWithoutFont;
+  const int32_t thickness = Toolkit().DefaultFont ? Toolkit().DefaultFont->LineHeight() : kBarThicknessWithoutFont;
   verticalBar_ = std::make_unique<Slider>(this, "VerticalScrollbar", 0, 0, thickness, height, false);
   horizontalBar_ = std::make_unique<Slider>(this, "HorizontalScrollbar", 0, 0, width, thickness, true);
   verticalBar_->SetPosition(0.0f);
@@ -67,12 +65,12 @@ SubView::SubView(Control* parent, const std::string& name, int32_t top, int32_t 
 
   withVerticalBar_ = MakeLayout(true, true);
   withVerticalBar_->AddStretched(content_.get());
-  withVerticalBar_->Add(DefaultSpacer);
+  withVerticalBar_->Add(Toolkit().DefaultSpacer);
   withVerticalBar_->AddStretched(verticalBarCell_.get());
 
   withHorizontalBar_ = MakeLayout(false, true);
   withHorizontalBar_->AddStretched(content_.get());
-  withHorizontalBar_->Add(DefaultSpacer);
+  withHorizontalBar_->Add(Toolkit().DefaultSpacer);
   withHorizontalBar_->AddStretched(horizontalBarCell_.get());
 
   barsRow_ = MakeLayout(true, true);
@@ -89,7 +87,7 @@ SubView::SubView(Control* parent, const std::string& name, int32_t top, int32_t 
 SubView::~SubView() { SubView::DeleteChildren(); }
 
 void SubView::AddContentChild(Control* control) {
-  ScopedLock hold(GuiTreeLock());
+  ScopedLock hold(Toolkit().GuiTreeLock);
   content_->Add(control);
   AddChild(control);
   Relayout();
@@ -97,7 +95,7 @@ void SubView::AddContentChild(Control* control) {
 
 void SubView::DeleteChildren() {
   if (IsHoverControl(this)) SetHoverControl(nullptr);
-  ScopedLock hold(GuiTreeLock());
+  ScopedLock hold(Toolkit().GuiTreeLock);
   // Each deleted control takes itself out of this view's children as it goes.
   content_->Clear(true);
 }
@@ -161,7 +159,7 @@ void SubView::UpdateWithScrollBars() {
 
 void SubView::MoveChild(Control* child, int step) {
   {
-    ScopedLock hold(GuiTreeLock());
+    ScopedLock hold(Toolkit().GuiTreeLock);
     if (children.size() < 2) return;
     const auto found = std::find(children.begin(), children.end(), child);
     if (found == children.end()) return;
@@ -252,7 +250,7 @@ void SubView::Render() {
   GL::PopMatrix();
 
   if (disabled) {
-    WindowState& window = TheWindowState();
+    WindowState& window = Toolkit().Window;
     const uint8_t opacity = window.GuiAlpha;
     GL::PushAttrib(GL_ENABLE_BIT);
     glEnable(GL_BLEND);

@@ -20,8 +20,8 @@
 // Ownership: the view deletes its content controls (DeleteChildren), its layouts and its two bars
 // with itself. The bars have the view as parent but are not among its children: the view
 // updates (UpdateWithScrollBars), draws and hit-tests them itself.
-// Threads: GUI thread; adding, deleting and reordering content hold GuiTreeLock(), which the
-// update and draw passes hold too.
+// Threads: GUI thread; adding, deleting and reordering content hold Toolkit().GuiTreeLock, which
+// the update and draw passes hold too.
 #pragma once
 
 #include <cstdint>
@@ -44,7 +44,7 @@ class SubView : public Control {
   ~SubView() override;
 
   // ---- Control overrides, in slot order -------------------------------------------------------
-  // Under GuiTreeLock(): deletes every content control (never the shared spacers).
+  // Under Toolkit().GuiTreeLock: deletes every content control (never the shared spacers).
   void DeleteChildren() override;
   // A visible bar under the pointer first, then the children at the scrolled position, then the
   // view itself.
@@ -72,8 +72,8 @@ class SubView : public Control {
   virtual void MoveChildForward(Control* child);
   virtual void MoveChildBackward(Control* child);
 
-  // Under GuiTreeLock(): appends the control to the content at its own size, makes it a child of
-  // the view and lays the view out again. Not owned until DeleteChildren or the view's end.
+  // Under Toolkit().GuiTreeLock: appends the control to the content at its own size, makes it a
+  // child of the view and lays the view out again. Not owned until DeleteChildren or the view's end.
   void AddContentChild(Control* control);
 
   int32_t HorizontalOffset();

@@ -14,10 +14,8 @@
 #include "gui/HeldKeys.h"
 #include "gui/InputDispatch.h"
 #include "gui/Scissor.h"
-#include "gui/SharedFonts.h"
+#include "gui/ToolkitContext.h"
 #include "gui/ToolkitPictures.h"
-#include "gui/ToolkitState.h"
-#include "gui/WindowState.h"
 
 namespace {
 
@@ -42,12 +40,12 @@ int32_t Clamp(int32_t value, int32_t low, int32_t high) { return std::min(std::m
 
 TextBox::TextBox(Control* parent, const std::string& name, int32_t top, int32_t left, int32_t width, bool multiLine,
                  bool wordWrap, CaseMode caseMode)
-    : Control(parent, name, top, left, width, DefaultFont->LineHeight()),
+    : Control(parent, name, top, left, width, Toolkit().DefaultFont->LineHeight()),
       multiLine(multiLine),
       wordWrap(wordWrap),
       caseMode(caseMode),
       charFilter(&IsPrintableAscii),
-      font(DefaultFont) {
+      font(Toolkit().DefaultFont) {
   ToolkitPicture(kBackgroundPicture);
   history.reserve(100);
 }
@@ -490,7 +488,7 @@ void TextBox::OnLeftDrag(MouseEventArgs& event) {
   if (!TakesPointer(event)) return;
   TakeFocus();
   // The selection runs from the press point (a click there sets both ends) to the pointer.
-  MouseEventArgs press = PressMouseEvent();
+  MouseEventArgs press = Toolkit().Input.press;
   ToLocal(press);
   OnLeftClick(press);
   caret = PositionAt(event);
@@ -500,7 +498,7 @@ void TextBox::OnLeftDrag(MouseEventArgs& event) {
 void TextBox::OnMouseWheel(MouseEventArgs&) {}
 
 void TextBox::OnUpdate() {
-  if (disabled && KeyboardFocusControl() == this) SetKeyboardFocus(nullptr);
+  if (disabled && Toolkit().KeyboardFocus == this) SetKeyboardFocus(nullptr);
 }
 
 // ---- Drawing -----------------------------------------------------------------------------------
@@ -509,7 +507,7 @@ void TextBox::DrawFrame(bool disabledLook) {
   if (disabledLook) {
     FillRect(kDisabledBackground);
   } else {
-    ToolkitPicture(kBackgroundPicture).Draw(0, 0, width, height, TheWindowState().GuiAlpha);
+    ToolkitPicture(kBackgroundPicture).Draw(0, 0, width, height, Toolkit().Window.GuiAlpha);
   }
   DrawBorder(DefaultBorderColor);
 }
@@ -520,8 +518,8 @@ void TextBox::OnDraw() {
   bool scissor = false;
   PushScissor(*this, scissor);
   const ColorRGBA& colour = disabled ? kDisabledText : textColour;
-  glColor4ub(colour.r, colour.g, colour.b, TheWindowState().GuiAlpha);
-  const bool focused = KeyboardFocusControl() == this;
+  glColor4ub(colour.r, colour.g, colour.b, Toolkit().Window.GuiAlpha);
+  const bool focused = Toolkit().KeyboardFocus == this;
   const int32_t lineHeight = font->LineHeight();
   if (!multiLine) {
     font->DrawTextWithSelection(text, anchor, caret, hoverColor, focused, marginLeft, height / 2 - lineHeight / 2);

@@ -4,12 +4,10 @@
 
 #include "gui/ButtonFace.h"
 #include "gui/GLNesting.h"
-#include "gui/SharedFonts.h"
-#include "gui/ToolkitState.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 
 namespace {
-int32_t LineHeight() { return DefaultFont ? DefaultFont->LineHeight() : 0; }
+int32_t LineHeight() { return Toolkit().DefaultFont ? Toolkit().DefaultFont->LineHeight() : 0; }
 }  // namespace
 
 ToggleButton::ToggleButton(Control* parent, const std::string& name, int32_t top, int32_t left,
@@ -37,12 +35,12 @@ void ToggleButton::DrawFaceAndCaption() {
   } else {
     DrawRaisedFace();
   }
-  if (text.empty() || !DefaultFont) return;
+  if (text.empty() || !Toolkit().DefaultFont) return;
   const ColorRGBA colour = CaptionDrawColor();
-  glColor4ub(colour.r, colour.g, colour.b, TheWindowState().GuiAlpha);
+  glColor4ub(colour.r, colour.g, colour.b, Toolkit().Window.GuiAlpha);
   const CaptionPlace place =
-      PlaceCaption(alignment, width, height, DefaultFont->TextWidth(text), LineHeight(), margins);
-  DefaultFont->DrawText(text, place.x, place.y);
+      PlaceCaption(alignment, width, height, Toolkit().DefaultFont->TextWidth(text), LineHeight(), margins);
+  Toolkit().DefaultFont->DrawText(text, place.x, place.y);
 }
 
 void ToggleButton::OnDraw() { DrawFaceAndCaption(); }

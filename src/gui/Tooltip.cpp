@@ -10,9 +10,7 @@
 #include "gui/Font.h"
 #include "gui/GLNesting.h"
 #include "gui/InputDispatch.h"
-#include "gui/SharedFonts.h"
-#include "gui/ToolkitState.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 
 namespace {
 // Black behind the text, whatever the forms' opacity: a tooltip must stay readable.
@@ -57,9 +55,9 @@ void OutlineBox(const TooltipBox& box, const ColorRGBA& colour) {
 
 bool TooltipIsDue(const Control& control) {
   if (!IsHoverControl(&control) || control.Tooltip().empty()) return false;
-  const MouseEventArgs& pointer = CurrentMouseEvent();
+  const MouseEventArgs& pointer = Toolkit().Input.current;
   if (pointer.leftDown || pointer.rightDown) return false;
-  return CurrentSeconds() - HoverStartSeconds() > 1;
+  return CurrentSeconds() - Toolkit().HoverStartSeconds > 1;
 }
 
 TooltipPlacement PlaceTooltip(const MouseEventArgs& pointer) {
@@ -79,18 +77,18 @@ TooltipBox FitTooltipBox(const MouseEventArgs& pointer, int box_width, int box_h
 }
 
 void DrawHoverTooltip(const Control& root) {
-  Control* hover = HoverControl();
-  if (hover == nullptr || !DefaultFont || !TooltipIsDue(*hover) || !ShownUnder(hover, root)) return;
-  const WindowState& window = TheWindowState();
+  Control* hover = Toolkit().Hover;
+  if (hover == nullptr || !Toolkit().DefaultFont || !TooltipIsDue(*hover) || !ShownUnder(hover, root)) return;
+  const WindowState& window = Toolkit().Window;
   const int wrap = std::max(1, std::min(kTooltipWrapWidth, window.Width - 2 * kTooltipPadding));
   static std::vector<std::string> lines;  // one line buffer for the whole run
-  lines = DefaultFont->WrapText(hover->Tooltip(), wrap);
+  lines = Toolkit().DefaultFont->WrapText(hover->Tooltip(), wrap);
   while (!lines.empty() && lines.back().empty()) lines.pop_back();
   if (lines.empty() || AllBlank(lines)) return;
   int widest = 0;
-  for (const std::string& line : lines) widest = std::max(widest, DefaultFont->TextWidth(line));
-  const int line_height = DefaultFont->LineHeight();
-  const TooltipBox box = FitTooltipBox(CurrentMouseEvent(), widest + 2 * kTooltipPadding,
+  for (const std::string& line : lines) widest = std::max(widest, Toolkit().DefaultFont->TextWidth(line));
+  const int line_height = Toolkit().DefaultFont->LineHeight();
+  const TooltipBox box = FitTooltipBox(Toolkit().Input.current, widest + 2 * kTooltipPadding,
                                        static_cast<int>(lines.size()) * line_height + 2 * kTooltipPadding,
                                        window.Width, window.Height);
 
@@ -107,7 +105,7 @@ void DrawHoverTooltip(const Control& root) {
   OutlineBox(box, DefaultBorderColor);
   glColor4ub(TintColor.r, TintColor.g, TintColor.b, 255);
   for (size_t i = 0; i < lines.size(); ++i)
-    DefaultFont->DrawText(lines[i], box.x + kTooltipPadding,
+    Toolkit().DefaultFont->DrawText(lines[i], box.x + kTooltipPadding,
                           box.y + kTooltipPadding + static_cast<int>(i) * line_height);
   GL::PopAttrib();
   GL::PopMatrix();

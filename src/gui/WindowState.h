@@ -1,6 +1,7 @@
 // gui/WindowState.h
-// The process-wide window values that everything that draws or handles input reads: client size,
-// stereo set-up, keyboard tables, running flag, the document root. Main thread only.
+// The window values that everything that draws or handles input reads: client size, stereo
+// set-up, keyboard tables, running flag, the document root. Held in the toolkit context
+// (Toolkit().Window); main thread only.
 #pragma once
 
 #include <array>
@@ -9,7 +10,6 @@
 #include "core/ProgramSettings.h"
 
 class Control;
-class GLDocument;
 namespace platform {
 class GLWindow;
 }
@@ -39,7 +39,7 @@ struct WindowState {
 
   bool Running = true;
   bool CaretVisible = false;
-  GLDocument* MainDocument = nullptr;  // set once by start-up, never cleared
+  bool StartupDone = false;            // set once start-up has made the document, never cleared
   Control* DocumentRoot = nullptr;     // emptied by the busy screen while it pumps messages
 
   // The main window and its main rendering context (made by start-up, released at shutdown).
@@ -52,6 +52,3 @@ struct WindowState {
   // Makes the current table the previous one; the caller fills the new current table.
   void SwapKeyTables() { std::swap(KeyState, PreviousKeyState); }
 };
-
-// The one process-wide record.
-WindowState& TheWindowState();

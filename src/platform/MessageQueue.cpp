@@ -37,27 +37,23 @@ bool TakeReady(WindowMessage& out) {
   TheQueue().ready.pop_front();
   return true;
 }
+
+// The next message, translating events as they come: waiting for one when `wait`, else only
+// taking those already there. False when video is shut down or no event came.
+bool NextMessage(WindowMessage& out, bool wait) {
+  while (!TakeReady(out)) {
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;
+    SDL_Event event;
+    if ((wait ? SDL_WaitEvent(&event) : SDL_PollEvent(&event)) == 0) return false;
+    Enqueue(event);
+  }
+  return true;
+}
 }  // namespace
 
-bool GetMessage(WindowMessage& out) {
-  while (!TakeReady(out)) {
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;
-    SDL_Event event;
-    if (SDL_WaitEvent(&event) == 0) return false;
-    Enqueue(event);
-  }
-  return true;
-}
+bool GetMessage(WindowMessage& out) { return NextMessage(out, true); }
 
-bool PeekMessage(WindowMessage& out) {
-  while (!TakeReady(out)) {
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;
-    SDL_Event event;
-    if (SDL_PollEvent(&event) == 0) return false;
-    Enqueue(event);
-  }
-  return true;
-}
+bool PeekMessage(WindowMessage& out) { return NextMessage(out, false); }
 
 void PostQuitMessage(int exit_code) {
   TheQueue().ready.push_back({msg::kQuit, static_cast<uint64_t>(static_cast<uint32_t>(exit_code)), 0});

@@ -18,9 +18,8 @@
 #include "gui/PictureToggleButton.h"
 #include "gui/Slider.h"
 #include "gui/Spacer.h"
-#include "gui/ToolkitState.h"
+#include "gui/ToolkitContext.h"
 #include "gui/VerticalLayout.h"
-#include "gui/WindowState.h"
 
 namespace {
 constexpr int32_t kMargin = 7;
@@ -116,8 +115,8 @@ void BodyAreaSelectionForm::BuildStepsAndButtons() {
   OwnChild(restart_, "", this, "ButtonCancel", 0, 0, 0, 0, kRestartPicture, kRestartPicture,
            "Restart");
   buttonRow_ = layouts_.emplace_back(std::make_unique<HorizontalLayout>()).get();
-  buttonRow_->AddAll({reset_.get(), DefaultSpacer, back_.get(), DefaultSpacer, next_.get(), DefaultSpacer,
-                      finish_.get(), DefaultSpacer, restart_.get()});
+  buttonRow_->AddAll({reset_.get(), Toolkit().DefaultSpacer, back_.get(), Toolkit().DefaultSpacer, next_.get(), Toolkit().DefaultSpacer,
+                      finish_.get(), Toolkit().DefaultSpacer, restart_.get()});
 }
 
 void BodyAreaSelectionForm::BuildSexPage() {
@@ -128,9 +127,9 @@ void BodyAreaSelectionForm::BuildSexPage() {
   OwnChild(female_, "Female", sexGroup_.get(), "ButtonFemale", 0, 0, 0, 0, kFemalePicture,
            kFemalePicture + 1, "Female");
   AutoLayout* toggles = layouts_.emplace_back(std::make_unique<HorizontalLayout>()).get();
-  toggles->AddAll({male_.get(), DefaultSpacer, female_.get()});
+  toggles->AddAll({male_.get(), Toolkit().DefaultSpacer, female_.get()});
   AutoLayout* page = layouts_.emplace_back(std::make_unique<VerticalLayout>()).get();
-  page->AddAll({sexPrompt_.get(), DefaultSpacer});
+  page->AddAll({sexPrompt_.get(), Toolkit().DefaultSpacer});
   page->AddStretched(toggles);
   pages_[kSexStep] = page;
 }
@@ -144,11 +143,11 @@ void BodyAreaSelectionForm::BuildBodyAreaPage() {
     const int picture = kFirstAreaPicture + 2 * static_cast<int>(i);
     OwnChild(areaToggles_[i], kAreaToggles[i].tooltip, areaGroup_.get(), kAreaToggles[i].name, 0, 0,
              0, 0, picture, picture + 1, "");
-    if (i > 0) toggles->Add(DefaultSpacer);
+    if (i > 0) toggles->Add(Toolkit().DefaultSpacer);
     toggles->Add(areaToggles_[i].get());
   }
   AutoLayout* page = layouts_.emplace_back(std::make_unique<VerticalLayout>()).get();
-  page->AddAll({areaPrompt_.get(), DefaultSpacer});
+  page->AddAll({areaPrompt_.get(), Toolkit().DefaultSpacer});
   page->AddStretched(toggles);
   pages_[kBodyAreaStep] = page;
 }
@@ -178,9 +177,9 @@ void BodyAreaSelectionForm::BuildTumorPage() {
   AutoLayout* boxes = layouts_.emplace_back(std::make_unique<VerticalLayout>()).get();
   boxes->AddAll({columnGap_.get(), side_.get(), cellType_.get(), tStage_.get(), nStage_.get()});
   AutoLayout* row = layouts_.emplace_back(std::make_unique<HorizontalLayout>()).get();
-  row->AddAll({tumorList_.get(), scrollBar_.get(), DefaultSpacer});
+  row->AddAll({tumorList_.get(), scrollBar_.get(), Toolkit().DefaultSpacer});
   row->AddStretched(labels);
-  row->Add(DefaultSpacer);
+  row->Add(Toolkit().DefaultSpacer);
   row->AddStretched(boxes);
 
   // The prompt wraps to the width of the row under it.
@@ -189,15 +188,15 @@ void BodyAreaSelectionForm::BuildTumorPage() {
       "Please pick a tumor site and complete staging information below (this step is optional):",
       kLabelLeft);
   AutoLayout* page = layouts_.emplace_back(std::make_unique<VerticalLayout>()).get();
-  page->AddAll({tumorPrompt_.get(), DefaultSpacer});
+  page->AddAll({tumorPrompt_.get(), Toolkit().DefaultSpacer});
   page->AddStretched(row);
-  page->AddAll({DefaultSpacer, information_.get()});
+  page->AddAll({Toolkit().DefaultSpacer, information_.get()});
   pages_[kTumorStep] = page;
 
   for (int32_t step = kSexStep; step <= kTumorStep; ++step) {
     AutoLayout* pageRow = layouts_.emplace_back(std::make_unique<HorizontalLayout>()).get();
     pageRow->AddStretched(stepsColumn_);
-    pageRow->Add(QuadSpacer);
+    pageRow->Add(Toolkit().QuadSpacer);
     pageRow->AddStretched(pages_[static_cast<size_t>(step)]);
     pageRows_[static_cast<size_t>(step)] = pageRow;
   }
@@ -248,7 +247,7 @@ void BodyAreaSelectionForm::ShowStep() {
   VerticalLayout* column = Content();
   column->RemoveAll();
   if (knownStep) column->AddStretched(pageRows_[static_cast<size_t>(step_)]);
-  column->Add(DefaultSpacer);
+  column->Add(Toolkit().DefaultSpacer);
   column->AddStretched(buttonRow_);
   LayOutPage();
 }
@@ -257,7 +256,7 @@ void BodyAreaSelectionForm::ShowStep() {
 void BodyAreaSelectionForm::LayOutPage() {
   Layout(kMargin, kMargin);
   // Lists and drop-downs answer no minimum width, so Form::Layout alone would not make room for them.
-  const WindowState& window = TheWindowState();
+  const WindowState& window = Toolkit().Window;
   const int32_t wanted = std::min(Content()->GetWidth() + 2 * kMargin, window.Width - kWindowInset);
   const int32_t wantedHeight =
       std::min(Content()->GetHeight() + 2 * kMargin + kTitleBarHeight, window.Height - kWindowInset);

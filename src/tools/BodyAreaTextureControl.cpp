@@ -3,17 +3,17 @@
 #include <GL/glew.h>
 
 #include "atlas/BodyArea.h"
+#include "atlas/ViewDistanceWheel.h"
+#include "atlasviews/BodyArea3DView.h"
 #include "atlasviews/Camera.h"
 #include "atlasviews/Scene.h"
 #include "atlasviews/SceneRayCastView.h"
-#include "atlas/ViewDistanceWheel.h"
 #include "core/BackgroundColor.h"
 #include "gui/GLNesting.h"
 #include "gui/HeldKeys.h"
 #include "gui/MouseEventArgs.h"
 #include "gui/Projection.h"
-#include "gui/ToolkitState.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "platform/VirtualKeys.h"
 
 void BodyAreaTextureControl::OnUpdate() {
@@ -43,11 +43,11 @@ void BodyAreaTextureControl::OnDraw() {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   Scene* scene = scene_;
   if (BodyArea* area = scene != nullptr ? scene->CurrentBodyArea() : nullptr) {
-    const WindowState& window = TheWindowState();
+    const WindowState& window = Toolkit().Window;
     const bool held =
         window.IsKeyDown(platform::vk::kLButton) || window.IsKeyDown(platform::vk::kRButton);
     InteractionLevel() = held ? 2 : 1;
-    area->Draw3DView(left, window.Height - bottom - height, width, height);
+    Draw3DView(*area, left, window.Height - bottom - height, width, height);
   }
   SetOrtho2D();
   GL::PopMatrix();

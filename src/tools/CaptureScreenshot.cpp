@@ -9,7 +9,7 @@
 #include "core/Paths.h"
 #include "core/StringHelpers.h"
 #include "gui/GLNesting.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "tools/JpegFile.h"
 
 namespace {
@@ -76,7 +76,7 @@ std::vector<uint8_t> FlipRows(const std::vector<uint8_t>& rows, size_t rowBytes)
 int32_t CaptureScreenshot(const char* folder) {
   const std::string name = ScreenshotFileName(
       folder != nullptr ? std::string(folder) : BaseFolder(), Now64(), ScreenshotCounter());
-  const WindowState& window = TheWindowState();
+  const WindowState& window = Toolkit().Window;
   const int32_t width = ScreenshotWidth(window.Width);
   const int32_t height = window.Height;
   if (width > 0 && height > 0) {

@@ -11,12 +11,11 @@
 #include "gui/FormChild.h"
 #include "gui/FormRows.h"
 #include "gui/HorizontalLayout.h"
-#include "gui/SharedFonts.h"
+#include "gui/ToolkitContext.h"
 #include "gui/Slider.h"
 #include "gui/Spacer.h"
 #include "gui/ToggleButton.h"
 #include "gui/VerticalLayout.h"
-#include "gui/WindowState.h"
 #include "tools/DiagnosticText.h"
 
 namespace {
@@ -37,7 +36,7 @@ DiagnosticForm::DiagnosticForm(Control* parent, const std::string& name, int32_t
   OwnChild(allOn_, "Expand all of the groups in the report.", this, "AllOn", 0, 0, "All On");
   OwnChild(allOff_, "Collapse all of the groups in the report.", this, "AllOff", 0, 0, "All Off");
   OwnChild(body_, "", this, "DiagText", 0, 0, width, height);
-  const int32_t line = DefaultFont ? DefaultFont->LineHeight() : kVerticalBarWidth;
+  const int32_t line = Toolkit().DefaultFont ? Toolkit().DefaultFont->LineHeight() : kVerticalBarWidth;
   OwnChild(vertical_, "", this, "VerticalScrollbar", 0, 0, kVerticalBarWidth, height, false);
   OwnChild(horizontal_, "", this, "HorizontalScrollbar", 0, 0, width, line, true);
   ScrollToStart();
@@ -49,9 +48,9 @@ DiagnosticForm::DiagnosticForm(Control* parent, const std::string& name, int32_t
         OwnChild(tabButtons_.emplace_back(), tab.Tooltip, this, "TabButton", 0, 0, tab.Name);
     tabRow.emplace_back(tab.button);
   }
-  FormRows::Append(Content(), {rows_.Row({defaults_.get(), DefaultSpacer, allOn_.get(),
-                                          DefaultSpacer, allOff_.get(), DefaultSpacer}),
-                               TinySpacer, rows_.Row(tabRow)});
+  FormRows::Append(Content(), {rows_.Row({defaults_.get(), Toolkit().DefaultSpacer, allOn_.get(),
+                                          Toolkit().DefaultSpacer, allOff_.get(), Toolkit().DefaultSpacer}),
+                               Toolkit().TinySpacer, rows_.Row(tabRow)});
   Content()->AttachChildren();
   for (Control* child : {static_cast<Control*>(body_.get()), static_cast<Control*>(vertical_.get()),
                          static_cast<Control*>(horizontal_.get())})
@@ -137,7 +136,7 @@ void DiagnosticForm::ShowForRegions(const std::vector<CrossedStructure>& regions
   BringToFront();
   ScrollToStart();
   Show();
-  const WindowState& window = TheWindowState();
+  const WindowState& window = Toolkit().Window;
   SetTop(std::max(window.Height - GetHeight(), 0));
   SetLeft(std::max(window.Width - GetWidth(), 0));
 }

@@ -11,9 +11,8 @@
 #include "gui/InputDispatch.h"
 #include "gui/Menu.h"
 #include "gui/PictureToggleButton.h"
-#include "gui/SharedFonts.h"
+#include "gui/ToolkitContext.h"
 #include "gui/UpButton.h"
-#include "gui/WindowState.h"
 #include "tools/DiagnosticLink.h"
 #include "tools/DiagnosticText.h"
 #include "tools/ReportRegionOrder.h"
@@ -45,7 +44,7 @@ DiagnosticHeading::DiagnosticHeading(DiagnosticText* owner, const DiagnosticGrou
   for (Control* child : {static_cast<Control*>(toggle_.get()), static_cast<Control*>(up_.get()),
                          static_cast<Control*>(down_.get())})
     AddChild(child);
-  const int32_t text_width = DefaultFont ? DefaultFont->TextWidth(text) : 0;
+  const int32_t text_width = Toolkit().DefaultFont ? Toolkit().DefaultFont->TextWidth(text) : 0;
   SetWidth(text_width + up_->GetWidth() + toggle_->GetWidth() + 20);
   SetHeight(toggle_->GetHeight());
 }
@@ -97,10 +96,10 @@ void DiagnosticHeading::OnUpdate() {
 }
 
 void DiagnosticHeading::OnDraw() {
-  if (!DefaultFont) return;
+  if (!Toolkit().DefaultFont) return;
   const ColorRGBA& color = IsHoverItem(this) ? kHoverTextColor : kTextColor;
-  glColor4ub(color.r, color.g, color.b, TheWindowState().GuiAlpha);
-  DefaultFont->DrawText(text, up_->Right() + kGap, (height - DefaultFont->LineHeight()) / 2);
+  glColor4ub(color.r, color.g, color.b, Toolkit().Window.GuiAlpha);
+  Toolkit().DefaultFont->DrawText(text, up_->Right() + kGap, (height - Toolkit().DefaultFont->LineHeight()) / 2);
 }
 
 void DiagnosticHeading::OnMouseMove(MouseEventArgs& event) {
@@ -129,7 +128,7 @@ void DiagnosticHeading::OnLeftClick(MouseEventArgs& event) {
 
 void DiagnosticHeading::OnRightClick(MouseEventArgs& event) {
   if (OnOwnLine(event)) {
-    if (Menu* menu = owner_->HeadingMenu()) menu->OpenAtEvent(this, CurrentMouseEvent(), this);
+    if (Menu* menu = owner_->HeadingMenu()) menu->OpenAtEvent(this, Toolkit().Input.current, this);
     NotifyParent();
     event.handled = true;
     return;

@@ -10,8 +10,7 @@
 #include "gui/CursorShape.h"
 #include "gui/Font.h"
 #include "gui/HeldKeys.h"
-#include "gui/SharedFonts.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "tools/DiagnosticHeading.h"
 
 namespace {
@@ -29,7 +28,7 @@ DiagnosticLink::DiagnosticLink(int32_t uid, DiagnosticHeading* heading, const st
   box_ = std::make_unique<CheckBox>(this, "Enabled", 0, kBoxLeft, &enabled_, false, true);
   AddChild(box_.get());
   if (uid != 0) state_ = ObjectStateRegistry::GetOrCreate(uid);
-  const int32_t text_width = DefaultFont ? DefaultFont->TextWidth(text) : 0;
+  const int32_t text_width = Toolkit().DefaultFont ? Toolkit().DefaultFont->TextWidth(text) : 0;
   SetWidth(text_width + box_->GetWidth() + 40);
   SetHeight(box_->GetHeight());
 }
@@ -57,9 +56,9 @@ void DiagnosticLink::OnUpdate() {
 }
 
 void DiagnosticLink::OnDraw() {
-  if (!DefaultFont) return;
-  glColor4ub(color_.r, color_.g, color_.b, TheWindowState().GuiAlpha);
-  DefaultFont->DrawText(text, box_->GetWidth() + kBoxLeft + kTextGap, 0);
+  if (!Toolkit().DefaultFont) return;
+  glColor4ub(color_.r, color_.g, color_.b, Toolkit().Window.GuiAlpha);
+  Toolkit().DefaultFont->DrawText(text, box_->GetWidth() + kBoxLeft + kTextGap, 0);
 }
 
 void DiagnosticLink::OnMouseMove(MouseEventArgs& event) {
@@ -79,7 +78,7 @@ void DiagnosticLink::OnLeftClick(MouseEventArgs& event) {
     return;
   }
   if (event.handled || !Contains(event) || state_ == nullptr) return;
-  if (TheWindowState().MainDocument == nullptr || scene_ == nullptr) return;
+  if (!Toolkit().Window.StartupDone || scene_ == nullptr) return;
   ObjectStateRegistry::ClearHighlight(false);
   ObjectStateRegistry::Highlight(state_, true);
   if (ShiftHeld()) {

@@ -15,7 +15,7 @@
 #include "gui/GLNesting.h"
 #include "gui/HeldKeys.h"
 #include "gui/Menu.h"
-#include "gui/SharedFonts.h"
+#include "gui/ToolkitContext.h"
 #include "gui/Slider.h"
 #include "tools/DiagnosticHeading.h"
 #include "tools/HeadingSettings.h"
@@ -147,9 +147,9 @@ void DiagnosticText::OnRightClick(MouseEventArgs& event) {
 }
 
 void DiagnosticText::OnMouseWheel(MouseEventArgs& event) {
-  if (event.handled || vertical_ == nullptr || contentHeight_ <= 0 || !DefaultFont) return;
+  if (event.handled || vertical_ == nullptr || contentHeight_ <= 0 || !Toolkit().DefaultFont) return;
   const float step = (event.wheel > 0 ? -1.0f : 1.0f) * (ShiftHeld() ? 1.0f : 5.0f);
-  const float line = static_cast<float>(DefaultFont->LineHeight()) / contentHeight_;
+  const float line = static_cast<float>(Toolkit().DefaultFont->LineHeight()) / contentHeight_;
   vertical_->SetPosition(std::clamp(vertical_->GetPosition() + line * step, 0.0f, 1.0f));
   vertical_->NotifyParent();
   event.handled = true;

@@ -21,6 +21,7 @@
 #include "gui/Spacer.h"
 #include "gui/StretchLayout.h"
 #include "gui/TextBox.h"
+#include "gui/ToolkitContext.h"
 #include "gui/VerticalLayout.h"
 #include "network/ServerInterface.h"
 #include "tools/LoadFileForm.h"
@@ -110,12 +111,12 @@ DrawToolsForm::DrawToolsForm(Control* parent, const std::string& name, int32_t t
   FormRows::Append(
       column, {rows_.Row({widthLabel_.get(),
                           rows_.Stretch(kStretchWidth, width_.get(), LayoutPlacement::KeepSize)}),
-               DefaultSpacer, rows_.Row({colorLabel_.get(), currentColor_.get()}), DefaultSpacer,
+               Toolkit().DefaultSpacer, rows_.Row({colorLabel_.get(), currentColor_.get()}), Toolkit().DefaultSpacer,
                rows_.Row({fileNameLabel_.get(), rows_.Stretch(kStretchWidth, fileName_.get(),
                                                               LayoutPlacement::KeepSize)}),
-               QuadSpacer,
-               rows_.Row({enable_.get(), groupGap_.get(), erase_.get(), DefaultSpacer, clear_.get(),
-                          groupGap_.get(), reset_.get(), DefaultSpacer, save_.get(), DefaultSpacer,
+               Toolkit().QuadSpacer,
+               rows_.Row({enable_.get(), groupGap_.get(), erase_.get(), Toolkit().DefaultSpacer, clear_.get(),
+                          groupGap_.get(), reset_.get(), Toolkit().DefaultSpacer, save_.get(), Toolkit().DefaultSpacer,
                           load_.get()})});
   column->AttachChildren();
   SetText("Draw Tools");

@@ -6,8 +6,7 @@
 #include "atlasviews/StructureMenu.h"
 #include "gui/CursorShape.h"
 #include "gui/HeldKeys.h"
-#include "gui/ToolkitState.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 
 namespace {
 constexpr ColorRGBA kWhite{255, 255, 255, 255};
@@ -52,7 +51,7 @@ void ElementLink::OnLeftClick(MouseEventArgs& event) {
   if (ShiftHeld() && state_ != nullptr) {
     const bool shown = !state_->ShowLeft && !state_->ShowRight;
     SetObjectVisibility(state_, true, true, shown, shown);
-  } else if (TheWindowState().MainDocument != nullptr && TheStructureClickHooks().openPage) {
+  } else if (Toolkit().Window.StartupDone && TheStructureClickHooks().openPage) {
     TheStructureClickHooks().openPage(uid_);  // the text viewer's NavigateTo
   }
   BringToFront();

@@ -10,7 +10,7 @@
 #include "gui/PictureButton.h"
 #include "gui/Spacer.h"
 #include "gui/VerticalLayout.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "tools/TextControl.h"
 
 namespace {
@@ -43,8 +43,8 @@ HTMLForm::HTMLForm(Control* parent, const std::string& name, int32_t top, int32_
   VerticalLayout* column = Content();
   FormRows::Append(
       column,
-      {rows_.Row({back_.get(), DefaultSpacer, forward_.get(), DefaultSpacer, refresh_.get()}),
-       DefaultSpacer, Stretched(page_.get())});
+      {rows_.Row({back_.get(), Toolkit().DefaultSpacer, forward_.get(), Toolkit().DefaultSpacer, refresh_.get()}),
+       Toolkit().DefaultSpacer, Stretched(page_.get())});
   column->AttachChildren();
   AddChild(page_.get());  // a stretched item is not attached by the layout
   SetResizable(true, true, true, true);
@@ -87,7 +87,7 @@ void HTMLForm::NavigateTo(int32_t uid) {
     history_.push_back(uid);
     ++historyIndex_;
   }
-  const WindowState& window = TheWindowState();
+  const WindowState& window = Toolkit().Window;
   if (top < 0 || top + kBottomReach >= window.Height) SetTop(kBackOnScreen);
   const int32_t middle = left + width / 2;
   if (middle < 0 || middle > window.Width) SetLeft(kBackOnScreen);

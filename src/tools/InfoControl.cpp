@@ -18,7 +18,7 @@
 #include "core/StringHelpers.h"
 #include "gui/BusyScreen.h"
 #include "gui/Slider.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 
 namespace {
 // How much narrower than the list its rows are made (room for the vertical bar).
@@ -180,7 +180,7 @@ void InfoControl::ApplyTumorStructures(const TumorRecord& tumor, int32_t orienta
 }
 
 void InfoControl::BuildCurrentList() {
-  if (TheWindowState().MainDocument == nullptr || scene_ == nullptr) return;
+  if (!Toolkit().Window.StartupDone || scene_ == nullptr) return;
   ClearItems();
   trees.clear();
   trees.resize(1);

@@ -19,9 +19,8 @@
 #include "gui/PictureToggleButton.h"
 #include "gui/Slider.h"
 #include "gui/Spacer.h"
-#include "gui/ToolkitState.h"
+#include "gui/ToolkitContext.h"
 #include "gui/VerticalLayout.h"
-#include "gui/WindowState.h"
 #include "tools/InfoControl.h"
 #include "tools/InfoWorkFile.h"
 
@@ -49,7 +48,7 @@ const std::string kOpenFailed =
 
 // The work file's messages come from a dialog's worker: the box is changed under the tree lock.
 void Tell(const std::string& message, const std::string& caption) {
-  ScopedLock hold(GuiTreeLock());
+  ScopedLock hold(Toolkit().GuiTreeLock);
   ShowMessageBox(message, caption);
 }
 }  // namespace
@@ -96,8 +95,8 @@ InfoForm::InfoForm(Control* parent, const std::string& name, int32_t top, int32_
   currentList->Hide();
 
   buttonRow =
-      rows.Row({reverse.get(), QuadSpacer, clear.get(), QuadSpacer, reduce.get(), DefaultSpacer,
-                expand.get(), QuadSpacer, save.get(), DefaultSpacer, load.get()});
+      rows.Row({reverse.get(), Toolkit().QuadSpacer, clear.get(), Toolkit().QuadSpacer, reduce.get(), Toolkit().DefaultSpacer,
+                expand.get(), Toolkit().QuadSpacer, save.get(), Toolkit().DefaultSpacer, load.get()});
   Content()->AddStretched(buttonRow);
   Content()->AttachChildren();
   for (Control* child :
@@ -120,9 +119,9 @@ void InfoForm::Layout(int32_t marginX, int32_t marginY) {
 
 void InfoForm::PlaceLists() {
   const int32_t list_top =
-      Content()->GetTop() + buttonRow->GetHeight() + DefaultSpacer->GetHeight();
+      Content()->GetTop() + buttonRow->GetHeight() + Toolkit().DefaultSpacer->GetHeight();
   const int32_t list_width = std::max(width - 2 * marginX - kBarThickness, 0);
-  const int32_t toggle_height = normalButton->GetHeight() + DefaultSpacer->GetHeight();
+  const int32_t toggle_height = normalButton->GetHeight() + Toolkit().DefaultSpacer->GetHeight();
   const int32_t list_height =
       std::max(height - marginY - list_top - kBarThickness - toggle_height, 0);
   infoList->SetBounds(list_top, marginX, list_width, list_height);
@@ -135,7 +134,7 @@ void InfoForm::PlaceLists() {
 
 void InfoForm::OnChildActivated(Control* sender) {
   if (sender == verticalBar.get()) {
-    if (TheWindowState().MainDocument != nullptr && scene_ != nullptr)
+    if (Toolkit().Window.StartupDone && scene_ != nullptr)
       ObjectStateRegistry::ClearHighlight(false);
   } else if (sender == clear.get()) {
     ObjectStateRegistry::HideAll();
@@ -225,7 +224,7 @@ void InfoForm::SaveWorkFile(const std::string& chosen) {
   TiXmlDocument document;
   bool written = false;
   {
-    ScopedLock hold(GuiTreeLock());
+    ScopedLock hold(Toolkit().GuiTreeLock);
     written = BuildInfoWorkDocument(document, *dazo);
   }
   const bool saved = document.SaveFile(path);
@@ -246,7 +245,7 @@ void InfoForm::LoadWorkFile(const std::string& path) {
     return;
   }
   {
-    ScopedLock hold(GuiTreeLock());
+    ScopedLock hold(Toolkit().GuiTreeLock);
     clear->Click();
   }
   TiXmlDocument document;
@@ -256,7 +255,7 @@ void InfoForm::LoadWorkFile(const std::string& path) {
   }
   bool loaded = false;
   {
-    ScopedLock hold(GuiTreeLock());
+    ScopedLock hold(Toolkit().GuiTreeLock);
     loaded = RestoreFromInfoWorkDocument(document, *dazo);
   }
   Tell(loaded ? "Your work was loaded successfully. (" + path + ")" : kLoadFailed,

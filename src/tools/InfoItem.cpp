@@ -9,7 +9,7 @@
 #include "atlas/StructureNames.h"
 #include "core/Encryptor.h"
 #include "core/Log.h"
-#include "gui/SharedFonts.h"
+#include "gui/ToolkitContext.h"
 #include "tools/InfoControl.h"
 
 namespace {
@@ -18,7 +18,7 @@ constexpr int32_t kRightBoxLeft = 24;
 constexpr Rgba kNoOwnColor = {168, 168, 168, 255};
 
 int32_t TextWidth(const std::string& text) {
-  return DefaultFont ? DefaultFont->TextWidth(text) : 0;
+  return Toolkit().DefaultFont ? Toolkit().DefaultFont->TextWidth(text) : 0;
 }
 
 // One scrambled int32 field, read only while the stream is good; 0 when it is not read whole.
@@ -45,7 +45,7 @@ void SetSidesBelow(ObjectState* below, bool set_left, bool set_right, bool left,
 }
 }  // namespace
 
-int32_t InfoRowHeight() { return (DefaultFont ? DefaultFont->LineHeight() : 0) + 4; }
+int32_t InfoRowHeight() { return (Toolkit().DefaultFont ? Toolkit().DefaultFont->LineHeight() : 0) + 4; }
 
 InfoItem::InfoItem(Control* parent, const std::string& text, int32_t top, int32_t left,
                    int32_t width, int32_t height, InfoControl* list)

@@ -16,10 +16,9 @@
 #include "gui/CursorShape.h"
 #include "gui/GLNesting.h"
 #include "gui/HeldKeys.h"
-#include "gui/SharedFonts.h"
+#include "gui/ToolkitContext.h"
 #include "gui/TexturedQuad.h"
 #include "gui/ToolkitPictures.h"
-#include "gui/WindowState.h"
 #include "tools/InfoControl.h"
 #include "tools/InfoItem.h"
 
@@ -33,7 +32,7 @@ constexpr ColorRGBA kGreyTextColor{128, 128, 128, 255};
 constexpr Rgba kBlack = {0, 0, 0, 255};
 
 void SetColor(const ColorRGBA& color) {
-  glColor4ub(color.r, color.g, color.b, TheWindowState().GuiAlpha);
+  glColor4ub(color.r, color.g, color.b, Toolkit().Window.GuiAlpha);
 }
 
 void DrawLine(int x0, int y0, int x1, int y1) {
@@ -70,12 +69,12 @@ void InfoItem::OnDraw() {
       const GLTexture& picture = ToolkitPicture(expanded ? kExpandedPicture : kCollapsedPicture);
       GL::EnableTexture2D();
       glBindTexture(GL_TEXTURE_2D, picture.Id());
-      glColor4ub(255, 255, 255, TheWindowState().GuiAlpha);
+      glColor4ub(255, 255, 255, Toolkit().Window.GuiAlpha);
       DrawTexturedQuadInt(0, 1, 0, 1, 47, 63, 4, 20);
       GL::DisableTexture2D();
     }
     SetColor(NameColor(state));
-    if (DefaultFont) DefaultFont->DrawText(text, 68, 4);
+    if (Toolkit().DefaultFont) Toolkit().DefaultFont->DrawText(text, 68, 4);
     glTranslatef(static_cast<float>(-a), static_cast<float>(row_height), 0.0f);
   }
   if (!expanded) return;
@@ -122,7 +121,7 @@ void InfoItem::OnLeftClick(MouseEventArgs& event) {
     leftBox->OnLeftClick(e);
     rightBox->OnLeftClick(e);
     if (!e.handled) {
-      const WindowState& window = TheWindowState();
+      const WindowState& window = Toolkit().Window;
       if (window.IsKeyDown(platform::vk::kMenu)) {
         if (state != nullptr) OpenStructureColorPicker(*state);
       } else if (ShiftHeld()) {

@@ -13,6 +13,7 @@
 #include "gui/Slider.h"
 #include "gui/Spacer.h"
 #include "gui/TextBox.h"
+#include "gui/ToolkitContext.h"
 #include "gui/VerticalLayout.h"
 
 namespace {
@@ -53,7 +54,7 @@ LightingForm::LightingForm(Control* parent, const std::string& name, int32_t top
   FormRows::Append(column, {rows_.Row({ambienceLabel_.get(), ambience_.get()}),
                             rows_.Row({diffuseLabel_.get(), diffuse_.get()}),
                             rows_.Row({specularLabel_.get(), specular_.get()}),
-                            rows_.Row({shininessLabel_.get(), DefaultSpacer, shininess_.get()})});
+                            rows_.Row({shininessLabel_.get(), Toolkit().DefaultSpacer, shininess_.get()})});
   column->AttachChildren();
   SetResizable(true, true, false, false);
   Layout(kMargin, kMargin);

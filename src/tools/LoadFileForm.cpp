@@ -12,6 +12,7 @@
 #include "gui/Slider.h"
 #include "gui/Spacer.h"
 #include "gui/TextBox.h"
+#include "gui/ToolkitContext.h"
 #include "network/ServerInterface.h"
 #include "tools/SaveFolder.h"
 
@@ -36,7 +37,7 @@ LoadFileForm::LoadFileForm(Control* parent, const std::string& name, int32_t top
   // The list starts as tall as the form leaves it; its visible rows follow from that height.
   const int32_t listHeight =
       std::max(GetHeight() - kTitleBarHeight - 2 * kMargin - filter_->GetHeight() -
-                   cancel_->GetHeight() - 2 * DefaultSpacer->GetHeight(),
+                   cancel_->GetHeight() - 2 * Toolkit().DefaultSpacer->GetHeight(),
                0);
   OwnChild(fileList_, "Click on a file to load it.", this, "FileListBox", 0, 0, 0, listHeight);
   OwnChild(scrollBar_, "", this, "Scrollbar", 0, 0, kScrollBarWidth, listHeight, false);
@@ -79,7 +80,7 @@ void LoadFileForm::OnChildActivated(Control* child) {
 
 void LoadFileForm::Layout(int32_t marginX, int32_t marginY) {
   Form::Layout(marginX, marginY);
-  const int32_t spacing = DefaultSpacer->GetWidth();
+  const int32_t spacing = Toolkit().DefaultSpacer->GetWidth();
   const int32_t contentTop = marginY + kTitleBarHeight;
   const int32_t contentWidth = GetWidth() - 2 * marginX;
   const int32_t contentBottom = GetHeight() - marginY;
@@ -89,9 +90,9 @@ void LoadFileForm::Layout(int32_t marginX, int32_t marginY) {
   reset_->SetBounds(contentTop, marginX + contentWidth - resetWidth, resetWidth,
                     reset_->GetHeight());
   const int32_t listTop =
-      contentTop + std::max(filter_->GetHeight(), reset_->GetHeight()) + DefaultSpacer->GetHeight();
+      contentTop + std::max(filter_->GetHeight(), reset_->GetHeight()) + Toolkit().DefaultSpacer->GetHeight();
   const int32_t cancelTop = contentBottom - cancel_->GetHeight();
-  const int32_t listHeight = cancelTop - DefaultSpacer->GetHeight() - listTop;
+  const int32_t listHeight = cancelTop - Toolkit().DefaultSpacer->GetHeight() - listTop;
   fileList_->SetBounds(listTop, marginX, contentWidth - kScrollBarWidth, listHeight);
   scrollBar_->SetBounds(listTop, marginX + contentWidth - kScrollBarWidth, kScrollBarWidth,
                         listHeight);

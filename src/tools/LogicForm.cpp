@@ -10,6 +10,7 @@
 #include "gui/PictureButton.h"
 #include "gui/Spacer.h"
 #include "gui/ToggleButton.h"
+#include "gui/ToolkitContext.h"
 #include "gui/VerticalLayout.h"
 #include "logic/LogicTable.h"
 #include "tools/LogicPages.h"
@@ -38,7 +39,7 @@ LogicForm::LogicForm(Control* parent, const std::string& name, int32_t top, int3
   // The box takes the rest of the search row: stretched, a text box would take the row's height.
   const int32_t boxWidth =
       std::max(kMinimumBoxWidth, GetWidth() - 2 * kMargin - LabelSearch->GetWidth() -
-                                     ButtonAdd->GetWidth() - 2 * DefaultSpacer->GetWidth());
+                                     ButtonAdd->GetWidth() - 2 * Toolkit().DefaultSpacer->GetWidth());
   OwnChild(TextSearch, "", this, "TextSearch", 0, 0, boxWidth);
   for (Control* widget :
        std::initializer_list<Control*>{LabelSearch.get(), TextSearch.get(), ButtonAdd.get(),
@@ -46,9 +47,9 @@ LogicForm::LogicForm(Control* parent, const std::string& name, int32_t top, int3
     AddChild(widget);
 
   header_ =
-      rows_.Column({rows_.Row({ButtonUIDs.get(), TinySpacer, ButtonResults.get()}), DefaultSpacer,
-                    rows_.Row({LabelSearch.get(), DefaultSpacer,
-                               rows_.Row({TextSearch.get(), DefaultSpacer, ButtonAdd.get()})})});
+      rows_.Column({rows_.Row({ButtonUIDs.get(), Toolkit().TinySpacer, ButtonResults.get()}), Toolkit().DefaultSpacer,
+                    rows_.Row({LabelSearch.get(), Toolkit().DefaultSpacer,
+                               rows_.Row({TextSearch.get(), Toolkit().DefaultSpacer, ButtonAdd.get()})})});
 
   ElementsPage = std::make_unique<VerticalLayout>();
   ResultsPage = std::make_unique<VerticalLayout>();
@@ -56,7 +57,7 @@ LogicForm::LogicForm(Control* parent, const std::string& name, int32_t top, int3
        {std::pair<VerticalLayout*, Control*>{ElementsPage.get(), uidForm_.get()},
         {ResultsPage.get(), resultForm_.get()}}) {
     page->AddStretched(header_);
-    header_->Add(DefaultSpacer);  // one more each time the header joins a page
+    header_->Add(Toolkit().DefaultSpacer);  // one more each time the header joins a page
     page->AddStretched(list);
   }
   Content()->AddStretched(ElementsPage.get());

@@ -5,6 +5,7 @@
 #include "gui/Spacer.h"
 #include "gui/StretchLayout.h"
 #include "gui/SubView.h"
+#include "gui/ToolkitContext.h"
 #include "gui/VerticalLayout.h"
 #include "logic/Intelligence.h"
 #include "logic/LogicTable.h"
@@ -80,7 +81,7 @@ void LogicResultForm::OnUpdate() {
   RowsView().DeleteChildren();
   for (const LogicResult& result : results) {
     RowsView().AddContentChild(new LogicsResultListItem(&RowsView(), result));
-    RowsView().Content().Add(DefaultSpacer);  // room only: shared spacers join no tree
+    RowsView().Content().Add(Toolkit().DefaultSpacer);  // room only: shared spacers join no tree
   }
   RowsView().Refresh();
 }

@@ -6,7 +6,7 @@
 #include "gui/InputDispatch.h"
 #include "gui/PopupForm.h"
 #include "gui/SubView.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "tools/LogicClauseRows.h"
 
 namespace {
@@ -22,7 +22,7 @@ LogicsResultListItem::LogicsResultListItem(SubView* owner, const LogicResult& re
       RightHolds(result.RightHolds),
       Statement(result.Statement) {
   SetBorder(false);
-  Popup = std::make_unique<PopupForm>(TheWindowState().DocumentRoot, "HiddenView", 0, 0, 0, 0);
+  Popup = std::make_unique<PopupForm>(Toolkit().Window.DocumentRoot, "HiddenView", 0, 0, 0, 0);
   Popup->Hide();
   Popup->SetAlwaysHit(true);
   if (Statement->Left) StatementView = MakeSideView("Statement", Statement->Left);
@@ -67,7 +67,7 @@ SubView* LogicsResultListItem::ShownSide() const {
 }
 
 void LogicsResultListItem::OpenPopup() {
-  const MouseEventArgs& pointer = CurrentMouseEvent();
+  const MouseEventArgs& pointer = Toolkit().Input.current;
   Popup->SetTop(static_cast<int32_t>(pointer.y));
   Popup->SetLeft(static_cast<int32_t>(pointer.x));
   Popup->Show();

@@ -10,6 +10,7 @@
 #include "gui/HorizontalLayout.h"
 #include "gui/Spacer.h"
 #include "gui/TextBox.h"
+#include "gui/ToolkitContext.h"
 #include "gui/VerticalLayout.h"
 
 namespace {
@@ -33,14 +34,14 @@ MatrixForm::MatrixForm(Control* parent, const std::string& name, int32_t top, in
   for (int r = 0; r < kSide; ++r) {
     std::vector<RowItem> row;
     for (int c = 0; c < kSide; ++c) {
-      if (c > 0) row.emplace_back(DefaultSpacer);
+      if (c > 0) row.emplace_back(Toolkit().DefaultSpacer);
       row.emplace_back(boxes_[static_cast<size_t>(r * kSide + c)].get());
     }
-    FormRows::Append(column, {rows_.Row(row), DefaultSpacer});
+    FormRows::Append(column, {rows_.Row(row), Toolkit().DefaultSpacer});
   }
   FormRows::Append(
       column,
-      {rows_.Row({previous_.get(), DefaultSpacer, update_.get(), DefaultSpacer, save_.get()})});
+      {rows_.Row({previous_.get(), Toolkit().DefaultSpacer, update_.get(), Toolkit().DefaultSpacer, save_.get()})});
   column->AttachChildren();
   SetResizable(false, false, false, false);
   Layout(kMargin, kMargin);

@@ -18,11 +18,11 @@
 #include <map>
 
 #include "atlas/BodyArea.h"
-#include "atlasviews/Camera.h"
 #include "atlas/CurrentDrawSettings.h"
-#include "atlasviews/Scene.h"
 #include "atlas/ObjectStateRegistry.h"
-#include "atlas/SliceDrawing.h"
+#include "atlasviews/Camera.h"
+#include "atlasviews/Scene.h"
+#include "atlasviews/SliceDrawing.h"
 #include "core/StringHelpers.h"
 #include "gui/Button.h"
 #include "gui/CheckBox.h"
@@ -37,7 +37,7 @@
 #include "gui/Spacer.h"
 #include "gui/ToggleButton.h"
 #include "gui/VerticalLayout.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 
 namespace {
 constexpr int32_t kMargin = 7;
@@ -158,7 +158,7 @@ OpacityForm::OpacityForm(Control* parent, const std::string& name, int32_t top, 
 
   BuildLayout();
   Layout(kMargin, kMargin);
-  const WindowState& window = TheWindowState();
+  const WindowState& window = Toolkit().Window;
   SetTop(window.Height - GetHeight());
   SetLeft((window.Width - GetWidth()) / 2);
   SetText(kCaption);
@@ -195,20 +195,20 @@ void OpacityForm::BuildLayout() {
        {buttonAOI_.get(), buttonWireframe_.get(), button2D_.get(), button3D_.get(),
         buttonDraw_.get(), buttonDrill_.get(), buttonProximity_.get(), buttonDeform_.get(),
         buttonProne_.get()}) {
-    if (!toggles.empty()) toggles.emplace_back(TinySpacer);
+    if (!toggles.empty()) toggles.emplace_back(Toolkit().TinySpacer);
     toggles.emplace_back(toggle);
   }
   VerticalLayout* rows = Content();
   FormRows::Append(
       rows, {layouts_.Row({layouts_.Column(
                                {leftSlider_.get(), leftSliderLabel_.get(), leftScanSlider_.get()}),
-                           DoubleSpacer,
+                           Toolkit().DoubleSpacer,
                            layouts_.Column({rightSlider_.get(), rightSliderLabel_.get(),
                                             rightScanSlider_.get()})}),
-             DefaultSpacer, layouts_.Row(toggles), DefaultSpacer,
+             Toolkit().DefaultSpacer, layouts_.Row(toggles), Toolkit().DefaultSpacer,
              layouts_.Row({layouts_.Column({horizontalSliderLabel_.get(), horizontalSlider_.get()}),
-                           DoubleSpacer, layouts_.Column({linkedLabel_.get(), linked_.get()}),
-                           DoubleSpacer,
+                           Toolkit().DoubleSpacer, layouts_.Column({linkedLabel_.get(), linked_.get()}),
+                           Toolkit().DoubleSpacer,
                            layouts_.Column({verticalSliderLabel_.get(), verticalSlider_.get()})}),
              layouts_.Row({rotationLabel_.get(), rotationSlider_.get()}),
              layouts_.Row({centerDistanceLabel_.get(), centerDistanceSlider_.get()}),

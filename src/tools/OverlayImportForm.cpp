@@ -21,7 +21,7 @@
 #include "gui/StretchLayout.h"
 #include "gui/TextBox.h"
 #include "gui/VerticalLayout.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "platform/CurrentGLContext.h"
 #include "tools/ScreenOverlay.h"
 
@@ -68,7 +68,7 @@ OverlayImportForm::OverlayImportForm(Control* parent, const std::string& name, i
     OwnChild(box, "", this, "TextBox" + role, 0, 0, kBoxWidth, false, false, CaseMode::AsTyped);
     box->charFilter = filter;
     OwnChild(slider, "", this, "Slider" + role, 0, 0, 0, kSliderHeight, true);
-    return layouts_.Row({label.get(), DefaultSpacer, box.get(), DefaultSpacer,
+    return layouts_.Row({label.get(), Toolkit().DefaultSpacer, box.get(), Toolkit().DefaultSpacer,
                          layouts_.Stretch(kStretchWidth, slider.get(), LayoutPlacement::KeepSize)});
   };
   AutoLayout* leftRow = makeRow(leftLabel_, leftBox_, leftSlider_, "Left", "Left:", SignedDigits);
@@ -77,10 +77,10 @@ OverlayImportForm::OverlayImportForm(Control* parent, const std::string& name, i
       makeRow(scaleLabel_, scaleBox_, scaleSlider_, "Scale", "Scale:", DecimalDigits);
   compactRow_ = layouts_.Align(kAlignCenterX, layouts_.Row({load_.get()}));
   AutoLayout* buttonRow =
-      layouts_.Align(kAlignCenterX, layouts_.Row({load_.get(), DefaultSpacer, import_.get()}));
-  fullContent_ = {{buttonRow, true},      {DefaultSpacer, false}, {leftRow, true},
-                  {DefaultSpacer, false}, {topRow, true},         {DefaultSpacer, false},
-                  {scaleRow, true},       {DefaultSpacer, false}, {image_.get(), true}};
+      layouts_.Align(kAlignCenterX, layouts_.Row({load_.get(), Toolkit().DefaultSpacer, import_.get()}));
+  fullContent_ = {{buttonRow, true},      {Toolkit().DefaultSpacer, false}, {leftRow, true},
+                  {Toolkit().DefaultSpacer, false}, {topRow, true},         {Toolkit().DefaultSpacer, false},
+                  {scaleRow, true},       {Toolkit().DefaultSpacer, false}, {image_.get(), true}};
   for (AutoLayout* row : {leftRow, topRow, scaleRow, buttonRow}) row->AttachChildren();
   AddChild(image_.get());
   for (const auto& [item, stretched] : fullContent_) {
@@ -114,7 +114,7 @@ void OverlayImportForm::OnUpdate() {
 void OverlayImportForm::ApplyLoadedPicture() {
   const int32_t w = image_->Picture().ImageWidth();
   const int32_t h = image_->Picture().ImageHeight();
-  const WindowState& window = TheWindowState();
+  const WindowState& window = Toolkit().Window;
   SetOverlayRect((window.Width - w) / 2, (window.Height - h) / 2, w, h);
   leftBox_->SetText(IntToString(overlay_->left));
   topBox_->SetText(IntToString(overlay_->top));
@@ -164,7 +164,7 @@ void OverlayImportForm::OnChildActivated(Control* child) {
 }
 
 void OverlayImportForm::PlaceFromSliders() {
-  const double W = TheWindowState().Width, H = TheWindowState().Height;
+  const double W = Toolkit().Window.Width, H = Toolkit().Window.Height;
   const auto [w, h] = PictureSize();
   const double scale = scaleSlider_->GetPosition() + kSmallestScale;
   const auto left = static_cast<int32_t>(
@@ -178,7 +178,7 @@ void OverlayImportForm::PlaceFromSliders() {
 }
 
 void OverlayImportForm::PlaceFromTextBoxes() {
-  const double W = TheWindowState().Width, H = TheWindowState().Height;
+  const double W = Toolkit().Window.Width, H = Toolkit().Window.Height;
   const auto [w, h] = PictureSize();
   // Typed values are held to what the sliders can reach, so that no text, however large, makes a
   // rectangle beyond the int range (the box keeps what was typed).

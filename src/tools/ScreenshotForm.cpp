@@ -12,11 +12,10 @@
 #include "gui/HorizontalLayout.h"
 #include "gui/Label.h"
 #include "gui/MessageBoxForm.h"
-#include "gui/SharedFonts.h"
+#include "gui/ToolkitContext.h"
 #include "gui/Spacer.h"
 #include "gui/TextBox.h"
 #include "gui/ToggleButton.h"
-#include "gui/ToolkitState.h"
 #include "gui/VerticalLayout.h"
 
 namespace {
@@ -27,7 +26,7 @@ const char* const kLabelText = "Filename: ";
 const char* const kNoFolderMessage = "Please input a folder name for the shot(s) to be stored in.";
 
 int32_t LabelWidth() {
-  return (DefaultFont ? DefaultFont->TextWidth(kLabelText) : 0) + kLabelPadding;
+  return (Toolkit().DefaultFont ? Toolkit().DefaultFont->TextWidth(kLabelText) : 0) + kLabelPadding;
 }
 
 }  // namespace
@@ -53,11 +52,11 @@ ScreenshotForm::ScreenshotForm(Control* parent, const std::string& name, int32_t
   VerticalLayout* column = Content();
   FormRows::Append(
       column,
-      {rows_.Row({label_.get(), DefaultSpacer, folderBox_.get(), DefaultSpacer, browse_.get()}),
-       DefaultSpacer,
+      {rows_.Row({label_.get(), Toolkit().DefaultSpacer, folderBox_.get(), Toolkit().DefaultSpacer, browse_.get()}),
+       Toolkit().DefaultSpacer,
        rows_.Align(kAlignRight,
-                   rows_.Row({toggle2D_.get(), DefaultSpacer, toggle3D_.get(), DefaultSpacer,
-                              series_.get(), DefaultSpacer, movie_.get()}))});
+                   rows_.Row({toggle2D_.get(), Toolkit().DefaultSpacer, toggle3D_.get(), Toolkit().DefaultSpacer,
+                              series_.get(), Toolkit().DefaultSpacer, movie_.get()}))});
   column->AttachChildren();
   Layout(kMargin, kMargin);
 }
@@ -113,7 +112,7 @@ void ScreenshotForm::StartFolderBrowse() {
 }
 
 void ScreenshotForm::OnFolderChosen(const std::string& path) {
-  ScopedLock tree(GuiTreeLock());
+  ScopedLock tree(Toolkit().GuiTreeLock);
   folderBox_->SetText(path);
   browse_->Enable();
   BringToFront();

@@ -9,7 +9,7 @@
 #include "gui/CursorShape.h"
 #include "gui/Font.h"
 #include "gui/HeldKeys.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 
 namespace {
 constexpr int32_t kTextTopInset = 4;
@@ -35,7 +35,7 @@ SearchBox::SearchBox(Control* parent, const std::string& name, int32_t top, int3
 // ---- Geometry -------------------------------------------------------------------------------
 
 int32_t SearchBox::MaxRows() const {
-  return VisibleRowLimit(TheWindowState().Height, font->LineHeight());
+  return VisibleRowLimit(Toolkit().Window.Height, font->LineHeight());
 }
 
 bool SearchBox::InBox(const MouseEventArgs& event) const {

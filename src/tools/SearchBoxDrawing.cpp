@@ -10,8 +10,7 @@
 #include "gui/Font.h"
 #include "gui/GLNesting.h"
 #include "gui/ToolkitPictures.h"
-#include "gui/ToolkitState.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "tools/SearchBox.h"
 
 namespace {
@@ -21,7 +20,7 @@ constexpr ColorRGBA kGreyColor{128, 128, 128, 255};
 constexpr ColorRGBA kBorderGreyColor{96, 96, 96, 255};
 
 void SetColor(const ColorRGBA& color) {
-  glColor4ub(color.r, color.g, color.b, TheWindowState().GuiAlpha);
+  glColor4ub(color.r, color.g, color.b, Toolkit().Window.GuiAlpha);
 }
 
 void DrawOutline(int32_t width, int32_t height) {
@@ -57,7 +56,7 @@ void SearchBox::DrawList() {
   const std::string query = GetText();
   GL::PushMatrix();
   glTranslatef(0.0f, static_cast<float>(lineHeight), 0.0f);
-  ToolkitPicture(kFormBodyPicture).Draw(0, 0, ListWidth, ListHeight, TheWindowState().GuiAlpha);
+  ToolkitPicture(kFormBodyPicture).Draw(0, 0, ListWidth, ListHeight, Toolkit().Window.GuiAlpha);
   SetColor(IsHoverControl(this) ? hoverColor : kBorderGreyColor);
   DrawOutline(ListWidth, ListHeight);
 

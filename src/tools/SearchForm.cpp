@@ -38,11 +38,10 @@
 #include "gui/MessageBoxForm.h"
 #include "gui/PictureButton.h"
 #include "gui/PictureToggleButton.h"
-#include "gui/SharedFonts.h"
+#include "gui/ToolkitContext.h"
 #include "gui/Spacer.h"
 #include "gui/ToggleButton.h"
 #include "gui/VerticalLayout.h"
-#include "gui/WindowState.h"
 #include "platform/GLWindow.h"
 #include "platform/Process.h"
 #include "tools/CaptureScreenshot.h"
@@ -76,7 +75,7 @@ int32_t WidthOf(const std::vector<Control*>& controls) {
 
 SearchForm::SearchForm(Control* parent, const std::string& name, int32_t top, int32_t left,
                        int32_t width, int32_t height)
-    : MinimalForm(parent, name, top, left, width, height), opacity_(TheWindowState().GuiAlpha) {
+    : MinimalForm(parent, name, top, left, width, height), opacity_(Toolkit().Window.GuiAlpha) {
   SetText("Search");
   OwnChild(searchLabel_, "", this, "SearchLabel", 0, 0, kLabelWidth, "Search: ", kLabelLeft);
   OwnChild(searchBox_, "", this, "Searchbox", 0, 0, kSmallestBoxWidth);
@@ -90,9 +89,9 @@ SearchForm::SearchForm(Control* parent, const std::string& name, int32_t top, in
   OwnChild(intelligenceToggle_, "Shows or hides the logic search over the structures shown.", this,
            "IntelligenceToggle", 0, 0, "Intelligence");
   // Wide enough for its caption: the toggle's default width is four line heights.
-  if (DefaultFont)
+  if (Toolkit().DefaultFont)
     intelligenceToggle_->SetWidth(std::max(intelligenceToggle_->GetWidth(),
-                                           DefaultFont->TextWidth("Intelligence") + DefaultFont->LineHeight()));
+                                           Toolkit().DefaultFont->TextWidth("Intelligence") + Toolkit().DefaultFont->LineHeight()));
 
   OwnChild(homeButton_, "Returns to the body area selection screen.", this, "Home", 0, 0, 0, 0,
            kHomePicture, kHomePicture, "Home");
@@ -114,25 +113,25 @@ SearchForm::SearchForm(Control* parent, const std::string& name, int32_t top, in
   OwnChild(stereoSlider_,
            "Changes the magnitude of the eye separation (which defines depth perception).", this,
            "StereoSlider", 0, 0, kSmallestStereoSliderWidth, kSliderHeight, true);
-  stereoSlider_->Bind(&TheWindowState().EyeSeparation, -0.5f, 0.5f, 0.0f);
+  stereoSlider_->Bind(&Toolkit().Window.EyeSeparation, -0.5f, 0.5f, 0.0f);
   OwnChild(transparencySlider_, "Changes the opacity of the windows inside Tarvello Viewer.", this,
            "TransparencySlider", 0, 0, kTransparencyWidth, kSliderHeight, true);
   transparencySlider_->Bind(&opacity_, kLeastOpacity, kMostOpacity, kMostOpacity);
   const BackgroundColor& background = TheBackgroundColor();
   backgroundEdit_ = {background.r, background.g, background.b, 255};
-  const int32_t swatchSide = DefaultFont ? DefaultFont->LineHeight() : kSliderHeight;
+  const int32_t swatchSide = Toolkit().DefaultFont ? Toolkit().DefaultFont->LineHeight() : kSliderHeight;
   OwnChild(backgroundSwatch_, "", this, "BackgroundColor", 0, 0, swatchSide, swatchSide,
            backgroundEdit_, "Changes the Background Color of Tarvello Viewer.");
 
   VerticalLayout* column = Content();
   FormRows::Append(
-      column, {rows_.Row({searchLabel_.get(), searchBox_.get(), DefaultSpacer, searchButton_.get(),
-                          DefaultSpacer, resetButton_.get(), DefaultSpacer, onTopToggle_.get(),
-                          DefaultSpacer, intelligenceToggle_.get()})});
-  if (TheWindowState().StereoMode != 0) {
-    FormRows::Append(column, {DefaultSpacer,
-                              rows_.Row({reverseToggle_.get(), DefaultSpacer, recenterButton_.get(),
-                                         DefaultSpacer, stereoSlider_.get()})});
+      column, {rows_.Row({searchLabel_.get(), searchBox_.get(), Toolkit().DefaultSpacer, searchButton_.get(),
+                          Toolkit().DefaultSpacer, resetButton_.get(), Toolkit().DefaultSpacer, onTopToggle_.get(),
+                          Toolkit().DefaultSpacer, intelligenceToggle_.get()})});
+  if (Toolkit().Window.StereoMode != 0) {
+    FormRows::Append(column, {Toolkit().DefaultSpacer,
+                              rows_.Row({reverseToggle_.get(), Toolkit().DefaultSpacer, recenterButton_.get(),
+                                         Toolkit().DefaultSpacer, stereoSlider_.get()})});
   }
   column->AttachChildren();
   for (Control* control : RightHandControls()) AddChild(control);
@@ -144,7 +143,7 @@ SearchForm::SearchForm(Control* parent, const std::string& name, int32_t top, in
   // it.
   if (onTop_) onTopToggle_->Click();
   Control::Show();
-  if (TheWindowState().PopupWindow) SetDockSide(false, kDockTop);
+  if (Toolkit().Window.PopupWindow) SetDockSide(false, kDockTop);
 }
 
 SearchForm::~SearchForm() = default;
@@ -181,10 +180,10 @@ void SearchForm::Layout(int32_t marginX, int32_t marginY) {
   const int32_t free = right - marginX;
   const int32_t searchRowRest = WidthOf({searchLabel_.get(), searchButton_.get(), resetButton_.get(),
                                          onTopToggle_.get(), intelligenceToggle_.get()}) +
-                                4 * DefaultSpacer->GetWidth();
+                                4 * Toolkit().DefaultSpacer->GetWidth();
   searchBox_->SetWidth(std::max(free - searchRowRest, kSmallestBoxWidth));
   const int32_t stereoRowRest =
-      WidthOf({reverseToggle_.get(), recenterButton_.get()}) + 2 * DefaultSpacer->GetWidth();
+      WidthOf({reverseToggle_.get(), recenterButton_.get()}) + 2 * Toolkit().DefaultSpacer->GetWidth();
   stereoSlider_->SetWidth(std::max(free - stereoRowRest, kSmallestStereoSliderWidth));
   MinimalForm::Layout(marginX, marginY);
   SetHeight(std::max(GetHeight(), tallest + 2 * marginY));
@@ -205,7 +204,7 @@ void SearchForm::OnUpdate() {
     networkToggle_->SetFlag(!panel->IsHidden());
   if (LogicForm* logic = links_.logicForm ? links_.logicForm() : nullptr)
     intelligenceToggle_->Bind(logic->HiddenFlag(), true);
-  if (TheWindowState().StereoMode != 0) {
+  if (Toolkit().Window.StereoMode != 0) {
     Scene* scene = scene_;
     if (std::shared_ptr<CurrentDrawSettings> settings =
             scene != nullptr ? scene->Settings() : nullptr) {
@@ -229,13 +228,13 @@ void SearchForm::OnNetworkToggled() {
 }
 
 void SearchForm::ApplyOnTop() {
-  if (platform::GLWindow* window = TheWindowState().MainWindow) window->SetAlwaysOnTop(onTop_);
+  if (platform::GLWindow* window = Toolkit().Window.MainWindow) window->SetAlwaysOnTop(onTop_);
 }
 
 void SearchForm::OnChildActivated(Control* child) {
   if (child == backgroundSwatch_.get()) {
     ColorForm* picker = TheColorForm();
-    if (TheWindowState().MainDocument == nullptr || picker == nullptr) return;
+    if (!Toolkit().Window.StartupDone || picker == nullptr) return;
     const BackgroundColor& background = TheBackgroundColor();
     backgroundEdit_ = {background.r, background.g, background.b, 255};
     picker->Open(&backgroundEdit_, nullptr, nullptr);
@@ -268,10 +267,10 @@ void SearchForm::OnChildActivated(Control* child) {
                           });
   } else if (child == transparencySlider_.get()) {
     const float value = std::clamp(opacity_, kLeastOpacity, kMostOpacity);
-    TheWindowState().GuiAlpha = static_cast<uint8_t>(value);
+    Toolkit().Window.GuiAlpha = static_cast<uint8_t>(value);
     Log("Transparency Slider (" + FormatString("%ld", static_cast<long>(value)) + ")");
   } else if (child == recenterButton_.get()) {
-    TheWindowState().EyeSeparation = 0.0f;
+    Toolkit().Window.EyeSeparation = 0.0f;
   } else {
     MinimalForm::OnChildActivated(child);
   }

@@ -10,9 +10,8 @@
 #include "gui/Font.h"
 #include "gui/Form.h"
 #include "gui/HeldKeys.h"
-#include "gui/SharedFonts.h"
+#include "gui/ToolkitContext.h"
 #include "gui/Spacer.h"
-#include "gui/ToolkitState.h"
 #include "network/ReceivedName.h"
 #include "network/ServerInterface.h"
 #include "platform/Clock.h"
@@ -27,7 +26,7 @@ constexpr int32_t kElementInset = 30;
 constexpr int32_t kMinimumElementWidth = 100;
 constexpr float kLinesPerWheelStep = 3.0f;
 
-int32_t LineHeight() { return DefaultFont ? DefaultFont->LineHeight() : 0; }
+int32_t LineHeight() { return Toolkit().DefaultFont ? Toolkit().DefaultFont->LineHeight() : 0; }
 }  // namespace
 
 TextControl::TextControl(Control* parent, const std::string& name, int32_t top, int32_t left,
@@ -114,7 +113,7 @@ void TextControl::BuildPage() {
   title_ = incomingTitle_.empty() ? pageText_ : incomingTitle_;
   incomingTitle_.clear();
   DeleteChildren();
-  ScopedLock tree(GuiTreeLock());
+  ScopedLock tree(Toolkit().GuiTreeLock);
   for (const std::string& line : PageLines(pageText_)) AddElement(ParsePageLine(line));
   Relayout();
 }
@@ -155,15 +154,15 @@ void TextControl::AddElement(const PageLine& line) {
     case PageElementKind::Text: element = new TextInfo(this, line.text); break;
   }
   // Laid out once the whole page is in (BuildPage), not after every element.
-  ScopedLock tree(GuiTreeLock());
+  ScopedLock tree(Toolkit().GuiTreeLock);
   Content().Add(element);
   AddChild(element);
-  if (spaced) Content().Add(TinySpacer);  // layout room only: the shared spacer has no parent
+  if (spaced) Content().Add(Toolkit().TinySpacer);  // layout room only: the shared spacer has no parent
 }
 
 void TextControl::Layout(int32_t marginX, int32_t marginY) {
   {
-    ScopedLock tree(GuiTreeLock());
+    ScopedLock tree(Toolkit().GuiTreeLock);
     ScopedLock own(lock);
     const int32_t element_width = std::max(kMinimumElementWidth, width - kElementInset);
     for (Control* child : children) {

@@ -3,7 +3,7 @@
 #include <GL/glew.h>
 
 #include "gui/GLNesting.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 
 namespace {
 constexpr ColorRGBA kTextColor{255, 255, 255, 255};
@@ -34,7 +34,7 @@ void HR::OnDraw() {
   const float middle = static_cast<float>(height) / 2.0f;
   GL::PushAttrib(GL_LINE_BIT | GL_CURRENT_BIT);
   glLineWidth(kRuleWidth);
-  glColor4ub(kTextColor.r, kTextColor.g, kTextColor.b, TheWindowState().GuiAlpha);
+  glColor4ub(kTextColor.r, kTextColor.g, kTextColor.b, Toolkit().Window.GuiAlpha);
   glBegin(GL_LINES);
   glVertex2f(0.0f, middle);
   glVertex2f(static_cast<float>(width), middle);

@@ -6,9 +6,7 @@
 #include "core/StringHelpers.h"
 #include "gui/CursorShape.h"
 #include "gui/Font.h"
-#include "gui/SharedFonts.h"
-#include "gui/ToolkitState.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "platform/WebLink.h"
 #include "tools/InfoControl.h"
 
@@ -31,7 +29,7 @@ URLLink::URLLink(Control* parent, const std::string& address)
 
 bool URLLink::Contains(const MouseEventArgs& event) {
   if (hidden || disabled) return false;
-  const int32_t text_width = DefaultFont ? DefaultFont->TextWidth(text) : 0;
+  const int32_t text_width = Toolkit().DefaultFont ? Toolkit().DefaultFont->TextWidth(text) : 0;
   return event.x >= left && event.x <= left + text_width && event.y >= top &&
          event.y <= top + height;
 }
@@ -61,7 +59,7 @@ void URLLink::OnMouseMove(MouseEventArgs& event) {
 }
 
 void URLLink::OnLeftClick(MouseEventArgs& event) {
-  if (event.handled || scene_ == nullptr || TheWindowState().MainDocument == nullptr) return;
+  if (event.handled || scene_ == nullptr || !Toolkit().Window.StartupDone) return;
   HighlightLink(text);
   // A page comes from the server: only a web address goes to the browser.
   if (platform::IsOpenableWebLink(address_) && StructureLinkOpener())

@@ -152,7 +152,7 @@ void BasicVolumeTexture::ResetAlignment() {
 void BasicVolumeTexture::UpdateCorners() {
   ScopedLock lock(lock_);
   for (int c = 0; c < 8; ++c)
-    corners_[c] = inverse_registration_ * glm::dvec4(c & 1, (c >> 1) & 1, (c >> 2) & 1, 1.0);
+    corners_[c] = registration_.inverse * glm::dvec4(c & 1, (c >> 1) & 1, (c >> 2) & 1, 1.0);
 }
 
 void BasicVolumeTexture::ApplyTransferFunction() {
@@ -190,24 +190,20 @@ std::string BasicVolumeTexture::CacheKey() {
 
 void BasicVolumeTexture::SetRegistrationTransform(const glm::dmat4& m) {
   ScopedLock lock(lock_);
-  registration_ = m;
-  inverse_registration_ = glm::inverse(m);
+  registration_.SetMatrix(m);
 }
 
 void BasicVolumeTexture::SetRegistrationMatrix(const glm::dmat4& m) {
   ScopedLock lock(lock_);
-  inverse_registration_ = m;
-  registration_ = glm::inverse(m);
+  registration_.SetInverse(m);
 }
 
 glm::dmat4 BasicVolumeTexture::GetInverseRegistrationTransform() {
-  ScopedLock lock(lock_);
-  return inverse_registration_;
+  return LockedCopy(lock_, registration_).inverse;
 }
 
 glm::dmat4 BasicVolumeTexture::GetRegistrationMatrix() {
-  ScopedLock lock(lock_);
-  return registration_;
+  return LockedCopy(lock_, registration_).matrix;
 }
 
 glm::dmat4 BasicVolumeTexture::GetTextureMatrix() {

@@ -27,10 +27,11 @@
 #include "volume/BlockFaces.h"
 #include "volume/GLFormats.h"
 #include "volume/Histogram.h"
+#include "volume/MatrixWithInverse.h"
 #include "volume/UseParent.h"
 #include "volume/UseTransferFunction.h"
-#include "volume/VolumeGraphics.h"
 #include "volume/VolumeBlockNode.h"
+#include "volume/VolumeGraphics.h"
 #include "volume/VolumeParent.h"
 #include "volume/VolumeVectors.h"
 
@@ -195,10 +196,14 @@ class BasicVolumeTexture : public std::enable_shared_from_this<BasicVolumeTextur
   const glm::dvec4* Corners() const { return corners_; }
 
  private:
+  // Binds the volume with the opacity and draws the cut's quad through the texture coordinates
+  // `corners`, restoring the matrix and colour after.
+  void DrawBoundCut(const glm::dmat4& view, double opacity, const glm::dvec3 (&corners)[4],
+                    const SliceRect& r);
+
   LazyLock lock_;
   bool cache_key_deferred_ = false;
-  glm::dmat4 registration_{1.0};
-  glm::dmat4 inverse_registration_{1.0};
+  MatrixWithInverse registration_;
   glm::dvec4 corners_[8];
   bool uploaded_ = false;
   GLTexture volume_texture_;

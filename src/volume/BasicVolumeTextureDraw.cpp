@@ -129,18 +129,24 @@ void BasicVolumeTexture::Unbind() {
   LoadTextureMatrix(glm::dmat4(1.0));
 }
 
+void BasicVolumeTexture::DrawBoundCut(const glm::dmat4& view, double opacity,
+                                      const glm::dvec3 (&corners)[4], const SliceRect& r) {
+  GL::PushMatrix();
+  GL::PushAttrib(GL_CURRENT_BIT);
+  Bind(opacity, view, true);
+  DrawCutQuad(corners, r);
+  Unbind();
+  GL::PopAttrib();
+  GL::PopMatrix();
+}
+
 void BasicVolumeTexture::DrawAxialSlice(const glm::dmat4& view, double depth, double opacity,
                                         const SliceRect& r) {
   if (hidden) return;
   BeforeAxialSlice(view, depth, opacity, r);
-  GL::PushMatrix();
-  GL::PushAttrib(GL_CURRENT_BIT);
-  Bind(opacity, view, true);
-  DrawCutQuad({{r.s0, r.t0, depth}, {r.s0, r.t1, depth}, {r.s1, r.t1, depth}, {r.s1, r.t0, depth}},
-              r);
-  Unbind();
-  GL::PopAttrib();
-  GL::PopMatrix();
+  DrawBoundCut(view, opacity,
+               {{r.s0, r.t0, depth}, {r.s0, r.t1, depth}, {r.s1, r.t1, depth}, {r.s1, r.t0, depth}},
+               r);
   AfterAxialSlice(view, depth, opacity, r);
 }
 
@@ -148,14 +154,9 @@ void BasicVolumeTexture::DrawCoronalSlice(const glm::dmat4& view, double depth, 
                                           const SliceRect& r) {
   if (hidden) return;
   BeforeCoronalSlice(view, depth, opacity, r);
-  GL::PushMatrix();
-  GL::PushAttrib(GL_CURRENT_BIT);
-  Bind(opacity, view, true);
-  DrawCutQuad({{r.s0, depth, r.t1}, {r.s0, depth, r.t0}, {r.s1, depth, r.t0}, {r.s1, depth, r.t1}},
-              r);
-  Unbind();
-  GL::PopAttrib();
-  GL::PopMatrix();
+  DrawBoundCut(view, opacity,
+               {{r.s0, depth, r.t1}, {r.s0, depth, r.t0}, {r.s1, depth, r.t0}, {r.s1, depth, r.t1}},
+               r);
   AfterCoronalSlice(view, depth, opacity, r);
 }
 
@@ -163,14 +164,9 @@ void BasicVolumeTexture::DrawSagittalSlice(const glm::dmat4& view, double depth,
                                            const SliceRect& r) {
   if (hidden) return;
   BeforeSagittalSlice(view, depth, opacity, r);
-  GL::PushMatrix();
-  GL::PushAttrib(GL_CURRENT_BIT);
-  Bind(opacity, view, true);
-  DrawCutQuad({{depth, r.s0, r.t1}, {depth, r.s0, r.t0}, {depth, r.s1, r.t0}, {depth, r.s1, r.t1}},
-              r);
-  Unbind();
-  GL::PopAttrib();
-  GL::PopMatrix();
+  DrawBoundCut(view, opacity,
+               {{depth, r.s0, r.t1}, {depth, r.s0, r.t0}, {depth, r.s1, r.t0}, {depth, r.s1, r.t1}},
+               r);
   AfterSagittalSlice(view, depth, opacity, r);
 }
 

@@ -27,8 +27,7 @@ ImportDicomImage::~ImportDicomImage() {
 }
 
 std::shared_ptr<ImageRecord> ImportDicomImage::GetRecord() {
-  ScopedLock hold(recordLock_);
-  return record_;
+  return LockedCopy(recordLock_, record_);
 }
 
 std::string ImportDicomImage::GetString(const DcmTagKey& tag) {
@@ -112,37 +111,17 @@ void ImportDicomImage::ReleaseDicomImage() {
 }
 
 std::array<int32_t, 3> ImportDicomImage::GetDimensions() {
-  ScopedLock hold(geometryLock_);
-  return dimensions_;
+  return LockedCopy(geometryLock_, dimensions_);
 }
-std::array<double, 3> ImportDicomImage::GetOrigin() {
-  ScopedLock hold(geometryLock_);
-  return origin_;
-}
-DirectionMatrix ImportDicomImage::GetDirection() {
-  ScopedLock hold(geometryLock_);
-  return direction_;
-}
-std::array<double, 3> ImportDicomImage::GetSpacing() {
-  ScopedLock hold(geometryLock_);
-  return spacing_;
-}
-float ImportDicomImage::GetSlicePosition() {
-  ScopedLock hold(geometryLock_);
-  return slicePosition_;
-}
-int32_t ImportDicomImage::GetNumberOfFrames() {
-  ScopedLock hold(geometryLock_);
-  return numberOfFrames_;
-}
+std::array<double, 3> ImportDicomImage::GetOrigin() { return LockedCopy(geometryLock_, origin_); }
+DirectionMatrix ImportDicomImage::GetDirection() { return LockedCopy(geometryLock_, direction_); }
+std::array<double, 3> ImportDicomImage::GetSpacing() { return LockedCopy(geometryLock_, spacing_); }
+float ImportDicomImage::GetSlicePosition() { return LockedCopy(geometryLock_, slicePosition_); }
+int32_t ImportDicomImage::GetNumberOfFrames() { return LockedCopy(geometryLock_, numberOfFrames_); }
 int32_t ImportDicomImage::GetAcquisitionNumber() {
-  ScopedLock hold(geometryLock_);
-  return acquisitionNumber_;
+  return LockedCopy(geometryLock_, acquisitionNumber_);
 }
-int32_t ImportDicomImage::GetInstanceNumber() {
-  ScopedLock hold(geometryLock_);
-  return instanceNumber_;
-}
+int32_t ImportDicomImage::GetInstanceNumber() { return LockedCopy(geometryLock_, instanceNumber_); }
 
 bool CompareImages(const std::shared_ptr<ImportDicomImage>& a, const std::shared_ptr<ImportDicomImage>& b) {
   const float position_a = a->GetSlicePosition(), position_b = b->GetSlicePosition();

@@ -4,25 +4,40 @@
 #include "core/StringHelpers.h"
 #include "volume/BasicVolumeTexture.h"
 
-template <class Optimizer>
-void IterationObserver<Optimizer>::Execute(const itk::Object* caller, const itk::EventObject& event) {
-  const auto* optimizer = dynamic_cast<const Optimizer*>(caller);
+namespace {
+// The stage's conversion of the optimizer's position into a physical matrix.
+glm::dmat4 ToPhysical(RegistrationStage stage, const TransformParameters& position,
+                      const glm::dvec3& centre) {
+  switch (stage) {
+    case RegistrationStage::kTranslation: return TranslationParametersToMatrix(position);
+    case RegistrationStage::kVersor: return VersorParametersToMatrix(position, centre);
+    case RegistrationStage::kAffine: return AffineParametersToMatrix(position, centre);
+  }
+  return glm::dmat4(1.0);
+}
+}  // namespace
+
+template <RegistrationStage stage>
+void IterationObserver<stage>::Execute(const itk::Object* caller, const itk::EventObject& event) {
+  const auto* optimizer = dynamic_cast<const StageOptimizer<stage>*>(caller);
   if (optimizer == nullptr || !itk::IterationEvent().CheckEvent(&event)) return;
-  const glm::dmat4 matrix = ToVolumeFrame(ToPhysical(optimizer->GetCurrentPosition(), centre_), frame_);
-  Log(LineOf(matrix, optimizer->GetValue(), optimizer->GetCurrentIteration()));
+  const glm::dmat4 matrix =
+      ToVolumeFrame(ToPhysical(stage, optimizer->GetCurrentPosition(), centre_), frame_);
+  const double value = optimizer->GetValue();
+  const unsigned long iteration = optimizer->GetCurrentIteration();
+  if (stage == RegistrationStage::kVersor)
+    Log(DoubleToString(value) + FormatString("%lu", iteration) + "\t");
+  else
+    Log(MatrixIterationLine(matrix, value, iteration));
   if (volume_) volume_->SetRegistrationMatrix(matrix);
 }
 
-template class IterationObserver<itk::RegularStepGradientDescentOptimizer>;
-template class IterationObserver<itk::VersorRigid3DTransformOptimizer>;
+template class IterationObserver<RegistrationStage::kTranslation>;
+template class IterationObserver<RegistrationStage::kVersor>;
+template class IterationObserver<RegistrationStage::kAffine>;
 
 std::string MatrixIterationLine(const glm::dmat4& matrix, double value, unsigned long iteration) {
   return MatrixToText(matrix) + DoubleToString(value) + FormatString("%lu", iteration) + "\t" + "\t\n";
-}
-
-std::string VersorCommandIterationUpdate::LineOf(const glm::dmat4&, double value,
-                                                 unsigned long iteration) const {
-  return DoubleToString(value) + FormatString("%lu", iteration) + "\t";
 }
 
 void MultiResolutionCommand::Execute(const itk::Object* caller, const itk::EventObject& event) {

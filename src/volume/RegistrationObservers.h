@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include <glm/mat4x4.hpp>
 #include <itkCommand.h>
@@ -24,10 +25,23 @@
 
 class BasicVolumeTexture;
 
-// The parts shared by the three iteration observers.
-template <class Optimizer>
+// The stages an iteration observer can watch; each has its optimizer kind, its conversion of the
+// position into a physical matrix and its log line (below).
+enum class RegistrationStage { kTranslation, kVersor, kAffine };
+
+// The optimizer kind of a stage: the versor stage has its own, the others step by gradient.
+template <RegistrationStage stage>
+using StageOptimizer =
+    std::conditional_t<stage == RegistrationStage::kVersor, itk::VersorRigid3DTransformOptimizer,
+                       itk::RegularStepGradientDescentOptimizer>;
+
+template <RegistrationStage stage>
 class IterationObserver : public itk::Command {
  public:
+  using Self = IterationObserver;
+  using Pointer = itk::SmartPointer<Self>;
+  itkNewMacro(Self);
+
   // volume may be empty (nothing is pushed); the frame and centre place the matrix.
   void Hold(std::shared_ptr<BasicVolumeTexture> volume, const RegistrationFrame& frame,
             const glm::dvec3& centre) {
@@ -38,14 +52,8 @@ class IterationObserver : public itk::Command {
   void Execute(itk::Object* caller, const itk::EventObject& event) override {
     Execute(static_cast<const itk::Object*>(caller), event);
   }
-  // Defined, and instantiated for the two optimizers, in RegistrationObservers.cpp.
+  // Defined, and instantiated for the three stages, in RegistrationObservers.cpp.
   void Execute(const itk::Object* caller, const itk::EventObject& event) override;
-
- protected:
-  // The stage's conversion of the position into a physical matrix.
-  virtual glm::dmat4 ToPhysical(const TransformParameters& position, const glm::dvec3& centre) const = 0;
-  // The log line of one iteration.
-  virtual std::string LineOf(const glm::dmat4& matrix, double value, unsigned long iteration) const = 0;
 
  private:
   std::shared_ptr<BasicVolumeTexture> volume_;
@@ -53,54 +61,13 @@ class IterationObserver : public itk::Command {
   glm::dvec3 centre_{0.0};
 };
 
-// Matrix text, value "%1.5f", iteration "%lu", "\t", "\t\n".
+// Matrix text, value "%1.5f", iteration "%lu", "\t", "\t\n": the line of the translation and the
+// affine stage; the versor stage logs only the value, the iteration and "\t".
 std::string MatrixIterationLine(const glm::dmat4& matrix, double value, unsigned long iteration);
 
-// The translation stage.
-class BasicCommandIterationUpdate : public IterationObserver<itk::RegularStepGradientDescentOptimizer> {
- public:
-  using Self = BasicCommandIterationUpdate;
-  using Pointer = itk::SmartPointer<Self>;
-  itkNewMacro(Self);
-
- protected:
-  glm::dmat4 ToPhysical(const TransformParameters& position, const glm::dvec3&) const override {
-    return TranslationParametersToMatrix(position);
-  }
-  std::string LineOf(const glm::dmat4& matrix, double value, unsigned long iteration) const override {
-    return MatrixIterationLine(matrix, value, iteration);
-  }
-};
-
-// The versor stage: logs only the value, the iteration and "\t".
-class VersorCommandIterationUpdate : public IterationObserver<itk::VersorRigid3DTransformOptimizer> {
- public:
-  using Self = VersorCommandIterationUpdate;
-  using Pointer = itk::SmartPointer<Self>;
-  itkNewMacro(Self);
-
- protected:
-  glm::dmat4 ToPhysical(const TransformParameters& position, const glm::dvec3& centre) const override {
-    return VersorParametersToMatrix(position, centre);
-  }
-  std::string LineOf(const glm::dmat4&, double value, unsigned long iteration) const override;
-};
-
-// The affine stage.
-class AffineCommandIterationUpdate : public IterationObserver<itk::RegularStepGradientDescentOptimizer> {
- public:
-  using Self = AffineCommandIterationUpdate;
-  using Pointer = itk::SmartPointer<Self>;
-  itkNewMacro(Self);
-
- protected:
-  glm::dmat4 ToPhysical(const TransformParameters& position, const glm::dvec3& centre) const override {
-    return AffineParametersToMatrix(position, centre);
-  }
-  std::string LineOf(const glm::dmat4& matrix, double value, unsigned long iteration) const override {
-    return MatrixIterationLine(matrix, value, iteration);
-  }
-};
+using BasicCommandIterationUpdate = IterationObserver<RegistrationStage::kTranslation>;
+using VersorCommandIterationUpdate = IterationObserver<RegistrationStage::kVersor>;
+using AffineCommandIterationUpdate = IterationObserver<RegistrationStage::kAffine>;
 
 // On each level of the affine stage: logs 37 hyphens and "MultiResolution Level : <level>" as one
 // entry; level 0 steps from 0.1 down to 0.05, each later level from the step reached down to a tenth

@@ -3,17 +3,16 @@
 #include "core/LazyLock.h"
 #include "gui/GLTaskQueue.h"
 #include "gui/ProgressBarForm.h"
-#include "gui/ToolkitState.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 
 RegistrationProgress::RegistrationProgress()
     : form_(std::make_shared<std::shared_ptr<ProgressBarForm>>()) {
   GLTaskQueue::Shared().Post([form = form_] {
-    Control* root = TheWindowState().DocumentRoot;
+    Control* root = Toolkit().Window.DocumentRoot;
     if (root == nullptr) return;
-    const int32_t width = TheWindowState().Width;
-    const int32_t height = TheWindowState().Height;
-    ScopedLock hold(GuiTreeLock());
+    const int32_t width = Toolkit().Window.Width;
+    const int32_t height = Toolkit().Window.Height;
+    ScopedLock hold(Toolkit().GuiTreeLock);
     *form = std::make_shared<ProgressBarForm>(root, "FileProgressBarForm", height / 2 - 10,
                                               width / 2 - width / 8);
     (*form)->Start(0);
@@ -22,7 +21,7 @@ RegistrationProgress::RegistrationProgress()
 
 RegistrationProgress::~RegistrationProgress() {
   GLTaskQueue::Shared().Post([form = form_] {
-    ScopedLock hold(GuiTreeLock());
+    ScopedLock hold(Toolkit().GuiTreeLock);
     form->reset();
   });
 }
@@ -35,7 +34,7 @@ void RegistrationProgress::SetMessage(const std::string& message) {
 
 void RegistrationProgress::Hide() {
   GLTaskQueue::Shared().Post([form = form_] {
-    ScopedLock hold(GuiTreeLock());
+    ScopedLock hold(Toolkit().GuiTreeLock);
     if (*form) (*form)->Hide();
   });
 }

@@ -75,6 +75,23 @@ PixelRange TakeImage(SeriesVolume& volume, const std::string& name, const Image&
   volume.DeferCacheKey();  // new voxels, new key, computed when something first reads it
   return pixels;
 }
+
+// A 16-bit image divided by its type's largest value; the threshold and window start at the
+// pixels' range (the window setter keeps the minimum at 0 or above).
+template <class Image>
+void TakeScaledIntegerImage(SeriesVolume& volume, const std::string& name, const Image& image,
+                            int32_t largest) {
+  const PixelRange pixels = TakeImage(volume, name, image, largest);
+  volume.minimum = 0;
+  volume.maximum = largest;
+  volume.pixel_type = glformat::kFloat;
+  volume.pixel_format = glformat::kLuminance;
+  volume.internal_format = glformat::kLuminance16;
+  volume.range = largest;
+  volume.scan_threshold = static_cast<float>(pixels.lowest / largest);
+  volume.SetWindowMinimum(static_cast<float>(pixels.lowest / largest));
+  volume.SetWindowMaximum(static_cast<float>(pixels.highest / largest));
+}
 }  // namespace
 
 bool SeriesVolume::SetImage(const std::string& series_name, FloatImage::Pointer image,
@@ -100,31 +117,13 @@ bool SeriesVolume::SetImage(const std::string& series_name, FloatImage::Pointer 
 
 bool SeriesVolume::SetImage(const std::string& series_name, UnsignedShortImage::Pointer image) {
   if (!image) return false;
-  const PixelRange pixels = TakeImage(*this, series_name, *image, 65535.0);
-  minimum = 0;
-  maximum = 65535;
-  pixel_type = glformat::kFloat;
-  pixel_format = glformat::kLuminance;
-  internal_format = glformat::kLuminance16;
-  range = 65535;
-  scan_threshold = static_cast<float>(pixels.lowest / 65535);
-  SetWindowMinimum(static_cast<float>(pixels.lowest / 65535));
-  SetWindowMaximum(static_cast<float>(pixels.highest / 65535));
+  TakeScaledIntegerImage(*this, series_name, *image, 65535);
   return true;
 }
 
 bool SeriesVolume::SetImage(const std::string& series_name, ShortImage::Pointer image) {
   if (!image) return false;
-  const PixelRange pixels = TakeImage(*this, series_name, *image, 32767.0);
-  minimum = 0;
-  maximum = 32767;
-  pixel_type = glformat::kFloat;
-  pixel_format = glformat::kLuminance;
-  internal_format = glformat::kLuminance16;
-  range = 32767;
-  scan_threshold = static_cast<float>(pixels.lowest / 32767);
-  SetWindowMinimum(static_cast<float>(pixels.lowest / 32767));  // the setter keeps it at 0 or above
-  SetWindowMaximum(static_cast<float>(pixels.highest / 32767));
+  TakeScaledIntegerImage(*this, series_name, *image, 32767);
   return true;
 }
 

@@ -48,8 +48,7 @@ void SeriesVolume::RemoveAllAttachments() {
 }
 
 std::vector<std::shared_ptr<AttachedStructure>> SeriesVolume::GetAttachments() {
-  ScopedLock hold(attachment_lock_);
-  return attachments_;
+  return LockedCopy(attachment_lock_, attachments_);
 }
 
 template <class DrawOne>

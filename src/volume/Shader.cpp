@@ -119,11 +119,7 @@ bool Shader::CompileStage(uint32_t stage_type, const std::string& source, uint32
   glCompileShader(object);
   GLint status = 0;
   glGetShaderiv(object, GL_COMPILE_STATUS, &status);
-  if (status == GL_TRUE) return true;
-  Log(kFrame);
-  ReportInfoLog(object, false);
-  Log(kFrame);
-  return false;
+  return Succeeded(status, object, false);
 }
 
 bool Shader::Link() {
@@ -134,29 +130,30 @@ bool Shader::Link() {
   glLinkProgram(program_);
   GLint status = 0;
   glGetProgramiv(program_, GL_LINK_STATUS, &status);
-  if (status == GL_TRUE) return true;
-  Log(kFrame);
-  ReportInfoLog(program_, true);
-  Log(kFrame);
-  return false;
+  return Succeeded(status, program_, true);
 }
 
-void Shader::ReportInfoLog(uint32_t object, bool is_program) {
+bool Shader::Succeeded(int32_t status, uint32_t object, bool is_program) {
+  if (status == GL_TRUE) return true;
   GLint length = 0;
   if (is_program)
     glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length);
   else
     glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
-  if (length <= 0) return;
-  std::string text(static_cast<std::size_t>(length), '\0');
-  GLsizei written = 0;
-  if (is_program)
-    glGetProgramInfoLog(object, length, &written, text.data());
-  else
-    glGetShaderInfoLog(object, length, &written, text.data());
-  text.resize(static_cast<std::size_t>(std::max(written, 0)));
-  info_log_ = text;
-  Log("Shader Error: " + info_log_);
+  Log(kFrame);
+  if (length > 0) {
+    std::string text(static_cast<std::size_t>(length), '\0');
+    GLsizei written = 0;
+    if (is_program)
+      glGetProgramInfoLog(object, length, &written, text.data());
+    else
+      glGetShaderInfoLog(object, length, &written, text.data());
+    text.resize(static_cast<std::size_t>(std::max(written, 0)));
+    info_log_ = text;
+    Log("Shader Error: " + info_log_);
+  }
+  Log(kFrame);
+  return false;
 }
 
 void Shader::ReadUniforms() {

@@ -64,7 +64,9 @@ class Shader {
  private:
   bool CompileStage(uint32_t stage_type, const std::string& source, uint32_t& object);
   bool Link();
-  void ReportInfoLog(uint32_t object, bool is_program);
+  // True when the compile or link status says it worked; otherwise false, with the object's
+  // info log kept and logged between two frame lines.
+  bool Succeeded(int32_t status, uint32_t object, bool is_program);
   void ReadUniforms();
 
   std::map<std::string, int32_t> uniforms_;

@@ -13,7 +13,7 @@
 #include "gui/TextBox.h"
 #include "gui/TexturedQuad.h"
 #include "gui/VerticalLayout.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 
 namespace {
 constexpr int32_t kMargin = 7;
@@ -34,7 +34,7 @@ void DrawTextureOver(GLenum target, uint32_t number, int s1, int t1, int x0, int
                      int y1) {
   GL::PushAttrib(GL_ALL_ATTRIB_BITS);
   glEnable(target);
-  glColor4ub(255, 255, 255, TheWindowState().GuiAlpha);
+  glColor4ub(255, 255, 255, Toolkit().Window.GuiAlpha);
   glBindTexture(target, number);
   DrawTexturedQuadInt(0, s1, 0, t1, x0, x1, y0, y1);
   GL::PopAttrib();

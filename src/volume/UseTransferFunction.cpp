@@ -88,15 +88,9 @@ float UseTransferFunction::SpanValue(float fraction) {
   return static_cast<float>(span_low_ * (1.0 - f) + span_high_ * f);
 }
 
-float UseTransferFunction::GetWindowMinimum() {
-  ScopedLock lock(window_lock_);
-  return window_minimum_;
-}
+float UseTransferFunction::GetWindowMinimum() { return LockedCopy(window_lock_, window_minimum_); }
 
-float UseTransferFunction::GetWindowMaximum() {
-  ScopedLock lock(window_lock_);
-  return window_maximum_;
-}
+float UseTransferFunction::GetWindowMaximum() { return LockedCopy(window_lock_, window_maximum_); }
 
 void UseTransferFunction::GetTextureColor(uint8_t color[4]) {
   ScopedLock lock(color_lock_);

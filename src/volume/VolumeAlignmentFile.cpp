@@ -58,6 +58,15 @@ bool IsSafeKey(const std::string& key) {
     if (!std::isalnum(static_cast<unsigned char>(c))) return false;
   return true;
 }
+
+// Whether the volume has an alignment file to read or write: it has a name, and its cache key can
+// name a file (a key that cannot is logged against `where`).
+bool HasAlignmentFile(BasicVolumeTexture& volume, const char* where) {
+  if (volume.name.empty()) return false;
+  if (IsSafeKey(volume.CacheKey())) return true;
+  LOG_FAILURE(where, "the cache key \"" + volume.cache_key + "\" cannot name a file");
+  return false;
+}
 }  // namespace
 
 std::string BasicVolumeTexture::AlignmentPath() const {
@@ -66,12 +75,7 @@ std::string BasicVolumeTexture::AlignmentPath() const {
 
 void BasicVolumeTexture::SaveAlignment() {
   ScopedLock lock(lock_);
-  if (name.empty()) return;
-  if (!IsSafeKey(CacheKey())) {
-    LOG_FAILURE("BasicVolumeTexture::SaveAlignment",
-                "the cache key \"" + cache_key + "\" cannot name a file");
-    return;
-  }
+  if (!HasAlignmentFile(*this, "BasicVolumeTexture::SaveAlignment")) return;
   TiXmlDocument document;
   document.InsertEndChild(TiXmlDeclaration("1.0", "", ""));
   TiXmlElement root("Alignment");
@@ -89,12 +93,7 @@ void BasicVolumeTexture::SaveAlignment() {
 
 void BasicVolumeTexture::LoadAlignment() {
   ScopedLock lock(lock_);
-  if (name.empty()) return;
-  if (!IsSafeKey(CacheKey())) {
-    LOG_FAILURE("BasicVolumeTexture::LoadAlignment",
-                "the cache key \"" + cache_key + "\" cannot name a file");
-    return;
-  }
+  if (!HasAlignmentFile(*this, "BasicVolumeTexture::LoadAlignment")) return;
   TiXmlDocument document;
   if (!LoadXmlFile(document, AlignmentPath())) return;
   const TiXmlElement* root = document.FirstChildElement("Alignment");

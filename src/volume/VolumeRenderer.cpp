@@ -18,7 +18,7 @@
 #include "gui/GLNesting.h"
 #include "gui/GLTexture.h"
 #include "gui/Projection.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "volume/BasicVolumeTexture.h"
 #include "volume/FrameBufferObject.h"
 #include "volume/GLVolumeGraphics.h"
@@ -76,7 +76,7 @@ void BindRecord(const Shader& program, const char* name, int32_t unit, const GLT
 // Leaves the framebuffer and returns to the window's draw buffer.
 void UnbindFrameBuffer() {
   glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
-  glDrawBuffer(TheWindowState().DrawBuffer);
+  glDrawBuffer(Toolkit().Window.DrawBuffer);
 }
 
 // The pixels of a `size` image that `part` (lower x, lower y, upper x, upper y in normalised

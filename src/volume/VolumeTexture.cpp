@@ -204,26 +204,20 @@ void VolumeTexture::AdvancePlayback() {
   shown->ApplyTransferFunction();
 }
 
-glm::dmat4 VolumeTexture::GetTransform() {
-  ScopedLock lock(transform_lock_);
-  return transform_;
-}
+glm::dmat4 VolumeTexture::GetTransform() { return LockedCopy(transform_lock_, transform_).matrix; }
 
 void VolumeTexture::SetTransform(const glm::dmat4& transform) {
   ScopedLock lock(transform_lock_);
-  transform_ = transform;
-  inverse_transform_ = glm::inverse(transform);
+  transform_.SetMatrix(transform);
 }
 
 glm::dmat4 VolumeTexture::GetInverseTransform() {
-  ScopedLock lock(transform_lock_);
-  return inverse_transform_;
+  return LockedCopy(transform_lock_, transform_).inverse;
 }
 
 void VolumeTexture::SetInverseTransform(const glm::dmat4& inverse) {
   ScopedLock lock(transform_lock_);
-  inverse_transform_ = inverse;
-  transform_ = glm::inverse(inverse);
+  transform_.SetInverse(inverse);
 }
 
 void VolumeTexture::ResetTransform() {
@@ -279,6 +273,5 @@ void VolumeTexture::ClearAttachments() {
 }
 
 std::vector<std::shared_ptr<VolumeAttachment>> VolumeTexture::GetAttachments() {
-  ScopedLock lock(attachment_lock_);
-  return attachments_;
+  return LockedCopy(attachment_lock_, attachments_);
 }

@@ -23,6 +23,7 @@
 
 #include "core/LazyLock.h"
 #include "volume/BasicVolumeTexture.h"
+#include "volume/MatrixWithInverse.h"
 #include "volume/VolumeAttachment.h"
 #include "volume/VolumeParent.h"
 #include "volume/VolumeRenderer.h"
@@ -158,6 +159,12 @@ class VolumeTexture : public VolumeParent, public std::enable_shared_from_this<V
   void DrawSlices3D(const std::vector<VolumePtr>& volumes, double opacity, double slice_spacing);
   template <typename Draw>
   void DrawEachUploaded(const VolumePtr& only, Draw draw);
+  // One cut (a BasicVolumeTexture slice drawer) of each uploaded volume, or of `only`, under the
+  // set's slice matrix.
+  using CutDrawer = void (BasicVolumeTexture::*)(const glm::dmat4&, double, double,
+                                                 const SliceRect&);
+  void DrawCutOfEach(CutDrawer cut, double depth, double opacity, const SliceRect& rect,
+                     const VolumePtr& only);
 
   LazyLock update_lock_;
   LazyLock list_lock_;
@@ -167,7 +174,7 @@ class VolumeTexture : public VolumeParent, public std::enable_shared_from_this<V
   std::vector<std::shared_ptr<VolumeAttachment>> attachments_;
   std::shared_ptr<VolumeRenderer> renderer_;
   std::atomic<bool> uploaded_{true};
-  glm::dmat4 transform_{1.0}, inverse_transform_{1.0};
+  MatrixWithInverse transform_;
   glm::dvec3 centre_offset_{0.0};
   bool playing_ = false;
   bool synchronise_ = true;

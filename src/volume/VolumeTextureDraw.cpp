@@ -31,30 +31,30 @@ void VolumeTexture::DrawEachUploaded(const VolumePtr& only, Draw draw) {
     if (volume->IsUploaded()) draw(*volume);
 }
 
+void VolumeTexture::DrawCutOfEach(CutDrawer cut, double depth, double opacity,
+                                  const SliceRect& rect, const VolumePtr& only) {
+  const glm::dmat4 view = GetSliceMatrix();
+  DrawEachUploaded(only, [&](BasicVolumeTexture& v) { (v.*cut)(view, depth, opacity, rect); });
+}
+
 void VolumeTexture::DrawAxial(double depth, double opacity, const SliceRect& rect,
                               const VolumePtr& only) {
   BeforeAxial(depth, opacity, rect);
-  const glm::dmat4 view = GetSliceMatrix();
-  DrawEachUploaded(only,
-                   [&](BasicVolumeTexture& v) { v.DrawAxialSlice(view, depth, opacity, rect); });
+  DrawCutOfEach(&BasicVolumeTexture::DrawAxialSlice, depth, opacity, rect, only);
   AfterAxial(depth, opacity, rect);
 }
 
 void VolumeTexture::DrawSagittal(double depth, double opacity, const SliceRect& rect,
                                  const VolumePtr& only) {
   BeforeSagittal(depth, opacity, rect);
-  const glm::dmat4 view = GetSliceMatrix();
-  DrawEachUploaded(only,
-                   [&](BasicVolumeTexture& v) { v.DrawSagittalSlice(view, depth, opacity, rect); });
+  DrawCutOfEach(&BasicVolumeTexture::DrawSagittalSlice, depth, opacity, rect, only);
   AfterSagittal(depth, opacity, rect);
 }
 
 void VolumeTexture::DrawCoronal(double depth, double opacity, const SliceRect& rect,
                                 const VolumePtr& only) {
   BeforeCoronal(depth, opacity, rect);
-  const glm::dmat4 view = GetSliceMatrix();
-  DrawEachUploaded(only,
-                   [&](BasicVolumeTexture& v) { v.DrawCoronalSlice(view, depth, opacity, rect); });
+  DrawCutOfEach(&BasicVolumeTexture::DrawCoronalSlice, depth, opacity, rect, only);
   AfterCoronal(depth, opacity, rect);
 }
 

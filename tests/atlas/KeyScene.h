@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <memory>
 
-#include "atlas/AtlasAlignmentFile.h"
 #include "atlas/BodyArea.h"
-#include "atlasviews/Scene.h"
 #include "atlas/KeyViewInput.h"
 #include "atlas/ObjectStateRegistry.h"
+#include "atlasviews/AtlasAlignmentFile.h"
+#include "atlasviews/Scene.h"
 #include "support/ScopedBaseFolder.h"
 #include "support/TempFolder.h"
 #include "volume/BasicVolumeTexture.h"

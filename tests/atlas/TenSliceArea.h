@@ -11,6 +11,7 @@
 #include "atlas/CurrentDrawSettings.h"
 #include "atlas/ObjectStateRegistry.h"
 #include "atlas/SliceRecord.h"
+#include "atlasviews/BodyAreaUpdate.h"
 
 inline void MakeTenSliceArea(BodyArea& area, const std::shared_ptr<CurrentDrawSettings>& settings) {
   area.ScaleX = 100, area.ScaleY = 80, area.ScaleZ = 10;
@@ -20,7 +21,7 @@ inline void MakeTenSliceArea(BodyArea& area, const std::shared_ptr<CurrentDrawSe
     area.SliceIndex[n] = n;
   }
   CurrentSettings() = settings;
-  area.Update(settings.get(), 0, false);
+  UpdateBodyAreaFrame(area, settings.get(), 0, false);
   area.GoToSlice(4);
 }
 

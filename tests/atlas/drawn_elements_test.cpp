@@ -15,14 +15,14 @@
 #include "atlas/BezierObject.h"
 #include "atlas/BodyArea.h"
 #include "atlas/ComplexObject.h"
-#include "atlasviews/Scene.h"
 #include "atlas/DiagnosticInformation.h"
 #include "atlas/DrawnElements.h"
 #include "atlas/NameEntry.h"
 #include "atlas/ObjectStateRegistry.h"
 #include "atlas/RenderObject.h"
-#include "atlas/SliceDrawing.h"
 #include "atlasgen/ElementWriter.h"
+#include "atlasviews/Scene.h"
+#include "atlasviews/SliceDrawing.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "atlas/ComplexObject.h"
 #include "atlas/KeyViewCut.h"
 #include "atlasgen/ElementWriter.h"
+#include "atlasviews/BodyAreaUpdate.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ TEST_F(KeyViewCutTest, TheKeptCutEqualsAFreshOneAfterEveryChange) {
        [](BodyArea& area) {
          area.AlignTranslate[0] += 4;
          area.AlignTranslate[1] += 4;
-         area.Update(CurrentSettings().get(), 0, false);
+         UpdateBodyAreaFrame(area, CurrentSettings().get(), 0, false);
        },
        true},
       {"a highlight on a structure shown on both sides",
@@ -141,7 +142,7 @@ TEST_F(KeyViewCutTest, TheCutIsTakenAtTheAtlasPositionUnderTheScanCursor) {
   for (const bool sagittal : {true, false}) {
     SCOPED_TRACE(sagittal ? "sagittal" : "coronal");
     area_.AlignScale[0] = area_.AlignScale[1] = 2;
-    area_.Update(settings_.get(), 0, false);
+    UpdateBodyAreaFrame(area_, settings_.get(), 0, false);
     area_.Cursor[0] = 6, area_.Cursor[1] = 8;
     EXPECT_DOUBLE_EQ(area_.AtlasCutPosition(sagittal), sagittal ? 28 : 24);
     KeyViewCut placed;
@@ -149,7 +150,7 @@ TEST_F(KeyViewCutTest, TheCutIsTakenAtTheAtlasPositionUnderTheScanCursor) {
     ASSERT_FALSE(placed.Crossings().empty());
 
     area_.AlignScale[0] = area_.AlignScale[1] = 1;
-    area_.Update(settings_.get(), 0, false);
+    UpdateBodyAreaFrame(area_, settings_.get(), 0, false);
     area_.Cursor[0] = 28, area_.Cursor[1] = 24;
     KeyViewCut unplaced;
     unplaced.Update(sagittal, area_);

@@ -13,7 +13,7 @@
 #include "atlasviews/StructureClick.h"
 #include "gui/MouseEventArgs.h"
 #include "TenSliceArea.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "platform/VirtualKeys.h"
 
 namespace {
@@ -47,7 +47,7 @@ class KeyViewPicking : public testing::Test {
     TheStructureClickHooks().openMenu = nullptr;
     DeleteAllOutlines();
     CurrentSettings().reset();
-    std::fill(TheWindowState().KeyState, TheWindowState().KeyState + 256, 0);
+    std::fill(Toolkit().Window.KeyState, Toolkit().Window.KeyState + 256, 0);
     ObjectStateRegistry::SetHighlightedNameHolder(nullptr);
     ObjectStateRegistry::Reset();
   }
@@ -132,7 +132,7 @@ TEST_F(KeyViewPicking, ClicksInTheCutsMoveTheCursorAndRunTheHeldKeyActions) {
   EXPECT_FALSE(plain.handled);
 
   // Shift on the structure: its side at the point (left of the midline) toggles.
-  TheWindowState().KeyState[platform::vk::kShift] = 0x80;
+  Toolkit().Window.KeyState[platform::vk::kShift] = 0x80;
   MouseEventArgs shift = Send(&KeyViewInput::leftClick, KeyOrientation::kSagittal, At(18, 25, 4.1));
   EXPECT_FALSE(structure_->ShowLeft);
   EXPECT_TRUE(shift.handled);
@@ -146,7 +146,7 @@ TEST_F(KeyViewPicking, ClicksInTheCutsMoveTheCursorAndRunTheHeldKeyActions) {
   EXPECT_EQ(area_.CurrentSliceNumber(), 6);
 
   // A point-pick callback gets the cursor point and takes the click.
-  TheWindowState().KeyState[platform::vk::kShift] = 0;
+  Toolkit().Window.KeyState[platform::vk::kShift] = 0;
   static double picked[3];
   area_.PointPick.Set(
       [](void*, double x, double y, double z) { picked[0] = x, picked[1] = y, picked[2] = z; },

@@ -12,7 +12,7 @@
 #include "atlasviews/KeyControlViews.h"
 #include "atlasviews/SceneRayCastView.h"
 #include "gui/DragButton.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "platform/VirtualKeys.h"
 
 namespace {
@@ -264,7 +264,7 @@ TEST_F(KeyViews, ThreeDWheelMovesByTheStepWithShiftAndFiveStepsWithoutWithinLimi
   settings.TranslateZ3DMin = 10;
   settings.TranslateZ3DMax = 20;
   settings.TranslateZ3D = 15;
-  WindowState& window = TheWindowState();
+  WindowState& window = Toolkit().Window;
   const auto wheel = [&](double step, bool shift) {
     window.KeyState[platform::vk::kShift] = shift ? 0x80 : 0;
     MouseEventArgs event;
@@ -287,7 +287,7 @@ TEST_F(KeyViews, ThreeDWheelMovesByTheStepWithShiftAndFiveStepsWithoutWithinLimi
 // without a body area in the scene the cell leaves the level alone.
 TEST_F(KeyViews, ThreeDCellReducesTheRayCasterWhileAButtonIsHeld) {
   KeyControl3D view(nullptr, "Key3D", 0, 0, kSize, kSize);
-  WindowState& window = TheWindowState();
+  WindowState& window = Toolkit().Window;
   struct Case {
     bool scene, left, right;
     int32_t level;

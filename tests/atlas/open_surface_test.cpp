@@ -6,8 +6,6 @@
 #include <vector>
 
 #include <vtkCellArray.h>
-#include <vtkCleanPolyData.h>
-#include <vtkFeatureEdges.h>
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
 #include <vtkSmartPointer.h>
@@ -21,18 +19,6 @@ namespace open_surface_test {
 namespace {
 
 using Cell = std::vector<vtkIdType>;
-
-bool VtkSaysOpen(vtkPolyData* mesh) {
-  auto merged = vtkSmartPointer<vtkCleanPolyData>::New();
-  merged->SetInputData(mesh);
-  auto edges = vtkSmartPointer<vtkFeatureEdges>::New();
-  edges->SetInputConnection(merged->GetOutputPort());
-  edges->BoundaryEdgesOn();
-  edges->ManifoldEdgesOff();
-  edges->FeatureEdgesOff();
-  edges->Update();
-  return edges->GetOutput()->GetNumberOfLines() > 0;
-}
 
 vtkSmartPointer<vtkPolyData> Mesh(const std::vector<std::array<double, 3>>& points, const std::vector<Cell>& polygons,
                                   const std::vector<Cell>& strips = {}) {
@@ -109,7 +95,7 @@ TEST(OpenSurfaceTest, AnswersAsVtksMergeAndFeatureEdges) {
       {"no faces", Mesh(BoxPoints(), {}), false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(VtkSaysOpen(c.mesh), c.open) << c.name;
+    EXPECT_EQ(VtkHasOpenEdges(c.mesh), c.open) << c.name;
     EXPECT_EQ(HasOpenEdges(c.mesh), c.open) << c.name;
   }
 }

@@ -9,10 +9,10 @@
 #include <thread>
 #include <vector>
 
-#include "atlas/OutlineTessellator.h"
 #include "atlas/SeidelTriangulation.h"
 #include "atlas/TriangulateOutline.h"
 #include "atlasgen/RandomPolygons.h"
+#include "atlasviews/OutlineTessellator.h"
 
 namespace polygon_triangulation_test {
 

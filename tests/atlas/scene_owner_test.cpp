@@ -17,7 +17,7 @@
 #include "gui/Label.h"
 #include "gui/MessageBoxForm.h"
 #include "gui/MouseEventArgs.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "platform/VirtualKeys.h"
 #include "support/ScopedBaseFolder.h"
 #include "support/ScopedGuiState.h"
@@ -312,8 +312,8 @@ TEST(SceneOwnerMouse, EachSlotReachesTheHandlersOfItsTable) {
     settings.Rotate3DHorizontalDegrees = 30;
     settings.Rotate2DDegrees = 0;
     settings.TranslateX2D = 0;
-    std::fill(TheWindowState().KeyState, TheWindowState().KeyState + 256, 0);
-    if (c.ctrl) TheWindowState().KeyState[platform::vk::kControl] = 0x80;
+    std::fill(Toolkit().Window.KeyState, Toolkit().Window.KeyState + 256, 0);
+    if (c.ctrl) Toolkit().Window.KeyState[platform::vk::kControl] = 0x80;
     MouseEventArgs event;
     event.dx = 10;
     event.wheel = 1;
@@ -323,7 +323,7 @@ TEST(SceneOwnerMouse, EachSlotReachesTheHandlersOfItsTable) {
     EXPECT_DOUBLE_EQ(settings.Rotate2DDegrees, c.rotate2D);
     EXPECT_DOUBLE_EQ(settings.TranslateX2D, c.pan_x);
   }
-  std::fill(TheWindowState().KeyState, TheWindowState().KeyState + 256, 0);
+  std::fill(Toolkit().Window.KeyState, Toolkit().Window.KeyState + 256, 0);
 }
 
 }  // namespace

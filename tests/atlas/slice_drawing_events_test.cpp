@@ -11,8 +11,9 @@
 #include "atlas/BezierObject.h"
 #include "atlas/DrawnElements.h"
 #include "atlas/ObjectStateRegistry.h"
+#include "atlasviews/BodyAreaPicking.h"
 #include "gui/MouseEventArgs.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "platform/VirtualKeys.h"
 
 namespace {
@@ -36,11 +37,11 @@ void Send(BodyArea& area, char kind, double x, double y, bool drag_started) {
                : kind == 'r' || kind == 'c' ? MouseEventKind::LeftRelease
                                             : MouseEventKind::Move;
   if (kind == 'd' || kind == 'r')
-    area.OnAxialLeftDrag(event);
+    OnAxialLeftDrag(area, event);
   else if (kind == 'c')
-    area.OnAxialLeftClick(event);
+    OnAxialLeftClick(area, event);
   else
-    area.OnAxialMouseMove(event);
+    OnAxialMouseMove(area, event);
 }
 
 // Runs a script of events such as "d10,10 d14,10 r14,10 e14,10".
@@ -73,7 +74,7 @@ class SliceDrawingEvents : public testing::Test {
   void TearDown() override {
     DeleteAllOutlines();
     CurrentSettings().reset();
-    std::fill(TheWindowState().KeyState, TheWindowState().KeyState + 256, 0);
+    std::fill(Toolkit().Window.KeyState, Toolkit().Window.KeyState + 256, 0);
     ObjectStateRegistry::SetHighlightedNameHolder(nullptr);
     ObjectStateRegistry::Reset();
   }
@@ -138,7 +139,7 @@ TEST_F(SliceDrawingEvents, ToolsAndHeldKeysDecideWhatTheDragsAndClicksDo) {
     if (c.area_strokes) slice.NewDrawMode();
     if (c.prefill_freehand)
       for (float x = 10; x <= 26; x += 4) slice.FreehandStrokes.AddPoint(x, 10);
-    if (c.held_key != 0) TheWindowState().KeyState[c.held_key] = 0x80;
+    if (c.held_key != 0) Toolkit().Window.KeyState[c.held_key] = 0x80;
     const double translate_x = settings->TranslateX2D;
 
     Play(area, c.script);
@@ -160,7 +161,7 @@ TEST_F(SliceDrawingEvents, ToolsAndHeldKeysDecideWhatTheDragsAndClicksDo) {
         EXPECT_EQ(area.SliceRecords[i]->DrawnArea, nullptr) << "drawn on the current slice only";
       }
     }
-    std::fill(TheWindowState().KeyState, TheWindowState().KeyState + 256, 0);
+    std::fill(Toolkit().Window.KeyState, Toolkit().Window.KeyState + 256, 0);
     ClearDrawnAreas(area);
     CurrentSettings().reset();
   }

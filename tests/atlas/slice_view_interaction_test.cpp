@@ -5,20 +5,22 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "TenSliceArea.h"
 #include "atlas/BezierObject.h"
 #include "atlas/BodyArea.h"
 #include "atlas/ComplexObject.h"
-#include "atlasviews/Scene.h"
 #include "atlas/ObjectStateRegistry.h"
-#include "atlas/SliceDrawing.h"
-#include "atlasviews/StructureClick.h"
 #include "atlasgen/ElementWriter.h"
+#include "atlasviews/BodyArea3DView.h"
+#include "atlasviews/BodyAreaPicking.h"
+#include "atlasviews/BodyAreaUpdate.h"
+#include "atlasviews/Scene.h"
+#include "atlasviews/SliceDrawing.h"
+#include "atlasviews/StructureClick.h"
 #include "gui/Button.h"
 #include "gui/ColorForm.h"
 #include "gui/MouseEventArgs.h"
-#include "gui/ToolkitState.h"
-#include "TenSliceArea.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "gui/log_tail.h"
 #include "platform/VirtualKeys.h"
 
@@ -40,12 +42,12 @@ class SliceViewInteraction : public testing::Test {
   void TearDown() override {
     DeleteAllOutlines();
     CurrentSettings().reset();
-    std::fill(TheWindowState().KeyState, TheWindowState().KeyState + 256, 0);
+    std::fill(Toolkit().Window.KeyState, Toolkit().Window.KeyState + 256, 0);
     ObjectStateRegistry::SetHighlightedNameHolder(nullptr);
     ObjectStateRegistry::Reset();
   }
   SliceRecord& Record() { return *area_.SliceRecords[4]; }
-  static void Hold(int key) { TheWindowState().KeyState[key] = 0x80; }
+  static void Hold(int key) { Toolkit().Window.KeyState[key] = 0x80; }
   static MouseEventArgs At(double x, double y) {
     MouseEventArgs event;
     event.x = x;
@@ -68,13 +70,13 @@ TEST_F(SliceViewInteraction, TheViewMatrixMirrorsForTheReversedAndTheProneTable)
   for (const auto& c : cases) {
     settings_->ReverseLeftRight = c.reverse;
     settings_->DrawProne = c.prone;
-    area_.Update(settings_.get(), 0, false);
+    UpdateBodyAreaFrame(area_, settings_.get(), 0, false);
     const glm::dvec4 corner = area_.View2D * glm::dvec4(0, 0, 0, 1);
     EXPECT_NEAR(corner.x, c.corner.x, 1e-9) << c.reverse << c.prone;
     EXPECT_NEAR(corner.y, c.corner.y, 1e-9) << c.reverse << c.prone;
   }
   settings_->Rotate2DDegrees = 90;
-  area_.Update(settings_.get(), 0, false);
+  UpdateBodyAreaFrame(area_, settings_.get(), 0, false);
   const glm::dvec4 turned = area_.Rotation2D * glm::dvec4(50 + 10, 40, 0, 1);
   EXPECT_NEAR(turned.x, 50, 1e-9);
   EXPECT_NEAR(turned.y, 50, 1e-9);
@@ -96,7 +98,7 @@ TEST_F(SliceViewInteraction, TheFitPutsTheSliceIntoTheFreeSpaceWhateverTheMirror
     settings_->ReverseLeftRight = c.reverse;
     settings_->DrawProne = c.prone;
     area_.Fit2DView(*settings_, c.left, c.top, c.right, c.bottom);
-    area_.Update(settings_.get(), 0, false);
+    UpdateBodyAreaFrame(area_, settings_.get(), 0, false);
     const glm::dmat4 view =
         glm::translate(glm::dmat4(1.0), glm::dvec3(settings_->TranslateX2D, settings_->TranslateY2D, 0)) *
         area_.View2D * area_.Rotation2D;
@@ -119,7 +121,7 @@ TEST_F(SliceViewInteraction, AlignmentScalesNearZeroKeepTheirSignAtTheFloor) {
   area_.AlignScale[0] = 0;
   area_.AlignScale[1] = -1e-9;
   area_.AlignScale[2] = 0.5;
-  area_.Update(settings_.get(), 0, false);
+  UpdateBodyAreaFrame(area_, settings_.get(), 0, false);
   EXPECT_EQ(area_.AlignScale[0], 1.1920928955078125e-07);
   EXPECT_EQ(area_.AlignScale[1], -1.1920928955078125e-07);
   EXPECT_EQ(area_.AlignScale[2], 0.5);
@@ -128,12 +130,13 @@ TEST_F(SliceViewInteraction, AlignmentScalesNearZeroKeepTheirSignAtTheFloor) {
 TEST_F(SliceViewInteraction, TheSpinTurnsTwentyDegreesASecond) {
   settings_->EnabledSpin = true;
   const double start = settings_->Rotate3DHorizontalDegrees;
-  area_.Update(settings_.get(), 1000, false);  // the set-up's frame at 0 started the clock
+  UpdateBodyAreaFrame(area_, settings_.get(), 1000,
+                      false);  // the set-up's frame at 0 started the clock
   EXPECT_DOUBLE_EQ(settings_->Rotate3DHorizontalDegrees, start + 20);
-  area_.Update(settings_.get(), 1500, false);
+  UpdateBodyAreaFrame(area_, settings_.get(), 1500, false);
   EXPECT_DOUBLE_EQ(settings_->Rotate3DHorizontalDegrees, start + 30);
   settings_->EnabledSpin = false;
-  area_.Update(settings_.get(), 3000, false);
+  UpdateBodyAreaFrame(area_, settings_.get(), 3000, false);
   EXPECT_DOUBLE_EQ(settings_->Rotate3DHorizontalDegrees, start + 30);
 }
 
@@ -141,13 +144,13 @@ TEST_F(SliceViewInteraction, HoverHighlightsExactlyTheOneStructureUnderThePointe
   Square(Record(), 11, 1, 10, 10, 20)->State->ShowLeft = true;
   Square(Record(), 12, 1, 60, 10, 20)->State->ShowRight = true;
   MouseEventArgs onto = At(20, 20);
-  area_.OnAxialMouseMove(onto);
+  OnAxialMouseMove(area_, onto);
   EXPECT_TRUE(onto.handled);
   EXPECT_EQ(ObjectStateRegistry::HighlightedCount(), 1);
   EXPECT_TRUE(ObjectStateRegistry::GetOrCreate(11)->Highlighted);
 
   MouseEventArgs off = At(45, 60);
-  area_.OnAxialMouseMove(off);
+  OnAxialMouseMove(area_, off);
   EXPECT_FALSE(off.handled);
   EXPECT_EQ(ObjectStateRegistry::HighlightedCount(), 0);
 }
@@ -168,11 +171,11 @@ TEST_F(SliceViewInteraction, HeldKeysDecideWhatAClickOnAStructureDoes) {
   };
   for (const auto& c : cases) {
     state->ShowLeft = state->ShowRight = true;
-    std::fill(TheWindowState().KeyState, TheWindowState().KeyState + 256, 0);
+    std::fill(Toolkit().Window.KeyState, Toolkit().Window.KeyState + 256, 0);
     for (int key : c.keys) Hold(key);
     LogTail log;
     MouseEventArgs click = At(c.x, 20);
-    area_.OnAxialLeftClick(click);
+    OnAxialLeftClick(area_, click);
     EXPECT_TRUE(click.handled) << c.x;
     EXPECT_EQ(state->ShowLeft, c.left) << c.keys.size() << " keys at " << c.x;
     EXPECT_EQ(state->ShowRight, c.right) << c.keys.size() << " keys at " << c.x;
@@ -189,8 +192,8 @@ TEST_F(SliceViewInteraction, AClickOnTheViewGivesTheSceneTheKeyboardFocus) {
   for (const double x : {20.0, 80.0}) {
     SetKeyboardFocus(nullptr);
     MouseEventArgs click = At(x, 20);
-    area_.OnAxialLeftClick(click);
-    EXPECT_EQ(KeyboardFocusControl(), &scene) << x;
+    OnAxialLeftClick(area_, click);
+    EXPECT_EQ(Toolkit().KeyboardFocus, &scene) << x;
   }
   SetKeyboardFocus(nullptr);
   TheDataDazo() = nullptr;
@@ -204,13 +207,13 @@ TEST_F(SliceViewInteraction, AltClickPicksTheStructuresColour) {
   state->Color = {10, 20, 30, 255};
   Hold(platform::vk::kMenu);
   MouseEventArgs without_picker = At(20, 20);
-  area_.OnAxialLeftClick(without_picker);
+  OnAxialLeftClick(area_, without_picker);
   EXPECT_TRUE(without_picker.handled) << "the click is still the structure's";
 
   ColorForm picker(nullptr, "ColorForm", 250, 250, 350, 250);
   TheColorForm() = &picker;
   MouseEventArgs click = At(20, 20);
-  area_.OnAxialLeftClick(click);
+  OnAxialLeftClick(area_, click);
   ASSERT_FALSE(picker.IsHidden());
   ASSERT_NE(picker.Target(), nullptr);
   EXPECT_EQ(*picker.Target(), (ColorRGBA{10, 20, 30, 255}));
@@ -224,10 +227,10 @@ TEST_F(SliceViewInteraction, HiddenStructuresAnswerOnlyInLayerZero) {
   Square(Record(), 31, 0, 10, 10, 20);
   Square(Record(), 32, 2, 60, 10, 20);
   MouseEventArgs layer_zero = At(20, 20);
-  area_.OnAxialLeftClick(layer_zero);
+  OnAxialLeftClick(area_, layer_zero);
   EXPECT_TRUE(layer_zero.handled) << "a hidden structure of layer 0 is hit";
   MouseEventArgs layer_two = At(70, 20);
-  area_.OnAxialLeftClick(layer_two);
+  OnAxialLeftClick(area_, layer_two);
   EXPECT_FALSE(layer_two.handled) << "a hidden structure of layer 2 is not";
 }
 
@@ -247,13 +250,13 @@ TEST_F(SliceViewInteraction, TheWheelZoomsAndTurnsWithinItsLimits) {
       {{platform::vk::kControl}, -1, 1, -89.5, 1, -90},
   };
   for (const auto& c : cases) {
-    std::fill(TheWindowState().KeyState, TheWindowState().KeyState + 256, 0);
+    std::fill(Toolkit().Window.KeyState, Toolkit().Window.KeyState + 256, 0);
     for (int key : c.keys) Hold(key);
     settings_->Zoom2D = c.zoom_before;
     settings_->Rotate2DDegrees = c.degrees_before;
     MouseEventArgs wheel = At(0, 0);
     wheel.wheel = c.wheel;
-    area_.OnAxialMouseWheel(wheel);
+    OnAxialMouseWheel(area_, wheel);
     EXPECT_TRUE(wheel.handled);
     EXPECT_FLOAT_EQ(settings_->Zoom2D, c.zoom_after) << c.zoom_before;
     EXPECT_DOUBLE_EQ(settings_->Rotate2DDegrees, c.degrees_after) << c.degrees_before;
@@ -386,7 +389,7 @@ TEST_F(SliceViewInteraction, ARightDragTurnsOrPansTheThreeDView) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::fill(TheWindowState().KeyState, TheWindowState().KeyState + 256, 0);
+    std::fill(Toolkit().Window.KeyState, Toolkit().Window.KeyState + 256, 0);
     for (int key : c.keys) Hold(key);
     settings_->ClampRotate3DVerticalDegrees = c.clamp;
     settings_->Rotate3DVerticalDegrees = c.vertical_before;
@@ -395,7 +398,7 @@ TEST_F(SliceViewInteraction, ARightDragTurnsOrPansTheThreeDView) {
     MouseEventArgs drag = At(0, 0);
     drag.dx = c.dx;
     drag.dy = c.dy;
-    area_.OnRotateDrag(drag);
+    OnRotateDrag(area_, drag);
     EXPECT_TRUE(drag.handled);
     EXPECT_DOUBLE_EQ(settings_->Rotate3DVerticalDegrees, c.vertical_after);
     EXPECT_DOUBLE_EQ(settings_->Rotate3DHorizontalDegrees, c.horizontal_after);
@@ -407,7 +410,7 @@ TEST_F(SliceViewInteraction, ARightDragTurnsOrPansTheThreeDView) {
   taken.dx = 10;
   taken.handled = true;
   const double before = settings_->Rotate3DHorizontalDegrees;
-  area_.OnRotateDrag(taken);
+  OnRotateDrag(area_, taken);
   EXPECT_EQ(settings_->Rotate3DHorizontalDegrees, before);
 }
 
@@ -429,7 +432,7 @@ TEST_F(SliceViewInteraction, ARightDragTurnsTheFreeCameraByItsTurnMode) {
     MouseEventArgs drag = At(0, 0);
     drag.dx = 10;
     drag.dy = 4;
-    area_.OnRotateDrag(drag);
+    OnRotateDrag(area_, drag);
     EXPECT_TRUE(drag.handled);
     EXPECT_EQ(settings_->Rotate3DHorizontalDegrees, 30) << "the settings' angles stay";
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(camera->orientation[i], expected.orientation[i], 1e-12);

@@ -14,7 +14,7 @@ class StructureMenuTest : public testing::Test {
  protected:
   void SetUp() override {
     ObjectStateRegistry::Reset();
-    BezierObject::BuildContextMenu();
+    BuildStructureContextMenu();
     StructureLinkOpener() = [this](const std::string& link) { opened_.push_back(link); };
   }
   void TearDown() override {

@@ -13,6 +13,7 @@
 #include "gui/InputDispatch.h"
 #include "gui/Menu.h"
 #include "gui/ScopedMonoFonts.h"
+#include "gui/ToolkitContext.h"
 #include "support/ScopedGuiState.h"
 #include "support/ScriptedInput.h"
 
@@ -70,8 +71,8 @@ class WindowHistogramTest : public testing::Test {
   // Right click at the point, then a click on the menu's first or second row.
   void ChooseFromMenu(int x, int y, int row) {
     input_.RightClickAt(x, y);
-    ASSERT_NE(CaptureControl(), nullptr) << "a menu opened";
-    auto* menu = static_cast<Menu*>(CaptureControl());
+    ASSERT_NE(Toolkit().Input.capture, nullptr) << "a menu opened";
+    auto* menu = static_cast<Menu*>(Toolkit().Input.capture);
     input_.LeftClickAt(menu->GetLeft() + 10, menu->GetTop() + row * kLine + kLine / 2);
   }
   void EnterEditMode() {
@@ -152,7 +153,7 @@ TEST_F(WindowHistogramTest, RemovePresetOnThePointBeingRecolouredClosesThePicker
   const auto point = volume_->GetControlPoints()[1];
 
   input_.RightClickAt(PixelX(0.5), PixelY(0.5));
-  ASSERT_EQ(CaptureControl(), editor_.PresetMenu());
+  ASSERT_EQ(Toolkit().Input.capture, editor_.PresetMenu());
   EXPECT_EQ(editor_.MenuPoint(), point);
   input_.RightClickAt(10, 10);  // closes the menu
   editor_.OnChangeColor("Change Color", &editor_);

@@ -15,7 +15,6 @@
 
 #include "atlas/ComplexObject.h"
 #include "atlas/LegacyPolyDataReader.h"
-#include "gui/GLTaskQueue.h"
 
 namespace {
 
@@ -47,7 +46,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   for (vtkCellArray* cells : {mesh->GetVerts(), mesh->GetLines(), mesh->GetPolys(), mesh->GetStrips()})
     if (!CellsWithin(cells, points)) __builtin_trap();
   ComplexObject model;
-  model.SetPolyData(mesh, false);
-  GLTaskQueue::Shared().RunAll();  // no GL context: the upload does nothing
+  model.SetPolyData(mesh, false);  // the data library alone queues no upload
   return 0;
 }

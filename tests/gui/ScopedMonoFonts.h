@@ -14,7 +14,7 @@
 
 #include "gui/Font.h"
 #include "gui/FontLookup.h"
-#include "gui/SharedFonts.h"
+#include "gui/ToolkitContext.h"
 
 class ScopedMonoFonts {
  public:
@@ -22,16 +22,16 @@ class ScopedMonoFonts {
   static constexpr int kFixedChar = 7;  // FixedFont
   static constexpr int kLine = 18;      // both
 
-  ScopedMonoFonts() : savedDefault_(DefaultFont), savedFixed_(FixedFont) {
+  ScopedMonoFonts() : savedDefault_(Toolkit().DefaultFont), savedFixed_(Toolkit().FixedFont) {
     const std::string previousPin = PinnedFontFile();
     PinFontFile("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf");
-    DefaultFont = Load(10, "Arial", 8, 2, kChar);
-    FixedFont = Load(9, "Consolas", 4, 1, kFixedChar);
+    Toolkit().DefaultFont = Load(10, "Arial", 8, 2, kChar);
+    Toolkit().FixedFont = Load(9, "Consolas", 4, 1, kFixedChar);
     PinFontFile(previousPin);
   }
   ~ScopedMonoFonts() {
-    DefaultFont = savedDefault_;
-    FixedFont = savedFixed_;
+    Toolkit().DefaultFont = savedDefault_;
+    Toolkit().FixedFont = savedFixed_;
   }
   ScopedMonoFonts(const ScopedMonoFonts&) = delete;
   ScopedMonoFonts& operator=(const ScopedMonoFonts&) = delete;

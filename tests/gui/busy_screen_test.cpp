@@ -8,7 +8,7 @@
 #include "gui/InputDispatch.h"
 #include "gui/RecordingControl.h"
 #include "gui/ScopedMonoFonts.h"
-#include "gui/ToolkitState.h"
+#include "gui/ToolkitContext.h"
 #include "support/FakeCursorSink.h"
 #include "support/ScopedGuiState.h"
 
@@ -31,7 +31,7 @@ struct FakeWindow {
             },
             [this, procedure](const WindowMessage& message) {
               dispatched.push_back(message);
-              rootsSeen.push_back(TheWindowState().DocumentRoot);
+              rootsSeen.push_back(Toolkit().Window.DocumentRoot);
               if (procedure) procedure(message);
             }};
   }
@@ -85,7 +85,7 @@ TEST(BusyScreen, AStepLetsAtMost25MessagesThroughWithTheRootSuspended) {
   EXPECT_EQ(window.dispatched.size(), 25u);
   EXPECT_EQ(window.waiting.size(), 5u);
   for (Control* seen : window.rootsSeen) EXPECT_EQ(seen, nullptr) << "the document is suspended meanwhile";
-  EXPECT_EQ(TheWindowState().DocumentRoot, &root) << "and put back afterwards";
+  EXPECT_EQ(Toolkit().Window.DocumentRoot, &root) << "and put back afterwards";
 
   busy.Pump();
   EXPECT_EQ(window.dispatched.size(), 30u);
@@ -112,7 +112,7 @@ TEST(BusyScreen, MouseMessagesReachNoControlButKeysReachTheFocus) {
   EXPECT_EQ(window.dispatched.size(), 4u);
   EXPECT_EQ(root.Trace(), "");
   EXPECT_EQ(form.Trace(), "");
-  EXPECT_EQ(QueuedMouseMessageCount(), 0u) << "dropped, not kept for later";
+  EXPECT_EQ(Toolkit().Input.queue.size(), 0u) << "dropped, not kept for later";
   EXPECT_EQ(form.keys, (std::vector<int32_t>{'A' + 256}));
 }
 

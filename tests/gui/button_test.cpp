@@ -12,7 +12,7 @@
 #include "gui/Menu.h"
 #include "gui/PictureButton.h"
 #include "gui/ScopedMonoFonts.h"
-#include "gui/ToolkitState.h"
+#include "gui/ToolkitContext.h"
 #include "gui/UpButton.h"
 #include "support/ScopedGuiState.h"
 #include "support/ScriptedInput.h"
@@ -106,7 +106,7 @@ TEST_F(ButtonTest, AClickFiresTheSignalThenTellsTheParentAndDropsTheFocus) {
   EXPECT_EQ(signalled, std::vector<Control*>{button});
   EXPECT_EQ(root_.reports, std::vector<Control*>{button});
   EXPECT_EQ(root_.ownTrace, "signal parent ");
-  EXPECT_EQ(KeyboardFocusControl(), nullptr);
+  EXPECT_EQ(Toolkit().KeyboardFocus, nullptr);
   delete button;
 }
 

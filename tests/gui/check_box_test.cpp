@@ -13,6 +13,7 @@
 #include "gui/InputDispatch.h"
 #include "gui/Menu.h"
 #include "gui/ScopedMonoFonts.h"
+#include "gui/ToolkitContext.h"
 #include "support/ScopedGuiState.h"
 #include "support/ScriptedInput.h"
 
@@ -97,7 +98,7 @@ TEST(CheckBox, RightClickOpensItsMenuWithoutATarget) {
   EXPECT_TRUE(menu.IsOpen());
   EXPECT_EQ(menu.Target(), nullptr);
   EXPECT_FALSE(box->IsChecked());
-  SetCaptureControl(nullptr);
+  Toolkit().Input.capture = nullptr;
 }
 
 TEST(CheckBox, DisabledBoxIgnoresClicks) {

@@ -15,6 +15,7 @@
 #include "gui/PictureButton.h"
 #include "gui/ScopedMonoFonts.h"
 #include "gui/Slider.h"
+#include "gui/ToolkitContext.h"
 #include "support/ScopedGuiState.h"
 #include "support/ScriptedInput.h"
 
@@ -205,8 +206,8 @@ TEST(ColorForm, OpensInsideTheWindow) {
       {100, 100, 50, 50, 0, 0},  // larger than the window
   };
   for (const Case& c : cases) {
-    TheWindowState().Width = c.windowWidth;
-    TheWindowState().Height = c.windowHeight;
+    Toolkit().Window.Width = c.windowWidth;
+    Toolkit().Window.Height = c.windowHeight;
     picker.SetTop(c.top);
     picker.SetLeft(c.left);
     picker.Open(nullptr, nullptr, nullptr);

@@ -5,7 +5,7 @@
 
 #include "gui/Control.h"
 #include "gui/InputDispatch.h"
-#include "gui/ToolkitState.h"
+#include "gui/ToolkitContext.h"
 #include "gui/RecordingControl.h"
 #include "support/ScopedGuiState.h"
 
@@ -83,7 +83,7 @@ TEST(ControlTree, ReleaseChildrenDetachesTheWholeSubtreeWithoutDeleting) {
   EXPECT_TRUE(child.Children().empty());
   EXPECT_EQ(child.GetParent(), nullptr);
   EXPECT_EQ(grandchild.GetParent(), nullptr);
-  EXPECT_EQ(HoverControl(), nullptr) << "a released hover control is no longer hovered";
+  EXPECT_EQ(Toolkit().Hover, nullptr) << "a released hover control is no longer hovered";
 }
 
 TEST(ControlTree, DestroyingAControlLeavesNoReferenceToIt) {
@@ -94,9 +94,9 @@ TEST(ControlTree, DestroyingAControlLeavesNoReferenceToIt) {
     Control* (*read)();
   };
   const Case cases[] = {
-      {"hover", [](Control* c) { SetHoverControl(c); }, [] { return HoverControl(); }},
-      {"focus", [](Control* c) { SetKeyboardFocus(c); }, [] { return KeyboardFocusControl(); }},
-      {"capture", [](Control* c) { SetCaptureControl(c); }, [] { return CaptureControl(); }},
+      {"hover", [](Control* c) { SetHoverControl(c); }, [] { return Toolkit().Hover; }},
+      {"focus", [](Control* c) { SetKeyboardFocus(c); }, [] { return Toolkit().KeyboardFocus; }},
+      {"capture", [](Control* c) { Toolkit().Input.capture = c; }, [] { return Toolkit().Input.capture; }},
   };
   for (const Case& c : cases) {
     Control parent(nullptr, "parent", 0, 0, 10, 10);
@@ -120,8 +120,8 @@ TEST(ControlTree, DeletingAChildThatIsHoveredOrFocusedClearsBoth) {
   SetHoverControl(hovered);
   SetKeyboardFocus(focused);
   parent.DeleteChildren();
-  EXPECT_EQ(HoverControl(), nullptr);
-  EXPECT_EQ(KeyboardFocusControl(), nullptr);
+  EXPECT_EQ(Toolkit().Hover, nullptr);
+  EXPECT_EQ(Toolkit().KeyboardFocus, nullptr);
 }
 
 TEST(ControlOrder, BringToFrontRaisesTheChainButNeverPastAModalSibling) {
@@ -246,7 +246,7 @@ TEST(ControlGeometry, ScreenPositionsInMonoAndStereo) {
       {1, 0, true, 120, 150},   {1, 1, true, 520, 550},    // two-view halves (toward zero)
   };
   for (const Case& k : cases) {
-    WindowState& w = TheWindowState();
+    WindowState& w = Toolkit().Window;
     w.StereoMode = k.stereo;
     w.CurrentEye = k.eye;
     w.TwoView = k.twoView;
@@ -343,16 +343,16 @@ TEST(ControlDispatch, DefaultLeftClickClearsTheKeyboardFocusAndClickHitsTheCentr
   root.AddChild(&button);
   Control textBox(nullptr, "text", 0, 0, 10, 10);
   textBox.TakeFocus();
-  EXPECT_EQ(KeyboardFocusControl(), &textBox);
+  EXPECT_EQ(Toolkit().KeyboardFocus, &textBox);
   button.Click();
   ASSERT_EQ(button.calls.size(), 1u);
   EXPECT_EQ(button.calls[0].x, 40);  // 41 / 2 + 20
   EXPECT_EQ(button.calls[0].y, 20);  // 21 / 2 + 10
   EXPECT_EQ(button.calls[0].kind, MouseEventKind::Move);
-  EXPECT_EQ(KeyboardFocusControl(), nullptr);
+  EXPECT_EQ(Toolkit().KeyboardFocus, nullptr);
   textBox.TakeFocus();
   button.DropFocus();
-  EXPECT_EQ(KeyboardFocusControl(), nullptr) << "DropFocus clears whoever had it";
+  EXPECT_EQ(Toolkit().KeyboardFocus, nullptr) << "DropFocus clears whoever had it";
 }
 
 TEST(ControlDispatch, NotifyParentReportsTheChild) {

@@ -10,7 +10,7 @@
 #include "gui/ChildActivationLog.h"
 #include "gui/DropDownBox.h"
 #include "gui/ScopedMonoFonts.h"
-#include "gui/ToolkitState.h"
+#include "gui/ToolkitContext.h"
 #include "support/ScopedGuiState.h"
 #include "support/ScriptedInput.h"
 

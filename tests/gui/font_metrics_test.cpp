@@ -9,6 +9,7 @@
 #include "gui/FontLookup.h"
 #include "gui/GlyphAtlas.h"
 #include "gui/SharedFonts.h"
+#include "gui/ToolkitContext.h"
 #include "log_tail.h"
 
 namespace font_metrics_test {
@@ -255,20 +256,20 @@ TEST(SharedFonts, SetUpFontsExplainsWhyItGivesUp) {
 
   {  // No context: the default font loads but makes no display lists, so it is not usable.
     LogTail log;
-    DefaultFont.reset();
+    Toolkit().DefaultFont.reset();
     EXPECT_FALSE(SetUpFonts(show));
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text,
               "Please find and install the font(s) Arial Bold, Helvetica, or Arial.  Contact Tarvello for Assistance.");
     EXPECT_EQ(shown[0].caption, "Font Loading Problem");
     EXPECT_TRUE(log.Contains("Unable to create font, quitting: Arial"));
-    EXPECT_FALSE(SmallFont) << "start-up stops at the first font";
+    EXPECT_FALSE(Toolkit().SmallFont) << "start-up stops at the first font";
   }
   {  // Every family resolves to a file that cannot be opened: all three loads of the default fail.
     PinnedFont pin("/nonexistent/font.ttf");
     LogTail log;
     shown.clear();
-    DefaultFont.reset();
+    Toolkit().DefaultFont.reset();
     EXPECT_FALSE(SetUpFonts(show));
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, "Unable to create a font for rendering");
@@ -276,12 +277,12 @@ TEST(SharedFonts, SetUpFontsExplainsWhyItGivesUp) {
     EXPECT_TRUE(log.Contains("Fonts: Arial, 10"));
     EXPECT_TRUE(log.Contains("Fonts: Helvetica, 10"));
     EXPECT_TRUE(log.Contains("Fonts: Arial Bold, 10"));
-    EXPECT_EQ(DefaultFont->Name(), "ERROR");
+    EXPECT_EQ(Toolkit().DefaultFont->Name(), "ERROR");
   }
   shown.clear();
   EXPECT_TRUE(SetUpFonts(show)) << "once the default font exists, set-up is done";
   EXPECT_TRUE(shown.empty());
-  DefaultFont.reset();
+  Toolkit().DefaultFont.reset();
 }
 
 }  // namespace

@@ -18,7 +18,7 @@
 #include "gui/ScopedMonoFonts.h"
 #include "gui/Spacer.h"
 #include "gui/TextBox.h"
-#include "gui/ToolkitState.h"
+#include "gui/ToolkitContext.h"
 #include "gui/VerticalLayout.h"
 #include "support/ScopedGuiState.h"
 
@@ -39,8 +39,8 @@ class KitForm : public Form {
     OwnChild(inner_, "Inside the panel.", panel_.get(), "Inner", 0, 0, 10, 10);
     panel_->AddChild(inner_.get());
     VerticalLayout* column = Content();
-    FormRows::Append(column, {rows_.Row({label_.get(), box_.get()}), DefaultSpacer,
-                              rows_.Row({ok_.get(), DefaultSpacer, cancel_.get()}), panel_.get()});
+    FormRows::Append(column, {rows_.Row({label_.get(), box_.get()}), Toolkit().DefaultSpacer,
+                              rows_.Row({ok_.get(), Toolkit().DefaultSpacer, cancel_.get()}), panel_.get()});
     column->AttachChildren();
     Layout(10, 10);
   }
@@ -110,9 +110,9 @@ TEST(FormKit, ADestroyedFormLeavesNoHoverFocusOrCaptureOnItOrItsChildren) {
     Control* (*read)();
   };
   const Role roles[] = {
-      {"hover", [](Control* c) { SetHoverControl(c); }, [] { return HoverControl(); }},
-      {"focus", [](Control* c) { SetKeyboardFocus(c); }, [] { return KeyboardFocusControl(); }},
-      {"capture", [](Control* c) { SetCaptureControl(c); }, [] { return CaptureControl(); }},
+      {"hover", [](Control* c) { SetHoverControl(c); }, [] { return Toolkit().Hover; }},
+      {"focus", [](Control* c) { SetKeyboardFocus(c); }, [] { return Toolkit().KeyboardFocus; }},
+      {"capture", [](Control* c) { Toolkit().Input.capture = c; }, [] { return Toolkit().Input.capture; }},
   };
   struct Target {
     const char* name;

@@ -11,7 +11,7 @@
 #include "gui/Form.h"
 #include "gui/PictureButton.h"
 #include "gui/ScopedMonoFonts.h"
-#include "gui/ToolkitState.h"
+#include "gui/ToolkitContext.h"
 #include "gui/VerticalLayout.h"
 #include "support/FakeCursorSink.h"
 #include "support/ScopedGuiState.h"
@@ -232,7 +232,7 @@ TEST_F(FormTest, TheCloseBoxHidesTheFormAndAClickBringsAFormToTheFront) {
 
   input_.LeftClickAt(200, 250);
   EXPECT_EQ(root_.Children()[0], back);
-  EXPECT_EQ(KeyboardFocusControl(), nullptr);
+  EXPECT_EQ(Toolkit().KeyboardFocus, nullptr);
 
   // The close box sticks out above nothing here, but it belongs to the form.
   const int closeX = 100 + back->CloseBox()->GetLeft() + 5;

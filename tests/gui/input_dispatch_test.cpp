@@ -4,7 +4,7 @@
 #include "gui/CursorShape.h"
 #include "gui/InputDispatch.h"
 #include "gui/RecordingControl.h"
-#include "gui/ToolkitState.h"
+#include "gui/ToolkitContext.h"
 #include "platform/Clock.h"
 #include "platform/VirtualKeys.h"
 #include "support/FakeCursorSink.h"
@@ -73,7 +73,7 @@ TEST(MouseDispatch, ClicksAndDragsAreDerivedFromPressMovesRelease) {
     }
     EXPECT_EQ(s.root.Children().front(), &s.form) << "a release raises the chain";
     EXPECT_EQ(s.form.Children().front(), &s.b) << "B was behind A before the release";
-    EXPECT_FALSE(MouseDragInProgress());
+    EXPECT_FALSE(Toolkit().Input.dragging);
   }
 }
 
@@ -81,7 +81,7 @@ TEST(MouseDispatch, AControlThatGotThePressKeepsTheEventsOutsideIt) {
   Scene s;
   s.input.MoveTo(150, 150);
   s.input.LeftDown();
-  EXPECT_TRUE(MouseDragInProgress());
+  EXPECT_TRUE(Toolkit().Input.dragging);
   s.input.MoveTo(350, 150);  // over B now
   s.input.MoveTo(600, 400);  // over nothing
   s.input.LeftUp();
@@ -89,9 +89,9 @@ TEST(MouseDispatch, AControlThatGotThePressKeepsTheEventsOutsideIt) {
   EXPECT_TRUE(s.a.calls[3].dragEnded);
   EXPECT_EQ(s.a.calls[1].x, 300) << "in A's parent space: window x 350 - form left 50";
   EXPECT_EQ(s.b.Trace(), "") << "B never saw the drag";
-  EXPECT_EQ(HoverControl(), &s.a) << "the hover changes with the next move";
+  EXPECT_EQ(Toolkit().Hover, &s.a) << "the hover changes with the next move";
   s.input.MoveBy(1, 0);
-  EXPECT_EQ(HoverControl(), &s.form);
+  EXPECT_EQ(Toolkit().Hover, &s.form);
 }
 
 TEST(MouseDispatch, LeavingAControlNotifiesItOnceThenTheNewOneGetsAHandledEvent) {
@@ -105,7 +105,7 @@ TEST(MouseDispatch, LeavingAControlNotifiesItOnceThenTheNewOneGetsAHandledEvent)
   EXPECT_FALSE(s.a.calls[0].handledOnEntry);
   ASSERT_EQ(s.b.Trace(), "move");
   EXPECT_TRUE(s.b.calls[0].handledOnEntry) << "A's default move marked the event handled";
-  EXPECT_EQ(HoverControl(), &s.b);
+  EXPECT_EQ(Toolkit().Hover, &s.b);
   s.input.MoveBy(1, 0);
   EXPECT_EQ(s.a.Trace(), "move") << "A is told once";
   EXPECT_EQ(s.b.Trace(), "move move");
@@ -117,12 +117,12 @@ TEST(MouseDispatch, TheHoverStartTimeOnlyChangesWithTheHoverControl) {
   platform::ScopedFakeClock clock(10000);
   Scene s;
   s.input.MoveTo(150, 150);
-  EXPECT_EQ(HoverStartSeconds(), 10);
+  EXPECT_EQ(Toolkit().HoverStartSeconds, 10);
   clock.Advance(5000);
   s.input.MoveBy(1, 1);
-  EXPECT_EQ(HoverStartSeconds(), 10);
+  EXPECT_EQ(Toolkit().HoverStartSeconds, 10);
   s.input.MoveTo(350, 150);
-  EXPECT_EQ(HoverStartSeconds(), 15);
+  EXPECT_EQ(Toolkit().HoverStartSeconds, 15);
 }
 
 TEST(MouseDispatch, WheelStepsReachTheControlUnderThePointer) {
@@ -152,12 +152,12 @@ TEST(MouseDispatch, XIsFoldedForStereo) {
   for (const Case& k : cases) {
     RecordingControl root(nullptr, "root", 0, 0, 5000, 5000);
     ScopedGuiState state(&root, k.width, 600);
-    TheWindowState().TwoView = k.twoView;
+    Toolkit().Window.TwoView = k.twoView;
     ScriptedInput input;
     input.MoveTo(k.x, 10);
     ASSERT_EQ(root.calls.size(), 1u);
     EXPECT_EQ(root.calls[0].x, k.expected) << "x " << k.x << " two-view " << k.twoView;
-    EXPECT_EQ(CurrentMouseEvent().x, k.expected);
+    EXPECT_EQ(Toolkit().Input.current.x, k.expected);
   }
 }
 
@@ -166,7 +166,7 @@ TEST(MouseDispatch, PositionsLeftOfTheWindowArriveAsLargeValues) {
   ScopedGuiState state(&root, 0, 600);  // width 0: no fold
   ScriptedInput input;
   input.MoveTo(-1, 5);
-  EXPECT_EQ(CurrentMouseEvent().x, 65535);
+  EXPECT_EQ(Toolkit().Input.current.x, 65535);
 }
 
 TEST(MouseDispatch, TheCaptureControlSeesEveryEventFirstAndTheRootGetsWhatItLeaves) {
@@ -179,9 +179,9 @@ TEST(MouseDispatch, TheCaptureControlSeesEveryEventFirstAndTheRootGetsWhatItLeav
     }
     int seen = 0;
   } menu(nullptr, "menu", 0, 0, 10, 10);
-  SetCaptureControl(&menu);
+  Toolkit().Input.capture = &menu;
   s.input.MoveTo(350, 150);  // over B
-  EXPECT_EQ(HoverControl(), &menu);
+  EXPECT_EQ(Toolkit().Hover, &menu);
   s.input.LeftDown();
   s.input.LeftUp();
   EXPECT_EQ(menu.seen, 4) << "move, press, release, release-as-move";
@@ -190,7 +190,7 @@ TEST(MouseDispatch, TheCaptureControlSeesEveryEventFirstAndTheRootGetsWhatItLeav
   s.input.Wheel(1);
   EXPECT_EQ(menu.seen, 5);
   EXPECT_EQ(s.root.Trace(), "move left-click move") << "a handled event stops at the capture";
-  SetCaptureControl(nullptr);
+  Toolkit().Input.capture = nullptr;
 }
 
 TEST(MouseDispatch, PreDispatchSeesEveryEventAndPressIsRemembered) {
@@ -206,21 +206,21 @@ TEST(MouseDispatch, PreDispatchSeesEveryEventAndPressIsRemembered) {
   input.MoveTo(30, 40);
   input.LeftUp();
   EXPECT_EQ(root.preDispatched, 5);
-  EXPECT_EQ(PressMouseEvent().x, 10);
-  EXPECT_EQ(PressMouseEvent().y, 20);
-  EXPECT_TRUE(PressMouseEvent().leftDown);
-  EXPECT_EQ(PreviousMouseEvent().kind, MouseEventKind::Move) << "the release's second dispatch";
-  EXPECT_EQ(PreviousMouseEvent().x, 30);
+  EXPECT_EQ(Toolkit().Input.press.x, 10);
+  EXPECT_EQ(Toolkit().Input.press.y, 20);
+  EXPECT_TRUE(Toolkit().Input.press.leftDown);
+  EXPECT_EQ(Toolkit().Input.previous.kind, MouseEventKind::Move) << "the release's second dispatch";
+  EXPECT_EQ(Toolkit().Input.previous.x, 30);
 }
 
 TEST(MouseDispatch, WithoutARootEveryQueuedMessageIsDropped) {
   ScopedGuiState state(nullptr);
   QueueMouseMessage({platform::msg::kMouseMove, 0, 0});
   QueueMouseMessage({platform::msg::kLButtonDown, 0, 0});
-  EXPECT_EQ(QueuedMouseMessageCount(), 2u);
+  EXPECT_EQ(Toolkit().Input.queue.size(), 2u);
   ProcessQueuedMouseEvent();
-  EXPECT_EQ(QueuedMouseMessageCount(), 0u);
-  EXPECT_FALSE(MouseDragInProgress());
+  EXPECT_EQ(Toolkit().Input.queue.size(), 0u);
+  EXPECT_FALSE(Toolkit().Input.dragging);
   EXPECT_FALSE(HandleMouseMessage({platform::msg::kKeyDown, 65, 0})) << "not a mouse message";
 }
 
@@ -274,8 +274,8 @@ TEST(KeyDispatch, KeysGoToTheFocusControlOnly) {
   s.input.Send({platform::msg::kDeadChar, '^', 0});
   s.input.Send({platform::msg::kSysKeyUp, platform::vk::kF1, 0});
   EXPECT_EQ(s.a.keys, (std::vector<int32_t>{97, 37 + 256, 0x70 + 256}));
-  EXPECT_TRUE(TheWindowState().WasKeyDown(platform::vk::kLeft));
-  EXPECT_FALSE(TheWindowState().IsKeyDown(platform::vk::kLeft));
+  EXPECT_TRUE(Toolkit().Window.WasKeyDown(platform::vk::kLeft));
+  EXPECT_FALSE(Toolkit().Window.IsKeyDown(platform::vk::kLeft));
 }
 
 TEST(KeyDispatch, KeysStillArriveWhileTheRootIsAway) {

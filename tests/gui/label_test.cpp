@@ -12,7 +12,7 @@
 #include "gui/Menu.h"
 #include "gui/ScopedFakeSpeech.h"
 #include "gui/ScopedMonoFonts.h"
-#include "gui/ToolkitState.h"
+#include "gui/ToolkitContext.h"
 #include "support/ScopedGuiState.h"
 #include "support/ScriptedInput.h"
 
@@ -79,7 +79,7 @@ TEST_F(LabelTest, EllipsisModeShortensTheStoredTextToOneLine) {
   label.SetEllipsis(true);
   label.SetText("a text much wider than the label");
   EXPECT_EQ(label.Text().substr(label.Text().size() - 3), "...");
-  EXPECT_LT(DefaultFont->TextWidth(label.Text()), 100 - 8);
+  EXPECT_LT(Toolkit().DefaultFont->TextWidth(label.Text()), 100 - 8);
   EXPECT_TRUE(label.Lines().empty());
   EXPECT_EQ(label.GetHeight(), kLine);
   label.SetText("fits");
@@ -109,7 +109,7 @@ TEST_F(LabelTest, ALeftClickReportsToTheParentUnlessDisabled) {
   SetKeyboardFocus(&focused);
   input_.LeftClickAt(110, 105);
   EXPECT_EQ(root_.Names(), "Caption");
-  EXPECT_EQ(KeyboardFocusControl(), nullptr);
+  EXPECT_EQ(Toolkit().KeyboardFocus, nullptr);
   label->Disable();
   input_.LeftClickAt(110, 105);
   EXPECT_EQ(root_.Names(), "Caption");

@@ -6,6 +6,7 @@
 #include "gui/HorizontalLayout.h"
 #include "gui/Spacer.h"
 #include "gui/StretchLayout.h"
+#include "gui/ToolkitContext.h"
 #include "gui/VerticalLayout.h"
 
 namespace {
@@ -183,15 +184,15 @@ TEST(Spacer, KeepsItsSizeInAStretchedPlaceAndCountsInMinimums) {
   HorizontalLayout row;
   FixedWidget button("button", 30, 12);
   row.Add(&button);
-  row.AddStretched(DefaultSpacer);
+  row.AddStretched(Toolkit().DefaultSpacer);
   row.SetBounds(0, 0, 500, 50);
-  EXPECT_EQ(DefaultSpacer->GetWidth(), 4);
-  EXPECT_EQ(DefaultSpacer->GetHeight(), 4);
+  EXPECT_EQ(Toolkit().DefaultSpacer->GetWidth(), 4);
+  EXPECT_EQ(Toolkit().DefaultSpacer->GetHeight(), 4);
   EXPECT_EQ(row.MinimumWidth(), 34);
   EXPECT_EQ(row.MinimumHeight(), 12);
 
   VerticalLayout column;
-  column.Add(QuadSpacer);
+  column.Add(Toolkit().QuadSpacer);
   column.Add(&button);
   EXPECT_EQ(column.MinimumWidth(), 30);
   EXPECT_EQ(column.MinimumHeight(), 28);
@@ -202,10 +203,10 @@ TEST(Spacer, TheFourSharedSpacers) {
     Spacer* spacer;
     const char* name;
     int size;
-  } cases[] = {{TinySpacer, "TinySpacer", 2},
-               {DefaultSpacer, "DefaultSpacer", 4},
-               {DoubleSpacer, "DoubleSpacer", 8},
-               {QuadSpacer, "QuadSpacer", 16}};
+  } cases[] = {{Toolkit().TinySpacer, "TinySpacer", 2},
+               {Toolkit().DefaultSpacer, "DefaultSpacer", 4},
+               {Toolkit().DoubleSpacer, "DoubleSpacer", 8},
+               {Toolkit().QuadSpacer, "QuadSpacer", 16}};
   for (const Case& k : cases) {
     EXPECT_EQ(k.spacer->Name(), k.name);
     EXPECT_EQ(k.spacer->GetWidth(), k.size);
@@ -237,12 +238,12 @@ TEST(AutoLayout, ClearWithDeletionSparesTheSharedSpacersAndReachesNestedLayouts)
   auto* nestedButton = new FixedWidget("button", 50, 10, &destroyed);
   auto* nested = new HorizontalLayout;
   nested->Add(nestedButton);
-  nested->Add(DefaultSpacer);
+  nested->Add(Toolkit().DefaultSpacer);
   label->SetParent(&form);
   nestedButton->SetParent(&form);
 
   VerticalLayout content;
-  content.Add(DefaultSpacer);
+  content.Add(Toolkit().DefaultSpacer);
   content.Add(label);
   content.AddStretched(nested);
   content.AttachChildren();
@@ -252,12 +253,12 @@ TEST(AutoLayout, ClearWithDeletionSparesTheSharedSpacersAndReachesNestedLayouts)
   EXPECT_EQ(destroyed, 2);
   EXPECT_TRUE(content.Items().empty());
   EXPECT_TRUE(form.Children().empty()) << "deleted widgets left their form";
-  EXPECT_EQ(DefaultSpacer->GetWidth(), 4) << "the shared spacer is alive";
+  EXPECT_EQ(Toolkit().DefaultSpacer->GetWidth(), 4) << "the shared spacer is alive";
 
   // Another layout that uses the same spacer still lays out.
   FixedWidget after("after", 10, 10);
   VerticalLayout other;
-  other.Add(DefaultSpacer);
+  other.Add(Toolkit().DefaultSpacer);
   other.Add(&after);
   other.SetBounds(0, 0, 100, 100);
   EXPECT_EQ(after.GetTop(), 4);

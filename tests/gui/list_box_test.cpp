@@ -12,7 +12,7 @@
 #include "gui/RecordingControl.h"
 #include "gui/ScopedMonoFonts.h"
 #include "gui/Slider.h"
-#include "gui/ToolkitState.h"
+#include "gui/ToolkitContext.h"
 #include "platform/VirtualKeys.h"
 #include "support/ScopedGuiState.h"
 #include "support/ScriptedInput.h"

@@ -10,6 +10,7 @@
 #include "gui/InputDispatch.h"
 #include "gui/Menu.h"
 #include "gui/ScopedMonoFonts.h"
+#include "gui/ToolkitContext.h"
 #include "support/ScopedGuiState.h"
 #include "support/ScriptedInput.h"
 
@@ -86,7 +87,7 @@ TEST_F(MenuTest, OpensAtThePointOrFlippedWhenItWouldLeaveTheWindow) {
     menu.OpenAt(at, nullptr);
     EXPECT_EQ(menu.GetLeft(), c.left) << c.x << ", " << c.y;
     EXPECT_EQ(menu.GetTop(), c.top) << c.x << ", " << c.y;
-    EXPECT_EQ(CaptureControl(), &menu);
+    EXPECT_EQ(Toolkit().Input.capture, &menu);
     menu.OpenAtPoint(&root_, static_cast<int>(c.x), static_cast<int>(c.y), nullptr);
     EXPECT_EQ(menu.GetLeft(), c.left) << "at point " << c.x << ", " << c.y;
     EXPECT_EQ(menu.GetTop(), c.top) << "at point " << c.x << ", " << c.y;
@@ -123,7 +124,7 @@ TEST_F(MenuTest, MovingHighlightsTheRowAndAClickThereRunsItsActionWithTheTargetT
   EXPECT_EQ(ran, std::vector<std::string>{"Third"});
   EXPECT_EQ(seenTarget, &target);
   EXPECT_FALSE(menu.IsOpen());
-  EXPECT_EQ(CaptureControl(), nullptr);
+  EXPECT_EQ(Toolkit().Input.capture, nullptr);
 }
 
 TEST_F(MenuTest, ClicksOutsideAndRightClicksCloseWithoutAnAction) {
@@ -148,7 +149,7 @@ TEST_F(MenuTest, ClicksOutsideAndRightClicksCloseWithoutAnAction) {
   input_.RightClickAt(105, 105);  // over the item: still only closes
   EXPECT_EQ(runs, 0);
   EXPECT_FALSE(menu.IsOpen());
-  EXPECT_EQ(CaptureControl(), nullptr);
+  EXPECT_EQ(Toolkit().Input.capture, nullptr);
 
   open();
   input_.MoveTo(105, 105);
@@ -217,7 +218,7 @@ TEST_F(MenuTest, ALeafWithoutActionTellsTheTopMenusParentWithTheTopMenu) {
 
   sub->Items()[1]->Click();  // empty text and no action: nothing but closing
   EXPECT_EQ(sink.reports.size(), 1u);
-  EXPECT_EQ(CaptureControl(), nullptr);
+  EXPECT_EQ(Toolkit().Input.capture, nullptr);
   delete menu;  // deletes its items
 }
 

@@ -12,7 +12,7 @@
 #include "gui/PopupForm.h"
 #include "gui/RecordingControl.h"
 #include "gui/ScopedMonoFonts.h"
-#include "gui/ToolkitState.h"
+#include "gui/ToolkitContext.h"
 #include "gui/VerticalLayout.h"
 #include "platform/Clock.h"
 #include "support/ScopedGuiState.h"

@@ -7,6 +7,7 @@
 #include "gui/Menu.h"
 #include "gui/Panel.h"
 #include "gui/Spacer.h"
+#include "gui/ToolkitContext.h"
 #include "support/ScopedGuiState.h"
 #include "support/ScriptedInput.h"
 
@@ -94,7 +95,7 @@ TEST(Panel, RightClickOpensItsMenuForThePanel) {
   EXPECT_TRUE(menu.IsOpen());
   EXPECT_EQ(menu.Target(), &panel);
   EXPECT_EQ(form.Children().front(), &panel);
-  SetCaptureControl(nullptr);
+  Toolkit().Input.capture = nullptr;
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include "gui/KeyScript.h"
 #include "gui/PasswordBox.h"
 #include "gui/ScopedMonoFonts.h"
-#include "gui/ToolkitState.h"
+#include "gui/ToolkitContext.h"
 #include "platform/Clipboard.h"
 #include "support/ScopedGuiState.h"
 #include "support/ScriptedInput.h"
@@ -46,8 +46,8 @@ TEST(PasswordBox, MasksTheTextInTheFixedFontAtTheDefaultFontsHeight) {
   PlayKeys(scene.input, scene.box, "s3cret Pa5s{BS}");
   EXPECT_EQ(scene.box.GetText(), "s3cret Pa5");
   EXPECT_EQ(scene.box.MaskedText(), "**********");
-  EXPECT_EQ(scene.box.font, FixedFont);
-  EXPECT_EQ(scene.box.GetHeight(), DefaultFont->LineHeight());
+  EXPECT_EQ(scene.box.font, Toolkit().FixedFont);
+  EXPECT_EQ(scene.box.GetHeight(), Toolkit().DefaultFont->LineHeight());
 }
 
 // script -> text, caret; the clipboard always keeps what it had
@@ -108,7 +108,7 @@ TEST(PasswordBox, ClicksHitTheMaskedText) {
   scene.box.SetText("abcdef");
   scene.box.DropFocus();
   scene.input.LeftClickAt(60 + 4 + 3 * kChar + 1, 45);
-  EXPECT_EQ(KeyboardFocusControl(), &scene.box);
+  EXPECT_EQ(Toolkit().KeyboardFocus, &scene.box);
   EXPECT_EQ(scene.box.caret, 3);
   EXPECT_EQ(scene.box.anchor, 3);
 

@@ -9,7 +9,7 @@
 #include "gui/ProgressBarControl.h"
 #include "gui/ProgressBarForm.h"
 #include "gui/ScopedMonoFonts.h"
-#include "gui/ToolkitState.h"
+#include "gui/ToolkitContext.h"
 #include "platform/Clock.h"
 #include "support/ScopedGuiState.h"
 
@@ -142,7 +142,7 @@ TEST_F(ProgressBarTest, AMessageThatDoesNotFitWidensTheForm) {
       {40, 0, 0},
   };
   for (const Case& c : cases) {
-    TheWindowState().Width = c.windowWidth;
+    Toolkit().Window.Width = c.windowWidth;
     ProgressBarForm form(&root_, "ProgressBarForm", 100, 100);
     form.SetMessage(std::string(static_cast<size_t>(c.letters), 'm'));
     EXPECT_EQ(form.GetWidth(), c.width) << c.letters << " letters";
@@ -159,12 +159,12 @@ TEST_F(ProgressBarTest, AWorkerSetsMessagesWhileTheGuiThreadUpdates) {
     done = true;
   });
   while (!done) {
-    ScopedLock tree(GuiTreeLock());  // as the document's update pass does
+    ScopedLock tree(Toolkit().GuiTreeLock);  // as the document's update pass does
     root_.Update();
   }
   worker.join();
   EXPECT_EQ(form.Bar()->Message(), "Loading Fixed");
-  EXPECT_GE(form.GetWidth(), DefaultFont->TextWidth("Registering Translation, step 198") + 20);
+  EXPECT_GE(form.GetWidth(), Toolkit().DefaultFont->TextWidth("Registering Translation, step 198") + 20);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "gui/IncrementalSlider.h"
 #include "gui/Menu.h"
 #include "gui/Slider.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "support/ScopedGuiState.h"
 #include "support/ScriptedInput.h"
 
@@ -186,7 +186,7 @@ TEST(Slider, RightClickOpensTheSharedMenuForThisSliderAndReportsAtOnce) {
 
 TEST(Slider, RightClickIsNotConsumedWhileTheInterfaceIsInvisible) {
   Scene scene;
-  TheWindowState().GuiAlpha = 0;
+  Toolkit().Window.GuiAlpha = 0;
   MouseEventArgs click;
   click.x = 150;
   click.y = 108;

@@ -15,7 +15,7 @@
 #include "gui/KeyScript.h"
 #include "gui/ScopedMonoFonts.h"
 #include "gui/TextBox.h"
-#include "gui/ToolkitState.h"
+#include "gui/ToolkitContext.h"
 #include "platform/Clipboard.h"
 #include "platform/VirtualKeys.h"
 #include "support/FakeCursorSink.h"
@@ -294,7 +294,7 @@ TEST(TextBoxMouse, ClickPlacesTheCaretTakesTheFocusAndTellsTheForm) {
   scene.box.DropFocus();
   scene.input.LeftClickAt(kTextLeft + 2 * kChar + 1, kBoxTop + 5);
   EXPECT_EQ(cursor.Last(), kIBeamCursor);
-  EXPECT_EQ(KeyboardFocusControl(), &scene.box);
+  EXPECT_EQ(Toolkit().KeyboardFocus, &scene.box);
   EXPECT_EQ(scene.box.caret, 2);
   EXPECT_EQ(scene.box.anchor, 2);
   ASSERT_FALSE(scene.form.reports.empty());
@@ -340,9 +340,9 @@ TEST(TextBoxMouse, DisabledBoxLetsGoOfTheFocusAndTakesNoClicks) {
   scene.box.SetText("abc");
   scene.box.Disable();
   scene.root.Update();
-  EXPECT_EQ(KeyboardFocusControl(), nullptr);
+  EXPECT_EQ(Toolkit().KeyboardFocus, nullptr);
   scene.input.LeftClickAt(kTextLeft + 1, kBoxTop + 5);
-  EXPECT_EQ(KeyboardFocusControl(), nullptr);
+  EXPECT_EQ(Toolkit().KeyboardFocus, nullptr);
   EXPECT_EQ(scene.box.caret, 3);
 }
 

@@ -5,7 +5,7 @@
 #include "gui/PictureToggleButton.h"
 #include "gui/ScopedMonoFonts.h"
 #include "gui/ToggleButton.h"
-#include "gui/ToolkitState.h"
+#include "gui/ToolkitContext.h"
 #include "support/ScopedGuiState.h"
 #include "support/ScriptedInput.h"
 
@@ -65,7 +65,7 @@ TEST(PictureToggleButton, SizesFollowThePictureAndCaption) {
 
   const std::string caption = "A rather long caption";
   PictureToggleButton captioned(nullptr, "Captioned", 0, 0, 0, 0, 131, 129, caption);
-  EXPECT_EQ(captioned.GetWidth(), DefaultFont->TextWidth(caption) + 4);
+  EXPECT_EQ(captioned.GetWidth(), Toolkit().DefaultFont->TextWidth(caption) + 4);
   EXPECT_EQ(captioned.GetHeight(), 32 + ScopedMonoFonts::kLine + 6);
   EXPECT_EQ(captioned.Alignment(), kCaptionCenterX | kCaptionBottom);
 

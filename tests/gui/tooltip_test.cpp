@@ -3,7 +3,7 @@
 
 #include "gui/Control.h"
 #include "gui/InputDispatch.h"
-#include "gui/ToolkitState.h"
+#include "gui/ToolkitContext.h"
 #include "gui/Tooltip.h"
 #include "platform/Clock.h"
 #include "support/ScopedGuiState.h"
@@ -40,12 +40,12 @@ TEST(Tooltip, HiddenWhileAButtonIsHeldWithoutTextOrWithoutHover) {
   EXPECT_FALSE(TooltipIsDue(c)) << "empty tooltip";
   c.SetTooltip("Help");
   EXPECT_TRUE(TooltipIsDue(c));
-  CurrentMouseEvent().leftDown = true;
+  Toolkit().Input.current.leftDown = true;
   EXPECT_FALSE(TooltipIsDue(c));
-  CurrentMouseEvent().leftDown = false;
-  CurrentMouseEvent().rightDown = true;
+  Toolkit().Input.current.leftDown = false;
+  Toolkit().Input.current.rightDown = true;
   EXPECT_FALSE(TooltipIsDue(c));
-  CurrentMouseEvent().rightDown = false;
+  Toolkit().Input.current.rightDown = false;
   other.SetTooltip("Other");
   EXPECT_FALSE(TooltipIsDue(other)) << "only the hover control shows one";
 }

@@ -20,15 +20,16 @@ namespace fs = std::filesystem;
 namespace {
 
 // Each folder of src/ and the layers right below it; what those stand on is allowed too.
-//   platform < core < gui < volume < atlas < atlasviews < tools < viewer
-//   logic, network, dicom and templates stand on core beside the chain.
+//   platform < core < gui < volume < atlas data < atlas views < tools < viewer
+//   logic, network, dicom and templates stand on core beside the chain; the atlas's data stands on
+//   core alone (no toolkit, no volume), its views on the data and the volumes.
 const std::map<std::string, std::vector<std::string>> kLayers = {
     {"platform", {}},
     {"core", {"platform"}},
     {"gui", {"core"}},
     {"volume", {"gui"}},
-    {"atlas", {"volume"}},
-    {"atlasviews", {"atlas"}},
+    {"atlas", {"core"}},
+    {"atlasviews", {"atlas", "volume"}},
     {"logic", {"core"}},
     {"network", {"core"}},
     {"dicom", {"core"}},
@@ -183,6 +184,12 @@ TEST(IncludeLayering, TheRulesNameEachFault) {
        {{"gui/FontLookup.cpp", "#include <fontconfig/fontconfig.h>\n"},
         {"gui/Other.cpp", "#include <fontconfig/fontconfig.h>\n"}},
        {"gui/Other.cpp:1 includes fontconfig/fontconfig.h: only platform includes SDL, X11 or POSIX headers"}},
+      {"the atlas's data reaching the toolkit or the volumes; its views may",
+       {{"atlas/A.cpp", "#include \"gui/Form.h\"\n#include \"volume/V.h\"\n#include \"core/C.h\"\n"},
+        {"atlasviews/V.cpp", "#include \"atlas/A.h\"\n#include \"volume/V.h\"\n#include \"gui/Form.h\"\n"},
+        {"gui/Form.h", ""}, {"volume/V.h", ""}, {"core/C.h", ""}, {"atlas/A.h", ""}},
+       {"atlas/A.cpp:1 includes gui/Form.h: atlas may not use gui",
+        "atlas/A.cpp:2 includes volume/V.h: atlas may not use volume"}},
       {"a folder outside the table",
        {{"extras/E.cpp", "#include \"core/A.h\"\n"}, {"core/A.h", ""}},
        {"extras/E.cpp:1 includes core/A.h: folder \"extras\" is in no layer"}},

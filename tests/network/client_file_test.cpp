@@ -7,6 +7,7 @@
 #include <set>
 
 #include "core/log_capture.h"
+#include "link_wait.h"
 #include "linkserver/LinkServer.h"
 #include "network/WinsockClient.h"
 #include "support/TempFolder.h"
@@ -19,15 +20,6 @@ using linkserver::LinkServerOptions;
 using Kind = linkserver::Misbehaviour::Kind;
 
 namespace {
-
-WinsockClient::Seams SeamsFor(uint16_t port) {
-  WinsockClient::Seams seams;
-  seams.resolver = [](const std::string&, uint32_t& address) {
-    return platform::ResolveHostIPv4("127.0.0.1", address);
-  };
-  seams.connectionPort = [port] { return static_cast<int32_t>(port); };
-  return seams;
-}
 
 NetworkSettings TestSettings() {
   NetworkSettings settings = DefaultNetworkSettings();
@@ -47,7 +39,7 @@ TEST(ClientFiles, FetchesAndUploadsKeepTheBytesAndTheKeystreamInStep) {
   options.folder = served.Path();
   LinkServer server(options);
   ASSERT_TRUE(server.Start());
-  WinsockClient client("127.0.0.1", TestSettings(), SeamsFor(server.Port()));
+  WinsockClient client("127.0.0.1", TestSettings(), LoopbackSeams(server.Port()));
   ASSERT_TRUE(client.Connect(false, true));
   ASSERT_TRUE(client.IsEncrypted());
 
@@ -86,7 +78,7 @@ TEST(ClientFiles, AnswersThatEndARequest) {
     options.misbehaviour.on = AnswerKind::kFile;
     LinkServer server(options);
     ASSERT_TRUE(server.Start());
-    WinsockClient client("127.0.0.1", TestSettings(), SeamsFor(server.Port()));
+    WinsockClient client("127.0.0.1", TestSettings(), LoopbackSeams(server.Port()));
     ASSERT_TRUE(client.Connect(false, true));
     EXPECT_FALSE(client.GetFile(c.asked, base.Path()));
     EXPECT_TRUE(RelativePathsUnder(base.Path()).empty()) << "nothing written";
@@ -113,7 +105,7 @@ TEST(ClientFiles, ASilentServerCostsOneTimeOutAndTheLinkIsMadeAgain) {
     ASSERT_TRUE(server.Start());
     NetworkSettings settings = TestSettings();
     settings.socketTimeoutMs = 300;
-    WinsockClient client("127.0.0.1", settings, SeamsFor(server.Port()));
+    WinsockClient client("127.0.0.1", settings, LoopbackSeams(server.Port()));
     ASSERT_TRUE(client.Connect(false, true));
     LogCapture log;
     EXPECT_FALSE(upload ? client.SendFile(local / "mine.zodu", UploadName, "", "Saves")
@@ -145,7 +137,7 @@ TEST(ClientFiles, AHugeAnnouncedTextThatNeverComesFailsAtTheTimeOut) {
   ASSERT_TRUE(server.Start());
   NetworkSettings settings = TestSettings();
   settings.socketTimeoutMs = 300;
-  WinsockClient client("127.0.0.1", settings, SeamsFor(server.Port()));
+  WinsockClient client("127.0.0.1", settings, LoopbackSeams(server.Port()));
   ASSERT_TRUE(client.Connect(false, true));
   LogCapture log;
   ASSERT_TRUE(client.SendText("Sending UID: 7"));
@@ -166,7 +158,7 @@ TEST(ClientFiles, AnUploadNotAnsweredSendAwayIsNotSent) {
   options.misbehaviour.on = AnswerKind::kFile;
   LinkServer server(options);
   ASSERT_TRUE(server.Start());
-  WinsockClient client("127.0.0.1", TestSettings(), SeamsFor(server.Port()));
+  WinsockClient client("127.0.0.1", TestSettings(), LoopbackSeams(server.Port()));
   ASSERT_TRUE(client.Connect(false, true));
   EXPECT_FALSE(client.SendFile(local / "mine.zodu", UploadName, "", "Saves"));
   EXPECT_FALSE(std::filesystem::exists(served / "Uploads"));

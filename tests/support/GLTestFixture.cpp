@@ -10,7 +10,7 @@
 
 #include "gui/GLNesting.h"
 #include "gui/Projection.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 
 namespace {
 
@@ -51,7 +51,8 @@ void GLTestFixture::SetUpTestSuite() {
 void GLTestFixture::SetUp() {
   ASSERT_NE(g_window, nullptr) << "no GL window";
   SDL_GL_MakeCurrent(g_window, g_context);
-  WindowState& window = TheWindowState();
+  ResetToolkitForTests();
+  WindowState& window = Toolkit().Window;
   window.Width = kWidth;
   window.Height = kHeight;
   window.Aspect = static_cast<float>(kWidth) / kHeight;
@@ -90,10 +91,10 @@ void GLTestFixture::RenderFrame(const std::function<void()>& draw, ColorRGBA bac
 
   draw();
 
-  EXPECT_TRUE(GL::NestingIsBalanced())
-      << "the frame left nesting: matrix " << GL::MatrixNesting() << ", attribute "
-      << GL::AttribNesting() << ", client attribute " << GL::ClientAttribNesting() << ", texture "
-      << GL::TextureNesting() << ", depth test " << GL::DepthTestNesting();
+  EXPECT_TRUE(Toolkit().Nesting.Balanced())
+      << "the frame left nesting: matrix " << Toolkit().Nesting.Matrix << ", attribute "
+      << Toolkit().Nesting.Attrib << ", client attribute " << Toolkit().Nesting.ClientAttrib << ", texture "
+      << Toolkit().Nesting.Texture << ", depth test " << Toolkit().Nesting.DepthTest;
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "GL error after the frame";
 
   std::vector<uint8_t> bottomUp(static_cast<size_t>(kWidth) * kHeight * 4);

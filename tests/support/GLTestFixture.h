@@ -13,9 +13,9 @@
 //     EXPECT_TRUE(PixelIs(10, 10, {255, 0, 0, 255}));
 //   }
 //
-// The fixture also sets WindowState's size to the window's and GuiAlpha to 255, gives the GL
-// state the program starts with (blending on, depth test off, line width 1), and checks after
-// each frame that the frame left the GL nesting counters at 0.
+// The fixture also starts each test from ResetToolkitForTests, sets the window values' size to the
+// window's and GuiAlpha to 255, gives the GL state the program starts with (blending on, depth test
+// off, line width 1), and checks after each frame that the frame left the GL nesting counters at 0.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -1,18 +1,10 @@
 #include "ScopedGuiState.h"  // this folder: the library itself is built without tests/ on its path
 
-#include "gui/InputDispatch.h"
-#include "gui/ToolkitState.h"
+#include "gui/ToolkitContext.h"
 
-void ScopedGuiState::Clear() {
-  for (auto& table : TheWindowState().KeyTables) table.fill(0);
-  ResetInputState();
-  SetHoverControl(nullptr);
-  SetKeyboardFocus(nullptr);
-}
-
-ScopedGuiState::ScopedGuiState(Control* root, int width, int height) : saved_(TheWindowState()) {
-  Clear();
-  WindowState& window = TheWindowState();
+ScopedGuiState::ScopedGuiState(Control* root, int width, int height) : saved_(Toolkit().Window) {
+  ResetToolkitForTests();
+  WindowState& window = Toolkit().Window;
   window.Width = width;
   window.Height = height;
   window.StereoMode = 0;
@@ -23,8 +15,8 @@ ScopedGuiState::ScopedGuiState(Control* root, int width, int height) : saved_(Th
 }
 
 ScopedGuiState::~ScopedGuiState() {
-  Clear();
-  WindowState& window = TheWindowState();
+  ResetToolkitForTests();
+  WindowState& window = Toolkit().Window;
   window.Width = saved_.Width;
   window.Height = saved_.Height;
   window.StereoMode = saved_.StereoMode;

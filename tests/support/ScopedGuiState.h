@@ -1,6 +1,7 @@
 // support/ScopedGuiState.h
-// Gives a test a clean toolkit: no hover, focus or capture control, a fresh input state, empty
-// keyboard tables, a window of the given size without stereo and `root` as the document root.
+// Gives a test a clean toolkit (ResetToolkitForTests: no hover, focus or capture control, a fresh
+// input state, empty keyboard tables) with a window of the given size without stereo and `root` as
+// the document root.
 // Everything it changed is put back (the tables emptied again) when it ends, so tests do not
 // leak state into each other.
 #pragma once
@@ -17,6 +18,5 @@ class ScopedGuiState {
   ScopedGuiState& operator=(const ScopedGuiState&) = delete;
 
  private:
-  static void Clear();
   WindowState saved_;
 };

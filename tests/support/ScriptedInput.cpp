@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "gui/InputDispatch.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 
 using platform::WindowMessage;
 namespace msg = platform::msg;
@@ -82,7 +82,7 @@ void ScriptedInput::Wheel(int notches) {
 }
 
 void ScriptedInput::UpdateKeyTables(int virtualKey, bool down) {
-  WindowState& window = TheWindowState();
+  WindowState& window = Toolkit().Window;
   window.SwapKeyTables();
   std::copy(window.PreviousKeyState, window.PreviousKeyState + 256, window.KeyState);
   uint8_t& entry = window.KeyState[virtualKey & 0xFF];
@@ -100,7 +100,7 @@ void ScriptedInput::KeyUp(int virtualKey) {
 }
 
 void ScriptedInput::Char(unsigned char character) {
-  WindowState& window = TheWindowState();
+  WindowState& window = Toolkit().Window;
   window.SwapKeyTables();
   std::copy(window.PreviousKeyState, window.PreviousKeyState + 256, window.KeyState);
   Send({msg::kChar, character, 0});

@@ -10,7 +10,7 @@
 #include "gui/MouseEventArgs.h"
 #include "gui/PictureButton.h"
 #include "gui/ScopedMonoFonts.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "platform/VirtualKeys.h"
 #include "support/ScopedGuiState.h"
 #include "tools/BodyAreaTextureControl.h"
@@ -28,7 +28,7 @@ class BodyAreaTextureFormTest : public testing::Test {
  protected:
   BodyAreaTextureFormTest() { form_.SetScene(&scene_); }
   ~BodyAreaTextureFormTest() override {
-    std::fill(TheWindowState().KeyState, TheWindowState().KeyState + 256, 0);
+    std::fill(Toolkit().Window.KeyState, Toolkit().Window.KeyState + 256, 0);
   }
 
   // A wheel event in the form's space at the control's top-left inside corner, or beside the form.
@@ -125,7 +125,7 @@ TEST_F(BodyAreaTextureFormTest, TheWheelMovesTheViewWithinItsLimits) {
   for (const auto& c : cases) {
     scene_.Settings().TranslateZ3D = 1.0f;
     scene_.Settings().Enabled2D = c.enabled2D;
-    TheWindowState().KeyState[platform::vk::kShift] = c.shift ? 0x80 : 0;
+    Toolkit().Window.KeyState[platform::vk::kShift] = c.shift ? 0x80 : 0;
     MouseEventArgs event = Wheel(c.step, c.inside);
     form_.View().OnMouseWheel(event);
     EXPECT_FLOAT_EQ(scene_.Settings().TranslateZ3D, c.expected) << c.step << " shift " << c.shift;

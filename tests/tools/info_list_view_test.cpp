@@ -7,6 +7,7 @@
 #include "atlasviews/StructureClick.h"
 #include "atlasviews/StructureMenu.h"
 #include "gui/Slider.h"
+#include "gui/ToolkitContext.h"
 #include "platform/VirtualKeys.h"
 #include "tools/InfoItem.h"
 
@@ -25,7 +26,7 @@ class InfoListViewTest : public InfoPanelFixture {
     HoldKey(platform::vk::kShift, false), HoldKey(platform::vk::kControl, false);
   }
 
-  static void HoldKey(int key, bool held) { TheWindowState().KeyState[key] = held ? 0x80 : 0; }
+  static void HoldKey(int key, bool held) { Toolkit().Window.KeyState[key] = held ? 0x80 : 0; }
   static MouseEventArgs At(double x, double y) {
     MouseEventArgs event;
     event.x = x, event.y = y;

@@ -10,7 +10,7 @@
 #include "atlasviews/StructureClick.h"
 #include "gui/Form.h"
 #include "gui/ScopedMonoFonts.h"
-#include "gui/ToolkitState.h"
+#include "gui/ToolkitContext.h"
 #include "support/ScopedGuiState.h"
 #include "tools/LogicSearchBox.h"
 #include "tools/StructureNameFixture.h"
@@ -122,7 +122,7 @@ TEST_F(LogicSearchBoxTest, AnOpenListKeepsClicksWhereNoRowIsDrawn) {
     box_.OnLeftClick(event);
     EXPECT_TRUE(event.handled) << event.x << ", " << event.y;
     EXPECT_EQ(box_.Results.size(), 2u) << "the list stays open";
-    EXPECT_EQ(KeyboardFocusControl(), &box_);
+    EXPECT_EQ(Toolkit().KeyboardFocus, &box_);
   }
   EXPECT_FALSE(ShownOnBothSides(1002));
   EXPECT_FALSE(ShownOnBothSides(1004));

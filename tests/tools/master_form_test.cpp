@@ -19,6 +19,7 @@
 #include "gui/PictureToggleButton.h"
 #include "gui/Slider.h"
 #include "gui/ToggleButton.h"
+#include "gui/ToolkitContext.h"
 #include "tools/SearchBox.h"
 #include "tools/SearchForm.h"
 #include "viewer/shell/DocumentFixture.h"
@@ -31,8 +32,8 @@ class MasterFormTest : public DocumentFixture {
     StructureNames() = StructureNameTable{};
     TheProgramOptions().NoAutocomplete = false;
     TheBackgroundColor() = BackgroundColor{};
-    TheWindowState().GuiAlpha = 255;
-    TheWindowState().EyeSeparation = 0;
+    Toolkit().Window.GuiAlpha = 255;
+    Toolkit().Window.EyeSeparation = 0;
   }
   // A structure-name table of two structures under the base folder.
   void WriteNames() {
@@ -81,7 +82,7 @@ TEST_F(MasterFormTest, CarriesItsControlsAcrossTheTopOfTheWindow) {
   EXPECT_FALSE(master.OnTop())
       << "the start-up click clears the flag (or a debugger left it cleared)";
 
-  TheWindowState().Width = 1600;
+  Toolkit().Window.Width = 1600;
   document->Layout(7, 7);
   EXPECT_EQ(master.GetWidth(), 1600);
   EXPECT_EQ(master.QuitButton().Right(), 1600 - 7);
@@ -129,11 +130,11 @@ TEST_F(MasterFormTest, HomeAsksOnlyInACaseAndQuitAlwaysAsks) {
   EXPECT_TRUE(Logged("Quit Button Hit"));
   EXPECT_EQ(TheMessageBox()->Text(), "Quit?");
   Press(TheMessageBox(), "Button_NO");
-  EXPECT_TRUE(TheWindowState().Running);
+  EXPECT_TRUE(Toolkit().Window.Running);
   Master().QuitButton().Click();
   Press(TheMessageBox(), "Button_YES");
   EXPECT_TRUE(Logged("User Selected To Quit"));
-  EXPECT_FALSE(TheWindowState().Running);
+  EXPECT_FALSE(Toolkit().Window.Running);
 }
 
 TEST_F(MasterFormTest, TheStatusToggleShowsTheNetworkPanelAndFollowsIt) {
@@ -198,22 +199,22 @@ TEST_F(MasterFormTest, TheSlidersSetTheOpacityAndTheEyeSeparation) {
   StartAndAccept();
   Slider& transparency = Master().TransparencySlider();
   transparency.ChooseFromMenu("Set Minimum");
-  EXPECT_EQ(TheWindowState().GuiAlpha, 75);
+  EXPECT_EQ(Toolkit().Window.GuiAlpha, 75);
   EXPECT_TRUE(Logged("Transparency Slider (75)"));
   transparency.SetPosition(0.5f);
   Master().OnChildActivated(&transparency);
-  EXPECT_EQ(TheWindowState().GuiAlpha, 165);
+  EXPECT_EQ(Toolkit().Window.GuiAlpha, 165);
   transparency.ChooseFromMenu("Set Default");
-  EXPECT_EQ(TheWindowState().GuiAlpha, 255);
+  EXPECT_EQ(Toolkit().Window.GuiAlpha, 255);
 
   Slider& stereo = Master().StereoSlider();
-  EXPECT_FLOAT_EQ(TheWindowState().EyeSeparation, 0.0f);
+  EXPECT_FLOAT_EQ(Toolkit().Window.EyeSeparation, 0.0f);
   stereo.ChooseFromMenu("Set Minimum");
-  EXPECT_FLOAT_EQ(TheWindowState().EyeSeparation, -0.5f);
+  EXPECT_FLOAT_EQ(Toolkit().Window.EyeSeparation, -0.5f);
   stereo.ChooseFromMenu("Set Maximum");
-  EXPECT_FLOAT_EQ(TheWindowState().EyeSeparation, 0.5f);
+  EXPECT_FLOAT_EQ(Toolkit().Window.EyeSeparation, 0.5f);
   Master().RecenterButton().Click();
-  EXPECT_FLOAT_EQ(TheWindowState().EyeSeparation, 0.0f);
+  EXPECT_FLOAT_EQ(Toolkit().Window.EyeSeparation, 0.0f);
   EXPECT_FLOAT_EQ(stereo.GetPosition(), 0.5f) << "the slider follows the value";
 }
 
@@ -257,7 +258,7 @@ TEST_F(MasterFormTest, SavesAndLoadsTheSearchTextAndTheOpacity) {
   master.TransparencySlider().SetPosition(1.0f);
   ASSERT_TRUE(master.SaveOrLoadState(false, 0, &saved));
   EXPECT_EQ(master.Box().GetText(), "kid");
-  EXPECT_EQ(TheWindowState().GuiAlpha, 120) << "75 + 0.25 x 180, applied on loading";
+  EXPECT_EQ(Toolkit().Window.GuiAlpha, 120) << "75 + 0.25 x 180, applied on loading";
   EXPECT_TRUE(Logged("Transparency Slider (120)"));
 
   // Without "TransparencySlider" the slider stays where it is, and its value is applied still.
@@ -265,10 +266,10 @@ TEST_F(MasterFormTest, SavesAndLoadsTheSearchTextAndTheOpacity) {
   lacking.LinkEndChild(new TiXmlElement("MasterForm"))
       ->LinkEndChild(new TiXmlElement("SearchForm"));
   master.TransparencySlider().SetPosition(0.5f);
-  TheWindowState().GuiAlpha = 200;
+  Toolkit().Window.GuiAlpha = 200;
   EXPECT_TRUE(master.SaveOrLoadState(false, 0, &lacking));
   EXPECT_FLOAT_EQ(master.TransparencySlider().GetPosition(), 0.5f);
-  EXPECT_EQ(TheWindowState().GuiAlpha, 165);
+  EXPECT_EQ(Toolkit().Window.GuiAlpha, 165);
   EXPECT_FALSE(master.SaveOrLoadState(false, 0, nullptr));
 }
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "atlas/ObjectStateRegistry.h"
-#include "atlas/SliceDrawing.h"
+#include "atlasviews/SliceDrawing.h"
 #include "gui/CheckBox.h"
 #include "gui/ColorForm.h"
 #include "gui/Form.h"
@@ -20,7 +20,7 @@
 #include "gui/PictureToggleButton.h"
 #include "gui/ScopedMonoFonts.h"
 #include "gui/Slider.h"
-#include "gui/ToolkitState.h"
+#include "gui/ToolkitContext.h"
 #include "support/ScopedGuiState.h"
 #include "tools/OpacityForm.h"
 #include "tools/SceneWithSettings.h"
@@ -400,7 +400,7 @@ TEST_F(OpacityFormTest, TheThreeDimensionalMenuItems) {
   panel_.OnMenuItem("Free Look Toggle", nullptr);
   EXPECT_EQ(s.Rotate3DRoll, 0);
   EXPECT_TRUE(scene_.SceneCameraRecord().free_mode);
-  EXPECT_EQ(KeyboardFocusControl(), &scene_) << "the held keys fly the camera";
+  EXPECT_EQ(Toolkit().KeyboardFocus, &scene_) << "the held keys fly the camera";
   panel_.OnMenuItem("Free Look Toggle", nullptr);
   EXPECT_FALSE(scene_.SceneCameraRecord().free_mode);
 

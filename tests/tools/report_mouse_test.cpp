@@ -10,7 +10,7 @@
 #include "atlasviews/StructureMenu.h"
 #include "gui/InputDispatch.h"
 #include "gui/Menu.h"
-#include "gui/SharedFonts.h"
+#include "gui/ToolkitContext.h"
 #include "platform/VirtualKeys.h"
 #include "tools/DiagnosticHeading.h"
 #include "tools/DiagnosticLink.h"
@@ -102,7 +102,7 @@ TEST_F(ReportMouseTest, ClicksOpenThePageOrWithShiftSwitchTheStructure) {
   EXPECT_EQ(pages_, std::vector<int32_t>{100});
   EXPECT_FALSE(liver.ShowLeft || liver.ShowRight);
 
-  TheWindowState().KeyState[platform::vk::kShift] = 0x80;
+  Toolkit().Window.KeyState[platform::vk::kShift] = 0x80;
   for (bool shown : {true, false}) {
     MouseEventArgs shift_click = AtLink(Heading(0), 0);
     body_.OnLeftClick(shift_click);
@@ -115,7 +115,7 @@ TEST_F(ReportMouseTest, ClicksOpenThePageOrWithShiftSwitchTheStructure) {
       EXPECT_EQ(Liver().TextColor(), (ColorRGBA{200, 100, 50, 255}));
     }
   }
-  TheWindowState().KeyState[platform::vk::kShift] = 0;
+  Toolkit().Window.KeyState[platform::vk::kShift] = 0;
   EXPECT_EQ(pages_.size(), 1u);
   EXPECT_TRUE(Liver().IsEnabled());  // a click on the text leaves the tick alone
 }
@@ -123,7 +123,7 @@ TEST_F(ReportMouseTest, ClicksOpenThePageOrWithShiftSwitchTheStructure) {
 TEST_F(ReportMouseTest, TheHeadingMenuMovesTheHeadingItWasOpenedFor) {
   ASSERT_EQ(Heading(0).Text(), "Organs");
   MouseEventArgs right = At(200, Heading(0).GetTop() + 5);
-  CurrentMouseEvent() = right;
+  Toolkit().Input.current = right;
   body_.OnRightClick(right);
   Menu* menu = body_.HeadingMenu();
   ASSERT_TRUE(menu->IsOpen());
@@ -137,7 +137,7 @@ TEST_F(ReportMouseTest, TheHeadingMenuMovesTheHeadingItWasOpenedFor) {
   // Choosing "Move To Bottom" (the fourth row).
   MouseEventArgs choose;
   choose.x = menu->GetLeft() + 5;
-  choose.y = menu->GetTop() + 3 * DefaultFont->LineHeight() + 3;
+  choose.y = menu->GetTop() + 3 * Toolkit().DefaultFont->LineHeight() + 3;
   menu->OnMouseMove(choose);
   choose.handled = false;
   menu->OnLeftClick(choose);
@@ -148,9 +148,9 @@ TEST_F(ReportMouseTest, TheHeadingMenuMovesTheHeadingItWasOpenedFor) {
 }
 
 TEST_F(ReportMouseTest, ARightClickOnALineOpensTheStructureMenuForItsStructure) {
-  BezierObject::BuildContextMenu();
+  BuildStructureContextMenu();
   MouseEventArgs right = AtLink(Heading(0), 0);
-  CurrentMouseEvent() = right;
+  Toolkit().Input.current = right;
   body_.OnRightClick(right);
   EXPECT_TRUE(right.handled);
   ASSERT_NE(StructureContextMenu(), nullptr);

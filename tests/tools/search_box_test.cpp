@@ -12,7 +12,7 @@
 #include "atlasviews/StructureClick.h"
 #include "gui/Form.h"
 #include "gui/ScopedMonoFonts.h"
-#include "gui/ToolkitState.h"
+#include "gui/ToolkitContext.h"
 #include "gui/log_tail.h"
 #include "platform/VirtualKeys.h"
 #include "support/ScopedGuiState.h"
@@ -74,7 +74,7 @@ class SearchBoxTest : public testing::Test {
     for (const SearchResult& row : box_.Results) texts.push_back(SearchResultText(row));
     return texts;
   }
-  void HoldShift(bool held) { TheWindowState().KeyState[platform::vk::kShift] = held ? 0x80 : 0; }
+  void HoldShift(bool held) { Toolkit().Window.KeyState[platform::vk::kShift] = held ? 0x80 : 0; }
 
   ScopedMonoFonts fonts_;
   Control root_{nullptr, "Document", 0, 0, kWidth, kHeight};
@@ -104,7 +104,7 @@ TEST_F(SearchBoxTest, TypingOpensTheListAndEscapeClosesItUntilTheTextChanges) {
   EXPECT_EQ(box_.ListHeight, 2 * kLine + 8);
   EXPECT_EQ(box_.MaxRows(), 28);
   box_.OnUpdate();
-  EXPECT_EQ(KeyboardFocusControl(), &box_) << "an open list keeps the focus";
+  EXPECT_EQ(Toolkit().KeyboardFocus, &box_) << "an open list keeps the focus";
 
   box_.OnKey(27);
   EXPECT_TRUE(box_.Results.empty());
@@ -140,7 +140,7 @@ TEST_F(SearchBoxTest, EnterOpensTheSingleRowsPageOrShowsTheResultsPage) {
 
   box_.ClearSearch();
   EXPECT_EQ(box_.SelectedUID, 0);
-  EXPECT_EQ(KeyboardFocusControl(), &box_);
+  EXPECT_EQ(Toolkit().KeyboardFocus, &box_);
   Type("l");
   ASSERT_GT(box_.Results.size(), 1u);
   box_.OnKey(13);
@@ -239,7 +239,7 @@ TEST_F(SearchBoxTest, ClicksChooseARowOrCloseTheList) {
   box_.OnRightClick(right);
   EXPECT_TRUE(right.handled);
   EXPECT_TRUE(box_.Results.empty());
-  EXPECT_EQ(KeyboardFocusControl(), nullptr);
+  EXPECT_EQ(Toolkit().KeyboardFocus, nullptr);
 }
 
 TEST_F(SearchBoxTest, TheListRectangleIncludesItsEdges) {

@@ -7,6 +7,7 @@
 #include "DrawFilesWorld.h"
 #include "TextViewerFixture.h"
 #include "gui/PictureButton.h"
+#include "gui/ToolkitContext.h"
 #include "network/link_wait.h"
 #include "platform/Clock.h"
 #include "tools/ElementLink.h"
@@ -64,8 +65,8 @@ TEST_F(TextViewerForm, RefreshAfterAPageGivenAsTextAsksForUidMinusOne) {
 }
 
 TEST_F(TextViewerForm, AFormDraggedOutOfViewComesBackWhenAPageOpens) {
-  const int32_t h = TheWindowState().Height;
-  const int32_t w = TheWindowState().Width;
+  const int32_t h = Toolkit().Window.Height;
+  const int32_t w = Toolkit().Window.Width;
   const int32_t half = form->GetWidth() / 2;
   const struct {
     int32_t top, left, expectedTop, expectedLeft;

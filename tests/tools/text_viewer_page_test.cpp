@@ -8,8 +8,7 @@
 #include "core/FileHelpers.h"
 #include "gui/PictureButton.h"
 #include "gui/PictureControl.h"
-#include "gui/SharedFonts.h"
-#include "gui/ToolkitState.h"
+#include "gui/ToolkitContext.h"
 #include "platform/Clock.h"
 #include "platform/VirtualKeys.h"
 #include "tools/ElementLink.h"
@@ -207,7 +206,7 @@ TEST_F(TextViewerPage, ElementsAreAsWideAsThePageAllowsAndTheRuleHalfALineHigh) 
   const int32_t wide = std::max(100, Page().GetWidth() - 30);
   EXPECT_EQ(Nth<TextInfo>(0)->GetWidth(), wide);
   EXPECT_GT(Nth<TextInfo>(0)->Lines().size(), 1u);
-  EXPECT_EQ(Nth<HR>(0)->GetHeight(), DefaultFont->LineHeight() / 2);
+  EXPECT_EQ(Nth<HR>(0)->GetHeight(), Toolkit().DefaultFont->LineHeight() / 2);
   MouseEventArgs on_rule;
   on_rule.x = Nth<HR>(0)->GetLeft() + 5;
   on_rule.y = Nth<HR>(0)->GetTop() + 1;
@@ -219,18 +218,18 @@ TEST_F(TextViewerPage, TheWheelOverAnyElementScrollsThreeLinesOrOneWithShift) {
   for (int i = 0; i < 200; ++i) many += "line " + std::to_string(i) + "\n";
   Show(many);
   const float content = static_cast<float>(Page().Content().GetHeight());
-  const float line = static_cast<float>(DefaultFont->LineHeight());
+  const float line = static_cast<float>(Toolkit().DefaultFont->LineHeight());
   ASSERT_GT(content, static_cast<float>(Page().GetHeight()));
   MouseEventArgs down;
   down.wheel = -1;
   Nth<TextInfo>(5)->OnMouseWheel(down);
   EXPECT_TRUE(down.handled);
   EXPECT_NEAR(Page().VerticalBar().GetPosition(), 3 * line / content, 1e-5);
-  TheWindowState().KeyState[platform::vk::kShift] = 0x80;
+  Toolkit().Window.KeyState[platform::vk::kShift] = 0x80;
   MouseEventArgs up;
   up.wheel = 1;
   Page().OnMouseWheel(up);
-  TheWindowState().KeyState[platform::vk::kShift] = 0;
+  Toolkit().Window.KeyState[platform::vk::kShift] = 0;
   EXPECT_NEAR(Page().VerticalBar().GetPosition(), 2 * line / content, 1e-5);
   for (int i = 0; i < 5; ++i) {
     MouseEventArgs more_up;
@@ -258,10 +257,10 @@ TEST_F(TextViewerPage, AStructureLinkHighlightsOpensThePageSwitchesTheStructureO
   EXPECT_EQ(document->highlightedName, "Aorta");
   EXPECT_EQ(link.CurrentColor(), (ColorRGBA{255, 255, 255, 255}));
 
-  TheWindowState().KeyState[platform::vk::kShift] = 0x80;
+  Toolkit().Window.KeyState[platform::vk::kShift] = 0x80;
   MouseEventArgs shift_click;
   link.OnLeftClick(shift_click);
-  TheWindowState().KeyState[platform::vk::kShift] = 0;
+  Toolkit().Window.KeyState[platform::vk::kShift] = 0;
   EXPECT_TRUE(aorta.ShowLeft && aorta.ShowRight);
   EXPECT_TRUE(form->History().empty()) << "a Shift click opens no page";
   ObjectStateRegistry::ClearHighlight(false);
@@ -304,7 +303,7 @@ TEST_F(TextViewerPage, AWebLinkOpensOnlyWebAddressesAndTakesThePointerOnlyOverIt
   EXPECT_TRUE(web.State()->Highlighted);
   EXPECT_EQ(web.CurrentColor(), web.TextColor());
   MouseEventArgs past_text;
-  past_text.x = web.GetLeft() + DefaultFont->TextWidth(web.Text()) + 5;
+  past_text.x = web.GetLeft() + Toolkit().DefaultFont->TextWidth(web.Text()) + 5;
   past_text.y = web.GetTop() + 2;
   EXPECT_FALSE(web.Contains(past_text));
   past_text.x -= 10;

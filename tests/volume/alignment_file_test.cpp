@@ -8,16 +8,12 @@
 
 #include "core/FileHelpers.h"
 #include "core/Paths.h"
+#include "support/TempFolder.h"
 #include "volume/BasicVolumeTexture.h"
 
 namespace alignment_file_test {
 
 namespace {
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // Runs each test with a fresh base folder holding Viewer/Zodu/SaveFiles/.
 class AlignmentFile : public ::testing::Test {
  protected:
@@ -84,7 +80,7 @@ TEST_F(AlignmentFile, ADeferredKeyIsComputedFromTheVoxelsToNameTheFile) {
   BasicVolumeTexture same;
   same.voxels = volume->voxels;
   const std::string key = same.ComputeCacheKey();
-  EXPECT_NE(ReadFile(PathOf(key)).find("<TX Value=\"4.50000\""), std::string::npos);
+  EXPECT_NE(ReadWholeFile(PathOf(key)).find("<TX Value=\"4.50000\""), std::string::npos);
 
   auto loaded = Volume("series", "");
   loaded->voxels = volume->voxels;
@@ -109,7 +105,7 @@ TEST_F(AlignmentFile, NumbersAreWrittenWithFiveDecimalsAndWindowValuesPassTheSet
   EXPECT_EQ(volume->GetWindowMaximum(), 1.0f);
 
   // The load writes the file again with all twelve elements.
-  const std::string text = ReadFile(PathOf("K1"));
+  const std::string text = ReadWholeFile(PathOf("K1"));
   for (const char* expected :
        {"<TX Value=\"12.50000\" />", "<RY Value=\"8.00000\" />", "<SZ Value=\"1.00000\" />",
         "<WindowMinimum Value=\"0.00000\" />", "<WindowMaximum Value=\"1.00000\" />",

@@ -11,6 +11,7 @@
 
 #include "fake_volume_graphics.h"
 #include "phantoms/Phantoms.h"
+#include "support/TempFolder.h"
 #include "volume/BasicVolumeTexture.h"
 
 namespace set_file_test {
@@ -32,11 +33,6 @@ class Bytes {
   }
   std::string data;
 };
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
@@ -112,7 +108,7 @@ TEST_F(SetFile, GoldenBytesOfATwoByTwoByTwoVolume) {
   expected.Int32(static_cast<int32_t>(packed_length)).Int32(32).Raw(packed.data(), packed_length);
   expected.Int32(5126).Int32(6409).Int32(32832).Int32(4096).Double(-1024).Double(3071);
 
-  const std::string written = ReadFile(path_);
+  const std::string written = ReadWholeFile(path_);
   EXPECT_EQ(written, expected.data);
   // The empty name is 9 bytes: size 1, length 0, one zero byte.
   EXPECT_EQ(written.substr(4, 9), std::string("\x01\0\0\0\0\0\0\0\0", 9));
@@ -160,7 +156,7 @@ TEST_F(SetFile, SaveRefusesAMissingVolumeOrVoxelsAndAnUnwritablePath) {
 
 TEST_F(SetFile, EveryTruncationIsAFailedLoadThatKeepsTheVolume) {
   ASSERT_TRUE(BasicVolumeTexture::SaveSetFile(path_, FullVolume(phantoms::SmoothSphere(8, 8, 2))));
-  const std::string whole = ReadFile(path_);
+  const std::string whole = ReadWholeFile(path_);
   for (std::size_t cut = 0; cut < whole.size(); ++cut) {
     WriteFile(path_, whole.substr(0, cut));
     auto volume = Untouched();

@@ -12,13 +12,14 @@
 #include "core/Log.h"
 #include "core/ProgramGlobals.h"
 #include "core/StringHelpers.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "platform/FileSystem.h"
 #include "platform/GLWindow.h"
 #include "platform/Timers.h"
 #include "viewer/shell/ConfigFile.h"
 #include "viewer/shell/GLDocument.h"
 #include "viewer/shell/InitializeApplication.h"
+#include "viewer/shell/MainDocument.h"
 #include "viewer/shell/MainLoop.h"
 #include "viewer/shell/MainWindow.h"
 #include "viewer/shell/MainWindowProc.h"
@@ -35,8 +36,8 @@ void DrainGLErrors() {
 
 void ShutDown() {
   WaitForBackgroundWork();  // a registration worker holds the scan and a context on the window
-  WindowState& state = TheWindowState();
-  if (state.MainDocument != nullptr) state.MainDocument->DeleteReceiverStorage();
+  WindowState& state = Toolkit().Window;
+  if (MainDocument() != nullptr) MainDocument()->DeleteReceiverStorage();
   ClearAndSwap();
   if (state.RenderContext != nullptr && state.MainWindow->MakeCurrent(nullptr, nullptr)) {
     platform::DeleteGLContext(state.RenderContext);
@@ -66,14 +67,14 @@ void CreateSaveDirectory() {
 
 bool LoadProgramSettings() {
   ReadConfigFile(BaseFolder());
-  const WindowState& state = TheWindowState();
+  const WindowState& state = Toolkit().Window;
   if (state.Width == 0 || state.Height == 0) return false;
   Log(FormatString("Program Start (Width=%d, Height=%d)", state.Width, state.Height));
   return true;
 }
 
 int ApplicationMain() {
-  WindowState& state = TheWindowState();
+  WindowState& state = Toolkit().Window;
   CreateSaveDirectory();
   if (!LoadProgramSettings()) {
     ShowStartupMessage("Unable to load configuration information", "Error");

@@ -19,12 +19,13 @@
 #include "gui/Spacer.h"
 #include "gui/UpButton.h"
 #include "gui/VerticalLayout.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "tools/DiagnosticForm.h"
 #include "tools/HTMLForm.h"
 #include "viewer/shell/AreaOfInterestPreviewForm.h"
 #include "viewer/shell/DocumentForms.h"
 #include "viewer/shell/GLDocument.h"
+#include "viewer/shell/MainDocument.h"
 
 namespace {
 
@@ -79,17 +80,17 @@ AreaOfInterestForm::AreaOfInterestForm(Control* parent, const std::string& name,
 AreaOfInterestForm::~AreaOfInterestForm() = default;
 
 void AreaOfInterestForm::BuildLayout() {
-  std::vector<RowItem> items = {currentSlice_.get(), DefaultSpacer,
-                                rows_.Column({up_.get(), TinySpacer, down_.get()}), QuadSpacer,
-                                DoubleSpacer};
+  std::vector<RowItem> items = {currentSlice_.get(), Toolkit().DefaultSpacer,
+                                rows_.Column({up_.get(), Toolkit().TinySpacer, down_.get()}), Toolkit().QuadSpacer,
+                                Toolkit().DoubleSpacer};
   for (Control* button :
        {static_cast<Control*>(clearArea_.get()), static_cast<Control*>(submit_.get()),
         static_cast<Control*>(triple_.get()), static_cast<Control*>(drawOnTop_.get())})
-    items.insert(items.end(), {button, DefaultSpacer});
-  items.insert(items.end(), {changeColor_.get(), QuadSpacer, DoubleSpacer});
+    items.insert(items.end(), {button, Toolkit().DefaultSpacer});
+  items.insert(items.end(), {changeColor_.get(), Toolkit().QuadSpacer, Toolkit().DoubleSpacer});
   if (showsBodyAreaList_)
-    items.insert(items.end(), {bodyAreaLabel_.get(), DefaultSpacer, bodyAreaSelection_.get(),
-                               QuadSpacer, DoubleSpacer});
+    items.insert(items.end(), {bodyAreaLabel_.get(), Toolkit().DefaultSpacer, bodyAreaSelection_.get(),
+                               Toolkit().QuadSpacer, Toolkit().DoubleSpacer});
   items.emplace_back(quit_.get());
   row_ = rows_.Row(items);
   Content()->AddStretched(row_);
@@ -144,7 +145,7 @@ void AreaOfInterestForm::OnChildActivated(Control* child) {
     if (forms.diagnostic != nullptr) forms.diagnostic->Hide();
   } else if (child == changeColor_.get()) {
     ColorForm* picker = TheColorForm();
-    if (settings && TheWindowState().MainDocument != nullptr && picker != nullptr &&
+    if (settings && MainDocument() != nullptr && picker != nullptr &&
         picker->IsHidden()) {
       pickerColor_ = {settings->DrawColor[0], settings->DrawColor[1], settings->DrawColor[2],
                       settings->DrawColor[3]};
@@ -158,13 +159,13 @@ void AreaOfInterestForm::OnChildActivated(Control* child) {
     const std::string chosen = bodyAreaSelection_->GetSelectedValue();
     if (chosen == current) return;
     int64_t number = 0;
-    GLDocument* document = TheWindowState().MainDocument;
+    GLDocument* document = MainDocument();
     if (ParseWholeNumber(chosen, &number) && number > 0 && document != nullptr)
       document->GoBodyAreaOnly("Male", chosen);
     else
       bodyAreaSelection_->SelectValue(current);
   } else if (child == quit_.get()) {
-    TheWindowState().Running = false;
+    Toolkit().Window.Running = false;
   } else {
     MinimalForm::OnChildActivated(child);
   }
@@ -182,7 +183,7 @@ void AreaOfInterestForm::ColorChosen(void* form, const ColorRGBA* chosen) {
 void AreaOfInterestForm::ShowReportForAreas() {
   DiagnosticForm* report = TheDocumentForms().diagnostic;
   BodyArea* area = OpenBodyArea(scene_);
-  if (TheWindowState().MainDocument == nullptr || report == nullptr || area == nullptr) return;
+  if (MainDocument() == nullptr || report == nullptr || area == nullptr) return;
   const std::vector<CrossedStructure>& regions = CollectDrawnRegions(*area);
   if (!regions.empty())
     report->ShowForRegions(regions);

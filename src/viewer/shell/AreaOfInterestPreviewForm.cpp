@@ -5,19 +5,18 @@
 #include <algorithm>
 
 #include "atlas/BodyArea.h"
-#include "atlasviews/Scene.h"
 #include "atlas/DrawnElements.h"
+#include "atlasviews/BodyAreaSliceViews.h"
+#include "atlasviews/Scene.h"
 #include "core/StringHelpers.h"
 #include "gui/Font.h"
 #include "gui/FormChild.h"
 #include "gui/GLNesting.h"
 #include "gui/MouseEventArgs.h"
 #include "gui/PictureButton.h"
-#include "gui/SharedFonts.h"
+#include "gui/ToolkitContext.h"
 #include "gui/SubView.h"
-#include "gui/ToolkitState.h"
 #include "gui/VerticalLayout.h"
-#include "gui/WindowState.h"
 #include "viewer/shell/AreaOfInterestForm.h"
 #include "viewer/shell/DocumentForms.h"
 
@@ -50,7 +49,7 @@ void AreaOfInterestPreviewItem::Layout(int32_t, int32_t) {
 // The item's slice as the axial view draws it (scan, structures and the drawn area), without the
 // crosshair, scaled so that the body area's largest extent spans the item at the view's zoom.
 void AreaOfInterestPreviewItem::OnDraw() {
-  const uint8_t alpha = TheWindowState().GuiAlpha;
+  const uint8_t alpha = Toolkit().Window.GuiAlpha;
   BodyArea* area = OpenBodyArea(scene_);
   const std::shared_ptr<CurrentDrawSettings> settings = CurrentSettings();
   if (area != nullptr && settings) {
@@ -64,14 +63,14 @@ void AreaOfInterestPreviewItem::OnDraw() {
     glTranslated(GetWidth() / 2.0, GetHeight() / 2.0, 0);
     glScaled(s, s, 1);
     glColor4ub(255, 255, 255, alpha);
-    area->DrawAxialSlice(sliceNumber_);
+    DrawAxialSlice(*area, sliceNumber_);
     GL::PopMatrix();
     settings->DrawCrosshairs = crosshairs;
   }
-  if (DefaultFont) {
+  if (Toolkit().DefaultFont) {
     const ColorRGBA& colour = IsHoverControl(this) ? HoverColor() : ColorRGBA{255, 255, 255, 255};
     glColor4ub(colour.r, colour.g, colour.b, alpha);
-    DefaultFont->DrawText(IntToString(sliceNumber_), 0, 0);
+    Toolkit().DefaultFont->DrawText(IntToString(sliceNumber_), 0, 0);
   }
 }
 

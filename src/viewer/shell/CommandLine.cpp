@@ -7,7 +7,7 @@
 #include "core/ProgramGlobals.h"
 #include "core/ProgramOptions.h"
 #include "core/ProgramSettings.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "platform/Console.h"
 
 namespace {
@@ -117,7 +117,7 @@ void ParseCommandLine(const std::vector<std::string>& words, const std::string& 
   CommandLineParser parser = MakeProgramCommandLine();
   TheProgramGlobals().ExecutableName = executable_path;
   Log("Executable: " + executable_path);
-  const CommandLineOutcome outcome = EvaluateCommandLine(parser, words, TheWindowState(), TheProgramOptions());
+  const CommandLineOutcome outcome = EvaluateCommandLine(parser, words, Toolkit().Window, TheProgramOptions());
   if (!outcome.refusal.empty()) Log(outcome.refusal);
   if (outcome.debug) platform::OpenDebugConsole(150);
 }

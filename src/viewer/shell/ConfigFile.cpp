@@ -8,7 +8,7 @@
 #include "core/Log.h"
 #include "core/ProgramSettings.h"
 #include "core/StringHelpers.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 
 namespace {
 bool ReadWholeText(const std::string& path, std::string* text) {
@@ -78,7 +78,7 @@ ConfigSize ReadConfigSize(const std::string& base_folder) {
 }
 
 void ReadConfigFile(const std::string& base_folder) {
-  WindowState& state = TheWindowState();
+  WindowState& state = Toolkit().Window;
   state.Width = 0;
   state.Height = 0;
   const ConfigSize size = ReadConfigSize(base_folder);

@@ -13,13 +13,13 @@
 #include "gui/HorizontalLayout.h"
 #include "gui/Label.h"
 #include "gui/MessageBoxForm.h"
-#include "gui/SharedFonts.h"
+#include "gui/ToolkitContext.h"
 #include "gui/Spacer.h"
 #include "gui/TextBox.h"
 #include "gui/VerticalLayout.h"
-#include "gui/WindowState.h"
 #include "viewer/shell/ConfigFile.h"
 #include "viewer/shell/GLDocument.h"
+#include "viewer/shell/MainDocument.h"
 #include "viewer/shell/MainWindow.h"
 #include "atlasviews/Scene.h"
 
@@ -35,7 +35,7 @@ int DigitsOnly(int character) { return std::isdigit(static_cast<unsigned char>(c
 ConfigForm::ConfigForm(Control* parent, const std::string& name, int32_t top, int32_t left, int32_t width,
                        int32_t height)
     : Form(parent, name, top, left, width, height, true), resize(ResizeClientArea) {
-  const WindowState& window = TheWindowState();
+  const WindowState& window = Toolkit().Window;
   OwnChild(widthLabel, "", this, "LabelWidth", 0, 0, kLabelWidth, "Width: ", kLabelRight);
   OwnChild(widthBox, "", this, "TextWidth", 0, 0, kBoxWidth, false, false, CaseMode::AsTyped);
   OwnChild(heightLabel, "", this, "LabelHeight", 0, 0, kLabelWidth, "Height: ", kLabelRight);
@@ -51,9 +51,9 @@ ConfigForm::ConfigForm(Control* parent, const std::string& name, int32_t top, in
   VerticalLayout* column = Content();
   FormRows::Append(
       column,
-      {rows.Row({widthLabel.get(), DefaultSpacer, widthBox.get()}), DefaultSpacer,
-       rows.Row({heightLabel.get(), DefaultSpacer, heightBox.get()}), DefaultSpacer,
-       rows.Align(kAlignRight, rows.Row({saveButton.get(), DefaultSpacer, applyButton.get()}))});
+      {rows.Row({widthLabel.get(), Toolkit().DefaultSpacer, widthBox.get()}), Toolkit().DefaultSpacer,
+       rows.Row({heightLabel.get(), Toolkit().DefaultSpacer, heightBox.get()}), Toolkit().DefaultSpacer,
+       rows.Align(kAlignRight, rows.Row({saveButton.get(), Toolkit().DefaultSpacer, applyButton.get()}))});
   column->AttachChildren();
   SetResizable(false, false, false, false);
   Layout(kMargin, kMargin);
@@ -89,9 +89,9 @@ void ConfigForm::OnChildActivated(Control* child) {
 }
 
 void ConfigForm::ApplySize(bool save) {
-  const GLDocument* document = TheWindowState().MainDocument;
+  const GLDocument* document = MainDocument();
   const Scene* dazo = document != nullptr ? document->SceneOrNull() : nullptr;
-  if (!DefaultFont || dazo == nullptr || !dazo->Settings() || TheWindowState().MainDocument == nullptr)
+  if (!Toolkit().DefaultFont || dazo == nullptr || !dazo->Settings() || MainDocument() == nullptr)
     return;
   const SizeRequest size = RequestedSize(widthBox->GetText(), heightBox->GetText());
   if (!size.refusal.empty()) {

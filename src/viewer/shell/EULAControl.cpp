@@ -9,12 +9,10 @@
 #include "gui/GLNesting.h"
 #include "gui/Label.h"
 #include "gui/Scissor.h"
-#include "gui/SharedFonts.h"
+#include "gui/ToolkitContext.h"
 #include "gui/Slider.h"
 #include "gui/StretchLayout.h"
-#include "gui/ToolkitState.h"
 #include "gui/VerticalLayout.h"
-#include "gui/WindowState.h"
 #include "platform/VirtualKeys.h"
 
 namespace {
@@ -105,8 +103,8 @@ void EULAControl::OnRightClick(MouseEventArgs& event) {
 
 void EULAControl::OnMouseWheel(MouseEventArgs& event) {
   if (event.handled) return;
-  const int32_t line = DefaultFont ? DefaultFont->LineHeight() : 0;
-  const float lines = TheWindowState().IsKeyDown(platform::vk::kShift) ? 1.0f : 5.0f;
+  const int32_t line = Toolkit().DefaultFont ? Toolkit().DefaultFont->LineHeight() : 0;
+  const float lines = Toolkit().Window.IsKeyDown(platform::vk::kShift) ? 1.0f : 5.0f;
   const float step = (event.wheel > 0 ? -1.0f : 1.0f) * lines;
   if (scrollBar != nullptr && contentHeight > 0) {
     const float moved = ScrollPosition() + static_cast<float>(line) / static_cast<float>(contentHeight) * step;

@@ -2,7 +2,7 @@
 
 #include "gui/FormChild.h"
 #include "gui/PictureButton.h"
-#include "gui/SharedFonts.h"
+#include "gui/ToolkitContext.h"
 #include "gui/Slider.h"
 #include "gui/Spacer.h"
 #include "viewer/shell/EULAControl.h"
@@ -16,7 +16,7 @@ constexpr int32_t kMargin = 7;
 
 EULAForm::EULAForm(Control* parent, const std::string& name, int32_t top, int32_t left, int32_t width, int32_t height)
     : Form(parent, name, top, left, width, height, false) {
-  const int32_t line = DefaultFont ? DefaultFont->LineHeight() : 0;
+  const int32_t line = Toolkit().DefaultFont ? Toolkit().DefaultFont->LineHeight() : 0;
   OwnChild(textArea, "", this, "EULAText", 0, 0, GetWidth(), GetHeight());
   OwnChild(acceptButton, "", this, "Accept", 0, 0, 4 * line, 3 * line, kAcceptPicture,
            kAcceptPicture, "Accept");
@@ -61,7 +61,7 @@ void EULAForm::Answer(MessageBoxResult result) {
 
 void EULAForm::Layout(int32_t marginX, int32_t marginY) {
   Form::Layout(marginX, marginY);
-  const int32_t spacing = DefaultSpacer->GetHeight();
+  const int32_t spacing = Toolkit().DefaultSpacer->GetHeight();
   const int32_t content_top = marginY + kTitleBarHeight;
   const int32_t content_width = GetWidth() - 2 * marginX;
   const int32_t content_height = GetHeight() - 2 * marginY - kTitleBarHeight;
@@ -74,7 +74,7 @@ void EULAForm::Layout(int32_t marginX, int32_t marginY) {
   declineButton->SetTop(buttons_top);
   declineButton->SetLeft(marginX + content_width - declineButton->GetWidth());
   acceptButton->SetTop(buttons_top);
-  acceptButton->SetLeft(declineButton->GetLeft() - DefaultSpacer->GetWidth() - acceptButton->GetWidth());
+  acceptButton->SetLeft(declineButton->GetLeft() - Toolkit().DefaultSpacer->GetWidth() - acceptButton->GetWidth());
 }
 
 bool EULAForm::SaveOrLoadState(bool save, int32_t unused, TiXmlNode* parent) { return true; }

@@ -21,10 +21,8 @@
 #include "gui/GLTaskQueue.h"
 #include "gui/GLTexture.h"
 #include "gui/InputDispatch.h"
-#include "gui/SharedFonts.h"
-#include "gui/ToolkitState.h"
+#include "gui/ToolkitContext.h"
 #include "gui/Tooltip.h"
-#include "gui/WindowState.h"
 #include "platform/Clock.h"
 #include "platform/CurrentGLContext.h"
 #include "platform/GLWindow.h"
@@ -37,6 +35,7 @@
 #include "atlasviews/KeyForm.h"
 #include "viewer/shell/AreaOfInterestForm.h"
 #include "viewer/shell/AreaOfInterestPreviewForm.h"
+#include "viewer/shell/MainDocument.h"
 #include "atlasviews/WindowingForm.h"
 #include "tools/DiagnosticForm.h"
 #include "tools/HTMLForm.h"
@@ -52,7 +51,7 @@ constexpr int32_t kFormMargin = 7;
 // Everything glPushAttrib can save.
 constexpr unsigned kAllAttributes = 0xFFFFF;
 
-int32_t DefaultLineHeight() { return DefaultFont ? DefaultFont->LineHeight() : 0; }
+int32_t DefaultLineHeight() { return Toolkit().DefaultFont ? Toolkit().DefaultFont->LineHeight() : 0; }
 
 // The scene, only while it has a body area open.
 Scene* SceneWithBodyArea(Scene* dazo) {
@@ -92,11 +91,11 @@ std::string ReceiverFailureText(int32_t port) {
 }  // namespace
 
 GLDocument::GLDocument()
-    : Control(nullptr, "Doc", 0, 0, TheWindowState().Width, TheWindowState().Height),
+    : Control(nullptr, "Doc", 0, 0, Toolkit().Window.Width, Toolkit().Window.Height),
       receivedFiles(std::make_shared<DicomDirectory>()),
       receiver(std::make_shared<StoreSCP>()) {
   // The shared structure menu, and the structure actions that reach the document's forms.
-  BezierObject::BuildContextMenu();
+  BuildStructureContextMenu();
   TheStructureClickHooks().openPage = OpenStructurePage;
   TheStructureClickHooks().openMenu = OpenStructureMenu;
   // The area-of-interest form takes the 2D wheel over for stepping slices while it is shown (its
@@ -108,11 +107,11 @@ GLDocument::GLDocument()
   receiver->SetStorageDirectory(BaseFolder() + "/Scratch/");
   // Highlights name their structure in the program's document; none while there is no document.
   ObjectStateRegistry::SetHighlightedNameHolder([]() -> std::string* {
-    GLDocument* document = TheWindowState().MainDocument;
+    GLDocument* document = MainDocument();
     return document != nullptr ? &document->highlightedName : nullptr;
   });
   ObjectStateRegistry::SetKeyNameHolder([]() -> std::string* {
-    KeyForm* key = TheWindowState().MainDocument != nullptr ? TheDocumentForms().key : nullptr;
+    KeyForm* key = MainDocument() != nullptr ? TheDocumentForms().key : nullptr;
     return key != nullptr ? &key->HighlightedName : nullptr;
   });
   // Connected before the receiver starts, so that no file that arrives at start-up is stored but
@@ -133,10 +132,10 @@ GLDocument::~GLDocument() {
 // ---- Passes ---------------------------------------------------------------------------------------
 
 void GLDocument::Update() {
-  if (TheWindowState().DocumentRoot == nullptr) return;
+  if (Toolkit().Window.DocumentRoot == nullptr) return;
   if (scene_) scene_->OnUpdate();
   OnUpdate();
-  ScopedLock hold(GuiTreeLock());
+  ScopedLock hold(Toolkit().GuiTreeLock);
   for (size_t i = children.size(); i-- > 0;)
     if (i < children.size() && children[i] != nullptr) children[i]->Update();
 }
@@ -152,7 +151,7 @@ void GLDocument::OnUpdate() {
 }
 
 void GLDocument::Render() {
-  const WindowState& window = TheWindowState();
+  const WindowState& window = Toolkit().Window;
   if (window.DocumentRoot == nullptr) return;
   if (platform::IsGLContextCurrent()) GLTaskQueue::Shared().RunAll();
   DrawOverlay();
@@ -166,7 +165,7 @@ void GLDocument::Render() {
   glLoadIdentity();
   glColor4ub(TintColor.r, TintColor.g, TintColor.b, window.GuiAlpha);
   {
-    ScopedLock hold(GuiTreeLock());
+    ScopedLock hold(Toolkit().GuiTreeLock);
     for (size_t i = children.size(); i-- > 0;)
       if (i < children.size() && children[i] != nullptr) children[i]->Render();
   }
@@ -193,32 +192,32 @@ void GLDocument::DrawOverlay() {
 void GLDocument::OnDraw() {
   GL::PushMatrix();
   glLoadIdentity();
-  glColor4ub(128, 128, 255, TheWindowState().GuiAlpha);
+  glColor4ub(128, 128, 255, Toolkit().Window.GuiAlpha);
   const Scene* dazo = scene_.get();
   const std::shared_ptr<CurrentDrawSettings> settings = dazo != nullptr ? dazo->Settings() : nullptr;
-  if (settings && settings->DrawName && !highlightedName.empty() && DefaultFont) {
-    const MouseEventArgs& pointer = CurrentMouseEvent();
-    const int32_t line = DefaultFont->LineHeight();
-    DefaultFont->DrawTextOnBackground(highlightedName, static_cast<int32_t>(pointer.x) + line,
+  if (settings && settings->DrawName && !highlightedName.empty() && Toolkit().DefaultFont) {
+    const MouseEventArgs& pointer = Toolkit().Input.current;
+    const int32_t line = Toolkit().DefaultFont->LineHeight();
+    Toolkit().DefaultFont->DrawTextOnBackground(highlightedName, static_cast<int32_t>(pointer.x) + line,
                                       static_cast<int32_t>(pointer.y) - line);
   }
   // An open context menu stays in front of everything.
-  if (Control* capture = CaptureControl()) capture->OnDraw();
+  if (Control* capture = Toolkit().Input.capture) capture->OnDraw();
   GL::PopMatrix();
 }
 
 void GLDocument::DrawNotice() {
   const ScreenshotNotice::Look look = notice.Current(ScreenshotCounter(), platform::MonotonicMilliseconds());
-  if (!DefaultFont) return;
+  if (!Toolkit().DefaultFont) return;
   GL::PushMatrix();
   glLoadIdentity();
   glColor4ub(128, 128, 128, look.alpha);
-  DefaultFont->DrawText(look.text, 5, TheWindowState().Height - 25);
+  Toolkit().DefaultFont->DrawText(look.text, 5, Toolkit().Window.Height - 25);
   GL::PopMatrix();
 }
 
 void GLDocument::RenderFrameNow(const std::function<void()>& beforeSwap) {
-  const WindowState& window = TheWindowState();
+  const WindowState& window = Toolkit().Window;
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   MouseEventArgs centre;
   centre.x = window.Width / 2;
@@ -239,10 +238,10 @@ void GLDocument::PreDispatch(MouseEventArgs& event) { ObjectStateRegistry::Clear
 
 void GLDocument::DispatchMouse(MouseEventArgs& event) {
   MouseEventArgs copy = event;
-  if (Control* capture = CaptureControl()) {
+  if (Control* capture = Toolkit().Input.capture) {
     capture->DispatchMouse(copy);
     if (copy.handled) {
-      if (copy.kind != MouseEventKind::Move) SetCaptureControl(nullptr);
+      if (copy.kind != MouseEventKind::Move) Toolkit().Input.capture = nullptr;
       return;
     }
   }
@@ -287,7 +286,7 @@ bool GLDocument::SaveOrLoadState(bool save, int32_t unused, TiXmlNode* parent) {
 // ---- Layout ---------------------------------------------------------------------------------------
 
 void GLDocument::Layout(int32_t marginX, int32_t marginY) {
-  const WindowState& window = TheWindowState();
+  const WindowState& window = Toolkit().Window;
   const int32_t w = window.Width;
   const int32_t h = window.Height;
   const DocumentForms& forms = TheDocumentForms();
@@ -344,7 +343,7 @@ int32_t GLDocument::AreaOfInterestRowMinimumWidth() const {
 
 void HideAllForms(GLDocument* document) {
   if (document == nullptr) return;
-  ScopedLock hold(GuiTreeLock());
+  ScopedLock hold(Toolkit().GuiTreeLock);
   for (Control* form : document->Children())
     if (form != nullptr) form->Control::Hide();
 }

@@ -14,7 +14,7 @@
 //
 // Threads: GUI thread, except ImportReceivedFile, which runs on the receiver's association
 // threads and touches only the file it reads and the received-files directory (which locks
-// itself). The children lists are walked under GuiTreeLock().
+// itself). The children lists are walked under Toolkit().GuiTreeLock.
 #pragma once
 
 #include <cstdint>

@@ -11,7 +11,7 @@
 #include "gui/CursorShape.h"
 #include "gui/DropDownBox.h"
 #include "gui/MessageBoxForm.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "viewer/shell/DocumentForms.h"
 #include "viewer/shell/GLDocument.h"
 #include "atlasviews/Scene.h"
@@ -60,7 +60,7 @@ void GLDocument::GoBodyAreaOnly(const std::string& sex, const std::string& body_
   PressChild(forms.search, "Home");
   if (was_open) PressChild(TheMessageBox(), "Button_YES");
   caseOpen = false;
-  TheWindowState().GuiAlpha = 255;
+  Toolkit().Window.GuiAlpha = 255;
 
   LogBegin("Go Button (Only Body Area)");
   GoTumorSelected(-1, ToInt(body_area), 0, -1, -1);
@@ -128,7 +128,7 @@ void GLDocument::GoTumorSelected(int32_t global_risk_uid, int32_t body_area, int
   }
   if (forms.key != nullptr) {
     forms.key->Reset();
-    forms.key->SetTop(TheWindowState().Height - forms.key->GetHeight());
+    forms.key->SetTop(Toolkit().Window.Height - forms.key->GetHeight());
     forms.key->Control::Show();
   }
   if (forms.opacity != nullptr) forms.opacity->Control::Show();
@@ -187,7 +187,7 @@ void GLDocument::ReopenPreviousCase() {
 void GLDocument::OnQuitAnswer(int result) {
   if (result == kYes) {
     Log("User Selected To Quit");
-    TheWindowState().Running = false;
+    Toolkit().Window.Running = false;
   } else if (result == kNo) {
     Log("User Canceled Quitting");
   }

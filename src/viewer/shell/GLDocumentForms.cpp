@@ -8,12 +8,12 @@
 #include "gui/ColorForm.h"
 #include "gui/MessageBoxForm.h"
 #include "gui/ProgressBarForm.h"
-#include "gui/SharedFonts.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "viewer/shell/ConfigForm.h"
 #include "viewer/shell/DocumentForms.h"
 #include "viewer/shell/EULAForm.h"
 #include "viewer/shell/GLDocument.h"
+#include "viewer/shell/MainDocument.h"
 #include "viewer/shell/ZorvaneForm.h"
 #include "atlasviews/Scene.h"
 #include "atlasviews/KeyAlignForm.h"
@@ -60,11 +60,11 @@ void Create(FormClass*& slot, Arguments&&... arguments) {
 // reach the panel.
 void LinkInfoPanel() {
   TheInfoPanelLinks().tumorDataOrientation = [] {
-    const GLDocument* document = TheWindowState().MainDocument;
+    const GLDocument* document = MainDocument();
     return document != nullptr ? document->TumorModeDataOrientation : -1;
   };
   TheInfoPanelLinks().highlightedNames = [](const std::string& document_name, const std::string& key_name) {
-    if (GLDocument* document = TheWindowState().MainDocument) document->highlightedName = document_name;
+    if (GLDocument* document = MainDocument()) document->highlightedName = document_name;
     if (KeyForm* key = TheDocumentForms().key) key->HighlightedName = key_name;
   };
   TheStructureClickHooks().expandInfo = [](int32_t uid) {
@@ -98,8 +98,8 @@ void LinkMasterForm(GLDocument* document) {
 // Forms 6 to 29, after the agreement was accepted. W, H: the window; F: the default line height.
 void CreateCaseForms(GLDocument* document) {
   DocumentForms& forms = TheDocumentForms();
-  const int32_t w = TheWindowState().Width;
-  const int32_t h = TheWindowState().Height;
+  const int32_t w = Toolkit().Window.Width;
+  const int32_t h = Toolkit().Window.Height;
   Create(forms.lighting, document, "LightingForm", 350, 350, 400, 100, true);
   Create(forms.overlayImport, document, "OverlayImportForm", 200, 200, 300, 300, true);
   forms.overlayImport->SetOverlay(&document->overlay);
@@ -164,9 +164,9 @@ void CreateCaseForms(GLDocument* document) {
 
 void GLDocument::CreateForms() {
   DocumentForms& forms = TheDocumentForms();
-  const int32_t w = TheWindowState().Width;
-  const int32_t h = TheWindowState().Height;
-  const int32_t line = DefaultFont ? DefaultFont->LineHeight() : 0;
+  const int32_t w = Toolkit().Window.Width;
+  const int32_t h = Toolkit().Window.Height;
+  const int32_t line = Toolkit().DefaultFont ? Toolkit().DefaultFont->LineHeight() : 0;
   if (!forms.progressBar) {
     forms.progressBar = std::make_shared<ProgressBarForm>(this, "ProgressBarForm", h / 2 - line / 2, w / 2 - (w / 4) / 2);
     Log("Create Form: ProgressBarForm");
@@ -178,10 +178,10 @@ void GLDocument::CreateForms() {
 }
 
 void GLDocument::ShowAgreement() {
-  if (TheWindowState().MainDocument == nullptr) return;
+  if (MainDocument() == nullptr) return;
   DocumentForms& forms = TheDocumentForms();
-  const int32_t w = TheWindowState().Width;
-  const int32_t h = TheWindowState().Height;
+  const int32_t w = Toolkit().Window.Width;
+  const int32_t h = Toolkit().Window.Height;
   Create(forms.eula, this, "EULAForm", h / 4, w / 4, w / 2, h / 2);
   const std::string text = RemoveAll(LoadTextResource(kAgreementTextResource), "\r");
   forms.eula->ShowAgreement([this](MessageBoxResult result) { OnAgreementAnswer(static_cast<int>(result)); }, text);
@@ -195,13 +195,13 @@ constexpr int32_t kSceneFormMargin = 7;
 void GLDocument::OnAgreementAnswer(int result) {
   if (result == static_cast<int>(MessageBoxResult::Decline)) {
     Log("User declined the terms of the agreement");
-    TheWindowState().Running = false;
+    Toolkit().Window.Running = false;
     return;
   }
   // Only Accept accepts: any other answer leaves the run where it is.
   if (result != static_cast<int>(MessageBoxResult::Accept)) return;
   Log("User accepted the terms of the agreement");
-  if (TheWindowState().MainDocument == nullptr) return;
+  if (MainDocument() == nullptr) return;
   if (!scene_) {
     Log("Make Dazo");
     scene_ = std::make_unique<Scene>();  // not a child of the document: it runs its passes itself

@@ -8,9 +8,10 @@
 #include "core/Log.h"
 #include "gui/BusyScreen.h"
 #include "gui/SharedFonts.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "platform/MessageQueue.h"
 #include "viewer/shell/GLDocument.h"
+#include "viewer/shell/MainDocument.h"
 #include "viewer/shell/MainWindow.h"
 #include "viewer/shell/StartupMessage.h"
 #include "volume/GLVolumeGraphics.h"
@@ -47,8 +48,8 @@ bool InitializeApplication() {
   Log("Make Document");
   GLDocument* document = new (std::nothrow) GLDocument;  // lives until the process ends
   if (document == nullptr) return false;
-  TheWindowState().MainDocument = document;
-  TheWindowState().DocumentRoot = document;
+  SetMainDocument(document);
+  Toolkit().Window.DocumentRoot = document;
   Log("GLDocument Created");
   document->CreateForms();
   return true;

@@ -1,10 +1,11 @@
 #include "viewer/shell/MainLoop.h"
 
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "platform/GLWindow.h"
 #include "platform/MessageQueue.h"
 #include "platform/VirtualKeys.h"
 #include "viewer/shell/GLDocument.h"
+#include "viewer/shell/MainDocument.h"
 #include "viewer/shell/MainWindow.h"
 #include "viewer/shell/MainWindowProc.h"
 #include "viewer/shell/RenderFrame.h"
@@ -24,7 +25,7 @@ bool IsShiftEscapePress(const platform::WindowMessage& message, const WindowStat
 }
 
 void RunMainLoop() {
-  WindowState& state = TheWindowState();
+  WindowState& state = Toolkit().Window;
   UpdateMinimumWindowSize();
   // Dispatches one message; true when it was the Shift+Escape press that ends the run.
   const auto dispatch = [&state](const platform::WindowMessage& message) {
@@ -42,7 +43,7 @@ void RunMainLoop() {
         end = dispatch(message);
     }
     if (end) {
-      HideAllForms(state.MainDocument);
+      HideAllForms(MainDocument());
       break;
     }
     UpdateMinimumWindowSize();

@@ -9,7 +9,7 @@
 #include "core/Log.h"
 #include "core/StringHelpers.h"
 #include "gui/RgbaImage.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "platform/GLWindow.h"
 #include "platform/ProcessEnvironment.h"
 #include "viewer/shell/ResizeWindowState.h"
@@ -37,7 +37,7 @@ void SetWindowIcon(platform::GLWindow& window) {
 }
 
 void DeleteMainContext() {
-  WindowState& state = TheWindowState();
+  WindowState& state = Toolkit().Window;
   if (state.RenderContext == nullptr) return;
   if (g_window) g_window->MakeCurrent(nullptr, nullptr);
   platform::DeleteGLContext(state.RenderContext);
@@ -49,7 +49,7 @@ namespace GL {
 
 bool CreateGLWindow(const std::string& title, int width, int height, int color_bits, WindowProcedure procedure,
                     std::string* why) {
-  WindowState& state = TheWindowState();
+  WindowState& state = Toolkit().Window;
   state.ProcessorCount = platform::ProcessorCount();
   state.ColorBits = color_bits;
 
@@ -107,7 +107,7 @@ bool InitGL(int width, int height) {
 }
 
 bool MakeGLContext(int width, int height) {
-  WindowState& state = TheWindowState();
+  WindowState& state = Toolkit().Window;
   std::string error;
   state.RenderContext = g_window->CreateContext(false, &error);
   if (state.RenderContext == nullptr) {
@@ -143,7 +143,7 @@ bool MakeGLContext(int width, int height) {
 }  // namespace GL
 
 void SetUpGLState() {
-  WindowState& state = TheWindowState();
+  WindowState& state = Toolkit().Window;
   Log(std::string("Texture ARB Rectangle: ") + (GLEW_ARB_texture_rectangle ? "1" : "0"));
   Log(std::string("Texture NV Rectangle: ") + (GLEW_NV_texture_rectangle ? "1" : "0"));
   Log(std::string("Texture NPOT Rectangle: ") + (GLEW_ARB_texture_non_power_of_two ? "1" : "0"));
@@ -209,13 +209,13 @@ void ReportGLCapabilities() {
 }
 
 void KillGLWindow() {
-  TheWindowState().MainWindow = nullptr;
+  Toolkit().Window.MainWindow = nullptr;
   delete g_window;
   g_window = nullptr;
 }
 
 void ClearAndSwap() {
-  WindowState& state = TheWindowState();
+  WindowState& state = Toolkit().Window;
   if (state.StereoMode != 0) {
     state.DrawBuffer = GL_BACK;
     glDrawBuffer(GL_BACK);

@@ -7,11 +7,12 @@
 #include "gui/BusyScreen.h"
 #include "gui/Control.h"
 #include "gui/InputDispatch.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "platform/GLWindow.h"
 #include "platform/MessageQueue.h"
 #include "platform/VirtualKeys.h"
 #include "viewer/shell/GLDocument.h"
+#include "viewer/shell/MainDocument.h"
 #include "viewer/shell/RenderFrame.h"
 #include "viewer/shell/ResizeWindowState.h"
 #include "atlasviews/Scene.h"
@@ -40,7 +41,7 @@ void OnTimer(int id, WindowState& state) {
 void StepSliceKeys(const WindowState& state) {
   // A body area that is still loading is not stepped through.
   if (GetLoadingScreen().IsUp()) return;
-  const GLDocument* document = TheWindowState().MainDocument;
+  const GLDocument* document = MainDocument();
   const Scene* dazo = document != nullptr ? document->SceneOrNull() : nullptr;
   BodyArea* area = dazo != nullptr ? dazo->CurrentBodyArea() : nullptr;
   if (area == nullptr) return;
@@ -50,7 +51,7 @@ void StepSliceKeys(const WindowState& state) {
 }
 
 int64_t MainWindowProc(const WindowMessage& message) {
-  WindowState& state = TheWindowState();
+  WindowState& state = Toolkit().Window;
   switch (message.message) {
     case msg::kKeyDown:
     case msg::kKeyUp:
@@ -111,9 +112,9 @@ MinimumSize MinimumWindowSize(bool document_exists, int area_of_interest_row_wid
 
 void UpdateMinimumWindowSize() {
   static MinimumSize applied{0, 0};
-  const WindowState& state = TheWindowState();
+  const WindowState& state = Toolkit().Window;
   if (state.MainWindow == nullptr) return;
-  const GLDocument* document = state.MainDocument;
+  const GLDocument* document = MainDocument();
   const MinimumSize wanted =
       MinimumWindowSize(document != nullptr, document != nullptr ? document->AreaOfInterestRowMinimumWidth() : -1);
   if (wanted.width == applied.width && wanted.height == applied.height) return;

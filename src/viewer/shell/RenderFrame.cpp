@@ -6,10 +6,11 @@
 
 #include "core/BackgroundColor.h"
 #include "gui/Projection.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "platform/GLWindow.h"
 #include "platform/VirtualKeys.h"
 #include "viewer/shell/GLDocument.h"
+#include "viewer/shell/MainDocument.h"
 #include "viewer/shell/StereoEyes.h"
 #include "tools/CaptureScreenshot.h"
 #include "atlasviews/Scene.h"
@@ -26,23 +27,24 @@ void BindWindowFramebuffer() {
 }
 
 void SelectDrawBuffer(unsigned buffer) {
-  TheWindowState().DrawBuffer = buffer;
+  Toolkit().Window.DrawBuffer = buffer;
   glDrawBuffer(buffer);
 }
 
 // The settings a stereo draw shifts: the scene's own when it has them, else a record of the draw's.
 CurrentDrawSettings& StereoSettings(std::shared_ptr<CurrentDrawSettings>& held) {
   if (!held) held = std::make_shared<CurrentDrawSettings>();
-  const GLDocument* document = TheWindowState().MainDocument;
+  const GLDocument* document = MainDocument();
   if (const Scene* dazo = document != nullptr ? document->SceneOrNull() : nullptr)
     if (std::shared_ptr<CurrentDrawSettings> scene = dazo->Settings()) held = scene;
   return *held;
 }
 
 EyeOffsets CurrentEyeOffsets(const CurrentDrawSettings& settings) {
-  const WindowState& state = TheWindowState();
+  const WindowState& state = Toolkit().Window;
+  const GLDocument* document = MainDocument();
   double extent = -1;
-  if (const Scene* dazo = state.MainDocument != nullptr ? state.MainDocument->SceneOrNull() : nullptr)
+  if (const Scene* dazo = document != nullptr ? document->SceneOrNull() : nullptr)
     if (const BodyArea* area = dazo->CurrentBodyArea()) extent = area->ExtentLength();
   return ComputeEyeOffsets(state.EyeSeparation, state.Width, extent, settings.ReverseEyes);
 }
@@ -53,32 +55,32 @@ PressLatch g_print_screen;
 void RenderFrameSideBySide() {
   static std::shared_ptr<CurrentDrawSettings> held;
   CurrentDrawSettings& settings = StereoSettings(held);
-  const WindowState& state = TheWindowState();
+  const WindowState& state = Toolkit().Window;
   const int eye_width = state.TwoView ? state.Width / 2 : state.Width;
   DrawBothEyes(settings, CurrentEyeOffsets(settings), [&](int eye) {
     SetHalfViewport(eye_width, eye == 0 ? 0 : eye_width);
-    state.MainDocument->Render();
+    MainDocument()->Render();
   });
 }
 
 void RenderFrameQuadBuffered() {
   static std::shared_ptr<CurrentDrawSettings> held;
   CurrentDrawSettings& settings = StereoSettings(held);
-  const WindowState& state = TheWindowState();
+  const WindowState& state = Toolkit().Window;
   DrawBothEyes(settings, CurrentEyeOffsets(settings), [&](int eye) {
     BindWindowFramebuffer();
     SelectDrawBuffer(eye == 0 ? GL_BACK_LEFT : GL_BACK_RIGHT);
     ClearToBackground();
     SetHalfViewport(state.Width, 0);
-    state.MainDocument->Render();
+    MainDocument()->Render();
   });
 }
 
 int RenderFrame() {
-  WindowState& state = TheWindowState();
+  WindowState& state = Toolkit().Window;
   if (state.MainWindow == nullptr) return 1;
   state.MainWindow->MakeCurrent(state.RenderContext, nullptr);
-  if (state.MainDocument == nullptr) return 1;
+  if (MainDocument() == nullptr) return 1;
   // The display is kept awake for the whole run (the platform layer switches the screen saver off).
 
   BindWindowFramebuffer();
@@ -87,10 +89,10 @@ int RenderFrame() {
   glViewport(0, 0, state.Width, state.Height);
   SetOrtho2D();
 
-  state.MainDocument->Update();
+  MainDocument()->Update();
   if (state.StereoMode == 1) RenderFrameSideBySide();
   else if (state.StereoMode == 2) RenderFrameQuadBuffered();
-  else state.MainDocument->Render();
+  else MainDocument()->Render();
 
   if (g_print_screen.Pressed(state.IsKeyDown(platform::vk::kSnapshot))) CaptureScreenshot(nullptr);
 

@@ -1,6 +1,6 @@
 #include "viewer/shell/ResizeWindowState.h"
 
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 
 void ResizeWindowState(WindowState& state, int width, int height) {
   if (width == 0 && height == 0) return;
@@ -13,4 +13,4 @@ void ResizeWindowState(WindowState& state, int width, int height) {
   state.Aspect = static_cast<float>(state.Width) / static_cast<float>(state.Height);
 }
 
-void ResizeWindowState(int width, int height) { ResizeWindowState(TheWindowState(), width, height); }
+void ResizeWindowState(int width, int height) { ResizeWindowState(Toolkit().Window, width, height); }

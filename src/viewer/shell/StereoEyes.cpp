@@ -1,6 +1,6 @@
 #include "viewer/shell/StereoEyes.h"
 
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "atlasviews/Scene.h"
 
 EyeOffsets ComputeEyeOffsets(float eye_separation, int width, double volume_extent, bool reverse_eyes) {
@@ -16,7 +16,7 @@ EyeOffsets ComputeEyeOffsets(float eye_separation, int width, double volume_exte
 }
 
 void DrawBothEyes(CurrentDrawSettings& settings, const EyeOffsets& offsets, const std::function<void(int eye)>& draw_eye) {
-  WindowState& state = TheWindowState();
+  WindowState& state = Toolkit().Window;
   const double kept_3d = settings.TranslateX3D;
   const double kept_2d = settings.TranslateX2D;
   settings.StereoTranslateX3D = offsets.x3d;

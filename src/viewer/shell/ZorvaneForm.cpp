@@ -8,9 +8,10 @@
 #include "gui/Label.h"
 #include "gui/Spacer.h"
 #include "gui/VerticalLayout.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "network/NetworkPanelText.h"
 #include "viewer/shell/GLDocument.h"
+#include "viewer/shell/MainDocument.h"
 
 namespace {
 constexpr int32_t kMargin = 7;
@@ -50,7 +51,7 @@ ZorvaneForm::ZorvaneForm(Control* parent, const std::string& name, int32_t top, 
   ButtonReset->Hide();
   AddChild(ButtonReset.get());
   VerticalLayout* column = Content();
-  FormRows::Append(column, {ZVStatus.get(), DefaultSpacer, RunnerStatus.get()});
+  FormRows::Append(column, {ZVStatus.get(), Toolkit().DefaultSpacer, RunnerStatus.get()});
   column->AttachChildren();
   Layout(kMargin, kMargin);
 }
@@ -67,7 +68,7 @@ void ZorvaneForm::OnUpdate() {
   const ServerInterface* server = TheServerInterface();
   if (server != nullptr) {
     if (detailMode) {
-      const GLDocument* document = TheWindowState().MainDocument;
+      const GLDocument* document = MainDocument();
       const int32_t dicom_port =
           document != nullptr && document->Receiver() != nullptr ? document->Receiver()->BoundPort() : -1;
       ShowLines(*ZVStatus, NetworkDetailText(*server, atlasFolder, dicom_port));

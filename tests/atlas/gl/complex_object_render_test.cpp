@@ -14,6 +14,7 @@
 
 #include "atlas/ComplexObject.h"
 #include "atlas/StripIndices.h"
+#include "atlasviews/MeshDrawing.h"
 #include "gui/GLTaskQueue.h"
 #include "support/ClosedBoxMesh.h"
 #include "support/GLTestFixture.h"
@@ -43,7 +44,7 @@ TEST_F(ComplexObjectRender, DrawsOnceTheQueuedUploadHasRun) {
   box->SetPolyData(Box(), false);
   ASSERT_FALSE(box->Open());
   EXPECT_EQ(box->VertexArray(), 0u);
-  RenderFrame([&] { WithRestart([&] { box->DrawColored(kRed); }); });
+  RenderFrame([&] { WithRestart([&] { DrawMeshColored(*box, kRed); }); });
   EXPECT_TRUE(PixelIs(150, 110, {0, 0, 0, 255}));  // not uploaded yet: nothing drawn
 
   // The queue holds the upload; dropping the object first must not leave it dangling.
@@ -52,7 +53,7 @@ TEST_F(ComplexObjectRender, DrawsOnceTheQueuedUploadHasRun) {
   dropped.reset();
   RenderFrame([&] {
     GLTaskQueue::Shared().RunAll();
-    WithRestart([&] { box->DrawColored(kRed); });
+    WithRestart([&] { DrawMeshColored(*box, kRed); });
   });
   EXPECT_NE(box->VertexArray(), 0u);
   EXPECT_TRUE(PixelIs(150, 110, {255, 0, 0, 255}));
@@ -72,7 +73,7 @@ TEST_F(ComplexObjectRender, ClippedClosedMeshIsCappedWhereItIsCut) {
     RenderFrame([&] {
       glEnable(GL_CULL_FACE);
       glFrontFace(winding);
-      WithRestart([&] { box.DrawWithPlanesTransformed(kRed, planes, glm::dmat4(1.0)); });
+      WithRestart([&] { DrawMeshWithPlanesTransformed(box, kRed, planes, glm::dmat4(1.0)); });
       glDisable(GL_CULL_FACE);
       glFrontFace(GL_CCW);
     });
@@ -83,7 +84,7 @@ TEST_F(ComplexObjectRender, ClippedClosedMeshIsCappedWhereItIsCut) {
   RenderFrame([&] {
     glEnable(GL_CULL_FACE);
     glFrontFace(culled_winding);
-    WithRestart([&] { box.DrawClipped(kRed, planes); });
+    WithRestart([&] { DrawMeshClipped(box, kRed, planes); });
     glDisable(GL_CULL_FACE);
     glFrontFace(GL_CCW);
   });
@@ -117,7 +118,8 @@ TEST_F(ComplexObjectRender, ASlabThroughAMeshOfManyStripsIsCappedOverItsCrossSec
     slab[0].equation = {0, 0, 1, 2};
     slab[1].equation = {0, 0, -1, 0};
     const glm::dmat4 placed = glm::translate(glm::dmat4(1.0), glm::dvec3(150, 110, c.depth));
-    RenderFrame([&] { WithRestart([&] { sphere.DrawClippedTransformed(kRed, slab, placed); }); });
+    RenderFrame(
+        [&] { WithRestart([&] { DrawMeshClippedTransformed(sphere, kRed, slab, placed); }); });
     for (const auto& [x, y] : {std::pair{150, 110}, {150 + c.inside, 110}, {150, 110 - c.inside}})
       EXPECT_TRUE(PixelIs(x, y, {255, 0, 0, 255})) << c.depth << " at " << x << ", " << y;
     for (const auto& [x, y] : {std::pair{150 + c.outside, 110}, {150, 110 - c.outside}})
@@ -153,13 +155,14 @@ TEST_F(ComplexObjectRender, ACutCountedFromItsLoopsCapsTheSamePixelsAsOneCounted
       {"tilted plane", 0, {plane(0.4, 0.2, -1, 5)}},
       {"two planes, no slab", 10, {plane(0, 0, -1, 0), plane(-1, 0, 0, 160)}},
   };
-  glm::dvec3& reach = ComplexObject::VertexShiftBound();
+  glm::dvec3& reach = MeshVertexShiftBound();
   for (const auto& c : cases) {
     const glm::dmat4 placed = glm::translate(glm::dmat4(1.0), glm::dvec3(150, 110, c.depth));
     const auto frame = [&](const glm::dvec3& shift) {
       reach = shift;
       std::vector<GLClipPlane> planes = c.planes;
-      RenderFrame([&] { WithRestart([&] { sphere.DrawClippedTransformed(kRed, planes, placed); }); });
+      RenderFrame(
+          [&] { WithRestart([&] { DrawMeshClippedTransformed(sphere, kRed, planes, placed); }); });
       reach = glm::dvec3(0);
       std::vector<ColorRGBA> pixels;
       for (int y = 0; y < kHeight; ++y)

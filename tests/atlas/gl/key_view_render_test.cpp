@@ -10,12 +10,13 @@
 #include <string>
 
 #include "atlas/BezierObject.h"
+#include "atlas/KeyScene.h"
+#include "atlasviews/BodyAreaUpdate.h"
 #include "atlasviews/KeyControl3D.h"
 #include "atlasviews/KeyControlViews.h"
-#include "atlas/KeyScene.h"
 #include "atlasviews/SceneRayCastView.h"
-#include "atlas/SliceDrawing.h"
-#include "gui/WindowState.h"
+#include "atlasviews/SliceDrawing.h"
+#include "gui/ToolkitContext.h"
 #include "platform/VirtualKeys.h"
 #include "support/GLTestFixture.h"
 
@@ -210,7 +211,7 @@ TEST_F(KeyViewRender, TheViewsShowTheOutlinesWhereThePlacementPutsThem) {
     SCOPED_TRACE(c.placement);
     std::copy(c.translate, c.translate + 3, area.AlignTranslate);
     std::copy(c.scale, c.scale + 3, area.AlignScale);
-    area.Update(nullptr, 0, false);
+    UpdateBodyAreaFrame(area, nullptr, 0, false);
     area.Cursor[0] = c.cursor_x;
     const std::unique_ptr<KeyControlBase> view = c.view();
     view->SetScene(scene.get());
@@ -226,7 +227,7 @@ TEST_F(KeyViewRender, TheViewsShowTheOutlinesWhereThePlacementPutsThem) {
 TEST_F(KeyViewRender, ThreeDCellDrawnWithAButtonHeldReducesTheRayCaster) {
   KeyControl3D view(nullptr, "Key3D", 0, 0, 200, 200);
   view.SetScene(scene.get());
-  WindowState& window = TheWindowState();
+  WindowState& window = Toolkit().Window;
   for (const bool held : {true, false}) {
     window.KeyState[platform::vk::kRButton] = held ? 0x80 : 0;
     InteractionLevel() = held ? 1 : 2;

@@ -8,10 +8,10 @@
 #include <vtkPolyData.h>
 #include <vtkSmartPointer.h>
 
-#include "atlasviews/Scene.h"
 #include "atlas/Segment.h"
+#include "atlasviews/Scene.h"
 #include "atlasviews/SegmentManager.h"
-#include "atlas/SliceDrawing.h"
+#include "atlasviews/SliceDrawing.h"
 #include "gui/GLTaskQueue.h"
 #include "support/GLTestFixture.h"
 

@@ -15,20 +15,22 @@
 
 #include "atlas/BezierObject.h"
 #include "atlas/BodyArea.h"
+#include "atlas/ObjectStateRegistry.h"
+#include "atlasgen/AtlasWriter.h"
+#include "atlasviews/BodyArea3DView.h"
 #include "atlasviews/ClipPlaneRecord.h"
 #include "atlasviews/Scene.h"
 #include "atlasviews/DisplacementForm.h"
+#include "atlasviews/GLClipPlaneDrawing.h"
 #include "atlasviews/KeyControlViews.h"
-#include "atlas/ObjectStateRegistry.h"
 #include "atlasviews/SceneRayCastView.h"
-#include "atlas/SliceDrawing.h"
-#include "atlasgen/AtlasWriter.h"
+#include "atlasviews/SliceDrawing.h"
 #include "gui/GLTaskQueue.h"
 #include "gui/MouseEventArgs.h"
 #include "gui/PictureToggleButton.h"
 #include "gui/Projection.h"
 #include "gui/ScopedMonoFonts.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "phantoms/Phantoms.h"
 #include "platform/Clock.h"
 #include "platform/VirtualKeys.h"
@@ -90,7 +92,7 @@ class SliceViewRender : public GLTestFixture {
     TheDataDazo() = nullptr;
     owned_.reset();  // its outlines leave their states before the states go
     CurrentScanVolume().reset();
-    std::fill(TheWindowState().KeyState, TheWindowState().KeyState + 256, 0);
+    std::fill(Toolkit().Window.KeyState, Toolkit().Window.KeyState + 256, 0);
     ObjectStateRegistry::SetHighlightedNameHolder(nullptr);
     ObjectStateRegistry::Reset();
     InstallVolumeGraphics(nullptr);
@@ -333,7 +335,7 @@ TEST_F(SliceViewRender, TheAxialViewsKeptModelsEqualThoseDrawnAfresh) {
     Frame();
     const std::vector<ColorRGBA> next = Pixels();
     EXPECT_EQ(!(next == before), c.shows) << c.change;
-    area.DropViewPictures();
+    DropViewPictures(area);
     Frame();
     EXPECT_TRUE(next == Pixels()) << c.change;
   }
@@ -345,7 +347,7 @@ TEST_F(SliceViewRender, ShiftClickOnTheLeftHalfHidesThatSideOnTheNextFrame) {
   const int left_x = x - 8, right_x = x + 8;  // the square straddles the midline (x 200)
   EXPECT_TRUE(PixelIs(left_x, y, Blend({255, 140, 0, 255}), 6));
 
-  TheWindowState().KeyState[platform::vk::kShift] = 0x80;
+  Toolkit().Window.KeyState[platform::vk::kShift] = 0x80;
   MouseEventArgs click;
   click.x = left_x;
   click.y = y;
@@ -416,12 +418,13 @@ TEST_F(SliceViewRender, TheThreeDViewShowsTheModelsAndPicksThemUnderThePointer) 
     EXPECT_GT(found, 20) << model.uid << " is drawn";
     if (at_x < 0) continue;
     glm::dvec3 hit;
-    EXPECT_EQ(dazo_.CurrentBodyArea()->PickStructure(at_x + 0.5, at_y + 0.5, hit),
+    EXPECT_EQ(PickStructure(*dazo_.CurrentBodyArea(), at_x + 0.5, at_y + 0.5, hit),
               ObjectStateRegistry::GetOrCreate(model.uid))
         << "at " << at_x << ", " << at_y;
   }
   glm::dvec3 hit;
-  EXPECT_EQ(dazo_.CurrentBodyArea()->PickStructure(2, 2, hit), nullptr) << "the corner shows no model";
+  EXPECT_EQ(PickStructure(*dazo_.CurrentBodyArea(), 2, 2, hit), nullptr)
+      << "the corner shows no model";
 }
 
 // A freehand stroke on the current slice is drawn over the scan in its colour; another slice's
@@ -708,7 +711,7 @@ TEST_P(ThreeDViewKeptPicture, TheNextFrameEqualsOneDrawnAfresh) {
   EXPECT_TRUE(kept == drawn) << "the kept picture is the drawn one, depth and stencil too";
   c.change(*this);
   const Picture next = DrawnPicture();
-  Area().DropViewPictures();
+  DropViewPictures(Area());
   const Picture afresh = DrawnPicture();
   EXPECT_TRUE(next == afresh) << "the frame after the change";
   EXPECT_EQ(!(next == kept), c.shows) << "the change shows in the picture";
@@ -740,7 +743,7 @@ TEST_F(SliceViewRender, AnAxialClickReachesTheStructureThenThePointPick) {
   click.x = x;
   click.y = y;
   click.kind = MouseEventKind::LeftRelease;
-  TheWindowState().KeyState[platform::vk::kShift] = 0x80;  // hides the side clicked
+  Toolkit().Window.KeyState[platform::vk::kShift] = 0x80;  // hides the side clicked
   const bool left_before = ObjectStateRegistry::GetOrCreate(5900000)->ShowLeft;
   const bool right_before = ObjectStateRegistry::GetOrCreate(5900000)->ShowRight;
   dazo_.OnLeftClick(click);

@@ -4,7 +4,7 @@
 
 #include "gui/BusyScreen.h"
 #include "gui/GLNesting.h"
-#include "gui/ToolkitState.h"
+#include "gui/ToolkitContext.h"
 #include "support/FakeCursorSink.h"
 #include "support/GLTestFixture.h"
 #include "support/ScopedGuiState.h"
@@ -35,17 +35,17 @@ TEST_F(BusyScreenRenderTest, TheBarFillsTheDoneFractionOfTheBox) {
   EXPECT_TRUE(AnyPixelIs(119, 125, 121, 135, TintColor, 40)) << "the outline's left edge";
   EXPECT_TRUE(AnyPixelIs(199, 125, 201, 135, TintColor, 40)) << "and its right edge";
   EXPECT_EQ(cursor_.Last(), 2) << "the wait cursor";
-  EXPECT_TRUE(GL::NestingIsBalanced());
+  EXPECT_TRUE(Toolkit().Nesting.Balanced());
 }
 
 TEST_F(BusyScreenRenderTest, SideBySideStereoDrawsOneBoxInEachHalf) {
-  TheWindowState().StereoMode = 1;
-  TheWindowState().TwoView = true;
+  Toolkit().Window.StereoMode = 1;
+  Toolkit().Window.TwoView = true;
   busy.SetStatus(1, "", "");
   RenderFrame([&] { busy.Pump(); });
   // Each eye's viewport is 160 wide and shows the whole window squeezed: the box at x 60..100.
   EXPECT_TRUE(PixelIs(80, 130, kBar));
   EXPECT_TRUE(PixelIs(240, 130, kBar));
   EXPECT_TRUE(PixelIs(160, 130, kBlack)) << "nothing between the two boxes";
-  EXPECT_EQ(TheWindowState().CurrentEye, 1);
+  EXPECT_EQ(Toolkit().Window.CurrentEye, 1);
 }

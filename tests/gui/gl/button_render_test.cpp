@@ -6,7 +6,7 @@
 
 #include "gui/Button.h"
 #include "gui/ScopedMonoFonts.h"
-#include "gui/ToolkitState.h"
+#include "gui/ToolkitContext.h"
 #include "gui/UpButton.h"
 #include "support/GLTestFixture.h"
 #include "support/ScopedGuiState.h"

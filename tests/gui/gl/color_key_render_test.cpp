@@ -6,7 +6,7 @@
 
 #include "gui/ColorKey.h"
 #include "gui/Control.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "support/GLTestFixture.h"
 #include "support/ScopedGuiState.h"
 
@@ -35,7 +35,7 @@ TEST_F(ColorKeyRender, PrimariesLieInTheirDirectionsAroundAWhiteCentre) {
   root.AddChild(&key);
   key.SetColor({255, 255, 255, 255});  // the chosen point (and its cross) in the centre
   ScopedGuiState state(&root, kWidth, kHeight);
-  TheWindowState().GuiAlpha = 64;  // the wheel ignores the GUI opacity
+  Toolkit().Window.GuiAlpha = 64;  // the wheel ignores the GUI opacity
   RenderFrame([&] { root.Render(); }, kBackground);
 
   // Beside the centre's cross: the colours mix in within a few pixels of it.

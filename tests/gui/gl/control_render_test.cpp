@@ -6,7 +6,7 @@
 #include "gui/Control.h"
 #include "gui/GLNesting.h"
 #include "gui/Scissor.h"
-#include "gui/ToolkitState.h"
+#include "gui/ToolkitContext.h"
 #include "platform/Clock.h"
 #include "support/GLTestFixture.h"
 #include "support/ScopedGuiState.h"
@@ -118,7 +118,7 @@ TEST_F(ControlRender, ColoursTakeTheirAlphaFromTheGuiOpacity) {
     Swatch swatch("swatch", 10, 10, 50, 50, {200, 0, 0, k.colourAlpha});
     root.AddChild(&swatch);
     ScopedGuiState state(&root, kWidth, kHeight);
-    TheWindowState().GuiAlpha = k.guiAlpha;
+    Toolkit().Window.GuiAlpha = k.guiAlpha;
     RenderFrame([&] { root.Render(); }, kBackground);
     EXPECT_TRUE(PixelIs(30, 30, k.expected)) << "colour alpha " << int(k.colourAlpha) << ", GUI alpha "
                                              << int(k.guiAlpha);
@@ -149,7 +149,7 @@ TEST_F(ControlRender, AScissorGuardPushesOnceAndThePopRestoresTheState) {
     bool pushed = false;
     PushScissor(10, 10, 20, 20, pushed);
     PushScissor(50, 50, 20, 20, pushed);  // the guard says pushed: nothing happens
-    EXPECT_EQ(GL::AttribNesting(), 1);
+    EXPECT_EQ(Toolkit().Nesting.Attrib, 1);
     EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
     GLint box[4] = {};
     glGetIntegerv(GL_SCISSOR_BOX, box);
@@ -157,7 +157,7 @@ TEST_F(ControlRender, AScissorGuardPushesOnceAndThePopRestoresTheState) {
     PopScissor(pushed);
     EXPECT_FALSE(pushed);
     PopScissor(pushed);  // nothing pushed: nothing popped
-    EXPECT_EQ(GL::AttribNesting(), 0);
+    EXPECT_EQ(Toolkit().Nesting.Attrib, 0);
     EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
   });
 }

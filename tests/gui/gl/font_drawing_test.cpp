@@ -11,9 +11,8 @@
 #include "gui/Control.h"
 #include "gui/InputDispatch.h"
 #include "gui/SharedFonts.h"
-#include "gui/ToolkitState.h"
+#include "gui/ToolkitContext.h"
 #include "gui/Tooltip.h"
-#include "gui/WindowState.h"
 #include "platform/Clock.h"
 #include "support/GLTestFixture.h"
 #include "support/ScopedGuiState.h"
@@ -34,13 +33,13 @@ class FontDrawing : public GLTestFixture {
  protected:
   void SetUp() override {
     GLTestFixture::SetUp();
-    if (!DefaultFont) {
+    if (!Toolkit().DefaultFont) {
       ASSERT_TRUE(SetUpFonts([](const std::string& text, const std::string&) { ADD_FAILURE() << text; }));
     }
-    saved_caret_ = TheWindowState().CaretVisible;
+    saved_caret_ = Toolkit().Window.CaretVisible;
   }
   void TearDown() override {
-    TheWindowState().CaretVisible = saved_caret_;
+    Toolkit().Window.CaretVisible = saved_caret_;
     GLTestFixture::TearDown();
   }
 
@@ -64,21 +63,21 @@ class FontDrawing : public GLTestFixture {
 };
 
 TEST_F(FontDrawing, TheThreeSharedFontsAreUsable) {
-  for (const auto& font : {DefaultFont, SmallFont, FixedFont}) {
+  for (const auto& font : {Toolkit().DefaultFont, Toolkit().SmallFont, Toolkit().FixedFont}) {
     ASSERT_TRUE(font);
     EXPECT_TRUE(font->IsUsable()) << font->Name();
     EXPECT_NE(font->Texture().Id(), 0u) << font->Name();
   }
-  EXPECT_EQ(DefaultFont->Name(), "Arial");
-  EXPECT_EQ(SmallFont->Name(), "Arial^Helvetica^Arial Bold");
-  EXPECT_EQ(FixedFont->Name(), "Consolas^Courier New^Courier^Terminal^System");
-  EXPECT_EQ(FixedFont->CharWidth('i'), FixedFont->CharWidth('W')) << "the fixed font is fixed-width";
-  EXPECT_LT(DefaultFont->CharWidth('i'), DefaultFont->CharWidth('W'));
+  EXPECT_EQ(Toolkit().DefaultFont->Name(), "Arial");
+  EXPECT_EQ(Toolkit().SmallFont->Name(), "Arial^Helvetica^Arial Bold");
+  EXPECT_EQ(Toolkit().FixedFont->Name(), "Consolas^Courier New^Courier^Terminal^System");
+  EXPECT_EQ(Toolkit().FixedFont->CharWidth('i'), Toolkit().FixedFont->CharWidth('W')) << "the fixed font is fixed-width";
+  EXPECT_LT(Toolkit().DefaultFont->CharWidth('i'), Toolkit().DefaultFont->CharWidth('W'));
 }
 
 TEST_F(FontDrawing, InkStaysInsideTheMeasuredBox) {
   const std::string text = "Hello, Gr\xFC\xDF" "e\t42 (x)";
-  for (const auto& font : {DefaultFont, SmallFont, FixedFont}) {
+  for (const auto& font : {Toolkit().DefaultFont, Toolkit().SmallFont, Toolkit().FixedFont}) {
     SCOPED_TRACE(font->Name());
     int drawn = 0;
     RenderFrame([&] {
@@ -102,7 +101,7 @@ TEST_F(FontDrawing, InkStaysInsideTheMeasuredBox) {
 TEST_F(FontDrawing, ARunDrawsExactlyWhatItsCharactersDisplayListsDraw) {
   const std::string text = "Hello, Gr\xFC\xDF" "e \x01" "42 (x) \xA0W";  // \x01 has no glyph
   const double x = 20.5, y = 30.25;
-  for (const auto& font : {DefaultFont, SmallFont, FixedFont}) {
+  for (const auto& font : {Toolkit().DefaultFont, Toolkit().SmallFont, Toolkit().FixedFont}) {
     SCOPED_TRACE(font->Name());
     std::vector<ColorRGBA> frames[2];
     for (int pass = 0; pass < 2; ++pass) {
@@ -135,7 +134,7 @@ TEST_F(FontDrawing, ARunDrawsExactlyWhatItsCharactersDisplayListsDraw) {
 }
 
 TEST_F(FontDrawing, CaretShowsOnlyWhileTheCaretFlagIsOn) {
-  const Font& font = *DefaultFont;
+  const Font& font = *Toolkit().DefaultFont;
   const int x = 40, y = 50;
   const int caret_x = x + font.PrefixWidth("ab", 1);
   struct Case {
@@ -148,10 +147,10 @@ TEST_F(FontDrawing, CaretShowsOnlyWhileTheCaretFlagIsOn) {
       {true, true, 1, true}, {false, true, 1, false}, {true, false, 1, false}, {true, true, -1, false},
   };
   for (const Case& c : cases) {
-    TheWindowState().CaretVisible = c.flag;
+    Toolkit().Window.CaretVisible = c.flag;
     RenderFrame([&] {
       glColor4ub(255, 255, 255, 255);
-      DefaultFont->DrawTextWithCaret("ab", c.caret, c.show, x, y);
+      Toolkit().DefaultFont->DrawTextWithCaret("ab", c.caret, c.show, x, y);
     });
     // The bar starts 2 pixels above the line box, where no glyph reaches.
     const bool bar = AnyPixelIs(caret_x - 1, y - 2, caret_x + 1, y - 1, kWhite, 60);
@@ -161,8 +160,8 @@ TEST_F(FontDrawing, CaretShowsOnlyWhileTheCaretFlagIsOn) {
 }
 
 TEST_F(FontDrawing, CaretAtALineEndShowsAtTheNextLineStartExceptOnTheLastLine) {
-  TheWindowState().CaretVisible = true;
-  const Font& font = *DefaultFont;
+  Toolkit().Window.CaretVisible = true;
+  const Font& font = *Toolkit().DefaultFont;
   const int x = 40, y = 50, lh = font.LineHeight();
   const std::vector<std::string> lines = {"ab", "cd"};
   struct Case {
@@ -177,7 +176,7 @@ TEST_F(FontDrawing, CaretAtALineEndShowsAtTheNextLineStartExceptOnTheLastLine) {
   for (const Case& c : cases) {
     RenderFrame([&] {
       glColor4ub(255, 255, 255, 255);
-      DefaultFont->DrawLines(lines, c.caret, true, 0, 0, x, y);
+      Toolkit().DefaultFont->DrawLines(lines, c.caret, true, 0, 0, x, y);
     });
     EXPECT_TRUE(AnyPixelIs(c.bar_x - 1, c.bar_top, c.bar_x + 1, c.bar_top + 1, kWhite, 60)) << "caret " << c.caret;
     int bars = 0;  // the rows just above each line box hold at most the one bar
@@ -188,7 +187,7 @@ TEST_F(FontDrawing, CaretAtALineEndShowsAtTheNextLineStartExceptOnTheLastLine) {
 }
 
 TEST_F(FontDrawing, SelectionColoursOnlyTheSelectedCharacters) {
-  Font& font = *DefaultFont;
+  Font& font = *Toolkit().DefaultFont;
   const std::string text = "MMMMMMMM";
   const int x = 20, y = 40;
   const int lo = x + font.PrefixWidth(text, 2), hi = x + font.PrefixWidth(text, 5);
@@ -223,7 +222,7 @@ TEST_F(FontDrawing, SelectionColoursOnlyTheSelectedCharacters) {
 }
 
 TEST_F(FontDrawing, LinesBeforeTheFirstLeaveTheirPlaceEmpty) {
-  Font& font = *DefaultFont;
+  Font& font = *Toolkit().DefaultFont;
   const int y = 10, lh = font.LineHeight();
   RenderFrame([&] {
     glColor4ub(255, 255, 255, 255);
@@ -237,7 +236,7 @@ TEST_F(FontDrawing, LinesBeforeTheFirstLeaveTheirPlaceEmpty) {
 }
 
 TEST_F(FontDrawing, BackgroundBoxReachesTwoPixelsBeyondTheText) {
-  Font& font = *DefaultFont;
+  Font& font = *Toolkit().DefaultFont;
   constexpr ColorRGBA kGrey{100, 100, 100, 255};
   const int x = 50, y = 60, width = font.TextWidth("Tip");
   RenderFrame(
@@ -262,14 +261,14 @@ TEST_F(FontDrawing, HoverTooltipIsWrappedAndDrawnBelowRightOfThePointer) {
   ScopedGuiState state(&root, kWidth, kHeight);
   target.SetTooltip("A tooltip long enough that three hundred pixels cannot hold it on one line.");
   SetHoverControl(&target);
-  CurrentMouseEvent().x = 30.6;
-  CurrentMouseEvent().y = 30.2;
+  Toolkit().Input.current.x = 30.6;
+  Toolkit().Input.current.y = 30.2;
   clock.Set(2000);
   RenderFrame([&] { root.Render(); });
   const InkBox ink = FindInk();
   ASSERT_FALSE(ink.Empty()) << "no tooltip drawn";
   EXPECT_GE(ink.y0, 50);
-  EXPECT_GT(ink.y1, 50 + DefaultFont->LineHeight()) << "wrapped into a second line";
+  EXPECT_GT(ink.y1, 50 + Toolkit().DefaultFont->LineHeight()) << "wrapped into a second line";
   // The 320-pixel window cannot hold it right of x 50: it ends at the window's edge instead.
   EXPECT_GE(ink.x0, kWidth - 300 - 2 * kTooltipPadding) << "wrapped to 300 pixels";
   EXPECT_LE(ink.x1, kWidth - 1);
@@ -299,14 +298,14 @@ TEST_F(FontDrawing, ATooltipAtTheRightEdgeIsDrawnWholeInsideTheWindowOverItsNeig
   const std::string tip = "Quits Tarvello Viewer.";
   button.SetTooltip(tip);
   SetHoverControl(&button);
-  CurrentMouseEvent().x = kWidth - 10;
-  CurrentMouseEvent().y = 20;
+  Toolkit().Input.current.x = kWidth - 10;
+  Toolkit().Input.current.y = 20;
   clock.Set(2000);
   RenderFrame([&] { root.Render(); });
   SaveFrame("Tooltip.AtTheRightEdge.png");
 
-  const int box_width = DefaultFont->TextWidth(tip) + 2 * kTooltipPadding;
-  const int box_height = DefaultFont->LineHeight() + 2 * kTooltipPadding;
+  const int box_width = Toolkit().DefaultFont->TextWidth(tip) + 2 * kTooltipPadding;
+  const int box_height = Toolkit().DefaultFont->LineHeight() + 2 * kTooltipPadding;
   const int left = kWidth - box_width, top = 40;
   EXPECT_TRUE(PixelIs(left, top + box_height / 2, {0, 0, 250, 255})) << "the left edge of the box";
   EXPECT_TRUE(PixelIs(kWidth - 1, top + box_height / 2, {0, 0, 250, 255})) << "the right edge, in the window";
@@ -336,8 +335,8 @@ TEST_F(FontDrawing, ATooltipOfBlanksDrawsNoBox) {
   ScopedGuiState state(&root, kWidth, kHeight);
   target.SetTooltip("  \n ");
   SetHoverControl(&target);
-  CurrentMouseEvent().x = 30;
-  CurrentMouseEvent().y = 30;
+  Toolkit().Input.current.x = 30;
+  Toolkit().Input.current.y = 30;
   clock.Set(2000);
   RenderFrame([&] { root.Render(); }, {90, 90, 90, 255});
   EXPECT_TRUE(FindInk({90, 90, 90, 255}).Empty()) << "no empty box";

@@ -11,8 +11,7 @@
 #include "gui/PictureButton.h"
 #include "gui/ScopedFakeSpeech.h"
 #include "gui/ScopedMonoFonts.h"
-#include "gui/ToolkitState.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "support/GLTestFixture.h"
 #include "support/ScopedGuiState.h"
 #include "support/ScriptedInput.h"
@@ -114,7 +113,7 @@ TEST_F(FormRender, TheFrameFollowsTheGuiOpacity) {
       {255, kBodyOverBlack, kEdge},
   };
   for (const Case& c : cases) {
-    TheWindowState().GuiAlpha = c.gui_alpha;
+    Toolkit().Window.GuiAlpha = c.gui_alpha;
     RenderFrame([&] { root_.Render(); }, kBackground);
     EXPECT_TRUE(PixelIs(kLeft + kW / 2, kTop + 75, c.body, 2)) << "body, GUI alpha " << int(c.gui_alpha);
     EXPECT_TRUE(PixelIs(kLeft + 1, kTop + 75, c.edge, 2)) << "edge, GUI alpha " << int(c.gui_alpha);

@@ -13,6 +13,7 @@
 #include "gui/GLDisplayList.h"
 #include "gui/GLNesting.h"
 #include "gui/TexturedQuad.h"
+#include "gui/ToolkitContext.h"
 #include "support/GLTestFixture.h"
 
 namespace {
@@ -33,9 +34,9 @@ TEST_F(GLHelpers, EnableCountersSwitchTheCapabilityAtTheOutermostCallOnly) {
     std::function<int()> count;
   } cases[] = {
       {"2D texturing", GL_TEXTURE_2D, GL::EnableTexture2D, GL::DisableTexture2D,
-       GL::TextureNesting},
+       [] { return Toolkit().Nesting.Texture; }},
       {"depth test", GL_DEPTH_TEST, GL::EnableDepthTest, GL::DisableDepthTest,
-       GL::DepthTestNesting},
+       [] { return Toolkit().Nesting.DepthTest; }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -63,10 +64,10 @@ TEST_F(GLHelpers, ClientAttributePushesAreCountedAndRestoreTheArrays) {
     const GLint depth = Integer(GL_CLIENT_ATTRIB_STACK_DEPTH);
     GL::PushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
     glEnableClientState(GL_VERTEX_ARRAY);
-    EXPECT_EQ(GL::ClientAttribNesting(), 1);
+    EXPECT_EQ(Toolkit().Nesting.ClientAttrib, 1);
     EXPECT_EQ(Integer(GL_CLIENT_ATTRIB_STACK_DEPTH), depth + 1);
     GL::PopClientAttrib();
-    EXPECT_EQ(GL::ClientAttribNesting(), 0);
+    EXPECT_EQ(Toolkit().Nesting.ClientAttrib, 0);
     EXPECT_EQ(Integer(GL_CLIENT_ATTRIB_STACK_DEPTH), depth);
     EXPECT_FALSE(glIsEnabled(GL_VERTEX_ARRAY));
   });

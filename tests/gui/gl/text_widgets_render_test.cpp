@@ -10,8 +10,7 @@
 #include "gui/ScopedMonoFonts.h"
 #include "gui/Slider.h"
 #include "gui/TextBox.h"
-#include "gui/ToolkitState.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "support/GLTestFixture.h"
 #include "support/ScopedGuiState.h"
 
@@ -31,10 +30,10 @@ class TextWidgetsRender : public GLTestFixture {
  protected:
   void SetUp() override {
     GLTestFixture::SetUp();
-    savedCaret_ = TheWindowState().CaretVisible;
+    savedCaret_ = Toolkit().Window.CaretVisible;
   }
   void TearDown() override {
-    TheWindowState().CaretVisible = savedCaret_;
+    Toolkit().Window.CaretVisible = savedCaret_;
     GLTestFixture::TearDown();
   }
 
@@ -99,7 +98,7 @@ TEST_F(TextWidgetsRender, CaretOnlyWhileFocusedAndTheCaretFlagIsOn) {
   } cases[] = {{true, true, true}, {true, false, false}, {false, true, false}};
   for (const Case& c : cases) {
     c.focused ? box.TakeFocus() : box.DropFocus();
-    TheWindowState().CaretVisible = c.flag;
+    Toolkit().Window.CaretVisible = c.flag;
     RenderFrame([&] { root_.Render(); });
     EXPECT_EQ(static_cast<bool>(AnyPixelIs(24 + 3 * kChar - 1, 44, 24 + 3 * kChar + 1, 52, kWhite, 40)), c.bar)
         << "focused " << c.focused << ", flag " << c.flag;

@@ -11,7 +11,7 @@
 #include "gui/Projection.h"
 #include "gui/SharedFonts.h"
 #include "gui/TextBox.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "platform/GLWindow.h"
 #include "viewer/shell/MainLoop.h"
 #include "viewer/shell/MainWindow.h"
@@ -24,7 +24,7 @@ constexpr int kHeight = 80;
 
 int64_t TypingWindowProc(const platform::WindowMessage& message) {
   const int64_t result = MainWindowProc(message);
-  WindowState& state = TheWindowState();
+  WindowState& state = Toolkit().Window;
   if (state.MainWindow == nullptr || state.DocumentRoot == nullptr) return result;
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
@@ -37,7 +37,7 @@ int64_t TypingWindowProc(const platform::WindowMessage& message) {
 }  // namespace
 
 int main() {
-  WindowState& state = TheWindowState();
+  WindowState& state = Toolkit().Window;
   if (!GL::CreateGLWindow("Typing Test", kWidth, kHeight, 32, TypingWindowProc)) return 1;
   if (!SetUpFonts([](const std::string& text, const std::string&) { std::fprintf(stderr, "%s\n", text.c_str()); }))
     return 1;
@@ -56,9 +56,9 @@ int main() {
   std::printf("%s\n", typed.c_str());
   std::fflush(stdout);
 
-  DefaultFont.reset();
-  SmallFont.reset();
-  FixedFont.reset();
+  Toolkit().DefaultFont.reset();
+  Toolkit().SmallFont.reset();
+  Toolkit().FixedFont.reset();
   state.MainWindow->MakeCurrent(nullptr, nullptr);
   platform::DeleteGLContext(state.RenderContext);
   state.RenderContext = nullptr;

@@ -24,7 +24,7 @@
 #include "gui/Control.h"
 #include "gui/GLTaskQueue.h"
 #include "gui/ScopedMonoFonts.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "support/GLTestFixture.h"
 #include "support/ScopedBaseFolder.h"
 #include "support/TempFolder.h"
@@ -55,7 +55,7 @@ class AreaFiveScene : public GLTestFixture {
     TheDataDazo() = nullptr;
     dazo_.reset();  // its outlines leave their states before the states go
     CurrentScanVolume().reset();
-    std::fill(TheWindowState().KeyState, TheWindowState().KeyState + 256, 0);
+    std::fill(Toolkit().Window.KeyState, Toolkit().Window.KeyState + 256, 0);
     ObjectStateRegistry::SetHighlightedNameHolder(nullptr);
     ObjectStateRegistry::Reset();
     InstallVolumeGraphics(nullptr);

@@ -13,7 +13,7 @@
 #include "gui/PictureButton.h"
 #include "gui/PictureToggleButton.h"
 #include "gui/ScopedMonoFonts.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "support/GLTestFixture.h"
 #include "support/ScopedGuiState.h"
 #include "support/ScriptedInput.h"
@@ -25,7 +25,7 @@ namespace case_start_render_test {
 namespace {
 
 // The window row of a control's top edge, from the top.
-int ScreenTop(Control& control) { return TheWindowState().Height - control.ScreenTopGL(); }
+int ScreenTop(Control& control) { return Toolkit().Window.Height - control.ScreenTopGL(); }
 
 class CaseStartRender : public GLTestFixture {
  protected:

@@ -18,7 +18,7 @@
 #include "gui/Label.h"
 #include "gui/SubView.h"
 #include "gui/ToggleButton.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "logic/LogicTable.h"
 #include "support/ScopedGuiState.h"
 #include "support/ScriptedInput.h"
@@ -35,7 +35,7 @@ namespace {
 
 constexpr ColorRGBA kGreen{0, 255, 0, 255};
 
-int ScreenTop(Control& control) { return TheWindowState().Height - control.ScreenTopGL(); }
+int ScreenTop(Control& control) { return Toolkit().Window.Height - control.ScreenTopGL(); }
 
 template <typename Row>
 std::vector<Row*> RowsOf(SubView& view) {

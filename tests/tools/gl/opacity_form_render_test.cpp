@@ -16,7 +16,7 @@
 #include "gui/Label.h"
 #include "gui/PictureToggleButton.h"
 #include "gui/Slider.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "support/ScopedGuiState.h"
 #include "support/ScriptedInput.h"
 #include "tools/DrawToolsForm.h"
@@ -31,7 +31,7 @@ constexpr ColorRGBA kGreen{0, 255, 0, 255};
 constexpr ColorRGBA kGrey{128, 128, 128, 255};
 
 // The window row of a control's top edge, from the top.
-int ScreenTop(Control& control) { return TheWindowState().Height - control.ScreenTopGL(); }
+int ScreenTop(Control& control) { return Toolkit().Window.Height - control.ScreenTopGL(); }
 
 class OpacityFormRender : public AreaFiveScene {
  protected:

@@ -18,7 +18,7 @@
 #include "gui/ScopedMonoFonts.h"
 #include "gui/Slider.h"
 #include "gui/TextBox.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "support/GLTestFixture.h"
 #include "support/ScopedBaseFolder.h"
 #include "support/ScopedGuiState.h"
@@ -57,7 +57,7 @@ class OverlayRenderTest : public GLTestFixture {
   OverlayRenderTest() {
     TheProgramOptions().DicomPort = 0;  // any free port for the document's receiver
     document = std::make_unique<GLDocument>();
-    TheWindowState().DocumentRoot = document.get();
+    Toolkit().Window.DocumentRoot = document.get();
     form = std::make_unique<OverlayImportForm>(document.get(), "OverlayImportForm", 200, 200, 300,
                                                300);
     form->SetOverlay(&document->overlay);
@@ -106,8 +106,8 @@ class OverlayRenderTest : public GLTestFixture {
 };
 
 TEST_F(OverlayRenderTest, TheFormPlacesThePictureAndItsSlidersAndBoxesFollowEachOther) {
-  TheWindowState().Width = 1024;
-  TheWindowState().Height = 768;
+  Toolkit().Window.Width = 1024;
+  Toolkit().Window.Height = 768;
   Load(Picture("plan.png", 400, 300, kRed));
   EXPECT_EQ(Rect(), (std::vector<int32_t>{312, 234, 400, 300})) << "centred at scale 1";
   EXPECT_EQ(form->LeftBox().GetText(), "312");

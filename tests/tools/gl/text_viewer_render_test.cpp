@@ -17,7 +17,7 @@
 #include "gui/PictureButton.h"
 #include "gui/ScopedFakeSpeech.h"
 #include "gui/ScopedMonoFonts.h"
-#include "gui/ToolkitState.h"
+#include "gui/ToolkitContext.h"
 #include "support/GLTestFixture.h"
 #include "support/ScopedBaseFolder.h"
 #include "support/ScopedGuiState.h"

@@ -16,7 +16,7 @@
 #include "gui/ScopedMonoFonts.h"
 #include "gui/Slider.h"
 #include "gui/TextBox.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "support/GLTestFixture.h"
 #include "support/ScopedGuiState.h"
 #include "support/ScriptedInput.h"
@@ -32,7 +32,7 @@ namespace tool_forms_render_test {
 namespace {
 
 // The window row of a control's top edge, from the top.
-int ScreenTop(Control& control) { return TheWindowState().Height - control.ScreenTopGL(); }
+int ScreenTop(Control& control) { return Toolkit().Window.Height - control.ScreenTopGL(); }
 
 class ToolFormsRender : public GLTestFixture {
  protected:

@@ -1,6 +1,6 @@
 // A document root for one test, as start-up makes it: a temporary base folder (the receiver's
 // Scratch folder goes there), a known default font, a fake voice for the labels, a window of the
-// given size with the document as MainDocument and DocumentRoot, and a log to read. On the way out
+// given size with the document as the main document and DocumentRoot, and a log to read. On the way out
 // every form, the scene and the program-wide case state go back to their start.
 // Also the fakes that stand in the scene: FakeScene opens a FakeBodyArea when asked to load one.
 #pragma once
@@ -19,7 +19,7 @@
 #include "gui/ProgressBarForm.h"
 #include "gui/ScopedFakeSpeech.h"
 #include "gui/ScopedMonoFonts.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "gui/log_tail.h"
 #include "support/ScopedBaseFolder.h"
 #include "support/ScopedGuiState.h"
@@ -29,6 +29,7 @@
 #include "viewer/shell/EULAForm.h"
 #include "core/ProgramOptions.h"
 #include "viewer/shell/GLDocument.h"
+#include "viewer/shell/MainDocument.h"
 #include "atlasviews/ClipPlaneForm.h"
 #include "atlasviews/Scene.h"
 #include "atlasviews/DisplacementForm.h"
@@ -149,10 +150,10 @@ class DocumentFixture : public testing::Test {
     saved_dicom_port_ = TheProgramOptions().DicomPort;
     TheProgramOptions().DicomPort = dicom_port;
     document = std::make_unique<GLDocument>();
-    saved_main_ = TheWindowState().MainDocument;
-    TheWindowState().MainDocument = document.get();
-    TheWindowState().DocumentRoot = document.get();
-    TheWindowState().Running = true;
+    saved_main_ = MainDocument();
+    SetMainDocument(document.get());
+    Toolkit().Window.DocumentRoot = document.get();
+    Toolkit().Window.Running = true;
   }
   ~DocumentFixture() override {
     DocumentForms& forms = TheDocumentForms();
@@ -161,9 +162,9 @@ class DocumentFixture : public testing::Test {
     TheMessageBox() = nullptr;
     TheColorForm() = nullptr;
     document.reset();
-    TheWindowState().MainDocument = saved_main_;
+    SetMainDocument(saved_main_);
     TheProgramOptions().DicomPort = saved_dicom_port_;
-    TheWindowState().Running = true;
+    Toolkit().Window.Running = true;
     ObjectStateRegistry::Reset();
     TheTumorList().clear();
     TumorListIndex() = 0;

@@ -7,6 +7,7 @@
 #include "gui/ScopedMonoFonts.h"
 #include "gui/ScopedFakeSpeech.h"
 #include "gui/Slider.h"
+#include "gui/ToolkitContext.h"
 #include "platform/VirtualKeys.h"
 #include "support/ScopedGuiState.h"
 #include "support/ScriptedInput.h"
@@ -78,7 +79,7 @@ TEST_F(AgreementFormTest, TheWheelScrollsFiveLinesOrOneWithShift) {
   EULAControl* area = form.TextArea();
   const int32_t content = area->ContentHeight();
   ASSERT_GT(content, area->GetHeight());
-  const float line = static_cast<float>(DefaultFont->LineHeight()) / static_cast<float>(content);
+  const float line = static_cast<float>(Toolkit().DefaultFont->LineHeight()) / static_cast<float>(content);
   input.MoveTo(150, 200);  // over the text area
 
   input.Wheel(1);

@@ -4,6 +4,7 @@
 
 #include "DocumentFixture.h"
 #include "gui/BusyScreen.h"
+#include "gui/ToolkitContext.h"
 #include "platform/VirtualKeys.h"
 #include "viewer/shell/MainWindowProc.h"
 
@@ -57,10 +58,10 @@ TEST_F(BusyWindowTest, ASizeChangeDuringALoadIsLaidOutWhenItEnds) {
   SearchForm* master = TheDocumentForms().search;
 
   GetLoadingScreen().SetStatus(3, "Loading", "");
-  TheWindowState().DocumentRoot = nullptr;  // as inside BusyScreen::Pump
+  Toolkit().Window.DocumentRoot = nullptr;  // as inside BusyScreen::Pump
   MainWindowProc({platform::msg::kSize, 0, platform::PackPoint(1600, 900)});
-  TheWindowState().DocumentRoot = document.get();
-  EXPECT_EQ(TheWindowState().Width, 1600);
+  Toolkit().Window.DocumentRoot = document.get();
+  EXPECT_EQ(Toolkit().Window.Width, 1600);
   EXPECT_NE(master->GetWidth(), 1600) << "not laid out in the middle of the load";
   const float zoom_before = scene.Settings()->Zoom2D;
 

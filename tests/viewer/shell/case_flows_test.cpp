@@ -11,6 +11,7 @@
 #include "gui/DropDownBox.h"
 #include "gui/PictureButton.h"
 #include "gui/PictureToggleButton.h"
+#include "gui/ToolkitContext.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ TEST_F(CaseFlowsTest, OpeningAnAreaArrangesTheFormsAndFitsTheView) {
   EXPECT_EQ(document->Children().front(), forms.areaOfInterest) << "shown again in front";
 
   // The 2D view fits right of the area preview and below the area-of-interest form.
-  const int32_t f = DefaultFont->LineHeight();
+  const int32_t f = Toolkit().DefaultFont->LineHeight();
   const int32_t below_bar = forms.areaOfInterest->Bottom();  // the bar grows to its row of buttons
   const float zoom =
       std::min(static_cast<float>(kWidth - 128) / 400.0f, static_cast<float>(kHeight - (below_bar + f)) / 300.0f);
@@ -228,12 +229,12 @@ TEST_F(CaseFlowsTest, HomeClosesTheCaseAndQuitEndsTheRun) {
 
   document->OnQuitAnswer(2);
   EXPECT_TRUE(Logged("User Canceled Quitting"));
-  EXPECT_TRUE(TheWindowState().Running);
+  EXPECT_TRUE(Toolkit().Window.Running);
   document->OnQuitAnswer(0);
-  EXPECT_TRUE(TheWindowState().Running);
+  EXPECT_TRUE(Toolkit().Window.Running);
   document->OnQuitAnswer(1);
   EXPECT_TRUE(Logged("User Selected To Quit"));
-  EXPECT_FALSE(TheWindowState().Running);
+  EXPECT_FALSE(Toolkit().Window.Running);
 }
 
 // After Home's Yes the next update pass hid the case start form again and left an empty window

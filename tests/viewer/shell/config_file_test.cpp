@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "gui/log_tail.h"
 #include "support/TempFolder.h"
 
@@ -92,7 +92,7 @@ TEST(ConfigFile, OnlyAFileThatIsThereButUnusableIsLogged) {
 
 TEST(ConfigFile, ReadConfigFileSetsTheWindowSizeOrZero) {
   TempFolder base;
-  WindowState& state = TheWindowState();
+  WindowState& state = Toolkit().Window;
   const WindowState saved = state;
   ReadConfigFile(base.Path());
   EXPECT_EQ(state.Width, 0);

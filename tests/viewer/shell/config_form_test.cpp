@@ -7,6 +7,7 @@
 #include "gui/Label.h"
 #include "gui/MessageBoxForm.h"
 #include "gui/TextBox.h"
+#include "gui/ToolkitContext.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ class ConfigFormTest : public DocumentFixture {
 TEST_F(ConfigFormTest, TheBoxesShowTheSizeOfTheMomentAndTakeDigitsOnly) {
   EXPECT_EQ(form->WidthBox()->GetText(), "1280");
   EXPECT_EQ(form->HeightBox()->GetText(), "1024");
-  TheWindowState().Width = 800;
+  Toolkit().Window.Width = 800;
   EXPECT_EQ(form->WidthBox()->GetText(), "1280") << "not the current size";
   form->WidthBox()->OnKey('a');
   form->WidthBox()->OnKey('-');

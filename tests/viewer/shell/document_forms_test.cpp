@@ -12,6 +12,7 @@
 #include "gui/PictureButton.h"
 #include "dicom/StoreSCP.h"
 #include "gui/GLTaskQueue.h"
+#include "gui/ToolkitContext.h"
 #include "platform/TcpSocket.h"
 #include "viewer/shell/EULAControl.h"
 
@@ -77,7 +78,7 @@ class SmallWindowFormsTest : public DocumentFixture {
 };
 
 void ExpectFormTable(const DocumentForms& forms, int32_t w, int32_t h) {
-  const int32_t f = DefaultFont->LineHeight();
+  const int32_t f = Toolkit().DefaultFont->LineHeight();
   ASSERT_TRUE(forms.progressBar);
   EXPECT_EQ(forms.progressBar->GetTop(), h / 2 - f / 2);
   EXPECT_EQ(forms.progressBar->GetLeft(), w / 2 - (w / 4) / 2);
@@ -168,7 +169,7 @@ TEST_F(DocumentFormsTest, AfterAcceptOnlyTheCaseFormsAreShown) {
   }
   EXPECT_TRUE(forms.progressBar->IsHidden());
   EXPECT_TRUE(document->caseOpen);
-  EXPECT_EQ(TheWindowState().GuiAlpha, 255);
+  EXPECT_EQ(Toolkit().Window.GuiAlpha, 255);
 
   document->Update();  // the update pass keeps the selection, windowing and clip-plane forms hidden
   forms.bodyAreaSelection->Control::Show();
@@ -200,13 +201,13 @@ TEST_F(DocumentFormsTest, DeclineEndsTheRunAndOnlyAcceptAccepts) {
   for (const int other : {0, 1, 2, 3, 6, -1}) {
     document->OnAgreementAnswer(other);
     EXPECT_EQ(document->SceneOrNull(), nullptr) << other;
-    EXPECT_TRUE(TheWindowState().Running) << other;
+    EXPECT_TRUE(Toolkit().Window.Running) << other;
   }
   EXPECT_FALSE(Logged("User accepted the terms of the agreement"));
 
   TheDocumentForms().eula->DeclineButton()->Click();
   EXPECT_TRUE(Logged("User declined the terms of the agreement"));
-  EXPECT_FALSE(TheWindowState().Running);
+  EXPECT_FALSE(Toolkit().Window.Running);
   EXPECT_EQ(document->SceneOrNull(), nullptr);
   EXPECT_TRUE(TheDocumentForms().eula->IsHidden());
 }
@@ -284,7 +285,7 @@ TEST_F(BusyReceiverPortTest, TheReceiverThatCannotListenIsToldOnceAfterAccept) {
   EXPECT_FALSE(Logged("CAPTION = DICOM Receiver")) << "not over the agreement";
   TheDocumentForms().eula->AcceptButton()->Click();
   EXPECT_FALSE(TheMessageBox()->IsHidden());
-  EXPECT_TRUE(TheWindowState().Running);
+  EXPECT_TRUE(Toolkit().Window.Running);
   document->OnAgreementAnswer(4);
   int told = 0;
   for (const std::string& line : LoggedMessages()) told += line == "CAPTION = DICOM Receiver";

@@ -12,6 +12,7 @@
 #include "dicom/StoreSCP.h"
 #include "gui/CursorShape.h"
 #include "gui/InputDispatch.h"
+#include "gui/ToolkitContext.h"
 #include "platform/Clock.h"
 #include "support/FakeCursorSink.h"
 #include "support/ScriptedInput.h"
@@ -68,22 +69,22 @@ TEST_F(DocumentPassesTest, TheSceneLiesBehindTheFormsUnlessTheEyesAreSeparated) 
   };
   for (const auto& c : cases) {
     trace.clear();
-    TheWindowState().EyeSeparation = c.separation;
+    Toolkit().Window.EyeSeparation = c.separation;
     document->Render();
     EXPECT_EQ(trace, c.order) << c.separation;
   }
-  TheWindowState().EyeSeparation = 0;
+  Toolkit().Window.EyeSeparation = 0;
 
   trace.clear();
   document->Update();
   EXPECT_EQ(trace, (std::vector<std::string>{"scene update", "back update", "front update"}));
 
   trace.clear();
-  TheWindowState().DocumentRoot = nullptr;  // the busy screen suspends the document
+  Toolkit().Window.DocumentRoot = nullptr;  // the busy screen suspends the document
   document->Update();
   document->Render();
   EXPECT_TRUE(trace.empty());
-  TheWindowState().DocumentRoot = document.get();
+  Toolkit().Window.DocumentRoot = document.get();
 }
 
 // event over the empty window -> what the scene gets
@@ -169,15 +170,15 @@ TEST_F(DocumentPassesTest, TheCaptureEndsWhenItHandlesAnythingButAPlainMove) {
                {MouseEventKind::LeftRelease, true, false},  {MouseEventKind::RightDrag, true, false},
                {MouseEventKind::Move, false, true},         {MouseEventKind::Wheel, false, true}};
   for (const auto& c : cases) {
-    SetCaptureControl(&capture);
+    Toolkit().Input.capture = &capture;
     capture.handles = c.handles;
     scene.mouse.clear();
     MouseEventArgs e = event_of(c.kind);
     document->DispatchMouse(e);
-    EXPECT_EQ(CaptureControl() == &capture, c.kept) << static_cast<int>(c.kind) << " " << c.handles;
+    EXPECT_EQ(Toolkit().Input.capture == &capture, c.kept) << static_cast<int>(c.kind) << " " << c.handles;
     EXPECT_EQ(scene.mouse.empty(), c.handles) << "the scene hears only of what the capture left";
   }
-  SetCaptureControl(nullptr);
+  Toolkit().Input.capture = nullptr;
 }
 
 // seconds since the screenshot -> alpha

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "platform/MessageQueue.h"
 #include "platform/VirtualKeys.h"
 #include "platform/WindowMessage.h"
@@ -46,7 +46,7 @@ TEST(ResizeWindowState, RoundsTheWidthAndHalvesItForPassiveStereo) {
 // Regression: the halving for passive stereo used to happen once at start-up, so the first size
 // message of the window undid it. Now every size message keeps the halved width.
 TEST(ResizeWindowState, LaterSizeMessagesKeepThePassiveStereoHalf) {
-  WindowState& state = TheWindowState();
+  WindowState& state = Toolkit().Window;
   const WindowState saved = state;
   state.StereoMode = 1;
   state.TwoView = false;
@@ -89,7 +89,7 @@ TEST(StereoEyes, EachEyeSeesItsShiftAndTheSettingsComeBack) {
   settings.TranslateX3D = 20;
   std::vector<std::vector<double>> seen;
   DrawBothEyes(settings, EyeOffsets{1.5, 32}, [&](int eye) {
-    seen.push_back({static_cast<double>(eye), static_cast<double>(TheWindowState().CurrentEye), settings.TranslateX2D,
+    seen.push_back({static_cast<double>(eye), static_cast<double>(Toolkit().Window.CurrentEye), settings.TranslateX2D,
                     settings.TranslateX3D});
   });
   ASSERT_EQ(seen.size(), 2u);
@@ -126,7 +126,7 @@ TEST(RenderFrame, PrintScreenFiresOncePerPress) {
 }
 
 TEST(MainWindowProc, TimersKeyTablesAndCloseRequests) {
-  WindowState& state = TheWindowState();
+  WindowState& state = Toolkit().Window;
   const bool caret = state.CaretVisible;
   EXPECT_EQ(MainWindowProc({msg::kTimer, shell_timers::kCaretBlink, 0}), 0);
   EXPECT_NE(state.CaretVisible, caret);

@@ -6,33 +6,31 @@
 
 #include <cstdlib>
 
+#include "../registration_phantoms.h"
 #include "gui/Control.h"
 #include "gui/GLTaskQueue.h"
 #include "gui/ProgressBarForm.h"
-#include "gui/WindowState.h"
-#include "support/GLTestFixture.h"
+#include "gui/ToolkitContext.h"
+#include "support/VolumeGraphicsFixture.h"
 #include "volume/GLVolumeGraphics.h"
 #include "volume/ImageRegistration.h"
 #include "volume/RegistrationProgress.h"
 #include "volume/RegistrationSettings.h"
 #include "volume/VolumeImage.h"
-#include "../registration_phantoms.h"
 
 using namespace registration_test;
 
 namespace {
 
-class RegisteredVolumeGLTest : public GLTestFixture {
+class RegisteredVolumeGLTest : public VolumeGraphicsFixture {
  protected:
   void SetUp() override {
-    GLTestFixture::SetUp();
-    InstallVolumeGraphics(&TheGLVolumeGraphics());
+    VolumeGraphicsFixture::SetUp();
     SetRegistrationThreads(2);
   }
   void TearDown() override {
     SetRegistrationThreads(0);
-    InstallVolumeGraphics(nullptr);
-    GLTestFixture::TearDown();
+    VolumeGraphicsFixture::TearDown();
   }
 
   // The mean grey difference over the slice quad between the last frame and `other`.
@@ -82,7 +80,7 @@ TEST_F(RegisteredVolumeGLTest, RegisteredMovingSliceLiesOverTheFixedSlice) {
 
 TEST_F(RegisteredVolumeGLTest, ProgressFormIsMadeAndReleasedOnTheGLThread) {
   Control root(nullptr, "Doc", 0, 0, kWidth, kHeight);
-  TheWindowState().DocumentRoot = &root;
+  Toolkit().Window.DocumentRoot = &root;
   {
     RegistrationProgress progress;
     progress.SetMessage("Loading Fixed");
@@ -99,5 +97,5 @@ TEST_F(RegisteredVolumeGLTest, ProgressFormIsMadeAndReleasedOnTheGLThread) {
   }
   GLTaskQueue::Shared().RunAll();
   EXPECT_EQ(nullptr, ChildNamed(root, "FileProgressBarForm")) << "released with the run";
-  TheWindowState().DocumentRoot = nullptr;
+  Toolkit().Window.DocumentRoot = nullptr;
 }

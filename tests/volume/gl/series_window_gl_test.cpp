@@ -18,8 +18,10 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "gui/GLNesting.h"
+#include "gui/ToolkitContext.h"
 #include "support/CtBlocks.h"
 #include "support/GLTestFixture.h"
+#include "support/VolumeGraphicsFixture.h"
 #include "support/VolumeProgramsFixture.h"
 #include "volume/FrameBufferObject.h"
 #include "volume/GLVolumeGraphics.h"
@@ -78,33 +80,14 @@ Reds RedsOfTheBlocks(const std::function<void()>& draw) {
   FrameBufferObject target;
   FrameBufferObjectManager::Create(target, 1, 16, 16);
   EXPECT_TRUE(target.complete);
-  GL::PushAttrib(GL_ALL_ATTRIB_BITS);
-  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, target.framebuffer);
-  FrameBufferObjectManager::SelectAttachment(0, target, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT,
-                                             1.0f);
-  glViewport(0, 0, 16, 16);
-  glDisable(GL_BLEND);
-  glMatrixMode(GL_PROJECTION);
-  glPushMatrix();
-  glLoadIdentity();
-  glOrtho(0, 16, 16, 0, -1, 1);
-  glMatrixMode(GL_MODELVIEW);
-  GL::PushMatrix();
-  glLoadIdentity();
-  draw();
-  GL::PopMatrix();
-  glMatrixMode(GL_PROJECTION);
-  glPopMatrix();
-  glMatrixMode(GL_MODELVIEW);
   auto red_at = [](int x) {
     float rgba[4] = {};
     glReadBuffer(GL_COLOR_ATTACHMENT0_EXT);
     glReadPixels(x, 8, 1, 1, GL_RGBA, GL_FLOAT, rgba);
     return rgba[0];
   };
-  const Reds reds{red_at(2), red_at(8), red_at(14)};
-  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
-  GL::PopAttrib();
+  Reds reds{};
+  DrawIntoTarget(target, 16, draw, [&] { reds = {red_at(2), red_at(8), red_at(14)}; });
   FrameBufferObjectManager::Release(target);
   return reds;
 }
@@ -138,7 +121,7 @@ TEST_F(SeriesWindowGLTest, ACtSliceIsWindowedOverItsOwnRangeNotSaturated) {
   EXPECT_NEAR(reds.air, 0.0f, 0.01f) << "below the threshold: not drawn";
   EXPECT_NEAR(reds.middle, kMiddleGrey, 0.02f) << "mid-grey, not white";
   EXPECT_NEAR(reds.dense, 1.0f, 0.01f) << "the top of the range is the top of the window";
-  EXPECT_TRUE(GL::NestingIsBalanced());
+  EXPECT_TRUE(Toolkit().Nesting.Balanced());
 }
 
 TEST_F(SeriesWindowGLTest, WithoutProgramsACtSliceSpansItsOwnRangeNotSaturated) {
@@ -169,7 +152,7 @@ TEST_F(SeriesWindowGLTest, WithoutProgramsACtSliceSpansItsOwnRangeNotSaturated) 
     EXPECT_EQ(red_scale, 1.0f) << "the pixel transfer is left as it was";
   }
   InstallVolumeGraphics(&TheGLVolumeGraphics());
-  EXPECT_TRUE(GL::NestingIsBalanced());
+  EXPECT_TRUE(Toolkit().Nesting.Balanced());
 }
 
 TEST_F(SeriesWindowGLTest, TheThresholdStartsAtTheSpansLowEndSoEverySeriesDrawsAtLoad) {
@@ -287,7 +270,7 @@ TEST_F(SeriesWindowGLTest, SlicesDrawTheSameWithoutDirectStateAccess) {
   EXPECT_FLOAT_EQ(without.air, offered.air);
   EXPECT_FLOAT_EQ(without.middle, offered.middle);
   EXPECT_FLOAT_EQ(without.dense, offered.dense);
-  EXPECT_TRUE(GL::NestingIsBalanced());
+  EXPECT_TRUE(Toolkit().Nesting.Balanced());
 }
 
 namespace {

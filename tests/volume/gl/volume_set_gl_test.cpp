@@ -10,24 +10,14 @@
 #include "gui/GLNesting.h"
 #include "gui/log_tail.h"
 #include "phantoms/Phantoms.h"
-#include "support/GLTestFixture.h"
+#include "support/VolumeGraphicsFixture.h"
 #include "volume/GLVolumeGraphics.h"
 #include "volume/ShaderManager.h"
 #include "volume/VolumeTexture.h"
 
 namespace {
 
-class VolumeSetGLTest : public GLTestFixture {
- protected:
-  void SetUp() override {
-    GLTestFixture::SetUp();
-    InstallVolumeGraphics(&TheGLVolumeGraphics());
-  }
-  void TearDown() override {
-    InstallVolumeGraphics(nullptr);
-    GLTestFixture::TearDown();
-  }
-};
+class VolumeSetGLTest : public VolumeGraphicsFixture {};
 
 std::shared_ptr<BasicVolumeTexture> WhiteCube(int side) {
   const phantoms::PhantomVolume cube = phantoms::Constant(side, side, side, 1.0f);

@@ -9,9 +9,10 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "gui/GLNesting.h"
+#include "gui/ToolkitContext.h"
 #include "gui/log_tail.h"
 #include "phantoms/Phantoms.h"
-#include "support/GLTestFixture.h"
+#include "support/VolumeGraphicsFixture.h"
 #include "volume/BasicVolumeTexture.h"
 #include "volume/FrameBufferObject.h"
 #include "volume/GLVolumeGraphics.h"
@@ -19,17 +20,7 @@
 
 namespace {
 
-class VolumeTextureGLTest : public GLTestFixture {
- protected:
-  void SetUp() override {
-    GLTestFixture::SetUp();
-    InstallVolumeGraphics(&TheGLVolumeGraphics());
-  }
-  void TearDown() override {
-    InstallVolumeGraphics(nullptr);
-    GLTestFixture::TearDown();
-  }
-};
+class VolumeTextureGLTest : public VolumeGraphicsFixture {};
 
 std::shared_ptr<BasicVolumeTexture> VolumeOf(const phantoms::PhantomVolume& phantom,
                                              double spacing) {
@@ -147,41 +138,26 @@ TEST_F(VolumeTextureGLTest, TheThreeSliceCutsShowTheExpectedGrey) {
        [](double s, double t) { return glm::dvec3(3.0, s * 8 - 0.5, (1 - t) * 8 - 0.5); }},
   };
   for (const Cut& cut : cuts) {
-    GL::PushAttrib(GL_ALL_ATTRIB_BITS);
-    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, target.framebuffer);
-    FrameBufferObjectManager::SelectAttachment(0, target, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT,
-                                               1.0f);
-    glViewport(0, 0, 64, 64);
-    glDisable(GL_BLEND);
-    glDisable(GL_DEPTH_TEST);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(0, 64, 64, 0, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    GL::PushMatrix();
-    glLoadIdentity();
-    (volume.get()->*cut.draw)(view, depth, 0.5, rect);
-    GL::PopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-
+    const auto draw = [&] {
+      glDisable(GL_DEPTH_TEST);
+      (volume.get()->*cut.draw)(view, depth, 0.5, rect);
+    };
     // Pixels well inside the volume (interpolation reaches no border).
-    for (int px : {12, 28, 44}) {
-      for (int py : {12, 36, 52}) {
-        float rgba[4] = {};
-        glReadBuffer(GL_COLOR_ATTACHMENT0_EXT);
-        glReadPixels(px, 63 - py, 1, 1, GL_RGBA, GL_FLOAT, rgba);
-        const glm::dvec3 v = cut.voxel_at((px + 0.5) / 64, (py + 0.5) / 64);
-        const double grey = (v.x + 8 * v.y + 64 * v.z) / 512;
-        EXPECT_NEAR(rgba[0], grey, 2.0 / 255) << cut.name << " at " << px << ", " << py;
-        EXPECT_NEAR(rgba[3] * 255, 127, 0.5) << cut.name << ": alpha of opacity 0.5";
+    const auto read = [&] {
+      for (int px : {12, 28, 44}) {
+        for (int py : {12, 36, 52}) {
+          float rgba[4] = {};
+          glReadBuffer(GL_COLOR_ATTACHMENT0_EXT);
+          glReadPixels(px, 63 - py, 1, 1, GL_RGBA, GL_FLOAT, rgba);
+          const glm::dvec3 v = cut.voxel_at((px + 0.5) / 64, (py + 0.5) / 64);
+          const double grey = (v.x + 8 * v.y + 64 * v.z) / 512;
+          EXPECT_NEAR(rgba[0], grey, 2.0 / 255) << cut.name << " at " << px << ", " << py;
+          EXPECT_NEAR(rgba[3] * 255, 127, 0.5) << cut.name << ": alpha of opacity 0.5";
+        }
       }
-    }
-    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
-    GL::PopAttrib();
-    EXPECT_TRUE(GL::NestingIsBalanced()) << cut.name;
+    };
+    DrawIntoTarget(target, 64, draw, read);
+    EXPECT_TRUE(Toolkit().Nesting.Balanced()) << cut.name;
   }
   FrameBufferObjectManager::Release(target);
 }
@@ -221,30 +197,17 @@ TEST_F(VolumeTextureGLTest, TheSlotProgramsGetTheirUniforms) {
   for (const auto& c : cases) {
     volume->SetShaderSlot(c.slot);
     ASSERT_EQ(volume->ShaderSlot(), c.slot);
-    GL::PushAttrib(GL_ALL_ATTRIB_BITS);
-    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, target.framebuffer);
-    FrameBufferObjectManager::SelectAttachment(0, target, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT,
-                                               1.0f);
-    glViewport(0, 0, 16, 16);
-    glDisable(GL_BLEND);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(0, 16, 16, 0, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    GL::PushMatrix();
-    glLoadIdentity();
-    volume->DrawAxialSlice(glm::translate(glm::dmat4(1.0), glm::dvec3(-0.5)), 0.5, 0.2,
-                           SliceRect{0, 1, 0, 1, 0, 0, 16, 16});
-    GL::PopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
     float rgba[4] = {};
-    glReadBuffer(GL_COLOR_ATTACHMENT0_EXT);
-    glReadPixels(8, 8, 1, 1, GL_RGBA, GL_FLOAT, rgba);
-    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
-    GL::PopAttrib();
+    DrawIntoTarget(
+        target, 16,
+        [&] {
+          volume->DrawAxialSlice(glm::translate(glm::dmat4(1.0), glm::dvec3(-0.5)), 0.5, 0.2,
+                                 SliceRect{0, 1, 0, 1, 0, 0, 16, 16});
+        },
+        [&] {
+          glReadBuffer(GL_COLOR_ATTACHMENT0_EXT);
+          glReadPixels(8, 8, 1, 1, GL_RGBA, GL_FLOAT, rgba);
+        });
     EXPECT_NEAR(rgba[0], 1.0f, 0.01f) << "slot " << c.slot;
     EXPECT_NEAR(rgba[3], c.alpha, 0.01f) << "slot " << c.slot;
     GLint program = -1;

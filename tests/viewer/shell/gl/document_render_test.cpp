@@ -4,7 +4,7 @@
 
 #include "gui/InputDispatch.h"
 #include "gui/ScopedMonoFonts.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "support/GLTestFixture.h"
 #include "support/ScopedBaseFolder.h"
 #include "support/ScopedGuiState.h"
@@ -26,7 +26,7 @@ class DocumentRenderTest : public GLTestFixture {
  protected:
   DocumentRenderTest() : gui_(nullptr, kWidth, kHeight) {
     document_ = std::make_unique<GLDocument>();
-    TheWindowState().DocumentRoot = document_.get();
+    Toolkit().Window.DocumentRoot = document_.get();
     document_->ReplaceScene(std::move(made_));
   }
   ~DocumentRenderTest() override {
@@ -52,8 +52,8 @@ class DocumentRenderTest : public GLTestFixture {
 }  // namespace
 
 TEST_F(DocumentRenderTest, TheHighlightedNameFollowsThePointerWithDrawNameOn) {
-  CurrentMouseEvent().x = 100;
-  CurrentMouseEvent().y = 100;
+  Toolkit().Input.current.x = 100;
+  Toolkit().Input.current.y = 100;
   document_->highlightedName = "Liver";
   const int line = ScopedMonoFonts::kLine;
   // The name's box starts one line right of and one line above the pointer.

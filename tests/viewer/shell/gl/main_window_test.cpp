@@ -11,7 +11,7 @@
 
 #include "gui/FileDialogRequest.h"
 #include "gui/Projection.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "gui/log_tail.h"
 #include "platform/CurrentGLContext.h"
 #include "platform/FileChooser.h"
@@ -25,14 +25,14 @@ namespace {
 class MainWindowTest : public testing::Test {
  protected:
   void Create(int stereo_mode, bool two_view = false) {
-    WindowState& state = TheWindowState();
+    WindowState& state = Toolkit().Window;
     state.StereoMode = stereo_mode;
     state.TwoView = two_view;
     state.PopupWindow = false;
     ASSERT_TRUE(GL::CreateGLWindow("Tarvello Vexa", 320, 240, 32, MainWindowProc)) << log_.Text();
   }
   void TearDown() override {
-    WindowState& state = TheWindowState();
+    WindowState& state = Toolkit().Window;
     if (state.MainWindow != nullptr) {
       state.MainWindow->MakeCurrent(nullptr, nullptr);
       platform::DeleteGLContext(state.RenderContext);
@@ -47,7 +47,7 @@ class MainWindowTest : public testing::Test {
   std::array<uint8_t, 3> Pixel(int x, int y) {
     std::array<uint8_t, 4> rgba{};
     glReadBuffer(GL_BACK);
-    glReadPixels(x, TheWindowState().Height - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glReadPixels(x, Toolkit().Window.Height - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     return {rgba[0], rgba[1], rgba[2]};
   }
   LogTail log_;
@@ -55,7 +55,7 @@ class MainWindowTest : public testing::Test {
 
 TEST_F(MainWindowTest, AFramedWindowGetsTheAskedClientSizeAndAContext) {
   Create(0);
-  const WindowState& state = TheWindowState();
+  const WindowState& state = Toolkit().Window;
   int width = 0, height = 0;
   state.MainWindow->ClientSize(&width, &height);
   EXPECT_EQ(width, 320);
@@ -72,7 +72,7 @@ TEST_F(MainWindowTest, AFramedWindowGetsTheAskedClientSizeAndAContext) {
 
 TEST_F(MainWindowTest, RefusedQuadBufferedStereoRunsWithoutStereoInAPopup) {
   Create(2);
-  const WindowState& state = TheWindowState();
+  const WindowState& state = Toolkit().Window;
   GLboolean stereo = GL_TRUE;
   glGetBooleanv(GL_STEREO, &stereo);
   if (stereo) GTEST_SKIP() << "this display grants stereo buffers";
@@ -84,13 +84,13 @@ TEST_F(MainWindowTest, RefusedQuadBufferedStereoRunsWithoutStereoInAPopup) {
 
 TEST_F(MainWindowTest, PassiveStereoGivesTheTreeHalfTheWidth) {
   Create(1);
-  EXPECT_EQ(TheWindowState().Width, 160);
-  EXPECT_TRUE(TheWindowState().PopupWindow);
+  EXPECT_EQ(Toolkit().Window.Width, 160);
+  EXPECT_TRUE(Toolkit().Window.PopupWindow);
 }
 
 TEST_F(MainWindowTest, Ortho2DPutsTheOriginTopLeftWithOneUnitAPixel) {
   Create(0);
-  const WindowState& state = TheWindowState();
+  const WindowState& state = Toolkit().Window;
   glViewport(0, 0, state.Width, state.Height);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
@@ -138,7 +138,7 @@ TEST_F(MainWindowTest, Ortho2DPutsTheOriginTopLeftWithOneUnitAPixel) {
 TEST_F(MainWindowTest, PerspectiveHelpersMultiplyTheFrustumOfTheFieldOfView) {
   Create(0);
   SetWindowPerspective();
-  const WindowState& state = TheWindowState();
+  const WindowState& state = Toolkit().Window;
   EXPECT_FLOAT_EQ(state.Aspect, 320.0f / 240.0f);
   GLint mode = 0;
   glGetIntegerv(GL_MATRIX_MODE, &mode);
@@ -175,8 +175,8 @@ TEST_F(MainWindowTest, ResizingTheClientAreaReachesTheWindowProcedure) {
     sized = message.message == platform::msg::kSize;
   }
   ASSERT_TRUE(sized);
-  EXPECT_EQ(TheWindowState().Width, 600) << "rounded down to a multiple of 4";
-  EXPECT_EQ(TheWindowState().Height, 410);
+  EXPECT_EQ(Toolkit().Window.Width, 600) << "rounded down to a multiple of 4";
+  EXPECT_EQ(Toolkit().Window.Height, 410);
 }
 
 // The callback of a dialog started from the GL thread runs in a context that shares textures with

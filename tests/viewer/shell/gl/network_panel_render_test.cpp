@@ -11,7 +11,7 @@
 #include "gui/MouseEventArgs.h"
 #include "gui/ScopedFakeSpeech.h"
 #include "gui/ScopedMonoFonts.h"
-#include "gui/WindowState.h"
+#include "gui/ToolkitContext.h"
 #include "linkserver/LinkServer.h"
 #include "network/ServerInterface.h"
 #include "network/link_wait.h"
@@ -66,10 +66,10 @@ TEST_F(NetworkPanelRender, ShowsEachLinkItsRequestsAndTheLockCount) {
   root_.Update();
   EXPECT_EQ(panel.Status()->Text(), "Status: CONNECTED");
 
-  TheWindowState().KeyState[platform::vk::kShift] = 0x80;
+  Toolkit().Window.KeyState[platform::vk::kShift] = 0x80;
   MouseEventArgs click;
   panel.OnLeftClick(click);
-  TheWindowState().KeyState[platform::vk::kShift] = 0;
+  Toolkit().Window.KeyState[platform::vk::kShift] = 0;
   ASSERT_TRUE(panel.DetailMode());
   EXPECT_FALSE(panel.ResetButton()->IsHidden());
   root_.Update();

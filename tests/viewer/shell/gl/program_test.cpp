@@ -180,6 +180,27 @@ void Click(unsigned long window, int x, int y) {
                       std::to_string(y), "click", "1"});
 }
 
+// The way into a case: the program's window appears, its main loop starts, the agreement is drawn
+// and accepted, and the saved scene is loaded. `window` gets the program's window.
+void AcceptAgreement(const RunningProgram& program, unsigned long& window) {
+  window = program.FindWindow();
+  ASSERT_NE(window, 0u) << program.Log();
+  ASSERT_TRUE(program.WaitForLog("MAIN LOOP")) << program.Log();
+  WaitForPixels(window, [](const WindowPixels& p) { return AgreementPixels(p) > 1000; });
+  Click(window, AgreementButtons().accept_x, AgreementButtons().y);
+  ASSERT_TRUE(program.WaitForLog("Scene loaded from ")) << program.Log();
+}
+
+// Shift and Escape held with the window in front end the run; the program's exit status, -1 when
+// it does not end in time.
+int EndWithShiftEscape(RunningProgram& program, unsigned long window) {
+  platform::RunChild({"xdotool", "windowfocus", "--sync", std::to_string(window)});
+  platform::RunChild({"xdotool", "keydown", "--window", std::to_string(window), "shift", "Escape"});
+  const int status = program.WaitForExit();
+  platform::RunChild({"xdotool", "keyup", "Escape", "shift"});
+  return status;
+}
+
 // The messages of the lines that begin with one of the prefixes, in order.
 std::vector<std::string> MessagesStartingWith(const std::string& log, const std::vector<std::string>& prefixes) {
   std::vector<std::string> found;
@@ -218,12 +239,7 @@ TEST(Program, StartsLogsInOrderShowsTheAgreementAndEndsOnShiftEscape) {
   EXPECT_EQ(CountLitPixels(pixels, 0, 0, kWidth, kFormTop), 0) << "nothing above it";
   EXPECT_GT(CountLitPixels(pixels, 0, kHeight - 30, 200, kHeight), 0) << "the notice";
 
-  // Shift and Escape held with the window in front end the run.
-  platform::RunChild({"xdotool", "windowfocus", "--sync", std::to_string(window)});
-  platform::RunChild({"xdotool", "keydown", "--window", std::to_string(window), "shift", "Escape"});
-  const int status = program.WaitForExit();
-  platform::RunChild({"xdotool", "keyup", "Escape", "shift"});
-  EXPECT_EQ(status, 0) << program.Log();
+  EXPECT_EQ(EndWithShiftEscape(program, window), 0) << program.Log();
   ExpectEndsWithMainLoopAndGoodbye(program.Log());
 }
 
@@ -261,11 +277,7 @@ TEST(Program, AcceptOpensTheFirstCaseAndTheProgramKeepsDrawing) {
   SaveWindowPixels(after, "Program.AfterAccept.png");
   EXPECT_EQ(program.Log().find("Goodbye"), std::string::npos) << "still running";
 
-  platform::RunChild({"xdotool", "windowfocus", "--sync", std::to_string(window)});
-  platform::RunChild({"xdotool", "keydown", "--window", std::to_string(window), "shift", "Escape"});
-  const int status = program.WaitForExit();
-  platform::RunChild({"xdotool", "keyup", "Escape", "shift"});
-  EXPECT_EQ(status, 0) << program.Log();
+  EXPECT_EQ(EndWithShiftEscape(program, window), 0) << program.Log();
 }
 
 // A copy of demo data the build made once (see tests/CMakeLists.txt) in the base folder, with the
@@ -339,12 +351,8 @@ int DifferentPixels(const WindowPixels& a, const WindowPixels& b) {
 TEST(Program, AfterAcceptTheSavedSceneShowsTheAtlasOverTheScanAndItsCutThreeDViewAndTheArrowKeysStepSlices) {
   // Any free DICOM port: the message box of a port in use would cover the views.
   RunningProgram program("1024\n768\n", MakeDemoData, {"--dicom-port", "0"});
-  const unsigned long window = program.FindWindow();
-  ASSERT_NE(window, 0u) << program.Log();
-  ASSERT_TRUE(program.WaitForLog("MAIN LOOP")) << program.Log();
-  WaitForPixels(window, [](const WindowPixels& p) { return AgreementPixels(p) > 1000; });
-  Click(window, AgreementButtons().accept_x, AgreementButtons().y);
-  ASSERT_TRUE(program.WaitForLog("Scene loaded from ")) << program.Log();
+  unsigned long window = 0;
+  ASSERT_NO_FATAL_FAILURE(AcceptAgreement(program, window));
 
   const auto shows_scene = [](const WindowPixels& p) {
     const auto [grey, coloured] = ScanAndColouredPixels(p);
@@ -375,10 +383,7 @@ TEST(Program, AfterAcceptTheSavedSceneShowsTheAtlasOverTheScanAndItsCutThreeDVie
   platform::RunChild({"xdotool", "key", "--window", std::to_string(window), "Down"});
   EXPECT_TRUE(program.WaitForLog("Slice Down (Slice=60)")) << program.Log();
 
-  platform::RunChild({"xdotool", "keydown", "--window", std::to_string(window), "shift", "Escape"});
-  const int status = program.WaitForExit();
-  platform::RunChild({"xdotool", "keyup", "Escape", "shift"});
-  EXPECT_EQ(status, 0) << program.Log();
+  EXPECT_EQ(EndWithShiftEscape(program, window), 0) << program.Log();
 }
 
 // Presses button 3 at (x, y), moves by (dx, dy) in steps of about 10 pixels and lets go there.
@@ -425,12 +430,8 @@ WindowPixels WaitForQuarter(unsigned long window, Moved moved) {
 
 TEST(Program, ARightDragInTheThreeDQuarterTurnsTheViewAndShiftCtrlPansIt) {
   RunningProgram program("1024\n768\n", MakeDemoData, {"--dicom-port", "0"});
-  const unsigned long window = program.FindWindow();
-  ASSERT_NE(window, 0u) << program.Log();
-  ASSERT_TRUE(program.WaitForLog("MAIN LOOP")) << program.Log();
-  WaitForPixels(window, [](const WindowPixels& p) { return AgreementPixels(p) > 1000; });
-  Click(window, AgreementButtons().accept_x, AgreementButtons().y);
-  ASSERT_TRUE(program.WaitForLog("Scene loaded from ")) << program.Log();
+  unsigned long window = 0;
+  ASSERT_NO_FATAL_FAILURE(AcceptAgreement(program, window));
   const WindowPixels start = WaitForPixels(window, [](const WindowPixels& p) {
     return GreenSpot(p, k3DLeft, k3DTop, kWidth, kHeight).count > 100;
   });
@@ -469,11 +470,7 @@ TEST(Program, ARightDragInTheThreeDQuarterTurnsTheViewAndShiftCtrlPansIt) {
   EXPECT_GT(moved.x, before.x + 10) << "panned right";
   EXPECT_NEAR(moved.y, before.y, 3) << "and not up or down";
 
-  platform::RunChild({"xdotool", "windowfocus", "--sync", id});
-  platform::RunChild({"xdotool", "keydown", "--window", id, "shift", "Escape"});
-  const int status = program.WaitForExit();
-  platform::RunChild({"xdotool", "keyup", "Escape", "shift"});
-  EXPECT_EQ(status, 0) << program.Log();
+  EXPECT_EQ(EndWithShiftEscape(program, window), 0) << program.Log();
 }
 
 // The preview column at the window's left, below the area-of-interest bar, and a square on the
@@ -534,12 +531,8 @@ TEST(Program, ACutOutlineFileIsToldOnceOnTheMessageBox) {
               0);
   };
   RunningProgram program("1024\n768\n", demo_with_cut_outlines, {"--dicom-port", "0"});
-  const unsigned long window = program.FindWindow();
-  ASSERT_NE(window, 0u) << program.Log();
-  ASSERT_TRUE(program.WaitForLog("MAIN LOOP")) << program.Log();
-  WaitForPixels(window, [](const WindowPixels& p) { return AgreementPixels(p) > 1000; });
-  Click(window, AgreementButtons().accept_x, AgreementButtons().y);
-  ASSERT_TRUE(program.WaitForLog("Scene loaded from ")) << program.Log();
+  unsigned long window = 0;
+  ASSERT_NO_FATAL_FAILURE(AcceptAgreement(program, window));
 
   const std::vector<std::string> told = MessagesStartingWith(program.Log(), {"MESSAGE = "});
   ASSERT_EQ(told.size(), 1u) << program.Log();
@@ -556,11 +549,7 @@ TEST(Program, ACutOutlineFileIsToldOnceOnTheMessageBox) {
   SaveWindowPixels(shown, "Program.CutOutlineFileMessage.png");
   EXPECT_TRUE(box_drawn(shown)) << "the message box; kept as Program.CutOutlineFileMessage.png";
 
-  platform::RunChild({"xdotool", "windowfocus", "--sync", std::to_string(window)});
-  platform::RunChild({"xdotool", "keydown", "--window", std::to_string(window), "shift", "Escape"});
-  const int status = program.WaitForExit();
-  platform::RunChild({"xdotool", "keyup", "Escape", "shift"});
-  EXPECT_EQ(status, 0) << program.Log();
+  EXPECT_EQ(EndWithShiftEscape(program, window), 0) << program.Log();
 }
 
 // A scan folder of damaged files gave "no Series matching ... found in" alone, with the reasons
@@ -582,12 +571,8 @@ TEST(Program, AScanFolderOfDamagedFilesIsToldWithTheReasonOnTheMessageBox) {
     base.WriteFile("Viewer/Scans/Samples/c-nested.dcm", nested);
   };
   RunningProgram program("1024\n768\n", demo_with_damaged_scans, {"--dicom-port", "0"});
-  const unsigned long window = program.FindWindow();
-  ASSERT_NE(window, 0u) << program.Log();
-  ASSERT_TRUE(program.WaitForLog("MAIN LOOP")) << program.Log();
-  WaitForPixels(window, [](const WindowPixels& p) { return AgreementPixels(p) > 1000; });
-  Click(window, AgreementButtons().accept_x, AgreementButtons().y);
-  ASSERT_TRUE(program.WaitForLog("Scene loaded from ")) << program.Log();
+  unsigned long window = 0;
+  ASSERT_NO_FATAL_FAILURE(AcceptAgreement(program, window));
 
   const std::vector<std::string> told = MessagesStartingWith(program.Log(), {"MESSAGE = "});
   ASSERT_EQ(told.size(), 1u) << program.Log();
@@ -607,21 +592,13 @@ TEST(Program, AScanFolderOfDamagedFilesIsToldWithTheReasonOnTheMessageBox) {
   SaveWindowPixels(shown, "Program.DamagedScanFolderMessage.png");
   EXPECT_TRUE(box_drawn(shown)) << "the message box; kept as Program.DamagedScanFolderMessage.png";
 
-  platform::RunChild({"xdotool", "windowfocus", "--sync", std::to_string(window)});
-  platform::RunChild({"xdotool", "keydown", "--window", std::to_string(window), "shift", "Escape"});
-  const int status = program.WaitForExit();
-  platform::RunChild({"xdotool", "keyup", "Escape", "shift"});
-  EXPECT_EQ(status, 0) << program.Log();
+  EXPECT_EQ(EndWithShiftEscape(program, window), 0) << program.Log();
 }
 
 TEST(Program, ARegionDrawnWithThePointerOnTheAxialViewShowsInThePreview) {
   RunningProgram program("1024\n768\n", MakeDemoData, {"--dicom-port", "0"});
-  const unsigned long window = program.FindWindow();
-  ASSERT_NE(window, 0u) << program.Log();
-  ASSERT_TRUE(program.WaitForLog("MAIN LOOP")) << program.Log();
-  WaitForPixels(window, [](const WindowPixels& p) { return AgreementPixels(p) > 1000; });
-  Click(window, AgreementButtons().accept_x, AgreementButtons().y);
-  ASSERT_TRUE(program.WaitForLog("Scene loaded from ")) << program.Log();
+  unsigned long window = 0;
+  ASSERT_NO_FATAL_FAILURE(AcceptAgreement(program, window));
   const WindowPixels before = WaitForPixels(window, [](const WindowPixels& p) {
     const auto [grey, coloured] = ScanAndColouredPixels(p);
     return grey > kScanShown && coloured > 500;
@@ -643,11 +620,7 @@ TEST(Program, ARegionDrawnWithThePointerOnTheAxialViewShowsInThePreview) {
   EXPECT_GT(DrawnAreaPixels(after, 0, kPreviewTop, kPreviewRight, kHeight), 20)
       << "and shows in its thumbnail";
 
-  platform::RunChild({"xdotool", "windowfocus", "--sync", std::to_string(window)});
-  platform::RunChild({"xdotool", "keydown", "--window", std::to_string(window), "shift", "Escape"});
-  const int status = program.WaitForExit();
-  platform::RunChild({"xdotool", "keyup", "Escape", "shift"});
-  EXPECT_EQ(status, 0) << program.Log();
+  EXPECT_EQ(EndWithShiftEscape(program, window), 0) << program.Log();
 }
 
 // Window 1024 x 768 after Accept, where the layout puts them on this machine's fonts: the master
@@ -817,12 +790,8 @@ int IntensityBands(const WindowPixels& p, int x0, int y0, int x1, int y1) {
 
 TEST(Program, TheDemoPatientShowsItsAtlasOnTheOrgansOfItsScan) {
   RunningProgram program("1024\n768\n", MakeChestDemoData, {"--dicom-port", "0"});
-  const unsigned long window = program.FindWindow();
-  ASSERT_NE(window, 0u) << program.Log();
-  ASSERT_TRUE(program.WaitForLog("MAIN LOOP")) << program.Log();
-  WaitForPixels(window, [](const WindowPixels& p) { return AgreementPixels(p) > 1000; });
-  Click(window, AgreementButtons().accept_x, AgreementButtons().y);
-  ASSERT_TRUE(program.WaitForLog("Scene loaded from ")) << program.Log();
+  unsigned long window = 0;
+  ASSERT_NO_FATAL_FAILURE(AcceptAgreement(program, window));
   // Organs of the 3D quarter: those whose colour tints at least 150 of its pixels.
   const auto models_shown = [](const WindowPixels& p) {
     std::vector<int> tinted(kOrganCount, 0);
@@ -899,12 +868,8 @@ TEST(Program, WhatANewUserMeetsFirst) {
         base.WriteFile("Viewer/Viewer.ini", "1\n127.0.0.1\n");
       },
       {"--dicom-port", "0"});
-  const unsigned long window = program.FindWindow();
-  ASSERT_NE(window, 0u) << program.Log();
-  ASSERT_TRUE(program.WaitForLog("MAIN LOOP")) << program.Log();
-  WaitForPixels(window, [](const WindowPixels& p) { return AgreementPixels(p) > 1000; });
-  Click(window, AgreementButtons().accept_x, AgreementButtons().y);
-  ASSERT_TRUE(program.WaitForLog("Scene loaded from ")) << program.Log();
+  unsigned long window = 0;
+  ASSERT_NO_FATAL_FAILURE(AcceptAgreement(program, window));
   const WindowPixels scene = WaitForPixels(window, [](const WindowPixels& p) {
     const auto [grey, coloured] = ScanAndColouredPixels(p);
     return grey > kScanShown && coloured > 500;

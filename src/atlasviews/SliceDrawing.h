@@ -1,4 +1,4 @@
-// atlas/SliceDrawing.h
+// atlasviews/SliceDrawing.h
 // What every slice pass shares: the frame values the body area sets once a frame (midline, extent,
 // interaction level), the outline shader's per-pass uniforms, the flat light of the slice passes,
 // the crosshairs and the fixed colours of the slice views. GL thread (the values: GUI thread).
@@ -8,11 +8,10 @@
 #include <vector>
 
 #include "atlas/CurrentDrawSettings.h"
+#include "atlas/Midline.h"
 
 class BezierObject;
 
-// The x that divides left (at or below it) from right: half the area's x extent.
-float& Midline();
 // The area's extent (W, H, D) the displacement and depth uniforms are given.
 struct SliceExtent {
   float w = 1, h = 1, d = 1;

@@ -1,4 +1,4 @@
-// atlas/OutlineTessellator.h
+// atlasviews/OutlineTessellator.h
 // The fallback fill of an outline that crosses itself: GLU's polygon tessellator with the
 // non-zero winding rule. The tessellator's callbacks share program-wide state, so one outline is
 // tessellated at a time under the tessellation lock; any thread, except that drawing while

@@ -1,17 +1,19 @@
-// atlas/AtlasAlignmentFile.h
+// atlasviews/AtlasAlignmentFile.h
 // Where the placement of the atlas over a scan is kept: <base>/Viewer/Zodu/SaveFiles/
 // Alignment.<K>.xml, K being the SHA-1 (40 upper-case hex digits) of the cache key of the current
 // volume set's first volume, so a scan's atlas file never shares a name with its per-volume file.
 // The document holds two top-level elements (stored files rely on it), each of Version 2:
 //   <Template Version="2"> TX TY TZ RX RY RZ SX SY SZ MX </Template>   the atlas (BodyArea)
 //   <Texture Version="2">  TX TY TZ RX RY RZ SX SY SZ MX </Texture>    the scan volume set
-// each child an empty element whose "Value" is "%1.5f" (MX: MatrixToString). BodyArea's
-// LoadAlignment and SaveAlignment (atlasviews/AtlasAlignmentFile.cpp) read and write it; an older
-// layout with one "Alignment" root under a fixed name is converted once and then deleted.
+// each child an empty element whose "Value" is "%1.5f" (MX: MatrixToString). LoadAlignment and
+// SaveAlignment read and write it; an older layout with one "Alignment" root under a fixed name is
+// converted once and then deleted.
 // GUI thread; the volume set's transform is read and written under the set's lock.
 #pragma once
 
 #include <string>
+
+class BodyArea;
 
 // K of the current scan; "" without a current set, with an empty set or an empty cache key.
 std::string AtlasAlignmentKey();
@@ -19,3 +21,11 @@ std::string AtlasAlignmentKey();
 std::string AtlasAlignmentPath(const std::string& key);
 // The older layout's one fixed file (K of the empty text).
 std::string OlderAtlasAlignmentPath();
+
+// Reads the current scan's atlas file into the area's alignment values and the volume set
+// (converting the older layout); writes it and every volume's own file (false when the atlas file
+// could not be written or there is no scan); shows or hides both sides of the reference outlines'
+// structures.
+void LoadAlignment(BodyArea& area);
+bool SaveAlignment(BodyArea& area);
+void SetOutlinedStructuresVisibility(BodyArea& area, bool left, bool right);

@@ -1,4 +1,4 @@
-#include "atlas/OutlineTessellator.h"
+#include "atlasviews/OutlineTessellator.h"
 
 #include <GL/glew.h>
 #include <GL/glu.h>

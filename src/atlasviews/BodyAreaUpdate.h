@@ -1,0 +1,13 @@
+// atlasviews/BodyAreaUpdate.h
+// The body area's per-frame preparation of what the views draw with. GUI thread.
+#pragma once
+
+#include <cstdint>
+
+#include "atlas/BodyArea.h"
+
+// Once a frame: the midline, the slab clip planes, the placement, the axial view's matrices, the
+// key views' centring, the alignment scale's floor and the 3D spin (now_ms: monotonic clock).
+// Nothing reads the settings when there are none.
+void UpdateBodyAreaFrame(BodyArea& area, CurrentDrawSettings* settings, int64_t now_ms,
+                         bool mouse_button_held);

@@ -1,6 +1,0 @@
-#include "gui/WindowState.h"
-
-WindowState& TheWindowState() {
-  static WindowState state;
-  return state;
-}
