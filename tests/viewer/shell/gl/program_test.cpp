@@ -75,10 +75,17 @@ class RunningProgram {
     return true;
   }
   // The window of this process with the program's title; 0 when none appears.
+  // The search is asked again when it fails: a window that start-up replaces while the search
+  // reads it ends the search with an X error.
   unsigned long FindWindow() const {
-    const platform::ChildResult found = platform::RunChild(
-        {"xdotool", "search", "--sync", "--onlyvisible", "--pid", std::to_string(pid_), "--name", "^Tarvello Vexa$"});
-    return found.exit_status == 0 ? std::stoul(found.output) : 0;
+    const auto deadline = Clock::now() + kPatience;
+    do {
+      const platform::ChildResult found = platform::RunChild(
+          {"xdotool", "search", "--sync", "--onlyvisible", "--pid", std::to_string(pid_), "--name", "^Tarvello Vexa$"});
+      if (found.exit_status == 0) return std::stoul(found.output);
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    } while (Clock::now() < deadline);
+    return 0;
   }
   // Waits for the end of the process; its exit status, or -1 when it does not end in time.
   int WaitForExit() {
