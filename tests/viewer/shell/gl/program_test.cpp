@@ -58,13 +58,19 @@ class RunningProgram {
   }
 
   // The main thread's log so far (a server link's client threads write logs of their own).
+  // The main log, followed by any crash report the program wrote, so that a failed check on the
+  // log also shows where a crash happened.
   std::string Log() const {
     const std::string folder = base_ / "Viewer/Logs";
     if (!std::filesystem::exists(folder)) return "";
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
+    std::string log, crashes;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
       if (entry.path().extension() == ".log" && entry.path().filename().string().rfind("View ", 0) == 0)
-        return ReadWholeFile(entry.path());
-    return "";
+        log = ReadWholeFile(entry.path());
+      else if (entry.path().extension() == ".dmp")
+        crashes += "\n--- " + entry.path().filename().string() + "\n" + ReadWholeFile(entry.path());
+    }
+    return log + crashes;
   }
   bool WaitForLog(const std::string& piece) const {
     const auto deadline = Clock::now() + kPatience;
