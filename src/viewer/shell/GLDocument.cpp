@@ -331,7 +331,11 @@ void GLDocument::ImportReceivedFile(std::shared_ptr<StoreSCP> receiver_unused, c
 }
 
 void GLDocument::DeleteReceiverStorage() {
-  if (receiver) DeleteDirectoryTree(receiver->GetStorageDirectory());
+  if (!receiver) return;
+  // The document lives until the process ends: a receiving thread still inside the DICOM library
+  // then would meet the library's loggers after their destruction.
+  receiver->Stop();
+  DeleteDirectoryTree(receiver->GetStorageDirectory());
 }
 
 int32_t GLDocument::AreaOfInterestRowMinimumWidth() const {

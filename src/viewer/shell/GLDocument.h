@@ -114,7 +114,7 @@ class GLDocument : public Control {
   // One immediate frame for screenshots: clear, a move to the window's centre, Update, Render,
   // `beforeSwap` when given (a shot of the frame just drawn), swap.
   void RenderFrameNow(const std::function<void()>& beforeSwap = nullptr);
-  // Deletes the receiver's storage folder with its contents (shutdown).
+  // Stops the receiver (its threads joined) and deletes its storage folder (shutdown).
   void DeleteReceiverStorage();
   // The minimum width of the area-of-interest form's row of buttons; -1 while there is none.
   int32_t AreaOfInterestRowMinimumWidth() const;
