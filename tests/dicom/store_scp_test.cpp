@@ -7,9 +7,11 @@
 #include <dcmtk/dcmdata/dcmetinf.h>
 #include <dcmtk/dcmdata/dcuid.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "LoopbackSocket.h"
@@ -470,6 +472,9 @@ TEST(StoreSCP, AnAssociationEndsAtItsDeadlineAndAPeerStaysWithinItsOwnLimit) {
   EXPECT_TRUE(first.WaitForPeerAbort()) << "cut at its deadline, long before the message time-out";
   EXPECT_TRUE(second.WaitForPeerAbort());
   EXPECT_TRUE(log.WaitFor("Association Aborted: it outlived its deadline of 2 s"));
+  // The receiver frees the slots just after its abort reaches the peers.
+  for (int i = 0; i < 500 && receiver.Receiver().ActiveAssociations() > 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   TestAssociation later(receiver.Port(), request);
   EXPECT_TRUE(later.Accepted()) << "the peer's slots are free again";
 }
