@@ -1,16 +1,19 @@
 // atlasviews/BodyAreaPicking.h
 // The axial view's mouse handlers over a body area: hover, clicks, drags (drawing or panning) and
-// the wheel; the event's x and y are in the scene (Scene::ToScene). GUI thread.
+// the wheel; the event's x and y are in the scene (Scene::ToScene). The scene is the area's: it
+// gives the view settings, takes the keyboard focus on a click and the segmentation's drags.
+// GUI thread.
 #pragma once
 
 #include "atlas/BodyArea.h"
 
+class Scene;
 struct MouseEventArgs;
 
-void OnAxialMouseMove(BodyArea& area, MouseEventArgs& event);
-void OnAxialLeftClick(BodyArea& area, MouseEventArgs& event);
-void OnAxialRightClick(BodyArea& area, MouseEventArgs& event);
-void OnAxialLeftDrag(BodyArea& area, MouseEventArgs& event);
-// The event at the current depth goes to the scene's segment list, when there is one.
-void OnAxialRightDrag(BodyArea& area, MouseEventArgs& event);
-void OnAxialMouseWheel(BodyArea& area, MouseEventArgs& event);
+void OnAxialMouseMove(Scene& scene, BodyArea& area, MouseEventArgs& event);
+void OnAxialLeftClick(Scene& scene, BodyArea& area, MouseEventArgs& event);
+void OnAxialRightClick(Scene& scene, BodyArea& area, MouseEventArgs& event);
+void OnAxialLeftDrag(Scene& scene, BodyArea& area, MouseEventArgs& event);
+// The event at the current depth goes to the scene's segment list.
+void OnAxialRightDrag(Scene& scene, BodyArea& area, MouseEventArgs& event);
+void OnAxialMouseWheel(Scene& scene, BodyArea& area, MouseEventArgs& event);

@@ -6,14 +6,15 @@
 #include "atlas/DrawnElements.h"
 #include "atlas/ObjectStateRegistry.h"
 #include "atlas/SliceRecord.h"
+#include "atlasviews/Scene.h"
 #include "atlasviews/StructureClick.h"
 #include "gui/MouseEventArgs.h"
 #include "gui/ToolkitContext.h"
 #include "platform/VirtualKeys.h"
 
 namespace {
-float Zoom2D() {
-  const std::shared_ptr<CurrentDrawSettings>& settings = CurrentSettings();
+float Zoom2D(const Scene& scene) {
+  const std::shared_ptr<CurrentDrawSettings> settings = scene.Settings();
   return settings ? settings->Zoom2D : 1.0f;
 }
 
@@ -52,24 +53,24 @@ void WalkLayers(const SliceRecord& record, MouseEventArgs& event, OnModel on_mod
 }
 }  // namespace
 
-void OnSliceHover(SliceRecord& record, MouseEventArgs& event) {
+void OnSliceHover(const Scene& scene, SliceRecord& record, MouseEventArgs& event) {
   WalkLayers(
       record, event,
       [&](ObjectState* state) { ObjectStateRegistry::HighlightOnHover(state, event.handled); },
       [&](const std::vector<BezierObject*>& outlines) {
-        HoverOutlines(outlines, event, Zoom2D());
+        HoverOutlines(outlines, event, Zoom2D(scene));
       });
   // A move with the button up ends the freehand stroke. The move that repeats a release (its
   // button changed) is not a release of its own: taken as one it would make the area's drawn
   // element a second time, from the emptied strokes, and so delete the element just made.
-  const std::shared_ptr<CurrentDrawSettings> settings = CurrentSettings();
+  const std::shared_ptr<CurrentDrawSettings> settings = scene.Settings();
   if (settings && settings->FreehandMode && !event.leftDown && !event.leftChanged)
-    OnSliceDrawingEvent(record, event);
+    OnSliceDrawingEvent(scene, record, event);
   if (!event.handled) ObjectStateRegistry::ClearHighlight(false);
 }
 
-void OnSliceLeftClick(SliceRecord& record, MouseEventArgs& event) {
-  const std::shared_ptr<CurrentDrawSettings> settings = CurrentSettings();
+void OnSliceLeftClick(const Scene& scene, SliceRecord& record, MouseEventArgs& event) {
+  const std::shared_ptr<CurrentDrawSettings> settings = scene.Settings();
   if (!settings) return;
   if (DrawsAreaOfInterest(*settings)) {
     if (!record.AreaStrokes) return;
@@ -85,12 +86,12 @@ void OnSliceLeftClick(SliceRecord& record, MouseEventArgs& event) {
   WalkLayers(
       record, event, [&](ObjectState* state) { HandleStructureClick(state, event); },
       [&](const std::vector<BezierObject*>& outlines) {
-        ClickOutlines(outlines, event, Zoom2D());
+        ClickOutlines(outlines, event, Zoom2D(scene));
       });
   if (!event.handled) ObjectStateRegistry::ClearHighlight(false);
 }
 
-void OnSliceRightClick(const SliceRecord& record, MouseEventArgs& event) {
+void OnSliceRightClick(const Scene& scene, const SliceRecord& record, MouseEventArgs& event) {
   WalkLayers(
       record, event,
       [&](ObjectState* state) {
@@ -99,12 +100,12 @@ void OnSliceRightClick(const SliceRecord& record, MouseEventArgs& event) {
         event.handled = true;
       },
       [&](const std::vector<BezierObject*>& outlines) {
-        ContextClickOutlines(outlines, event, Zoom2D());
+        ContextClickOutlines(outlines, event, Zoom2D(scene));
       });
 }
 
-void OnSliceDrawingEvent(SliceRecord& record, MouseEventArgs& event) {
-  const std::shared_ptr<CurrentDrawSettings> settings = CurrentSettings();
+void OnSliceDrawingEvent(const Scene& scene, SliceRecord& record, MouseEventArgs& event) {
+  const std::shared_ptr<CurrentDrawSettings> settings = scene.Settings();
   if (!settings) return;
   if (DrawsAreaOfInterest(*settings)) {
     // Only the slice current at the last layout gets area strokes there; a slice reached since
@@ -115,7 +116,7 @@ void OnSliceDrawingEvent(SliceRecord& record, MouseEventArgs& event) {
   } else if (settings->FreehandMode) {
     DrawFreehand(record, event, *settings);
   } else {
-    OnSliceLeftClick(record, event);
+    OnSliceLeftClick(scene, record, event);
   }
 }
 

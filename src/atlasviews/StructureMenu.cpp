@@ -16,6 +16,7 @@
 namespace {
 Menu* g_menu = nullptr;         // lives for the run
 ObjectState* g_target = nullptr;  // registered states live for the run
+Scene* g_scene = nullptr;         // not owned; cleared by its owner
 ColorRGBA g_picked;             // the colour the picker edits for the target
 
 // Shows or hides the structure and its descendants on both sides.
@@ -40,6 +41,7 @@ void OnColorChosen(void* data, const ColorRGBA* chosen) {
 }  // namespace
 
 Menu* StructureContextMenu() { return g_menu; }
+void SetStructureMenuScene(Scene* scene) { g_scene = scene; }
 ObjectState* StructureMenuTarget() { return g_target; }
 
 void OpenStructureMenu(ObjectState& state) {
@@ -55,8 +57,7 @@ void OpenStructureColorPicker(ObjectState& state) {
   TheColorForm()->Open(&g_picked, target, OnColorChosen);
 }
 
-void StructureMenuAction(const std::string& item, ObjectState& state) {
-  Scene* dazo = TheDataDazo();
+void StructureMenuAction(Scene* dazo, const std::string& item, ObjectState& state) {
   const StructureClickHooks& hooks = TheStructureClickHooks();
   if (item == "Text") {
     if (!hooks.openPage) return;
@@ -93,6 +94,6 @@ void BuildStructureContextMenu() {
   g_menu = new Menu(nullptr, "BezierObjectContextMenu");
   for (const std::string& item : StructureMenuItems())
     g_menu->AddCallbackItem(item, [](const std::string& text, Control*) {
-      if (g_target != nullptr) StructureMenuAction(text, *g_target);
+      if (g_target != nullptr) StructureMenuAction(g_scene, text, *g_target);
     });
 }

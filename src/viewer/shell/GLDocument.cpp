@@ -44,6 +44,7 @@
 #include "tools/SearchForm.h"
 #include "volume/DicomDirectory.h"
 #include "volume/DicomFileImport.h"
+#include "volume/VolumeRenderer.h"
 
 namespace {
 // The margins every docked form is laid out with.
@@ -126,7 +127,9 @@ GLDocument::GLDocument()
 GLDocument::~GLDocument() {
   receiver.reset();
   receivedFiles.reset();
-  if (TheDataDazo() == scene_.get()) TheDataDazo() = nullptr;
+  // Nothing made after the document may reach its scene.
+  SetStructureMenuScene(nullptr);
+  SetVolumeRendererFactory(nullptr);
 }
 
 // ---- Passes ---------------------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include "atlasviews/KeyAlignForm.h"
 #include "atlasviews/KeyForm.h"
 #include "atlasviews/SceneRayCastView.h"
+#include "atlasviews/StructureMenu.h"
 #include "atlasviews/ClipPlaneForm.h"
 #include "atlasviews/DisplacementForm.h"
 #include "atlasviews/SegmentForm.h"
@@ -43,6 +44,7 @@
 #include "tools/SearchForm.h"
 #include "atlasviews/StructureClick.h"
 #include "volume/TextureViewerForm.h"
+#include "volume/VolumeRenderer.h"
 #include "volume/VolumeTexture.h"
 
 namespace {
@@ -116,7 +118,9 @@ void CreateCaseForms(GLDocument* document) {
   forms.keyAlign->SetRegistrationRun([](VolumeTexture& set, int32_t fixed, int32_t moving) {
     set.RunRegistration(fixed, moving);
   });
-  forms.keyAlign->disableVolumeRendering = [] { VolumeRenderingEnabled() = false; };
+  forms.keyAlign->disableVolumeRendering = [document] {
+    if (Scene* scene = document->SceneOrNull()) scene->Views().volumeRendering = false;
+  };
   forms.key->SetLinks({[document] { return document->GlobalRiskUID != -1; }, forms.keyAlign});
   Create(forms.textureViewer, document, "TextureViewerForm", 120, 120, 240, 240, true);
   // Its close box is the way back to the case that was open before going home.
@@ -205,7 +209,6 @@ void GLDocument::OnAgreementAnswer(int result) {
   if (!scene_) {
     Log("Make Dazo");
     scene_ = std::make_unique<Scene>();  // not a child of the document: it runs its passes itself
-    TheDataDazo() = scene_.get();
     CreateCaseForms(this);
     HandSceneToForms();
   }
@@ -226,7 +229,6 @@ void GLDocument::OnAgreementAnswer(int result) {
 
 void GLDocument::ReplaceScene(std::unique_ptr<Scene> scene) {
   scene_ = std::move(scene);
-  TheDataDazo() = scene_.get();
   HandSceneToForms();
 }
 
@@ -253,4 +255,10 @@ void GLDocument::HandSceneToForms() {
   hand(forms.displacement);
   hand(forms.segment);
   hand(forms.bodyAreaTexture);
+  // The structure menu's items and every volume set's ray caster act on the scene too.
+  SetStructureMenuScene(scene);
+  if (scene != nullptr)
+    InstallSceneVolumeRenderer(*scene);
+  else
+    SetVolumeRendererFactory(nullptr);
 }
