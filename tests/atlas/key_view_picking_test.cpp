@@ -26,7 +26,7 @@ class KeyViewPicking : public testing::Test {
   void SetUp() override {
     ObjectStateRegistry::Reset();
     ObjectStateRegistry::SetHighlightedNameHolder([this] { return &highlighted_; });
-    MakeTenSliceArea(area_, settings_);
+    MakeTenSliceArea(area_, settings_, scene_.Views());
     // Structure 51 on slice 4: the diamond around (20, 20) reaching 10 along each axis, shown on
     // the left.
     BezierObject* diamond = MakeOutline();
@@ -40,7 +40,7 @@ class KeyViewPicking : public testing::Test {
     structure_->ShowLeft = true;
     structure_->AddOutline(diamond);
     area_.SliceRecords[4]->AddOutline(diamond);
-    InstallKeyViewHandlers();
+    InstallKeyViewHandlers(scene_);
   }
   void TearDown() override {
     for (KeyOrientation o : kAllOrientations) KeyViewInputOf(o) = KeyViewInput{};
@@ -71,6 +71,7 @@ class KeyViewPicking : public testing::Test {
   std::string highlighted_;
   std::shared_ptr<CurrentDrawSettings> settings_ = std::make_shared<CurrentDrawSettings>();
   BodyArea area_;
+  SceneOverArea scene_{area_, settings_};
   ObjectState* structure_ = nullptr;
 };
 
@@ -84,6 +85,7 @@ TEST_F(KeyViewPicking, TheSceneInstallsTheHandlersAndTheAxialViewHoversLikeTheMa
       EXPECT_FALSE(KeyViewInputOf(o).drawSlice) << "the key views draw their own slices";
     }
   }
+  InstallKeyViewHandlers(scene_);  // the handlers of a scene go with it
   const MouseEventArgs onto =
       Send(&KeyViewInput::mouseMove, KeyOrientation::kAxial, At(20, 20, 4.5));
   EXPECT_TRUE(onto.handled);

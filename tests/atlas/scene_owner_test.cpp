@@ -112,7 +112,6 @@ TEST_F(SceneOwnerTest, ChangingBodyAreasLoadsOnceAndClosingHidesEverything) {
   dazo->ChangeBodyArea(5);
   ASSERT_EQ(dazo->CurrentBodyAreaNumber(), 5);
   BodyArea* opened = dazo->CurrentBodyArea();
-  EXPECT_EQ(CurrentCamera(), dazo->SceneCamera());
   EXPECT_GT(dazo->SceneCamera()->maximum_speed.x, 0);
   EXPECT_FALSE(dazo->CurrentBodyArea()->SliceRecords.empty());
 
@@ -137,7 +136,6 @@ TEST_F(SceneOwnerTest, OpeningAnAreaMakesItsTemplateScanTheCurrentVolumeSet) {
   // The load runs the update once, so the new set is current without waiting for a frame.
   const std::shared_ptr<VolumeTexture> set = dazo->GetVolumeTexture();
   ASSERT_NE(set, nullptr);
-  EXPECT_EQ(CurrentScanVolume(), set);
   ASSERT_EQ(set->GetVolumes().size(), 1u);
   EXPECT_STREQ(set->GetVolumes()[0]->GetNameOfClass(), "BMPSet");
 

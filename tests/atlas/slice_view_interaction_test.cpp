@@ -37,7 +37,7 @@ class SliceViewInteraction : public testing::Test {
   void SetUp() override {
     ObjectStateRegistry::Reset();
     ObjectStateRegistry::SetHighlightedNameHolder([this] { return &highlighted_; });
-    MakeTenSliceArea(area_, settings_);
+    MakeTenSliceArea(area_, settings_, scene_.Views());
   }
   void TearDown() override {
     DeleteAllOutlines();
@@ -58,6 +58,7 @@ class SliceViewInteraction : public testing::Test {
   std::string highlighted_;
   std::shared_ptr<CurrentDrawSettings> settings_ = std::make_shared<CurrentDrawSettings>();
   BodyArea area_;
+  SceneOverArea scene_{area_, settings_};
 };
 
 TEST_F(SliceViewInteraction, TheViewMatrixMirrorsForTheReversedAndTheProneTable) {
@@ -70,13 +71,13 @@ TEST_F(SliceViewInteraction, TheViewMatrixMirrorsForTheReversedAndTheProneTable)
   for (const auto& c : cases) {
     settings_->ReverseLeftRight = c.reverse;
     settings_->DrawProne = c.prone;
-    UpdateBodyAreaFrame(area_, settings_.get(), 0, false);
+    UpdateBodyAreaFrame(area_, scene_.Views(), settings_.get(), 0, false);
     const glm::dvec4 corner = area_.View2D * glm::dvec4(0, 0, 0, 1);
     EXPECT_NEAR(corner.x, c.corner.x, 1e-9) << c.reverse << c.prone;
     EXPECT_NEAR(corner.y, c.corner.y, 1e-9) << c.reverse << c.prone;
   }
   settings_->Rotate2DDegrees = 90;
-  UpdateBodyAreaFrame(area_, settings_.get(), 0, false);
+  UpdateBodyAreaFrame(area_, scene_.Views(), settings_.get(), 0, false);
   const glm::dvec4 turned = area_.Rotation2D * glm::dvec4(50 + 10, 40, 0, 1);
   EXPECT_NEAR(turned.x, 50, 1e-9);
   EXPECT_NEAR(turned.y, 50, 1e-9);
@@ -98,7 +99,7 @@ TEST_F(SliceViewInteraction, TheFitPutsTheSliceIntoTheFreeSpaceWhateverTheMirror
     settings_->ReverseLeftRight = c.reverse;
     settings_->DrawProne = c.prone;
     area_.Fit2DView(*settings_, c.left, c.top, c.right, c.bottom);
-    UpdateBodyAreaFrame(area_, settings_.get(), 0, false);
+    UpdateBodyAreaFrame(area_, scene_.Views(), settings_.get(), 0, false);
     const glm::dmat4 view =
         glm::translate(glm::dmat4(1.0), glm::dvec3(settings_->TranslateX2D, settings_->TranslateY2D, 0)) *
         area_.View2D * area_.Rotation2D;
@@ -121,7 +122,7 @@ TEST_F(SliceViewInteraction, AlignmentScalesNearZeroKeepTheirSignAtTheFloor) {
   area_.AlignScale[0] = 0;
   area_.AlignScale[1] = -1e-9;
   area_.AlignScale[2] = 0.5;
-  UpdateBodyAreaFrame(area_, settings_.get(), 0, false);
+  UpdateBodyAreaFrame(area_, scene_.Views(), settings_.get(), 0, false);
   EXPECT_EQ(area_.AlignScale[0], 1.1920928955078125e-07);
   EXPECT_EQ(area_.AlignScale[1], -1.1920928955078125e-07);
   EXPECT_EQ(area_.AlignScale[2], 0.5);
@@ -130,13 +131,13 @@ TEST_F(SliceViewInteraction, AlignmentScalesNearZeroKeepTheirSignAtTheFloor) {
 TEST_F(SliceViewInteraction, TheSpinTurnsTwentyDegreesASecond) {
   settings_->EnabledSpin = true;
   const double start = settings_->Rotate3DHorizontalDegrees;
-  UpdateBodyAreaFrame(area_, settings_.get(), 1000,
+  UpdateBodyAreaFrame(area_, scene_.Views(), settings_.get(), 1000,
                       false);  // the set-up's frame at 0 started the clock
   EXPECT_DOUBLE_EQ(settings_->Rotate3DHorizontalDegrees, start + 20);
-  UpdateBodyAreaFrame(area_, settings_.get(), 1500, false);
+  UpdateBodyAreaFrame(area_, scene_.Views(), settings_.get(), 1500, false);
   EXPECT_DOUBLE_EQ(settings_->Rotate3DHorizontalDegrees, start + 30);
   settings_->EnabledSpin = false;
-  UpdateBodyAreaFrame(area_, settings_.get(), 3000, false);
+  UpdateBodyAreaFrame(area_, scene_.Views(), settings_.get(), 3000, false);
   EXPECT_DOUBLE_EQ(settings_->Rotate3DHorizontalDegrees, start + 30);
 }
 
@@ -144,13 +145,13 @@ TEST_F(SliceViewInteraction, HoverHighlightsExactlyTheOneStructureUnderThePointe
   Square(Record(), 11, 1, 10, 10, 20)->State->ShowLeft = true;
   Square(Record(), 12, 1, 60, 10, 20)->State->ShowRight = true;
   MouseEventArgs onto = At(20, 20);
-  OnAxialMouseMove(area_, onto);
+  OnAxialMouseMove(scene_, area_, onto);
   EXPECT_TRUE(onto.handled);
   EXPECT_EQ(ObjectStateRegistry::HighlightedCount(), 1);
   EXPECT_TRUE(ObjectStateRegistry::GetOrCreate(11)->Highlighted);
 
   MouseEventArgs off = At(45, 60);
-  OnAxialMouseMove(area_, off);
+  OnAxialMouseMove(scene_, area_, off);
   EXPECT_FALSE(off.handled);
   EXPECT_EQ(ObjectStateRegistry::HighlightedCount(), 0);
 }
@@ -175,7 +176,7 @@ TEST_F(SliceViewInteraction, HeldKeysDecideWhatAClickOnAStructureDoes) {
     for (int key : c.keys) Hold(key);
     LogTail log;
     MouseEventArgs click = At(c.x, 20);
-    OnAxialLeftClick(area_, click);
+    OnAxialLeftClick(scene_, area_, click);
     EXPECT_TRUE(click.handled) << c.x;
     EXPECT_EQ(state->ShowLeft, c.left) << c.keys.size() << " keys at " << c.x;
     EXPECT_EQ(state->ShowRight, c.right) << c.keys.size() << " keys at " << c.x;
@@ -187,16 +188,13 @@ TEST_F(SliceViewInteraction, HeldKeysDecideWhatAClickOnAStructureDoes) {
 // gives it, on a structure or beside one.
 TEST_F(SliceViewInteraction, AClickOnTheViewGivesTheSceneTheKeyboardFocus) {
   Square(Record(), 23, 1, 10, 10, 20)->State->ShowLeft = true;
-  Scene scene;
-  TheDataDazo() = &scene;
   for (const double x : {20.0, 80.0}) {
     SetKeyboardFocus(nullptr);
     MouseEventArgs click = At(x, 20);
-    OnAxialLeftClick(area_, click);
-    EXPECT_EQ(Toolkit().KeyboardFocus, &scene) << x;
+    OnAxialLeftClick(scene_, area_, click);
+    EXPECT_EQ(Toolkit().KeyboardFocus, &scene_) << x;
   }
   SetKeyboardFocus(nullptr);
-  TheDataDazo() = nullptr;
 }
 
 // Alt alone opens the picker on the structure's colour (when there is a picker), and "Save" gives
@@ -207,13 +205,13 @@ TEST_F(SliceViewInteraction, AltClickPicksTheStructuresColour) {
   state->Color = {10, 20, 30, 255};
   Hold(platform::vk::kMenu);
   MouseEventArgs without_picker = At(20, 20);
-  OnAxialLeftClick(area_, without_picker);
+  OnAxialLeftClick(scene_, area_, without_picker);
   EXPECT_TRUE(without_picker.handled) << "the click is still the structure's";
 
   ColorForm picker(nullptr, "ColorForm", 250, 250, 350, 250);
   TheColorForm() = &picker;
   MouseEventArgs click = At(20, 20);
-  OnAxialLeftClick(area_, click);
+  OnAxialLeftClick(scene_, area_, click);
   ASSERT_FALSE(picker.IsHidden());
   ASSERT_NE(picker.Target(), nullptr);
   EXPECT_EQ(*picker.Target(), (ColorRGBA{10, 20, 30, 255}));
@@ -227,10 +225,10 @@ TEST_F(SliceViewInteraction, HiddenStructuresAnswerOnlyInLayerZero) {
   Square(Record(), 31, 0, 10, 10, 20);
   Square(Record(), 32, 2, 60, 10, 20);
   MouseEventArgs layer_zero = At(20, 20);
-  OnAxialLeftClick(area_, layer_zero);
+  OnAxialLeftClick(scene_, area_, layer_zero);
   EXPECT_TRUE(layer_zero.handled) << "a hidden structure of layer 0 is hit";
   MouseEventArgs layer_two = At(70, 20);
-  OnAxialLeftClick(area_, layer_two);
+  OnAxialLeftClick(scene_, area_, layer_two);
   EXPECT_FALSE(layer_two.handled) << "a hidden structure of layer 2 is not";
 }
 
@@ -256,7 +254,7 @@ TEST_F(SliceViewInteraction, TheWheelZoomsAndTurnsWithinItsLimits) {
     settings_->Rotate2DDegrees = c.degrees_before;
     MouseEventArgs wheel = At(0, 0);
     wheel.wheel = c.wheel;
-    OnAxialMouseWheel(area_, wheel);
+    OnAxialMouseWheel(scene_, area_, wheel);
     EXPECT_TRUE(wheel.handled);
     EXPECT_FLOAT_EQ(settings_->Zoom2D, c.zoom_after) << c.zoom_before;
     EXPECT_DOUBLE_EQ(settings_->Rotate2DDegrees, c.degrees_after) << c.degrees_before;
@@ -398,7 +396,7 @@ TEST_F(SliceViewInteraction, ARightDragTurnsOrPansTheThreeDView) {
     MouseEventArgs drag = At(0, 0);
     drag.dx = c.dx;
     drag.dy = c.dy;
-    OnRotateDrag(area_, drag);
+    OnRotateDrag(scene_, area_, drag);
     EXPECT_TRUE(drag.handled);
     EXPECT_DOUBLE_EQ(settings_->Rotate3DVerticalDegrees, c.vertical_after);
     EXPECT_DOUBLE_EQ(settings_->Rotate3DHorizontalDegrees, c.horizontal_after);
@@ -410,7 +408,7 @@ TEST_F(SliceViewInteraction, ARightDragTurnsOrPansTheThreeDView) {
   taken.dx = 10;
   taken.handled = true;
   const double before = settings_->Rotate3DHorizontalDegrees;
-  OnRotateDrag(area_, taken);
+  OnRotateDrag(scene_, area_, taken);
   EXPECT_EQ(settings_->Rotate3DHorizontalDegrees, before);
 }
 
@@ -420,7 +418,7 @@ TEST_F(SliceViewInteraction, ARightDragTurnsTheFreeCameraByItsTurnMode) {
     auto camera = std::make_shared<Camera>();
     camera->free_mode = true;
     camera->turn_mode = mode;
-    CurrentCamera() = camera;
+    scene_.SetCamera(camera);
     Camera expected;
     expected.turn_mode = mode;
     if (mode == 0)
@@ -432,13 +430,13 @@ TEST_F(SliceViewInteraction, ARightDragTurnsTheFreeCameraByItsTurnMode) {
     MouseEventArgs drag = At(0, 0);
     drag.dx = 10;
     drag.dy = 4;
-    OnRotateDrag(area_, drag);
+    OnRotateDrag(scene_, area_, drag);
     EXPECT_TRUE(drag.handled);
     EXPECT_EQ(settings_->Rotate3DHorizontalDegrees, 30) << "the settings' angles stay";
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(camera->orientation[i], expected.orientation[i], 1e-12);
     EXPECT_NE(camera->view_matrix, glm::dmat4(1.0)) << "the view matrix follows the turn";
   }
-  CurrentCamera().reset();
+  scene_.SetCamera(nullptr);
 }
 
 }  // namespace

@@ -21,7 +21,9 @@ class StructureMenuTest : public testing::Test {
     StructureLinkOpener() = nullptr;
     ObjectStateRegistry::Reset();
   }
-  static void Choose(ObjectState& state, const std::string& text) { StructureMenuAction(text, state); }
+  static void Choose(ObjectState& state, const std::string& text) {
+    StructureMenuAction(nullptr, text, state);
+  }
   std::vector<std::string> opened_;
 };
 
