@@ -228,6 +228,9 @@ void GLDocument::OnAgreementAnswer(int result) {
 }
 
 void GLDocument::ReplaceScene(std::unique_ptr<Scene> scene) {
+  // The old scene lives until the forms hold the new one: they may still read it on the way (the
+  // clip-plane rows take their state from its records).
+  const std::unique_ptr<Scene> old = std::move(scene_);
   scene_ = std::move(scene);
   HandSceneToForms();
 }
