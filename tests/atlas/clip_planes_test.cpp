@@ -149,6 +149,28 @@ TEST_F(ClipPlaneFormTest, TheFormHidesItselfWithoutShaders) {
       ::testing::ExitedWithCode(0), "");
 }
 
+// The rows drive the records of the scene they are handed: a row on before takes its plane
+// there, and the records of a scene handed on are left as they were.
+TEST_F(ClipPlaneFormTest, TheRowsCarryTheirStateToTheRecordsOfTheSceneHandedIn) {
+  ClipPlaneForm early{nullptr, "ClipPlaneForm", 0, 0, 500, 100};
+  ClickEnabled(early.List().Row(2));
+  ASSERT_TRUE(early.List().Row(2).IsOn()) << "a row works without records";
+  early.SetScene(&scene);
+  EXPECT_EQ(EnabledClipPlaneRecord(Records()), &Records()[2]);
+  EXPECT_EQ(Records()[2].plane.number, 2);
+  for (int i = 0; i < 4; ++i)
+    EXPECT_NEAR(Records()[2].plane.equation[i], (PlaneEquation{0, -1, 0, 0.5})[i], 1e-6) << i;
+
+  Scene next;
+  early.SetScene(&next);
+  EXPECT_EQ(EnabledClipPlaneRecord(next.Views().clipPlanes), &next.Views().clipPlanes[2]);
+  ClickEnabled(early.List().Row(2));
+  EXPECT_EQ(EnabledClipPlaneRecord(next.Views().clipPlanes), nullptr);
+  EXPECT_TRUE(Records()[2].enabled) << "the scene handed on keeps its records";
+  early.SetScene(nullptr);
+  EXPECT_FALSE(early.List().Row(2).IsOn());
+}
+
 TEST_F(ClipPlaneFormTest, TheSavedStateBringsBackThePlaneThatIsOnWithItsFraction) {
   ClickEnabled(list.Row(3));
   list.Row(3).FractionSlider().SetPosition(0.25f);

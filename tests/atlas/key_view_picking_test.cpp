@@ -188,4 +188,28 @@ TEST_F(KeyViewPicking, TheWheelStepsTheViewsPositionByOneUnit) {
   EXPECT_EQ(ObjectStateRegistry::DisplayChangeCount(), changes + 3);
 }
 
+// The handlers act for the scene that installed them: when it goes, its handlers go with it and a
+// handler another owner put in a slot stays.
+TEST_F(KeyViewPicking, AScenesHandlersGoWithItAndOthersStay) {
+  int others = 0;
+  {
+    Scene gone;
+    KeyViewInputOf(KeyOrientation::kSagittal).wheel = [&](BodyArea&, MouseEventArgs&) { ++others; };
+  }
+  for (KeyOrientation o : kAllOrientations)
+    EXPECT_FALSE(KeyViewInputOf(o).mouseMove || KeyViewInputOf(o).leftClick ||
+                 KeyViewInputOf(o).rightClick)
+        << static_cast<int>(o);
+  EXPECT_FALSE(KeyViewInputOf(KeyOrientation::kCoronal).wheel);
+  Send(&KeyViewInput::wheel, KeyOrientation::kSagittal, MouseEventArgs{});
+  EXPECT_EQ(others, 1);
+
+  {
+    Scene other;                     // installs its own handlers
+    InstallKeyViewHandlers(scene_);  // and the fixture's scene its own over them
+  }
+  EXPECT_TRUE(KeyViewInputOf(KeyOrientation::kAxial).mouseMove) << "another scene's stay";
+  EXPECT_TRUE(Send(&KeyViewInput::wheel, KeyOrientation::kCoronal, MouseEventArgs{}).handled);
+}
+
 }  // namespace
