@@ -102,7 +102,8 @@ void SetWriteScaledDepth(bool on) {
 }
 
 // The scene's volume set, when it has a ray caster and "FBO_3D" can be had at the window's size.
-std::shared_ptr<VolumeTexture> RayCastVolumeSet(Scene& scene, std::shared_ptr<FrameBufferObject>& fbo) {
+std::shared_ptr<VolumeTexture> RayCastVolumeSet(Scene& scene,
+                                                std::shared_ptr<FrameBufferObject>& fbo) {
   if (!scene.Views().volumeRendering || !ShadersEnabled()) return nullptr;
   std::shared_ptr<VolumeTexture> set = scene.GetVolumeTexture();
   if (!set || !set->Renderer()) return nullptr;
@@ -217,7 +218,8 @@ ObjectState* PickStructure(const Scene& scene, BodyArea& area, double window_x, 
 void OnModelHover(Scene& scene, BodyArea& area, MouseEventArgs& event) {
   if (event.handled) return;
   glm::dvec3 hit;
-  if (ObjectState* state = PickStructure(scene, area, Toolkit().Input.current.x, Toolkit().Input.current.y, hit)) {
+  if (ObjectState* state =
+          PickStructure(scene, area, Toolkit().Input.current.x, Toolkit().Input.current.y, hit)) {
     ObjectStateRegistry::ClearHighlight(false);
     ObjectStateRegistry::Highlight(state, true);
     event.handled = true;
@@ -227,7 +229,8 @@ void OnModelHover(Scene& scene, BodyArea& area, MouseEventArgs& event) {
 void OnModelLeftClick(Scene& scene, BodyArea& area, MouseEventArgs& event) {
   if (event.handled) return;
   glm::dvec3 hit;
-  if (ObjectState* state = PickStructure(scene, area, Toolkit().Input.current.x, Toolkit().Input.current.y, hit)) {
+  if (ObjectState* state =
+          PickStructure(scene, area, Toolkit().Input.current.x, Toolkit().Input.current.y, hit)) {
     area.Cursor[0] = hit.x, area.Cursor[1] = hit.y, area.Cursor[2] = hit.z;
     HandleStructureClick(state, event);
     ObjectStateRegistry::ClearHighlight(false);
@@ -239,7 +242,8 @@ void OnModelLeftClick(Scene& scene, BodyArea& area, MouseEventArgs& event) {
 void OnModelRightClick(Scene& scene, BodyArea& area, MouseEventArgs& event) {
   if (event.handled) return;
   glm::dvec3 hit;
-  if (ObjectState* state = PickStructure(scene, area, Toolkit().Input.current.x, Toolkit().Input.current.y, hit)) {
+  if (ObjectState* state =
+          PickStructure(scene, area, Toolkit().Input.current.x, Toolkit().Input.current.y, hit)) {
     area.Cursor[0] = hit.x, area.Cursor[1] = hit.y, area.Cursor[2] = hit.z;
     if (TheStructureClickHooks().openMenu) TheStructureClickHooks().openMenu(*state);
     ObjectStateRegistry::ClearHighlight(false);

@@ -18,12 +18,14 @@ struct MouseEventArgs;
 // Clears the window rectangle (pixels from the top left), applies the camera with a perspective
 // of its aspect and draws the structure models, centred on the area. Nothing without settings
 // or camera. The models' picture is kept and copied back while nothing it is drawn from changes.
-void Draw3DView(Scene& scene, BodyArea& area, int32_t left, int32_t top, int32_t width, int32_t height);
+void Draw3DView(Scene& scene, BodyArea& area, int32_t left, int32_t top, int32_t width,
+                int32_t height);
 // Forgets the kept pictures: the next frame draws every view afresh.
 void DropViewPictures(Scene& scene);
 // The structure whose model the view ray under the window point meets first (with the hit in
 // view coordinates), through the matrices the camera captured at its last Apply; none on a miss.
-ObjectState* PickStructure(const Scene& scene, BodyArea& area, double window_x, double window_y, glm::dvec3& hit);
+ObjectState* PickStructure(const Scene& scene, BodyArea& area, double window_x, double window_y,
+                           glm::dvec3& hit);
 // The 3D view's handlers; an event already handled is left alone.
 void OnModelHover(Scene& scene, BodyArea& area, MouseEventArgs& event);
 void OnModelLeftClick(Scene& scene, BodyArea& area, MouseEventArgs& event);

@@ -1,10 +1,10 @@
 // atlasviews/ClipPlaneRecord.h
-// The six clip planes of the clip-plane tool (the scene holds them, SceneViews), one per side of the unit box (index
-// 2 x axis + side): whether the plane clips, the square where it crosses the box (the cap drawn
-// over the cut) and the plane in both orientations. Coordinates are fractions of the volume, 0..1
-// on each axis. At most one record is enabled at a time (ClipPlaneSettings sees to that).
-// Written by the clip-plane form's rows, read by the preview and the 3D drawing during the same
-// frames. GL thread only.
+// The six clip planes of the clip-plane tool (the scene holds them, SceneViews), one per side of
+// the unit box (index 2 x axis + side): whether the plane clips, the square where it crosses the
+// box (the cap drawn over the cut) and the plane in both orientations. Coordinates are fractions of
+// the volume, 0..1 on each axis. At most one record is enabled at a time (ClipPlaneSettings sees to
+// that). Written by the clip-plane form's rows, read by the preview and the 3D drawing during the
+// same frames. GL thread only.
 #pragma once
 
 #include <array>

@@ -137,9 +137,15 @@ struct SceneKeyHandler {
   }
 };
 
-void AxialMove(Scene& s, BodyArea& a, KeyOrientation, MouseEventArgs& e) { OnAxialMouseMove(s, a, e); }
-void AxialLeft(Scene& s, BodyArea& a, KeyOrientation, MouseEventArgs& e) { OnAxialLeftClick(s, a, e); }
-void AxialRight(Scene& s, BodyArea& a, KeyOrientation, MouseEventArgs& e) { OnAxialRightClick(s, a, e); }
+void AxialMove(Scene& s, BodyArea& a, KeyOrientation, MouseEventArgs& e) {
+  OnAxialMouseMove(s, a, e);
+}
+void AxialLeft(Scene& s, BodyArea& a, KeyOrientation, MouseEventArgs& e) {
+  OnAxialLeftClick(s, a, e);
+}
+void AxialRight(Scene& s, BodyArea& a, KeyOrientation, MouseEventArgs& e) {
+  OnAxialRightClick(s, a, e);
+}
 
 constexpr KeyViewInput::Handler KeyViewInput::*kHandlerSlots[] = {
     &KeyViewInput::mouseMove, &KeyViewInput::leftClick, &KeyViewInput::rightClick,

@@ -34,7 +34,10 @@ void ClearKeyViewHandlers(const Scene& scene);
 int32_t SliceIndexAtDepth(BodyArea& area, double depth, bool move_depth);
 
 // The sagittal (or coronal) view's handlers.
-void OnCutMouseMove(Scene& scene, BodyArea& area, KeyOrientation orientation, MouseEventArgs& event);
-void OnCutLeftClick(Scene& scene, BodyArea& area, KeyOrientation orientation, MouseEventArgs& event);
-void OnCutRightClick(Scene& scene, BodyArea& area, KeyOrientation orientation, MouseEventArgs& event);
+void OnCutMouseMove(Scene& scene, BodyArea& area, KeyOrientation orientation,
+                    MouseEventArgs& event);
+void OnCutLeftClick(Scene& scene, BodyArea& area, KeyOrientation orientation,
+                    MouseEventArgs& event);
+void OnCutRightClick(Scene& scene, BodyArea& area, KeyOrientation orientation,
+                     MouseEventArgs& event);
 void OnCutWheel(Scene& scene, BodyArea& area, KeyOrientation orientation, MouseEventArgs& event);

@@ -211,7 +211,8 @@ void Scene::OnUpdate() {
   // Shaders blend the outlines by their own opacity uniforms; only the fixed pipeline needs the
   // 3D opacity in the colour.
   if (drawSettings)
-    views_.outlineAlpha = ShadersEnabled() ? 255 : static_cast<uint8_t>(drawSettings->Opacity3DBezier * 255);
+    views_.outlineAlpha =
+        ShadersEnabled() ? 255 : static_cast<uint8_t>(drawSettings->Opacity3DBezier * 255);
   if (bodyArea != nullptr) {
     const WindowState& window = Toolkit().Window;
     UpdateBodyAreaFrame(
