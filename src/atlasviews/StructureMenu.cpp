@@ -15,8 +15,11 @@
 
 namespace {
 Menu* g_menu = nullptr;         // lives for the run
-ObjectState* g_target = nullptr;  // registered states live for the run
-SceneActions* g_actions = nullptr;  // the opener's, which outlives its menus
+// What the open menu acts on, and through which actions.
+struct OpenedFor {
+  ObjectState* target = nullptr;   // registered states live for the run
+  SceneActions* actions = nullptr;  // the opener's, which outlives its menus
+} g_opened;
 ColorRGBA g_picked;             // the colour the picker edits for the target
 
 // Shows or hides the structure and its descendants on both sides.
@@ -41,12 +44,11 @@ void OnColorChosen(void* data, const ColorRGBA* chosen) {
 }  // namespace
 
 Menu* StructureContextMenu() { return g_menu; }
-ObjectState* StructureMenuTarget() { return g_target; }
+ObjectState* StructureMenuTarget() { return g_opened.target; }
 
 void OpenStructureMenu(ObjectState& state, SceneActions& actions) {
   if (g_menu == nullptr) return;
-  g_target = &state;
-  g_actions = &actions;
+  g_opened = {&state, &actions};
   g_menu->OpenAt(Toolkit().Input.current, nullptr);
 }
 
@@ -93,6 +95,6 @@ void BuildStructureContextMenu() {
   g_menu = new Menu(nullptr, "BezierObjectContextMenu");
   for (const std::string& item : StructureMenuItems())
     g_menu->AddCallbackItem(item, [](const std::string& text, Control*) {
-      if (g_target != nullptr && g_actions != nullptr) StructureMenuAction(text, *g_target, *g_actions);
+      if (g_opened.target != nullptr) StructureMenuAction(text, *g_opened.target, *g_opened.actions);
     });
 }
