@@ -85,7 +85,8 @@ int32_t SliceIndexAtDepth(BodyArea& area, double depth, bool move_depth) {
   return index;
 }
 
-void OnCutMouseMove(BodyArea& area, KeyOrientation orientation, MouseEventArgs& event, SceneActions& actions) {
+void OnCutMouseMove(BodyArea& area, KeyOrientation orientation, MouseEventArgs& event,
+                    SceneActions& actions) {
   const double depth = ToSlicePoint(area, orientation, event, false);
   if (ObjectState* found = StructureUnder(area, orientation, event)) {
     ObjectStateRegistry::HighlightOnHover(found, event.handled, actions);
@@ -95,7 +96,8 @@ void OnCutMouseMove(BodyArea& area, KeyOrientation orientation, MouseEventArgs& 
     OnSliceHover(*record, event, actions);
 }
 
-void OnCutLeftClick(BodyArea& area, KeyOrientation orientation, MouseEventArgs& event, SceneActions& actions) {
+void OnCutLeftClick(BodyArea& area, KeyOrientation orientation, MouseEventArgs& event,
+                    SceneActions& actions) {
   const double depth = ToSlicePoint(area, orientation, event, true);
   if (ClickKeyHeld()) {
     if (ObjectState* found = StructureUnder(area, orientation, event))
@@ -106,7 +108,8 @@ void OnCutLeftClick(BodyArea& area, KeyOrientation orientation, MouseEventArgs& 
   if (area.PointPick.Call(area.Cursor[0], area.Cursor[1], area.Cursor[2])) event.handled = true;
 }
 
-void OnCutRightClick(BodyArea& area, KeyOrientation orientation, MouseEventArgs& event, SceneActions& actions) {
+void OnCutRightClick(BodyArea& area, KeyOrientation orientation, MouseEventArgs& event,
+                     SceneActions& actions) {
   const double depth = ToSlicePoint(area, orientation, event, true);
   if (ObjectState* found = StructureUnder(area, orientation, event)) {
     actions.OpenStructureMenu(*found);

@@ -33,7 +33,10 @@ void InstallKeyViewHandlers();
 int32_t SliceIndexAtDepth(BodyArea& area, double depth, bool move_depth);
 
 // The sagittal (or coronal) view's handlers.
-void OnCutMouseMove(BodyArea& area, KeyOrientation orientation, MouseEventArgs& event, SceneActions& actions);
-void OnCutLeftClick(BodyArea& area, KeyOrientation orientation, MouseEventArgs& event, SceneActions& actions);
-void OnCutRightClick(BodyArea& area, KeyOrientation orientation, MouseEventArgs& event, SceneActions& actions);
+void OnCutMouseMove(BodyArea& area, KeyOrientation orientation, MouseEventArgs& event,
+                    SceneActions& actions);
+void OnCutLeftClick(BodyArea& area, KeyOrientation orientation, MouseEventArgs& event,
+                    SceneActions& actions);
+void OnCutRightClick(BodyArea& area, KeyOrientation orientation, MouseEventArgs& event,
+                     SceneActions& actions);
 void OnCutWheel(BodyArea& area, KeyOrientation orientation, MouseEventArgs& event);

@@ -262,7 +262,8 @@ namespace {
 // left click    -               OnAxialLeftClick      OnModelLeftClick
 // right click   -               OnAxialRightClick     OnModelRightClick
 // left drag     OnAxialLeftDrag -                     -
-// right drag    OnAxialRightDrag -                    OnRotateDrag    (through SegmentDrag, RotateDrag)
+// right drag    OnAxialRightDrag -                    OnRotateDrag
+//               (each through a wrapper that takes the actions: SegmentDrag, RotateDrag)
 // wheel         OnAxialMouseWheel -                   -
 // The event is mapped into the scene first; the 2D handler runs before the 3D one (which picks at
 // the pointer itself), and each leaves an event that is already handled alone. Every handler is
@@ -279,7 +280,9 @@ void ToViews(const Scene& dazo, MouseEventArgs& event, Handler always, Handler a
 }
 
 // The right-drag handlers, which reach nothing beyond the scene.
-void SegmentDrag(BodyArea& area, MouseEventArgs& event, SceneActions&) { OnAxialRightDrag(area, event); }
+void SegmentDrag(BodyArea& area, MouseEventArgs& event, SceneActions&) {
+  OnAxialRightDrag(area, event);
+}
 void RotateDrag(BodyArea& area, MouseEventArgs& event, SceneActions&) { OnRotateDrag(area, event); }
 }  // namespace
 
