@@ -8,6 +8,7 @@
 #include "atlas/ObjectStateRegistry.h"
 #include "atlasviews/BodyAreaPicking.h"
 #include "atlasviews/Scene.h"
+#include "atlasviews/SceneActions.h"
 #include "atlasviews/SliceRecordPicking.h"
 #include "atlasviews/StructureClick.h"
 #include "gui/MouseEventArgs.h"
@@ -85,36 +86,36 @@ int32_t SliceIndexAtDepth(BodyArea& area, double depth, bool move_depth) {
   return index;
 }
 
-void OnCutMouseMove(Scene& scene, BodyArea& area, KeyOrientation orientation,
-                    MouseEventArgs& event) {
+void OnCutMouseMove(Scene& scene, BodyArea& area, KeyOrientation orientation, MouseEventArgs& event,
+                    SceneActions& actions) {
   const double depth = ToSlicePoint(area, orientation, event, false);
   if (ObjectState* found = StructureUnder(area, orientation, event)) {
-    ObjectStateRegistry::HighlightOnHover(found, event.handled);
+    ObjectStateRegistry::HighlightOnHover(found, event.handled, actions);
     return;
   }
   if (SliceRecord* record = RecordAt(area, SliceIndexAtDepth(area, depth, false)))
-    OnSliceHover(scene, *record, event);
+    OnSliceHover(scene, *record, event, actions);
 }
 
-void OnCutLeftClick(Scene& scene, BodyArea& area, KeyOrientation orientation,
-                    MouseEventArgs& event) {
+void OnCutLeftClick(Scene& scene, BodyArea& area, KeyOrientation orientation, MouseEventArgs& event,
+                    SceneActions& actions) {
   const double depth = ToSlicePoint(area, orientation, event, true);
   if (ClickKeyHeld()) {
     if (ObjectState* found = StructureUnder(area, orientation, event))
-      ClickOutlines(found->Outlines, event, Zoom2D(scene));
+      ClickOutlines(found->Outlines, event, Zoom2D(scene), actions);
     else if (SliceRecord* record = RecordAt(area, SliceIndexAtDepth(area, depth, true)))
-      OnSliceLeftClick(scene, *record, event);
+      OnSliceLeftClick(scene, *record, event, actions);
   }
   if (area.PointPick.Call(area.Cursor[0], area.Cursor[1], area.Cursor[2])) event.handled = true;
 }
 
 void OnCutRightClick(Scene& scene, BodyArea& area, KeyOrientation orientation,
-                     MouseEventArgs& event) {
+                     MouseEventArgs& event, SceneActions& actions) {
   const double depth = ToSlicePoint(area, orientation, event, true);
   if (ObjectState* found = StructureUnder(area, orientation, event)) {
-    if (TheStructureClickHooks().openMenu) TheStructureClickHooks().openMenu(*found);
+    actions.OpenStructureMenu(*found);
   } else if (SliceRecord* record = RecordAt(area, SliceIndexAtDepth(area, depth, true))) {
-    OnSliceRightClick(scene, *record, event);
+    OnSliceRightClick(scene, *record, event, actions);
   }
   event.handled = true;
 }
@@ -128,23 +129,26 @@ void OnCutWheel(Scene&, BodyArea& area, KeyOrientation orientation, MouseEventAr
 namespace {
 // One slot's handler for one scene; named so that a scene can find its own handlers again.
 struct SceneKeyHandler {
-  using Action = void (*)(Scene&, BodyArea&, KeyOrientation, MouseEventArgs&);
+  using Action = void (*)(Scene&, BodyArea&, KeyOrientation, MouseEventArgs&, SceneActions&);
   Scene* scene;
   KeyOrientation orientation;
   Action action;
-  void operator()(BodyArea& area, MouseEventArgs& event) const {
-    action(*scene, area, orientation, event);
+  void operator()(BodyArea& area, MouseEventArgs& event, SceneActions& actions) const {
+    action(*scene, area, orientation, event, actions);
   }
 };
 
-void AxialMove(Scene& s, BodyArea& a, KeyOrientation, MouseEventArgs& e) {
-  OnAxialMouseMove(s, a, e);
+void AxialMove(Scene& s, BodyArea& a, KeyOrientation, MouseEventArgs& e, SceneActions& actions) {
+  OnAxialMouseMove(s, a, e, actions);
 }
-void AxialLeft(Scene& s, BodyArea& a, KeyOrientation, MouseEventArgs& e) {
-  OnAxialLeftClick(s, a, e);
+void AxialLeft(Scene& s, BodyArea& a, KeyOrientation, MouseEventArgs& e, SceneActions& actions) {
+  OnAxialLeftClick(s, a, e, actions);
 }
-void AxialRight(Scene& s, BodyArea& a, KeyOrientation, MouseEventArgs& e) {
-  OnAxialRightClick(s, a, e);
+void AxialRight(Scene& s, BodyArea& a, KeyOrientation, MouseEventArgs& e, SceneActions& actions) {
+  OnAxialRightClick(s, a, e, actions);
+}
+void CutWheel(Scene& s, BodyArea& a, KeyOrientation o, MouseEventArgs& e, SceneActions&) {
+  OnCutWheel(s, a, o, e);
 }
 
 constexpr KeyViewInput::Handler KeyViewInput::*kHandlerSlots[] = {
@@ -162,7 +166,7 @@ void InstallKeyViewHandlers(Scene& scene) {
     cut.mouseMove = SceneKeyHandler{&scene, orientation, OnCutMouseMove};
     cut.leftClick = SceneKeyHandler{&scene, orientation, OnCutLeftClick};
     cut.rightClick = SceneKeyHandler{&scene, orientation, OnCutRightClick};
-    cut.wheel = SceneKeyHandler{&scene, orientation, OnCutWheel};
+    cut.wheel = SceneKeyHandler{&scene, orientation, CutWheel};
   }
 }
 

@@ -121,7 +121,7 @@ void Scene::ChangeBodyArea(int32_t number) {
     volume_.reset();
   }
   if (number > 0) LoadBodyArea(number);
-  ObjectStateRegistry::ClearHighlight(true);
+  ObjectStateRegistry::ClearHighlight(true, Actions());
   ObjectStateRegistry::HideAll();
 }
 
@@ -187,6 +187,7 @@ void Scene::MakePendingVolumeCurrent() {
   if (!pending_) return;
   volume_ = std::move(pending_);
   pending_.reset();
+  volume_->SetRendererFactory(Actions().RendererFactory(*this));
   SetVolumeChangeCount(0);
   SetVolumeChangeCount(VolumeChangeCount() + 1);
 }
@@ -246,18 +247,28 @@ namespace {
 // right click   -               OnAxialRightClick     OnModelRightClick
 // left drag     OnAxialLeftDrag -                     -
 // right drag    OnAxialRightDrag -                    OnRotateDrag
+//               (each through a wrapper that takes the actions: SegmentDrag, RotateDrag)
 // wheel         OnAxialMouseWheel -                   -
 // The event is mapped into the scene first; the 2D handler runs before the 3D one (which picks at
-// the pointer itself), and each leaves an event that is already handled alone.
-using Handler = void (*)(Scene&, BodyArea&, MouseEventArgs&);
+// the pointer itself), and each leaves an event that is already handled alone. Every handler is
+// handed the scene and its actions.
+using Handler = void (*)(Scene&, BodyArea&, MouseEventArgs&, SceneActions&);
 void ToViews(Scene& dazo, MouseEventArgs& event, Handler always, Handler axial, Handler model) {
   BodyArea* area = dazo.CurrentBodyArea();
   const std::shared_ptr<CurrentDrawSettings> settings = dazo.Settings();
   if (area == nullptr || !settings) return;
   dazo.ToScene(event);
-  if (always != nullptr) always(dazo, *area, event);
-  if (axial != nullptr && settings->Enabled2D) axial(dazo, *area, event);
-  if (model != nullptr && settings->Enabled3D) model(dazo, *area, event);
+  if (always != nullptr) always(dazo, *area, event, dazo.Actions());
+  if (axial != nullptr && settings->Enabled2D) axial(dazo, *area, event, dazo.Actions());
+  if (model != nullptr && settings->Enabled3D) model(dazo, *area, event, dazo.Actions());
+}
+
+// The right-drag handlers, which reach nothing beyond the scene.
+void SegmentDrag(Scene& scene, BodyArea& area, MouseEventArgs& event, SceneActions&) {
+  OnAxialRightDrag(scene, area, event);
+}
+void RotateDrag(Scene& scene, BodyArea& area, MouseEventArgs& event, SceneActions&) {
+  OnRotateDrag(scene, area, event);
 }
 }  // namespace
 
@@ -274,7 +285,7 @@ void Scene::OnLeftDrag(MouseEventArgs& event) {
   ToViews(*this, event, &OnAxialLeftDrag, nullptr, nullptr);
 }
 void Scene::OnRightDrag(MouseEventArgs& event) {
-  ToViews(*this, event, &OnAxialRightDrag, nullptr, &OnRotateDrag);
+  ToViews(*this, event, &SegmentDrag, nullptr, &RotateDrag);
 }
 void Scene::OnMouseWheel(MouseEventArgs& event) {
   ToViews(*this, event, &OnAxialMouseWheel, nullptr, nullptr);

@@ -58,9 +58,9 @@ std::optional<glm::dvec4> SceneRayCastView::ClipPlane() const {
   return EnabledClipPlaneEquation(scene_.Views().clipPlanes);
 }
 
-void InstallSceneVolumeRenderer(const Scene& scene) {
-  SetVolumeRendererFactory([&scene](VolumeTexture& set) {
+VolumeRendererFactory SceneVolumeRendererFactory(const Scene& scene) {
+  return [&scene](VolumeTexture& set) {
     return std::make_shared<VolumeRenderer>(set.shared_from_this(),
                                             std::make_shared<SceneRayCastView>(scene));
-  });
+  };
 }

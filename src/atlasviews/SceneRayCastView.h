@@ -1,7 +1,8 @@
 // atlasviews/SceneRayCastView.h
 // The scene's side of the ray caster: the frame of the 3D view that is ray casting, and the view
 // over the scene's camera, render divisor and clip-plane records that every ray caster of a
-// scene volume set is made with (InstallSceneVolumeRenderer, when the scene is made).
+// scene volume set is made with (SceneVolumeRendererFactory, which the shell hands to its scene
+// through the scene's actions).
 // GUI thread only.
 #pragma once
 
@@ -12,6 +13,7 @@
 #include <glm/vec4.hpp>
 
 #include "volume/RayCastView.h"
+#include "volume/VolumeRenderer.h"
 
 class Scene;  // atlasviews/Scene.h
 
@@ -43,6 +45,6 @@ class SceneRayCastView : public RayCastView {
   const Scene& scene_;
 };
 
-// Every volume set makes its ray caster with a SceneRayCastView of `scene`, which must outlive
-// the factory and the renderers it makes.
-void InstallSceneVolumeRenderer(const Scene& scene);
+// Makes a volume set's ray caster with a SceneRayCastView of `scene`, which must outlive the
+// renderers it makes.
+VolumeRendererFactory SceneVolumeRendererFactory(const Scene& scene);

@@ -7,6 +7,7 @@
 #include "atlas/ObjectStateRegistry.h"
 #include "atlas/SliceRecord.h"
 #include "atlasviews/Scene.h"
+#include "atlasviews/SceneActions.h"
 #include "atlasviews/StructureClick.h"
 #include "gui/MouseEventArgs.h"
 #include "gui/ToolkitContext.h"
@@ -53,23 +54,27 @@ void WalkLayers(const SliceRecord& record, MouseEventArgs& event, OnModel on_mod
 }
 }  // namespace
 
-void OnSliceHover(const Scene& scene, SliceRecord& record, MouseEventArgs& event) {
+void OnSliceHover(const Scene& scene, SliceRecord& record, MouseEventArgs& event,
+                  SceneActions& actions) {
   WalkLayers(
       record, event,
-      [&](ObjectState* state) { ObjectStateRegistry::HighlightOnHover(state, event.handled); },
+      [&](ObjectState* state) {
+        ObjectStateRegistry::HighlightOnHover(state, event.handled, actions);
+      },
       [&](const std::vector<BezierObject*>& outlines) {
-        HoverOutlines(outlines, event, Zoom2D(scene));
+        HoverOutlines(outlines, event, Zoom2D(scene), actions);
       });
   // A move with the button up ends the freehand stroke. The move that repeats a release (its
   // button changed) is not a release of its own: taken as one it would make the area's drawn
   // element a second time, from the emptied strokes, and so delete the element just made.
   const std::shared_ptr<CurrentDrawSettings> settings = scene.Settings();
   if (settings && settings->FreehandMode && !event.leftDown && !event.leftChanged)
-    OnSliceDrawingEvent(scene, record, event);
-  if (!event.handled) ObjectStateRegistry::ClearHighlight(false);
+    OnSliceDrawingEvent(scene, record, event, actions);
+  if (!event.handled) ObjectStateRegistry::ClearHighlight(false, actions);
 }
 
-void OnSliceLeftClick(const Scene& scene, SliceRecord& record, MouseEventArgs& event) {
+void OnSliceLeftClick(const Scene& scene, SliceRecord& record, MouseEventArgs& event,
+                      SceneActions& actions) {
   const std::shared_ptr<CurrentDrawSettings> settings = scene.Settings();
   if (!settings) return;
   if (DrawsAreaOfInterest(*settings)) {
@@ -84,27 +89,29 @@ void OnSliceLeftClick(const Scene& scene, SliceRecord& record, MouseEventArgs& e
     return;
   }
   WalkLayers(
-      record, event, [&](ObjectState* state) { HandleStructureClick(state, event); },
+      record, event, [&](ObjectState* state) { HandleStructureClick(state, event, actions); },
       [&](const std::vector<BezierObject*>& outlines) {
-        ClickOutlines(outlines, event, Zoom2D(scene));
+        ClickOutlines(outlines, event, Zoom2D(scene), actions);
       });
-  if (!event.handled) ObjectStateRegistry::ClearHighlight(false);
+  if (!event.handled) ObjectStateRegistry::ClearHighlight(false, actions);
 }
 
-void OnSliceRightClick(const Scene& scene, const SliceRecord& record, MouseEventArgs& event) {
+void OnSliceRightClick(const Scene& scene, const SliceRecord& record, MouseEventArgs& event,
+                       SceneActions& actions) {
   WalkLayers(
       record, event,
       [&](ObjectState* state) {
         if (event.handled) return;
-        if (TheStructureClickHooks().openMenu) TheStructureClickHooks().openMenu(*state);
+        actions.OpenStructureMenu(*state);
         event.handled = true;
       },
       [&](const std::vector<BezierObject*>& outlines) {
-        ContextClickOutlines(outlines, event, Zoom2D(scene));
+        ContextClickOutlines(outlines, event, Zoom2D(scene), actions);
       });
 }
 
-void OnSliceDrawingEvent(const Scene& scene, SliceRecord& record, MouseEventArgs& event) {
+void OnSliceDrawingEvent(const Scene& scene, SliceRecord& record, MouseEventArgs& event,
+                         SceneActions& actions) {
   const std::shared_ptr<CurrentDrawSettings> settings = scene.Settings();
   if (!settings) return;
   if (DrawsAreaOfInterest(*settings)) {
@@ -116,7 +123,7 @@ void OnSliceDrawingEvent(const Scene& scene, SliceRecord& record, MouseEventArgs
   } else if (settings->FreehandMode) {
     DrawFreehand(record, event, *settings);
   } else {
-    OnSliceLeftClick(scene, record, event);
+    OnSliceLeftClick(scene, record, event, actions);
   }
 }
 

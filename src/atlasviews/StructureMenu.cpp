@@ -3,7 +3,7 @@
 #include "atlas/BezierObject.h"
 #include "atlasviews/Scene.h"
 #include "atlas/ObjectStateRegistry.h"
-#include "atlasviews/StructureClick.h"
+#include "atlasviews/SceneActions.h"
 #include "atlas/StructureNames.h"
 #include "atlas/StructureSearchLinks.h"
 #include "core/Log.h"
@@ -15,8 +15,12 @@
 
 namespace {
 Menu* g_menu = nullptr;         // lives for the run
-ObjectState* g_target = nullptr;  // registered states live for the run
-Scene* g_scene = nullptr;         // not owned; cleared by its owner
+// What the open menu acts on, and through which actions.
+struct OpenedFor {
+  ObjectState* target = nullptr;   // registered states live for the run
+  SceneActions* actions = nullptr;  // the opener's, which outlives its menus
+} g_opened;
+Scene* g_scene = nullptr;       // not owned; cleared by its owner
 ColorRGBA g_picked;             // the colour the picker edits for the target
 
 // Shows or hides the structure and its descendants on both sides.
@@ -28,8 +32,8 @@ void ShowWithDescendants(ObjectState& state, bool shown) {
 
 bool Shown(const ObjectState& state) { return state.ShowLeft || state.ShowRight; }
 
-void Search(StructureSearch search, const ObjectState& state) {
-  StructureLinkOpener()(StructureSearchLink(search, LookupStructureSearchName(state.Uid)));
+void Search(StructureSearch search, const ObjectState& state, SceneActions& actions) {
+  actions.OpenWebLink(StructureSearchLink(search, LookupStructureSearchName(state.Uid)));
 }
 
 void OnColorChosen(void* data, const ColorRGBA* chosen) {
@@ -42,11 +46,11 @@ void OnColorChosen(void* data, const ColorRGBA* chosen) {
 
 Menu* StructureContextMenu() { return g_menu; }
 void SetStructureMenuScene(Scene* scene) { g_scene = scene; }
-ObjectState* StructureMenuTarget() { return g_target; }
+ObjectState* StructureMenuTarget() { return g_opened.target; }
 
-void OpenStructureMenu(ObjectState& state) {
+void OpenStructureMenu(ObjectState& state, SceneActions& actions) {
   if (g_menu == nullptr) return;
-  g_target = &state;
+  g_opened = {&state, &actions};
   g_menu->OpenAt(Toolkit().Input.current, nullptr);
 }
 
@@ -57,12 +61,11 @@ void OpenStructureColorPicker(ObjectState& state) {
   TheColorForm()->Open(&g_picked, target, OnColorChosen);
 }
 
-void StructureMenuAction(Scene* dazo, const std::string& item, ObjectState& state) {
-  const StructureClickHooks& hooks = TheStructureClickHooks();
+void StructureMenuAction(Scene* dazo, const std::string& item, ObjectState& state,
+                         SceneActions& actions) {
   if (item == "Text") {
-    if (!hooks.openPage) return;
     Log("BezierObject: Right Clicked - URL=" + IntToString(state.Uid));
-    hooks.openPage(state.Uid);
+    actions.OpenStructurePage(state.Uid);
   } else if (item == "Find Slice") {
     if (dazo == nullptr) return;
     if (BodyArea* area = dazo->CurrentBodyArea()) area->FindSlice(state.Uid);
@@ -70,15 +73,15 @@ void StructureMenuAction(Scene* dazo, const std::string& item, ObjectState& stat
   } else if (item == "Structure On/Off") {
     if (dazo != nullptr) ShowWithDescendants(state, !Shown(state));
   } else if (item == "Related Structures On/Off") {
-    if (dazo != nullptr && hooks.setSubtreeShown) hooks.setSubtreeShown(state.Uid, !Shown(state));
+    if (dazo != nullptr) actions.SetSubtreeShown(state.Uid, !Shown(state));
   } else if (item == "Change Color") {
     if (dazo != nullptr) OpenStructureColorPicker(state);
   } else if (item == "Yottalook") {
-    Search(StructureSearch::Images, state);
+    Search(StructureSearch::Images, state, actions);
   } else if (item == "PubMed") {
-    Search(StructureSearch::Literature, state);
+    Search(StructureSearch::Literature, state, actions);
   } else if (item == "Google") {
-    Search(StructureSearch::Web, state);
+    Search(StructureSearch::Web, state, actions);
   }
 }
 
@@ -94,6 +97,7 @@ void BuildStructureContextMenu() {
   g_menu = new Menu(nullptr, "BezierObjectContextMenu");
   for (const std::string& item : StructureMenuItems())
     g_menu->AddCallbackItem(item, [](const std::string& text, Control*) {
-      if (g_target != nullptr) StructureMenuAction(g_scene, text, *g_target);
+      if (g_opened.target != nullptr)
+        StructureMenuAction(g_scene, text, *g_opened.target, *g_opened.actions);
     });
 }

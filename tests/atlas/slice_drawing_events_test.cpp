@@ -15,6 +15,7 @@
 #include "gui/MouseEventArgs.h"
 #include "gui/ToolkitContext.h"
 #include "platform/VirtualKeys.h"
+#include "support/RecordingSceneActions.h"
 
 namespace {
 
@@ -24,7 +25,8 @@ namespace {
 //   e x,y  the move that repeats a release  -> OnAxialMouseMove (button changed, not held)
 //   m x,y  move with the button up          -> OnAxialMouseMove
 //   c x,y  click (press and release in place) -> OnAxialLeftClick
-void Send(Scene& scene, BodyArea& area, char kind, double x, double y, bool drag_started) {
+void Send(Scene& scene, BodyArea& area, char kind, double x, double y, bool drag_started,
+          SceneActions& actions) {
   MouseEventArgs event;
   event.dragStarted = drag_started;
   event.x = x;
@@ -37,22 +39,22 @@ void Send(Scene& scene, BodyArea& area, char kind, double x, double y, bool drag
                : kind == 'r' || kind == 'c' ? MouseEventKind::LeftRelease
                                             : MouseEventKind::Move;
   if (kind == 'd' || kind == 'r')
-    OnAxialLeftDrag(scene, area, event);
+    OnAxialLeftDrag(scene, area, event, actions);
   else if (kind == 'c')
-    OnAxialLeftClick(scene, area, event);
+    OnAxialLeftClick(scene, area, event, actions);
   else
-    OnAxialMouseMove(scene, area, event);
+    OnAxialMouseMove(scene, area, event, actions);
 }
 
 // Runs a script of events such as "d10,10 d14,10 r14,10 e14,10".
-void Play(Scene& scene, BodyArea& area, const std::string& script) {
+void Play(Scene& scene, BodyArea& area, const std::string& script, SceneActions& actions) {
   std::istringstream in(script);
   char previous = 0;
   for (std::string step; in >> step;) {
     double x = 0, y = 0;
     char comma = 0;
     std::istringstream(step.substr(1)) >> x >> comma >> y;
-    Send(scene, area, step[0], x, y, step[0] == 'd' && previous != 'd');
+    Send(scene, area, step[0], x, y, step[0] == 'd' && previous != 'd', actions);
     previous = step[0];
   }
 }
@@ -68,18 +70,16 @@ class SliceDrawingEvents : public testing::Test {
  protected:
   void SetUp() override {
     ObjectStateRegistry::Reset();
-    ObjectStateRegistry::SetHighlightedNameHolder([this] { return &highlighted_; });
     connection_ = DrawnElementFinished().connect([this] { ++finished_; });
   }
   void TearDown() override {
     DeleteAllOutlines();
     CurrentSettings().reset();
     std::fill(Toolkit().Window.KeyState, Toolkit().Window.KeyState + 256, 0);
-    ObjectStateRegistry::SetHighlightedNameHolder(nullptr);
     ObjectStateRegistry::Reset();
   }
 
-  std::string highlighted_;
+  RecordingSceneActions actions_;
   int finished_ = 0;
   boost::signals2::scoped_connection connection_;
 };
@@ -143,7 +143,7 @@ TEST_F(SliceDrawingEvents, ToolsAndHeldKeysDecideWhatTheDragsAndClicksDo) {
     if (c.held_key != 0) Toolkit().Window.KeyState[c.held_key] = 0x80;
     const double translate_x = settings->TranslateX2D;
 
-    Play(scene, area, c.script);
+    Play(scene, area, c.script, actions_);
 
     EXPECT_EQ(slice.DrawnArea != nullptr ? slice.DrawnArea->Points.size() : 0u, c.element_points);
     EXPECT_EQ(finished_, c.finished);

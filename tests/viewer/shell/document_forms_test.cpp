@@ -15,7 +15,6 @@
 #include "gui/ToolkitContext.h"
 #include "platform/TcpSocket.h"
 #include "viewer/shell/EULAControl.h"
-#include "volume/VolumeRenderer.h"
 
 namespace {
 
@@ -231,18 +230,6 @@ TEST_F(DocumentFormsTest, ASecondAcceptMakesNoFormsAndOnlyOpensBodyArea5) {
 
 // "Auto" on the document's alignment tool runs the scan set's own registration: on a worker that
 // never waits for the GUI thread (its progress form is only posted), so the wait at shutdown ends.
-// Every volume set's ray caster is made for the document's scene: only while the document holds
-// one can a set make its ray caster.
-TEST_F(DocumentFormsTest, TheRayCasterIsMadeForTheSceneTheDocumentHolds) {
-  EXPECT_FALSE(GetVolumeRendererFactory()) << "no scene before the agreement";
-  StartAndAccept();
-  EXPECT_TRUE(GetVolumeRendererFactory());
-  document->ReplaceScene(nullptr);
-  EXPECT_FALSE(GetVolumeRendererFactory());
-  InstallScene();
-  EXPECT_TRUE(GetVolumeRendererFactory());
-}
-
 TEST_F(DocumentFormsTest, TheAlignmentToolRegistersTheSetAndKeepsVolumeRenderingOff) {
   struct ScopedAutoRegister {
     bool before = TheProgramOptions().AutoRegister;
