@@ -47,10 +47,6 @@ struct CrossSectionCut {
   int64_t builds = 0;  // how often the entries were built
 };
 
-// Whether one of the tool forms that take over the 2D wheel (the area-of-interest form and its
-// tool forms) is shown; the document installs it. Empty: none is.
-std::function<bool()>& WheelStepsSlicesHook();
-
 // The view settings the renderers read; set by loading a body area.
 std::shared_ptr<CurrentDrawSettings>& CurrentSettings();
 

@@ -3,6 +3,7 @@
 #include "atlas/BezierObject.h"
 #include "atlas/ObjectState.h"
 #include "atlas/ObjectStateRegistry.h"
+#include "atlasviews/SceneActions.h"
 #include "atlasviews/SliceDrawing.h"
 #include "atlasviews/StructureMenu.h"
 #include "core/Log.h"
@@ -10,11 +11,6 @@
 #include "gui/MouseEventArgs.h"
 #include "gui/ToolkitContext.h"
 #include "platform/VirtualKeys.h"
-
-StructureClickHooks& TheStructureClickHooks() {
-  static StructureClickHooks hooks;
-  return hooks;
-}
 
 namespace {
 // Whether the outline answers hit tests: shown, highlighted, or a hidden outline of layer 0.
@@ -35,7 +31,7 @@ BezierObject* FirstHit(const std::vector<BezierObject*>& outlines, const MouseEv
 }
 }  // namespace
 
-void HandleStructureClick(ObjectState* state, MouseEventArgs& event) {
+void HandleStructureClick(ObjectState* state, MouseEventArgs& event, SceneActions& actions) {
   if (event.handled || state == nullptr) return;
   const WindowState& window = Toolkit().Window;
   const bool shift = window.IsKeyDown(platform::vk::kShift);
@@ -43,7 +39,6 @@ void HandleStructureClick(ObjectState* state, MouseEventArgs& event) {
   const bool caps = window.IsKeyDown(platform::vk::kCapital);
   const bool alt = window.IsKeyDown(platform::vk::kMenu);
   const int held = shift + ctrl + caps + alt;
-  const StructureClickHooks& hooks = TheStructureClickHooks();
   if (held == 1 && shift) {
     if (event.x <= Midline())
       SetObjectVisibility(state, true, false, !state->ShowLeft, false);
@@ -51,9 +46,9 @@ void HandleStructureClick(ObjectState* state, MouseEventArgs& event) {
       SetObjectVisibility(state, false, true, false, !state->ShowRight);
   } else if (held == 1 && ctrl) {
     Log("Object Clicked - URL=" + IntToString(state->Uid));
-    if (hooks.openPage) hooks.openPage(state->Uid);
+    actions.OpenStructurePage(state->Uid);
   } else if (held == 1 && caps) {
-    if (hooks.expandInfo) hooks.expandInfo(state->Uid);
+    actions.ExpandInfoTo(state->Uid);
   } else if (held == 1 && alt) {
     OpenStructureColorPicker(*state);
   }
@@ -64,23 +59,25 @@ void HandleStructureClick(ObjectState* state, MouseEventArgs& event) {
   event.handled = true;
 }
 
-void HoverOutlines(const std::vector<BezierObject*>& outlines, MouseEventArgs& event, float zoom2d) {
+void HoverOutlines(const std::vector<BezierObject*>& outlines, MouseEventArgs& event, float zoom2d,
+                   SceneActions& actions) {
   if (!event.handled)
     if (BezierObject* hit = FirstHit(outlines, event, zoom2d))
-      ObjectStateRegistry::HighlightOnHover(hit->State, event.handled);
-  if (!event.handled) ObjectStateRegistry::ClearHighlight(false);
+      ObjectStateRegistry::HighlightOnHover(hit->State, event.handled, actions);
+  if (!event.handled) ObjectStateRegistry::ClearHighlight(false, actions);
 }
 
-void ClickOutlines(const std::vector<BezierObject*>& outlines, MouseEventArgs& event, float zoom2d) {
+void ClickOutlines(const std::vector<BezierObject*>& outlines, MouseEventArgs& event, float zoom2d,
+                   SceneActions& actions) {
   if (event.handled) return;
-  if (BezierObject* hit = FirstHit(outlines, event, zoom2d)) HandleStructureClick(hit->State, event);
+  if (BezierObject* hit = FirstHit(outlines, event, zoom2d)) HandleStructureClick(hit->State, event, actions);
 }
 
 void ContextClickOutlines(const std::vector<BezierObject*>& outlines, MouseEventArgs& event,
-                          float zoom2d) {
+                          float zoom2d, SceneActions& actions) {
   if (event.handled) return;
   if (BezierObject* hit = FirstHit(outlines, event, zoom2d)) {
-    if (TheStructureClickHooks().openMenu) TheStructureClickHooks().openMenu(*hit->State);
+    actions.OpenStructureMenu(*hit->State);
     event.handled = true;
   }
 }
