@@ -169,7 +169,7 @@ void AcceptToAtlasFrame(benchmark::State& state) {
     RenderFrame();
     glFinish();
   }
-  const Scene* dazo = TheDataDazo();
+  const Scene* dazo = document->SceneOrNull();
   if (dazo == nullptr || dazo->CurrentBodyArea() == nullptr ||
       dazo->CurrentBodyArea()->SliceRecords.empty())
     state.SkipWithError("body area 5 did not open");

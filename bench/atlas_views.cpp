@@ -75,7 +75,6 @@ Scene* SharedScene() {
     TheShaderList() = std::make_shared<ShaderManager>();
     if (!TheShaderList()->LoadProgramDefinitions() || !ShaderManager::CompileAll(TheShaderList())) return nullptr;
     auto* dazo = new Scene;  // lives until the process ends, as in the program
-    TheDataDazo() = dazo;
     dazo->LoadBodyArea(5);
     if (!dazo->LoadSceneFile(base.string() + "/Viewer/Zodu/Dazo5.xml")) return nullptr;
     // The template scan as the demo data makes it.
@@ -209,7 +208,7 @@ std::pair<glm::dvec3, glm::dvec3> CentreRay(Scene& dazo) {
   BeginFrame();
   dazo.OnDraw();
   dazo.Settings()->Enabled3D = false;
-  const std::shared_ptr<Camera> camera = CurrentCamera();
+  const std::shared_ptr<Camera> camera = dazo.SceneCamera();
   const glm::dvec4 viewport(camera->viewport[0], camera->viewport[1], camera->viewport[2], camera->viewport[3]);
   const glm::dvec2 centre(viewport.x + viewport.z / 2, viewport.y + viewport.w / 2);
   const glm::dmat4 to_slice = glm::inverse(dazo.CurrentBodyArea()->ModelTransform3D());

@@ -28,7 +28,6 @@
 
 class BezierObject;
 class ObjectState;
-struct BodyAreaPictures;
 
 // One structure cut by the sagittal or the coronal plane, and its runs: (start, depth, end,
 // depth) along the cut, in slice coordinates.
@@ -169,10 +168,6 @@ class BodyArea {
   PointPickCallback PointPick;  // called with the cursor point on a slice-view click when set
   double SliceThickness = 1;
   int32_t SliceStart = 0, SliceEnd = 0, SliceTotal = 0;
-  int64_t LastSpinMs = -1;  // the frame the 3D spin last turned at (monotonic ms); -1 before any
-  // The views' kept pictures of this area, made by the first frame that draws them; the data only
-  // holds them so that they go with the area.
-  std::shared_ptr<BodyAreaPictures> ViewPictures;
 
  private:
   void LoadGeometry(const std::string& path);

@@ -6,7 +6,6 @@
 
 #include "atlas/BezierObject.h"
 #include "atlas/BodyArea.h"
-#include "atlasviews/Scene.h"
 #include "atlas/MatrixText.h"
 #include "atlas/ObjectStateRegistry.h"
 #include "core/FileHelpers.h"
@@ -78,8 +77,7 @@ bool LoadsAsXml(TiXmlDocument& document, const std::string& path) {
 
 }  // namespace
 
-std::string AtlasAlignmentKey() {
-  const std::shared_ptr<VolumeTexture> set = CurrentScanVolume();
+std::string AtlasAlignmentKey(const std::shared_ptr<VolumeTexture>& set) {
   if (!set) return "";
   const std::string name = set->GetName();
   return name.empty() ? "" : Sha1Hex(name);
@@ -91,9 +89,8 @@ std::string AtlasAlignmentPath(const std::string& key) {
 
 std::string OlderAtlasAlignmentPath() { return AtlasAlignmentPath(Sha1Hex("")); }
 
-bool SaveAlignment(BodyArea& area) {
-  const std::string key = AtlasAlignmentKey();
-  const std::shared_ptr<VolumeTexture> set = CurrentScanVolume();
+bool SaveAlignment(BodyArea& area, const std::shared_ptr<VolumeTexture>& set) {
+  const std::string key = AtlasAlignmentKey(set);
   if (key.empty() || !set) return false;
   TiXmlDocument document;
   document.InsertEndChild(TiXmlDeclaration("1.0", "", ""));
@@ -119,9 +116,8 @@ bool SaveAlignment(BodyArea& area) {
   return written;
 }
 
-void LoadAlignment(BodyArea& area) {
-  const std::string key = AtlasAlignmentKey();
-  const std::shared_ptr<VolumeTexture> set = CurrentScanVolume();
+void LoadAlignment(BodyArea& area, const std::shared_ptr<VolumeTexture>& set) {
+  const std::string key = AtlasAlignmentKey(set);
   if (key.empty() || !set) return;
 
   const std::string older_path = OlderAtlasAlignmentPath();
@@ -144,7 +140,7 @@ void LoadAlignment(BodyArea& area) {
     }
     // The older file goes only once its values are safely in the new one.
     TiXmlDocument check;
-    if (SaveAlignment(area) && LoadsAsXml(check, AtlasAlignmentPath(key)) &&
+    if (SaveAlignment(area, set) && LoadsAsXml(check, AtlasAlignmentPath(key)) &&
         check.FirstChildElement("Template") != nullptr)
       platform::RemoveFile(older_path);
   }
@@ -167,7 +163,7 @@ void LoadAlignment(BodyArea& area) {
   else if (version == "2")
     ApplyMatrixText(*set, *scan);
   set->LoadAlignments();
-  SaveAlignment(area);
+  SaveAlignment(area, set);
 }
 
 void SetOutlinedStructuresVisibility(BodyArea& area, bool left, bool right) {

@@ -1,7 +1,8 @@
 // atlasviews/AtlasAlignmentFile.h
 // Where the placement of the atlas over a scan is kept: <base>/Viewer/Zodu/SaveFiles/
 // Alignment.<K>.xml, K being the SHA-1 (40 upper-case hex digits) of the cache key of the current
-// volume set's first volume, so a scan's atlas file never shares a name with its per-volume file.
+// volume set's first volume (the scene's set, handed in), so a scan's atlas file never shares a
+// name with its per-volume file.
 // The document holds two top-level elements (stored files rely on it), each of Version 2:
 //   <Template Version="2"> TX TY TZ RX RY RZ SX SY SZ MX </Template>   the atlas (BodyArea)
 //   <Texture Version="2">  TX TY TZ RX RY RZ SX SY SZ MX </Texture>    the scan volume set
@@ -11,21 +12,22 @@
 // GUI thread; the volume set's transform is read and written under the set's lock.
 #pragma once
 
+#include <memory>
 #include <string>
 
 class BodyArea;
+class VolumeTexture;
 
-// K of the current scan; "" without a current set, with an empty set or an empty cache key.
-std::string AtlasAlignmentKey();
+// K of the set's scan; "" without a set, with an empty set or an empty cache key.
+std::string AtlasAlignmentKey(const std::shared_ptr<VolumeTexture>& set);
 // The atlas file of key K.
 std::string AtlasAlignmentPath(const std::string& key);
 // The older layout's one fixed file (K of the empty text).
 std::string OlderAtlasAlignmentPath();
 
-// Reads the current scan's atlas file into the area's alignment values and the volume set
-// (converting the older layout); writes it and every volume's own file (false when the atlas file
-// could not be written or there is no scan); shows or hides both sides of the reference outlines'
-// structures.
-void LoadAlignment(BodyArea& area);
-bool SaveAlignment(BodyArea& area);
+// Reads the set's atlas file into the area's alignment values and the volume set (converting the
+// older layout); writes it and every volume's own file (false when the atlas file could not be
+// written or there is no scan); shows or hides both sides of the reference outlines' structures.
+void LoadAlignment(BodyArea& area, const std::shared_ptr<VolumeTexture>& set);
+bool SaveAlignment(BodyArea& area, const std::shared_ptr<VolumeTexture>& set);
 void SetOutlinedStructuresVisibility(BodyArea& area, bool left, bool right);

@@ -42,27 +42,29 @@ constexpr const char* kFrameBufferName = "FBO_3D";
 // The models under the current model-view, cut and capped by the enabled clip plane. The planes
 // are given over the unit box, the scan's texture coordinates, which spans the area's extent
 // centred on the origin of the 3D view; the models are drawn in that box's space.
-void DrawModelsCapped(const glm::dvec3& extent, const glm::dmat4& model) {
+void DrawModelsCapped(ClipPlaneRecordSet& planes, const glm::dvec3& extent,
+                      const glm::dmat4& model) {
   const glm::dmat4 unit_box = glm::scale(glm::translate(glm::dmat4(1.0), -extent / 2.0), extent);
   const glm::dmat4 in_box = glm::inverse(unit_box) * model;
   const auto draw = [&in_box] { Element::DrawLayersTransformed(in_box); };
   GL::PushMatrix();
   glMultMatrixd(glm::value_ptr(unit_box));
-  if (!DrawCappedByClipPlanes(draw)) draw();
+  if (!DrawCappedByClipPlanes(planes, draw)) draw();
   GL::PopMatrix();
 }
 
 // Everything the models' picture is drawn from, read once the view's matrices and the models'
 // program are set: the GL state with the program's uniforms, the placement, the states and models
 // (each state's look apart, in `looks`), and the clip planes that cut and cap them.
-ViewPictureKey ModelsPictureKey(const BodyArea& area, std::vector<StateLook>& looks) {
+ViewPictureKey ModelsPictureKey(const ClipPlaneRecordSet& planes, const BodyArea& area,
+                                std::vector<StateLook>& looks) {
   ViewPictureKey key;
   AddCurrentGLState(key);
   key.Add(area.ModelTransform3D());
   const glm::dvec3 reach = MeshVertexShiftBound();
   key.Add(&reach.x, 3);
   AddModelStates(key, looks);
-  AddClipPlaneRecords(key);
+  AddClipPlaneRecords(planes, key);
   return key;
 }
 
@@ -70,9 +72,10 @@ ViewPictureKey ModelsPictureKey(const BodyArea& area, std::vector<StateLook>& lo
 // changes, and is then copied back (with the depth and stencil it leaves); when only structures'
 // looks changed, the part they can touch is cleared and drawn again over it. The ray caster's
 // picture and a spinning view change every frame and are drawn afresh.
-void DrawModelsPicture(const BodyArea& area, ViewPicture& picture, const WindowBox& box, bool keep) {
+void DrawModelsPicture(ClipPlaneRecordSet& planes, const BodyArea& area, ViewPicture& picture,
+                       const WindowBox& box, bool keep) {
   std::vector<StateLook> looks;
-  const ViewPictureKey key = keep ? ModelsPictureKey(area, looks) : ViewPictureKey{};
+  const ViewPictureKey key = keep ? ModelsPictureKey(planes, area, looks) : ViewPictureKey{};
   const glm::dmat4 model = area.ModelTransform3D();
   const auto area_of = [&model](const ObjectState& state, WindowBox& touched) {
     return ModelsWindowBox(state, model, touched);
@@ -82,7 +85,7 @@ void DrawModelsPicture(const BodyArea& area, ViewPicture& picture, const WindowB
   GL::PushAttrib(GL_SCISSOR_BIT);
   glScissor(part.left, part.bottom, part.width, part.height);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-  DrawModelsCapped(glm::dvec3(area.ScaleX, area.ScaleY, area.ScaleZ), model);
+  DrawModelsCapped(planes, glm::dvec3(area.ScaleX, area.ScaleY, area.ScaleZ), model);
   GL::PopAttrib();
   if (keep)
     picture.Keep(key, looks, box);
@@ -99,10 +102,10 @@ void SetWriteScaledDepth(bool on) {
 }
 
 // The scene's volume set, when it has a ray caster and "FBO_3D" can be had at the window's size.
-std::shared_ptr<VolumeTexture> RayCastVolumeSet(std::shared_ptr<FrameBufferObject>& fbo) {
-  Scene* scene = TheDataDazo();
-  if (!VolumeRenderingEnabled() || !ShadersEnabled() || scene == nullptr) return nullptr;
-  std::shared_ptr<VolumeTexture> set = scene->GetVolumeTexture();
+std::shared_ptr<VolumeTexture> RayCastVolumeSet(Scene& scene,
+                                                std::shared_ptr<FrameBufferObject>& fbo) {
+  if (!scene.Views().volumeRendering || !ShadersEnabled()) return nullptr;
+  std::shared_ptr<VolumeTexture> set = scene.GetVolumeTexture();
   if (!set || !set->Renderer()) return nullptr;
   const WindowState& window = Toolkit().Window;
   fbo = TheFrameBufferObjects().Ensure(kFrameBufferName, VolumeRenderer::kAttachmentCount,
@@ -111,9 +114,11 @@ std::shared_ptr<VolumeTexture> RayCastVolumeSet(std::shared_ptr<FrameBufferObjec
 }
 }  // namespace
 
-void Draw3DView(BodyArea& area, int32_t left, int32_t top, int32_t width, int32_t height) {
-  const std::shared_ptr<CurrentDrawSettings> settings = CurrentSettings();
-  const std::shared_ptr<Camera> camera = CurrentCamera();
+void Draw3DView(Scene& scene, BodyArea& area, int32_t left, int32_t top, int32_t width,
+                int32_t height) {
+  const std::shared_ptr<CurrentDrawSettings> settings = scene.Settings();
+  const std::shared_ptr<Camera> camera = scene.SceneCamera();
+  SceneViews& views = scene.Views();
   if (!settings || !camera || width <= 0 || height <= 0) return;
   GL::PushAttrib(kAllAttributes);
   const int32_t bottom = Toolkit().Window.Height - top - height;
@@ -137,19 +142,19 @@ void Draw3DView(BodyArea& area, int32_t left, int32_t top, int32_t width, int32_
   if (ShadersEnabled())
     if (const std::shared_ptr<Shader> shader = ShaderManager::GetShader(TheShaderList(), "Solid Unlighted"))
       shader->Use();
-  SetSliceUniforms(settings->Opacity3DBezier, 1, 1, true);
+  SetSliceUniforms(scene, settings->Opacity3DBezier, 1, 1, true);
   const glm::dvec3 extent(area.ScaleX, area.ScaleY, area.ScaleZ);
   std::shared_ptr<FrameBufferObject> fbo;
-  const std::shared_ptr<VolumeTexture> set = RayCastVolumeSet(fbo);
-  if (!area.ViewPictures) area.ViewPictures = std::make_shared<BodyAreaPictures>();
-  if (!area.ViewPictures->models3D) area.ViewPictures->models3D = std::make_shared<ViewPicture>();
-  DrawModelsPicture(area, *area.ViewPictures->models3D, {left, bottom, width, height},
-                    !set && !settings->EnabledSpin);
+  const std::shared_ptr<VolumeTexture> set = RayCastVolumeSet(scene, fbo);
+  if (!views.pictures) views.pictures = std::make_shared<BodyAreaPictures>();
+  if (!views.pictures->models3D) views.pictures->models3D = std::make_shared<ViewPicture>();
+  DrawModelsPicture(views.clipPlanes, area, *views.pictures->models3D,
+                    {left, bottom, width, height}, !set && !settings->EnabledSpin);
   if (set) {
     // The ray caster works over the whole window, with this view's picture in its rectangle: the
     // models again into its slice image, at the depth it compares its samples with, so that the
     // rays stop at them.
-    SceneViewFrame& view = CurrentSceneView();
+    SceneViewFrame& view = views.rayCastFrame;
     view = {left, bottom, width, height, glm::dmat4(1.0)};
     glGetDoublev(GL_PROJECTION_MATRIX, glm::value_ptr(view.projection));
     glDisable(GL_SCISSOR_TEST);
@@ -157,9 +162,9 @@ void Draw3DView(BodyArea& area, int32_t left, int32_t top, int32_t width, int32_
     glMatrixMode(GL_PROJECTION);
     glLoadMatrixd(glm::value_ptr(WindowProjection(view, fbo->width, fbo->height)));
     glMatrixMode(GL_MODELVIEW);
-    VolumeRenderer::BeginSceneSlices(*fbo, InteractionLevel());
+    VolumeRenderer::BeginSceneSlices(*fbo, views.interactionLevel);
     SetWriteScaledDepth(true);
-    DrawModelsCapped(extent, area.ModelTransform3D());
+    DrawModelsCapped(views.clipPlanes, extent, area.ModelTransform3D());
     SetWriteScaledDepth(false);
     VolumeRenderer::EndSceneSlices();
     glMatrixMode(GL_PROJECTION);
@@ -184,14 +189,16 @@ void Draw3DView(BodyArea& area, int32_t left, int32_t top, int32_t width, int32_
   GL::PopAttrib();
 }
 
-void DropViewPictures(BodyArea& area) {
-  if (!area.ViewPictures) return;
-  if (area.ViewPictures->models3D) area.ViewPictures->models3D->Drop();
-  if (area.ViewPictures->axialModels) area.ViewPictures->axialModels->Drop();
+void DropViewPictures(Scene& scene) {
+  const std::shared_ptr<BodyAreaPictures>& pictures = scene.Views().pictures;
+  if (!pictures) return;
+  if (pictures->models3D) pictures->models3D->Drop();
+  if (pictures->axialModels) pictures->axialModels->Drop();
 }
 
-ObjectState* PickStructure(BodyArea& area, double window_x, double window_y, glm::dvec3& hit) {
-  const std::shared_ptr<Camera> camera = CurrentCamera();
+ObjectState* PickStructure(const Scene& scene, BodyArea& area, double window_x, double window_y,
+                           glm::dvec3& hit) {
+  const std::shared_ptr<Camera> camera = scene.SceneCamera();
   glm::dvec3 near_point(0), far_point(0);
   if (camera && camera->viewport[2] > 0 && camera->viewport[3] > 0) {
     const glm::dvec4 viewport(camera->viewport[0], camera->viewport[1], camera->viewport[2], camera->viewport[3]);
@@ -208,20 +215,22 @@ ObjectState* PickStructure(BodyArea& area, double window_x, double window_y, glm
   return state;
 }
 
-void OnModelHover(BodyArea& area, MouseEventArgs& event, SceneActions& actions) {
+void OnModelHover(Scene& scene, BodyArea& area, MouseEventArgs& event, SceneActions& actions) {
   if (event.handled) return;
   glm::dvec3 hit;
-  if (ObjectState* state = PickStructure(area, Toolkit().Input.current.x, Toolkit().Input.current.y, hit)) {
+  if (ObjectState* state =
+          PickStructure(scene, area, Toolkit().Input.current.x, Toolkit().Input.current.y, hit)) {
     ObjectStateRegistry::ClearHighlight(false, actions);
     ObjectStateRegistry::Highlight(state, true, actions);
     event.handled = true;
   }
 }
 
-void OnModelLeftClick(BodyArea& area, MouseEventArgs& event, SceneActions& actions) {
+void OnModelLeftClick(Scene& scene, BodyArea& area, MouseEventArgs& event, SceneActions& actions) {
   if (event.handled) return;
   glm::dvec3 hit;
-  if (ObjectState* state = PickStructure(area, Toolkit().Input.current.x, Toolkit().Input.current.y, hit)) {
+  if (ObjectState* state =
+          PickStructure(scene, area, Toolkit().Input.current.x, Toolkit().Input.current.y, hit)) {
     area.Cursor[0] = hit.x, area.Cursor[1] = hit.y, area.Cursor[2] = hit.z;
     HandleStructureClick(state, event, actions);
     ObjectStateRegistry::ClearHighlight(false, actions);
@@ -230,10 +239,11 @@ void OnModelLeftClick(BodyArea& area, MouseEventArgs& event, SceneActions& actio
   }
 }
 
-void OnModelRightClick(BodyArea& area, MouseEventArgs& event, SceneActions& actions) {
+void OnModelRightClick(Scene& scene, BodyArea& area, MouseEventArgs& event, SceneActions& actions) {
   if (event.handled) return;
   glm::dvec3 hit;
-  if (ObjectState* state = PickStructure(area, Toolkit().Input.current.x, Toolkit().Input.current.y, hit)) {
+  if (ObjectState* state =
+          PickStructure(scene, area, Toolkit().Input.current.x, Toolkit().Input.current.y, hit)) {
     area.Cursor[0] = hit.x, area.Cursor[1] = hit.y, area.Cursor[2] = hit.z;
     actions.OpenStructureMenu(*state);
     ObjectStateRegistry::ClearHighlight(false, actions);
@@ -248,12 +258,12 @@ void OnModelRightClick(BodyArea& area, MouseEventArgs& event, SceneActions& acti
 //   Shift and Ctrl            -> pan: x += 2 dx, y -= 2 dy, each within the largest extent
 //   otherwise                 -> vertical += dy/2 (clamped to [-89, 89] when asked, wrapped into
 //                                (-90, 270]); horizontal += dx/2, or -= dx/2 while upside down
-void OnRotateDrag(BodyArea& area, MouseEventArgs& event) {
-  const std::shared_ptr<CurrentDrawSettings> settings = CurrentSettings();
+void OnRotateDrag(Scene& scene, BodyArea& area, MouseEventArgs& event) {
+  const std::shared_ptr<CurrentDrawSettings> settings = scene.Settings();
   if (event.handled || !settings) return;
   const double dx = event.dx, dy = event.dy;
   event.handled = true;
-  const std::shared_ptr<Camera> camera = CurrentCamera();
+  const std::shared_ptr<Camera> camera = scene.SceneCamera();
   if (camera && camera->free_mode) {
     const double a = static_cast<float>(dx * 0.1), b = static_cast<float>(dy * 0.1);
     if (camera->turn_mode == 0)

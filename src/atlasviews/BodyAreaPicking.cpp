@@ -34,48 +34,50 @@ static void ToSliceBottom(BodyArea& area, MouseEventArgs& event) {
   event.z = slice.z;
 }
 
-void OnAxialMouseMove(BodyArea& area, MouseEventArgs& event, SceneActions& actions) {
+void OnAxialMouseMove(Scene& scene, BodyArea& area, MouseEventArgs& event, SceneActions& actions) {
   ObjectStateRegistry::ClearHighlight(true, actions);
   ToSliceBottom(area, event);
   if (event.handled) return;
-  if (SliceRecord* record = area.CurrentSliceRecord()) OnSliceHover(*record, event, actions);
+  if (SliceRecord* record = area.CurrentSliceRecord()) OnSliceHover(scene, *record, event, actions);
   if (!event.handled) {
     SetCursorShape(kArrowCursor);
     ObjectStateRegistry::ClearHighlight(true, actions);
   }
 }
 
-void OnAxialLeftClick(BodyArea& area, MouseEventArgs& event, SceneActions& actions) {
+void OnAxialLeftClick(Scene& scene, BodyArea& area, MouseEventArgs& event, SceneActions& actions) {
   area.Cursor[0] = event.x;
   area.Cursor[1] = event.y;
   // The keys that step slices and move the cursor go to the scene after a click on its view.
-  if (Scene* scene = TheDataDazo()) SetKeyboardFocus(scene);
+  SetKeyboardFocus(&scene);
   ToSliceBottom(area, event);
-  if (SliceRecord* record = area.CurrentSliceRecord()) OnSliceLeftClick(*record, event, actions);
+  if (SliceRecord* record = area.CurrentSliceRecord())
+    OnSliceLeftClick(scene, *record, event, actions);
   // A tool waiting for a point (the displacement's centre) hears of the click after the structure
   // under it did, and takes the event.
   if (area.PointPick.Call(area.Cursor[0], area.Cursor[1], area.Cursor[2])) event.handled = true;
 }
 
-void OnAxialRightClick(BodyArea& area, MouseEventArgs& event, SceneActions& actions) {
+void OnAxialRightClick(Scene& scene, BodyArea& area, MouseEventArgs& event, SceneActions& actions) {
   area.Cursor[0] = event.x;
   area.Cursor[1] = event.y;
   ToSliceBottom(area, event);
   if (event.handled) return;
-  if (SliceRecord* record = area.CurrentSliceRecord()) OnSliceRightClick(*record, event, actions);
+  if (SliceRecord* record = area.CurrentSliceRecord())
+    OnSliceRightClick(scene, *record, event, actions);
 }
 
-void OnAxialLeftDrag(BodyArea& area, MouseEventArgs& event, SceneActions& actions) {
+void OnAxialLeftDrag(Scene& scene, BodyArea& area, MouseEventArgs& event, SceneActions& actions) {
   const double dx = event.dx, dy = event.dy;
   ToSliceBottom(area, event);
-  const std::shared_ptr<CurrentDrawSettings> settings = CurrentSettings();
+  const std::shared_ptr<CurrentDrawSettings> settings = scene.Settings();
   if (!event.handled && settings && settings->Enabled2D) {
     // With a drawing tool on, the drag draws on the current slice; otherwise it pans.
     SliceRecord* record = settings->AreaOfInterestMode || settings->FreehandMode
                               ? area.CurrentSliceRecord()
                               : nullptr;
     if (record != nullptr) {
-      OnSliceDrawingEvent(*record, event, actions);
+      OnSliceDrawingEvent(scene, *record, event, actions);
     } else {
       settings->TranslateX2D += dx;
       settings->TranslateY2D += dy;
@@ -84,13 +86,13 @@ void OnAxialLeftDrag(BodyArea& area, MouseEventArgs& event, SceneActions& action
   event.handled = true;
 }
 
-void OnAxialRightDrag(BodyArea& area, MouseEventArgs& event) {
+void OnAxialRightDrag(Scene& scene, BodyArea& area, MouseEventArgs& event) {
   event.z = area.Cursor[2];
-  if (Scene* scene = TheDataDazo()) scene->GetSegmentManager()->OnMouse(event);
+  scene.GetSegmentManager()->OnMouse(event);
 }
 
-void OnAxialMouseWheel(BodyArea& area, MouseEventArgs& event, SceneActions& actions) {
-  const std::shared_ptr<CurrentDrawSettings> settings = CurrentSettings();
+void OnAxialMouseWheel(Scene& scene, BodyArea& area, MouseEventArgs& event, SceneActions& actions) {
+  const std::shared_ptr<CurrentDrawSettings> settings = scene.Settings();
   event.handled = true;
   if (!settings) return;
   const WindowState& window = Toolkit().Window;

@@ -1,7 +1,7 @@
 // atlasviews/BodyAreaPictures.h
 // The pictures the views keep of one body area between frames: the 3D view's models and the axial
-// view's models, each made at its view's first frame. Held by the area (BodyArea::ViewPictures) so
-// that they go with it; GL thread.
+// view's models, each made at its view's first frame. Held by the scene's views (SceneViews) and
+// dropped with the area; GL thread.
 #pragma once
 
 #include <memory>

@@ -93,23 +93,23 @@ void DrawOrientationLabels(BodyArea& area, const CurrentDrawSettings& settings, 
   Label(settings.ReverseLeftRight ? "R" : "L", place * glm::dvec4(w - 10, h / 2, 0, 1));
 }
 
-void DrawBodyArea(BodyArea& area) {
-  if (!CurrentSettings()) return;
+void DrawBodyArea(Scene& scene, BodyArea& area) {
+  if (!scene.Settings()) return;
   const WindowState& window = Toolkit().Window;
   GL::PushAttrib(kAllAttributes);
   glEnable(GL_BLEND);
   glDisable(GL_CULL_FACE);
   if (window.EyeSeparation <= 0) {
     SetWindowPerspective();
-    DrawAxialView(area);
+    DrawAxialView(scene, area);
   } else {
-    DrawAxialView(area);
+    DrawAxialView(scene, area);
     SetWindowPerspective();
   }
   GL::PopAttrib();
 }
 
-void DrawAxialView(BodyArea& area) {
+void DrawAxialView(Scene& scene, BodyArea& area) {
   GL::PushAttrib(kAllAttributes);
   // The pan stays on this view: whatever draws next (the 3D view, the forms) gets the model-view
   // matrix it had.
@@ -121,14 +121,14 @@ void DrawAxialView(BodyArea& area) {
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDisable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
-  const std::shared_ptr<CurrentDrawSettings> settings = CurrentSettings();
+  const std::shared_ptr<CurrentDrawSettings> settings = scene.Settings();
   if (settings && settings->Enabled2D) {
     glTranslated(settings->TranslateX2D, settings->TranslateY2D, 0);
     GL::PushMatrix();
     glMultMatrixd(glm::value_ptr(area.View2D));
     glMultMatrixd(glm::value_ptr(area.Rotation2D));
     glTranslated(area.ScaleX / 2, area.ScaleY / 2, 0);
-    DrawAxialSlice(area, slice);
+    DrawAxialSlice(scene, area, slice);
     GL::PopMatrix();
     // Over the slice, so that the scan does not cover them.
     if (Toolkit().DefaultFont) DrawOrientationLabels(area, *settings, slice);
@@ -157,12 +157,12 @@ void DrawScanSlice(BodyArea& area, VolumeTexture& volume, int32_t slice_number) 
   }
 }
 
-void DrawAxialSlice(BodyArea& area, int32_t slice_number) {
+void DrawAxialSlice(Scene& scene, BodyArea& area, int32_t slice_number) {
   GL::PushMatrix();
   GL::PushAttrib(GL_LINE_BIT);
   glLineWidth(1.0f);
   glTranslated(-area.ScaleX / 2, -area.ScaleY / 2, 0);
-  const std::shared_ptr<CurrentDrawSettings> settings = CurrentSettings();
+  const std::shared_ptr<CurrentDrawSettings> settings = scene.Settings();
   if (settings) {
     const double thickness = area.SliceThickness;
     const glm::dmat4 placement = area.PlacementTransform();
@@ -170,7 +170,7 @@ void DrawAxialSlice(BodyArea& area, int32_t slice_number) {
         (placement * glm::dvec4(area.Cursor[0], area.Cursor[1],
                                 (slice_number - area.SliceStart) * thickness + thickness / 2, 1))
             .z;
-    const std::shared_ptr<VolumeTexture> volume = CurrentScanVolume();
+    const std::shared_ptr<VolumeTexture> volume = scene.GetVolumeTexture();
     if (volume) DrawScanSlice(area, *volume, slice_number);
     // Slice coordinates onto the drawing plane: the current slice's bottom at depth 0. (Picking
     // reads the window's y downwards as the atlas's y, so the slice is drawn unmirrored.)
@@ -181,30 +181,32 @@ void DrawAxialSlice(BodyArea& area, int32_t slice_number) {
     glDepthFunc(GL_LESS);
     UseUnlightedShader();
     if (const int32_t position = area.SlicePosition(slice_number); position >= 0) {
-      SetSliceUniforms(1.0f, settings->Opacity2DBezierLeft, settings->Opacity2DBezierRight, false);
+      SetSliceUniforms(scene, 1.0f, settings->Opacity2DBezierLeft, settings->Opacity2DBezierRight,
+                       false);
       SetSliceLight();
       glNormal3d(0, 0, 0);
       GL::PushMatrix();
       glMultMatrixd(glm::value_ptr(onto_plane));
-      DrawSliceRecord(*area.SliceRecords[static_cast<size_t>(position)]);
+      DrawSliceRecord(scene, *area.SliceRecords[static_cast<size_t>(position)]);
       GL::PopMatrix();
     }
-    SetSliceUniforms(1.0f, settings->Opacity2DBezierLeft, settings->Opacity2DBezierRight, true);
+    SetSliceUniforms(scene, 1.0f, settings->Opacity2DBezierLeft, settings->Opacity2DBezierRight,
+                     true);
     // The attachments are drawn against the models' depth, which the layer keeps to itself.
     if (volume && volume->DrawsAttachments()) {
       if (settings->DrawWireframe) Element::DrawHiddenLayer(1, area.SliceClipPlanes, onto_plane);
       Element::DrawLayersClipped(area.SliceClipPlanes, onto_plane);
     } else {
-      if (!area.ViewPictures) area.ViewPictures = std::make_shared<BodyAreaPictures>();
-      if (!area.ViewPictures->axialModels)
-        area.ViewPictures->axialModels = std::make_shared<PassLayer>();
-      DrawCutModelsPass(*area.ViewPictures->axialModels, area.SliceClipPlanes, onto_plane,
+      std::shared_ptr<BodyAreaPictures>& pictures = scene.Views().pictures;
+      if (!pictures) pictures = std::make_shared<BodyAreaPictures>();
+      if (!pictures->axialModels) pictures->axialModels = std::make_shared<PassLayer>();
+      DrawCutModelsPass(*pictures->axialModels, area.SliceClipPlanes, onto_plane,
                         settings->DrawWireframe);
     }
     if (volume) {
       GL::PushMatrix();
       GL::PushAttrib(GL_CURRENT_BIT | GL_DEPTH_BUFFER_BIT);
-      SetSliceUniforms(1, 1, 1, false);
+      SetSliceUniforms(scene, 1, 1, 1, false);
       SetSliceLight();
       volume->DrawAttachmentsClipped(
           area.SliceClipPlanes[0].equation[3],
@@ -213,13 +215,14 @@ void DrawAxialSlice(BodyArea& area, int32_t slice_number) {
       GL::PopAttrib();
       GL::PopMatrix();
     }
-    DrawSceneSegments();
+    DrawSceneSegments(scene);
     GL::PushMatrix();
     glMultMatrixd(glm::value_ptr(k));
     const float opacity = (settings->Opacity2DBezierLeft + settings->Opacity2DBezierRight) / 2;
-    if (settings->DrawCrosshairs) DrawCrosshair(area.Cursor, CursorCrosshairColor(), opacity);
+    if (settings->DrawCrosshairs)
+      DrawCrosshair(scene, area.Cursor, CursorCrosshairColor(), opacity);
     if (settings->DrawHoverCrosshairs)
-      DrawCrosshair(area.HoverPoint, SliceColors::kHoverCrosshair, opacity);
+      DrawCrosshair(scene, area.HoverPoint, SliceColors::kHoverCrosshair, opacity);
     GL::PopMatrix();
     UseNoShader();
   }
@@ -229,8 +232,9 @@ void DrawAxialSlice(BodyArea& area, int32_t slice_number) {
 
 // The view's depth is the distance from the cut, so the planes see the placed slice coordinates
 // and the shader's side test (ModelPosition against the midline) the slice's own.
-void DrawCutModels(BodyArea& area, bool sagittal, double position, PassLayer& layer) {
-  const std::shared_ptr<CurrentDrawSettings> settings = CurrentSettings();
+void DrawCutModels(const Scene& scene, BodyArea& area, bool sagittal, double position,
+                   PassLayer& layer) {
+  const std::shared_ptr<CurrentDrawSettings> settings = scene.Settings();
   if (!settings) return;
   const glm::dvec3 normal = sagittal ? glm::dvec3(1, 0, 0) : glm::dvec3(0, 1, 0);
   const glm::dmat4 onto_view = CutOntoView(sagittal, position);
@@ -247,7 +251,7 @@ void DrawCutModels(BodyArea& area, bool sagittal, double position, PassLayer& la
   glDisable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   UseUnlightedShader();
-  SetSliceUniforms(1, 1, 1, true);
+  SetSliceUniforms(scene, 1, 1, 1, true);
   DrawCutModelsPass(layer, slab, area.PlacementTransform(), settings->DrawWireframe);
   UseNoShader();
   GL::PopAttrib();

@@ -1,7 +1,8 @@
 // atlasviews/BodyAreaSliceViews.h
 // The slice views of a body area: the main 2D view with its orientation labels and the axial slice
 // (scan, outlines, models cut to the slab, attachments, crosshairs), and the key views' cut passes.
-// They read the area and keep their pictures in its ViewPictures. GL thread.
+// They read the area and the scene (its settings, volume set, segments and shared view values),
+// and keep their pictures in the scene's views. GL thread.
 #pragma once
 
 #include <cstdint>
@@ -9,21 +10,23 @@
 #include "atlas/BodyArea.h"
 
 class PassLayer;
+class Scene;
 class VolumeTexture;
 
 // The main 2D view in the window: labels and the axial slice; nothing without settings.
-void DrawBodyArea(BodyArea& area);
-void DrawAxialView(BodyArea& area);
+void DrawBodyArea(Scene& scene, BodyArea& area);
+void DrawAxialView(Scene& scene, BodyArea& area);
 void DrawOrientationLabels(BodyArea& area, const CurrentDrawSettings& settings, int32_t slice);
 // One axial slice in slice coordinates centred on the origin (the key views reuse it). The
 // models cut to the slice go through a layer drawn again only when something they are drawn
 // from changed (over the changed structures alone when only their looks did), except while the
 // scan's attachments draw, which test against the models' depth.
-void DrawAxialSlice(BodyArea& area, int32_t slice_number);
+void DrawAxialSlice(Scene& scene, BodyArea& area, int32_t slice_number);
 void DrawScanSlice(BodyArea& area, VolumeTexture& volume, int32_t slice_number);
 // The sagittal (cut at x = position) or coronal (y = position) key view's pass of the structure
 // models: each cut to a slab one axial slab thick about the cut, drawn in the view's plane
 // (across: y, or x; up: the depth), through the view's layer, which draws the pass again only
 // when something it is drawn from changed. Nothing without settings.
 // The models are placed by the placement and cut about the scan's position.
-void DrawCutModels(BodyArea& area, bool sagittal, double position, PassLayer& layer);
+void DrawCutModels(const Scene& scene, BodyArea& area, bool sagittal, double position,
+                   PassLayer& layer);

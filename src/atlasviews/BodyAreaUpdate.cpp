@@ -6,7 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "atlas/BodyArea.h"
-#include "atlasviews/SceneRayCastView.h"
+#include "atlasviews/SceneViews.h"
 #include "atlasviews/SliceDrawing.h"
 
 namespace {
@@ -20,13 +20,13 @@ glm::dmat4 AboutCentre(const glm::dvec3& centre, const glm::dmat4& middle) {
 }
 }  // namespace
 
-void UpdateBodyAreaFrame(BodyArea& area, CurrentDrawSettings* settings, int64_t now_ms,
-                         bool mouse_button_held) {
+void UpdateBodyAreaFrame(BodyArea& area, SceneViews& views, CurrentDrawSettings* settings,
+                         int64_t now_ms, bool mouse_button_held) {
   const glm::dvec3 centre(area.ScaleX / 2, area.ScaleY / 2, area.ScaleZ / 2);
   Midline() = static_cast<float>(area.ScaleX / 2);
-  CurrentSliceExtent() = {static_cast<float>(area.ScaleX), static_cast<float>(area.ScaleY),
-                          static_cast<float>(area.ScaleZ)};
-  InteractionLevel() = mouse_button_held ? 2 : 1;
+  views.sliceExtent = {static_cast<float>(area.ScaleX), static_cast<float>(area.ScaleY),
+                       static_cast<float>(area.ScaleZ)};
+  views.interactionLevel = mouse_button_held ? 2 : 1;
 
   const glm::dmat4 old_placement = area.PlacementTransform();
   if (settings != nullptr)
@@ -69,8 +69,8 @@ void UpdateBodyAreaFrame(BodyArea& area, CurrentDrawSettings* settings, int64_t 
   for (double& scale : area.AlignScale)
     if (std::fabs(scale) < kSmallestScale) scale = std::signbit(scale) ? -kSmallestScale : kSmallestScale;
 
-  if (area.LastSpinMs >= 0 && settings != nullptr && settings->EnabledSpin)
+  if (views.lastSpinMs >= 0 && settings != nullptr && settings->EnabledSpin)
     settings->Rotate3DHorizontalDegrees +=
-        static_cast<double>(now_ms - area.LastSpinMs) / kSpinMillisecondsPerDegree;
-  area.LastSpinMs = now_ms;
+        static_cast<double>(now_ms - views.lastSpinMs) / kSpinMillisecondsPerDegree;
+  views.lastSpinMs = now_ms;
 }

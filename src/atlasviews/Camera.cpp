@@ -189,8 +189,3 @@ glm::dquat Camera::MatrixToQuaternion(const glm::dmat4& m) {
   }
   return q;
 }
-
-std::shared_ptr<Camera>& CurrentCamera() {
-  static std::shared_ptr<Camera> camera;
-  return camera;
-}

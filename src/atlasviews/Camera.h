@@ -3,7 +3,8 @@
 // translation and three rotations) and captures the matrices that picking unprojects with; in the
 // free mode it keeps its own orientation and position, turned by yaw and pitch or by three angles
 // and moved by the held keys with per-axis acceleration. Held by the scene owner through a shared
-// pointer and published as CurrentCamera. GUI thread only; Apply needs a current GL context.
+// pointer, which the renderers read through the scene. GUI thread only; Apply needs a current GL
+// context.
 #pragma once
 
 #include <array>
@@ -62,6 +63,3 @@ class Camera {
   void CaptureFromSettings();
   void LoadFreeMatrices();
 };
-
-// The camera the renderers read; empty until the first body area is loaded.
-std::shared_ptr<Camera>& CurrentCamera();

@@ -78,9 +78,9 @@ void DrawClipPlaneCaps(ClipPlaneRecord& record, const std::function<void()>& dra
   GL::PopAttrib();
 }
 
-bool DrawCappedByClipPlanes(const std::function<void()>& drawClosed) {
+bool DrawCappedByClipPlanes(ClipPlaneRecordSet& records, const std::function<void()>& drawClosed) {
   bool any = false;
-  for (ClipPlaneRecord& record : ClipPlaneRecords()) {
+  for (ClipPlaneRecord& record : records) {
     any = any || record.enabled;
     DrawClipPlaneCaps(record, drawClosed);
   }

@@ -19,4 +19,4 @@ void DrawClipPlaneCaps(ClipPlaneRecord& record, const std::function<void()>& dra
 
 // What the 3D view and the preview call around their drawing: DrawClipPlaneCaps for each of the
 // six records in order. False when no record is enabled (the caller then draws the object plainly).
-bool DrawCappedByClipPlanes(const std::function<void()>& drawClosed);
+bool DrawCappedByClipPlanes(ClipPlaneRecordSet& records, const std::function<void()>& drawClosed);

@@ -6,6 +6,7 @@
 
 #include "atlasviews/ClipPlaneSettings.h"
 #include "atlasviews/ClipPreview.h"
+#include "atlasviews/Scene.h"
 #include "core/XmlFile.h"
 #include "gui/FormChild.h"
 #include "gui/FormRows.h"
@@ -65,4 +66,7 @@ bool ClipPlaneForm::LoadFromSceneFile(const std::string& path) {
   return SaveOrLoadState(false, 0, document.RootElement());
 }
 
-void ClipPlaneForm::SetScene(Scene* scene) { preview_->SetScene(scene); }
+void ClipPlaneForm::SetScene(Scene* scene) {
+  preview_->SetScene(scene);
+  list_->SetRecords(scene != nullptr ? &scene->Views().clipPlanes : nullptr);
+}

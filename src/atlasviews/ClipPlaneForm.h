@@ -19,7 +19,7 @@ class ClipPreview;
 
 class ClipPlaneForm : public Form {
  public:
-  // Hands the scene to its views; not owned.
+  // Hands the scene to its views, and its clip-plane records to the rows; not owned.
   void SetScene(Scene* scene);
   ClipPlaneForm(Control* parent, const std::string& name, int32_t top, int32_t left, int32_t width,
                 int32_t height, bool hasCloseBox = true);

@@ -6,22 +6,19 @@
 
 #include "platform/CurrentGLContext.h"
 
-std::array<ClipPlaneRecord, kClipPlaneCount>& ClipPlaneRecords() {
-  static std::array<ClipPlaneRecord, kClipPlaneCount> records;
-  return records;
-}
-
-ClipPlaneRecord* EnabledClipPlaneRecord() {
-  for (ClipPlaneRecord& record : ClipPlaneRecords())
+ClipPlaneRecord* EnabledClipPlaneRecord(ClipPlaneRecordSet& records) {
+  for (ClipPlaneRecord& record : records)
     if (record.enabled) return &record;
   return nullptr;
 }
 
-std::optional<glm::dvec4> EnabledClipPlaneEquation() {
-  const ClipPlaneRecord* record = EnabledClipPlaneRecord();
-  if (record == nullptr) return std::nullopt;
-  const PlaneEquation& e = record->plane.equation;
-  return glm::dvec4(e[0], e[1], e[2], e[3]);
+std::optional<glm::dvec4> EnabledClipPlaneEquation(const ClipPlaneRecordSet& records) {
+  for (const ClipPlaneRecord& record : records) {
+    if (!record.enabled) continue;
+    const PlaneEquation& e = record.plane.equation;
+    return glm::dvec4(e[0], e[1], e[2], e[3]);
+  }
+  return std::nullopt;
 }
 
 PlaneEquation PlaneFromPoints(const glm::vec3& p, const glm::vec3& q, const glm::vec3& r) {

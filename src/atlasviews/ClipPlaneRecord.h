@@ -1,10 +1,10 @@
 // atlasviews/ClipPlaneRecord.h
-// The six program-wide clip planes of the clip-plane tool, one per side of the unit box (index
-// 2 x axis + side): whether the plane clips, the square where it crosses the box (the cap drawn
-// over the cut) and the plane in both orientations. Coordinates are fractions of the volume, 0..1
-// on each axis. At most one record is enabled at a time (ClipPlaneSettings sees to that).
-// Written by the clip-plane form's rows, read by the preview and the 3D drawing during the same
-// frames. GL thread only.
+// The six clip planes of the clip-plane tool (the scene holds them, SceneViews), one per side of
+// the unit box (index 2 x axis + side): whether the plane clips, the square where it crosses the
+// box (the cap drawn over the cut) and the plane in both orientations. Coordinates are fractions of
+// the volume, 0..1 on each axis. At most one record is enabled at a time (ClipPlaneSettings sees to
+// that). Written by the clip-plane form's rows, read by the preview and the 3D drawing during the
+// same frames. GL thread only.
 #pragma once
 
 #include <array>
@@ -33,13 +33,13 @@ struct ClipPlaneRecord {
   PlaneEquation opposite{0, 0, 0, 0};
 };
 
-// The six records, index 0 to 5, for the whole run.
-std::array<ClipPlaneRecord, kClipPlaneCount>& ClipPlaneRecords();
+// The six records, index 0 to 5.
+using ClipPlaneRecordSet = std::array<ClipPlaneRecord, kClipPlaneCount>;
 // The enabled record, or null when no plane clips.
-ClipPlaneRecord* EnabledClipPlaneRecord();
+ClipPlaneRecord* EnabledClipPlaneRecord(ClipPlaneRecordSet& records);
 // The enabled record's plane over the unit box (the volume's texture coordinates), none when no
 // plane clips: what the ray caster cuts the volume with.
-std::optional<glm::dvec4> EnabledClipPlaneEquation();
+std::optional<glm::dvec4> EnabledClipPlaneEquation(const ClipPlaneRecordSet& records);
 
 // The plane through P, Q and R with normal (R - Q) x (Q - P), in single precision; (0, 0, 0, 1)
 // (keeps everything) when the points lie on one line within 2^-23.

@@ -33,6 +33,14 @@ ClipPlaneSetting::~ClipPlaneSetting() = default;
 
 bool ClipPlaneSetting::IsOn() const { return enabledBox_->IsChecked(); }
 
+void ClipPlaneSetting::SetRecord(ClipPlaneRecord* record) {
+  const bool on = IsOn();
+  record_ = record;
+  enabledBox_->Bind(record != nullptr ? &record->enabled : nullptr, false);
+  enabledBox_->SetFlag(on);
+  if (on) RecomputePlane();
+}
+
 void ClipPlaneSetting::OnUpdate() {
   if (IsOn())
     fractionSlider_->Show();

@@ -39,6 +39,9 @@ class ClipPlaneSetting : public Control {
   CheckBox& EnabledBox() { return *enabledBox_; }
   Slider& FractionSlider() { return *fractionSlider_; }
   ClipPlaneRecord* Record() const { return record_; }
+  // Drives `record` from now on (not owned; may be null): it takes the row's check box state and,
+  // while the row is on, its plane.
+  void SetRecord(ClipPlaneRecord* record);
   int32_t Axis() const { return axis_; }
   int32_t Side() const { return side_; }
   float Fraction() const { return fraction_; }

@@ -23,10 +23,15 @@ ClipPlaneSettings::~ClipPlaneSettings() = default;
 
 void ClipPlaneSettings::BuildRows() {
   for (int32_t a = 0; a < kClipPlaneCount; ++a) {
-    rows_[a] = std::make_unique<ClipPlaneSetting>(this, a, &ClipPlaneRecords()[a], GetWidth());
+    rows_[a] = std::make_unique<ClipPlaneSetting>(this, a, nullptr, GetWidth());
     AddChild(rows_[a].get());
   }
   Layout(0, 0);
+}
+
+void ClipPlaneSettings::SetRecords(ClipPlaneRecordSet* records) {
+  for (int32_t a = 0; a < kClipPlaneCount; ++a)
+    rows_[a]->SetRecord(records != nullptr ? &(*records)[a] : nullptr);
 }
 
 void ClipPlaneSettings::Layout(int32_t, int32_t) {

@@ -1,6 +1,7 @@
 // atlasviews/ClipPlaneSettings.h
-// The clip-plane list: six rows (ClipPlaneSetting, each named "Setting"), one per record of
-// ClipPlaneRecords, stacked top to bottom; the list is as high as its rows. A row that reports
+// The clip-plane list: six rows (ClipPlaneSetting, each named "Setting"), one per clip-plane
+// record (the scene's, handed in by SetRecords; none before: the rows keep their own flags),
+// stacked top to bottom; the list is as high as its rows. A row that reports
 // becomes the only enabled plane while its check box is on (switching one plane on switches the
 // five others off), and the list reports on to its parent. Border blue (0, 0, 250), at least 150
 // pixels wide. Owns its rows. GUI thread only.
@@ -18,8 +19,10 @@ class ClipPlaneSettings : public Control {
   ClipPlaneSettings(Control* parent, int32_t width);
   ~ClipPlaneSettings() override;
 
-  // Builds the six rows for the records, each the list's width, below the previous one.
+  // Builds the six rows, each the list's width, below the previous one.
   void BuildRows();
+  // The rows drive these records from now on (not owned; null: none), each keeping its state.
+  void SetRecords(ClipPlaneRecordSet* records);
   void OnChildActivated(Control* child) override;
   // Saves every row's "Setting" element under `parent`. Loading gives each row the "Setting"
   // element whose "Index" is the row's (a row without one keeps its state; an "Index" that is not

@@ -83,7 +83,10 @@ void ClipPreview::OnDraw() {
 
   glDisable(GL_CULL_FACE);
   glEnable(GL_DEPTH_TEST);
-  if (!DrawCappedByClipPlanes([this] { DrawCube(); })) {
+  // Without a scene no plane cuts the cube.
+  ClipPlaneRecordSet unused{};
+  ClipPlaneRecordSet& records = scene_ != nullptr ? scene_->Views().clipPlanes : unused;
+  if (!DrawCappedByClipPlanes(records, [this] { DrawCube(); })) {
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);

@@ -1,10 +1,10 @@
 // atlasviews/ClipPreview.h
 // The clip-plane form's 3D preview: a colour cube (each corner coloured by its own coordinates)
-// seen through a camera of its own, cut by the enabled clip plane and closed by its cap, so the
-// cap's colours continue the cube's. The cube turns with the scene's 3D view: each update copies
-// the scene's 2D/3D switches and rotation angles into the preview's own view settings. A left
-// click or drag on the preview is handed to the scene as a right drag (which turns the 3D view).
-// Owns its display list, camera and settings. GUI (GL) thread only.
+// seen through a camera of its own, cut by the scene's enabled clip plane and closed by its cap,
+// so the cap's colours continue the cube's. The cube turns with the scene's 3D view: each update
+// copies the scene's 2D/3D switches and rotation angles into the preview's own view settings. A
+// left click or drag on the preview is handed to the scene as a right drag (which turns the 3D
+// view). Owns its display list, camera and settings. GUI (GL) thread only.
 #pragma once
 
 #include <memory>

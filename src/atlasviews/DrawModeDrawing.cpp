@@ -8,9 +8,9 @@
 #include "gui/GLNesting.h"
 #include "gui/HeldKeys.h"
 
-void DrawStrokes(const DrawMode& mode, bool cursor, const Point2f& pointer, const Rgba& marker) {
-  const auto& settings = CurrentSettings();
-  if (!settings || mode.Pieces().empty()) return;
+void DrawStrokes(const CurrentDrawSettings* settings, const DrawMode& mode, bool cursor,
+                 const Point2f& pointer, const Rgba& marker) {
+  if (settings == nullptr || mode.Pieces().empty()) return;
   GL::PushAttrib(GL_LINE_BIT | GL_POINT_BIT | GL_CURRENT_BIT);
   GL::PushMatrix();
   for (const DrawMode::Piece& piece : mode.Pieces()) {

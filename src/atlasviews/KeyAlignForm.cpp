@@ -137,7 +137,7 @@ void KeyAlignForm::StartRegistration() {
 }
 
 void KeyAlignForm::OnUpdate() {
-  const std::shared_ptr<CurrentDrawSettings>& settings = CurrentSettings();
+  const std::shared_ptr<CurrentDrawSettings> settings = SceneSettings(scene_);
   align_->Bind(settings ? &settings->AlignMode : nullptr, false);
   translate_->Bind(settings ? &settings->PanMode : nullptr, false);
   recenter_->Bind(settings ? &settings->KeepCentered : nullptr, false);

@@ -4,7 +4,6 @@
 
 #include "atlas/BodyArea.h"
 #include "atlasviews/Scene.h"
-#include "atlasviews/SceneRayCastView.h"
 #include "atlas/ViewDistanceWheel.h"
 #include "core/BackgroundColor.h"
 #include "gui/GLNesting.h"
@@ -29,11 +28,11 @@ void KeyControl3D::OnDraw() {
 }
 
 void KeyControl3D::UpdateInteractionLevel() const {
-  const Scene* dazo = scene_;
+  Scene* dazo = scene_;
   if (dazo == nullptr || dazo->CurrentBodyArea() == nullptr) return;
   const WindowState& window = Toolkit().Window;
   const bool held = window.IsKeyDown(platform::vk::kLButton) || window.IsKeyDown(platform::vk::kRButton);
-  ::InteractionLevel() = held ? 2 : 1;
+  dazo->Views().interactionLevel = held ? 2 : 1;
 }
 
 void KeyControl3D::OnMouseMove(MouseEventArgs& event) { event.handled = true; }
@@ -48,7 +47,8 @@ void KeyControl3D::OnRightDrag(MouseEventArgs& event) {
 }
 
 void KeyControl3D::OnMouseWheel(MouseEventArgs& event) {
-  const std::shared_ptr<CurrentDrawSettings>& settings = CurrentSettings();
+  const std::shared_ptr<CurrentDrawSettings> settings =
+      scene_ != nullptr ? scene_->Settings() : nullptr;
   if (!event.handled && Contains(event) && settings)
     StepViewDistance(*settings, event.wheel, Toolkit().Window.IsKeyDown(platform::vk::kShift));
   event.handled = true;

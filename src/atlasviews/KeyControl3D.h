@@ -17,8 +17,8 @@ class KeyControl3D : public Control {
   using Control::Control;
 
   void OnDraw() override;
-  // With a body area in the scene: InteractionLevel 2 while the left or right button is held,
-  // else 1. Without one the level is left alone. Called by OnDraw.
+  // With a body area in the scene: the scene views' render divisor 2 while the left or right button
+  // is held, else 1. Without one the level is left alone. Called by OnDraw.
   void UpdateInteractionLevel() const;
   void OnMouseMove(MouseEventArgs& event) override;
   void OnLeftClick(MouseEventArgs& event) override;

@@ -36,8 +36,12 @@ std::shared_ptr<VolumeTexture> SceneVolumeSet(Scene* scene) {
 struct Modes {
   bool align = false, pan = false;
 };
-Modes CurrentModes() {
-  const std::shared_ptr<CurrentDrawSettings>& settings = CurrentSettings();
+std::shared_ptr<CurrentDrawSettings> SceneSettings(Scene* scene) {
+  return scene != nullptr ? scene->Settings() : nullptr;
+}
+
+Modes CurrentModes(Scene* scene) {
+  const std::shared_ptr<CurrentDrawSettings> settings = SceneSettings(scene);
   return settings ? Modes{settings->AlignMode, settings->PanMode} : Modes{};
 }
 
@@ -95,7 +99,7 @@ void KeyControlBase::PlaceHandles() {
 
 void KeyControlBase::OnUpdate() {
   area_ = SceneBodyArea(scene_);
-  if (const std::shared_ptr<CurrentDrawSettings>& settings = CurrentSettings()) {
+  if (const std::shared_ptr<CurrentDrawSettings> settings = SceneSettings(scene_)) {
     for (DragButton* handle : handles_) settings->AlignMode ? handle->Show() : handle->Hide();
     if (settings->AlignMode) PlaceHandles();
   }
@@ -130,7 +134,7 @@ void KeyControlBase::OnDraw() {
   if (input.drawSlice)
     input.drawSlice(*area_);
   else
-    DrawKeySlice(orientation_, *area_, cut_, models_);
+    DrawKeySlice(*scene_, orientation_, *area_, cut_, models_);
   PopScissor(scissored);
   GL::PopMatrix();
   GL::PopAttrib();
@@ -156,7 +160,7 @@ bool KeyControlBase::ToBodyArea(const MouseEventArgs& event, MouseEventArgs& con
 
 void KeyControlBase::Finish(bool release) {
   ObjectStateRegistry::CountDisplayChange();
-  if (release && area_ != nullptr) SaveAlignment(*area_);
+  if (release && area_ != nullptr) SaveAlignment(*area_, SceneVolumeSet(scene_));
 }
 
 void KeyControlBase::Pass(const KeyViewInput::Handler& handler, const MouseEventArgs& event) {
@@ -179,7 +183,7 @@ void KeyControlBase::LeftClickAction(MouseEventArgs& event) {
 
 void KeyControlBase::RightClickAction(MouseEventArgs& event) {
   const Axes& axes = AxesOf(orientation_);
-  const Modes modes = CurrentModes();
+  const Modes modes = CurrentModes(scene_);
   if (modes.align || modes.pan) {
     if (area_ == nullptr) return;
     double* values = modes.align ? area_->AlignTranslate : area_->KeyPan;
@@ -208,7 +212,7 @@ void KeyControlBase::OnRightClick(MouseEventArgs& event) {
 
 void KeyControlBase::OnLeftDrag(MouseEventArgs& event) {
   const Axes& axes = AxesOf(orientation_);
-  const Modes modes = CurrentModes();
+  const Modes modes = CurrentModes(scene_);
   if (modes.align || modes.pan) {
     if (area_ != nullptr) {
       double* values = modes.align ? area_->AlignTranslate : area_->KeyPan;

@@ -92,7 +92,8 @@ void KeyForm::OnUpdate() {
   }
   SetText(caption);
   label_->SetText(HighlightedName);
-  const std::shared_ptr<CurrentDrawSettings>& settings = CurrentSettings();
+  const std::shared_ptr<CurrentDrawSettings> settings =
+      scene_ != nullptr ? scene_->Settings() : nullptr;
   recenter_->Bind(settings ? &settings->KeepCentered : nullptr, false);
   if (links_.alignTool != nullptr) enableAlign_->SetFlag(!links_.alignTool->IsHidden());
   MinimalForm::OnUpdate();

@@ -36,20 +36,20 @@ bool OutlineColor(const BezierObject& outline, const Rgba& highlight, bool wiref
   return true;
 }
 
-bool WireframeOn() {
-  const std::shared_ptr<CurrentDrawSettings>& settings = CurrentSettings();
+bool WireframeOn(const Scene& scene) {
+  const std::shared_ptr<CurrentDrawSettings> settings = scene.Settings();
   return settings && settings->DrawWireframe;
 }
 
 // The cuts lie over the scan at half the GUI opacity, a quarter while the atlas is being aligned
 // so that the scan shows through.
-uint8_t CutAlpha() {
-  const std::shared_ptr<CurrentDrawSettings>& settings = CurrentSettings();
+uint8_t CutAlpha(const Scene& scene) {
+  const std::shared_ptr<CurrentDrawSettings> settings = scene.Settings();
   return static_cast<uint8_t>(Toolkit().Window.GuiAlpha / (settings && settings->AlignMode ? 4 : 2));
 }
 
-void DrawScan(KeyOrientation orientation, const BodyArea& area) {
-  const std::shared_ptr<VolumeTexture> set = CurrentScanVolume();
+void DrawScan(Scene& scene, KeyOrientation orientation, const BodyArea& area) {
+  const std::shared_ptr<VolumeTexture> set = scene.GetVolumeTexture();
   if (!set) return;
   SliceRect rect;
   switch (orientation) {
@@ -68,10 +68,10 @@ void DrawScan(KeyOrientation orientation, const BodyArea& area) {
   }
 }
 
-void DrawAxialOutlines(BodyArea& area) {
+void DrawAxialOutlines(const Scene& scene, BodyArea& area) {
   const SliceRecord* record = area.CurrentSliceRecord();
   if (record == nullptr) return;
-  const bool wireframe = WireframeOn();
+  const bool wireframe = WireframeOn(scene);
   GL::PushMatrix();
   glMultMatrixd(glm::value_ptr(area.AxialKeyPlacement()));
   for (const BezierObject* outline : record->Outlines) {
@@ -87,11 +87,12 @@ void DrawAxialOutlines(BodyArea& area) {
   GL::PopMatrix();
 }
 
-void DrawCutOutlines(bool sagittal, const KeyViewCut& cut, const BodyArea& area) {
+void DrawCutOutlines(const Scene& scene, bool sagittal, const KeyViewCut& cut,
+                     const BodyArea& area) {
   const double half = area.SliceThickness / 2;
   const std::vector<CutSegment>& segments = cut.Segments();
-  const bool wireframe = WireframeOn();
-  const uint8_t alpha = CutAlpha();
+  const bool wireframe = WireframeOn(scene);
+  const uint8_t alpha = CutAlpha(scene);
   GL::PushMatrix();
   glMultMatrixd(glm::value_ptr(area.CutKeyPlacement(sagittal)));
   for (const KeyViewCut::Crossing& crossing : cut.Crossings()) {
@@ -119,8 +120,8 @@ void DrawCutOutlines(bool sagittal, const KeyViewCut& cut, const BodyArea& area)
 
 // The cursor's and the pointer's crosshairs, as the axial view draws them, laid into the view's
 // plane: the view's two axes onto its horizontal and vertical, the one across it onto none.
-void DrawCrosshairs(KeyOrientation orientation, const BodyArea& area) {
-  const std::shared_ptr<CurrentDrawSettings>& settings = CurrentSettings();
+void DrawCrosshairs(const Scene& scene, KeyOrientation orientation, const BodyArea& area) {
+  const std::shared_ptr<CurrentDrawSettings> settings = scene.Settings();
   if (!settings || (!settings->DrawCrosshairs && !settings->DrawHoverCrosshairs)) return;
   const int horizontal = orientation == KeyOrientation::kSagittal ? 1 : 0;
   const int vertical = orientation == KeyOrientation::kAxial ? 1 : 2;
@@ -131,22 +132,24 @@ void DrawCrosshairs(KeyOrientation orientation, const BodyArea& area) {
   GL::PushMatrix();
   glMultMatrixd(glm::value_ptr(onto_plane));
   const float opacity = (settings->Opacity2DBezierLeft + settings->Opacity2DBezierRight) / 2;
-  if (settings->DrawCrosshairs) DrawCrosshair(area.Cursor, CursorCrosshairColor(), opacity);
-  if (settings->DrawHoverCrosshairs) DrawCrosshair(area.HoverPoint, SliceColors::kHoverCrosshair, opacity);
+  if (settings->DrawCrosshairs) DrawCrosshair(scene, area.Cursor, CursorCrosshairColor(), opacity);
+  if (settings->DrawHoverCrosshairs)
+    DrawCrosshair(scene, area.HoverPoint, SliceColors::kHoverCrosshair, opacity);
   GL::PopMatrix();
 }
 
 }  // namespace
 
-void DrawKeySlice(KeyOrientation orientation, BodyArea& area, KeyViewCut& cut, PassLayer& layer) {
-  DrawScan(orientation, area);
+void DrawKeySlice(Scene& scene, KeyOrientation orientation, BodyArea& area, KeyViewCut& cut,
+                  PassLayer& layer) {
+  DrawScan(scene, orientation, area);
   if (orientation == KeyOrientation::kAxial) {
-    DrawAxialOutlines(area);
+    DrawAxialOutlines(scene, area);
   } else {
     const bool sagittal = orientation == KeyOrientation::kSagittal;
     cut.Update(sagittal, area);
-    DrawCutOutlines(sagittal, cut, area);
-    DrawCutModels(area, sagittal, sagittal ? area.Cursor[0] : area.Cursor[1], layer);
+    DrawCutOutlines(scene, sagittal, cut, area);
+    DrawCutModels(scene, area, sagittal, sagittal ? area.Cursor[0] : area.Cursor[1], layer);
   }
-  DrawCrosshairs(orientation, area);
+  DrawCrosshairs(scene, orientation, area);
 }

@@ -15,8 +15,10 @@
 class BodyArea;
 class PassLayer;
 class KeyViewCut;
+class Scene;
 
 // The sagittal and coronal views cut the outlines through `cut` and draw the models through
 // `layer`, which keep what they hold while nothing it is made from changes; the axial view uses
-// neither.
-void DrawKeySlice(KeyOrientation orientation, BodyArea& area, KeyViewCut& cut, PassLayer& layer);
+// neither. The scene gives the volume set and the view settings.
+void DrawKeySlice(Scene& scene, KeyOrientation orientation, BodyArea& area, KeyViewCut& cut,
+                  PassLayer& layer);

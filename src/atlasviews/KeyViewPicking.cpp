@@ -7,6 +7,7 @@
 #include "atlas/BodyArea.h"
 #include "atlas/ObjectStateRegistry.h"
 #include "atlasviews/BodyAreaPicking.h"
+#include "atlasviews/Scene.h"
 #include "atlasviews/SceneActions.h"
 #include "atlasviews/SliceRecordPicking.h"
 #include "atlasviews/StructureClick.h"
@@ -18,8 +19,8 @@ namespace {
 
 bool IsSagittal(KeyOrientation orientation) { return orientation == KeyOrientation::kSagittal; }
 
-float Zoom2D() {
-  const std::shared_ptr<CurrentDrawSettings>& settings = CurrentSettings();
+float Zoom2D(const Scene& scene) {
+  const std::shared_ptr<CurrentDrawSettings> settings = scene.Settings();
   return settings ? settings->Zoom2D : 1.0f;
 }
 
@@ -85,7 +86,7 @@ int32_t SliceIndexAtDepth(BodyArea& area, double depth, bool move_depth) {
   return index;
 }
 
-void OnCutMouseMove(BodyArea& area, KeyOrientation orientation, MouseEventArgs& event,
+void OnCutMouseMove(Scene& scene, BodyArea& area, KeyOrientation orientation, MouseEventArgs& event,
                     SceneActions& actions) {
   const double depth = ToSlicePoint(area, orientation, event, false);
   if (ObjectState* found = StructureUnder(area, orientation, event)) {
@@ -93,56 +94,89 @@ void OnCutMouseMove(BodyArea& area, KeyOrientation orientation, MouseEventArgs& 
     return;
   }
   if (SliceRecord* record = RecordAt(area, SliceIndexAtDepth(area, depth, false)))
-    OnSliceHover(*record, event, actions);
+    OnSliceHover(scene, *record, event, actions);
 }
 
-void OnCutLeftClick(BodyArea& area, KeyOrientation orientation, MouseEventArgs& event,
+void OnCutLeftClick(Scene& scene, BodyArea& area, KeyOrientation orientation, MouseEventArgs& event,
                     SceneActions& actions) {
   const double depth = ToSlicePoint(area, orientation, event, true);
   if (ClickKeyHeld()) {
     if (ObjectState* found = StructureUnder(area, orientation, event))
-      ClickOutlines(found->Outlines, event, Zoom2D(), actions);
+      ClickOutlines(found->Outlines, event, Zoom2D(scene), actions);
     else if (SliceRecord* record = RecordAt(area, SliceIndexAtDepth(area, depth, true)))
-      OnSliceLeftClick(*record, event, actions);
+      OnSliceLeftClick(scene, *record, event, actions);
   }
   if (area.PointPick.Call(area.Cursor[0], area.Cursor[1], area.Cursor[2])) event.handled = true;
 }
 
-void OnCutRightClick(BodyArea& area, KeyOrientation orientation, MouseEventArgs& event,
-                     SceneActions& actions) {
+void OnCutRightClick(Scene& scene, BodyArea& area, KeyOrientation orientation,
+                     MouseEventArgs& event, SceneActions& actions) {
   const double depth = ToSlicePoint(area, orientation, event, true);
   if (ObjectState* found = StructureUnder(area, orientation, event)) {
     actions.OpenStructureMenu(*found);
   } else if (SliceRecord* record = RecordAt(area, SliceIndexAtDepth(area, depth, true))) {
-    OnSliceRightClick(*record, event, actions);
+    OnSliceRightClick(scene, *record, event, actions);
   }
   event.handled = true;
 }
 
-void OnCutWheel(BodyArea& area, KeyOrientation orientation, MouseEventArgs& event) {
+void OnCutWheel(Scene&, BodyArea& area, KeyOrientation orientation, MouseEventArgs& event) {
   ObjectStateRegistry::CountDisplayChange();
   area.Cursor[IsSagittal(orientation) ? 0 : 1] += event.wheel > 0 ? 1.0 : -1.0;
   event.handled = true;
 }
 
-void InstallKeyViewHandlers() {
+namespace {
+// One slot's handler for one scene; named so that a scene can find its own handlers again.
+struct SceneKeyHandler {
+  using Action = void (*)(Scene&, BodyArea&, KeyOrientation, MouseEventArgs&, SceneActions&);
+  Scene* scene;
+  KeyOrientation orientation;
+  Action action;
+  void operator()(BodyArea& area, MouseEventArgs& event, SceneActions& actions) const {
+    action(*scene, area, orientation, event, actions);
+  }
+};
+
+void AxialMove(Scene& s, BodyArea& a, KeyOrientation, MouseEventArgs& e, SceneActions& actions) {
+  OnAxialMouseMove(s, a, e, actions);
+}
+void AxialLeft(Scene& s, BodyArea& a, KeyOrientation, MouseEventArgs& e, SceneActions& actions) {
+  OnAxialLeftClick(s, a, e, actions);
+}
+void AxialRight(Scene& s, BodyArea& a, KeyOrientation, MouseEventArgs& e, SceneActions& actions) {
+  OnAxialRightClick(s, a, e, actions);
+}
+void CutWheel(Scene& s, BodyArea& a, KeyOrientation o, MouseEventArgs& e, SceneActions&) {
+  OnCutWheel(s, a, o, e);
+}
+
+constexpr KeyViewInput::Handler KeyViewInput::*kHandlerSlots[] = {
+    &KeyViewInput::mouseMove, &KeyViewInput::leftClick, &KeyViewInput::rightClick,
+    &KeyViewInput::wheel};
+}  // namespace
+
+void InstallKeyViewHandlers(Scene& scene) {
   KeyViewInput& axial = KeyViewInputOf(KeyOrientation::kAxial);
-  axial.mouseMove = OnAxialMouseMove;
-  axial.leftClick = OnAxialLeftClick;
-  axial.rightClick = OnAxialRightClick;
+  axial.mouseMove = SceneKeyHandler{&scene, KeyOrientation::kAxial, AxialMove};
+  axial.leftClick = SceneKeyHandler{&scene, KeyOrientation::kAxial, AxialLeft};
+  axial.rightClick = SceneKeyHandler{&scene, KeyOrientation::kAxial, AxialRight};
   for (KeyOrientation orientation : {KeyOrientation::kSagittal, KeyOrientation::kCoronal}) {
     KeyViewInput& cut = KeyViewInputOf(orientation);
-    cut.mouseMove = [orientation](BodyArea& area, MouseEventArgs& event, SceneActions& actions) {
-      OnCutMouseMove(area, orientation, event, actions);
-    };
-    cut.leftClick = [orientation](BodyArea& area, MouseEventArgs& event, SceneActions& actions) {
-      OnCutLeftClick(area, orientation, event, actions);
-    };
-    cut.rightClick = [orientation](BodyArea& area, MouseEventArgs& event, SceneActions& actions) {
-      OnCutRightClick(area, orientation, event, actions);
-    };
-    cut.wheel = [orientation](BodyArea& area, MouseEventArgs& event, SceneActions&) {
-      OnCutWheel(area, orientation, event);
-    };
+    cut.mouseMove = SceneKeyHandler{&scene, orientation, OnCutMouseMove};
+    cut.leftClick = SceneKeyHandler{&scene, orientation, OnCutLeftClick};
+    cut.rightClick = SceneKeyHandler{&scene, orientation, OnCutRightClick};
+    cut.wheel = SceneKeyHandler{&scene, orientation, CutWheel};
+  }
+}
+
+void ClearKeyViewHandlers(const Scene& scene) {
+  for (KeyOrientation orientation :
+       {KeyOrientation::kAxial, KeyOrientation::kSagittal, KeyOrientation::kCoronal}) {
+    KeyViewInput& input = KeyViewInputOf(orientation);
+    for (KeyViewInput::Handler KeyViewInput::*slot : kHandlerSlots) {
+      const SceneKeyHandler* handler = (input.*slot).target<SceneKeyHandler>();
+      if (handler != nullptr && handler->scene == &scene) input.*slot = nullptr;
+    }
   }
 }

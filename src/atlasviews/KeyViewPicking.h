@@ -20,12 +20,15 @@
 #include "atlas/KeyViewInput.h"
 
 class BodyArea;
+class Scene;
 class SceneActions;  // atlasviews/SceneActions.h
 struct MouseEventArgs;
 
 // Installs the handlers of all three orientations into KeyViewInputOf (drawing stays the key
-// views' own).
-void InstallKeyViewHandlers();
+// views' own); they act for `scene`, which must outlive them (ClearKeyViewHandlers).
+void InstallKeyViewHandlers(Scene& scene);
+// Empties the slots that hold handlers installed for `scene`; others stay.
+void ClearKeyViewHandlers(const Scene& scene);
 
 // The index of the slice record of the slice at view depth `depth` (the record count when the
 // area has none); with `move_depth` the current depth moves to the centre of that slice (of the
@@ -33,10 +36,10 @@ void InstallKeyViewHandlers();
 int32_t SliceIndexAtDepth(BodyArea& area, double depth, bool move_depth);
 
 // The sagittal (or coronal) view's handlers.
-void OnCutMouseMove(BodyArea& area, KeyOrientation orientation, MouseEventArgs& event,
-                    SceneActions& actions);
-void OnCutLeftClick(BodyArea& area, KeyOrientation orientation, MouseEventArgs& event,
-                    SceneActions& actions);
-void OnCutRightClick(BodyArea& area, KeyOrientation orientation, MouseEventArgs& event,
-                     SceneActions& actions);
-void OnCutWheel(BodyArea& area, KeyOrientation orientation, MouseEventArgs& event);
+void OnCutMouseMove(Scene& scene, BodyArea& area, KeyOrientation orientation,
+                    MouseEventArgs& event, SceneActions& actions);
+void OnCutLeftClick(Scene& scene, BodyArea& area, KeyOrientation orientation,
+                    MouseEventArgs& event, SceneActions& actions);
+void OnCutRightClick(Scene& scene, BodyArea& area, KeyOrientation orientation,
+                     MouseEventArgs& event, SceneActions& actions);
+void OnCutWheel(Scene& scene, BodyArea& area, KeyOrientation orientation, MouseEventArgs& event);

@@ -47,8 +47,8 @@ void AddModelStates(ViewPictureKey& key) { AddStates(key, nullptr); }
 
 void AddModelStates(ViewPictureKey& key, std::vector<StateLook>& looks) { AddStates(key, &looks); }
 
-void AddClipPlaneRecords(ViewPictureKey& key) {
-  for (const ClipPlaneRecord& record : ClipPlaneRecords()) {
+void AddClipPlaneRecords(const ClipPlaneRecordSet& records, ViewPictureKey& key) {
+  for (const ClipPlaneRecord& record : records) {
     const int32_t flags[] = {record.enabled, record.plane.number};
     key.Add(flags, 2);
     key.Add(record.plane.equation.data(), 4);

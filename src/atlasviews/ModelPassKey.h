@@ -10,12 +10,13 @@
 
 #include <glm/mat4x4.hpp>
 
+#include "atlasviews/ClipPlaneRecord.h"
 #include "atlasviews/ViewPicture.h"
 
 void AddModelStates(ViewPictureKey& key);
 // The same, but each state's look goes to `looks` (in drawing order) instead of the key.
 void AddModelStates(ViewPictureKey& key, std::vector<StateLook>& looks);
-void AddClipPlaneRecords(ViewPictureKey& key);
+void AddClipPlaneRecords(const ClipPlaneRecordSet& records, ViewPictureKey& key);
 
 // The window part the state's models (each widened by the vertex shift bound) can touch when
 // drawn under the current matrices times `matrix`, within the viewport and the scissor box;

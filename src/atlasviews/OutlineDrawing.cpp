@@ -17,10 +17,10 @@ void DrawVertices(GLenum mode, const std::vector<Point2f>& vertices) {
   glDrawArrays(mode, 0, static_cast<GLsizei>(vertices.size()));
 }
 
-void SetColor(const Rgba& color) { glColor4ub(color[0], color[1], color[2], OutlineAlpha()); }
+void SetColor(const Rgba& color, uint8_t alpha) { glColor4ub(color[0], color[1], color[2], alpha); }
 
-bool WireframeOn() {
-  const std::shared_ptr<CurrentDrawSettings>& settings = CurrentSettings();
+bool WireframeOn(const Scene& scene) {
+  const std::shared_ptr<CurrentDrawSettings> settings = scene.Settings();
   return settings && settings->DrawWireframe;
 }
 }  // namespace
@@ -39,7 +39,7 @@ void BeginOutlines() {
 
 void EndOutlines() { GL::PopClientAttrib(); }
 
-void DrawOutlineFilled(const BezierObject& outline) {
+void DrawOutlineFilled(const Scene& scene, const BezierObject& outline) {
   if (outline.State == nullptr) return;
   const bool h = outline.State->Highlighted, l = outline.State->ShowLeft,
              r = outline.State->ShowRight;
@@ -48,18 +48,20 @@ void DrawOutlineFilled(const BezierObject& outline) {
   if (!h && r && !l && outline.MaxX < m) return;
   if (l || r) {
     Element::SetUniforms(h, l, r);
-    FillDrawOutline(outline, h ? SliceColors::kHighlightedOutline : outline.State->Color);
+    FillDrawOutline(outline, h ? SliceColors::kHighlightedOutline : outline.State->Color,
+                    scene.Views().outlineAlpha);
     return;
   }
-  if (h || (WireframeOn() && outline.Layer == 0)) {
+  if (h || (WireframeOn(scene) && outline.Layer == 0)) {
     Element::SetUniforms(true, outline.Kind != BezierObject::kOpenLine,
                          outline.Kind != BezierObject::kOpenLine);
-    LineDrawOutline(outline, h ? SliceColors::kHiddenHighlighted : SliceColors::kHiddenWireframe);
+    LineDrawOutline(outline, h ? SliceColors::kHiddenHighlighted : SliceColors::kHiddenWireframe,
+                    scene.Views().outlineAlpha);
   }
 }
 
-void FillDrawOutline(const BezierObject& outline, const Rgba& color) {
-  SetColor(color);
+void FillDrawOutline(const BezierObject& outline, const Rgba& color, uint8_t alpha) {
+  SetColor(color, alpha);
   if (outline.Kind == BezierObject::kFilledArea)
     for (const OutlinePrimitive& primitive : outline.FillPrimitives)
       DrawVertices(static_cast<GLenum>(primitive.mode), primitive.vertices);
@@ -67,16 +69,17 @@ void FillDrawOutline(const BezierObject& outline, const Rgba& color) {
   const bool highlighted = outline.State != nullptr && outline.State->Highlighted;
   if (outline.Kind == BezierObject::kOpenLine) {
     SetColor(highlighted || outline.State == nullptr ? SliceColors::kHighlightedOutline
-                                                     : outline.State->Color);
+                                                     : outline.State->Color,
+             alpha);
   } else {
-    SetColor(highlighted ? Rgba{255, 0, 0, 255} : Rgba{0, 0, 0, 255});
+    SetColor(highlighted ? Rgba{255, 0, 0, 255} : Rgba{0, 0, 0, 255}, alpha);
   }
   DrawVertices(outline.Kind == BezierObject::kOpenLine ? GL_LINE_STRIP : GL_LINE_LOOP,
                outline.Points);
 }
 
-void LineDrawOutline(const BezierObject& outline, const Rgba& color) {
-  SetColor(color);
+void LineDrawOutline(const BezierObject& outline, const Rgba& color, uint8_t alpha) {
+  SetColor(color, alpha);
   DrawVertices(outline.Kind == BezierObject::kOpenLine ? GL_LINE_STRIP : GL_LINE_LOOP,
                outline.Points);
 }

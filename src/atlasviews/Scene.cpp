@@ -37,21 +37,6 @@
 #include "volume/Shader.h"
 #include "volume/VolumeTexture.h"
 
-std::shared_ptr<VolumeTexture>& CurrentScanVolume() {
-  static std::shared_ptr<VolumeTexture> volume;
-  return volume;
-}
-
-uint8_t& OutlineAlpha() {
-  static uint8_t alpha = 255;
-  return alpha;
-}
-
-Scene*& TheDataDazo() {
-  static Scene* scene = nullptr;
-  return scene;
-}
-
 namespace {
 
 void SaveSliceState(BodyArea& area, TiXmlElement* dazo) {
@@ -66,11 +51,13 @@ Scene::Scene() : Control(nullptr) {
   static const bool colors_loaded = (LoadStructureColors(), true);
   (void)colors_loaded;
   // The scene's answers to the key views and its model search for the drawn areas.
-  InstallKeyViewHandlers();
+  InstallKeyViewHandlers(*this);
   SetCrossedStructureFinder(FindCrossedStructures);
 }
 
 Scene::~Scene() {
+  // The key views' handlers answer for this scene: none may outlive it.
+  ClearKeyViewHandlers(*this);
   delete bodyArea;
   lock_.Destroy();
 }
@@ -93,7 +80,6 @@ void Scene::LoadBodyArea(int32_t number) {
     ShowMessageBox("The atlas of body area " + IntToString(number) + " could not be loaded.\n" +
                        bodyArea->LoadProblem(),
                    "Body Area");
-  CurrentCamera() = camera;
   Log("Loading Volume");
   if (!TheProgramOptions().NoBodyAreaTexture) {
     const std::string folder = BaseFolder() + "/Viewer/Scans/";
@@ -128,6 +114,7 @@ void Scene::ChangeBodyArea(int32_t number) {
     bodyArea->ResetView();
     delete bodyArea;
     bodyArea = nullptr;
+    views_.DropArea();
   }
   {
     ScopedLock hold(lock_);
@@ -200,9 +187,8 @@ void Scene::MakePendingVolumeCurrent() {
   if (!pending_) return;
   volume_ = std::move(pending_);
   pending_.reset();
-  volume_->SetRendererFactory(Actions().RendererFactory());
+  volume_->SetRendererFactory(Actions().RendererFactory(*this));
   SetVolumeChangeCount(0);
-  CurrentScanVolume() = volume_;
   SetVolumeChangeCount(VolumeChangeCount() + 1);
 }
 
@@ -213,7 +199,7 @@ void Scene::OnUpdate() {
   // current set always loads its alignment.
   if (VolumeChangeCount() != seenVolumeChange_ || GetVolumeTexture() != shown) {
     seenVolumeChange_ = VolumeChangeCount();
-    if (bodyArea != nullptr) LoadAlignment(*bodyArea);
+    if (bodyArea != nullptr) LoadAlignment(*bodyArea, GetVolumeTexture());
   }
   if (drawSettings && bodyArea != nullptr) {
     const glm::dvec3 extent(bodyArea->ScaleX, bodyArea->ScaleY, bodyArea->ScaleZ);
@@ -226,16 +212,14 @@ void Scene::OnUpdate() {
   // Shaders blend the outlines by their own opacity uniforms; only the fixed pipeline needs the
   // 3D opacity in the colour.
   if (drawSettings)
-    OutlineAlpha() = ShadersEnabled() ? 255 : static_cast<uint8_t>(drawSettings->Opacity3DBezier * 255);
+    views_.outlineAlpha =
+        ShadersEnabled() ? 255 : static_cast<uint8_t>(drawSettings->Opacity3DBezier * 255);
   if (bodyArea != nullptr) {
     const WindowState& window = Toolkit().Window;
     UpdateBodyAreaFrame(
-        *bodyArea, drawSettings.get(), platform::MonotonicMilliseconds(),
+        *bodyArea, views_, drawSettings.get(), platform::MonotonicMilliseconds(),
         window.IsKeyDown(platform::vk::kLButton) || window.IsKeyDown(platform::vk::kRButton));
     if (drawSettings) RebuildSceneTransform();  // with this frame's view matrices
-    CurrentCamera() = camera;
-    CurrentSettings() = drawSettings;
-    CurrentScanVolume() = GetVolumeTexture();
   }
   if (const std::shared_ptr<VolumeTexture> volume = GetVolumeTexture()) volume->Update();
 }
@@ -243,16 +227,16 @@ void Scene::OnUpdate() {
 void Scene::OnDraw() {
   glLoadIdentity();
   if (bodyArea == nullptr || !drawSettings) return;
-  DrawBodyArea(*bodyArea);
+  DrawBodyArea(*this, *bodyArea);
   // The 3D view takes the window, or its lower-right quarter beside the 2D view, unless the
   // 3D View form shows it.
   if (drawSettings->Enabled3D && !Scene3DViewHeld()) {
     const WindowState& window = Toolkit().Window;
     if (drawSettings->Enabled2D)
-      Draw3DView(*bodyArea, window.Width / 2, window.Height / 2, window.Width / 2,
+      Draw3DView(*this, *bodyArea, window.Width / 2, window.Height / 2, window.Width / 2,
                  window.Height / 2);
     else
-      Draw3DView(*bodyArea, 0, 0, window.Width, window.Height);
+      Draw3DView(*this, *bodyArea, 0, 0, window.Width, window.Height);
   }
 }
 
@@ -267,23 +251,25 @@ namespace {
 // wheel         OnAxialMouseWheel -                   -
 // The event is mapped into the scene first; the 2D handler runs before the 3D one (which picks at
 // the pointer itself), and each leaves an event that is already handled alone. Every handler is
-// handed the scene's actions.
-using Handler = void (*)(BodyArea&, MouseEventArgs&, SceneActions&);
-void ToViews(const Scene& dazo, MouseEventArgs& event, Handler always, Handler axial, Handler model) {
+// handed the scene and its actions.
+using Handler = void (*)(Scene&, BodyArea&, MouseEventArgs&, SceneActions&);
+void ToViews(Scene& dazo, MouseEventArgs& event, Handler always, Handler axial, Handler model) {
   BodyArea* area = dazo.CurrentBodyArea();
   const std::shared_ptr<CurrentDrawSettings> settings = dazo.Settings();
   if (area == nullptr || !settings) return;
   dazo.ToScene(event);
-  if (always != nullptr) always(*area, event, dazo.Actions());
-  if (axial != nullptr && settings->Enabled2D) axial(*area, event, dazo.Actions());
-  if (model != nullptr && settings->Enabled3D) model(*area, event, dazo.Actions());
+  if (always != nullptr) always(dazo, *area, event, dazo.Actions());
+  if (axial != nullptr && settings->Enabled2D) axial(dazo, *area, event, dazo.Actions());
+  if (model != nullptr && settings->Enabled3D) model(dazo, *area, event, dazo.Actions());
 }
 
 // The right-drag handlers, which reach nothing beyond the scene.
-void SegmentDrag(BodyArea& area, MouseEventArgs& event, SceneActions&) {
-  OnAxialRightDrag(area, event);
+void SegmentDrag(Scene& scene, BodyArea& area, MouseEventArgs& event, SceneActions&) {
+  OnAxialRightDrag(scene, area, event);
 }
-void RotateDrag(BodyArea& area, MouseEventArgs& event, SceneActions&) { OnRotateDrag(area, event); }
+void RotateDrag(Scene& scene, BodyArea& area, MouseEventArgs& event, SceneActions&) {
+  OnRotateDrag(scene, area, event);
+}
 }  // namespace
 
 void Scene::OnMouseMove(MouseEventArgs& event) {

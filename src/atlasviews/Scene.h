@@ -1,8 +1,9 @@
 // atlasviews/Scene.h
-// The scene: the atlas of the current body area, the view settings, the 3D camera and the scan
-// volume set on screen. It switches and loads body areas, runs the scene's per-frame update, and
-// saves and restores the scene state as the "Dazo" element. A Control outside the control tree:
-// the shell's document owns it, runs its update and draw itself and hands it to the forms.
+// The scene: the atlas of the current body area, the view settings, the 3D camera, the scan
+// volume set on screen and what its views share (SceneViews). It switches and loads body areas,
+// runs the scene's per-frame update, and saves and restores the scene state as the "Dazo" element.
+// A Control outside the control tree: the shell's document owns it, runs its update and draw
+// itself and hands it to the forms and views.
 // GUI thread, except GetVolumeTexture and SetPendingVolume, which any thread may call under Lock.
 #pragma once
 
@@ -15,6 +16,7 @@
 #include "atlas/BodyArea.h"
 #include "atlasviews/Camera.h"
 #include "atlasviews/SceneActions.h"
+#include "atlasviews/SceneViews.h"
 #include "atlas/CurrentDrawSettings.h"
 #include "atlas/FrameTimer.h"
 #include "atlas/KeyboardMotion.h"
@@ -24,11 +26,6 @@
 class BasicVolumeTexture;  // one scan volume
 class SegmentManager;      // the segmentation list
 class VolumeTexture;       // the scan volume set; made by the scan loaders
-
-// The volume set the renderers read; set when a pending set becomes current.
-std::shared_ptr<VolumeTexture>& CurrentScanVolume();
-// The alpha byte the outline drawing uses in place of each colour's own.
-uint8_t& OutlineAlpha();
 
 class Scene : public Control {
  public:
@@ -40,6 +37,9 @@ class Scene : public Control {
   BodyArea* CurrentBodyArea() const { return bodyArea; }
   std::shared_ptr<CurrentDrawSettings> Settings() const { return drawSettings; }
   std::shared_ptr<::Camera> SceneCamera() const { return camera; }
+  // What the views share and keep between frames.
+  SceneViews& Views() { return views_; }
+  const SceneViews& Views() const { return views_; }
   // The number of the open area, -1 when none is open.
   int32_t CurrentBodyAreaNumber() const;
   // What the scene's views and forms ask of the program around them (not owned; it must outlive
@@ -50,8 +50,8 @@ class Scene : public Control {
 
   // Builds and loads body area n with new view settings and a new camera.
   virtual void LoadBodyArea(int32_t number);
-  // Switches to area n; 0 or less closes the open area (all structures hidden, no volume). The
-  // number already open changes nothing.
+  // Switches to area n; 0 or less closes the open area (all structures hidden, no volume, the
+  // views' pictures of it dropped). The number already open changes nothing.
   virtual void ChangeBodyArea(int32_t number);
 
   // Load the template series / the template scan of area `number` (decimal text) from `folder`
@@ -108,11 +108,7 @@ class Scene : public Control {
   int32_t seenVolumeChange_ = -1;
   FrameTimer frameTimer_;
   KeyboardMotion keyboard_;
+  SceneViews views_;
   QuietSceneActions quiet_;
   SceneActions* actions_ = &quiet_;
 };
-
-// The document's scene for the code that is not handed one yet (the body area's drawing and
-// picking, the structure menu); set and cleared by the document, empty before it makes one.
-// Not owned.
-Scene*& TheDataDazo();

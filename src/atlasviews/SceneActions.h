@@ -15,6 +15,7 @@
 #include "atlas/HighlightNames.h"
 
 class ObjectState;
+class Scene;           // atlasviews/Scene.h
 class VolumeRenderer;  // volume/VolumeRenderer.h
 class VolumeTexture;   // volume/VolumeTexture.h
 
@@ -39,8 +40,9 @@ class SceneActions : public HighlightNames {
   virtual bool WheelStepsSlices() = 0;
   // The orientation of the chosen tumour's data: -1 none, 0, 1, 2.
   virtual int32_t TumorDataOrientation() = 0;
-  // What makes the ray caster of each volume set the scene shows; empty: no ray caster.
-  virtual RendererMaker RendererFactory() = 0;
+  // What makes the ray caster of each volume set `scene` shows (reading that scene); empty: no
+  // ray caster.
+  virtual RendererMaker RendererFactory(const Scene& scene) = 0;
 };
 
 // Does nothing and answers "none": for a scene without a shell.
@@ -56,5 +58,5 @@ class QuietSceneActions : public SceneActions {
   void ShowResultsPage(const std::string&, const std::string&) override {}
   bool WheelStepsSlices() override { return false; }
   int32_t TumorDataOrientation() override { return -1; }
-  RendererMaker RendererFactory() override { return {}; }
+  RendererMaker RendererFactory(const Scene&) override { return {}; }
 };

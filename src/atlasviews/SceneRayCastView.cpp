@@ -9,29 +9,9 @@
 
 #include "atlasviews/Camera.h"
 #include "atlasviews/ClipPlaneRecord.h"
+#include "atlasviews/Scene.h"
 #include "volume/VolumeRenderer.h"
 #include "volume/VolumeTexture.h"
-
-bool& VolumeRenderingEnabled() {
-  static bool enabled = false;
-  return enabled;
-}
-
-int32_t& InteractionLevel() {
-  static int32_t level = 1;
-  return level;
-}
-
-ClipPlaneSource& SceneClipPlaneSource() {
-  // The clip-plane tool's records: the volume is cut by the plane that cuts the models.
-  static ClipPlaneSource source = EnabledClipPlaneEquation;
-  return source;
-}
-
-SceneViewFrame& CurrentSceneView() {
-  static SceneViewFrame view;
-  return view;
-}
 
 glm::dmat4 WindowProjection(const SceneViewFrame& view, int32_t window_width, int32_t window_height) {
   if (view.width <= 0 || view.height <= 0 || window_width <= 0 || window_height <= 0)
@@ -43,8 +23,8 @@ glm::dmat4 WindowProjection(const SceneViewFrame& view, int32_t window_width, in
 }
 
 void SceneRayCastView::ApplyCamera() {
-  if (const auto& camera = CurrentCamera()) camera->Apply();
-  const SceneViewFrame& view = CurrentSceneView();
+  if (const auto camera = scene_.SceneCamera()) camera->Apply();
+  const SceneViewFrame& view = scene_.Views().rayCastFrame;
   if (view.width <= 0) return;
   GLint viewport[4] = {0, 0, 0, 0};
   glGetIntegerv(GL_VIEWPORT, viewport);
@@ -54,33 +34,33 @@ void SceneRayCastView::ApplyCamera() {
 }
 
 bool SceneRayCastView::DepthClamp() const {
-  const auto& camera = CurrentCamera();
+  const auto camera = scene_.SceneCamera();
   return !camera || !camera->free_mode;
 }
 
 glm::dvec3 SceneRayCastView::CameraPosition() const {
-  const auto& camera = CurrentCamera();
+  const auto camera = scene_.SceneCamera();
   return camera ? camera->position : glm::dvec3(0.0);
 }
 
 RayCastLight SceneRayCastView::Light() const {
-  const auto& camera = CurrentCamera();
+  const auto camera = scene_.SceneCamera();
   if (!camera || !camera->settings) return {};
   const CurrentDrawSettings& settings = *camera->settings;
   return {settings.LightAmbience, settings.LightDiffuse, settings.LightSpecular,
           settings.LightShininess};
 }
 
-int32_t SceneRayCastView::InteractionLevel() const { return ::InteractionLevel(); }
+int32_t SceneRayCastView::InteractionLevel() const { return scene_.Views().interactionLevel; }
 
+// The volume is cut by the plane that cuts the models.
 std::optional<glm::dvec4> SceneRayCastView::ClipPlane() const {
-  const ClipPlaneSource& source = SceneClipPlaneSource();
-  return source ? source() : std::nullopt;
+  return EnabledClipPlaneEquation(scene_.Views().clipPlanes);
 }
 
-VolumeRendererFactory SceneVolumeRendererFactory() {
-  return [](VolumeTexture& set) {
+VolumeRendererFactory SceneVolumeRendererFactory(const Scene& scene) {
+  return [&scene](VolumeTexture& set) {
     return std::make_shared<VolumeRenderer>(set.shared_from_this(),
-                                            std::make_shared<SceneRayCastView>());
+                                            std::make_shared<SceneRayCastView>(scene));
   };
 }

@@ -16,11 +16,6 @@
 #include "gui/GLNesting.h"
 #include "volume/VolumeRenderer.h"
 
-SliceExtent& CurrentSliceExtent() {
-  static SliceExtent extent;
-  return extent;
-}
-
 Rgba& CursorCrosshairColor() {
   static Rgba color = {0, 255, 0, 255};
   return color;
@@ -55,7 +50,8 @@ void SetVec3(GLuint program, const char* name, float x, float y, float z) {
 }
 }  // namespace
 
-void SetSliceUniforms(float opacity, float left_opacity, float right_opacity, bool displacement) {
+void SetSliceUniforms(const Scene& scene, float opacity, float left_opacity, float right_opacity,
+                      bool displacement) {
   const GLuint program = CurrentProgram();
   MeshVertexShiftBound() = glm::dvec3(0);
   if (program == 0) return;
@@ -67,9 +63,8 @@ void SetSliceUniforms(float opacity, float left_opacity, float right_opacity, bo
   SetFloat(program, "RightOpacity", right_opacity);
   SetFloat(program, "DepthScale", VolumeRenderer::kDepthScale);
   SetFloat(program, "Midline", Midline());
-  const SliceExtent& extent = CurrentSliceExtent();
-  const Scene* scene = TheDataDazo();
-  const BodyArea* area = scene != nullptr ? scene->CurrentBodyArea() : nullptr;
+  const SliceExtent& extent = scene.Views().sliceExtent;
+  const BodyArea* area = scene.CurrentBodyArea();
   const DisplacementUniforms moved =
       DisplacementUniformsFor(area != nullptr ? TheDisplacementTool() : nullptr,
                               area != nullptr ? area->PlacementTransform() : glm::dmat4(1.0),
@@ -96,24 +91,21 @@ void SetSliceLight() {
   glEnable(GL_LIGHT0);
 }
 
-void DrawSceneSegments() {
-  Scene* scene = TheDataDazo();
-  const std::shared_ptr<SegmentManager> segments =
-      scene != nullptr ? scene->GetSegmentManager() : nullptr;
-  if (!segments) return;
+void DrawSceneSegments(Scene& scene) {
+  const std::shared_ptr<SegmentManager> segments = scene.GetSegmentManager();
   GL::PushMatrix();
   // The light too: the passes after this one draw unlit.
   GL::PushAttrib(GL_CURRENT_BIT | GL_DEPTH_BUFFER_BIT | GL_LIGHTING_BIT | GL_ENABLE_BIT);
-  SetSliceUniforms(1, 1, 1, false);
+  SetSliceUniforms(scene, 1, 1, 1, false);
   SetSliceLight();
   segments->Draw();
   GL::PopAttrib();
   GL::PopMatrix();
 }
 
-void DrawCrosshair(const double point[3], const Rgba& color, float opacity) {
+void DrawCrosshair(const Scene& scene, const double point[3], const Rgba& color, float opacity) {
   const float a = std::min(color[3] / 255.0f, opacity);
-  SetSliceUniforms(a, a, a, false);
+  SetSliceUniforms(scene, a, a, a, false);
   const float width = color[3] * 2.5f / 255.0f;
   if (width <= 0) return;  // an invisible crosshair (GL refuses a width of 0)
   glLineWidth(width);
@@ -130,6 +122,6 @@ void DrawCrosshair(const double point[3], const Rgba& color, float opacity) {
   glEnd();
 }
 
-void DrawOutlineList(const std::vector<BezierObject*>& outlines) {
-  for (auto it = outlines.rbegin(); it != outlines.rend(); ++it) DrawOutlineFilled(**it);
+void DrawOutlineList(const Scene& scene, const std::vector<BezierObject*>& outlines) {
+  for (auto it = outlines.rbegin(); it != outlines.rend(); ++it) DrawOutlineFilled(scene, **it);
 }

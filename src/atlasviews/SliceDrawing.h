@@ -1,7 +1,7 @@
 // atlasviews/SliceDrawing.h
-// What every slice pass shares: the frame values the body area sets once a frame (midline, extent,
-// interaction level), the outline shader's per-pass uniforms, the flat light of the slice passes,
-// the crosshairs and the fixed colours of the slice views. GL thread (the values: GUI thread).
+// What every slice pass shares: the outline shader's per-pass uniforms (from the scene's frame
+// values: midline, extent, placement), the flat light of the slice passes, the crosshairs and the
+// fixed colours of the slice views. GL thread (the values: GUI thread).
 #pragma once
 
 #include <cstdint>
@@ -11,12 +11,7 @@
 #include "atlas/Midline.h"
 
 class BezierObject;
-
-// The area's extent (W, H, D) the displacement and depth uniforms are given.
-struct SliceExtent {
-  float w = 1, h = 1, d = 1;
-};
-SliceExtent& CurrentSliceExtent();
+class Scene;
 // The cursor crosshair's colour (the main control panel may change it).
 Rgba& CursorCrosshairColor();
 // The colour of the structures' outlines in the 3D view (the main control panel may change it).
@@ -34,14 +29,14 @@ constexpr Rgba kHoverCrosshair = {255, 128, 0, 255};
 // displacement uniforms on the current program; nothing while no program is current. The models
 // move only while the displacement tool is on and a body area is loaded (its mass only with the
 // flag); otherwise the displacement is off whatever the flag.
-void SetSliceUniforms(float opacity, float left_opacity, float right_opacity, bool displacement);
-// The scene's segments over the slice, lit like the slice (the light is restored after); nothing
-// without a segment list.
-void DrawSceneSegments();
+void SetSliceUniforms(const Scene& scene, float opacity, float left_opacity, float right_opacity,
+                      bool displacement);
+// The scene's segments over the slice, lit like the slice (the light is restored after).
+void DrawSceneSegments(Scene& scene);
 // Light 0 and the front material of the slice passes: full ambient, nothing else.
 void SetSliceLight();
 // Three lines of length 50 through the point, along x, y and z, in the colour at
 // min(alpha / 255, opacity).
-void DrawCrosshair(const double point[3], const Rgba& color, float opacity);
+void DrawCrosshair(const Scene& scene, const double point[3], const Rgba& color, float opacity);
 // Draws the list from its last outline to its first, so that the first ends on top.
-void DrawOutlineList(const std::vector<BezierObject*>& outlines);
+void DrawOutlineList(const Scene& scene, const std::vector<BezierObject*>& outlines);

@@ -8,6 +8,7 @@
 #include "atlasviews/DrawModeDrawing.h"
 #include "atlasviews/ElementDrawing.h"
 #include "atlasviews/OutlineDrawing.h"
+#include "atlasviews/Scene.h"
 #include "atlasviews/SliceDrawing.h"
 
 namespace {
@@ -27,29 +28,30 @@ Point2f PointerOnSlice(const BodyArea* area) {
 }
 }  // namespace
 
-void DrawSliceRecord(const SliceRecord& record) {
-  const std::shared_ptr<CurrentDrawSettings> settings = CurrentSettings();
+void DrawSliceRecord(const Scene& scene, const SliceRecord& record) {
+  const std::shared_ptr<CurrentDrawSettings> settings = scene.Settings();
   if (!settings) return;
   const Point2f pointer = PointerOnSlice(record.Owner);
   BeginOutlines();
   if (record.AreaStrokes && settings->AreaOfInterestMode) {
-    SetSliceUniforms(1.0f, 0.5f, 0.5f, false);
+    SetSliceUniforms(scene, 1.0f, 0.5f, 0.5f, false);
     StrokeUniforms();
-    DrawStrokes(*record.AreaStrokes, true, pointer, kMarkerColor);
+    DrawStrokes(settings.get(), *record.AreaStrokes, true, pointer, kMarkerColor);
   }
   if (record.DrawnArea != nullptr && !settings->DrawnAreaOnTop) {
-    SetSliceUniforms(1.0f, 0.5f, 0.5f, false);
-    DrawOutlineFilled(*record.DrawnArea);
+    SetSliceUniforms(scene, 1.0f, 0.5f, 0.5f, false);
+    DrawOutlineFilled(scene, *record.DrawnArea);
   }
-  SetSliceUniforms(1.0f, settings->Opacity2DBezierLeft, settings->Opacity2DBezierRight, false);
-  if (settings->AlignMode) DrawOutlineList(record.ReferenceOutlines);
-  for (const auto& group : record.Layers) DrawOutlineList(group->Outlines);
+  SetSliceUniforms(scene, 1.0f, settings->Opacity2DBezierLeft, settings->Opacity2DBezierRight,
+                   false);
+  if (settings->AlignMode) DrawOutlineList(scene, record.ReferenceOutlines);
+  for (const auto& group : record.Layers) DrawOutlineList(scene, group->Outlines);
   if (record.DrawnArea != nullptr && settings->DrawnAreaOnTop) {
-    SetSliceUniforms(1.0f, 0.5f, 0.5f, false);
-    DrawOutlineFilled(*record.DrawnArea);
+    SetSliceUniforms(scene, 1.0f, 0.5f, 0.5f, false);
+    DrawOutlineFilled(scene, *record.DrawnArea);
   }
-  SetSliceUniforms(1.0f, 0.75f, 0.75f, false);
+  SetSliceUniforms(scene, 1.0f, 0.75f, 0.75f, false);
   StrokeUniforms();
-  DrawStrokes(record.FreehandStrokes, true, pointer, kMarkerColor);
+  DrawStrokes(settings.get(), record.FreehandStrokes, true, pointer, kMarkerColor);
   EndOutlines();
 }

@@ -5,7 +5,9 @@
 
 #include "atlas/SliceRecord.h"
 
+class Scene;
+
 // Draws the slice ("Solid Unlighted" current): the reference outlines while aligning, then every
-// layer group from layer 0 up; nothing without view settings. The strokes and drawn areas join
-// here with the drawing tools.
-void DrawSliceRecord(const SliceRecord& record);
+// layer group from layer 0 up; nothing without the scene's view settings. The strokes and drawn
+// areas join here with the drawing tools.
+void DrawSliceRecord(const Scene& scene, const SliceRecord& record);

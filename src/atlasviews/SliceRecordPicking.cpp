@@ -6,6 +6,7 @@
 #include "atlas/DrawnElements.h"
 #include "atlas/ObjectStateRegistry.h"
 #include "atlas/SliceRecord.h"
+#include "atlasviews/Scene.h"
 #include "atlasviews/SceneActions.h"
 #include "atlasviews/StructureClick.h"
 #include "gui/MouseEventArgs.h"
@@ -13,8 +14,8 @@
 #include "platform/VirtualKeys.h"
 
 namespace {
-float Zoom2D() {
-  const std::shared_ptr<CurrentDrawSettings>& settings = CurrentSettings();
+float Zoom2D(const Scene& scene) {
+  const std::shared_ptr<CurrentDrawSettings> settings = scene.Settings();
   return settings ? settings->Zoom2D : 1.0f;
 }
 
@@ -53,24 +54,28 @@ void WalkLayers(const SliceRecord& record, MouseEventArgs& event, OnModel on_mod
 }
 }  // namespace
 
-void OnSliceHover(SliceRecord& record, MouseEventArgs& event, SceneActions& actions) {
+void OnSliceHover(const Scene& scene, SliceRecord& record, MouseEventArgs& event,
+                  SceneActions& actions) {
   WalkLayers(
       record, event,
-      [&](ObjectState* state) { ObjectStateRegistry::HighlightOnHover(state, event.handled, actions); },
+      [&](ObjectState* state) {
+        ObjectStateRegistry::HighlightOnHover(state, event.handled, actions);
+      },
       [&](const std::vector<BezierObject*>& outlines) {
-        HoverOutlines(outlines, event, Zoom2D(), actions);
+        HoverOutlines(outlines, event, Zoom2D(scene), actions);
       });
   // A move with the button up ends the freehand stroke. The move that repeats a release (its
   // button changed) is not a release of its own: taken as one it would make the area's drawn
   // element a second time, from the emptied strokes, and so delete the element just made.
-  const std::shared_ptr<CurrentDrawSettings> settings = CurrentSettings();
+  const std::shared_ptr<CurrentDrawSettings> settings = scene.Settings();
   if (settings && settings->FreehandMode && !event.leftDown && !event.leftChanged)
-    OnSliceDrawingEvent(record, event, actions);
+    OnSliceDrawingEvent(scene, record, event, actions);
   if (!event.handled) ObjectStateRegistry::ClearHighlight(false, actions);
 }
 
-void OnSliceLeftClick(SliceRecord& record, MouseEventArgs& event, SceneActions& actions) {
-  const std::shared_ptr<CurrentDrawSettings> settings = CurrentSettings();
+void OnSliceLeftClick(const Scene& scene, SliceRecord& record, MouseEventArgs& event,
+                      SceneActions& actions) {
+  const std::shared_ptr<CurrentDrawSettings> settings = scene.Settings();
   if (!settings) return;
   if (DrawsAreaOfInterest(*settings)) {
     if (!record.AreaStrokes) return;
@@ -86,12 +91,13 @@ void OnSliceLeftClick(SliceRecord& record, MouseEventArgs& event, SceneActions& 
   WalkLayers(
       record, event, [&](ObjectState* state) { HandleStructureClick(state, event, actions); },
       [&](const std::vector<BezierObject*>& outlines) {
-        ClickOutlines(outlines, event, Zoom2D(), actions);
+        ClickOutlines(outlines, event, Zoom2D(scene), actions);
       });
   if (!event.handled) ObjectStateRegistry::ClearHighlight(false, actions);
 }
 
-void OnSliceRightClick(const SliceRecord& record, MouseEventArgs& event, SceneActions& actions) {
+void OnSliceRightClick(const Scene& scene, const SliceRecord& record, MouseEventArgs& event,
+                       SceneActions& actions) {
   WalkLayers(
       record, event,
       [&](ObjectState* state) {
@@ -100,12 +106,13 @@ void OnSliceRightClick(const SliceRecord& record, MouseEventArgs& event, SceneAc
         event.handled = true;
       },
       [&](const std::vector<BezierObject*>& outlines) {
-        ContextClickOutlines(outlines, event, Zoom2D(), actions);
+        ContextClickOutlines(outlines, event, Zoom2D(scene), actions);
       });
 }
 
-void OnSliceDrawingEvent(SliceRecord& record, MouseEventArgs& event, SceneActions& actions) {
-  const std::shared_ptr<CurrentDrawSettings> settings = CurrentSettings();
+void OnSliceDrawingEvent(const Scene& scene, SliceRecord& record, MouseEventArgs& event,
+                         SceneActions& actions) {
+  const std::shared_ptr<CurrentDrawSettings> settings = scene.Settings();
   if (!settings) return;
   if (DrawsAreaOfInterest(*settings)) {
     // Only the slice current at the last layout gets area strokes there; a slice reached since
@@ -116,7 +123,7 @@ void OnSliceDrawingEvent(SliceRecord& record, MouseEventArgs& event, SceneAction
   } else if (settings->FreehandMode) {
     DrawFreehand(record, event, *settings);
   } else {
-    OnSliceLeftClick(record, event, actions);
+    OnSliceLeftClick(scene, record, event, actions);
   }
 }
 

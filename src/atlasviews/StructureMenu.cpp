@@ -20,6 +20,7 @@ struct OpenedFor {
   ObjectState* target = nullptr;   // registered states live for the run
   SceneActions* actions = nullptr;  // the opener's, which outlives its menus
 } g_opened;
+Scene* g_scene = nullptr;       // not owned; cleared by its owner
 ColorRGBA g_picked;             // the colour the picker edits for the target
 
 // Shows or hides the structure and its descendants on both sides.
@@ -44,6 +45,7 @@ void OnColorChosen(void* data, const ColorRGBA* chosen) {
 }  // namespace
 
 Menu* StructureContextMenu() { return g_menu; }
+void SetStructureMenuScene(Scene* scene) { g_scene = scene; }
 ObjectState* StructureMenuTarget() { return g_opened.target; }
 
 void OpenStructureMenu(ObjectState& state, SceneActions& actions) {
@@ -59,8 +61,8 @@ void OpenStructureColorPicker(ObjectState& state) {
   TheColorForm()->Open(&g_picked, target, OnColorChosen);
 }
 
-void StructureMenuAction(const std::string& item, ObjectState& state, SceneActions& actions) {
-  Scene* dazo = TheDataDazo();
+void StructureMenuAction(Scene* dazo, const std::string& item, ObjectState& state,
+                         SceneActions& actions) {
   if (item == "Text") {
     Log("BezierObject: Right Clicked - URL=" + IntToString(state.Uid));
     actions.OpenStructurePage(state.Uid);
@@ -95,6 +97,7 @@ void BuildStructureContextMenu() {
   g_menu = new Menu(nullptr, "BezierObjectContextMenu");
   for (const std::string& item : StructureMenuItems())
     g_menu->AddCallbackItem(item, [](const std::string& text, Control*) {
-      if (g_opened.target != nullptr) StructureMenuAction(text, *g_opened.target, *g_opened.actions);
+      if (g_opened.target != nullptr)
+        StructureMenuAction(g_scene, text, *g_opened.target, *g_opened.actions);
     });
 }

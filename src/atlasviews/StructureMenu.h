@@ -10,10 +10,14 @@
 
 class Menu;
 class ObjectState;
+class Scene;
 class SceneActions;  // atlasviews/SceneActions.h
 
 // Makes the shared structure menu "BezierObjectContextMenu" once.
 void BuildStructureContextMenu();
+// The scene the menu's items act on, handed in by the scene's owner (not owned; none: the items
+// that need a scene do nothing).
+void SetStructureMenuScene(Scene* scene);
 // The menu, or none before it is built.
 Menu* StructureContextMenu();
 // Opens the menu at the current pointer for the structure; its items then act through `actions`
@@ -25,6 +29,8 @@ ObjectState* StructureMenuTarget();
 // structure (and, for a structure without outlines of its own, to its descendants). Nothing
 // without a picker.
 void OpenStructureColorPicker(ObjectState& state);
-// The items in menu order, and what choosing one does for a structure (unknown items: nothing).
+// The items in menu order, and what choosing one does for a structure in the scene (unknown
+// items: nothing; without a scene the scene's items do nothing).
 const std::vector<std::string>& StructureMenuItems();
-void StructureMenuAction(const std::string& item, ObjectState& state, SceneActions& actions);
+void StructureMenuAction(Scene* scene, const std::string& item, ObjectState& state,
+                         SceneActions& actions);

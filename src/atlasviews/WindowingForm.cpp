@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "atlasviews/Scene.h"
-#include "atlasviews/SceneRayCastView.h"
 #include "atlasviews/WindowHistogram.h"
 #include "core/StringHelpers.h"
 #include "gui/DropDownBox.h"
@@ -103,7 +102,7 @@ void WindowingForm::OnUpdate() {
     bound_volume_ = std::move(volume);
     band_slider_->Bind(&bound_volume_->band, 0.0f, 1.0f, kDefaultBand);
   }
-  const bool rendering = VolumeRenderingEnabled();
+  const bool rendering = scene->Views().volumeRendering;
   volume_toggle_->SetFlag(rendering);
   SetEnabled(*band_slider_, rendering);
   SetEnabled(*band_label_, rendering);
@@ -120,8 +119,9 @@ void WindowingForm::OnUpdate() {
 void WindowingForm::OnChildActivated(Control* child) {
   const std::shared_ptr<VolumeTexture> set = SceneVolumeSet(scene_);
   if (child == volume_toggle_.get()) {
-    VolumeRenderingEnabled() = volume_toggle_->Flag();
-    if (!VolumeRenderingEnabled() && clip_form_ != nullptr) clip_form_->Hide();
+    const bool rendering = volume_toggle_->Flag();
+    if (scene_ != nullptr) scene_->Views().volumeRendering = rendering;
+    if (!rendering && clip_form_ != nullptr) clip_form_->Hide();
   } else if (child == clip_toggle_.get()) {
     if (clip_form_ == nullptr) return;
     if (clip_toggle_->Flag())

@@ -7,7 +7,6 @@
 #include "atlasviews/BodyArea3DView.h"
 #include "atlasviews/Camera.h"
 #include "atlasviews/Scene.h"
-#include "atlasviews/SceneRayCastView.h"
 #include "core/BackgroundColor.h"
 #include "gui/GLNesting.h"
 #include "gui/HeldKeys.h"
@@ -46,8 +45,8 @@ void BodyAreaTextureControl::OnDraw() {
     const WindowState& window = Toolkit().Window;
     const bool held =
         window.IsKeyDown(platform::vk::kLButton) || window.IsKeyDown(platform::vk::kRButton);
-    InteractionLevel() = held ? 2 : 1;
-    Draw3DView(*area, left, window.Height - bottom - height, width, height);
+    scene->Views().interactionLevel = held ? 2 : 1;
+    Draw3DView(*scene, *area, left, window.Height - bottom - height, width, height);
   }
   SetOrtho2D();
   GL::PopMatrix();

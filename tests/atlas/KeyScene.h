@@ -1,6 +1,6 @@
 // Test helper: a scene owner with a body area that counts slice steps, view settings, and a scan
 // volume set (one keyed volume, so the alignment file can be written) in a fresh base folder.
-// Installs itself as TheDataDazo and the current settings and scan while it lives. Test thread.
+// Makes its settings the data library's current settings while it lives. Test thread.
 #pragma once
 
 #include <filesystem>
@@ -41,7 +41,6 @@ class KeyScene : public Scene {
     set->AddVolume(volume);
     SetPendingVolume(set);
     OnUpdate();  // the set becomes current
-    TheDataDazo() = this;
     CurrentSettings() = drawSettings;
     for (KeyOrientation o :
          {KeyOrientation::kAxial, KeyOrientation::kSagittal, KeyOrientation::kCoronal})
@@ -51,18 +50,16 @@ class KeyScene : public Scene {
     for (KeyOrientation o :
          {KeyOrientation::kAxial, KeyOrientation::kSagittal, KeyOrientation::kCoronal})
       KeyViewInputOf(o) = KeyViewInput{};
-    TheDataDazo() = nullptr;
     CurrentSettings().reset();
-    CurrentScanVolume().reset();
     bodyArea = nullptr;
     ObjectStateRegistry::Reset();
   }
   CurrentDrawSettings& Settings() { return *drawSettings; }
   bool AlignmentFileExists() const {
-    return std::filesystem::exists(AtlasAlignmentPath(AtlasAlignmentKey()));
+    return std::filesystem::exists(AtlasAlignmentPath(AtlasAlignmentKey(set)));
   }
   void RemoveAlignmentFile() const {
-    std::filesystem::remove(AtlasAlignmentPath(AtlasAlignmentKey()));
+    std::filesystem::remove(AtlasAlignmentPath(AtlasAlignmentKey(set)));
   }
 
   TempFolder folder;

@@ -1,7 +1,6 @@
 // atlas/SceneWithVolumes.h
 // A scene owner for the volume editors' tests: an empty body area (so the forms see a loaded
-// scene), a current volume set of `frames` small volumes that never reach a graphics card, and
-// TheDataDazo pointing at it while it lives.
+// scene) and a current volume set of `frames` small volumes that never reach a graphics card.
 #pragma once
 
 #include <memory>
@@ -25,11 +24,6 @@ class SceneWithVolumes : public Scene {
     SetPendingVolume(made);
     OnUpdate();  // makes the set current
     set = GetVolumeTexture();
-    TheDataDazo() = this;
-  }
-  ~SceneWithVolumes() override {
-    TheDataDazo() = nullptr;
-    CurrentScanVolume().reset();
   }
 
   void DropBodyArea() {

@@ -1,7 +1,7 @@
 // tests/atlas/TenSliceArea.h
 // A body area of 100 x 80 x 10 with ten empty slice records of area 5, made current with the
-// given settings and standing on slice 4 (depth 4.5): the scene of the view handler tests; and
-// square outlines to put on its records.
+// given settings and standing on slice 4 (depth 4.5): the scene of the view handler tests, with a
+// scene over it to hand them; and square outlines to put on its records.
 #pragma once
 
 #include <memory>
@@ -12,8 +12,12 @@
 #include "atlas/ObjectStateRegistry.h"
 #include "atlas/SliceRecord.h"
 #include "atlasviews/BodyAreaUpdate.h"
+#include "atlasviews/Camera.h"
+#include "atlasviews/Scene.h"
 
-inline void MakeTenSliceArea(BodyArea& area, const std::shared_ptr<CurrentDrawSettings>& settings) {
+// `views`: the scene's, which the area's first frame starts.
+inline void MakeTenSliceArea(BodyArea& area, const std::shared_ptr<CurrentDrawSettings>& settings,
+                             SceneViews& views) {
   area.ScaleX = 100, area.ScaleY = 80, area.ScaleZ = 10;
   area.SliceStart = 0, area.SliceEnd = 9, area.SliceTotal = 10;
   for (int32_t n = 0; n < 10; ++n) {
@@ -21,9 +25,20 @@ inline void MakeTenSliceArea(BodyArea& area, const std::shared_ptr<CurrentDrawSe
     area.SliceIndex[n] = n;
   }
   CurrentSettings() = settings;
-  UpdateBodyAreaFrame(area, settings.get(), 0, false);
+  UpdateBodyAreaFrame(area, views, settings.get(), 0, false);
   area.GoToSlice(4);
 }
+
+// A scene over a body area it does not own, with the given settings (and a camera when set).
+class SceneOverArea : public Scene {
+ public:
+  SceneOverArea(BodyArea& area, std::shared_ptr<CurrentDrawSettings> settings) {
+    bodyArea = &area;
+    drawSettings = std::move(settings);
+  }
+  ~SceneOverArea() override { bodyArea = nullptr; }
+  void SetCamera(std::shared_ptr<::Camera> made) { camera = std::move(made); }
+};
 
 // A square outline of the structure on the slice record, in the given layer (in AllOutlines).
 inline BezierObject* AddSquareOutline(SliceRecord& record, int32_t uid, int32_t layer, float x0, float y0,

@@ -29,12 +29,11 @@ class AtlasAlignment : public ::testing::Test {
     volume->name = "scan";
     volume->cache_key = kCacheKey;
     set->AddVolume(volume);
-    CurrentScanVolume() = set;
+    current = set;
     area.ScaleX = 300;
     area.ScaleY = 400;
     area.ScaleZ = 1200;
   }
-  void TearDown() override { CurrentScanVolume().reset(); }
 
   std::string AtlasFile() const { return AtlasAlignmentPath(Sha1Hex(kCacheKey)); }
   std::string VolumeFile() const {
@@ -63,6 +62,7 @@ class AtlasAlignment : public ::testing::Test {
   ScopedBaseFolder base{folder.Path()};
   std::shared_ptr<BasicVolumeTexture> volume = std::make_shared<BasicVolumeTexture>();
   std::shared_ptr<VolumeTexture> set = VolumeTexture::Create();
+  std::shared_ptr<VolumeTexture> current;  // the scene's set the alignment is for
   BodyArea area;
 };
 
@@ -75,12 +75,12 @@ TEST(MatrixText, IdentityIsSixteenFiveDecimalNumbersWithSingleBlanks) {
 }
 
 TEST_F(AtlasAlignment, FileIsNamedBySha1OfTheFirstVolumesKeyAndDiffersFromTheVolumeFile) {
-  EXPECT_EQ(AtlasAlignmentKey(), Sha1Hex(kCacheKey));
+  EXPECT_EQ(AtlasAlignmentKey(current), Sha1Hex(kCacheKey));
   EXPECT_EQ(AtlasAlignmentPath("AB"), folder / "Viewer/Zodu/SaveFiles/Alignment.AB.xml");
   EXPECT_EQ(
       OlderAtlasAlignmentPath(),
       folder / "Viewer/Zodu/SaveFiles/Alignment.DA39A3EE5E6B4B0D3255BFEF95601890AFD80709.xml");
-  ASSERT_TRUE(SaveAlignment(area));
+  ASSERT_TRUE(SaveAlignment(area, current));
   EXPECT_TRUE(Exists(AtlasFile()));
   EXPECT_TRUE(Exists(VolumeFile()));
   EXPECT_NE(AtlasFile(), VolumeFile());
@@ -92,8 +92,8 @@ TEST_F(AtlasAlignment, FileIsNamedBySha1OfTheFirstVolumesKeyAndDiffersFromTheVol
   other->cache_key = "SERIES43";
   std::shared_ptr<VolumeTexture> second = VolumeTexture::Create();
   second->AddVolume(other);
-  CurrentScanVolume() = second;
-  EXPECT_EQ(AtlasAlignmentKey(), Sha1Hex("SERIES43"));
+  current = second;
+  EXPECT_EQ(AtlasAlignmentKey(current), Sha1Hex("SERIES43"));
 }
 
 TEST_F(AtlasAlignment, SavedTextHasTwoTopLevelElementsAndLoadsBackRounded) {
@@ -101,7 +101,7 @@ TEST_F(AtlasAlignment, SavedTextHasTwoTopLevelElementsAndLoadsBackRounded) {
   area.AlignScale[2] = 2.5;
   set->translation.y = -7.25;
   set->SetTransform(glm::translate(glm::dmat4(1.0), glm::dvec3(1, 2, 3)));
-  ASSERT_TRUE(SaveAlignment(area));
+  ASSERT_TRUE(SaveAlignment(area, current));
   EXPECT_EQ(StoredValue("Template", "TX"), "0.12346");
   EXPECT_EQ(StoredValue("Template", "MX").substr(0, 15), "1.00000 0.00000");
   EXPECT_EQ(StoredValue("Texture", "TY"), "-7.25000");
@@ -116,7 +116,7 @@ TEST_F(AtlasAlignment, SavedTextHasTwoTopLevelElementsAndLoadsBackRounded) {
   area.AlignScale[2] = 1;
   set->translation.y = 0;
   set->SetTransform(glm::dmat4(1.0));
-  LoadAlignment(area);
+  LoadAlignment(area, current);
   EXPECT_DOUBLE_EQ(area.AlignTranslate[0], 0.12346);
   EXPECT_DOUBLE_EQ(area.AlignScale[2], 2.5);
   EXPECT_DOUBLE_EQ(set->translation.y, -7.25);
@@ -131,7 +131,7 @@ TEST_F(AtlasAlignment, TemplateWithoutTextureSetsTheAtlasAndTouchesNoFile) {
   area.AlignRotate[2] = 3;
   const glm::dmat4 before = glm::translate(glm::dmat4(1.0), glm::dvec3(5, 0, 0));
   set->SetTransform(before);
-  LoadAlignment(area);
+  LoadAlignment(area, current);
   EXPECT_DOUBLE_EQ(area.AlignTranslate[0], 4.5);
   EXPECT_DOUBLE_EQ(area.AlignScale[1], 1.5);
   EXPECT_DOUBLE_EQ(area.AlignRotate[2], 3);  // no number: left as it was
@@ -146,7 +146,7 @@ TEST_F(AtlasAlignment, VersionOneRotationIsAppliedAndRewrittenAsVersionTwo) {
       "<MX Value=\"garbage\"/></Texture>");
   const glm::dmat4 before = glm::translate(glm::dmat4(1.0), glm::dvec3(0, 0, 10));
   set->SetTransform(before);
-  LoadAlignment(area);
+  LoadAlignment(area, current);
   const glm::dmat4 expected = glm::rotate(before, glm::radians(90.0), glm::dvec3(1, 0, 0));
   for (int i = 0; i < 16; ++i)
     EXPECT_NEAR(set->GetTransform()[i / 4][i % 4], expected[i / 4][i % 4], 1e-12) << i;
@@ -165,7 +165,7 @@ TEST_F(AtlasAlignment, MatrixTextOfOtherThanSixteenPartsKeepsTheTransformButRewr
                    "<Alignment Version=\"1\"><TX Value=\"6.5\"/></Alignment>");
   const glm::dmat4 before = glm::scale(glm::dmat4(1.0), glm::dvec3(2, 3, 4));
   set->SetTransform(before);
-  LoadAlignment(area);
+  LoadAlignment(area, current);
   EXPECT_EQ(set->GetTransform(), before);
   EXPECT_DOUBLE_EQ(volume->translation.x, 6.5);  // the per-volume file was still read
   EXPECT_EQ(StoredValue("Texture", "MX"), MatrixToString(&before[0][0]));
@@ -175,7 +175,7 @@ TEST_F(AtlasAlignment, MatrixTextOfOtherThanSixteenPartsKeepsTheTransformButRewr
   WriteAtlasFile(
       "<Template/><Texture Version=\"2\"><MX Value=\"x 0 0 0 0 2 0 0 0 0 2 0 0 0 0 "
       "1\"/></Texture>");
-  LoadAlignment(area);
+  LoadAlignment(area, current);
   EXPECT_EQ(set->GetTransform(), glm::scale(glm::dmat4(1.0), glm::dvec3(1, 2, 2)));
 }
 
@@ -184,7 +184,7 @@ TEST_F(AtlasAlignment, OlderFileIsConvertedWithZNegatedAndDeletedOnceTheNewOneIs
                    "<Alignment><TX Value=\"1\"/><TY Value=\"2\"/><TZ Value=\"3\"/>"
                    "<RZ Value=\"90\"/><SX Value=\"2\"/><SY Value=\"0\"/><SZ Value=\"4\"/>"
                    "</Alignment>");
-  LoadAlignment(area);
+  LoadAlignment(area, current);
   const double length = area.ExtentLength();  // 1300
   // T = (E / S) T / (E / |E|) = T |E| / S; a scale of 0 keeps the value as read.
   EXPECT_NEAR(area.AlignTranslate[0], 1 * length / 2, 1e-3);
@@ -204,14 +204,14 @@ TEST_F(AtlasAlignment, OlderFileIsKeptWhileTheNewOneCannotBeWritten) {
   folder.WriteFile("Viewer/Zodu/SaveFiles/Alignment." + Sha1Hex("") + ".xml", older);
   // A folder in the way of the new file: the write fails, so the older values must survive.
   folder.MakeFolder("Viewer/Zodu/SaveFiles/Alignment." + Sha1Hex(kCacheKey) + ".xml");
-  LoadAlignment(area);
+  LoadAlignment(area, current);
   EXPECT_EQ(ReadWholeFile(OlderAtlasAlignmentPath()), older);
 
   // An older file without "Alignment" is deleted once the current values are saved.
   std::filesystem::remove(AtlasFile());
   folder.WriteFile("Viewer/Zodu/SaveFiles/Alignment." + Sha1Hex("") + ".xml", "<Other/>");
   area.AlignScale[0] = 3;
-  LoadAlignment(area);
+  LoadAlignment(area, current);
   EXPECT_FALSE(Exists(OlderAtlasAlignmentPath()));
   EXPECT_EQ(StoredValue("Template", "SX"), "3.00000");
 }
@@ -221,16 +221,16 @@ TEST_F(AtlasAlignment, NoScanMeansNoFile) {
     return std::distance(std::filesystem::directory_iterator(folder / "Viewer/Zodu/SaveFiles"),
                          std::filesystem::directory_iterator());
   };
-  CurrentScanVolume().reset();
-  EXPECT_FALSE(SaveAlignment(area));
-  LoadAlignment(area);
-  CurrentScanVolume() = VolumeTexture::Create();  // an empty set
-  EXPECT_FALSE(SaveAlignment(area));
+  current.reset();
+  EXPECT_FALSE(SaveAlignment(area, current));
+  LoadAlignment(area, current);
+  current = VolumeTexture::Create();  // an empty set
+  EXPECT_FALSE(SaveAlignment(area, current));
   volume->cache_key.clear();
   std::shared_ptr<VolumeTexture> keyless = VolumeTexture::Create();
   keyless->AddVolume(volume);
-  CurrentScanVolume() = keyless;
-  EXPECT_FALSE(SaveAlignment(area));
+  current = keyless;
+  EXPECT_FALSE(SaveAlignment(area, current));
   EXPECT_EQ(files(), 0);
 }
 

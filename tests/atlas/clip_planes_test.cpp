@@ -36,10 +36,11 @@ bool Keeps(const PlaneEquation& plane, double x, double y, double z) {
 
 class ClipPlaneFormTest : public ::testing::Test {
  protected:
-  void SetUp() override { ClipPlaneRecords() = {}; }
-  void TearDown() override { ClipPlaneRecords() = {}; }
+  void SetUp() override { form.SetScene(&scene); }
+  ClipPlaneRecordSet& Records() { return scene.Views().clipPlanes; }
 
   ScopedGuiState gui;
+  Scene scene;
   ClipPlaneForm form{nullptr, "ClipPlaneForm", 0, 0, 500, 100};
   ClipPlaneSettings& list = form.List();
 };
@@ -97,20 +98,20 @@ TEST(ClipPlaneEquations, PointsOnOneLineGiveThePlaneThatKeepsEverything) {
 
 TEST_F(ClipPlaneFormTest, SwitchingOnePlaneOnSwitchesTheOthersOff) {
   ClickEnabled(list.Row(0));
-  EXPECT_TRUE(ClipPlaneRecords()[0].enabled);
-  EXPECT_EQ(EnabledClipPlaneRecord(), &ClipPlaneRecords()[0]);
-  EXPECT_EQ(ClipPlaneRecords()[0].plane.number, 0);
+  EXPECT_TRUE(Records()[0].enabled);
+  EXPECT_EQ(EnabledClipPlaneRecord(Records()), &Records()[0]);
+  EXPECT_EQ(Records()[0].plane.number, 0);
   for (int i = 0; i < 4; ++i)
-    EXPECT_NEAR(ClipPlaneRecords()[0].plane.equation[i], (PlaneEquation{1, 0, 0, -0.5})[i], 1e-6);
+    EXPECT_NEAR(Records()[0].plane.equation[i], (PlaneEquation{1, 0, 0, -0.5})[i], 1e-6);
 
   ClickEnabled(list.Row(3));
-  EXPECT_FALSE(ClipPlaneRecords()[0].enabled);
+  EXPECT_FALSE(Records()[0].enabled);
   EXPECT_FALSE(list.Row(0).IsOn()) << "row 0's box shows off";
-  EXPECT_TRUE(ClipPlaneRecords()[3].enabled);
-  EXPECT_EQ(ClipPlaneRecords()[3].plane.number, 3);
+  EXPECT_TRUE(Records()[3].enabled);
+  EXPECT_EQ(Records()[3].plane.number, 3);
 
   ClickEnabled(list.Row(3));
-  EXPECT_EQ(EnabledClipPlaneRecord(), nullptr);
+  EXPECT_EQ(EnabledClipPlaneRecord(Records()), nullptr);
 }
 
 TEST_F(ClipPlaneFormTest, TheSliderShowsOnlyWhileItsPlaneIsOnAndKeepsItsFraction) {
@@ -123,13 +124,13 @@ TEST_F(ClipPlaneFormTest, TheSliderShowsOnlyWhileItsPlaneIsOnAndKeepsItsFraction
   EXPECT_FALSE(list.Row(1).FractionSlider().IsHidden());
   list.Row(1).FractionSlider().SetPosition(0.25f);
   list.Row(1).OnChildActivated(&list.Row(1).FractionSlider());
-  EXPECT_NEAR(ClipPlaneRecords()[1].plane.equation[3], 0.25, 1e-6);
+  EXPECT_NEAR(Records()[1].plane.equation[3], 0.25, 1e-6);
 
   ClickEnabled(list.Row(1));
   form.Update();
   EXPECT_TRUE(list.Row(1).FractionSlider().IsHidden());
   ClickEnabled(list.Row(1));
-  EXPECT_NEAR(ClipPlaneRecords()[1].plane.equation[3], 0.25, 1e-6) << "the kept fraction";
+  EXPECT_NEAR(Records()[1].plane.equation[3], 0.25, 1e-6) << "the kept fraction";
 }
 
 TEST_F(ClipPlaneFormTest, TheFormHidesItselfWithoutShaders) {
@@ -148,22 +149,45 @@ TEST_F(ClipPlaneFormTest, TheFormHidesItselfWithoutShaders) {
       ::testing::ExitedWithCode(0), "");
 }
 
+// The rows drive the records of the scene they are handed: a row on before takes its plane
+// there, and the records of a scene handed on are left as they were.
+TEST_F(ClipPlaneFormTest, TheRowsCarryTheirStateToTheRecordsOfTheSceneHandedIn) {
+  ClipPlaneForm early{nullptr, "ClipPlaneForm", 0, 0, 500, 100};
+  ClickEnabled(early.List().Row(2));
+  ASSERT_TRUE(early.List().Row(2).IsOn()) << "a row works without records";
+  early.SetScene(&scene);
+  EXPECT_EQ(EnabledClipPlaneRecord(Records()), &Records()[2]);
+  EXPECT_EQ(Records()[2].plane.number, 2);
+  for (int i = 0; i < 4; ++i)
+    EXPECT_NEAR(Records()[2].plane.equation[i], (PlaneEquation{0, -1, 0, 0.5})[i], 1e-6) << i;
+
+  Scene next;
+  early.SetScene(&next);
+  EXPECT_EQ(EnabledClipPlaneRecord(next.Views().clipPlanes), &next.Views().clipPlanes[2]);
+  ClickEnabled(early.List().Row(2));
+  EXPECT_EQ(EnabledClipPlaneRecord(next.Views().clipPlanes), nullptr);
+  EXPECT_TRUE(Records()[2].enabled) << "the scene handed on keeps its records";
+  early.SetScene(nullptr);
+  EXPECT_FALSE(early.List().Row(2).IsOn());
+}
+
 TEST_F(ClipPlaneFormTest, TheSavedStateBringsBackThePlaneThatIsOnWithItsFraction) {
   ClickEnabled(list.Row(3));
   list.Row(3).FractionSlider().SetPosition(0.25f);
   list.Row(3).OnChildActivated(&list.Row(3).FractionSlider());
-  const PlaneEquation saved = ClipPlaneRecords()[3].plane.equation;
-  TiXmlElement scene("Scene");
-  ASSERT_TRUE(form.SaveOrLoadState(true, 0, &scene));
+  const PlaneEquation saved = Records()[3].plane.equation;
+  TiXmlElement saved_state("Scene");
+  ASSERT_TRUE(form.SaveOrLoadState(true, 0, &saved_state));
 
-  ClipPlaneRecords() = {};
+  Records() = {};
   ClipPlaneForm restored{nullptr, "ClipPlaneForm", 0, 0, 500, 100};
-  ASSERT_TRUE(restored.SaveOrLoadState(false, 0, &scene));
-  EXPECT_EQ(EnabledClipPlaneRecord(), &ClipPlaneRecords()[3]);
-  EXPECT_EQ(ClipPlaneRecords()[3].plane.number, 3);
+  restored.SetScene(&scene);
+  ASSERT_TRUE(restored.SaveOrLoadState(false, 0, &saved_state));
+  EXPECT_EQ(EnabledClipPlaneRecord(Records()), &Records()[3]);
+  EXPECT_EQ(Records()[3].plane.number, 3);
   EXPECT_TRUE(restored.List().Row(3).IsOn());
   EXPECT_NEAR(restored.List().Row(3).Fraction(), 0.25f, 1e-5);
-  for (int i = 0; i < 4; ++i) EXPECT_NEAR(ClipPlaneRecords()[3].plane.equation[i], saved[i], 1e-6);
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(Records()[3].plane.equation[i], saved[i], 1e-6);
 }
 
 // Each state is loaded over a form whose row 2 is on.
@@ -191,13 +215,13 @@ TEST_F(ClipPlaneFormTest, LoadingAStateKeepsAtMostOnePlaneOnAndSkipsWhatIsNotARo
       {"a scene without the form's element", "<Scene><Dazo/></Scene>", false, 2},
   };
   for (const Case& c : cases) {
-    ClipPlaneRecords() = {};
+    Records() = {};
     ClickEnabled(list.Row(2));
     TiXmlDocument document;
     document.Parse(c.xml);
     ASSERT_NE(document.RootElement(), nullptr) << c.what;
     EXPECT_EQ(form.SaveOrLoadState(false, 0, document.RootElement()), c.loads) << c.what;
-    EXPECT_EQ(EnabledClipPlaneRecord(), c.enabled < 0 ? nullptr : &ClipPlaneRecords()[c.enabled])
+    EXPECT_EQ(EnabledClipPlaneRecord(Records()), c.enabled < 0 ? nullptr : &Records()[c.enabled])
         << c.what;
     for (int row = 0; row < kClipPlaneCount; ++row)
       EXPECT_EQ(list.Row(row).IsOn(), row == c.enabled) << c.what << ", row " << row;
@@ -212,12 +236,12 @@ TEST_F(ClipPlaneFormTest, ASavedSceneFileCutsWithItsPlaneAndAFileWithoutOneChang
   folder.WriteFile("Plain.xml", "<Scene><Dazo/></Scene>");
   EXPECT_FALSE(form.LoadFromSceneFile(folder / "Plain.xml"));
   EXPECT_FALSE(form.LoadFromSceneFile(folder / "Missing.xml"));
-  EXPECT_EQ(EnabledClipPlaneRecord(), nullptr);
+  EXPECT_EQ(EnabledClipPlaneRecord(Records()), nullptr);
 
   ASSERT_TRUE(form.LoadFromSceneFile(folder / "Dazo5.xml"));
-  ASSERT_EQ(EnabledClipPlaneRecord(), &ClipPlaneRecords()[0]);
+  ASSERT_EQ(EnabledClipPlaneRecord(Records()), &Records()[0]);
   for (int i = 0; i < 4; ++i)
-    EXPECT_NEAR(ClipPlaneRecords()[0].plane.equation[i], (PlaneEquation{1, 0, 0, -0.6})[i], 1e-6);
+    EXPECT_NEAR(Records()[0].plane.equation[i], (PlaneEquation{1, 0, 0, -0.6})[i], 1e-6);
 }
 
 }  // namespace

@@ -75,11 +75,7 @@ class DisplacementFormTest : public ::testing::Test {
   struct SceneWithArea : Scene {
     SceneWithArea() { bodyArea = new BodyArea; }
   };
-  void SetUp() override {
-    TheDataDazo() = &scene;
-    form.SetScene(&scene);
-  }
-  void TearDown() override { TheDataDazo() = nullptr; }
+  void SetUp() override { form.SetScene(&scene); }
 
   // What a click on "ButtonSelect" does: the button flips and reports to the form.
   void ClickSelect() {

@@ -19,7 +19,7 @@ class KeyViewCutTest : public testing::Test {
  protected:
   void SetUp() override {
     ObjectStateRegistry::Reset();
-    MakeTenSliceArea(area_, settings_);
+    MakeTenSliceArea(area_, settings_, views_);
     // 51 on slices 3 to 5, shown; 52 on slice 4, its left side shown; 53 on slice 6, hidden.
     for (const int32_t slice : {3, 4, 5}) AddSquareOutline(Record(slice), 51, 1, 10, 10, 20);
     AddSquareOutline(Record(4), 52, 2, 15, 15, 40);
@@ -40,6 +40,7 @@ class KeyViewCutTest : public testing::Test {
   RecordingSceneActions actions_;
   std::shared_ptr<CurrentDrawSettings> settings_ = std::make_shared<CurrentDrawSettings>();
   BodyArea area_;
+  SceneViews views_;
 };
 
 // The crossings (outline and segment count) and the segments, in order.
@@ -80,7 +81,8 @@ TEST_F(KeyViewCutTest, TheKeptCutEqualsAFreshOneAfterEveryChange) {
        [](BodyArea& area) {
          area.AlignTranslate[0] += 4;
          area.AlignTranslate[1] += 4;
-         UpdateBodyAreaFrame(area, CurrentSettings().get(), 0, false);
+         SceneViews views;
+         UpdateBodyAreaFrame(area, views, CurrentSettings().get(), 0, false);
        },
        true},
       {"a highlight on a structure shown on both sides",
@@ -141,7 +143,7 @@ TEST_F(KeyViewCutTest, TheCutIsTakenAtTheAtlasPositionUnderTheScanCursor) {
   for (const bool sagittal : {true, false}) {
     SCOPED_TRACE(sagittal ? "sagittal" : "coronal");
     area_.AlignScale[0] = area_.AlignScale[1] = 2;
-    UpdateBodyAreaFrame(area_, settings_.get(), 0, false);
+    UpdateBodyAreaFrame(area_, views_, settings_.get(), 0, false);
     area_.Cursor[0] = 6, area_.Cursor[1] = 8;
     EXPECT_DOUBLE_EQ(area_.AtlasCutPosition(sagittal), sagittal ? 28 : 24);
     KeyViewCut placed;
@@ -149,7 +151,7 @@ TEST_F(KeyViewCutTest, TheCutIsTakenAtTheAtlasPositionUnderTheScanCursor) {
     ASSERT_FALSE(placed.Crossings().empty());
 
     area_.AlignScale[0] = area_.AlignScale[1] = 1;
-    UpdateBodyAreaFrame(area_, settings_.get(), 0, false);
+    UpdateBodyAreaFrame(area_, views_, settings_.get(), 0, false);
     area_.Cursor[0] = 28, area_.Cursor[1] = 24;
     KeyViewCut unplaced;
     unplaced.Update(sagittal, area_);

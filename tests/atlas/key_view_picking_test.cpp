@@ -25,7 +25,7 @@ class KeyViewPicking : public testing::Test {
  protected:
   void SetUp() override {
     ObjectStateRegistry::Reset();
-    MakeTenSliceArea(area_, settings_);
+    MakeTenSliceArea(area_, settings_, scene_.Views());
     // Structure 51 on slice 4: the diamond around (20, 20) reaching 10 along each axis, shown on
     // the left.
     BezierObject* diamond = MakeOutline();
@@ -39,7 +39,7 @@ class KeyViewPicking : public testing::Test {
     structure_->ShowLeft = true;
     structure_->AddOutline(diamond);
     area_.SliceRecords[4]->AddOutline(diamond);
-    InstallKeyViewHandlers();
+    InstallKeyViewHandlers(scene_);
   }
   void TearDown() override {
     for (KeyOrientation o : kAllOrientations) KeyViewInputOf(o) = KeyViewInput{};
@@ -68,6 +68,7 @@ class KeyViewPicking : public testing::Test {
   RecordingSceneActions actions_;
   std::shared_ptr<CurrentDrawSettings> settings_ = std::make_shared<CurrentDrawSettings>();
   BodyArea area_;
+  SceneOverArea scene_{area_, settings_};
   ObjectState* structure_ = nullptr;
 };
 
@@ -81,6 +82,7 @@ TEST_F(KeyViewPicking, TheSceneInstallsTheHandlersAndTheAxialViewHoversLikeTheMa
       EXPECT_FALSE(KeyViewInputOf(o).drawSlice) << "the key views draw their own slices";
     }
   }
+  InstallKeyViewHandlers(scene_);  // the handlers of a scene go with it
   const MouseEventArgs onto =
       Send(&KeyViewInput::mouseMove, KeyOrientation::kAxial, At(20, 20, 4.5));
   EXPECT_TRUE(onto.handled);
@@ -179,6 +181,31 @@ TEST_F(KeyViewPicking, TheWheelStepsTheViewsPositionByOneUnit) {
   EXPECT_EQ(area_.Cursor[0], 21);
   EXPECT_EQ(area_.Cursor[1], 28);
   EXPECT_EQ(ObjectStateRegistry::DisplayChangeCount(), changes + 3);
+}
+
+// The handlers act for the scene that installed them: when it goes, its handlers go with it and a
+// handler another owner put in a slot stays.
+TEST_F(KeyViewPicking, AScenesHandlersGoWithItAndOthersStay) {
+  int others = 0;
+  {
+    Scene gone;
+    KeyViewInputOf(KeyOrientation::kSagittal).wheel = [&](BodyArea&, MouseEventArgs&,
+                                                          SceneActions&) { ++others; };
+  }
+  for (KeyOrientation o : kAllOrientations)
+    EXPECT_FALSE(KeyViewInputOf(o).mouseMove || KeyViewInputOf(o).leftClick ||
+                 KeyViewInputOf(o).rightClick)
+        << static_cast<int>(o);
+  EXPECT_FALSE(KeyViewInputOf(KeyOrientation::kCoronal).wheel);
+  Send(&KeyViewInput::wheel, KeyOrientation::kSagittal, MouseEventArgs{});
+  EXPECT_EQ(others, 1);
+
+  {
+    Scene other;                     // installs its own handlers
+    InstallKeyViewHandlers(scene_);  // and the fixture's scene its own over them
+  }
+  EXPECT_TRUE(KeyViewInputOf(KeyOrientation::kAxial).mouseMove) << "another scene's stay";
+  EXPECT_TRUE(Send(&KeyViewInput::wheel, KeyOrientation::kCoronal, MouseEventArgs{}).handled);
 }
 
 }  // namespace

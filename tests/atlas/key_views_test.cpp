@@ -302,12 +302,11 @@ TEST_F(KeyViews, ThreeDCellReducesTheRayCasterWhileAButtonIsHeld) {
     window.KeyState[platform::vk::kLButton] = c.left ? 0x80 : 0;
     window.KeyState[platform::vk::kRButton] = c.right ? 0x80 : 0;
     view.SetScene(c.scene ? &scene : nullptr);
-    InteractionLevel() = kUntouched;
+    scene.Views().interactionLevel = kUntouched;
     view.UpdateInteractionLevel();
-    EXPECT_EQ(InteractionLevel(), c.level) << c.scene << c.left << c.right;
+    EXPECT_EQ(scene.Views().interactionLevel, c.level) << c.scene << c.left << c.right;
   }
   window.KeyState[platform::vk::kLButton] = window.KeyState[platform::vk::kRButton] = 0;
-  InteractionLevel() = 1;
 }
 
 }  // namespace

@@ -112,7 +112,6 @@ TEST_F(SceneOwnerTest, ChangingBodyAreasLoadsOnceAndClosingHidesEverything) {
   dazo->ChangeBodyArea(5);
   ASSERT_EQ(dazo->CurrentBodyAreaNumber(), 5);
   BodyArea* opened = dazo->CurrentBodyArea();
-  EXPECT_EQ(CurrentCamera(), dazo->SceneCamera());
   EXPECT_GT(dazo->SceneCamera()->maximum_speed.x, 0);
   EXPECT_FALSE(dazo->CurrentBodyArea()->SliceRecords.empty());
 
@@ -131,13 +130,32 @@ TEST_F(SceneOwnerTest, ChangingBodyAreasLoadsOnceAndClosingHidesEverything) {
   EXPECT_EQ(ObjectStateRegistry::HighlightedCount(), 0);
 }
 
+// What the views keep of an area goes with it: a reopened area starts without pictures and with
+// the spin clock stopped, while staying on the same area keeps both.
+TEST_F(SceneOwnerTest, ChangingTheAreaDropsWhatTheViewsKeptOfIt) {
+  atlasgen::Geometry geometry{5, 2.0, 1, 4, 512, 256, 8};
+  atlasgen::WriteBodyArea(folder.Path(), geometry, atlasgen::SyntheticOutlines(geometry, 6),
+                          {{10, 20, 30}}, atlasgen::Fault::None);
+  dazo->ChangeBodyArea(5);
+  ASSERT_EQ(dazo->CurrentBodyAreaNumber(), 5);
+  SceneViews& views = dazo->Views();
+  ASSERT_GE(views.lastSpinMs, 0) << "the load's update starts the spin clock";
+  views.pictures = std::make_shared<BodyAreaPictures>();
+  const int64_t spun = views.lastSpinMs;
+  dazo->ChangeBodyArea(5);
+  EXPECT_NE(views.pictures, nullptr) << "the same area keeps its pictures";
+  EXPECT_EQ(views.lastSpinMs, spun);
+  dazo->ChangeBodyArea(0);
+  EXPECT_EQ(views.pictures, nullptr);
+  EXPECT_EQ(views.lastSpinMs, -1);
+}
+
 TEST_F(SceneOwnerTest, OpeningAnAreaMakesItsTemplateScanTheCurrentVolumeSet) {
   WriteAreaWithScan("");
   dazo->ChangeBodyArea(5);
   // The load runs the update once, so the new set is current without waiting for a frame.
   const std::shared_ptr<VolumeTexture> set = dazo->GetVolumeTexture();
   ASSERT_NE(set, nullptr);
-  EXPECT_EQ(CurrentScanVolume(), set);
   ASSERT_EQ(set->GetVolumes().size(), 1u);
   EXPECT_STREQ(set->GetVolumes()[0]->GetNameOfClass(), "BMPSet");
 

@@ -37,7 +37,7 @@ class SliceViewInteraction : public testing::Test {
  protected:
   void SetUp() override {
     ObjectStateRegistry::Reset();
-    MakeTenSliceArea(area_, settings_);
+    MakeTenSliceArea(area_, settings_, scene_.Views());
   }
   void TearDown() override {
     DeleteAllOutlines();
@@ -57,6 +57,7 @@ class SliceViewInteraction : public testing::Test {
   RecordingSceneActions actions_;
   std::shared_ptr<CurrentDrawSettings> settings_ = std::make_shared<CurrentDrawSettings>();
   BodyArea area_;
+  SceneOverArea scene_{area_, settings_};
 };
 
 TEST_F(SliceViewInteraction, TheViewMatrixMirrorsForTheReversedAndTheProneTable) {
@@ -69,13 +70,13 @@ TEST_F(SliceViewInteraction, TheViewMatrixMirrorsForTheReversedAndTheProneTable)
   for (const auto& c : cases) {
     settings_->ReverseLeftRight = c.reverse;
     settings_->DrawProne = c.prone;
-    UpdateBodyAreaFrame(area_, settings_.get(), 0, false);
+    UpdateBodyAreaFrame(area_, scene_.Views(), settings_.get(), 0, false);
     const glm::dvec4 corner = area_.View2D * glm::dvec4(0, 0, 0, 1);
     EXPECT_NEAR(corner.x, c.corner.x, 1e-9) << c.reverse << c.prone;
     EXPECT_NEAR(corner.y, c.corner.y, 1e-9) << c.reverse << c.prone;
   }
   settings_->Rotate2DDegrees = 90;
-  UpdateBodyAreaFrame(area_, settings_.get(), 0, false);
+  UpdateBodyAreaFrame(area_, scene_.Views(), settings_.get(), 0, false);
   const glm::dvec4 turned = area_.Rotation2D * glm::dvec4(50 + 10, 40, 0, 1);
   EXPECT_NEAR(turned.x, 50, 1e-9);
   EXPECT_NEAR(turned.y, 50, 1e-9);
@@ -97,7 +98,7 @@ TEST_F(SliceViewInteraction, TheFitPutsTheSliceIntoTheFreeSpaceWhateverTheMirror
     settings_->ReverseLeftRight = c.reverse;
     settings_->DrawProne = c.prone;
     area_.Fit2DView(*settings_, c.left, c.top, c.right, c.bottom);
-    UpdateBodyAreaFrame(area_, settings_.get(), 0, false);
+    UpdateBodyAreaFrame(area_, scene_.Views(), settings_.get(), 0, false);
     const glm::dmat4 view =
         glm::translate(glm::dmat4(1.0), glm::dvec3(settings_->TranslateX2D, settings_->TranslateY2D, 0)) *
         area_.View2D * area_.Rotation2D;
@@ -120,7 +121,7 @@ TEST_F(SliceViewInteraction, AlignmentScalesNearZeroKeepTheirSignAtTheFloor) {
   area_.AlignScale[0] = 0;
   area_.AlignScale[1] = -1e-9;
   area_.AlignScale[2] = 0.5;
-  UpdateBodyAreaFrame(area_, settings_.get(), 0, false);
+  UpdateBodyAreaFrame(area_, scene_.Views(), settings_.get(), 0, false);
   EXPECT_EQ(area_.AlignScale[0], 1.1920928955078125e-07);
   EXPECT_EQ(area_.AlignScale[1], -1.1920928955078125e-07);
   EXPECT_EQ(area_.AlignScale[2], 0.5);
@@ -129,13 +130,13 @@ TEST_F(SliceViewInteraction, AlignmentScalesNearZeroKeepTheirSignAtTheFloor) {
 TEST_F(SliceViewInteraction, TheSpinTurnsTwentyDegreesASecond) {
   settings_->EnabledSpin = true;
   const double start = settings_->Rotate3DHorizontalDegrees;
-  UpdateBodyAreaFrame(area_, settings_.get(), 1000,
+  UpdateBodyAreaFrame(area_, scene_.Views(), settings_.get(), 1000,
                       false);  // the set-up's frame at 0 started the clock
   EXPECT_DOUBLE_EQ(settings_->Rotate3DHorizontalDegrees, start + 20);
-  UpdateBodyAreaFrame(area_, settings_.get(), 1500, false);
+  UpdateBodyAreaFrame(area_, scene_.Views(), settings_.get(), 1500, false);
   EXPECT_DOUBLE_EQ(settings_->Rotate3DHorizontalDegrees, start + 30);
   settings_->EnabledSpin = false;
-  UpdateBodyAreaFrame(area_, settings_.get(), 3000, false);
+  UpdateBodyAreaFrame(area_, scene_.Views(), settings_.get(), 3000, false);
   EXPECT_DOUBLE_EQ(settings_->Rotate3DHorizontalDegrees, start + 30);
 }
 
@@ -143,13 +144,13 @@ TEST_F(SliceViewInteraction, HoverHighlightsExactlyTheOneStructureUnderThePointe
   Square(Record(), 11, 1, 10, 10, 20)->State->ShowLeft = true;
   Square(Record(), 12, 1, 60, 10, 20)->State->ShowRight = true;
   MouseEventArgs onto = At(20, 20);
-  OnAxialMouseMove(area_, onto, actions_);
+  OnAxialMouseMove(scene_, area_, onto, actions_);
   EXPECT_TRUE(onto.handled);
   EXPECT_EQ(ObjectStateRegistry::HighlightedCount(), 1);
   EXPECT_TRUE(ObjectStateRegistry::GetOrCreate(11)->Highlighted);
 
   MouseEventArgs off = At(45, 60);
-  OnAxialMouseMove(area_, off, actions_);
+  OnAxialMouseMove(scene_, area_, off, actions_);
   EXPECT_FALSE(off.handled);
   EXPECT_EQ(ObjectStateRegistry::HighlightedCount(), 0);
 }
@@ -174,7 +175,7 @@ TEST_F(SliceViewInteraction, HeldKeysDecideWhatAClickOnAStructureDoes) {
     for (int key : c.keys) Hold(key);
     LogTail log;
     MouseEventArgs click = At(c.x, 20);
-    OnAxialLeftClick(area_, click, actions_);
+    OnAxialLeftClick(scene_, area_, click, actions_);
     EXPECT_TRUE(click.handled) << c.x;
     EXPECT_EQ(state->ShowLeft, c.left) << c.keys.size() << " keys at " << c.x;
     EXPECT_EQ(state->ShowRight, c.right) << c.keys.size() << " keys at " << c.x;
@@ -186,16 +187,13 @@ TEST_F(SliceViewInteraction, HeldKeysDecideWhatAClickOnAStructureDoes) {
 // gives it, on a structure or beside one.
 TEST_F(SliceViewInteraction, AClickOnTheViewGivesTheSceneTheKeyboardFocus) {
   Square(Record(), 23, 1, 10, 10, 20)->State->ShowLeft = true;
-  Scene scene;
-  TheDataDazo() = &scene;
   for (const double x : {20.0, 80.0}) {
     SetKeyboardFocus(nullptr);
     MouseEventArgs click = At(x, 20);
-    OnAxialLeftClick(area_, click, actions_);
-    EXPECT_EQ(Toolkit().KeyboardFocus, &scene) << x;
+    OnAxialLeftClick(scene_, area_, click, actions_);
+    EXPECT_EQ(Toolkit().KeyboardFocus, &scene_) << x;
   }
   SetKeyboardFocus(nullptr);
-  TheDataDazo() = nullptr;
 }
 
 // Alt alone opens the picker on the structure's colour (when there is a picker), and "Save" gives
@@ -206,13 +204,13 @@ TEST_F(SliceViewInteraction, AltClickPicksTheStructuresColour) {
   state->Color = {10, 20, 30, 255};
   Hold(platform::vk::kMenu);
   MouseEventArgs without_picker = At(20, 20);
-  OnAxialLeftClick(area_, without_picker, actions_);
+  OnAxialLeftClick(scene_, area_, without_picker, actions_);
   EXPECT_TRUE(without_picker.handled) << "the click is still the structure's";
 
   ColorForm picker(nullptr, "ColorForm", 250, 250, 350, 250);
   TheColorForm() = &picker;
   MouseEventArgs click = At(20, 20);
-  OnAxialLeftClick(area_, click, actions_);
+  OnAxialLeftClick(scene_, area_, click, actions_);
   ASSERT_FALSE(picker.IsHidden());
   ASSERT_NE(picker.Target(), nullptr);
   EXPECT_EQ(*picker.Target(), (ColorRGBA{10, 20, 30, 255}));
@@ -226,10 +224,10 @@ TEST_F(SliceViewInteraction, HiddenStructuresAnswerOnlyInLayerZero) {
   Square(Record(), 31, 0, 10, 10, 20);
   Square(Record(), 32, 2, 60, 10, 20);
   MouseEventArgs layer_zero = At(20, 20);
-  OnAxialLeftClick(area_, layer_zero, actions_);
+  OnAxialLeftClick(scene_, area_, layer_zero, actions_);
   EXPECT_TRUE(layer_zero.handled) << "a hidden structure of layer 0 is hit";
   MouseEventArgs layer_two = At(70, 20);
-  OnAxialLeftClick(area_, layer_two, actions_);
+  OnAxialLeftClick(scene_, area_, layer_two, actions_);
   EXPECT_FALSE(layer_two.handled) << "a hidden structure of layer 2 is not";
 }
 
@@ -255,7 +253,7 @@ TEST_F(SliceViewInteraction, TheWheelZoomsAndTurnsWithinItsLimits) {
     settings_->Rotate2DDegrees = c.degrees_before;
     MouseEventArgs wheel = At(0, 0);
     wheel.wheel = c.wheel;
-    OnAxialMouseWheel(area_, wheel, actions_);
+    OnAxialMouseWheel(scene_, area_, wheel, actions_);
     EXPECT_TRUE(wheel.handled);
     EXPECT_FLOAT_EQ(settings_->Zoom2D, c.zoom_after) << c.zoom_before;
     EXPECT_DOUBLE_EQ(settings_->Rotate2DDegrees, c.degrees_after) << c.degrees_before;
@@ -397,7 +395,7 @@ TEST_F(SliceViewInteraction, ARightDragTurnsOrPansTheThreeDView) {
     MouseEventArgs drag = At(0, 0);
     drag.dx = c.dx;
     drag.dy = c.dy;
-    OnRotateDrag(area_, drag);
+    OnRotateDrag(scene_, area_, drag);
     EXPECT_TRUE(drag.handled);
     EXPECT_DOUBLE_EQ(settings_->Rotate3DVerticalDegrees, c.vertical_after);
     EXPECT_DOUBLE_EQ(settings_->Rotate3DHorizontalDegrees, c.horizontal_after);
@@ -409,7 +407,7 @@ TEST_F(SliceViewInteraction, ARightDragTurnsOrPansTheThreeDView) {
   taken.dx = 10;
   taken.handled = true;
   const double before = settings_->Rotate3DHorizontalDegrees;
-  OnRotateDrag(area_, taken);
+  OnRotateDrag(scene_, area_, taken);
   EXPECT_EQ(settings_->Rotate3DHorizontalDegrees, before);
 }
 
@@ -419,7 +417,7 @@ TEST_F(SliceViewInteraction, ARightDragTurnsTheFreeCameraByItsTurnMode) {
     auto camera = std::make_shared<Camera>();
     camera->free_mode = true;
     camera->turn_mode = mode;
-    CurrentCamera() = camera;
+    scene_.SetCamera(camera);
     Camera expected;
     expected.turn_mode = mode;
     if (mode == 0)
@@ -431,13 +429,13 @@ TEST_F(SliceViewInteraction, ARightDragTurnsTheFreeCameraByItsTurnMode) {
     MouseEventArgs drag = At(0, 0);
     drag.dx = 10;
     drag.dy = 4;
-    OnRotateDrag(area_, drag);
+    OnRotateDrag(scene_, area_, drag);
     EXPECT_TRUE(drag.handled);
     EXPECT_EQ(settings_->Rotate3DHorizontalDegrees, 30) << "the settings' angles stay";
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(camera->orientation[i], expected.orientation[i], 1e-12);
     EXPECT_NE(camera->view_matrix, glm::dmat4(1.0)) << "the view matrix follows the turn";
   }
-  CurrentCamera().reset();
+  scene_.SetCamera(nullptr);
 }
 
 }  // namespace

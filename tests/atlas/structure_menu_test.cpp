@@ -18,7 +18,9 @@ class StructureMenuTest : public testing::Test {
     BuildStructureContextMenu();
   }
   void TearDown() override { ObjectStateRegistry::Reset(); }
-  void Choose(ObjectState& state, const std::string& text) { StructureMenuAction(text, state, actions_); }
+  void Choose(ObjectState& state, const std::string& text) {
+    StructureMenuAction(nullptr, text, state, actions_);
+  }
   RecordingSceneActions actions_;
   std::vector<std::string>& opened_ = actions_.openedLinks;
 };

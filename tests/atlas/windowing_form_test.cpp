@@ -22,13 +22,12 @@ namespace {
 class WindowingFormTest : public testing::Test {
  protected:
   void SetUp() override {
-    VolumeRenderingEnabled() = true;
+    scene_.Views().volumeRendering = true;
     form_.SetScene(&scene_);
     form_.SetClipPlaneForm(&clip_form_);
     form_.Show();
     clip_form_.Show();
   }
-  void TearDown() override { VolumeRenderingEnabled() = false; }
 
   // What a click does to a toggle: its flag flips, then its form hears of it.
   void Click(ToggleButton* toggle) {
@@ -64,7 +63,7 @@ TEST_F(WindowingFormTest, VolumeOffHidesTheClipFormAndDisablesItsControls) {
     EXPECT_FALSE(control->IsDisabled()) << control->Name();
 
   Click(form_.VolumeToggle());
-  EXPECT_FALSE(VolumeRenderingEnabled());
+  EXPECT_FALSE(scene_.Views().volumeRendering);
   EXPECT_TRUE(clip_form_.IsHidden());
   form_.OnUpdate();
   EXPECT_FALSE(form_.ClipToggle()->Flag());
@@ -74,7 +73,7 @@ TEST_F(WindowingFormTest, VolumeOffHidesTheClipFormAndDisablesItsControls) {
     EXPECT_TRUE(control->IsDisabled()) << control->Name();
 
   // Other code switching it on again is followed at the next frame.
-  VolumeRenderingEnabled() = true;
+  scene_.Views().volumeRendering = true;
   form_.OnUpdate();
   EXPECT_TRUE(form_.VolumeToggle()->Flag());
   EXPECT_FALSE(form_.MethodBox()->IsDisabled());

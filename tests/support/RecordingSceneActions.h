@@ -33,7 +33,7 @@ class RecordingSceneActions : public SceneActions {
   }
   bool WheelStepsSlices() override { return wheelStepsSlices; }
   int32_t TumorDataOrientation() override { return tumorDataOrientation; }
-  RendererMaker RendererFactory() override { return rendererFactory; }
+  RendererMaker RendererFactory(const Scene&) override { return rendererFactory; }
 
   std::string highlightedName;
   std::string* keyName = nullptr;

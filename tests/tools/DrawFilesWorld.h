@@ -28,20 +28,15 @@
 #include "support/ScopedGuiState.h"
 #include "support/TempFolder.h"
 
-// A scene of one open body area (MakeTenSliceArea) with its own view settings, installed as the
-// program's scene while it lives.
+// A scene of one open body area (MakeTenSliceArea) with its own view settings.
 class DrawScene : public Scene {
  public:
   DrawScene() {
     drawSettings = std::make_shared<CurrentDrawSettings>();
     bodyArea = new BodyArea;
-    MakeTenSliceArea(*bodyArea, drawSettings);
-    TheDataDazo() = this;
+    MakeTenSliceArea(*bodyArea, drawSettings, Views());
   }
-  ~DrawScene() override {
-    TheDataDazo() = nullptr;
-    CurrentSettings().reset();
-  }
+  ~DrawScene() override { CurrentSettings().reset(); }
   DrawMode& Strokes(int32_t slice) {
     return bodyArea->SliceRecords[static_cast<size_t>(slice)]->FreehandStrokes;
   }

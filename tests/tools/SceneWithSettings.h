@@ -1,7 +1,6 @@
 // tools/SceneWithSettings.h
 // A scene owner with fresh view settings and a camera but no body area (or, when asked, one without
-// slices), made the program's scene owner while it lives: the ground of the tool forms' headless
-// tests. Test thread only.
+// slices): the ground of the tool forms' headless tests, handed to the forms. Test thread only.
 #pragma once
 
 #include <memory>
@@ -17,9 +16,7 @@ class SceneWithSettings : public Scene {
     drawSettings = std::make_shared<CurrentDrawSettings>();
     camera = std::make_shared<::Camera>();
     camera->settings = drawSettings;
-    TheDataDazo() = this;
   }
-  ~SceneWithSettings() override { TheDataDazo() = nullptr; }
 
   // A new settings record, as opening another body area makes.
   void RenewSettings() {

@@ -184,7 +184,7 @@ TEST_F(ScreenshotFormTest, BrowseOpensOnePickerAndComesBackWithItsFolder) {
 // Without a scene, "Series" has still cleared the earlier shots, takes none and leaves the counter.
 // The user's own files stay, also one whose name holds "Screen ".
 TEST_F(ScreenshotFormTest, SeriesWithoutASceneOnlyDeletesTheEarlierShots) {
-  ASSERT_EQ(TheDataDazo(), nullptr);
+  form_.SetScene(nullptr);
   base_.WriteFile("shots/Screen 20260101 000000 00003.jpg", "x");
   base_.WriteFile("shots/Screen 20260102 101010 00004.jpg", "x");
   base_.WriteFile("shots/notes.txt", "x");

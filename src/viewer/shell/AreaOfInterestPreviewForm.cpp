@@ -51,7 +51,8 @@ void AreaOfInterestPreviewItem::Layout(int32_t, int32_t) {
 void AreaOfInterestPreviewItem::OnDraw() {
   const uint8_t alpha = Toolkit().Window.GuiAlpha;
   BodyArea* area = OpenBodyArea(scene_);
-  const std::shared_ptr<CurrentDrawSettings> settings = CurrentSettings();
+  const std::shared_ptr<CurrentDrawSettings> settings =
+      area != nullptr ? scene_->Settings() : nullptr;
   if (area != nullptr && settings) {
     const double largest = std::max({area->ScaleX, area->ScaleY, area->ScaleZ});
     const double smallest = std::min({area->ScaleX, area->ScaleY, area->ScaleZ});
@@ -63,7 +64,7 @@ void AreaOfInterestPreviewItem::OnDraw() {
     glTranslated(GetWidth() / 2.0, GetHeight() / 2.0, 0);
     glScaled(s, s, 1);
     glColor4ub(255, 255, 255, alpha);
-    DrawAxialSlice(*area, sliceNumber_);
+    DrawAxialSlice(*scene_, *area, sliceNumber_);
     GL::PopMatrix();
     settings->DrawCrosshairs = crosshairs;
   }

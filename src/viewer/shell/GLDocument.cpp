@@ -108,7 +108,8 @@ GLDocument::GLDocument()
 GLDocument::~GLDocument() {
   receiver.reset();
   receivedFiles.reset();
-  if (TheDataDazo() == scene_.get()) TheDataDazo() = nullptr;
+  // Nothing after the document may reach its scene through the menu.
+  SetStructureMenuScene(nullptr);
 }
 
 // ---- Passes ---------------------------------------------------------------------------------------

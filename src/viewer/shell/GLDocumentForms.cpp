@@ -19,6 +19,7 @@
 #include "atlasviews/KeyAlignForm.h"
 #include "atlasviews/KeyForm.h"
 #include "atlasviews/SceneRayCastView.h"
+#include "atlasviews/StructureMenu.h"
 #include "atlasviews/ClipPlaneForm.h"
 #include "atlasviews/DisplacementForm.h"
 #include "atlasviews/SegmentForm.h"
@@ -84,7 +85,9 @@ void CreateCaseForms(GLDocument* document) {
   forms.keyAlign->SetRegistrationRun([](VolumeTexture& set, int32_t fixed, int32_t moving) {
     set.RunRegistration(fixed, moving);
   });
-  forms.keyAlign->disableVolumeRendering = [] { VolumeRenderingEnabled() = false; };
+  forms.keyAlign->disableVolumeRendering = [document] {
+    if (Scene* scene = document->SceneOrNull()) scene->Views().volumeRendering = false;
+  };
   forms.key->SetLinks({[document] { return document->GlobalRiskUID != -1; }, forms.keyAlign});
   Create(forms.textureViewer, document, "TextureViewerForm", 120, 120, 240, 240, true);
   // Its close box is the way back to the case that was open before going home.
@@ -173,7 +176,6 @@ void GLDocument::OnAgreementAnswer(int result) {
     Log("Make Dazo");
     scene_ = std::make_unique<Scene>();  // not a child of the document: it runs its passes itself
     scene_->SetActions(&actions_);
-    TheDataDazo() = scene_.get();
     CreateCaseForms(this);
     HandSceneToForms();
   }
@@ -193,9 +195,11 @@ void GLDocument::OnAgreementAnswer(int result) {
 }
 
 void GLDocument::ReplaceScene(std::unique_ptr<Scene> scene) {
+  // The old scene lives until the forms hold the new one: they may still read it on the way (the
+  // clip-plane rows take their state from its records).
+  const std::unique_ptr<Scene> old = std::move(scene_);
   scene_ = std::move(scene);
   if (scene_) scene_->SetActions(&actions_);
-  TheDataDazo() = scene_.get();
   HandSceneToForms();
 }
 
@@ -224,4 +228,6 @@ void GLDocument::HandSceneToForms() {
   hand(forms.displacement);
   hand(forms.segment);
   hand(forms.bodyAreaTexture);
+  // The structure menu's items act on the scene too.
+  SetStructureMenuScene(scene);
 }

@@ -57,4 +57,6 @@ int32_t ShellSceneActions::TumorDataOrientation() {
   return document != nullptr ? document->TumorModeDataOrientation : -1;
 }
 
-SceneActions::RendererMaker ShellSceneActions::RendererFactory() { return SceneVolumeRendererFactory(); }
+SceneActions::RendererMaker ShellSceneActions::RendererFactory(const Scene& scene) {
+  return SceneVolumeRendererFactory(scene);
+}

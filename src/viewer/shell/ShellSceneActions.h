@@ -19,5 +19,5 @@ class ShellSceneActions : public SceneActions {
   void ShowResultsPage(const std::string& page, const std::string& caption) override;
   bool WheelStepsSlices() override;
   int32_t TumorDataOrientation() override;
-  RendererMaker RendererFactory() override;
+  RendererMaker RendererFactory(const Scene& scene) override;
 };

@@ -80,7 +80,6 @@ class AutoRegistrationRender : public GLTestFixture {
     ASSERT_TRUE(TheShaderList()->LoadProgramDefinitions());
     ASSERT_TRUE(ShaderManager::CompileAll(TheShaderList()));
     atlasgen::WriteAtlas(base_.Path(), atlasgen::Geometry{}, 40);
-    TheDataDazo() = &dazo_;
     dazo_.LoadBodyArea(5);
     ASSERT_NE(dazo_.CurrentBodyArea(), nullptr);
     ASSERT_TRUE(dazo_.LoadSceneFile(base_.Path() + "/Viewer/Zodu/Dazo5.xml"));
@@ -106,9 +105,7 @@ class AutoRegistrationRender : public GLTestFixture {
     WaitForBackgroundWork();
     GLTaskQueue::Shared().RunAll();
     tool_.reset();
-    TheDataDazo() = nullptr;
     owned_.reset();
-    CurrentScanVolume().reset();
     ObjectStateRegistry::Reset();
     InstallVolumeGraphics(nullptr);
     SetRegistrationThreads(0);

@@ -9,6 +9,7 @@
 #include "atlasviews/ClipPlaneForm.h"
 #include "atlasviews/ClipPlaneSettings.h"
 #include "atlasviews/ClipPreview.h"
+#include "atlasviews/Scene.h"
 #include "gui/CheckBox.h"
 #include "gui/GLNesting.h"
 #include "support/GLTestFixture.h"
@@ -32,14 +33,7 @@ void DrawColourCube() {
 
 class ClipPlaneCapsTest : public GLTestFixture {
  protected:
-  void SetUp() override {
-    GLTestFixture::SetUp();
-    ClipPlaneRecords() = {};
-  }
-  void TearDown() override {
-    ClipPlaneRecords() = {};
-    GLTestFixture::TearDown();
-  }
+  ClipPlaneRecordSet records_{};
   // Cube coordinates (x, y) to window pixels: 200 pixels a unit, y up, seen from +z.
   static int WindowX(double x) { return static_cast<int>(60 + 200 * x); }
   static int WindowY(double y) { return static_cast<int>(220 - 200 * y); }
@@ -50,7 +44,7 @@ class ClipPlaneCapsTest : public GLTestFixture {
       GL::PushMatrix();
       glTranslated(60, 220, 0);
       glScaled(200, -200, 200);
-      cut = DrawCappedByClipPlanes(DrawColourCube);
+      cut = DrawCappedByClipPlanes(records_, DrawColourCube);
       GL::PopMatrix();
     });
     return cut;
@@ -58,7 +52,7 @@ class ClipPlaneCapsTest : public GLTestFixture {
 };
 
 TEST_F(ClipPlaneCapsTest, TheCutIsClosedByACapColouredLikeTheCube) {
-  ClipPlaneRecord& zBelow = ClipPlaneRecords()[4];
+  ClipPlaneRecord& zBelow = records_[4];
   zBelow.plane.number = 4;
   SetCapQuad(CutCorners(2, 0, 0.5f), zBelow);  // keeps z <= 0.5: the front face z = 1 is cut away
   zBelow.enabled = true;
@@ -72,8 +66,8 @@ TEST_F(ClipPlaneCapsTest, TheCutIsClosedByACapColouredLikeTheCube) {
 }
 
 TEST_F(ClipPlaneCapsTest, WithoutAnEnabledPlaneTheCallerDrawsTheWholeCube) {
-  ClipPlaneRecords()[0].plane.number = 0;
-  SetCapQuad(CutCorners(0, 0, 0.5f), ClipPlaneRecords()[0]);  // computed but switched off
+  records_[0].plane.number = 0;
+  SetCapQuad(CutCorners(0, 0, 0.5f), records_[0]);  // computed but switched off
   EXPECT_FALSE(DrawCutCube());
   RenderFrame([&] {
     GL::PushMatrix();
@@ -88,7 +82,9 @@ TEST_F(ClipPlaneCapsTest, WithoutAnEnabledPlaneTheCallerDrawsTheWholeCube) {
 }
 
 TEST_F(ClipPlaneCapsTest, ThePreviewShowsTheCapOnlyWhileAPlaneIsOn) {
+  Scene scene;
   ClipPlaneForm form(nullptr, "ClipPlaneForm", 0, 0, 300, 100);
+  form.SetScene(&scene);
   form.Show();
   ClipPreview& preview = form.Preview();
   // Pixels of the preview whose red is the cap's: the cap across x = 0.5 is all red 128.

@@ -211,7 +211,7 @@ TEST_F(KeyViewRender, TheViewsShowTheOutlinesWhereThePlacementPutsThem) {
     SCOPED_TRACE(c.placement);
     std::copy(c.translate, c.translate + 3, area.AlignTranslate);
     std::copy(c.scale, c.scale + 3, area.AlignScale);
-    UpdateBodyAreaFrame(area, nullptr, 0, false);
+    UpdateBodyAreaFrame(area, scene->Views(), nullptr, 0, false);
     area.Cursor[0] = c.cursor_x;
     const std::unique_ptr<KeyControlBase> view = c.view();
     view->SetScene(scene.get());
@@ -230,9 +230,9 @@ TEST_F(KeyViewRender, ThreeDCellDrawnWithAButtonHeldReducesTheRayCaster) {
   WindowState& window = Toolkit().Window;
   for (const bool held : {true, false}) {
     window.KeyState[platform::vk::kRButton] = held ? 0x80 : 0;
-    InteractionLevel() = held ? 1 : 2;
+    scene->Views().interactionLevel = held ? 1 : 2;
     RenderFrame([&] { view.Render(); });
-    EXPECT_EQ(InteractionLevel(), held ? 2 : 1) << held;
+    EXPECT_EQ(scene->Views().interactionLevel, held ? 2 : 1) << held;
   }
 }
 

@@ -62,7 +62,6 @@ TEST_F(SegmentDrawTest, HiddenSegmentsAreNotDrawn) {
 // The slice views draw the scene's own list: its shown segments, not its hidden ones.
 TEST_F(SegmentDrawTest, TheSlicePassDrawsTheScenesShownSegments) {
   Scene scene;
-  TheDataDazo() = &scene;
   auto shown = std::make_shared<Segment>();
   auto hidden = std::make_shared<Segment>();
   shown->SetPolyData(Square(40), true);
@@ -75,9 +74,8 @@ TEST_F(SegmentDrawTest, TheSlicePassDrawsTheScenesShownSegments) {
 
   RenderFrame([&] {
     GLTaskQueue::Shared().RunAll();
-    DrawSceneSegments();
+    DrawSceneSegments(scene);
   });
-  TheDataDazo() = nullptr;
   EXPECT_TRUE(PixelIs(80, 120, {255, 0, 0, 255}));
   EXPECT_TRUE(PixelIs(240, 120, {0, 0, 0, 255})) << "the hidden segment";
 }

@@ -77,7 +77,6 @@ class SliceViewRender : public GLTestFixture {
     ASSERT_TRUE(TheShaderList()->LoadProgramDefinitions());
     ASSERT_TRUE(ShaderManager::CompileAll(TheShaderList()));
     atlasgen::WriteAtlas(base_.Path(), atlasgen::Geometry{}, 40);
-    TheDataDazo() = &dazo_;
     dazo_.LoadBodyArea(5);
     ASSERT_NE(dazo_.CurrentBodyArea(), nullptr);
     ASSERT_TRUE(dazo_.LoadSceneFile(base_.Path() + "/Viewer/Zodu/Dazo5.xml"));
@@ -90,9 +89,7 @@ class SliceViewRender : public GLTestFixture {
     settings.TranslateX2D = settings.TranslateY2D = 0;
   }
   void TearDown() override {
-    TheDataDazo() = nullptr;
     owned_.reset();  // its outlines leave their states before the states go
-    CurrentScanVolume().reset();
     std::fill(Toolkit().Window.KeyState, Toolkit().Window.KeyState + 256, 0);
     ObjectStateRegistry::Reset();
     InstallVolumeGraphics(nullptr);
@@ -120,7 +117,7 @@ class SliceViewRender : public GLTestFixture {
   }
   // The window point of an outline's centre on the current slice.
   std::pair<int, int> Centre(int32_t uid) const {
-    BodyArea& area = *TheDataDazo()->CurrentBodyArea();
+    BodyArea& area = *dazo_.CurrentBodyArea();
     for (const BezierObject* outline : area.CurrentSliceRecord()->Outlines)
       if (outline->Uid == uid) return Screen(outline->Center[0], outline->Center[1]);
     ADD_FAILURE() << "no outline of " << uid << " on the slice";
@@ -170,7 +167,7 @@ const ColorRGBA kGrey{128, 128, 128, 255};
 TEST_F(SliceViewRender, ShownStructuresTakeTheirColoursAndHiddenOnesShowTheScan) {
   ASSERT_TRUE(ShadersEnabled());
   Frame();
-  EXPECT_EQ(OutlineAlpha(), 255);
+  EXPECT_EQ(dazo_.Views().outlineAlpha, 255);
   const auto [x900, y900] = Centre(5900000);
   EXPECT_TRUE(PixelIs(x900, y900, Blend({255, 140, 0, 255}), 6)) << "the square across the midline";
   const auto [x1005, y1005] = Centre(5000005);
@@ -335,7 +332,7 @@ TEST_F(SliceViewRender, TheAxialViewsKeptModelsEqualThoseDrawnAfresh) {
     Frame();
     const std::vector<ColorRGBA> next = Pixels();
     EXPECT_EQ(!(next == before), c.shows) << c.change;
-    DropViewPictures(area);
+    DropViewPictures(dazo_);
     Frame();
     EXPECT_TRUE(next == Pixels()) << c.change;
   }
@@ -418,12 +415,12 @@ TEST_F(SliceViewRender, TheThreeDViewShowsTheModelsAndPicksThemUnderThePointer) 
     EXPECT_GT(found, 20) << model.uid << " is drawn";
     if (at_x < 0) continue;
     glm::dvec3 hit;
-    EXPECT_EQ(PickStructure(*dazo_.CurrentBodyArea(), at_x + 0.5, at_y + 0.5, hit),
+    EXPECT_EQ(PickStructure(dazo_, *dazo_.CurrentBodyArea(), at_x + 0.5, at_y + 0.5, hit),
               ObjectStateRegistry::GetOrCreate(model.uid))
         << "at " << at_x << ", " << at_y;
   }
   glm::dvec3 hit;
-  EXPECT_EQ(PickStructure(*dazo_.CurrentBodyArea(), 2, 2, hit), nullptr)
+  EXPECT_EQ(PickStructure(dazo_, *dazo_.CurrentBodyArea(), 2, 2, hit), nullptr)
       << "the corner shows no model";
 }
 
@@ -461,15 +458,15 @@ class ThreeDViewRender : public SliceViewRender {
   void SetUp() override {
     SliceViewRender::SetUp();
     if (HasFatalFailure()) return;
-    actions_.rendererFactory = SceneVolumeRendererFactory();
+    actions_.rendererFactory = SceneVolumeRendererFactory(dazo_);
     CurrentDrawSettings& settings = *dazo_.Settings();
     settings.Enabled2D = false;
     settings.Enabled3D = true;
     settings.TranslateZ3D = static_cast<float>(dazo_.CurrentBodyArea()->ExtentLength());
   }
   void TearDown() override {
-    VolumeRenderingEnabled() = false;
-    for (ClipPlaneRecord& record : ClipPlaneRecords()) record = ClipPlaneRecord{};
+    dazo_.Views().volumeRendering = false;
+    for (ClipPlaneRecord& record : dazo_.Views().clipPlanes) record = ClipPlaneRecord{};
     displacement_.reset();
     SliceViewRender::TearDown();
     TheFrameBufferObjects().entries.clear();
@@ -541,13 +538,13 @@ TEST_F(ThreeDViewRender, TheScanIsRayCastOnlyWhileVolumeRenderingIsOn) {
   const int models = CountModelPixels(1);
   EXPECT_GT(models, 20);
 
-  VolumeRenderingEnabled() = true;
+  dazo_.Views().volumeRendering = true;
   Frame();
   ASSERT_NE(TheFrameBufferObjects().Find("FBO_3D"), nullptr);
   EXPECT_EQ(TheFrameBufferObjects().Find("FBO_3D")->width, kWidth) << "at the window's size";
   EXPECT_GT(CountGreyPixels(), kWidth * kHeight / 20) << "on: the scan's box is ray cast";
 
-  VolumeRenderingEnabled() = false;
+  dazo_.Views().volumeRendering = false;
   Frame();
   EXPECT_EQ(CountGreyPixels(), 0) << "off again";
 }
@@ -555,7 +552,7 @@ TEST_F(ThreeDViewRender, TheScanIsRayCastOnlyWhileVolumeRenderingIsOn) {
 // Beside the 2D view the 3D view takes the lower-right quarter; the ray-cast picture is the
 // whole-window one at half size in that quarter.
 TEST_F(ThreeDViewRender, BesideTheTwoDViewTheRayCastPictureFillsTheThreeDQuarter) {
-  VolumeRenderingEnabled() = true;
+  dazo_.Views().volumeRendering = true;
   Frame();
   const auto grey = [&](int x, int y) {
     const ColorRGBA p = PixelAt(x, y);
@@ -585,7 +582,7 @@ TEST_F(ThreeDViewRender, AClipPlaneCutsTheModelsAndTheVolumeOnItsSide) {
   ASSERT_GT(green, 20);
   ASSERT_GT(blue, 20);
 
-  ClipPlaneRecord& record = ClipPlaneRecords()[0];
+  ClipPlaneRecord& record = dazo_.Views().clipPlanes[0];
   record.plane.number = 0;
   SetCapQuad(CutCorners(0, 0, 0.6f), record);
   record.enabled = true;
@@ -594,18 +591,18 @@ TEST_F(ThreeDViewRender, AClipPlaneCutsTheModelsAndTheVolumeOnItsSide) {
   EXPECT_EQ(CountModelPixels(2), 0) << "5000023 is on the cut side";
   EXPECT_NEAR(CountModelPixels(1), green, green / 10) << "5000013 is kept";
 
-  const std::optional<glm::dvec4> plane = SceneClipPlaneSource()();
+  const std::optional<glm::dvec4> plane = SceneRayCastView(dazo_).ClipPlane();
   ASSERT_TRUE(plane.has_value()) << "the ray caster is given the enabled plane";
   EXPECT_GT(glm::dot(*plane, glm::dvec4(0.7, 0.5, 0.5, 1)), 0) << "over texture coordinates";
   EXPECT_LT(glm::dot(*plane, glm::dvec4(0.5, 0.5, 0.5, 1)), 0);
 
-  VolumeRenderingEnabled() = true;
+  dazo_.Views().volumeRendering = true;
   Frame();
   const int cut_volume = CountGreyPixels();
   record.enabled = false;
   Frame();
   EXPECT_LT(cut_volume, CountGreyPixels() * 3 / 4) << "the volume loses its cut side too";
-  EXPECT_FALSE(SceneClipPlaneSource()().has_value()) << "no enabled plane, no cut";
+  EXPECT_FALSE(SceneRayCastView(dazo_).ClipPlane().has_value()) << "no enabled plane, no cut";
 }
 
 TEST_F(ThreeDViewRender, TheModelsMoveAwayFromTheDisplacementPoint) {
@@ -656,8 +653,8 @@ class ThreeDViewKeptPicture : public ThreeDViewRender,
       if (state->ShowLeft && state->ShowRight) return state;
     return nullptr;
   }
-  static void EnableClipPlane(float fraction) {
-    ClipPlaneRecord& record = ClipPlaneRecords()[0];
+  void EnableClipPlane(float fraction) {
+    ClipPlaneRecord& record = dazo_.Views().clipPlanes[0];
     record.plane.number = 0;
     SetCapQuad(CutCorners(0, 0, fraction), record);
     record.enabled = true;
@@ -682,8 +679,9 @@ const std::vector<ThreeDViewKeptPicture::Case>& ThreeDViewKeptPicture::Cases() {
        }},
       {"HoverHighlight", none, [](T&) { FirstShown()->Highlighted = true; }},
       {"ModelOpacity", none, [](T& t) { t.Settings().Opacity3DBezier = 0.3f; }},
-      {"ClipPlaneEnabled", none, [](T&) { EnableClipPlane(0.6f); }},
-      {"ClipPlaneMoves", [](T&) { EnableClipPlane(0.6f); }, [](T&) { EnableClipPlane(0.4f); }},
+      {"ClipPlaneEnabled", none, [](T& t) { t.EnableClipPlane(0.6f); }},
+      {"ClipPlaneMoves", [](T& t) { t.EnableClipPlane(0.6f); },
+       [](T& t) { t.EnableClipPlane(0.4f); }},
       {"DisplacementPushes", none,
        [](T& t) {
          t.displacement_ =
@@ -696,7 +694,7 @@ const std::vector<ThreeDViewKeptPicture::Case>& ThreeDViewKeptPicture::Cases() {
       {"TwoDViewBeside", none, [](T& t) { t.Settings().Enabled2D = true; }},
       {"ViewSpins", [](T& t) { t.Settings().EnabledSpin = true; },
        [](T& t) { t.clock_.Advance(500); }},
-      {"ScanRayCast", none, [](T&) { VolumeRenderingEnabled() = true; }},
+      {"ScanRayCast", none, [](T& t) { t.dazo_.Views().volumeRendering = true; }},
   };
   return cases;
 }
@@ -710,7 +708,7 @@ TEST_P(ThreeDViewKeptPicture, TheNextFrameEqualsOneDrawnAfresh) {
   EXPECT_TRUE(kept == drawn) << "the kept picture is the drawn one, depth and stencil too";
   c.change(*this);
   const Picture next = DrawnPicture();
-  DropViewPictures(Area());
+  DropViewPictures(dazo_);
   const Picture afresh = DrawnPicture();
   EXPECT_TRUE(next == afresh) << "the frame after the change";
   EXPECT_EQ(!(next == kept), c.shows) << "the change shows in the picture";

@@ -47,15 +47,12 @@ class AreaFiveScene : public GLTestFixture {
     ASSERT_TRUE(TheShaderList()->LoadProgramDefinitions());
     ASSERT_TRUE(ShaderManager::CompileAll(TheShaderList()));
     atlasgen::WriteAtlas(base_.Path(), atlasgen::Geometry{}, 40);
-    TheDataDazo() = dazo_.get();
     dazo_->LoadBodyArea(5);
     ASSERT_NE(dazo_->CurrentBodyArea(), nullptr);
     ASSERT_TRUE(dazo_->LoadSceneFile(base_.Path() + "/Viewer/Zodu/Dazo5.xml"));
   }
   void TearDown() override {
-    TheDataDazo() = nullptr;
     dazo_.reset();  // its outlines leave their states before the states go
-    CurrentScanVolume().reset();
     std::fill(Toolkit().Window.KeyState, Toolkit().Window.KeyState + 256, 0);
     ObjectStateRegistry::Reset();
     InstallVolumeGraphics(nullptr);

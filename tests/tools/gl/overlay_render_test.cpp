@@ -66,7 +66,6 @@ class OverlayRenderTest : public GLTestFixture {
   }
   ~OverlayRenderTest() override {
     TheDocumentForms().overlayImport = nullptr;
-    TheDataDazo() = nullptr;
     form.reset();
     document.reset();
     TheProgramOptions().DicomPort = savedPort;

@@ -47,13 +47,11 @@ class TextViewerRender : public GLTestFixture {
     ASSERT_NE(stbi_write_png((base_.Path() + "/Pictures/red.png").c_str(), 40, 20, 4, pixels.data(),
                              40 * 4),
               0);
-    TheDataDazo() = &scene_;
     form_.emplace(&root_, "HTMLForm", 5, 5, 300, 230, true);
     form_->SetScene(&scene_);
   }
   void TearDown() override {
     form_.reset();
-    TheDataDazo() = nullptr;
     ObjectStateRegistry::Reset();
     fonts_.reset();
     GLTestFixture::TearDown();

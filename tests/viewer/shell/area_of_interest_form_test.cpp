@@ -52,8 +52,8 @@ class AreaOfInterestFormTest : public DocumentFixture {
     return nullptr;
   }
   // A drawn square on the area's first slice record.
-  static void DrawOn(SliceRecord& slice) {
-    CurrentSettings() = TheDataDazo()->Settings();
+  void DrawOn(SliceRecord& slice) {
+    CurrentSettings() = document->SceneOrNull()->Settings();
     slice.AreaStrokes = std::make_unique<DrawMode>();  // the fake slice's NewDrawMode only counts
     for (const Point2f& p : std::vector<Point2f>{{4, 4}, {12, 4}, {12, 10}, {4, 10}})
       slice.AreaStrokes->AddPoint(p.x, p.y);

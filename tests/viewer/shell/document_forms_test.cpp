@@ -257,9 +257,9 @@ TEST_F(DocumentFormsTest, TheAlignmentToolRegistersTheSetAndKeepsVolumeRendering
   GLTaskQueue::Shared().RunAll();
   for (Control* child : document->Children()) EXPECT_NE(child->Name(), "FileProgressBarForm");
 
-  VolumeRenderingEnabled() = true;
+  scene->Views().volumeRendering = true;
   tool->OnUpdate();
-  EXPECT_FALSE(VolumeRenderingEnabled());
+  EXPECT_FALSE(scene->Views().volumeRendering);
 }
 
 // A receiver port that another program holds: before, the failure went only to the log, where
