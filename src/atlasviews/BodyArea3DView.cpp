@@ -223,7 +223,7 @@ void OnModelLeftClick(BodyArea& area, MouseEventArgs& event) {
   glm::dvec3 hit;
   if (ObjectState* state = PickStructure(area, Toolkit().Input.current.x, Toolkit().Input.current.y, hit)) {
     area.Cursor[0] = hit.x, area.Cursor[1] = hit.y, area.Cursor[2] = hit.z;
-    HandleStructureClick(state, event);
+    HandleStructureClick(state, event, area.Midline);
     ObjectStateRegistry::ClearHighlight(false);
     ObjectStateRegistry::Highlight(state, true);
     event.handled = true;

@@ -98,7 +98,7 @@ void OnCutLeftClick(BodyArea& area, KeyOrientation orientation, MouseEventArgs& 
   const double depth = ToSlicePoint(area, orientation, event, true);
   if (ClickKeyHeld()) {
     if (ObjectState* found = StructureUnder(area, orientation, event))
-      ClickOutlines(found->Outlines, event, Zoom2D());
+      ClickOutlines(found->Outlines, event, Zoom2D(), area.Midline);
     else if (SliceRecord* record = RecordAt(area, SliceIndexAtDepth(area, depth, true)))
       OnSliceLeftClick(*record, event);
   }

@@ -88,6 +88,7 @@ void Scene::LoadBodyArea(int32_t number) {
   ObjectStateRegistry::ClearGeometry();
   Log("Loading Body Area");
   bodyArea->Load(number, drawSettings);
+  CurrentSettings() = drawSettings;
   // Without this the user sees only a black view at slice 0; the reason would be in the log alone.
   if (!bodyArea->LoadProblem().empty())
     ShowMessageBox("The atlas of body area " + IntToString(number) + " could not be loaded.\n" +

@@ -66,10 +66,10 @@ void SetSliceUniforms(float opacity, float left_opacity, float right_opacity, bo
   SetFloat(program, "LeftOpacity", left_opacity);
   SetFloat(program, "RightOpacity", right_opacity);
   SetFloat(program, "DepthScale", VolumeRenderer::kDepthScale);
-  SetFloat(program, "Midline", Midline());
   const SliceExtent& extent = CurrentSliceExtent();
   const Scene* scene = TheDataDazo();
   const BodyArea* area = scene != nullptr ? scene->CurrentBodyArea() : nullptr;
+  SetFloat(program, "Midline", area != nullptr ? area->Midline : BodyArea::kFirstMidline);
   const DisplacementUniforms moved =
       DisplacementUniformsFor(area != nullptr ? TheDisplacementTool() : nullptr,
                               area != nullptr ? area->PlacementTransform() : glm::dmat4(1.0),
@@ -130,6 +130,6 @@ void DrawCrosshair(const double point[3], const Rgba& color, float opacity) {
   glEnd();
 }
 
-void DrawOutlineList(const std::vector<BezierObject*>& outlines) {
-  for (auto it = outlines.rbegin(); it != outlines.rend(); ++it) DrawOutlineFilled(**it);
+void DrawOutlineList(const std::vector<BezierObject*>& outlines, float midline) {
+  for (auto it = outlines.rbegin(); it != outlines.rend(); ++it) DrawOutlineFilled(**it, midline);
 }

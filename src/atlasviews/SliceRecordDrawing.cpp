@@ -39,14 +39,14 @@ void DrawSliceRecord(const SliceRecord& record) {
   }
   if (record.DrawnArea != nullptr && !settings->DrawnAreaOnTop) {
     SetSliceUniforms(1.0f, 0.5f, 0.5f, false);
-    DrawOutlineFilled(*record.DrawnArea);
+    DrawOutlineFilled(*record.DrawnArea, record.Midline());
   }
   SetSliceUniforms(1.0f, settings->Opacity2DBezierLeft, settings->Opacity2DBezierRight, false);
-  if (settings->AlignMode) DrawOutlineList(record.ReferenceOutlines);
-  for (const auto& group : record.Layers) DrawOutlineList(group->Outlines);
+  if (settings->AlignMode) DrawOutlineList(record.ReferenceOutlines, record.Midline());
+  for (const auto& group : record.Layers) DrawOutlineList(group->Outlines, record.Midline());
   if (record.DrawnArea != nullptr && settings->DrawnAreaOnTop) {
     SetSliceUniforms(1.0f, 0.5f, 0.5f, false);
-    DrawOutlineFilled(*record.DrawnArea);
+    DrawOutlineFilled(*record.DrawnArea, record.Midline());
   }
   SetSliceUniforms(1.0f, 0.75f, 0.75f, false);
   StrokeUniforms();

@@ -27,7 +27,8 @@ bool DrawsAreaOfInterest(const CurrentDrawSettings& settings) {
 }
 
 // The area-of-interest tool's and the freehand tool's answer to one event (OnSliceDrawingEvent).
-void DrawAreaOfInterest(SliceRecord& record, MouseEventArgs& event);
+void DrawAreaOfInterest(SliceRecord& record, MouseEventArgs& event,
+                        const CurrentDrawSettings& settings);
 void DrawFreehand(SliceRecord& record, MouseEventArgs& event, const CurrentDrawSettings& settings);
 
 // Runs on_model for the first structure whose model crosses the slice at the point and then
@@ -73,7 +74,7 @@ void OnSliceLeftClick(SliceRecord& record, MouseEventArgs& event) {
   if (!settings) return;
   if (DrawsAreaOfInterest(*settings)) {
     if (!record.AreaStrokes) return;
-    DrawAreaOfInterest(record, event);
+    DrawAreaOfInterest(record, event, *settings);
     return;
   }
   // Straight to the freehand tool, not back through OnDrawingEvent: with the eraser on and the
@@ -82,10 +83,11 @@ void OnSliceLeftClick(SliceRecord& record, MouseEventArgs& event) {
     DrawFreehand(record, event, *settings);
     return;
   }
+  const float midline = record.Midline();
   WalkLayers(
-      record, event, [&](ObjectState* state) { HandleStructureClick(state, event); },
+      record, event, [&](ObjectState* state) { HandleStructureClick(state, event, midline); },
       [&](const std::vector<BezierObject*>& outlines) {
-        ClickOutlines(outlines, event, Zoom2D());
+        ClickOutlines(outlines, event, Zoom2D(), midline);
       });
   if (!event.handled) ObjectStateRegistry::ClearHighlight(false);
 }
@@ -111,7 +113,7 @@ void OnSliceDrawingEvent(SliceRecord& record, MouseEventArgs& event) {
     // (stepped to, or a copy's neighbour) gets them when a drag starts on it, or it could not be
     // drawn on at all.
     if (!record.AreaStrokes && event.dragStarted) record.NewDrawMode();
-    if (record.AreaStrokes) DrawAreaOfInterest(record, event);
+    if (record.AreaStrokes) DrawAreaOfInterest(record, event, *settings);
   } else if (settings->FreehandMode) {
     DrawFreehand(record, event, *settings);
   } else {
@@ -120,9 +122,11 @@ void OnSliceDrawingEvent(SliceRecord& record, MouseEventArgs& event) {
 }
 
 namespace {
-void DrawAreaOfInterest(SliceRecord& record, MouseEventArgs& event) {
+void DrawAreaOfInterest(SliceRecord& record, MouseEventArgs& event,
+                        const CurrentDrawSettings& settings) {
   if (event.leftDown)
-    record.AreaStrokes->AddPoint(static_cast<float>(event.x), static_cast<float>(event.y));
+    record.AreaStrokes->AddPoint(static_cast<float>(event.x), static_cast<float>(event.y),
+                                 &settings);
   else if (event.leftChanged)
     FinalizeDrawnElement(record);
   event.handled = true;
@@ -133,9 +137,9 @@ void DrawFreehand(SliceRecord& record, MouseEventArgs& event, const CurrentDrawS
   if (!event.leftDown && !event.leftChanged)
     record.FreehandStrokes.NewPiece();
   else if (settings.FreehandErase || ShiftHeld())
-    record.FreehandStrokes.EraseAt(x, y);
+    record.FreehandStrokes.EraseAt(x, y, &settings);
   else
-    record.FreehandStrokes.AddPoint(x, y);
+    record.FreehandStrokes.AddPoint(x, y, &settings);
   event.handled = true;
 }
 }  // namespace

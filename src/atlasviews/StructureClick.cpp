@@ -3,7 +3,6 @@
 #include "atlas/BezierObject.h"
 #include "atlas/ObjectState.h"
 #include "atlas/ObjectStateRegistry.h"
-#include "atlasviews/SliceDrawing.h"
 #include "atlasviews/StructureMenu.h"
 #include "core/Log.h"
 #include "core/StringHelpers.h"
@@ -35,7 +34,7 @@ BezierObject* FirstHit(const std::vector<BezierObject*>& outlines, const MouseEv
 }
 }  // namespace
 
-void HandleStructureClick(ObjectState* state, MouseEventArgs& event) {
+void HandleStructureClick(ObjectState* state, MouseEventArgs& event, float midline) {
   if (event.handled || state == nullptr) return;
   const WindowState& window = Toolkit().Window;
   const bool shift = window.IsKeyDown(platform::vk::kShift);
@@ -45,7 +44,7 @@ void HandleStructureClick(ObjectState* state, MouseEventArgs& event) {
   const int held = shift + ctrl + caps + alt;
   const StructureClickHooks& hooks = TheStructureClickHooks();
   if (held == 1 && shift) {
-    if (event.x <= Midline())
+    if (event.x <= midline)
       SetObjectVisibility(state, true, false, !state->ShowLeft, false);
     else
       SetObjectVisibility(state, false, true, false, !state->ShowRight);
@@ -71,9 +70,11 @@ void HoverOutlines(const std::vector<BezierObject*>& outlines, MouseEventArgs& e
   if (!event.handled) ObjectStateRegistry::ClearHighlight(false);
 }
 
-void ClickOutlines(const std::vector<BezierObject*>& outlines, MouseEventArgs& event, float zoom2d) {
+void ClickOutlines(const std::vector<BezierObject*>& outlines, MouseEventArgs& event, float zoom2d,
+                   float midline) {
   if (event.handled) return;
-  if (BezierObject* hit = FirstHit(outlines, event, zoom2d)) HandleStructureClick(hit->State, event);
+  if (BezierObject* hit = FirstHit(outlines, event, zoom2d))
+    HandleStructureClick(hit->State, event, midline);
 }
 
 void ContextClickOutlines(const std::vector<BezierObject*>& outlines, MouseEventArgs& event,

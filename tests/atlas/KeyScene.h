@@ -36,6 +36,7 @@ class KeyScene : public Scene {
     area.Cursor[2] = 400;
     bodyArea = &area;
     drawSettings = std::make_shared<CurrentDrawSettings>();
+    area.SetSettings(drawSettings);
     volume->name = "scan";
     volume->cache_key = "KEYSCAN";
     set->AddVolume(volume);

@@ -1,7 +1,7 @@
 // tests/atlas/TenSliceArea.h
-// A body area of 100 x 80 x 10 with ten empty slice records of area 5, made current with the
-// given settings and standing on slice 4 (depth 4.5): the scene of the view handler tests; and
-// square outlines to put on its records.
+// A body area of 100 x 80 x 10 with ten empty slice records of area 5, given the settings (also
+// made the views' current ones) and standing on slice 4 (depth 4.5): the scene of the view handler
+// tests; and square outlines to put on its records.
 #pragma once
 
 #include <memory>
@@ -20,6 +20,7 @@ inline void MakeTenSliceArea(BodyArea& area, const std::shared_ptr<CurrentDrawSe
     area.SliceRecords.push_back(std::make_unique<SliceRecord>(&area, 5, n));
     area.SliceIndex[n] = n;
   }
+  area.SetSettings(settings);
   CurrentSettings() = settings;
   UpdateBodyAreaFrame(area, settings.get(), 0, false);
   area.GoToSlice(4);

@@ -81,7 +81,7 @@ TEST_F(KeyViewCutTest, TheKeptCutEqualsAFreshOneAfterEveryChange) {
        [](BodyArea& area) {
          area.AlignTranslate[0] += 4;
          area.AlignTranslate[1] += 4;
-         UpdateBodyAreaFrame(area, CurrentSettings().get(), 0, false);
+         UpdateBodyAreaFrame(area, area.Settings().get(), 0, false);
        },
        true},
       {"a highlight on a structure shown on both sides",
@@ -111,7 +111,7 @@ TEST_F(KeyViewCutTest, TheKeptCutEqualsAFreshOneAfterEveryChange) {
       {"a model attached drops the structure's outlines", [&](BodyArea&) { attach_model(51); },
        true},
       {"the wireframe switch (it adds hidden outlines of layer 0)",
-       [](BodyArea&) { CurrentSettings()->DrawWireframe = !CurrentSettings()->DrawWireframe; },
+       [](BodyArea& area) { area.Settings()->DrawWireframe = !area.Settings()->DrawWireframe; },
        true},
       {"the records cleared", [](BodyArea& area) { area.CleanUp(); }, true},
   };

@@ -53,10 +53,11 @@ class AreaOfInterestFormTest : public DocumentFixture {
   }
   // A drawn square on the area's first slice record.
   static void DrawOn(SliceRecord& slice) {
-    CurrentSettings() = TheDataDazo()->Settings();
+    const std::shared_ptr<CurrentDrawSettings> settings = TheDataDazo()->Settings();
+    CurrentSettings() = settings;
     slice.AreaStrokes = std::make_unique<DrawMode>();  // the fake slice's NewDrawMode only counts
     for (const Point2f& p : std::vector<Point2f>{{4, 4}, {12, 4}, {12, 10}, {4, 10}})
-      slice.AreaStrokes->AddPoint(p.x, p.y);
+      slice.AreaStrokes->AddPoint(p.x, p.y, settings.get());
     FinalizeDrawnElement(slice);
   }
 };
