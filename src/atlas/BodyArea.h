@@ -48,10 +48,6 @@ struct CrossSectionCut {
   int64_t builds = 0;  // how often the entries were built
 };
 
-// Whether one of the tool forms that take over the 2D wheel (the area-of-interest form and its
-// tool forms) is shown; the document installs it. Empty: none is.
-std::function<bool()>& WheelStepsSlicesHook();
-
 // The view settings the views read until they are handed the scene's; set by the scene when it
 // loads a body area and by each frame's update. The data library itself reads the area's own.
 std::shared_ptr<CurrentDrawSettings>& CurrentSettings();

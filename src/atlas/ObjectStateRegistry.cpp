@@ -24,24 +24,12 @@ struct Registry {
   int32_t visibilityChanges = 0;
   int32_t displayChanges = 0;
   int32_t lastRefreshed = 0;
-  std::function<std::string*()> highlightedName;
-  std::function<std::string*()> keyName;
 };
 
 Registry& TheRegistry() {
   static Registry* const registry =
       new Registry;  // never released: other threads may use it at exit
   return *registry;
-}
-
-std::string* HighlightedNameText() {
-  Registry& registry = TheRegistry();
-  return registry.highlightedName ? registry.highlightedName() : nullptr;
-}
-
-std::string* KeyNameText() {
-  Registry& registry = TheRegistry();
-  return registry.keyName ? registry.keyName() : nullptr;
 }
 
 template <typename T>
@@ -147,36 +135,37 @@ ObjectState* ObjectStateRegistry::GetOrCreate(int32_t uid) {
   return state.get();
 }
 
-void ObjectStateRegistry::Highlight(ObjectState* state, bool show_name) {
+void ObjectStateRegistry::Highlight(ObjectState* state, bool show_name, HighlightNames& names) {
   Registry& registry = TheRegistry();
   ScopedLock hold(registry.lock);
-  std::string* name = HighlightedNameText();
+  std::string* name = names.DocumentHighlightedName();
   if (state == nullptr || name == nullptr) return;
   state->Highlighted = true;
   if (show_name && state->NameEntry != nullptr) {
     *name = state->NameEntry->Name;
-    if (std::string* copy = KeyNameText()) *copy = *name;
+    if (std::string* copy = names.KeyHighlightedName()) *copy = *name;
   }
   registry.highlighted.insert(state);
   ++registry.displayChanges;
 }
 
-void ObjectStateRegistry::ClearHighlight(bool count_change) {
+void ObjectStateRegistry::ClearHighlight(bool count_change, HighlightNames& names) {
   Registry& registry = TheRegistry();
   ScopedLock hold(registry.lock);
-  std::string* name = HighlightedNameText();
+  std::string* name = names.DocumentHighlightedName();
   if (name == nullptr) return;
   name->clear();
-  if (std::string* copy = KeyNameText()) copy->clear();
+  if (std::string* copy = names.KeyHighlightedName()) copy->clear();
   for (ObjectState* state : registry.highlighted) state->Highlighted = false;
   registry.highlighted.clear();
   if (count_change) ++registry.displayChanges;
 }
 
-void ObjectStateRegistry::HighlightOnHover(ObjectState* state, bool& handled) {
+void ObjectStateRegistry::HighlightOnHover(ObjectState* state, bool& handled,
+                                           HighlightNames& names) {
   if (handled) return;
-  ClearHighlight(false);
-  Highlight(state, true);
+  ClearHighlight(false, names);
+  Highlight(state, true, names);
   handled = true;
 }
 
@@ -252,18 +241,6 @@ std::set<ObjectState*> ObjectStateRegistry::VisibleStates() {
 
 std::set<const ObjectState*>& ObjectStateRegistry::Visited() { return TheRegistry().visited; }
 LazyLock& ObjectStateRegistry::Lock() { return TheRegistry().lock; }
-
-void ObjectStateRegistry::SetHighlightedNameHolder(std::function<std::string*()> holder) {
-  Registry& registry = TheRegistry();
-  ScopedLock hold(registry.lock);
-  registry.highlightedName = std::move(holder);
-}
-
-void ObjectStateRegistry::SetKeyNameHolder(std::function<std::string*()> holder) {
-  Registry& registry = TheRegistry();
-  ScopedLock hold(registry.lock);
-  registry.keyName = std::move(holder);
-}
 
 void ObjectStateRegistry::Reset() {
   Registry& registry = TheRegistry();

@@ -8,11 +8,11 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "atlas/HighlightNames.h"
 #include "atlas/ObjectState.h"
 #include "core/LazyLock.h"
 
@@ -21,15 +21,15 @@ class ObjectStateRegistry {
   // The structure's state, created and registered when absent (UID 0 is an ordinary key); its
   // diagnostic record is looked up while it has none. Never null.
   static ObjectState* GetOrCreate(int32_t uid);
-  // Marks the state highlighted; with show_name, its name becomes the document's highlighted
-  // name. Nothing for a null state or while there is no document.
-  static void Highlight(ObjectState* state, bool show_name);
-  // Clears every highlight and the highlighted name; DisplayChangeCount moves only with
+  // Marks the state highlighted; with show_name, its name becomes the highlighted name in both
+  // texts of `names`. Nothing for a null state or while there is no document (no document text).
+  static void Highlight(ObjectState* state, bool show_name, HighlightNames& names);
+  // Clears every highlight and the highlighted names; DisplayChangeCount moves only with
   // count_change. Nothing while there is no document.
-  static void ClearHighlight(bool count_change);
+  static void ClearHighlight(bool count_change, HighlightNames& names);
   // The hover highlight: only the first structure hit by one event is highlighted, named, and
   // marks the event handled. handled is the event's flag.
-  static void HighlightOnHover(ObjectState* state, bool& handled);
+  static void HighlightOnHover(ObjectState* state, bool& handled, HighlightNames& names);
   // Hides both sides of every structure (groups pass it to their descendants) and restores
   // every default colour.
   static void HideAll();
@@ -64,13 +64,6 @@ class ObjectStateRegistry {
   // `far_point` (ties: the earlier in the model list), with the hit; none when nothing is hit.
   static ObjectState* NearestModelHit(const glm::dvec3& near_point, const glm::dvec3& far_point,
                                       glm::dvec3& hit);
-
-  // Where the highlighted name goes: the document installs a function that gives its text, or
-  // null while it does not exist. Without one, highlighting does nothing.
-  static void SetHighlightedNameHolder(std::function<std::string*()> holder);
-  // Where the key views form keeps its copy of the highlighted name (null while that form does not
-  // exist): naming a highlight and clearing write the copy along with the document's text.
-  static void SetKeyNameHolder(std::function<std::string*()> holder);
 
   // Forgets every state and resets the counters (tests only: live pointers dangle).
   static void Reset();

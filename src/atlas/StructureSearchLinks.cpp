@@ -1,7 +1,6 @@
 #include "atlas/StructureSearchLinks.h"
 
 #include "core/ProgramSettings.h"
-#include "core/ShellOpenLink.h"
 
 std::string PercentEncode(const std::string& text) {
   static constexpr char kHex[] = "0123456789ABCDEF";
@@ -33,9 +32,4 @@ std::string StructureSearchLink(StructureSearch search, const std::string& query
       break;
   }
   return std::string("https://") + settings::kWebSearchHost.defaultText + "/search?q=" + PercentEncode(query);
-}
-
-std::function<void(const std::string& link)>& StructureLinkOpener() {
-  static std::function<void(const std::string&)> opener = [](const std::string& link) { (void)ShellOpenLink(link); };
-  return opener;
 }

@@ -208,36 +208,36 @@ ObjectState* PickStructure(BodyArea& area, double window_x, double window_y, glm
   return state;
 }
 
-void OnModelHover(BodyArea& area, MouseEventArgs& event) {
+void OnModelHover(BodyArea& area, MouseEventArgs& event, SceneActions& actions) {
   if (event.handled) return;
   glm::dvec3 hit;
   if (ObjectState* state = PickStructure(area, Toolkit().Input.current.x, Toolkit().Input.current.y, hit)) {
-    ObjectStateRegistry::ClearHighlight(false);
-    ObjectStateRegistry::Highlight(state, true);
+    ObjectStateRegistry::ClearHighlight(false, actions);
+    ObjectStateRegistry::Highlight(state, true, actions);
     event.handled = true;
   }
 }
 
-void OnModelLeftClick(BodyArea& area, MouseEventArgs& event) {
+void OnModelLeftClick(BodyArea& area, MouseEventArgs& event, SceneActions& actions) {
   if (event.handled) return;
   glm::dvec3 hit;
   if (ObjectState* state = PickStructure(area, Toolkit().Input.current.x, Toolkit().Input.current.y, hit)) {
     area.Cursor[0] = hit.x, area.Cursor[1] = hit.y, area.Cursor[2] = hit.z;
-    HandleStructureClick(state, event, area.Midline);
-    ObjectStateRegistry::ClearHighlight(false);
-    ObjectStateRegistry::Highlight(state, true);
+    HandleStructureClick(state, event, area.Midline, actions);
+    ObjectStateRegistry::ClearHighlight(false, actions);
+    ObjectStateRegistry::Highlight(state, true, actions);
     event.handled = true;
   }
 }
 
-void OnModelRightClick(BodyArea& area, MouseEventArgs& event) {
+void OnModelRightClick(BodyArea& area, MouseEventArgs& event, SceneActions& actions) {
   if (event.handled) return;
   glm::dvec3 hit;
   if (ObjectState* state = PickStructure(area, Toolkit().Input.current.x, Toolkit().Input.current.y, hit)) {
     area.Cursor[0] = hit.x, area.Cursor[1] = hit.y, area.Cursor[2] = hit.z;
-    if (TheStructureClickHooks().openMenu) TheStructureClickHooks().openMenu(*state);
-    ObjectStateRegistry::ClearHighlight(false);
-    ObjectStateRegistry::Highlight(state, true);
+    actions.OpenStructureMenu(*state);
+    ObjectStateRegistry::ClearHighlight(false, actions);
+    ObjectStateRegistry::Highlight(state, true, actions);
     event.handled = true;
   }
 }

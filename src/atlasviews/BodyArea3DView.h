@@ -11,6 +11,7 @@
 #include "atlas/BodyArea.h"
 
 class ObjectState;
+class SceneActions;  // atlasviews/SceneActions.h
 struct MouseEventArgs;
 
 // Clears the window rectangle (pixels from the top left), applies the camera with a perspective
@@ -22,10 +23,11 @@ void DropViewPictures(BodyArea& area);
 // The structure whose model the view ray under the window point meets first (with the hit in
 // view coordinates), through the matrices the camera captured at its last Apply; none on a miss.
 ObjectState* PickStructure(BodyArea& area, double window_x, double window_y, glm::dvec3& hit);
-// The 3D view's handlers; an event already handled is left alone.
-void OnModelHover(BodyArea& area, MouseEventArgs& event);
-void OnModelLeftClick(BodyArea& area, MouseEventArgs& event);
-void OnModelRightClick(BodyArea& area, MouseEventArgs& event);
+// The 3D view's handlers; an event already handled is left alone. Highlights, clicks and the menu
+// go through `actions`.
+void OnModelHover(BodyArea& area, MouseEventArgs& event, SceneActions& actions);
+void OnModelLeftClick(BodyArea& area, MouseEventArgs& event, SceneActions& actions);
+void OnModelRightClick(BodyArea& area, MouseEventArgs& event, SceneActions& actions);
 // A right drag turns the 3D view by the event's movement: the free camera by its turn mode;
 // else with Shift and Ctrl held it pans (each translation kept within the largest extent); else
 // it turns the view's vertical and horizontal angles by half a degree a pixel.

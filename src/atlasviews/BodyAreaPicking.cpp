@@ -7,17 +7,13 @@
 #include "atlas/BodyArea.h"
 #include "atlas/ObjectStateRegistry.h"
 #include "atlasviews/Scene.h"
+#include "atlasviews/SceneActions.h"
 #include "atlasviews/SegmentManager.h"
 #include "atlasviews/SliceRecordPicking.h"
 #include "gui/CursorShape.h"
 #include "gui/MouseEventArgs.h"
 #include "gui/ToolkitContext.h"
 #include "platform/VirtualKeys.h"
-
-std::function<bool()>& WheelStepsSlicesHook() {
-  static std::function<bool()> hook;
-  return hook;
-}
 
 namespace {
 constexpr double kMaximumRotation = 90;
@@ -38,38 +34,38 @@ static void ToSliceBottom(BodyArea& area, MouseEventArgs& event) {
   event.z = slice.z;
 }
 
-void OnAxialMouseMove(BodyArea& area, MouseEventArgs& event) {
-  ObjectStateRegistry::ClearHighlight(true);
+void OnAxialMouseMove(BodyArea& area, MouseEventArgs& event, SceneActions& actions) {
+  ObjectStateRegistry::ClearHighlight(true, actions);
   ToSliceBottom(area, event);
   if (event.handled) return;
-  if (SliceRecord* record = area.CurrentSliceRecord()) OnSliceHover(*record, event);
+  if (SliceRecord* record = area.CurrentSliceRecord()) OnSliceHover(*record, event, actions);
   if (!event.handled) {
     SetCursorShape(kArrowCursor);
-    ObjectStateRegistry::ClearHighlight(true);
+    ObjectStateRegistry::ClearHighlight(true, actions);
   }
 }
 
-void OnAxialLeftClick(BodyArea& area, MouseEventArgs& event) {
+void OnAxialLeftClick(BodyArea& area, MouseEventArgs& event, SceneActions& actions) {
   area.Cursor[0] = event.x;
   area.Cursor[1] = event.y;
   // The keys that step slices and move the cursor go to the scene after a click on its view.
   if (Scene* scene = TheDataDazo()) SetKeyboardFocus(scene);
   ToSliceBottom(area, event);
-  if (SliceRecord* record = area.CurrentSliceRecord()) OnSliceLeftClick(*record, event);
+  if (SliceRecord* record = area.CurrentSliceRecord()) OnSliceLeftClick(*record, event, actions);
   // A tool waiting for a point (the displacement's centre) hears of the click after the structure
   // under it did, and takes the event.
   if (area.PointPick.Call(area.Cursor[0], area.Cursor[1], area.Cursor[2])) event.handled = true;
 }
 
-void OnAxialRightClick(BodyArea& area, MouseEventArgs& event) {
+void OnAxialRightClick(BodyArea& area, MouseEventArgs& event, SceneActions& actions) {
   area.Cursor[0] = event.x;
   area.Cursor[1] = event.y;
   ToSliceBottom(area, event);
   if (event.handled) return;
-  if (SliceRecord* record = area.CurrentSliceRecord()) OnSliceRightClick(*record, event);
+  if (SliceRecord* record = area.CurrentSliceRecord()) OnSliceRightClick(*record, event, actions);
 }
 
-void OnAxialLeftDrag(BodyArea& area, MouseEventArgs& event) {
+void OnAxialLeftDrag(BodyArea& area, MouseEventArgs& event, SceneActions& actions) {
   const double dx = event.dx, dy = event.dy;
   ToSliceBottom(area, event);
   const std::shared_ptr<CurrentDrawSettings> settings = CurrentSettings();
@@ -79,7 +75,7 @@ void OnAxialLeftDrag(BodyArea& area, MouseEventArgs& event) {
                               ? area.CurrentSliceRecord()
                               : nullptr;
     if (record != nullptr) {
-      OnSliceDrawingEvent(*record, event);
+      OnSliceDrawingEvent(*record, event, actions);
     } else {
       settings->TranslateX2D += dx;
       settings->TranslateY2D += dy;
@@ -93,7 +89,7 @@ void OnAxialRightDrag(BodyArea& area, MouseEventArgs& event) {
   if (Scene* scene = TheDataDazo()) scene->GetSegmentManager()->OnMouse(event);
 }
 
-void OnAxialMouseWheel(BodyArea& area, MouseEventArgs& event) {
+void OnAxialMouseWheel(BodyArea& area, MouseEventArgs& event, SceneActions& actions) {
   const std::shared_ptr<CurrentDrawSettings> settings = CurrentSettings();
   event.handled = true;
   if (!settings) return;
@@ -104,7 +100,7 @@ void OnAxialMouseWheel(BodyArea& area, MouseEventArgs& event) {
         std::clamp(settings->Rotate2DDegrees + event.wheel * (shift ? 5.0 : 1.0), -kMaximumRotation, kMaximumRotation);
     return;
   }
-  if (WheelStepsSlicesHook() && WheelStepsSlicesHook()()) {
+  if (actions.WheelStepsSlices()) {
     if (event.wheel > 0)
       area.SliceUp();
     else

@@ -161,7 +161,8 @@ void KeyControlBase::Finish(bool release) {
 
 void KeyControlBase::Pass(const KeyViewInput::Handler& handler, const MouseEventArgs& event) {
   MouseEventArgs converted;
-  if (handler && ToBodyArea(event, converted)) handler(*area_, converted);
+  if (handler && scene_ != nullptr && ToBodyArea(event, converted))
+    handler(*area_, converted, scene_->Actions());
 }
 
 void KeyControlBase::MoveAction(MouseEventArgs& event) {
@@ -236,7 +237,7 @@ void KeyControlBase::OnMouseWheel(MouseEventArgs& event) {
       event.wheel > 0 ? area_->SliceUp() : area_->SliceDown();
       event.handled = true;
     } else if (const KeyViewInput::Handler& wheel = KeyViewInputOf(orientation_).wheel) {
-      wheel(*area_, event);
+      if (scene_ != nullptr) wheel(*area_, event, scene_->Actions());
     }
   }
   Finish(false);

@@ -7,6 +7,7 @@
 #include "atlas/BodyArea.h"
 #include "atlas/ObjectStateRegistry.h"
 #include "atlasviews/BodyAreaPicking.h"
+#include "atlasviews/SceneActions.h"
 #include "atlasviews/SliceRecordPicking.h"
 #include "atlasviews/StructureClick.h"
 #include "gui/MouseEventArgs.h"
@@ -84,33 +85,36 @@ int32_t SliceIndexAtDepth(BodyArea& area, double depth, bool move_depth) {
   return index;
 }
 
-void OnCutMouseMove(BodyArea& area, KeyOrientation orientation, MouseEventArgs& event) {
+void OnCutMouseMove(BodyArea& area, KeyOrientation orientation, MouseEventArgs& event,
+                    SceneActions& actions) {
   const double depth = ToSlicePoint(area, orientation, event, false);
   if (ObjectState* found = StructureUnder(area, orientation, event)) {
-    ObjectStateRegistry::HighlightOnHover(found, event.handled);
+    ObjectStateRegistry::HighlightOnHover(found, event.handled, actions);
     return;
   }
   if (SliceRecord* record = RecordAt(area, SliceIndexAtDepth(area, depth, false)))
-    OnSliceHover(*record, event);
+    OnSliceHover(*record, event, actions);
 }
 
-void OnCutLeftClick(BodyArea& area, KeyOrientation orientation, MouseEventArgs& event) {
+void OnCutLeftClick(BodyArea& area, KeyOrientation orientation, MouseEventArgs& event,
+                    SceneActions& actions) {
   const double depth = ToSlicePoint(area, orientation, event, true);
   if (ClickKeyHeld()) {
     if (ObjectState* found = StructureUnder(area, orientation, event))
-      ClickOutlines(found->Outlines, event, Zoom2D(), area.Midline);
+      ClickOutlines(found->Outlines, event, Zoom2D(), area.Midline, actions);
     else if (SliceRecord* record = RecordAt(area, SliceIndexAtDepth(area, depth, true)))
-      OnSliceLeftClick(*record, event);
+      OnSliceLeftClick(*record, event, actions);
   }
   if (area.PointPick.Call(area.Cursor[0], area.Cursor[1], area.Cursor[2])) event.handled = true;
 }
 
-void OnCutRightClick(BodyArea& area, KeyOrientation orientation, MouseEventArgs& event) {
+void OnCutRightClick(BodyArea& area, KeyOrientation orientation, MouseEventArgs& event,
+                     SceneActions& actions) {
   const double depth = ToSlicePoint(area, orientation, event, true);
   if (ObjectState* found = StructureUnder(area, orientation, event)) {
-    if (TheStructureClickHooks().openMenu) TheStructureClickHooks().openMenu(*found);
+    actions.OpenStructureMenu(*found);
   } else if (SliceRecord* record = RecordAt(area, SliceIndexAtDepth(area, depth, true))) {
-    OnSliceRightClick(*record, event);
+    OnSliceRightClick(*record, event, actions);
   }
   event.handled = true;
 }
@@ -123,21 +127,21 @@ void OnCutWheel(BodyArea& area, KeyOrientation orientation, MouseEventArgs& even
 
 void InstallKeyViewHandlers() {
   KeyViewInput& axial = KeyViewInputOf(KeyOrientation::kAxial);
-  axial.mouseMove = [](BodyArea& area, MouseEventArgs& event) { OnAxialMouseMove(area, event); };
-  axial.leftClick = [](BodyArea& area, MouseEventArgs& event) { OnAxialLeftClick(area, event); };
-  axial.rightClick = [](BodyArea& area, MouseEventArgs& event) { OnAxialRightClick(area, event); };
+  axial.mouseMove = OnAxialMouseMove;
+  axial.leftClick = OnAxialLeftClick;
+  axial.rightClick = OnAxialRightClick;
   for (KeyOrientation orientation : {KeyOrientation::kSagittal, KeyOrientation::kCoronal}) {
     KeyViewInput& cut = KeyViewInputOf(orientation);
-    cut.mouseMove = [orientation](BodyArea& area, MouseEventArgs& event) {
-      OnCutMouseMove(area, orientation, event);
+    cut.mouseMove = [orientation](BodyArea& area, MouseEventArgs& event, SceneActions& actions) {
+      OnCutMouseMove(area, orientation, event, actions);
     };
-    cut.leftClick = [orientation](BodyArea& area, MouseEventArgs& event) {
-      OnCutLeftClick(area, orientation, event);
+    cut.leftClick = [orientation](BodyArea& area, MouseEventArgs& event, SceneActions& actions) {
+      OnCutLeftClick(area, orientation, event, actions);
     };
-    cut.rightClick = [orientation](BodyArea& area, MouseEventArgs& event) {
-      OnCutRightClick(area, orientation, event);
+    cut.rightClick = [orientation](BodyArea& area, MouseEventArgs& event, SceneActions& actions) {
+      OnCutRightClick(area, orientation, event, actions);
     };
-    cut.wheel = [orientation](BodyArea& area, MouseEventArgs& event) {
+    cut.wheel = [orientation](BodyArea& area, MouseEventArgs& event, SceneActions&) {
       OnCutWheel(area, orientation, event);
     };
   }

@@ -11,6 +11,7 @@
 //          the slice at the point and its context-click test runs
 //   wheel  steps the view's position (sagittal x, coronal y) by one unit
 // Events of the moves and clicks are in body-area coordinates (the key views convert them).
+// Highlights, clicks and the menu go through the scene's actions the key views hand in.
 // GUI thread.
 #pragma once
 
@@ -19,6 +20,7 @@
 #include "atlas/KeyViewInput.h"
 
 class BodyArea;
+class SceneActions;  // atlasviews/SceneActions.h
 struct MouseEventArgs;
 
 // Installs the handlers of all three orientations into KeyViewInputOf (drawing stays the key
@@ -31,7 +33,10 @@ void InstallKeyViewHandlers();
 int32_t SliceIndexAtDepth(BodyArea& area, double depth, bool move_depth);
 
 // The sagittal (or coronal) view's handlers.
-void OnCutMouseMove(BodyArea& area, KeyOrientation orientation, MouseEventArgs& event);
-void OnCutLeftClick(BodyArea& area, KeyOrientation orientation, MouseEventArgs& event);
-void OnCutRightClick(BodyArea& area, KeyOrientation orientation, MouseEventArgs& event);
+void OnCutMouseMove(BodyArea& area, KeyOrientation orientation, MouseEventArgs& event,
+                    SceneActions& actions);
+void OnCutLeftClick(BodyArea& area, KeyOrientation orientation, MouseEventArgs& event,
+                    SceneActions& actions);
+void OnCutRightClick(BodyArea& area, KeyOrientation orientation, MouseEventArgs& event,
+                     SceneActions& actions);
 void OnCutWheel(BodyArea& area, KeyOrientation orientation, MouseEventArgs& event);

@@ -135,7 +135,7 @@ void Scene::ChangeBodyArea(int32_t number) {
     volume_.reset();
   }
   if (number > 0) LoadBodyArea(number);
-  ObjectStateRegistry::ClearHighlight(true);
+  ObjectStateRegistry::ClearHighlight(true, Actions());
   ObjectStateRegistry::HideAll();
 }
 
@@ -201,6 +201,7 @@ void Scene::MakePendingVolumeCurrent() {
   if (!pending_) return;
   volume_ = std::move(pending_);
   pending_.reset();
+  volume_->SetRendererFactory(Actions().RendererFactory());
   SetVolumeChangeCount(0);
   CurrentScanVolume() = volume_;
   SetVolumeChangeCount(VolumeChangeCount() + 1);
@@ -263,19 +264,27 @@ namespace {
 // right click   -               OnAxialRightClick     OnModelRightClick
 // left drag     OnAxialLeftDrag -                     -
 // right drag    OnAxialRightDrag -                    OnRotateDrag
+//               (each through a wrapper that takes the actions: SegmentDrag, RotateDrag)
 // wheel         OnAxialMouseWheel -                   -
 // The event is mapped into the scene first; the 2D handler runs before the 3D one (which picks at
-// the pointer itself), and each leaves an event that is already handled alone.
-using Handler = void (*)(BodyArea&, MouseEventArgs&);
+// the pointer itself), and each leaves an event that is already handled alone. Every handler is
+// handed the scene's actions.
+using Handler = void (*)(BodyArea&, MouseEventArgs&, SceneActions&);
 void ToViews(const Scene& dazo, MouseEventArgs& event, Handler always, Handler axial, Handler model) {
   BodyArea* area = dazo.CurrentBodyArea();
   const std::shared_ptr<CurrentDrawSettings> settings = dazo.Settings();
   if (area == nullptr || !settings) return;
   dazo.ToScene(event);
-  if (always != nullptr) always(*area, event);
-  if (axial != nullptr && settings->Enabled2D) axial(*area, event);
-  if (model != nullptr && settings->Enabled3D) model(*area, event);
+  if (always != nullptr) always(*area, event, dazo.Actions());
+  if (axial != nullptr && settings->Enabled2D) axial(*area, event, dazo.Actions());
+  if (model != nullptr && settings->Enabled3D) model(*area, event, dazo.Actions());
 }
+
+// The right-drag handlers, which reach nothing beyond the scene.
+void SegmentDrag(BodyArea& area, MouseEventArgs& event, SceneActions&) {
+  OnAxialRightDrag(area, event);
+}
+void RotateDrag(BodyArea& area, MouseEventArgs& event, SceneActions&) { OnRotateDrag(area, event); }
 }  // namespace
 
 void Scene::OnMouseMove(MouseEventArgs& event) {
@@ -291,7 +300,7 @@ void Scene::OnLeftDrag(MouseEventArgs& event) {
   ToViews(*this, event, &OnAxialLeftDrag, nullptr, nullptr);
 }
 void Scene::OnRightDrag(MouseEventArgs& event) {
-  ToViews(*this, event, &OnAxialRightDrag, nullptr, &OnRotateDrag);
+  ToViews(*this, event, &SegmentDrag, nullptr, &RotateDrag);
 }
 void Scene::OnMouseWheel(MouseEventArgs& event) {
   ToViews(*this, event, &OnAxialMouseWheel, nullptr, nullptr);

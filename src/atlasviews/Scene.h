@@ -14,6 +14,7 @@
 
 #include "atlas/BodyArea.h"
 #include "atlasviews/Camera.h"
+#include "atlasviews/SceneActions.h"
 #include "atlas/CurrentDrawSettings.h"
 #include "atlas/FrameTimer.h"
 #include "atlas/KeyboardMotion.h"
@@ -41,6 +42,11 @@ class Scene : public Control {
   std::shared_ptr<::Camera> SceneCamera() const { return camera; }
   // The number of the open area, -1 when none is open.
   int32_t CurrentBodyAreaNumber() const;
+  // What the scene's views and forms ask of the program around them (not owned; it must outlive
+  // the scene). None: QuietSceneActions. Set before the first volume set becomes current, whose
+  // ray caster it makes.
+  void SetActions(SceneActions* actions) { actions_ = actions != nullptr ? actions : &quiet_; }
+  SceneActions& Actions() const { return *actions_; }
 
   // Builds and loads body area n with new view settings and a new camera.
   virtual void LoadBodyArea(int32_t number);
@@ -102,6 +108,8 @@ class Scene : public Control {
   int32_t seenVolumeChange_ = -1;
   FrameTimer frameTimer_;
   KeyboardMotion keyboard_;
+  QuietSceneActions quiet_;
+  SceneActions* actions_ = &quiet_;
 };
 
 // The document's scene for the code that is not handed one yet (the body area's drawing and

@@ -78,9 +78,9 @@ std::optional<glm::dvec4> SceneRayCastView::ClipPlane() const {
   return source ? source() : std::nullopt;
 }
 
-void InstallSceneVolumeRenderer() {
-  SetVolumeRendererFactory([](VolumeTexture& set) {
+VolumeRendererFactory SceneVolumeRendererFactory() {
+  return [](VolumeTexture& set) {
     return std::make_shared<VolumeRenderer>(set.shared_from_this(),
                                             std::make_shared<SceneRayCastView>());
-  });
+  };
 }

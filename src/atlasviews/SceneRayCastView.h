@@ -1,7 +1,8 @@
 // atlasviews/SceneRayCastView.h
 // The scene's side of the ray caster: the program-wide switch and render divisor the 3D view
 // sets, the clip-plane source (the clip-plane tool's records), and the view over CurrentCamera that
-// every ray caster of a scene volume set is made with (InstallSceneVolumeRenderer, at start-up).
+// every ray caster of a scene volume set is made with (SceneVolumeRendererFactory, which the shell
+// hands to its scene through the scene's actions).
 // GUI thread only.
 #pragma once
 
@@ -13,6 +14,7 @@
 #include <glm/vec4.hpp>
 
 #include "volume/RayCastView.h"
+#include "volume/VolumeRenderer.h"
 
 // While set, the 3D view draws the current scan volume by ray casting ("Volume" of the "Volume
 // Visualization" form).
@@ -48,5 +50,5 @@ class SceneRayCastView : public RayCastView {
   std::optional<glm::dvec4> ClipPlane() const override;
 };
 
-// Every scene volume set makes its ray caster with a SceneRayCastView.
-void InstallSceneVolumeRenderer();
+// Makes a volume set's ray caster with a SceneRayCastView.
+VolumeRendererFactory SceneVolumeRendererFactory();

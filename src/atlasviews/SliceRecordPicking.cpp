@@ -6,6 +6,7 @@
 #include "atlas/DrawnElements.h"
 #include "atlas/ObjectStateRegistry.h"
 #include "atlas/SliceRecord.h"
+#include "atlasviews/SceneActions.h"
 #include "atlasviews/StructureClick.h"
 #include "gui/MouseEventArgs.h"
 #include "gui/ToolkitContext.h"
@@ -53,23 +54,23 @@ void WalkLayers(const SliceRecord& record, MouseEventArgs& event, OnModel on_mod
 }
 }  // namespace
 
-void OnSliceHover(SliceRecord& record, MouseEventArgs& event) {
+void OnSliceHover(SliceRecord& record, MouseEventArgs& event, SceneActions& actions) {
   WalkLayers(
       record, event,
-      [&](ObjectState* state) { ObjectStateRegistry::HighlightOnHover(state, event.handled); },
+      [&](ObjectState* state) { ObjectStateRegistry::HighlightOnHover(state, event.handled, actions); },
       [&](const std::vector<BezierObject*>& outlines) {
-        HoverOutlines(outlines, event, Zoom2D());
+        HoverOutlines(outlines, event, Zoom2D(), actions);
       });
   // A move with the button up ends the freehand stroke. The move that repeats a release (its
   // button changed) is not a release of its own: taken as one it would make the area's drawn
   // element a second time, from the emptied strokes, and so delete the element just made.
   const std::shared_ptr<CurrentDrawSettings> settings = CurrentSettings();
   if (settings && settings->FreehandMode && !event.leftDown && !event.leftChanged)
-    OnSliceDrawingEvent(record, event);
-  if (!event.handled) ObjectStateRegistry::ClearHighlight(false);
+    OnSliceDrawingEvent(record, event, actions);
+  if (!event.handled) ObjectStateRegistry::ClearHighlight(false, actions);
 }
 
-void OnSliceLeftClick(SliceRecord& record, MouseEventArgs& event) {
+void OnSliceLeftClick(SliceRecord& record, MouseEventArgs& event, SceneActions& actions) {
   const std::shared_ptr<CurrentDrawSettings> settings = CurrentSettings();
   if (!settings) return;
   if (DrawsAreaOfInterest(*settings)) {
@@ -85,27 +86,28 @@ void OnSliceLeftClick(SliceRecord& record, MouseEventArgs& event) {
   }
   const float midline = record.Midline();
   WalkLayers(
-      record, event, [&](ObjectState* state) { HandleStructureClick(state, event, midline); },
+      record, event,
+      [&](ObjectState* state) { HandleStructureClick(state, event, midline, actions); },
       [&](const std::vector<BezierObject*>& outlines) {
-        ClickOutlines(outlines, event, Zoom2D(), midline);
+        ClickOutlines(outlines, event, Zoom2D(), midline, actions);
       });
-  if (!event.handled) ObjectStateRegistry::ClearHighlight(false);
+  if (!event.handled) ObjectStateRegistry::ClearHighlight(false, actions);
 }
 
-void OnSliceRightClick(const SliceRecord& record, MouseEventArgs& event) {
+void OnSliceRightClick(const SliceRecord& record, MouseEventArgs& event, SceneActions& actions) {
   WalkLayers(
       record, event,
       [&](ObjectState* state) {
         if (event.handled) return;
-        if (TheStructureClickHooks().openMenu) TheStructureClickHooks().openMenu(*state);
+        actions.OpenStructureMenu(*state);
         event.handled = true;
       },
       [&](const std::vector<BezierObject*>& outlines) {
-        ContextClickOutlines(outlines, event, Zoom2D());
+        ContextClickOutlines(outlines, event, Zoom2D(), actions);
       });
 }
 
-void OnSliceDrawingEvent(SliceRecord& record, MouseEventArgs& event) {
+void OnSliceDrawingEvent(SliceRecord& record, MouseEventArgs& event, SceneActions& actions) {
   const std::shared_ptr<CurrentDrawSettings> settings = CurrentSettings();
   if (!settings) return;
   if (DrawsAreaOfInterest(*settings)) {
@@ -117,7 +119,7 @@ void OnSliceDrawingEvent(SliceRecord& record, MouseEventArgs& event) {
   } else if (settings->FreehandMode) {
     DrawFreehand(record, event, *settings);
   } else {
-    OnSliceLeftClick(record, event);
+    OnSliceLeftClick(record, event, actions);
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include "atlas/SliceRecord.h"
 
+class SceneActions;  // atlasviews/SceneActions.h
 struct MouseEventArgs;
 
 // The axial view's tests at the event's point (slice coordinates, z the current depth), layer
@@ -12,13 +13,14 @@ struct MouseEventArgs;
 // outlines; the first hit wins. Hover highlights it (clearing every highlight when nothing is
 // hit); a left click runs the held-key actions; a right click opens the structure menu.
 // The drawing tools come first (OnSliceDrawingEvent); hover only closes a freehand stroke.
-void OnSliceHover(SliceRecord& record, MouseEventArgs& event);
-void OnSliceLeftClick(SliceRecord& record, MouseEventArgs& event);
-void OnSliceRightClick(const SliceRecord& record, MouseEventArgs& event);
+// Highlights name their structure, and clicks act, through `actions`.
+void OnSliceHover(SliceRecord& record, MouseEventArgs& event, SceneActions& actions);
+void OnSliceLeftClick(SliceRecord& record, MouseEventArgs& event, SceneActions& actions);
+void OnSliceRightClick(const SliceRecord& record, MouseEventArgs& event, SceneActions& actions);
 // The drawing tools on a left drag, its release or a click (no Shift, Ctrl or Alt unless said):
 //   area-of-interest tool, area strokes present: button held -> point added to the area stroke;
 //                                                button changed -> the drawn element is made
 //   freehand tool or eraser: neither held nor changed -> the stroke ends (the next is new);
 //                            eraser or Shift held -> erased around the point; else point added
 //   neither tool: the click test.
-void OnSliceDrawingEvent(SliceRecord& record, MouseEventArgs& event);
+void OnSliceDrawingEvent(SliceRecord& record, MouseEventArgs& event, SceneActions& actions);

@@ -3,17 +3,13 @@
 #include "atlas/BezierObject.h"
 #include "atlas/ObjectState.h"
 #include "atlas/ObjectStateRegistry.h"
+#include "atlasviews/SceneActions.h"
 #include "atlasviews/StructureMenu.h"
 #include "core/Log.h"
 #include "core/StringHelpers.h"
 #include "gui/MouseEventArgs.h"
 #include "gui/ToolkitContext.h"
 #include "platform/VirtualKeys.h"
-
-StructureClickHooks& TheStructureClickHooks() {
-  static StructureClickHooks hooks;
-  return hooks;
-}
 
 namespace {
 // Whether the outline answers hit tests: shown, highlighted, or a hidden outline of layer 0.
@@ -34,7 +30,8 @@ BezierObject* FirstHit(const std::vector<BezierObject*>& outlines, const MouseEv
 }
 }  // namespace
 
-void HandleStructureClick(ObjectState* state, MouseEventArgs& event, float midline) {
+void HandleStructureClick(ObjectState* state, MouseEventArgs& event, float midline,
+                          SceneActions& actions) {
   if (event.handled || state == nullptr) return;
   const WindowState& window = Toolkit().Window;
   const bool shift = window.IsKeyDown(platform::vk::kShift);
@@ -42,7 +39,6 @@ void HandleStructureClick(ObjectState* state, MouseEventArgs& event, float midli
   const bool caps = window.IsKeyDown(platform::vk::kCapital);
   const bool alt = window.IsKeyDown(platform::vk::kMenu);
   const int held = shift + ctrl + caps + alt;
-  const StructureClickHooks& hooks = TheStructureClickHooks();
   if (held == 1 && shift) {
     if (event.x <= midline)
       SetObjectVisibility(state, true, false, !state->ShowLeft, false);
@@ -50,9 +46,9 @@ void HandleStructureClick(ObjectState* state, MouseEventArgs& event, float midli
       SetObjectVisibility(state, false, true, false, !state->ShowRight);
   } else if (held == 1 && ctrl) {
     Log("Object Clicked - URL=" + IntToString(state->Uid));
-    if (hooks.openPage) hooks.openPage(state->Uid);
+    actions.OpenStructurePage(state->Uid);
   } else if (held == 1 && caps) {
-    if (hooks.expandInfo) hooks.expandInfo(state->Uid);
+    actions.ExpandInfoTo(state->Uid);
   } else if (held == 1 && alt) {
     OpenStructureColorPicker(*state);
   }
@@ -63,25 +59,26 @@ void HandleStructureClick(ObjectState* state, MouseEventArgs& event, float midli
   event.handled = true;
 }
 
-void HoverOutlines(const std::vector<BezierObject*>& outlines, MouseEventArgs& event, float zoom2d) {
+void HoverOutlines(const std::vector<BezierObject*>& outlines, MouseEventArgs& event, float zoom2d,
+                   SceneActions& actions) {
   if (!event.handled)
     if (BezierObject* hit = FirstHit(outlines, event, zoom2d))
-      ObjectStateRegistry::HighlightOnHover(hit->State, event.handled);
-  if (!event.handled) ObjectStateRegistry::ClearHighlight(false);
+      ObjectStateRegistry::HighlightOnHover(hit->State, event.handled, actions);
+  if (!event.handled) ObjectStateRegistry::ClearHighlight(false, actions);
 }
 
 void ClickOutlines(const std::vector<BezierObject*>& outlines, MouseEventArgs& event, float zoom2d,
-                   float midline) {
+                   float midline, SceneActions& actions) {
   if (event.handled) return;
   if (BezierObject* hit = FirstHit(outlines, event, zoom2d))
-    HandleStructureClick(hit->State, event, midline);
+    HandleStructureClick(hit->State, event, midline, actions);
 }
 
 void ContextClickOutlines(const std::vector<BezierObject*>& outlines, MouseEventArgs& event,
-                          float zoom2d) {
+                          float zoom2d, SceneActions& actions) {
   if (event.handled) return;
   if (BezierObject* hit = FirstHit(outlines, event, zoom2d)) {
-    if (TheStructureClickHooks().openMenu) TheStructureClickHooks().openMenu(*hit->State);
+    actions.OpenStructureMenu(*hit->State);
     event.handled = true;
   }
 }

@@ -3,7 +3,7 @@
 #include "atlas/BezierObject.h"
 #include "atlasviews/Scene.h"
 #include "atlas/ObjectStateRegistry.h"
-#include "atlasviews/StructureClick.h"
+#include "atlasviews/SceneActions.h"
 #include "atlas/StructureNames.h"
 #include "atlas/StructureSearchLinks.h"
 #include "core/Log.h"
@@ -15,7 +15,11 @@
 
 namespace {
 Menu* g_menu = nullptr;         // lives for the run
-ObjectState* g_target = nullptr;  // registered states live for the run
+// What the open menu acts on, and through which actions.
+struct OpenedFor {
+  ObjectState* target = nullptr;   // registered states live for the run
+  SceneActions* actions = nullptr;  // the opener's, which outlives its menus
+} g_opened;
 ColorRGBA g_picked;             // the colour the picker edits for the target
 
 // Shows or hides the structure and its descendants on both sides.
@@ -27,8 +31,8 @@ void ShowWithDescendants(ObjectState& state, bool shown) {
 
 bool Shown(const ObjectState& state) { return state.ShowLeft || state.ShowRight; }
 
-void Search(StructureSearch search, const ObjectState& state) {
-  StructureLinkOpener()(StructureSearchLink(search, LookupStructureSearchName(state.Uid)));
+void Search(StructureSearch search, const ObjectState& state, SceneActions& actions) {
+  actions.OpenWebLink(StructureSearchLink(search, LookupStructureSearchName(state.Uid)));
 }
 
 void OnColorChosen(void* data, const ColorRGBA* chosen) {
@@ -40,11 +44,11 @@ void OnColorChosen(void* data, const ColorRGBA* chosen) {
 }  // namespace
 
 Menu* StructureContextMenu() { return g_menu; }
-ObjectState* StructureMenuTarget() { return g_target; }
+ObjectState* StructureMenuTarget() { return g_opened.target; }
 
-void OpenStructureMenu(ObjectState& state) {
+void OpenStructureMenu(ObjectState& state, SceneActions& actions) {
   if (g_menu == nullptr) return;
-  g_target = &state;
+  g_opened = {&state, &actions};
   g_menu->OpenAt(Toolkit().Input.current, nullptr);
 }
 
@@ -55,13 +59,11 @@ void OpenStructureColorPicker(ObjectState& state) {
   TheColorForm()->Open(&g_picked, target, OnColorChosen);
 }
 
-void StructureMenuAction(const std::string& item, ObjectState& state) {
+void StructureMenuAction(const std::string& item, ObjectState& state, SceneActions& actions) {
   Scene* dazo = TheDataDazo();
-  const StructureClickHooks& hooks = TheStructureClickHooks();
   if (item == "Text") {
-    if (!hooks.openPage) return;
     Log("BezierObject: Right Clicked - URL=" + IntToString(state.Uid));
-    hooks.openPage(state.Uid);
+    actions.OpenStructurePage(state.Uid);
   } else if (item == "Find Slice") {
     if (dazo == nullptr) return;
     if (BodyArea* area = dazo->CurrentBodyArea()) area->FindSlice(state.Uid);
@@ -69,15 +71,15 @@ void StructureMenuAction(const std::string& item, ObjectState& state) {
   } else if (item == "Structure On/Off") {
     if (dazo != nullptr) ShowWithDescendants(state, !Shown(state));
   } else if (item == "Related Structures On/Off") {
-    if (dazo != nullptr && hooks.setSubtreeShown) hooks.setSubtreeShown(state.Uid, !Shown(state));
+    if (dazo != nullptr) actions.SetSubtreeShown(state.Uid, !Shown(state));
   } else if (item == "Change Color") {
     if (dazo != nullptr) OpenStructureColorPicker(state);
   } else if (item == "Yottalook") {
-    Search(StructureSearch::Images, state);
+    Search(StructureSearch::Images, state, actions);
   } else if (item == "PubMed") {
-    Search(StructureSearch::Literature, state);
+    Search(StructureSearch::Literature, state, actions);
   } else if (item == "Google") {
-    Search(StructureSearch::Web, state);
+    Search(StructureSearch::Web, state, actions);
   }
 }
 
@@ -93,6 +95,6 @@ void BuildStructureContextMenu() {
   g_menu = new Menu(nullptr, "BezierObjectContextMenu");
   for (const std::string& item : StructureMenuItems())
     g_menu->AddCallbackItem(item, [](const std::string& text, Control*) {
-      if (g_target != nullptr) StructureMenuAction(text, *g_target);
+      if (g_opened.target != nullptr) StructureMenuAction(text, *g_opened.target, *g_opened.actions);
     });
 }

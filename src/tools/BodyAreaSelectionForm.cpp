@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "atlasviews/StructureClick.h"
+#include "atlasviews/Scene.h"
 #include "atlas/TumorList.h"
 #include "core/Log.h"
 #include "core/StringHelpers.h"
@@ -516,7 +516,7 @@ void BodyAreaSelectionForm::OpenTumorInformation() {
   }
   for (const std::shared_ptr<TumorRecord>& record : TheTumorList()) {
     if (!record || record->siteName != site) continue;
-    if (const auto& openPage = TheStructureClickHooks().openPage) openPage(record->secondValue);
+    if (scene_ != nullptr) scene_->Actions().OpenStructurePage(record->secondValue);
     return;
   }
 }

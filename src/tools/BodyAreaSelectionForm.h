@@ -41,6 +41,7 @@ class ListBox;
 class PictureButton;
 class PictureToggleButton;
 class Slider;
+class Scene;  // atlasviews/Scene.h
 class Spacer;
 
 // What the form needs of the document root, which the document installs when it makes the form.
@@ -73,6 +74,8 @@ class BodyAreaSelectionForm : public Form {
   // Back to step 0 with nothing chosen.
   void Restart();
   void SetLinks(CaseStartLinks links) { links_ = std::move(links); }
+  // The scene whose actions open a tumour's information page; not owned. None: no page opens.
+  void SetScene(Scene* scene) { scene_ = scene; }
 
   int32_t CurrentStep() const { return step_; }
   // The atlas body area the body-area choice stands for; -1 until a body area is clicked, and
@@ -130,6 +133,7 @@ class BodyAreaSelectionForm : public Form {
   int32_t step_ = kSexStep;
   int32_t bodyAreaNumber_ = -1;
   CaseStartLinks links_;
+  Scene* scene_ = nullptr;
 
   std::unique_ptr<Label> stepsHead_;
   std::array<std::unique_ptr<Label>, 3> stepLabels_;

@@ -4,7 +4,6 @@
 
 #include "atlasviews/Scene.h"
 #include "atlas/ObjectStateRegistry.h"
-#include "atlasviews/StructureClick.h"
 #include "atlasviews/StructureMenu.h"
 #include "gui/CheckBox.h"
 #include "gui/CursorShape.h"
@@ -63,8 +62,8 @@ void DiagnosticLink::OnDraw() {
 
 void DiagnosticLink::OnMouseMove(MouseEventArgs& event) {
   if (event.handled || !Contains(event) || state_ == nullptr || scene_ == nullptr) return;
-  ObjectStateRegistry::ClearHighlight(false);
-  ObjectStateRegistry::Highlight(state_, true);
+  ObjectStateRegistry::ClearHighlight(false, scene_->Actions());
+  ObjectStateRegistry::Highlight(state_, true, scene_->Actions());
   heading_->SetHoverItem(this);
   SetCursorShape(kHelpCursor);
   event.handled = true;
@@ -79,22 +78,23 @@ void DiagnosticLink::OnLeftClick(MouseEventArgs& event) {
   }
   if (event.handled || !Contains(event) || state_ == nullptr) return;
   if (!Toolkit().Window.StartupDone || scene_ == nullptr) return;
-  ObjectStateRegistry::ClearHighlight(false);
-  ObjectStateRegistry::Highlight(state_, true);
+  ObjectStateRegistry::ClearHighlight(false, scene_->Actions());
+  ObjectStateRegistry::Highlight(state_, true, scene_->Actions());
   if (ShiftHeld()) {
     const bool shown = !state_->ShowLeft && !state_->ShowRight;
     SetObjectVisibility(state_, true, true, shown, shown);
-  } else if (const auto& open_page = TheStructureClickHooks().openPage) {
-    open_page(state_->Uid);
+  } else {
+    scene_->Actions().OpenStructurePage(state_->Uid);
   }
   NotifyParent();
   event.handled = true;
 }
 
 void DiagnosticLink::OnRightClick(MouseEventArgs& event) {
-  if (event.handled || !Contains(event) || state_ == nullptr || StructureContextMenu() == nullptr)
+  if (event.handled || !Contains(event) || state_ == nullptr || StructureContextMenu() == nullptr ||
+      scene_ == nullptr)
     return;
-  OpenStructureMenu(*state_);
+  OpenStructureMenu(*state_, scene_->Actions());
   NotifyParent();
   event.handled = true;
 }

@@ -8,6 +8,7 @@
 
 #include "atlas/DiagnosticInformation.h"
 #include "atlas/ObjectStateRegistry.h"
+#include "atlasviews/Scene.h"
 #include "core/Log.h"
 #include "gui/Clipboard.h"
 #include "gui/CursorShape.h"
@@ -125,8 +126,8 @@ void DiagnosticText::OnMouseMove(MouseEventArgs& event) {
   SetCursorShape(kArrowCursor);
   hoverItem_ = nullptr;
   PassToHeadings(event, [](DiagnosticHeading& h, MouseEventArgs& e) { h.OnMouseMove(e); });
-  if (!event.handled && ObjectStateRegistry::HighlightedCount() > 0)
-    ObjectStateRegistry::ClearHighlight(true);
+  if (!event.handled && ObjectStateRegistry::HighlightedCount() > 0 && scene_ != nullptr)
+    ObjectStateRegistry::ClearHighlight(true, scene_->Actions());
   event.handled = true;
 }
 

@@ -2,7 +2,6 @@
 
 #include "atlasviews/Scene.h"
 #include "atlas/ObjectStateRegistry.h"
-#include "atlasviews/StructureClick.h"
 #include "atlasviews/StructureMenu.h"
 #include "gui/CursorShape.h"
 #include "gui/HeldKeys.h"
@@ -34,8 +33,8 @@ ColorRGBA ElementLink::CurrentColor() const {
 void ElementLink::OnDraw() { DrawText(CurrentColor()); }
 
 void ElementLink::HighlightStructure() {
-  ObjectStateRegistry::ClearHighlight(false);
-  ObjectStateRegistry::Highlight(state_, true);  // the key views follow the highlighted name
+  ObjectStateRegistry::ClearHighlight(false, scene_->Actions());
+  ObjectStateRegistry::Highlight(state_, true, scene_->Actions());  // the key views follow the name
 }
 
 void ElementLink::OnMouseMove(MouseEventArgs& event) {
@@ -51,16 +50,16 @@ void ElementLink::OnLeftClick(MouseEventArgs& event) {
   if (ShiftHeld() && state_ != nullptr) {
     const bool shown = !state_->ShowLeft && !state_->ShowRight;
     SetObjectVisibility(state_, true, true, shown, shown);
-  } else if (Toolkit().Window.StartupDone && TheStructureClickHooks().openPage) {
-    TheStructureClickHooks().openPage(uid_);  // the text viewer's NavigateTo
+  } else if (Toolkit().Window.StartupDone && scene_ != nullptr) {
+    scene_->Actions().OpenStructurePage(uid_);  // the text viewer's NavigateTo
   }
   BringToFront();
   event.handled = true;
 }
 
 void ElementLink::OnRightClick(MouseEventArgs& event) {
-  if (event.handled || StructureContextMenu() == nullptr) return;
-  OpenStructureMenu(*ObjectStateRegistry::GetOrCreate(uid_));
+  if (event.handled || StructureContextMenu() == nullptr || scene_ == nullptr) return;
+  OpenStructureMenu(*ObjectStateRegistry::GetOrCreate(uid_), scene_->Actions());
   BringToFront();
   event.handled = true;
 }

@@ -45,11 +45,6 @@ void ReadIntAttribute(const TiXmlElement& element, const char* name, int32_t& fi
 }
 }  // namespace
 
-InfoPanelLinks& TheInfoPanelLinks() {
-  static InfoPanelLinks links;
-  return links;
-}
-
 InfoControl::InfoControl(Control* parent, const std::string& name, int32_t top, int32_t left,
                          int32_t width, int32_t height)
     : Control(parent, name, top, left, width, height), visibleRows(height / InfoRowHeight() + 1) {}
@@ -135,8 +130,7 @@ void InfoControl::Initialize(int32_t n) {
     if (tree) tree->CollapseAll();
 
   bodyAreaNumber = n;
-  const InfoPanelLinks& links = TheInfoPanelLinks();
-  const int32_t orientation = links.tumorDataOrientation ? links.tumorDataOrientation() : -1;
+  const int32_t orientation = scene_ != nullptr ? scene_->Actions().TumorDataOrientation() : -1;
   const TumorRecord* tumor = ChosenTumor();
   if (TumorListIndex() > 0 && tumor != nullptr) {
     FirstTumorStartUID = tumor->firstValue;

@@ -43,18 +43,10 @@ constexpr int32_t kDeepestTableLevel = 50;
 // The body areas whose tables the hierarchy reads: 1 to kLastTableArea.
 constexpr int32_t kLastTableArea = 10;
 
-// What the list needs of the document root, which the document installs; empty functions stand
-// for "none".
-struct InfoPanelLinks {
-  std::function<int32_t()> tumorDataOrientation;  // -1 none, 0, 1, 2
-  // Sets the document's highlighted-structure name and the key views' highlighted name.
-  std::function<void(const std::string& documentName, const std::string& keyName)> highlightedNames;
-};
-InfoPanelLinks& TheInfoPanelLinks();
-
 class InfoControl : public Control {
  public:
-  // The scene it reads and changes; not owned. None: it acts on nothing.
+  // The scene it reads and changes, and whose actions it asks (the tumour orientation, the
+  // highlighted names); not owned. None: it acts on nothing.
   void SetScene(Scene* scene) { scene_ = scene; }
   InfoControl(Control* parent, const std::string& name, int32_t top, int32_t left, int32_t width,
               int32_t height);

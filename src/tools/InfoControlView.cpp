@@ -99,12 +99,11 @@ bool InfoControl::RouteToRows(MouseEventArgs& event, Handler handler) {
 }
 
 void InfoControl::OnMouseMove(MouseEventArgs& event) {
-  ObjectStateRegistry::ClearHighlight(false);
+  if (scene_ != nullptr) ObjectStateRegistry::ClearHighlight(false, scene_->Actions());
   SetCursorShape(kArrowCursor);
   const bool inside = Contains(event);
   const bool taken = RouteToRows(event, &InfoItem::OnMouseMove);
-  if (inside && !taken && TheInfoPanelLinks().highlightedNames)
-    TheInfoPanelLinks().highlightedNames("", "");
+  if (inside && !taken && scene_ != nullptr) scene_->Actions().SetHighlightedNames("", "");
   if (taken) event.handled = true;
 }
 

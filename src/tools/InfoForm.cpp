@@ -135,7 +135,7 @@ void InfoForm::PlaceLists() {
 void InfoForm::OnChildActivated(Control* sender) {
   if (sender == verticalBar.get()) {
     if (Toolkit().Window.StartupDone && scene_ != nullptr)
-      ObjectStateRegistry::ClearHighlight(false);
+      ObjectStateRegistry::ClearHighlight(false, scene_->Actions());
   } else if (sender == clear.get()) {
     ObjectStateRegistry::HideAll();
   } else if (sender == normalButton.get()) {

@@ -9,7 +9,7 @@
 #include <GL/glew.h>
 
 #include "atlas/ObjectStateRegistry.h"
-#include "atlasviews/StructureClick.h"
+#include "atlasviews/Scene.h"
 #include "atlasviews/StructureMenu.h"
 #include "core/Log.h"
 #include "core/StringHelpers.h"
@@ -107,9 +107,12 @@ void InfoItem::Route(MouseEventArgs& event, void (InfoItem::*pass)(MouseEventArg
 
 void InfoItem::OnMouseMove(MouseEventArgs& event) {
   Route(event, &InfoItem::OnMouseMove, [this](MouseEventArgs& e) {
-    ObjectStateRegistry::Highlight(state, false);
-    for (ObjectState* below : subtreeStates) ObjectStateRegistry::Highlight(below, false);
-    if (TheInfoPanelLinks().highlightedNames) TheInfoPanelLinks().highlightedNames("", text);
+    if (scene_ != nullptr) {
+      SceneActions& actions = scene_->Actions();
+      ObjectStateRegistry::Highlight(state, false, actions);
+      for (ObjectState* below : subtreeStates) ObjectStateRegistry::Highlight(below, false, actions);
+      actions.SetHighlightedNames("", text);
+    }
     e.handled = true;
     SetCursorShape(kArrowCursor);
   });
@@ -128,7 +131,7 @@ void InfoItem::OnLeftClick(MouseEventArgs& event) {
         ToggleExpanded();
       } else if (CtrlHeld()) {
         Log("Info Item: Info Item Clicked - URL=" + IntToString(uid));
-        if (TheStructureClickHooks().openPage) TheStructureClickHooks().openPage(uid);
+        if (scene_ != nullptr) scene_->Actions().OpenStructurePage(uid);
       } else if (!rows.empty()) {
         ToggleExpanded();
       }
@@ -140,10 +143,10 @@ void InfoItem::OnLeftClick(MouseEventArgs& event) {
 
 void InfoItem::OnRightClick(MouseEventArgs& event) {
   Route(event, &InfoItem::OnRightClick, [this](MouseEventArgs& e) {
-    if (StructureContextMenu() == nullptr) return;
+    if (StructureContextMenu() == nullptr || scene_ == nullptr) return;
     const std::string what = "Info Item: Info Item Right Clicked (Text=" + text + ")";
     LogBegin(what);
-    OpenStructureMenu(*ObjectStateRegistry::GetOrCreate(uid));
+    OpenStructureMenu(*ObjectStateRegistry::GetOrCreate(uid), scene_->Actions());
     e.handled = true;
     LogEnd(what);
   });

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "atlasviews/Scene.h"
 #include "gui/Button.h"
 #include "gui/FormChild.h"
 #include "gui/FormRows.h"
@@ -67,6 +68,10 @@ LogicForm::LogicForm(Control* parent, const std::string& name, int32_t top, int3
 }
 
 LogicForm::~LogicForm() = default;
+
+void LogicForm::SetScene(Scene* scene) {
+  TextSearch->SetActions(scene != nullptr ? &scene->Actions() : nullptr);
+}
 
 void LogicForm::ShowPage(ToggleButton* button) {
   const bool elements = button == ButtonUIDs.get();

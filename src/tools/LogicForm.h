@@ -27,6 +27,7 @@
 
 class Button;
 class Label;
+class Scene;  // atlasviews/Scene.h
 class LogicResultForm;
 class LogicSearchBox;
 class LogicUIDForm;
@@ -38,6 +39,9 @@ class LogicForm : public Form {
   LogicForm(Control* parent, const std::string& name, int32_t top, int32_t left, int32_t width,
             int32_t height, bool hasCloseBox);
   ~LogicForm() override;
+  // The scene whose actions the type-ahead box's highlights go through; not owned. None: the box
+  // highlights nothing.
+  void SetScene(Scene* scene);
 
   void OnChildActivated(Control* child) override;
   // Hides the form while the logic table is not loaded.

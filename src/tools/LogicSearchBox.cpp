@@ -1,6 +1,7 @@
 #include "tools/LogicSearchBox.h"
 
 #include "atlas/ObjectStateRegistry.h"
+#include "atlasviews/SceneActions.h"
 #include "core/StringHelpers.h"
 #include "gui/CursorShape.h"
 
@@ -12,9 +13,11 @@ void LogicSearchBox::OnMouseMove(MouseEventArgs& event) {
   TextBox::OnMouseMove(event);
   if (!Results.empty() && left <= event.x && event.x <= left + width) SelectedIndex = RowAt(event);
   if (SelectedIndex >= 0 && SelectedIndex < static_cast<int32_t>(Results.size())) {
-    ObjectStateRegistry::ClearHighlight(false);
-    ObjectStateRegistry::Highlight(
-        ObjectStateRegistry::GetOrCreate(Results[SelectedIndex].Entry->Uid), true);
+    if (SceneActions* actions = Actions()) {
+      ObjectStateRegistry::ClearHighlight(false, *actions);
+      ObjectStateRegistry::Highlight(
+          ObjectStateRegistry::GetOrCreate(Results[SelectedIndex].Entry->Uid), true, *actions);
+    }
   }
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "atlas/ObjectStateRegistry.h"
-#include "atlasviews/StructureClick.h"
+#include "atlasviews/SceneActions.h"
 #include "core/Log.h"
 #include "core/StringHelpers.h"
 #include "gui/CursorShape.h"
@@ -18,11 +18,6 @@ constexpr int32_t kEnter = 13;
 constexpr int32_t kEscape = 27;
 constexpr int32_t kTab = 9;
 }  // namespace
-
-SearchBoxLinks& TheSearchBoxLinks() {
-  static SearchBoxLinks links;
-  return links;
-}
 
 SearchBox::SearchBox(Control* parent, const std::string& name, int32_t top, int32_t left,
                      int32_t width)
@@ -81,8 +76,10 @@ void SearchBox::SelectSearchResult() {
   NameEntry& entry = *Results[SelectedIndex].Entry;
   SetText(Trim(entry.Name));
   SelectedUID = entry.Uid;
-  ObjectStateRegistry::ClearHighlight(false);
-  ObjectStateRegistry::Highlight(entry.Owner, true);
+  if (actions_ != nullptr) {
+    ObjectStateRegistry::ClearHighlight(false, *actions_);
+    ObjectStateRegistry::Highlight(entry.Owner, true, *actions_);
+  }
   CloseList();
 }
 
@@ -104,13 +101,12 @@ void SearchBox::FindStructureMatches() {
 void SearchBox::RunSearch() {
   if (SelectedUID > 0) {
     LogBegin("Enter Key Hit - Navigating to URL");
-    if (TheStructureClickHooks().openPage) TheStructureClickHooks().openPage(SelectedUID);
+    if (actions_ != nullptr) actions_->OpenStructurePage(SelectedUID);
     LastQuery = GetText();
     LogEnd("Enter Key Hit - Navigating to URL");
-  } else if (TheSearchBoxLinks().showResultsPage) {
+  } else if (actions_ != nullptr) {
     const std::string text = GetText();
-    TheSearchBoxLinks().showResultsPage(StructureResultsPage(StructureNames(), text),
-                                        ResultsPageHeader(text));
+    actions_->ShowResultsPage(StructureResultsPage(StructureNames(), text), ResultsPageHeader(text));
   }
   CloseList();
 }
@@ -149,9 +145,11 @@ void SearchBox::OnMouseMove(MouseEventArgs& event) {
   if (!Results.empty() && left <= event.x && event.x <= left + width) SelectedIndex = RowAt(event);
   if (SelectedIndex >= 0 && SelectedIndex < static_cast<int32_t>(Results.size())) {
     const NameEntry& entry = *Results[SelectedIndex].Entry;
-    ObjectStateRegistry::ClearHighlight(false);
-    ObjectStateRegistry::Highlight(ObjectStateRegistry::GetOrCreate(entry.Uid), true);
-    if (TheSearchBoxLinks().keyHighlightedName) TheSearchBoxLinks().keyHighlightedName(entry.Name);
+    if (actions_ != nullptr) {
+      ObjectStateRegistry::ClearHighlight(false, *actions_);
+      ObjectStateRegistry::Highlight(ObjectStateRegistry::GetOrCreate(entry.Uid), true, *actions_);
+      actions_->SetKeyHighlightedName(entry.Name);
+    }
   }
   event.handled = true;
 }

@@ -24,28 +24,19 @@
 //   13 Enter   one row only: it becomes SelectedUID; then RunSearch and the parent is told
 //   27 Escape  SelectedUID 0, list closed, text kept
 //
-// What the box needs of other forms goes through hooks the document installs (an empty hook does
-// nothing): the page of a structure through the scene's structure-click hooks, the results page
-// and the key views' highlighted name through TheSearchBoxLinks(). Owned by the master form.
-// GUI thread only.
+// What the box needs of other forms (the page of a structure, the results page, the highlighted
+// names) goes through the scene's actions its form hands it; without them it does none of that.
+// Owned by the master form. GUI thread only.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "gui/TextBox.h"
 #include "tools/StructureMatches.h"
 
-// What the box reaches outside the atlas scene.
-struct SearchBoxLinks {
-  // Shows a page of the text viewer's markup with its caption (the text viewer form).
-  std::function<void(const std::string& page, const std::string& caption)> showResultsPage;
-  // Sets the key views' highlighted-structure name.
-  std::function<void(const std::string& name)> keyHighlightedName;
-};
-SearchBoxLinks& TheSearchBoxLinks();
+class SceneActions;  // atlasviews/SceneActions.h
 
 // Shown under the visible rows when more rows were found; "%Count" is the number not shown.
 inline constexpr char kMoreResultsText[] =
@@ -55,6 +46,8 @@ class SearchBox : public TextBox {
  public:
   // A single-line box, text inset 4 from the top; logs "SEARCH BOX !!!".
   SearchBox(Control* parent, const std::string& name, int32_t top, int32_t left, int32_t width);
+  // The scene's actions the box acts through (not owned; none: it acts on nothing outside itself).
+  void SetActions(SceneActions* actions) { actions_ = actions; }
 
   // ---- Control and TextBox overrides, in slot order -----------------------------------------
   // The box, or anywhere while the list is open.
@@ -106,8 +99,11 @@ class SearchBox : public TextBox {
   int32_t RowAt(const MouseEventArgs& event) const;
   bool IsShownRow(int32_t row) const;  // a row that exists and is drawn
   void CloseList();
+  SceneActions* Actions() const { return actions_; }
 
  private:
   // Draws the open list below the box (SearchBoxDrawing.cpp).
   void DrawList();
+
+  SceneActions* actions_ = nullptr;
 };

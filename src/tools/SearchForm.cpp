@@ -155,6 +155,11 @@ std::vector<Control*> SearchForm::RightHandControls() const {
 
 Slider& SearchForm::TransparencySlider() { return *transparencySlider_; }
 
+void SearchForm::SetScene(Scene* scene) {
+  scene_ = scene;
+  searchBox_->SetActions(scene != nullptr ? &scene->Actions() : nullptr);
+}
+
 void SearchForm::SetLinks(MasterFormLinks links) {
   links_ = std::move(links);
   if (!links_.configForm || links_.configForm() == nullptr || !homeMenu_->Items().empty()) return;

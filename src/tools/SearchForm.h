@@ -58,8 +58,9 @@ struct MasterFormLinks {
 
 class SearchForm : public MinimalForm {
  public:
-  // The scene it reads and changes; not owned. None: it acts on nothing.
-  void SetScene(Scene* scene) { scene_ = scene; }
+  // The scene it reads and changes, whose actions its search box acts through; not owned. None: it
+  // acts on nothing.
+  void SetScene(Scene* scene);
   SearchForm(Control* parent, const std::string& name, int32_t top, int32_t left, int32_t width,
              int32_t height);
   ~SearchForm() override;

@@ -2,13 +2,11 @@
 
 #include "atlasviews/Scene.h"
 #include "atlas/ObjectStateRegistry.h"
-#include "atlas/StructureSearchLinks.h"
 #include "core/StringHelpers.h"
 #include "gui/CursorShape.h"
 #include "gui/Font.h"
 #include "gui/ToolkitContext.h"
 #include "platform/WebLink.h"
-#include "tools/InfoControl.h"
 
 namespace {
 
@@ -46,9 +44,10 @@ ColorRGBA URLLink::CurrentColor() const {
 void URLLink::OnDraw() { DrawText(CurrentColor()); }
 
 void URLLink::HighlightLink(const std::string& key_text) {
-  ObjectStateRegistry::ClearHighlight(false);
-  ObjectStateRegistry::Highlight(state_, false);
-  if (TheInfoPanelLinks().highlightedNames) TheInfoPanelLinks().highlightedNames("", key_text);
+  SceneActions& actions = scene_->Actions();
+  ObjectStateRegistry::ClearHighlight(false, actions);
+  ObjectStateRegistry::Highlight(state_, false, actions);
+  actions.SetHighlightedNames("", key_text);
 }
 
 void URLLink::OnMouseMove(MouseEventArgs& event) {
@@ -62,8 +61,7 @@ void URLLink::OnLeftClick(MouseEventArgs& event) {
   if (event.handled || scene_ == nullptr || !Toolkit().Window.StartupDone) return;
   HighlightLink(text);
   // A page comes from the server: only a web address goes to the browser.
-  if (platform::IsOpenableWebLink(address_) && StructureLinkOpener())
-    StructureLinkOpener()(address_);
+  if (platform::IsOpenableWebLink(address_)) scene_->Actions().OpenWebLink(address_);
   event.handled = true;
 }
 

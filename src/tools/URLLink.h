@@ -1,8 +1,8 @@
 // tools/URLLink.h
 // A web link on a text viewer page: its text (a tab in front) and an address. Hovering highlights
 // it and puts its text into the key views' name line; a click opens the address in the user's
-// browser through the link opener (StructureLinkOpener: the platform's safe opener, which tests
-// replace), but only an "http" or "https" address: anything else is ignored. Only the text itself
+// browser through the scene's actions (the platform's safe opener in the program), but only an
+// "http" or "https" address: anything else is ignored. Only the text itself
 // takes the pointer, not the rest of its line. Each link draws its highlight from a registry state
 // of its own, keyed by a program-wide link number (1, 2, ... in order of making), which it binds
 // on its first update. The wheel scrolls the page it is on.

@@ -126,8 +126,5 @@ class VolumeRenderer {
   glm::vec4 part_{-1, -1, 1, 1};
 };
 
-// Makes the ray caster for that set; may return nullptr.
+// Makes the ray caster for that set; may return nullptr. The set's owner hands it to the set.
 using VolumeRendererFactory = std::function<std::shared_ptr<VolumeRenderer>(VolumeTexture& set)>;
-// An empty function removes the factory.
-void SetVolumeRendererFactory(VolumeRendererFactory factory);
-const VolumeRendererFactory& GetVolumeRendererFactory();

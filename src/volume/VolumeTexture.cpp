@@ -13,20 +13,12 @@ namespace {
 std::atomic<int32_t> g_current_volume_index{0};
 std::atomic<bool> g_using_volume{true};
 std::atomic<int32_t> g_volume_change_count{0};
-
-VolumeRendererFactory& Factory() {
-  static VolumeRendererFactory factory;
-  return factory;
-}
 }  // namespace
 
 int32_t CurrentVolumeIndex() { return g_current_volume_index.load(); }
 bool UsingVolume() { return g_using_volume.load(); }
 int32_t VolumeChangeCount() { return g_volume_change_count.load(); }
 void SetVolumeChangeCount(int32_t value) { g_volume_change_count.store(value); }
-
-void SetVolumeRendererFactory(VolumeRendererFactory factory) { Factory() = std::move(factory); }
-const VolumeRendererFactory& GetVolumeRendererFactory() { return Factory(); }
 
 bool MatricesDiffer(const glm::dmat4& a, const glm::dmat4& b) {
   for (int c = 0; c < 4; ++c)
@@ -163,10 +155,15 @@ void VolumeTexture::LoadAlignments() {
   for (const VolumePtr& volume : volumes_) volume->LoadAlignment();
 }
 
+void VolumeTexture::SetRendererFactory(VolumeRendererFactory factory) {
+  ScopedLock lock(update_lock_);
+  renderer_factory_ = std::move(factory);
+}
+
 void VolumeTexture::Update() {
   ScopedLock lock(update_lock_);
   if (!uploaded_.load()) UploadAll();
-  if (g_using_volume.load() && !renderer_ && Factory()) renderer_ = Factory()(*this);
+  if (g_using_volume.load() && !renderer_ && renderer_factory_) renderer_ = renderer_factory_(*this);
   if (reference_extent_ != nullptr) {
     const glm::dvec3 size = GetSize();
     centre_offset_ =

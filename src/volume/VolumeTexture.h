@@ -68,6 +68,9 @@ class VolumeTexture : public VolumeParent, public std::enable_shared_from_this<V
 
   // --- Once per frame (GL thread): deferred uploads, the ray caster, centring, 4D playback. ---
   virtual void Update();
+  // What Update makes the set's ray caster with (once, while it has none); empty: no ray caster.
+  // Any thread.
+  void SetRendererFactory(VolumeRendererFactory factory);
   // 4D playback: one frame shown at a time, advancing at the frame rate; with synchronise on, each
   // frame reached takes the first volume's threshold, band, window and control points.
   void SetPlaying(bool playing) { playing_ = playing; }
@@ -173,6 +176,7 @@ class VolumeTexture : public VolumeParent, public std::enable_shared_from_this<V
   std::vector<VolumePtr> volumes_;
   std::vector<std::shared_ptr<VolumeAttachment>> attachments_;
   std::shared_ptr<VolumeRenderer> renderer_;
+  VolumeRendererFactory renderer_factory_;  // guarded by update_lock_
   std::atomic<bool> uploaded_{true};
   MatrixWithInverse transform_;
   glm::dvec3 centre_offset_{0.0};

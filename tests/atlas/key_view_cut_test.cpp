@@ -11,6 +11,7 @@
 #include "atlas/KeyViewCut.h"
 #include "atlasgen/ElementWriter.h"
 #include "atlasviews/BodyAreaUpdate.h"
+#include "support/RecordingSceneActions.h"
 
 namespace {
 
@@ -18,7 +19,6 @@ class KeyViewCutTest : public testing::Test {
  protected:
   void SetUp() override {
     ObjectStateRegistry::Reset();
-    ObjectStateRegistry::SetHighlightedNameHolder([this] { return &highlighted_; });
     MakeTenSliceArea(area_, settings_);
     // 51 on slices 3 to 5, shown; 52 on slice 4, its left side shown; 53 on slice 6, hidden.
     for (const int32_t slice : {3, 4, 5}) AddSquareOutline(Record(slice), 51, 1, 10, 10, 20);
@@ -32,13 +32,12 @@ class KeyViewCutTest : public testing::Test {
     area_.SliceRecords.clear();
     DeleteAllOutlines();
     CurrentSettings().reset();
-    ObjectStateRegistry::SetHighlightedNameHolder(nullptr);
     ObjectStateRegistry::Reset();
   }
   SliceRecord& Record(int32_t slice) { return *area_.SliceRecords[static_cast<size_t>(slice)]; }
   static ObjectState* State(int32_t uid) { return ObjectStateRegistry::GetOrCreate(uid); }
 
-  std::string highlighted_;
+  RecordingSceneActions actions_;
   std::shared_ptr<CurrentDrawSettings> settings_ = std::make_shared<CurrentDrawSettings>();
   BodyArea area_;
 };
@@ -87,7 +86,7 @@ TEST_F(KeyViewCutTest, TheKeptCutEqualsAFreshOneAfterEveryChange) {
       {"a highlight on a structure shown on both sides",
        [](BodyArea&) { State(51)->Highlighted = true; }, false},
       {"a highlight through the registry",
-       [](BodyArea&) { ObjectStateRegistry::Highlight(State(53), false); }, true},
+       [this](BodyArea&) { ObjectStateRegistry::Highlight(State(53), false, actions_); }, true},
       {"a highlight set on the structure, no counter",
        [](BodyArea&) { State(53)->Highlighted = false; }, true},
       {"a side hidden on the structure, no counter",

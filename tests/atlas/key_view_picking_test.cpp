@@ -10,7 +10,7 @@
 #include "atlas/KeyViewInput.h"
 #include "atlasviews/KeyViewPicking.h"
 #include "atlas/ObjectStateRegistry.h"
-#include "atlasviews/StructureClick.h"
+#include "support/RecordingSceneActions.h"
 #include "gui/MouseEventArgs.h"
 #include "TenSliceArea.h"
 #include "gui/ToolkitContext.h"
@@ -25,7 +25,6 @@ class KeyViewPicking : public testing::Test {
  protected:
   void SetUp() override {
     ObjectStateRegistry::Reset();
-    ObjectStateRegistry::SetHighlightedNameHolder([this] { return &highlighted_; });
     MakeTenSliceArea(area_, settings_);
     // Structure 51 on slice 4: the diamond around (20, 20) reaching 10 along each axis, shown on
     // the left.
@@ -44,11 +43,9 @@ class KeyViewPicking : public testing::Test {
   }
   void TearDown() override {
     for (KeyOrientation o : kAllOrientations) KeyViewInputOf(o) = KeyViewInput{};
-    TheStructureClickHooks().openMenu = nullptr;
     DeleteAllOutlines();
     CurrentSettings().reset();
     std::fill(Toolkit().Window.KeyState, Toolkit().Window.KeyState + 256, 0);
-    ObjectStateRegistry::SetHighlightedNameHolder(nullptr);
     ObjectStateRegistry::Reset();
   }
   // An event in body-area coordinates, as the key views hand it on.
@@ -64,11 +61,11 @@ class KeyViewPicking : public testing::Test {
                       MouseEventArgs event) {
     const KeyViewInput::Handler& handler = KeyViewInputOf(o).*slot;
     EXPECT_TRUE(handler) << "no handler installed";
-    if (handler) handler(area_, event);
+    if (handler) handler(area_, event, actions_);
     return event;
   }
 
-  std::string highlighted_;
+  RecordingSceneActions actions_;
   std::shared_ptr<CurrentDrawSettings> settings_ = std::make_shared<CurrentDrawSettings>();
   BodyArea area_;
   ObjectState* structure_ = nullptr;
@@ -160,14 +157,12 @@ TEST_F(KeyViewPicking, ClicksInTheCutsMoveTheCursorAndRunTheHeldKeyActions) {
 
 TEST_F(KeyViewPicking, RightClicksOpenTheMenuOfTheStructureInTheCut) {
   area_.Cursor[1] = 18;
-  ObjectState* menu_for = nullptr;
-  TheStructureClickHooks().openMenu = [&](ObjectState& state) { menu_for = &state; };
+  const std::vector<ObjectState*>& menus = actions_.menus;
   MouseEventArgs on = Send(&KeyViewInput::rightClick, KeyOrientation::kCoronal, At(15, 0, 4.0));
-  EXPECT_EQ(menu_for, structure_);
+  EXPECT_EQ(menus, std::vector<ObjectState*>{structure_});
   EXPECT_TRUE(on.handled);
-  menu_for = nullptr;
   MouseEventArgs beside = Send(&KeyViewInput::rightClick, KeyOrientation::kCoronal, At(70, 0, 4.0));
-  EXPECT_EQ(menu_for, nullptr);
+  EXPECT_EQ(menus.size(), 1u) << "no menu beside the structure";
   EXPECT_TRUE(beside.handled);
 }
 

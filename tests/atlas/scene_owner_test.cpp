@@ -123,7 +123,7 @@ TEST_F(SceneOwnerTest, ChangingBodyAreasLoadsOnceAndClosingHidesEverything) {
 
   ObjectState* state = ObjectStateRegistry::GetOrCreate(77);
   state->ShowLeft = true;
-  ObjectStateRegistry::Highlight(state, false);
+  ObjectStateRegistry::Highlight(state, false, dazo->Actions());
   dazo->ChangeBodyArea(0);
   EXPECT_EQ(dazo->CurrentBodyArea(), nullptr);
   EXPECT_EQ(dazo->GetVolumeTexture(), nullptr);

@@ -15,6 +15,7 @@
 #include "gui/MouseEventArgs.h"
 #include "gui/ToolkitContext.h"
 #include "platform/VirtualKeys.h"
+#include "support/RecordingSceneActions.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ namespace {
 //   e x,y  the move that repeats a release  -> OnAxialMouseMove (button changed, not held)
 //   m x,y  move with the button up          -> OnAxialMouseMove
 //   c x,y  click (press and release in place) -> OnAxialLeftClick
-void Send(BodyArea& area, char kind, double x, double y, bool drag_started) {
+void Send(BodyArea& area, char kind, double x, double y, bool drag_started, SceneActions& actions) {
   MouseEventArgs event;
   event.dragStarted = drag_started;
   event.x = x;
@@ -37,22 +38,22 @@ void Send(BodyArea& area, char kind, double x, double y, bool drag_started) {
                : kind == 'r' || kind == 'c' ? MouseEventKind::LeftRelease
                                             : MouseEventKind::Move;
   if (kind == 'd' || kind == 'r')
-    OnAxialLeftDrag(area, event);
+    OnAxialLeftDrag(area, event, actions);
   else if (kind == 'c')
-    OnAxialLeftClick(area, event);
+    OnAxialLeftClick(area, event, actions);
   else
-    OnAxialMouseMove(area, event);
+    OnAxialMouseMove(area, event, actions);
 }
 
 // Runs a script of events such as "d10,10 d14,10 r14,10 e14,10".
-void Play(BodyArea& area, const std::string& script) {
+void Play(BodyArea& area, const std::string& script, SceneActions& actions) {
   std::istringstream in(script);
   char previous = 0;
   for (std::string step; in >> step;) {
     double x = 0, y = 0;
     char comma = 0;
     std::istringstream(step.substr(1)) >> x >> comma >> y;
-    Send(area, step[0], x, y, step[0] == 'd' && previous != 'd');
+    Send(area, step[0], x, y, step[0] == 'd' && previous != 'd', actions);
     previous = step[0];
   }
 }
@@ -68,18 +69,16 @@ class SliceDrawingEvents : public testing::Test {
  protected:
   void SetUp() override {
     ObjectStateRegistry::Reset();
-    ObjectStateRegistry::SetHighlightedNameHolder([this] { return &highlighted_; });
     connection_ = DrawnElementFinished().connect([this] { ++finished_; });
   }
   void TearDown() override {
     DeleteAllOutlines();
     CurrentSettings().reset();
     std::fill(Toolkit().Window.KeyState, Toolkit().Window.KeyState + 256, 0);
-    ObjectStateRegistry::SetHighlightedNameHolder(nullptr);
     ObjectStateRegistry::Reset();
   }
 
-  std::string highlighted_;
+  RecordingSceneActions actions_;
   int finished_ = 0;
   boost::signals2::scoped_connection connection_;
 };
@@ -142,7 +141,7 @@ TEST_F(SliceDrawingEvents, ToolsAndHeldKeysDecideWhatTheDragsAndClicksDo) {
     if (c.held_key != 0) Toolkit().Window.KeyState[c.held_key] = 0x80;
     const double translate_x = settings->TranslateX2D;
 
-    Play(area, c.script);
+    Play(area, c.script, actions_);
 
     EXPECT_EQ(slice.DrawnArea != nullptr ? slice.DrawnArea->Points.size() : 0u, c.element_points);
     EXPECT_EQ(finished_, c.finished);

@@ -23,6 +23,7 @@
 #include "gui/ToolkitContext.h"
 #include "gui/log_tail.h"
 #include "platform/VirtualKeys.h"
+#include "support/RecordingSceneActions.h"
 
 namespace slice_view_interaction_test {
 
@@ -36,14 +37,12 @@ class SliceViewInteraction : public testing::Test {
  protected:
   void SetUp() override {
     ObjectStateRegistry::Reset();
-    ObjectStateRegistry::SetHighlightedNameHolder([this] { return &highlighted_; });
     MakeTenSliceArea(area_, settings_);
   }
   void TearDown() override {
     DeleteAllOutlines();
     CurrentSettings().reset();
     std::fill(Toolkit().Window.KeyState, Toolkit().Window.KeyState + 256, 0);
-    ObjectStateRegistry::SetHighlightedNameHolder(nullptr);
     ObjectStateRegistry::Reset();
   }
   SliceRecord& Record() { return *area_.SliceRecords[4]; }
@@ -55,7 +54,7 @@ class SliceViewInteraction : public testing::Test {
     return event;
   }
 
-  std::string highlighted_;
+  RecordingSceneActions actions_;
   std::shared_ptr<CurrentDrawSettings> settings_ = std::make_shared<CurrentDrawSettings>();
   BodyArea area_;
 };
@@ -144,13 +143,13 @@ TEST_F(SliceViewInteraction, HoverHighlightsExactlyTheOneStructureUnderThePointe
   Square(Record(), 11, 1, 10, 10, 20)->State->ShowLeft = true;
   Square(Record(), 12, 1, 60, 10, 20)->State->ShowRight = true;
   MouseEventArgs onto = At(20, 20);
-  OnAxialMouseMove(area_, onto);
+  OnAxialMouseMove(area_, onto, actions_);
   EXPECT_TRUE(onto.handled);
   EXPECT_EQ(ObjectStateRegistry::HighlightedCount(), 1);
   EXPECT_TRUE(ObjectStateRegistry::GetOrCreate(11)->Highlighted);
 
   MouseEventArgs off = At(45, 60);
-  OnAxialMouseMove(area_, off);
+  OnAxialMouseMove(area_, off, actions_);
   EXPECT_FALSE(off.handled);
   EXPECT_EQ(ObjectStateRegistry::HighlightedCount(), 0);
 }
@@ -175,7 +174,7 @@ TEST_F(SliceViewInteraction, HeldKeysDecideWhatAClickOnAStructureDoes) {
     for (int key : c.keys) Hold(key);
     LogTail log;
     MouseEventArgs click = At(c.x, 20);
-    OnAxialLeftClick(area_, click);
+    OnAxialLeftClick(area_, click, actions_);
     EXPECT_TRUE(click.handled) << c.x;
     EXPECT_EQ(state->ShowLeft, c.left) << c.keys.size() << " keys at " << c.x;
     EXPECT_EQ(state->ShowRight, c.right) << c.keys.size() << " keys at " << c.x;
@@ -192,7 +191,7 @@ TEST_F(SliceViewInteraction, AClickOnTheViewGivesTheSceneTheKeyboardFocus) {
   for (const double x : {20.0, 80.0}) {
     SetKeyboardFocus(nullptr);
     MouseEventArgs click = At(x, 20);
-    OnAxialLeftClick(area_, click);
+    OnAxialLeftClick(area_, click, actions_);
     EXPECT_EQ(Toolkit().KeyboardFocus, &scene) << x;
   }
   SetKeyboardFocus(nullptr);
@@ -207,13 +206,13 @@ TEST_F(SliceViewInteraction, AltClickPicksTheStructuresColour) {
   state->Color = {10, 20, 30, 255};
   Hold(platform::vk::kMenu);
   MouseEventArgs without_picker = At(20, 20);
-  OnAxialLeftClick(area_, without_picker);
+  OnAxialLeftClick(area_, without_picker, actions_);
   EXPECT_TRUE(without_picker.handled) << "the click is still the structure's";
 
   ColorForm picker(nullptr, "ColorForm", 250, 250, 350, 250);
   TheColorForm() = &picker;
   MouseEventArgs click = At(20, 20);
-  OnAxialLeftClick(area_, click);
+  OnAxialLeftClick(area_, click, actions_);
   ASSERT_FALSE(picker.IsHidden());
   ASSERT_NE(picker.Target(), nullptr);
   EXPECT_EQ(*picker.Target(), (ColorRGBA{10, 20, 30, 255}));
@@ -227,10 +226,10 @@ TEST_F(SliceViewInteraction, HiddenStructuresAnswerOnlyInLayerZero) {
   Square(Record(), 31, 0, 10, 10, 20);
   Square(Record(), 32, 2, 60, 10, 20);
   MouseEventArgs layer_zero = At(20, 20);
-  OnAxialLeftClick(area_, layer_zero);
+  OnAxialLeftClick(area_, layer_zero, actions_);
   EXPECT_TRUE(layer_zero.handled) << "a hidden structure of layer 0 is hit";
   MouseEventArgs layer_two = At(70, 20);
-  OnAxialLeftClick(area_, layer_two);
+  OnAxialLeftClick(area_, layer_two, actions_);
   EXPECT_FALSE(layer_two.handled) << "a hidden structure of layer 2 is not";
 }
 
@@ -256,7 +255,7 @@ TEST_F(SliceViewInteraction, TheWheelZoomsAndTurnsWithinItsLimits) {
     settings_->Rotate2DDegrees = c.degrees_before;
     MouseEventArgs wheel = At(0, 0);
     wheel.wheel = c.wheel;
-    OnAxialMouseWheel(area_, wheel);
+    OnAxialMouseWheel(area_, wheel, actions_);
     EXPECT_TRUE(wheel.handled);
     EXPECT_FLOAT_EQ(settings_->Zoom2D, c.zoom_after) << c.zoom_before;
     EXPECT_DOUBLE_EQ(settings_->Rotate2DDegrees, c.degrees_after) << c.degrees_before;
@@ -278,7 +277,7 @@ TEST_F(SliceViewInteraction, TheCutsAreRebuiltOnlyWhenTheirKeyChanges) {
   area_.UpdateSagittalCut(20);
   EXPECT_EQ(area_.SagittalCut.builds, 1) << "nothing changed";
 
-  ObjectStateRegistry::Highlight(ObjectStateRegistry::GetOrCreate(51), false);
+  ObjectStateRegistry::Highlight(ObjectStateRegistry::GetOrCreate(51), false, actions_);
   area_.UpdateSagittalCut(20);
   EXPECT_EQ(area_.SagittalCut.builds, 2) << "the highlight moved the display counter";
   area_.UpdateSagittalCut(21);

@@ -7,17 +7,20 @@
 
 namespace {
 
+// The document's highlighted name, while `document` says there is one.
+struct RegistryTestNames : HighlightNames {
+  std::string* DocumentHighlightedName() override { return document ? &text : nullptr; }
+  std::string* KeyHighlightedName() override { return nullptr; }
+  bool document = true;
+  std::string text;
+};
+
 class StateRegistryTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ObjectStateRegistry::Reset();
-    ObjectStateRegistry::SetHighlightedNameHolder([this] { return &highlighted; });
-  }
-  void TearDown() override {
-    ObjectStateRegistry::SetHighlightedNameHolder(nullptr);
-    ObjectStateRegistry::Reset();
-  }
-  std::string highlighted;
+  void SetUp() override { ObjectStateRegistry::Reset(); }
+  void TearDown() override { ObjectStateRegistry::Reset(); }
+  RegistryTestNames names;
+  std::string& highlighted = names.text;
   BezierObject outline;  // gives a state outlines of its own
 };
 
@@ -97,25 +100,25 @@ TEST_F(StateRegistryTest, HighlightsNameTheStructureAndClearingCountsOnlyWhenAsk
   outline.Name = "Liver";
   state->AddOutline(&outline);
   bool handled = false;
-  ObjectStateRegistry::HighlightOnHover(state, handled);
+  ObjectStateRegistry::HighlightOnHover(state, handled, names);
   EXPECT_TRUE(handled && state->Highlighted);
   EXPECT_EQ(highlighted, "Liver");
   ObjectState* other = ObjectStateRegistry::GetOrCreate(41);
-  ObjectStateRegistry::HighlightOnHover(other, handled);  // the event is taken: nothing changes
+  ObjectStateRegistry::HighlightOnHover(other, handled, names);  // the event is taken: nothing changes
   EXPECT_FALSE(other->Highlighted);
 
   int32_t display = ObjectStateRegistry::DisplayChangeCount();
-  ObjectStateRegistry::ClearHighlight(false);
+  ObjectStateRegistry::ClearHighlight(false, names);
   EXPECT_EQ(ObjectStateRegistry::DisplayChangeCount(), display);
   EXPECT_EQ(highlighted, "");
   EXPECT_EQ(ObjectStateRegistry::HighlightedCount(), 0);
-  ObjectStateRegistry::Highlight(state, false);
+  ObjectStateRegistry::Highlight(state, false, names);
   display = ObjectStateRegistry::DisplayChangeCount();
-  ObjectStateRegistry::ClearHighlight(true);
+  ObjectStateRegistry::ClearHighlight(true, names);
   EXPECT_EQ(ObjectStateRegistry::DisplayChangeCount(), display + 1);
 
-  ObjectStateRegistry::SetHighlightedNameHolder(nullptr);  // no document: highlighting does nothing
-  ObjectStateRegistry::Highlight(state, true);
+  names.document = false;  // no document: highlighting does nothing
+  ObjectStateRegistry::Highlight(state, true, names);
   EXPECT_FALSE(state->Highlighted);
 }
 

@@ -1,5 +1,5 @@
 // The shared structure menu: showing and hiding a structure, and the web searches, whose whole
-// query is encoded and whose link goes to the opener (recorded here instead of a browser).
+// query is encoded and whose link goes to the scene's actions (recorded here instead of a browser).
 #include <gtest/gtest.h>
 
 #include "atlas/BezierObject.h"
@@ -7,6 +7,7 @@
 #include "atlasviews/StructureMenu.h"
 #include "atlas/StructureSearchLinks.h"
 #include "gui/Menu.h"
+#include "support/RecordingSceneActions.h"
 
 namespace {
 
@@ -15,14 +16,11 @@ class StructureMenuTest : public testing::Test {
   void SetUp() override {
     ObjectStateRegistry::Reset();
     BuildStructureContextMenu();
-    StructureLinkOpener() = [this](const std::string& link) { opened_.push_back(link); };
   }
-  void TearDown() override {
-    StructureLinkOpener() = nullptr;
-    ObjectStateRegistry::Reset();
-  }
-  static void Choose(ObjectState& state, const std::string& text) { StructureMenuAction(text, state); }
-  std::vector<std::string> opened_;
+  void TearDown() override { ObjectStateRegistry::Reset(); }
+  void Choose(ObjectState& state, const std::string& text) { StructureMenuAction(text, state, actions_); }
+  RecordingSceneActions actions_;
+  std::vector<std::string>& opened_ = actions_.openedLinks;
 };
 
 TEST(StructureSearchLinks, TheWholeQueryIsPercentEncoded) {

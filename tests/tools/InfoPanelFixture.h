@@ -31,6 +31,7 @@ class InfoPanelFixture : public DocumentFixture {
   InfoPanelFixture() {
     scene = &InstallScene();
     scene->Open(kArea);
+    document->TumorModeDataOrientation = -1;  // no tumour chosen
     WriteTable(kArea, Records());
     for (const atlasgen::InfoTableRecord& record : Records()) {
       auto entry = std::make_unique<NameEntry>();
@@ -46,7 +47,6 @@ class InfoPanelFixture : public DocumentFixture {
   }
   ~InfoPanelFixture() override {
     StructureNames() = StructureNameTable{};
-    TheInfoPanelLinks() = InfoPanelLinks{};
   }
 
   static std::vector<atlasgen::InfoTableRecord> Records() {

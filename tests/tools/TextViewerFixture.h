@@ -1,6 +1,7 @@
 // The ground of the text viewer's tests: a document with a scene (DocumentFixture), the text
 // viewer form made as start-up makes it and kept in the document's form record, names for two
-// structures (1000 "Liver", 1001 "Aorta"), a recording link opener, and a description of the
+// structures (1000 "Liver", 1001 "Aorta"), the document's scene actions with web links recorded
+// instead of opened, and a description of the
 // page's elements in order. Test thread.
 #pragma once
 
@@ -10,27 +11,25 @@
 
 #include "atlas/ObjectStateRegistry.h"
 #include "atlas/StructureNames.h"
-#include "atlas/StructureSearchLinks.h"
 #include "gui/Label.h"
 #include "gui/Spacer.h"
 #include "tools/HTMLForm.h"
 #include "tools/TextControl.h"
 #include "viewer/shell/DocumentFixture.h"
+#include "viewer/shell/ShellSceneActions.h"
 
 class TextViewerFixture : public DocumentFixture {
  protected:
   TextViewerFixture() {
-    InstallScene();
+    InstallScene().SetActions(&actions_);
     Name(1000, "Liver");
     Name(1001, "Aorta");
-    savedOpener_ = StructureLinkOpener();
-    StructureLinkOpener() = [this](const std::string& link) { opened.push_back(link); };
     TheDocumentForms().html = form =
         new HTMLForm(document.get(), "HTMLForm", 100, 175, 350, 600, true);
     form->SetScene(document->SceneOrNull());
   }
   ~TextViewerFixture() override {
-    StructureLinkOpener() = savedOpener_;
+    document->SceneOrNull()->SetActions(nullptr);
     StructureNames() = StructureNameTable{};
   }
 
@@ -79,5 +78,11 @@ class TextViewerFixture : public DocumentFixture {
   std::vector<std::string> opened;
 
  private:
-  std::function<void(const std::string&)> savedOpener_;
+  // The document's actions, with the web links recorded in `opened`.
+  struct LinkRecordingActions : ShellSceneActions {
+    explicit LinkRecordingActions(std::vector<std::string>& links) : opened(links) {}
+    void OpenWebLink(const std::string& link) override { opened.push_back(link); }
+    std::vector<std::string>& opened;
+  };
+  LinkRecordingActions actions_{opened};
 };

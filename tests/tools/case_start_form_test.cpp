@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "atlasviews/StructureClick.h"
+#include "atlasviews/Scene.h"
 #include "atlas/TumorList.h"
 #include "gui/Label.h"
 #include "gui/ListBox.h"
@@ -18,6 +18,7 @@
 #include "gui/PictureToggleButton.h"
 #include "gui/ScopedMonoFonts.h"
 #include "gui/log_tail.h"
+#include "support/RecordingSceneActions.h"
 #include "support/ScopedGuiState.h"
 
 namespace case_start_form_test {
@@ -323,9 +324,11 @@ TEST_F(CaseStartFormTest, ResetClearsTheCurrentStepAndTheLaterOnes) {
 }
 
 TEST_F(CaseStartFormTest, TumorInformationOpensTheChosenTumoursPage) {
-  std::vector<int32_t> opened;
-  StructureClickHooks saved = TheStructureClickHooks();
-  TheStructureClickHooks().openPage = [&](int32_t uid) { opened.push_back(uid); };
+  RecordingSceneActions actions;
+  Scene scene;
+  scene.SetActions(&actions);
+  form_.SetScene(&scene);
+  const std::vector<int32_t>& opened = actions.openedPages;
   LogTail log;
   ToTumorStep(CaseSex::Male, Toggle::Chest);
   form_.TumorInformationButton().Click();
@@ -334,7 +337,7 @@ TEST_F(CaseStartFormTest, TumorInformationOpensTheChosenTumoursPage) {
   Choose(form_.TumorList(), "Lung");
   form_.TumorInformationButton().Click();
   EXPECT_EQ(opened, (std::vector<int32_t>{12})) << "the first Lung record's target";
-  TheStructureClickHooks() = saved;
+  form_.SetScene(nullptr);
 }
 
 TEST(TumorChoiceRules, RecordsFitTheChoicesMadeSoFar) {

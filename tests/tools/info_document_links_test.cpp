@@ -10,10 +10,9 @@
 #include "atlasviews/KeyForm.h"
 #include "atlas/NameEntry.h"
 #include "atlas/ObjectStateRegistry.h"
-#include "atlasviews/StructureClick.h"
+#include "atlasviews/Scene.h"
 #include "tools/InfoForm.h"
 #include "tools/InfoItem.h"
-#include "tools/SearchBox.h"
 
 namespace {
 
@@ -25,16 +24,18 @@ class InfoDocumentLinksTest : public InfoPanelFixture {
     StartAndAccept();
     info = TheDocumentForms().info;
   }
+  // What the scene the document made asks of the document.
+  SceneActions& Actions() { return document->SceneOrNull()->Actions(); }
   InfoForm* info = nullptr;
 };
 
 TEST_F(InfoDocumentLinksTest, TheScenesStructureActionsReachThePanel) {
   ASSERT_NE(info, nullptr);
   info->SetBodyArea(kArea);
-  TheStructureClickHooks().setSubtreeShown(5005102, true);
+  Actions().SetSubtreeShown(5005102, true);
   for (int32_t uid : {5005102, 5005103, 5005104}) EXPECT_EQ(Sides(uid), "LR") << uid;
   EXPECT_FALSE(Find(info->InfoList()->CurrentRoot(), "Kidneys")->Expanded());
-  TheStructureClickHooks().expandInfo(5005103);
+  Actions().ExpandInfoTo(5005103);
   EXPECT_TRUE(Find(info->InfoList()->CurrentRoot(), "Organs")->Expanded());
   EXPECT_TRUE(Find(info->InfoList()->CurrentRoot(), "Kidneys")->Expanded());
 }
@@ -46,7 +47,7 @@ TEST_F(InfoDocumentLinksTest, ThePanelReadsTheTumourOrientationAndSetsTheHighlig
   EXPECT_TRUE(Logged("Initializing (Global Body Area=3, Tumor Mode Orientation=Neither)"));
 
   document->highlightedName = "Liver";
-  TheInfoPanelLinks().highlightedNames("", "Kidneys");
+  Actions().SetHighlightedNames("", "Kidneys");
   EXPECT_EQ(document->highlightedName, "");
   ASSERT_NE(TheDocumentForms().key, nullptr);
   EXPECT_EQ(TheDocumentForms().key->HighlightedName, "Kidneys");
@@ -68,10 +69,10 @@ TEST_F(InfoDocumentLinksTest, TheKeyViewsKeepTheNameTheyAreGivenAcrossFrames) {
     std::function<void()> name;
     std::string document, key;
   } cases[] = {
-      {"a panel row", [] { TheInfoPanelLinks().highlightedNames("", "Kidneys"); }, "", "Kidneys"},
-      {"the search list", [] { TheSearchBoxLinks().keyHighlightedName("Aorta"); }, "", "Aorta"},
-      {"a named highlight", [&] { ObjectStateRegistry::Highlight(liver, true); }, "Liver", "Liver"},
-      {"a clear", [] { ObjectStateRegistry::ClearHighlight(false); }, "", ""},
+      {"a panel row", [&] { Actions().SetHighlightedNames("", "Kidneys"); }, "", "Kidneys"},
+      {"the search list", [&] { Actions().SetKeyHighlightedName("Aorta"); }, "", "Aorta"},
+      {"a named highlight", [&] { ObjectStateRegistry::Highlight(liver, true, Actions()); }, "Liver", "Liver"},
+      {"a clear", [&] { ObjectStateRegistry::ClearHighlight(false, Actions()); }, "", ""},
   };
   for (const auto& c : cases) {
     c.name();

@@ -189,7 +189,7 @@ TEST_F(InfoHierarchyTest, ATumourCaseShowsItsStructuresOnTheSidesOfItsOrientatio
   } cases[] = {{0, "L-", "-R"}, {1, "-R", "L-"}, {2, "LR", "LR"}};
   for (const auto& c : cases) {
     ObjectStateRegistry::HideAll();
-    TheInfoPanelLinks().tumorDataOrientation = [&] { return c.orientation; };
+    document->TumorModeDataOrientation = c.orientation;
     list.Initialize(kArea);
     EXPECT_EQ(Sides(5005103), c.kidney) << c.orientation;
     EXPECT_EQ(Sides(5005201), c.aorta) << c.orientation;

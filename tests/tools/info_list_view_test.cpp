@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "InfoPanelFixture.h"
-#include "atlasviews/StructureClick.h"
 #include "atlasviews/StructureMenu.h"
 #include "gui/Slider.h"
 #include "gui/ToolkitContext.h"
 #include "platform/VirtualKeys.h"
+#include "support/RecordingSceneActions.h"
 #include "tools/InfoItem.h"
 
 namespace {
@@ -16,6 +16,7 @@ namespace {
 class InfoListViewTest : public InfoPanelFixture {
  protected:
   InfoListViewTest() {
+    scene->SetActions(&actions);
     list.SetScene(scene);
     bar.SetPosition(0.0f);
     list.SetScrollBars(&bar, nullptr);
@@ -23,6 +24,7 @@ class InfoListViewTest : public InfoPanelFixture {
     list.Update();
   }
   ~InfoListViewTest() override {
+    scene->SetActions(nullptr);
     HoldKey(platform::vk::kShift, false), HoldKey(platform::vk::kControl, false);
   }
 
@@ -39,6 +41,7 @@ class InfoListViewTest : public InfoPanelFixture {
   }
   std::vector<std::string> Rows() const { return ShownRows(*list.CurrentRoot()); }
 
+  RecordingSceneActions actions;
   Slider bar{nullptr, "VerticalScrollbar", 0, 300, 16, 220, false};
   InfoControl list{nullptr, "InfoList", 0, 0, 300, 220};
 };
@@ -57,13 +60,10 @@ TEST_F(InfoListViewTest, AClickActsByTheKeysHeld) {
   EXPECT_TRUE(Find(list.CurrentRoot(), "Liver")->Expanded());
   EXPECT_EQ(Rows(), (std::vector<std::string>{"Organs", "Liver", "Kidneys", "Vessels"}));
 
-  std::vector<int32_t> opened;
-  TheStructureClickHooks().openPage = [&](int32_t uid) { opened.push_back(uid); };
   HoldKey(platform::vk::kControl, true);
   ClickAt(100, 49);  // Kidneys with Ctrl: its page, not opened
   HoldKey(platform::vk::kControl, false);
-  TheStructureClickHooks().openPage = nullptr;
-  EXPECT_EQ(opened, std::vector<int32_t>{5005102});
+  EXPECT_EQ(actions.openedPages, std::vector<int32_t>{5005102});
   EXPECT_TRUE(Logged("Info Item: Info Item Clicked - URL=5005102"));
   EXPECT_FALSE(Find(list.CurrentRoot(), "Kidneys")->Expanded());
 
@@ -86,11 +86,7 @@ TEST_F(InfoListViewTest, TheSideBoxesOfARowTakeTheirClicks) {
 }
 
 TEST_F(InfoListViewTest, HoveringAGroupHighlightsEverythingBelowIt) {
-  std::vector<std::string> names;
-  TheInfoPanelLinks().highlightedNames = [&](const std::string& document_name,
-                                             const std::string& key_name) {
-    names.push_back(document_name + "|" + key_name);
-  };
+  const std::vector<std::string>& names = actions.namesGiven;
   list.ExpandToLevel(1);
   list.Update();
   MouseEventArgs over_kidneys = At(100, 49);

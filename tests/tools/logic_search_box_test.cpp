@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "atlasviews/StructureClick.h"
 #include "gui/Form.h"
 #include "gui/ScopedMonoFonts.h"
 #include "gui/ToolkitContext.h"
+#include "support/RecordingSceneActions.h"
 #include "support/ScopedGuiState.h"
 #include "tools/LogicSearchBox.h"
 #include "tools/StructureNameFixture.h"
@@ -28,16 +28,9 @@ class LogicSearchBoxTest : public testing::Test {
  protected:
   LogicSearchBoxTest() {
     form_.AddChild(&box_);
-    ObjectStateRegistry::SetHighlightedNameHolder([this] { return &highlightedName_; });
-    TheStructureClickHooks().openPage = [this](int32_t uid) { openedPages_.push_back(uid); };
-    TheSearchBoxLinks().keyHighlightedName = [this](const std::string& name) { keyName_ = name; };
+    box_.SetActions(&actions_);
   }
-  ~LogicSearchBoxTest() override {
-    TheStructureClickHooks().openPage = nullptr;
-    TheSearchBoxLinks() = SearchBoxLinks{};
-    ObjectStateRegistry::SetHighlightedNameHolder(nullptr);
-    form_.RemoveChild(&box_);
-  }
+  ~LogicSearchBoxTest() override { form_.RemoveChild(&box_); }
 
   void Type(const std::string& text) {
     for (char c : text) box_.OnKey(static_cast<unsigned char>(c));
@@ -69,9 +62,9 @@ class LogicSearchBoxTest : public testing::Test {
   }};
   Form form_{&root_, "LogicForm", 0, 0, 600, 600, true};
   LogicSearchBox box_{&form_, "TextSearch", kBoxTop, kBoxLeft, kBoxWidth};
-  std::string highlightedName_;
-  std::string keyName_;
-  std::vector<int32_t> openedPages_;
+  RecordingSceneActions actions_;
+  std::string& highlightedName_ = actions_.highlightedName;
+  std::vector<int32_t>& openedPages_ = actions_.openedPages;
 };
 
 TEST_F(LogicSearchBoxTest, AClickOnARowShowsItsStructureOnBothSides) {
@@ -139,7 +132,8 @@ TEST_F(LogicSearchBoxTest, HoveringARowOnlyHighlightsItsStructure) {
   EXPECT_EQ(box_.SelectedIndex, 2);
   EXPECT_TRUE(names_.State(1003).Highlighted);
   EXPECT_EQ(highlightedName_, "Lung");
-  EXPECT_TRUE(keyName_.empty()) << "the key views' name is the structure search's, not this box's";
+  EXPECT_TRUE(actions_.keyNamesGiven.empty())
+      << "the key views' name is the structure search's, not this box's";
 
   // Far from the box the open list still claims the pointer; outside its rows nothing changes.
   MouseEventArgs farAway = At(kBoxLeft + 20, 500);

@@ -6,7 +6,6 @@
 
 #include "atlas/BezierObject.h"
 #include "atlas/DiagnosticInformation.h"
-#include "atlasviews/StructureClick.h"
 #include "atlasviews/StructureMenu.h"
 #include "gui/InputDispatch.h"
 #include "gui/Menu.h"
@@ -17,15 +16,16 @@
 #include "tools/DiagnosticText.h"
 #include "tools/HeadingSettings.h"
 #include "viewer/shell/DocumentFixture.h"
+#include "viewer/shell/ShellSceneActions.h"
 
 namespace {
 
 class ReportMouseTest : public DocumentFixture {
  protected:
   ReportMouseTest() {
-    body_.SetScene(&InstallScene());
-    saved_hooks_ = TheStructureClickHooks();
-    TheStructureClickHooks().openPage = [this](int32_t uid) { pages_.push_back(uid); };
+    Scene& scene = InstallScene();
+    scene.SetActions(&actions_);
+    body_.SetScene(&scene);
     for (const auto* group : {&organs_, &vessels_}) {
       DiagnosticEntry entry;
       entry.Uid = group->Id * 100;
@@ -43,7 +43,7 @@ class ReportMouseTest : public DocumentFixture {
         kCustomHeadingsFile);
   }
   ~ReportMouseTest() override {
-    TheStructureClickHooks() = saved_hooks_;
+    document->SceneOrNull()->SetActions(nullptr);
     HeadingSettings().clear();
   }
   // An event at a point of the body's content (its parent's space is the document's).
@@ -64,8 +64,13 @@ class ReportMouseTest : public DocumentFixture {
   const DiagnosticGroup vessels_{2, "Vessels"};
   std::vector<DiagnosticEntry> entries_;
   NameEntry liver_name_;
-  StructureClickHooks saved_hooks_;
   std::vector<int32_t> pages_;
+  // The document's actions, with the pages asked for recorded in `pages_`.
+  struct PageRecordingActions : ShellSceneActions {
+    explicit PageRecordingActions(std::vector<int32_t>& pages) : pages(pages) {}
+    void OpenStructurePage(int32_t uid) override { pages.push_back(uid); }
+    std::vector<int32_t>& pages;
+  } actions_{pages_};
   DiagnosticText body_{document.get(), "DiagText", 50, 20, 400, 300};
 };
 

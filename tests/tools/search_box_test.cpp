@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "atlasviews/StructureClick.h"
 #include "gui/Form.h"
 #include "gui/ScopedMonoFonts.h"
 #include "gui/ToolkitContext.h"
 #include "gui/log_tail.h"
 #include "platform/VirtualKeys.h"
+#include "support/RecordingSceneActions.h"
 #include "support/ScopedGuiState.h"
 #include "tools/SearchBox.h"
 #include "tools/StructureNameFixture.h"
@@ -32,21 +32,10 @@ class SearchBoxTest : public testing::Test {
  protected:
   SearchBoxTest() {
     bar_.AddChild(&box_);
-    ObjectStateRegistry::SetHighlightedNameHolder([this] { return &highlightedName_; });
-    TheStructureClickHooks().openPage = [this](int32_t uid) { openedPages_.push_back(uid); };
-    TheSearchBoxLinks().showResultsPage = [this](const std::string& page,
-                                                 const std::string& caption) {
-      shownPages_.push_back(page);
-      captions_.push_back(caption);
-    };
-    TheSearchBoxLinks().keyHighlightedName = [this](const std::string& name) { keyName_ = name; };
+    actions_.keyName = &keyName_;
+    box_.SetActions(&actions_);
   }
-  ~SearchBoxTest() override {
-    TheSearchBoxLinks() = SearchBoxLinks{};
-    TheStructureClickHooks().openPage = nullptr;
-    ObjectStateRegistry::SetHighlightedNameHolder(nullptr);
-    bar_.RemoveChild(&box_);
-  }
+  ~SearchBoxTest() override { bar_.RemoveChild(&box_); }
 
   void Type(const std::string& text) {
     for (char c : text) box_.OnKey(static_cast<unsigned char>(c));
@@ -88,11 +77,11 @@ class SearchBoxTest : public testing::Test {
   }};
   Form bar_{&root_, "Bar", 0, 0, 600, 40, false};
   SearchBox box_{&bar_, "Searchbox", kBoxTop, kBoxLeft, kBoxWidth};
-  std::string highlightedName_;
+  RecordingSceneActions actions_;
+  std::string& highlightedName_ = actions_.highlightedName;
   std::string keyName_;
-  std::vector<int32_t> openedPages_;
-  std::vector<std::string> shownPages_;
-  std::vector<std::string> captions_;
+  std::vector<int32_t>& openedPages_ = actions_.openedPages;
+  const std::vector<std::pair<std::string, std::string>>& shownPages_ = actions_.resultsPages;
   LogTail log_;
 };
 
@@ -146,8 +135,8 @@ TEST_F(SearchBoxTest, EnterOpensTheSingleRowsPageOrShowsTheResultsPage) {
   box_.OnKey(13);
   EXPECT_EQ(openedPages_.size(), 2u);
   ASSERT_EQ(shownPages_.size(), 1u);
-  EXPECT_EQ(shownPages_[0], StructureResultsPage(StructureNames(), "l"));
-  EXPECT_EQ(captions_[0], "Your search for l returned the follow results: \n\n");
+  EXPECT_EQ(shownPages_[0].first, StructureResultsPage(StructureNames(), "l"));
+  EXPECT_EQ(shownPages_[0].second, "Your search for l returned the follow results: \n\n");
   EXPECT_TRUE(box_.Results.empty());
   box_.OnUpdate();
   EXPECT_TRUE(box_.Results.empty()) << "the text searched last is not searched again";
@@ -275,18 +264,15 @@ TEST(SearchBoxWithoutNames, FindsNothingAndShowsAnEmptyResultsPage) {
   ScopedMonoFonts fonts;
   Control root{nullptr, "Document", 0, 0, kWidth, kHeight};
   ScopedGuiState gui{&root, kWidth, kHeight};
-  std::vector<std::string> pages;
-  TheSearchBoxLinks().showResultsPage = [&](const std::string& page, const std::string&) {
-    pages.push_back(page);
-  };
+  RecordingSceneActions actions;
   SearchBox box(&root, "Searchbox", 0, 0, 100);
+  box.SetActions(&actions);
   for (char c : std::string("liver")) box.OnKey(c);
   box.OnUpdate();
   EXPECT_TRUE(box.Results.empty());
   box.OnKey(13);
-  EXPECT_EQ(pages,
-            (std::vector<std::string>{"Your search for liver returned the follow results: \n\n"}));
-  TheSearchBoxLinks() = SearchBoxLinks{};
+  ASSERT_EQ(actions.resultsPages.size(), 1u);
+  EXPECT_EQ(actions.resultsPages[0].first, "Your search for liver returned the follow results: \n\n");
 }
 
 }  // namespace

@@ -263,7 +263,7 @@ TEST_F(TextViewerPage, AStructureLinkHighlightsOpensThePageSwitchesTheStructureO
   Toolkit().Window.KeyState[platform::vk::kShift] = 0;
   EXPECT_TRUE(aorta.ShowLeft && aorta.ShowRight);
   EXPECT_TRUE(form->History().empty()) << "a Shift click opens no page";
-  ObjectStateRegistry::ClearHighlight(false);
+  ObjectStateRegistry::ClearHighlight(false, document->Actions());
   aorta.Color = {10, 200, 30, 255};
   EXPECT_EQ(link.CurrentColor(), (ColorRGBA{10, 200, 30, 255}));
 

@@ -55,14 +55,13 @@ TEST(VolumeTexture, TheNewestVolumeIsShownAndCurrent) {
   EXPECT_EQ(set->GetCurrentVolume(), nullptr);
   EXPECT_EQ(CurrentVolumeIndex(), -1) << "an index outside the list is reset";
 
-  SetVolumeRendererFactory([](VolumeTexture& made_for) {
+  set->SetRendererFactory([](VolumeTexture& made_for) {
     return std::make_shared<VolumeRenderer>(made_for.shared_from_this(), nullptr);
   });
   set->Update();
   EXPECT_TRUE(set->IsUploaded());
   EXPECT_FALSE(UsingVolume()) << "the headless graphics upload nothing";
   EXPECT_EQ(set->Renderer(), nullptr) << "no ray caster without the volumes on the card";
-  SetVolumeRendererFactory(nullptr);
 
   set->ClearVolumes(true);
   EXPECT_EQ(set->GetVolumes(), std::vector<VolumeTexture::VolumePtr>{first});

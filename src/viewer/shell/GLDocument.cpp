@@ -8,7 +8,6 @@
 
 #include "atlas/BezierObject.h"
 #include "atlas/ObjectStateRegistry.h"
-#include "atlasviews/StructureClick.h"
 #include "atlasviews/StructureMenu.h"
 #include "core/FileHelpers.h"
 #include "core/ProgramOptions.h"
@@ -94,26 +93,9 @@ GLDocument::GLDocument()
     : Control(nullptr, "Doc", 0, 0, Toolkit().Window.Width, Toolkit().Window.Height),
       receivedFiles(std::make_shared<DicomDirectory>()),
       receiver(std::make_shared<StoreSCP>()) {
-  // The shared structure menu, and the structure actions that reach the document's forms.
+  // The shared structure menu, opened through the scene's actions.
   BuildStructureContextMenu();
-  TheStructureClickHooks().openPage = OpenStructurePage;
-  TheStructureClickHooks().openMenu = OpenStructureMenu;
-  // The area-of-interest form takes the 2D wheel over for stepping slices while it is shown (its
-  // two tool forms join when they are built).
-  WheelStepsSlicesHook() = [] {
-    const Control* form = TheDocumentForms().areaOfInterest;
-    return form != nullptr && !form->IsHidden();
-  };
   receiver->SetStorageDirectory(BaseFolder() + "/Scratch/");
-  // Highlights name their structure in the program's document; none while there is no document.
-  ObjectStateRegistry::SetHighlightedNameHolder([]() -> std::string* {
-    GLDocument* document = MainDocument();
-    return document != nullptr ? &document->highlightedName : nullptr;
-  });
-  ObjectStateRegistry::SetKeyNameHolder([]() -> std::string* {
-    KeyForm* key = MainDocument() != nullptr ? TheDocumentForms().key : nullptr;
-    return key != nullptr ? &key->HighlightedName : nullptr;
-  });
   // Connected before the receiver starts, so that no file that arrives at start-up is stored but
   // never imported. The receiver dies with the document, and its connections with it.
   receiver->FileReceived.connect(
@@ -234,7 +216,7 @@ void GLDocument::RenderFrameNow(const std::function<void()>& beforeSwap) {
 
 bool GLDocument::Contains(const MouseEventArgs& event) { return true; }
 
-void GLDocument::PreDispatch(MouseEventArgs& event) { ObjectStateRegistry::ClearHighlight(false); }
+void GLDocument::PreDispatch(MouseEventArgs& event) { ObjectStateRegistry::ClearHighlight(false, actions_); }
 
 void GLDocument::DispatchMouse(MouseEventArgs& event) {
   MouseEventArgs copy = event;
@@ -251,7 +233,7 @@ void GLDocument::DispatchMouse(MouseEventArgs& event) {
 void GLDocument::OnMouseMove(MouseEventArgs& event) {
   if (Scene* dazo = SceneWithBodyArea(scene_.get()); dazo != nullptr && !event.handled) {
     dazo->OnMouseMove(event);
-    if (!event.handled) ObjectStateRegistry::ClearHighlight(false);
+    if (!event.handled) ObjectStateRegistry::ClearHighlight(false, actions_);
   }
   SetCursorShape(kArrowCursor);
 }

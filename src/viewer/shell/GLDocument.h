@@ -25,6 +25,7 @@
 #include "gui/Control.h"
 #include "tools/ScreenOverlay.h"
 #include "viewer/shell/ScreenshotNotice.h"
+#include "viewer/shell/ShellSceneActions.h"
 
 class DicomDirectory;
 class Scene;
@@ -121,8 +122,11 @@ class GLDocument : public Control {
 
   // The scene: none until the agreement is accepted. Owned here; handed to the forms that read it.
   Scene* SceneOrNull() const { return scene_.get(); }
-  // Puts `scene` in place of the current one and hands it to the forms (tests put doubles in).
+  // Puts `scene` in place of the current one, gives it the document's actions and hands it to the
+  // forms (tests put doubles in).
   void ReplaceScene(std::unique_ptr<Scene> scene);
+  // What the document's scene asks of the document and its forms.
+  SceneActions& Actions() { return actions_; }
   const std::shared_ptr<DicomDirectory>& ReceivedFiles() const { return receivedFiles; }
   const std::shared_ptr<StoreSCP>& Receiver() const { return receiver; }
 
@@ -139,6 +143,7 @@ class GLDocument : public Control {
   // Gives every form that reads the scene the current one.
   void HandSceneToForms();
 
+  ShellSceneActions actions_;  // before the scene, which reads it until it is gone
   std::unique_ptr<Scene> scene_;
   std::shared_ptr<DicomDirectory> receivedFiles;
   std::shared_ptr<StoreSCP> receiver;

@@ -78,7 +78,7 @@ void GLDocument::GoBodyAreaOnly(const std::string& sex, const std::string& body_
     list->SelectValue(body_area);
   forms.areaOfInterest->Hide();
   PressChild(forms.areaOfInterest, "ClearArea");
-  ObjectStateRegistry::ClearHighlight(false);
+  ObjectStateRegistry::ClearHighlight(false, actions_);
   ObjectStateRegistry::HideAll();
   Layout(kFormMargin, kFormMargin);
   forms.areaOfInterest->Show();

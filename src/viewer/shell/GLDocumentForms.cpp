@@ -36,12 +36,9 @@
 #include "tools/LightingForm.h"
 #include "tools/MatrixForm.h"
 #include "tools/ScreenshotForm.h"
-#include "tools/InfoControl.h"
 #include "tools/InfoForm.h"
 #include "tools/OpacityForm.h"
-#include "tools/SearchBox.h"
 #include "tools/SearchForm.h"
-#include "atlasviews/StructureClick.h"
 #include "volume/TextureViewerForm.h"
 #include "volume/VolumeTexture.h"
 
@@ -56,26 +53,6 @@ void Create(FormClass*& slot, Arguments&&... arguments) {
   Log("Create Form: " + slot->Name());
 }
 
-// What the info panel reads and sets of the document, and the scene's structure actions that
-// reach the panel.
-void LinkInfoPanel() {
-  TheInfoPanelLinks().tumorDataOrientation = [] {
-    const GLDocument* document = MainDocument();
-    return document != nullptr ? document->TumorModeDataOrientation : -1;
-  };
-  TheInfoPanelLinks().highlightedNames = [](const std::string& document_name, const std::string& key_name) {
-    if (GLDocument* document = MainDocument()) document->highlightedName = document_name;
-    if (KeyForm* key = TheDocumentForms().key) key->HighlightedName = key_name;
-  };
-  TheStructureClickHooks().expandInfo = [](int32_t uid) {
-    if (InfoForm* info = TheDocumentForms().info)
-      if (InfoItem* root = info->InfoList()->CurrentRoot()) root->ExpandToShown(uid);
-  };
-  TheStructureClickHooks().setSubtreeShown = [](int32_t uid, bool shown) {
-    if (InfoForm* info = TheDocumentForms().info) info->SetSubtreeShown(uid, shown);
-  };
-}
-
 // What the master form and its search box reach of the document and the other forms.
 void LinkMasterForm(GLDocument* document) {
   TheDocumentForms().search->SetLinks({[document] { return document->caseOpen; },
@@ -84,15 +61,6 @@ void LinkMasterForm(GLDocument* document) {
                                        []() -> Form* { return TheDocumentForms().zorvane; },
                                        []() -> Form* { return TheDocumentForms().config; },
                                        [] { return TheDocumentForms().logic; }});
-  TheSearchBoxLinks().keyHighlightedName = [](const std::string& name) {
-    if (KeyForm* key = TheDocumentForms().key) key->HighlightedName = name;
-  };
-  TheSearchBoxLinks().showResultsPage = [](const std::string& page, const std::string& caption) {
-    if (HTMLForm* viewer = TheDocumentForms().html) {
-      viewer->ShowText(page, "");
-      viewer->SetText(caption);
-    }
-  };
 }
 
 // Forms 6 to 29, after the agreement was accepted. W, H: the window; F: the default line height.
@@ -143,7 +111,6 @@ void CreateCaseForms(GLDocument* document) {
   const int32_t below_area = forms.areaOfInterest->Bottom();
   Create(forms.diagnostic, document, "DiagnosticForm", below_area, 0, 350, h - below_area, true);
   Create(forms.html, document, "HTMLForm", below_area, forms.diagnostic->GetWidth() / 2, 350, h - below_area, true);
-  LinkInfoPanel();
   Create(forms.info, document, "InfoForm", below_area, w - 350, 350, h - below_area);
   Create(forms.areaOfInterestPreview, document, "AreaOfInterestPreviewForm", below_area, 0, 128, h - below_area);
   forms.areaOfInterestPreview->Control::Show();
@@ -205,6 +172,7 @@ void GLDocument::OnAgreementAnswer(int result) {
   if (!scene_) {
     Log("Make Dazo");
     scene_ = std::make_unique<Scene>();  // not a child of the document: it runs its passes itself
+    scene_->SetActions(&actions_);
     TheDataDazo() = scene_.get();
     CreateCaseForms(this);
     HandSceneToForms();
@@ -226,6 +194,7 @@ void GLDocument::OnAgreementAnswer(int result) {
 
 void GLDocument::ReplaceScene(std::unique_ptr<Scene> scene) {
   scene_ = std::move(scene);
+  if (scene_) scene_->SetActions(&actions_);
   TheDataDazo() = scene_.get();
   HandSceneToForms();
 }
@@ -239,6 +208,8 @@ void GLDocument::HandSceneToForms() {
   hand(forms.lighting);
   hand(forms.windowing);
   hand(forms.search);
+  hand(forms.logic);
+  hand(forms.bodyAreaSelection);
   hand(forms.key);
   hand(forms.keyAlign);
   hand(forms.drawTools);

@@ -3,7 +3,6 @@
 #include <memory>
 #include <new>
 
-#include "atlasviews/SceneRayCastView.h"
 #include "core/HostInfo.h"
 #include "core/Log.h"
 #include "gui/BusyScreen.h"
@@ -30,7 +29,6 @@ bool InitializeApplication() {
   if (!SetUpFonts(ShowStartupMessage)) return false;
   SetGraphicsErrorBoxesShown(true);  // a user is there to read them
   InstallVolumeGraphics(&TheGLVolumeGraphics());
-  InstallSceneVolumeRenderer();
   ResetShaderList();
 
   TheServerInterface() = new (std::nothrow) ServerInterface;

@@ -43,6 +43,7 @@
 #include "volume/ShaderManager.h"
 #include "volume/VolumeRenderer.h"
 #include "volume/VolumeTexture.h"
+#include "support/RecordingSceneActions.h"
 
 namespace slice_view_render_test {
 
@@ -70,7 +71,7 @@ class SliceViewRender : public GLTestFixture {
   void SetUp() override {
     GLTestFixture::SetUp();
     ObjectStateRegistry::Reset();
-    ObjectStateRegistry::SetHighlightedNameHolder([this] { return &highlighted_; });
+    dazo_.SetActions(&actions_);
     InstallVolumeGraphics(&TheGLVolumeGraphics());
     TheShaderList() = std::make_shared<ShaderManager>();
     ASSERT_TRUE(TheShaderList()->LoadProgramDefinitions());
@@ -93,7 +94,6 @@ class SliceViewRender : public GLTestFixture {
     owned_.reset();  // its outlines leave their states before the states go
     CurrentScanVolume().reset();
     std::fill(Toolkit().Window.KeyState, Toolkit().Window.KeyState + 256, 0);
-    ObjectStateRegistry::SetHighlightedNameHolder(nullptr);
     ObjectStateRegistry::Reset();
     InstallVolumeGraphics(nullptr);
     GLTestFixture::TearDown();
@@ -157,7 +157,7 @@ class SliceViewRender : public GLTestFixture {
   TempFolder base_;
   ScopedBaseFolder in_base_{base_.Path()};
   ScopedMonoFonts fonts_;
-  std::string highlighted_;
+  RecordingSceneActions actions_;
   std::unique_ptr<Scene> owned_ = std::make_unique<Scene>();
   Scene& dazo_ = *owned_;
   int frames_ = 0;
@@ -273,7 +273,7 @@ TEST_F(SliceViewRender, TheKeyViewsKeptModelsEqualThoseDrawnAfresh) {
     std::function<void()> apply;
   } cases[] = {
       {"nothing", [] {}},
-      {"a highlight", [&] { ObjectStateRegistry::Highlight(box, false); }},
+      {"a highlight", [&] { ObjectStateRegistry::Highlight(box, false, actions_); }},
       {"the highlight put off on the structure", [&] { box->Highlighted = false; }},
       {"a colour", [&] { box->Color = {0, 0, 255, 255}; }},
       {"the key views' zoom", [&] { area.KeyZoom = 1.5; }},
@@ -314,7 +314,7 @@ TEST_F(SliceViewRender, TheAxialViewsKeptModelsEqualThoseDrawnAfresh) {
     bool shows = true;  // whether the change shows in the frame at all
   } cases[] = {
       {"nothing", [] {}, false},
-      {"a highlight", [&] { ObjectStateRegistry::Highlight(box, false); }},
+      {"a highlight", [&] { ObjectStateRegistry::Highlight(box, false, actions_); }},
       {"the highlight put off on the structure", [&] { box->Highlighted = false; }},
       {"a colour",
        [&] {
@@ -461,7 +461,7 @@ class ThreeDViewRender : public SliceViewRender {
   void SetUp() override {
     SliceViewRender::SetUp();
     if (HasFatalFailure()) return;
-    InstallSceneVolumeRenderer();
+    actions_.rendererFactory = SceneVolumeRendererFactory();
     CurrentDrawSettings& settings = *dazo_.Settings();
     settings.Enabled2D = false;
     settings.Enabled3D = true;
@@ -471,7 +471,6 @@ class ThreeDViewRender : public SliceViewRender {
     VolumeRenderingEnabled() = false;
     for (ClipPlaneRecord& record : ClipPlaneRecords()) record = ClipPlaneRecord{};
     displacement_.reset();
-    SetVolumeRendererFactory({});
     SliceViewRender::TearDown();
     TheFrameBufferObjects().entries.clear();
     // The ray caster gave its programs back to the list with the scan: nothing may use the list.

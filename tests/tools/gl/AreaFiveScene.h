@@ -27,6 +27,7 @@
 #include "gui/ToolkitContext.h"
 #include "support/GLTestFixture.h"
 #include "support/ScopedBaseFolder.h"
+#include "support/RecordingSceneActions.h"
 #include "support/TempFolder.h"
 #include "volume/GLVolumeGraphics.h"
 #include "volume/ShaderManager.h"
@@ -40,7 +41,7 @@ class AreaFiveScene : public GLTestFixture {
   void SetUp() override {
     GLTestFixture::SetUp();
     ObjectStateRegistry::Reset();
-    ObjectStateRegistry::SetHighlightedNameHolder([this] { return &highlighted_; });
+    dazo_->SetActions(&actions_);
     InstallVolumeGraphics(&TheGLVolumeGraphics());
     TheShaderList() = std::make_shared<ShaderManager>();
     ASSERT_TRUE(TheShaderList()->LoadProgramDefinitions());
@@ -56,7 +57,6 @@ class AreaFiveScene : public GLTestFixture {
     dazo_.reset();  // its outlines leave their states before the states go
     CurrentScanVolume().reset();
     std::fill(Toolkit().Window.KeyState, Toolkit().Window.KeyState + 256, 0);
-    ObjectStateRegistry::SetHighlightedNameHolder(nullptr);
     ObjectStateRegistry::Reset();
     InstallVolumeGraphics(nullptr);
     TheShaderList().reset();
@@ -107,7 +107,7 @@ class AreaFiveScene : public GLTestFixture {
   TempFolder base_;
   ScopedBaseFolder inBase_{base_.Path()};
   ScopedMonoFonts fonts_;
-  std::string highlighted_;
+  RecordingSceneActions actions_;
   std::unique_ptr<Scene> dazo_ = std::make_unique<Scene>();
   int frames_ = 0;
 };

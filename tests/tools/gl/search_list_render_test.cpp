@@ -22,6 +22,7 @@
 #include "support/ScriptedInput.h"
 #include "tools/SearchBox.h"
 #include "tools/SearchForm.h"
+#include "support/RecordingSceneActions.h"
 #include "tools/StructureNameFixture.h"
 #include "tools/gl/AreaFiveScene.h"
 #include "viewer/shell/AreaOfInterestForm.h"
@@ -49,10 +50,6 @@ const std::vector<NameRow> kTenNamesWithL = {
 // A window with the names above, and each frame kept as a PNG.
 class SearchListWindow : public GLTestFixture {
  protected:
-  SearchListWindow() {
-    ObjectStateRegistry::SetHighlightedNameHolder([this] { return &highlighted_; });
-  }
-  ~SearchListWindow() override { ObjectStateRegistry::SetHighlightedNameHolder(nullptr); }
   void Frame() {
     root_.Update();
     RenderFrame([&] { root_.Render(); });
@@ -65,7 +62,7 @@ class SearchListWindow : public GLTestFixture {
   Control root_{nullptr, "Document", 0, 0, kWidth, kHeight};
   ScopedGuiState gui_{&root_, kWidth, kHeight};
   ScopedNameTable names_{kTenNamesWithL};
-  std::string highlighted_;
+  RecordingSceneActions actions_;
   int frames_ = 0;
 };
 
@@ -74,6 +71,7 @@ class SearchListRender : public SearchListWindow {
   SearchListRender() {
     bar_.AddChild(&box_);
     bar_.Control::Show();
+    box_.SetActions(&actions_);
   }
   ~SearchListRender() override { bar_.RemoveChild(&box_); }
   // The window rows of list row `row` (the limit line is row 8).
@@ -136,6 +134,7 @@ class SearchListOverForms : public SearchListWindow {
     preview_.Control::Show();
     areaBar_.Control::Show();
     master_.Control::Show();
+    Box().SetActions(&actions_);
     for (const NameRow& row : kTenNamesWithL) {
       ObjectState& state = names_.State(row.uid);
       state.ShowLeft = true;

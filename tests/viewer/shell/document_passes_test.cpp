@@ -129,7 +129,7 @@ TEST_F(DocumentPassesTest, EveryMouseEventStartsWithoutHighlightAndAnUnhandledMo
   liver_name.Name = "Liver";
   ObjectState* liver = ObjectStateRegistry::GetOrCreate(17);
   liver->NameEntry = &liver_name;
-  ObjectStateRegistry::Highlight(liver, true);
+  ObjectStateRegistry::Highlight(liver, true, document->Actions());
   EXPECT_EQ(document->highlightedName, "Liver");
   input.MoveTo(600, 400);
   EXPECT_EQ(document->highlightedName, "");
@@ -137,7 +137,7 @@ TEST_F(DocumentPassesTest, EveryMouseEventStartsWithoutHighlightAndAnUnhandledMo
 
   // The highlighted name is drawn next to the pointer only with the scene's "DrawName" switch on;
   // drawing needs a context, so only the decision is visible here: no crash without one.
-  ObjectStateRegistry::Highlight(liver, true);
+  ObjectStateRegistry::Highlight(liver, true, document->Actions());
   document->Render();
 }
 
