@@ -1,8 +1,6 @@
 #include "atlas/AtlasServices.h"
 
 namespace {
-// Zero-initialised before any constructor runs, so an installer that runs during start-up's static
-// initialisation is never overwritten.
 AtlasServices* installed = nullptr;
 }  // namespace
 

@@ -1,11 +1,12 @@
 // atlas/AtlasServices.h
 // What the atlas's data asks of the program around it without knowing the toolkit or GL: the
 // window's size (for default zooms), a progress display for long loads, the fill of an outline that
-// crosses itself, and the GPU copy of a mesh. The views install the program's services; without
-// them (a reader linked alone) the window is 0 x 0, progress is not shown, a crossing outline has
-// no fill and meshes stay on the CPU. The installed services live for the whole run. Progress and
-// window size: GUI thread; the fill: any thread (drawing while filling: the GL thread); the mesh
-// calls: any thread.
+// crosses itself, and the GPU copy of a mesh. Whoever runs the toolkit installs the program's
+// services (atlasviews/ToolkitAtlasServices.h); without them (a reader on its own) the window is
+// 0 x 0, progress is not shown, a crossing outline has no fill and meshes stay on the CPU.
+// Installing: before any thread reads the services, and back to the quiet ones after the last has
+// ended. Progress and window size: GUI thread; the fill: any thread (drawing while filling: the GL
+// thread); the mesh calls: any thread.
 #pragma once
 
 #include <cstdint>
@@ -45,5 +46,6 @@ class AtlasServices {
 
 // The installed services, or the quiet ones above.
 AtlasServices& TheAtlasServices();
-// Installs `services` (not owned; must outlive every atlas call) in place of the current ones.
+// Installs `services` (not owned; must stay until replaced) in place of the current ones; null puts
+// the quiet ones back.
 void InstallAtlasServices(AtlasServices* services);

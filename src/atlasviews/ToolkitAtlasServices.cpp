@@ -1,8 +1,5 @@
-// The program's services for the atlas's data: the toolkit's window size and busy screen, GLU's
-// tessellator for crossing outlines, and mesh buffers made and deleted through the GL task queue.
-// Installed before main runs by the object below; every program linking the views links this file
-// (the views' library asks the linker for kToolkitAtlasServicesLinked).
-#include "atlas/AtlasServices.h"
+#include "atlasviews/ToolkitAtlasServices.h"
+
 #include "atlas/MeshBuffers.h"
 #include "atlasviews/MeshDrawing.h"
 #include "atlasviews/OutlineTessellator.h"
@@ -11,48 +8,32 @@
 #include "gui/ToolkitContext.h"
 #include "platform/CurrentGLContext.h"
 
-namespace {
+int32_t ToolkitAtlasServices::WindowWidth() const { return Toolkit().Window.Width; }
 
-class ToolkitAtlasServices : public AtlasServices {
- public:
-  int32_t WindowWidth() const override { return Toolkit().Window.Width; }
-  int32_t WindowHeight() const override { return Toolkit().Window.Height; }
+int32_t ToolkitAtlasServices::WindowHeight() const { return Toolkit().Window.Height; }
 
-  void BeginProgress(int32_t steps, const std::string& status, const std::string& detail) override {
-    GetLoadingScreen().SetStatus(steps, status, detail);
-  }
-  void StepProgress() override { GetLoadingScreen().Pump(); }
-  void EndProgress() override { GetLoadingScreen().Finish(); }
+void ToolkitAtlasServices::BeginProgress(int32_t steps, const std::string& status,
+                                         const std::string& detail) {
+  GetLoadingScreen().SetStatus(steps, status, detail);
+}
 
-  std::vector<OutlinePrimitive> FillCrossingOutline(const std::vector<Point2f>& points,
-                                                    bool draw_while_filling) override {
-    return TessellateOutline(points, draw_while_filling);
-  }
+void ToolkitAtlasServices::StepProgress() { GetLoadingScreen().Pump(); }
 
-  void MeshChanged(const std::shared_ptr<MeshBuffers>& buffers) override {
-    GLTaskQueue::Shared().Post([gpu = buffers] {
-      if (platform::IsGLContextCurrent()) UploadMeshBuffers(*gpu);
-    });
-  }
-  void MeshDropped(const std::shared_ptr<MeshBuffers>& buffers) override {
-    GLTaskQueue::Shared().Post([gpu = buffers] {
-      if (platform::IsGLContextCurrent()) DeleteMeshBuffers(*gpu);
-    });
-  }
-};
+void ToolkitAtlasServices::EndProgress() { GetLoadingScreen().Finish(); }
 
-struct Installer {
-  Installer() {
-    static ToolkitAtlasServices services;
-    InstallAtlasServices(&services);
-  }
-};
-const Installer installer;
+std::vector<OutlinePrimitive> ToolkitAtlasServices::FillCrossingOutline(
+    const std::vector<Point2f>& points, bool draw_while_filling) {
+  return TessellateOutline(points, draw_while_filling);
+}
 
-}  // namespace
+void ToolkitAtlasServices::MeshChanged(const std::shared_ptr<MeshBuffers>& buffers) {
+  GLTaskQueue::Shared().Post([gpu = buffers] {
+    if (platform::IsGLContextCurrent()) UploadMeshBuffers(*gpu);
+  });
+}
 
-extern "C" {
-// Named on the link line of every program using the views, so that the installer above is linked.
-extern const int kToolkitAtlasServicesLinked;
-const int kToolkitAtlasServicesLinked = 1;
+void ToolkitAtlasServices::MeshDropped(const std::shared_ptr<MeshBuffers>& buffers) {
+  GLTaskQueue::Shared().Post([gpu = buffers] {
+    if (platform::IsGLContextCurrent()) DeleteMeshBuffers(*gpu);
+  });
 }

@@ -11,9 +11,7 @@
 #include "core/Log.h"
 #include "core/SHA1.h"
 #include "core/StringHelpers.h"
-#include "platform/CurrentGLContext.h"
 #include "volume/BlockFaces.h"
-#include "volume/IntensityRescale.h"
 #include "volume/VolumeGraphics.h"
 
 namespace {
@@ -212,26 +210,4 @@ glm::dmat4 BasicVolumeTexture::GetTextureMatrix() {
   const glm::dmat4 t =
       glm::translate(glm::dmat4(1.0), glm::dvec3(extents_.x / 2, extents_.y / 2, extents_.z / 2));
   return s * t * GetInverseRegistrationTransform();
-}
-
-void BasicVolumeTexture::NormalizeIntensities() {
-  if (voxels.empty()) return;
-  CacheKey();  // the key stays that of the voxels as loaded
-  if (static_cast<int64_t>(voxels.size()) != VoxelCountOf(dimensions)) {
-    LOG_FAILURE("BasicVolumeTexture::NormalizeIntensities",
-                FormatString("%s: %zu voxels for %d x %d x %d", name.c_str(), voxels.size(),
-                             dimensions.x, dimensions.y, dimensions.z));
-    return;
-  }
-  RescaleToUnitRange(voxels.data(), dimensions);
-  const auto range_of = std::minmax_element(voxels.begin(), voxels.end());
-  minimum = *range_of.first;
-  maximum = *range_of.second;
-  range = static_cast<int32_t>(maximum - minimum);
-  if (range == 0) range = 2048;
-  if (platform::IsGLContextCurrent()) {
-    Upload();
-  } else if (const std::shared_ptr<VolumeParent> parent = GetParent()) {
-    parent->ClearUploaded();
-  }
 }

@@ -84,8 +84,9 @@ class BasicVolumeTexture : public std::enable_shared_from_this<BasicVolumeTextur
   virtual void ApplyTransferFunction();
   // Rescales the voxels to 0..1 in place (ITK), sets minimum, maximum and range (2048 for a
   // constant volume), then uploads when a GL context is current here, or else asks the owning set
-  // to upload again from the GL thread.
-  virtual void NormalizeIntensities();
+  // to upload again from the GL thread. Not virtual, so that a program using the class without it
+  // (a file reader) need not link ITK.
+  void NormalizeIntensities();
 
   // Drawing (GL thread). The view matrix is the one the caller draws the volume with.
   // Loads texture matrix * view into the GL texture matrix and binds the volume: through the

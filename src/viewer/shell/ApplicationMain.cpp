@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "atlasviews/ToolkitAtlasServices.h"
 #include "core/BackgroundWork.h"
 #include "core/Encryptor.h"
 #include "core/FileHelpers.h"
@@ -98,13 +99,18 @@ int ApplicationMain() {
   platform::SetTimer(shell_timers::kCaretBlink, platform::CaretBlinkMilliseconds());
   // Passive side-by-side stereo has already halved Width: ResizeWindowState does it for every size.
   Encryptor::ResetKeystream();
-  if (!InitializeApplication()) return 0;
-
-  state.MainWindow->BringToFront();
-  DrainGLErrors();
-  LogBegin("MAIN LOOP");
-  RunMainLoop();
-  LogEnd("MAIN LOOP");
-  ShutDown();
+  // The atlas's data reaches the window, the busy screen and GL through these while the document
+  // lives; the quiet ones are back before this frame ends.
+  ToolkitAtlasServices atlas_services;
+  InstallAtlasServices(&atlas_services);
+  if (InitializeApplication()) {
+    state.MainWindow->BringToFront();
+    DrainGLErrors();
+    LogBegin("MAIN LOOP");
+    RunMainLoop();
+    LogEnd("MAIN LOOP");
+    ShutDown();
+  }
+  InstallAtlasServices(nullptr);
   return 0;
 }
