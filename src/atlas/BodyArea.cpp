@@ -75,11 +75,6 @@ glm::dmat4 Placement(const double (&matrix)[16]) {
 
 }  // namespace
 
-std::shared_ptr<CurrentDrawSettings>& CurrentSettings() {
-  static std::shared_ptr<CurrentDrawSettings> settings;
-  return settings;
-}
-
 std::vector<Rgba> ReadColorsFile(const std::string& path) {
   std::vector<Rgba> colors;
   std::ifstream in(path);
@@ -99,7 +94,7 @@ BodyArea::BodyArea() = default;
 BodyArea::~BodyArea() { CleanUp(); }
 
 void BodyArea::Load(int32_t number, std::shared_ptr<CurrentDrawSettings> settings) {
-  CurrentSettings() = settings;
+  settings_ = std::move(settings);
   Number = number;
   LayerColors = ReadColorsFile("Viewer/colors" + IntToString(number) + ".cfg");
   const std::string base = BaseFolder();
@@ -144,10 +139,10 @@ void BodyArea::Load(int32_t number, std::shared_ptr<CurrentDrawSettings> setting
     break;
   }
   LoadZoduFile(base + "/Viewer/Zodu/B" + IntToString(number) + ".zip");
-  if (settings) {
-    settings->Zoom2D =
+  if (settings_) {
+    settings_->Zoom2D =
         static_cast<float>(TheAtlasServices().WindowHeight() * 0.75 / ExtentLength());
-    settings->TranslateZ3D = static_cast<float>(ExtentLength());
+    settings_->TranslateZ3D = static_cast<float>(ExtentLength());
   }
 }
 
@@ -392,7 +387,7 @@ void BodyArea::FindSlice(int32_t uid) {
 }
 
 void BodyArea::ResetView() {
-  std::shared_ptr<CurrentDrawSettings> settings = CurrentSettings();
+  CurrentDrawSettings* settings = settings_.get();
   if (settings) CurrentDrawSettings::SetDefaults(*settings);
   GoToSlice((LastSliceNumber() + FirstSliceNumber()) / 2);
   if (!settings) return;

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/mat4x4.hpp>
@@ -46,9 +47,6 @@ struct CrossSectionCut {
   int64_t builds = 0;  // how often the entries were built
 };
 
-// The view settings the renderers read; set by loading a body area.
-std::shared_ptr<CurrentDrawSettings>& CurrentSettings();
-
 // The sagittal (x) or coronal (y) plane at `position` onto a key view's: across (y, or x) and up
 // (z) in the plane, the depth the distance from the plane.
 glm::dmat4 CutOntoView(bool sagittal, double position);
@@ -65,10 +63,17 @@ class BodyArea {
   BodyArea(const BodyArea&) = delete;
   BodyArea& operator=(const BodyArea&) = delete;
 
-  // Layer colours from "Viewer/colors<n>.cfg", geometry from
+  // Keeps the view settings, then reads layer colours from "Viewer/colors<n>.cfg", geometry from
   // "<base>/Viewer/Scans/SliceThicknesses.xml", then the outline file
   // "<base>/Viewer/Zodu/B<n>.zip"; the settings' zoom and distance follow the extent.
   void Load(int32_t number, std::shared_ptr<CurrentDrawSettings> settings);
+  // The view settings the area was loaded with (shared with the scene); none before Load, and then
+  // the cuts, the draw files and the strokes do without them as they say.
+  const std::shared_ptr<CurrentDrawSettings>& Settings() const { return settings_; }
+  // Hands the area its settings without loading it: for areas built by hand.
+  void SetSettings(std::shared_ptr<CurrentDrawSettings> settings) {
+    settings_ = std::move(settings);
+  }
   // Reads path + ".tiny" (scrambled zlib stream), else path (scrambled records), and builds the
   // slice records with the load progress shown. A file refused anywhere leaves the area without
   // records and logs why.
@@ -147,6 +152,10 @@ class BodyArea {
   glm::dmat4 Rotation2D{1.0};  // the axial view's rotation about the area's centre
   std::vector<GLClipPlane> SliceClipPlanes;  // the slab of the current slice
   double HoverPoint[3] = {0, 0, 0};
+  // The x that divides the left (at or below it) from the right: half the x extent, set by each
+  // frame's update; kFirstMidline before the first.
+  static constexpr float kFirstMidline = 0.5f;
+  float Midline = kFirstMidline;
 
   std::vector<Rgba> LayerColors;
   std::map<int32_t, int32_t> SliceIndex;
@@ -183,6 +192,7 @@ class BodyArea {
 
   void UpdateCut(CrossSectionCut& cut, bool along_x, double position);
 
+  std::shared_ptr<CurrentDrawSettings> settings_;
   const BezierObject* lastOutline_ = nullptr;
   std::vector<BezierObject*> readOutlines_;  // in AllOutlines; deleted by CleanUp
   std::string loadProblem_;

@@ -3,7 +3,6 @@
 
 #include "atlas/BezierObject.h"
 #include "atlas/BodyArea.h"
-#include "atlas/Midline.h"
 #include "atlas/ObjectStateRegistry.h"
 #include "atlas/OutlineChanges.h"
 
@@ -11,9 +10,8 @@ void BodyArea::UpdateSagittalCut(double x) { UpdateCut(SagittalCut, true, x); }
 void BodyArea::UpdateCoronalCut(double y) { UpdateCut(CoronalCut, false, y); }
 
 void BodyArea::UpdateCut(CrossSectionCut& cut, bool along_x, double position) {
-  const std::shared_ptr<CurrentDrawSettings> settings = CurrentSettings();
-  const bool align = settings && settings->AlignMode;
-  const bool wireframe = settings && settings->DrawWireframe;
+  const bool align = settings_ && settings_->AlignMode;
+  const bool wireframe = settings_ && settings_->DrawWireframe;
   const int32_t visibility = ObjectStateRegistry::VisibilityChangeCount();
   const int32_t display = ObjectStateRegistry::DisplayChangeCount();
   const int64_t outlines = OutlineChangeCount();
@@ -40,9 +38,9 @@ void BodyArea::UpdateCut(CrossSectionCut& cut, bool along_x, double position) {
     for (const BezierObject* outline : state->Outlines) {
       segments.clear();
       if (along_x)
-        outline->CutAlongX(position, a, b, Midline(), wireframe, segments);
+        outline->CutAlongX(position, a, b, Midline, wireframe, segments);
       else
-        outline->CutAlongY(position, a, b, Midline(), wireframe, segments);
+        outline->CutAlongY(position, a, b, Midline, wireframe, segments);
       for (const CutSegment& s : segments) entry.runs.push_back({s.from, s.z, s.to, s.z});
     }
     if (!entry.runs.empty()) cut.entries.push_back(std::move(entry));

@@ -49,7 +49,7 @@ bool BodyArea::SaveDrawFile(const std::string& path) {
   for (const auto& record : SliceRecords) {
     TiXmlElement slice("Slice");
     slice.SetAttribute("SliceNumber", FormatString("%ld", static_cast<long>(record->SliceNumber)));
-    if (CurrentSettings()) record->FreehandStrokes.SaveXml(slice, ScaleX, ScaleY);
+    if (settings_) record->FreehandStrokes.SaveXml(slice, ScaleX, ScaleY);
     slices.InsertEndChild(slice);
   }
   document.InsertEndChild(slices);
@@ -98,6 +98,7 @@ void BodyArea::ReadDrawFile(File& file) {
     for (auto& record : SliceRecords) record->FreehandStrokes.Clear();
     return;
   }
+  CurrentDrawSettings* settings = settings_.get();  // the strokes' line width; none: nothing read
   std::string text = file.Size() > 4 ? InflateDrawText(file) : "";
   if (text.empty())
     text.assign(reinterpret_cast<const char*>(file.Data()), file.Size());  // plain XML
@@ -115,7 +116,8 @@ void BodyArea::ReadDrawFile(File& file) {
                          slice->Attribute("SliceNumber")));
       const int32_t index = SlicePosition(number);
       if (index >= 0)
-        SliceRecords[static_cast<size_t>(index)]->FreehandStrokes.LoadXml(slice, ScaleX, ScaleY);
+        SliceRecords[static_cast<size_t>(index)]->FreehandStrokes.LoadXml(slice, ScaleX, ScaleY,
+                                                                          settings);
     }
     return;
   }
@@ -131,7 +133,8 @@ void BodyArea::ReadDrawFile(File& file) {
     Log(FormatString("Slice index %d, slice number %d", index, number));
     if (index < 0 || index < previous) break;
     previous = index;
-    if (!SliceRecords[static_cast<size_t>(index)]->FreehandStrokes.LoadBinary(file)) break;
+    if (!SliceRecords[static_cast<size_t>(index)]->FreehandStrokes.LoadBinary(file, settings))
+      break;
   }
 }
 

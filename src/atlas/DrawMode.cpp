@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "atlas/BodyArea.h"
 #include "core/File.h"
 #include "core/Log.h"
 #include "core/StringHelpers.h"
@@ -48,17 +47,17 @@ std::string ColorToHex(const Rgba& color) {
   return BytesToHex({color[0], color[1], color[2], color[3]});
 }
 
-StrokePoint DrawMode::NewPoint(float x, float y) const {
+StrokePoint DrawMode::NewPoint(float x, float y, float size) const {
   StrokePoint point;
   point.color = {Color[0], Color[1], Color[2], 255};
   point.x = x;
   point.y = y;
-  point.size = CurrentSettings()->DrawModeLineWidth;
+  point.size = size;
   return point;
 }
 
-void DrawMode::AddPoint(float x, float y) {
-  if (!CurrentSettings()) return;
+void DrawMode::AddPoint(float x, float y, const CurrentDrawSettings* settings) {
+  if (settings == nullptr) return;
   if (!std::isfinite(x) || !std::isfinite(y)) return Log("DrawMode::AddPoint: point is not finite");
   if (pieces_.empty()) {
     pieces_.emplace_back();
@@ -66,7 +65,7 @@ void DrawMode::AddPoint(float x, float y) {
   }
   if (current_ < 0) current_ = static_cast<int32_t>(pieces_.size()) - 1;
   Piece& piece = pieces_[static_cast<size_t>(current_)];
-  StrokePoint point = NewPoint(x, y);
+  StrokePoint point = NewPoint(x, y, settings->DrawModeLineWidth);
   if (!piece.empty()) {
     const StrokePoint q = piece.back();
     const float d = std::sqrt((x - q.x) * (x - q.x) + (y - q.y) * (y - q.y));
@@ -99,9 +98,8 @@ void DrawMode::NewPiece() {
   }
 }
 
-void DrawMode::EraseAt(float x, float y) {
-  const auto& settings = CurrentSettings();
-  if (!settings) return;
+void DrawMode::EraseAt(float x, float y, const CurrentDrawSettings* settings) {
+  if (settings == nullptr) return;
   const float radius = settings->DrawModeLineWidth * 6 / settings->Zoom2D;
   for (size_t p = 0; p < pieces_.size(); ++p) {
     for (size_t i = 0; i < pieces_[p].size();) {
@@ -153,11 +151,11 @@ void DrawMode::SaveXml(TiXmlNode& parent, double extent_x, double extent_y) cons
   parent.InsertEndChild(objects);
 }
 
-void DrawMode::LoadXml(const TiXmlNode* node, double extent_x, double extent_y) {
+void DrawMode::LoadXml(const TiXmlNode* node, double extent_x, double extent_y,
+                       CurrentDrawSettings* settings) {
   pieces_.clear();
   current_ = -1;
-  const auto& settings = CurrentSettings();
-  if (node == nullptr || !settings) return;
+  if (node == nullptr || settings == nullptr) return;
   const TiXmlElement* objects = node->FirstChildElement("Objects");
   unsigned long count = 0;
   if (objects == nullptr || !ReadCount(*objects, count) || count == 0) return;
@@ -184,16 +182,15 @@ void DrawMode::LoadXml(const TiXmlNode* node, double extent_x, double extent_y) 
         const std::vector<uint8_t> bytes = HexToBytes(color != nullptr ? color : "");
         Color = bytes.size() >= 3 ? Rgba{bytes[0], bytes[1], bytes[2], 255} : Rgba{0, 0, 0, 0};
         settings->DrawModeLineWidth = static_cast<float>(size);
-        AddPoint(static_cast<float>(extent_x * x), static_cast<float>(extent_y * y));
+        AddPoint(static_cast<float>(extent_x * x), static_cast<float>(extent_y * y), settings);
       }
     }
     NewPiece();
   }
 }
 
-bool DrawMode::LoadBinary(File& file) {
-  const auto& settings = CurrentSettings();
-  if (!settings) return false;
+bool DrawMode::LoadBinary(File& file, CurrentDrawSettings* settings) {
+  if (settings == nullptr) return false;
   int32_t count = 0;
   if (file.Get(4, &count) != BufferResult::Success) return false;
   Log(FormatString("Point count %d", count));
@@ -224,7 +221,7 @@ bool DrawMode::LoadBinary(File& file) {
           points.begin());
     Color = {ColorByte(p.rgba[0]), ColorByte(p.rgba[1]), ColorByte(p.rgba[2]),
              ColorByte(p.rgba[3])};
-    AddPoint(p.x, p.y);
+    AddPoint(p.x, p.y, settings);
     // Room for the rest of the piece's points once it has its first, so that it is not copied
     // again and again as it grows.
     if (current_ >= 0 && pieces_[static_cast<size_t>(current_)].size() == 1)

@@ -3,7 +3,8 @@
 // added as the pointer moves (with points filled in across jumps), erased under an eraser circle,
 // and written and read as the XML element "Objects" (positions as fractions of the body area's
 // extent), or read from the legacy binary records. Owned by its slice record; GUI thread.
-// Points and sizes come from CurrentSettings(); without it the editing calls do nothing.
+// The adding, erasing and loading calls are handed the view settings (line width, zoom); without
+// them they do nothing.
 #pragma once
 
 #include <cstdint>
@@ -39,25 +40,28 @@ class DrawMode {
 
   virtual ~DrawMode() = default;
 
-  // Appends p to the current piece (starting one when there is none); a jump of 9 units or more
-  // from the last point is filled with points about 3 units apart, the last of them p.
-  void AddPoint(float x, float y);
+  // Appends p to the current piece (starting one when there is none) in the settings' line width;
+  // a jump of 9 units or more from the last point is filled with points about 3 units apart, the
+  // last of them p.
+  void AddPoint(float x, float y, const CurrentDrawSettings* settings);
   // The next point starts a new piece (an empty last piece is reused).
   void NewPiece();
   // Erases the points within DrawModeLineWidth x 6 / Zoom2D of p: an inner point splits its piece,
   // an end point is dropped; pieces left with fewer than 2 points go; then NewPiece.
-  void EraseAt(float x, float y);
+  void EraseAt(float x, float y, const CurrentDrawSettings* settings);
   void Clear();
 
   // Appends "Objects" to the parent; extent is the body area's (ScaleX, ScaleY).
   void SaveXml(TiXmlNode& parent, double extent_x, double extent_y) const;
   // Replaces the pieces with those of the first "Objects" child of the node. Positions above 3 in
   // size are taken as template pixels (1/512). Sets DrawModeLineWidth to the last point's size.
-  void LoadXml(const TiXmlNode* node, double extent_x, double extent_y);
+  void LoadXml(const TiXmlNode* node, double extent_x, double extent_y,
+               CurrentDrawSettings* settings);
   // Reads one legacy record at the file's position: int32 count n, then n points of 40 bytes (four
   // doubles R, G, B, A and two floats x, y; (-1, -1) ends a piece). A count that is negative or
-  // larger than the bytes left is refused with a log line, nothing read; false then.
-  bool LoadBinary(File& file);
+  // larger than the bytes left is refused with a log line, nothing read; false then, as without
+  // settings. Sets DrawModeLineWidth to 3.
+  bool LoadBinary(File& file, CurrentDrawSettings* settings);
 
   // The current piece's points, a point equal to the one before it skipped.
   std::vector<Point2f> CurrentPiecePoints() const;
@@ -68,7 +72,7 @@ class DrawMode {
   Rgba Color = {0, 0, 0, 0};
 
  private:
-  StrokePoint NewPoint(float x, float y) const;  // in the mode's colour and the current line width
+  StrokePoint NewPoint(float x, float y, float size) const;  // in the mode's colour
   std::vector<Piece> pieces_;
   int32_t current_ = -1;
 };

@@ -14,7 +14,6 @@
 #include "atlas/BodyArea.h"
 #include "atlas/ComplexObject.h"
 #include "atlas/DiagnosticInformation.h"
-#include "atlas/Midline.h"
 #include "atlas/ObjectStateRegistry.h"
 #include "atlas/OutlineChanges.h"
 #include "atlas/TriangulateOutline.h"
@@ -86,7 +85,7 @@ int32_t CrossedSides(const ObjectState& state, const std::vector<CrossingSegment
 }
 }  // namespace
 
-void FindCrossedStructures(vtkPolyData* data, std::vector<CrossedStructure>& out) {
+void FindCrossedStructures(vtkPolyData* data, float midline, std::vector<CrossedStructure>& out) {
   std::vector<ObjectState*> states;
   {
     ScopedLock hold(ObjectStateRegistry::Lock());
@@ -109,7 +108,6 @@ void FindCrossedStructures(vtkPolyData* data, std::vector<CrossedStructure>& out
     const glm::dvec3 along = glm::normalize(b - a);
     segments.push_back({a - kFarAway * along, a, (a + b) / 2.0, b, b + kFarAway * along});
   }
-  const float midline = Midline();
   for (ObjectState* state : states) {
     if (state->DiagnosticInfo == nullptr && state->NameEntry == nullptr) continue;
     const bool near = std::any_of(state->Models.begin(), state->Models.end(),
@@ -178,7 +176,7 @@ void FinalizeDrawnElement(SliceRecord& record) {
   }
   element.ComputeBounds(area.SliceStart, area.SliceThickness);
   record.NewDrawMode();
-  const auto& settings = CurrentSettings();
+  const std::shared_ptr<CurrentDrawSettings>& settings = area.Settings();
   if (!element.Points.empty() && settings && settings->PropagateDrawnElements)
     CopyDrawnElementToNeighbours(area, record, element);
   LogEnd("FinalizeDrawnElement");
@@ -237,7 +235,7 @@ void CollectRegions(SliceRecord& record, std::vector<CrossedStructure>& out) {
   moved->SetInputConnection(extrusion->GetOutputPort());
   moved->SetTransform(move);
   moved->Update();
-  Finder()(moved->GetOutput(), out);
+  Finder()(moved->GetOutput(), area.Midline, out);
 }
 
 std::vector<CrossedStructure>& CollectDrawnRegions(BodyArea& area) {

@@ -25,10 +25,10 @@ class vtkPolyData;
 boost::signals2::signal<void()>& DrawnElementFinished();
 
 // Appends one record for each model-bearing structure that the polygon data (a drawn element's
-// slab) crosses. The scene installs FindCrossedStructures here; without a finder the 3D crossing
-// finds nothing.
+// slab) crosses, its sides told by the body area's midline. The scene installs
+// FindCrossedStructures here; without a finder the 3D crossing finds nothing.
 using CrossedStructureFinder =
-    std::function<void(vtkPolyData* slab, std::vector<CrossedStructure>& out)>;
+    std::function<void(vtkPolyData* slab, float midline, std::vector<CrossedStructure>& out)>;
 void SetCrossedStructureFinder(CrossedStructureFinder finder);
 
 // The crossing search through the structures' models: each cell's first two points A and B make
@@ -37,12 +37,12 @@ void SetCrossedStructureFinder(CrossedStructureFinder finder);
 // meets a model or lies inside a closed one. Its side flags come from the crossing segments'
 // midpoints (left of the midline: 1; right of it: 2; on it: both, 3). One record per crossed
 // structure, in model-list order.
-void FindCrossedStructures(vtkPolyData* data, std::vector<CrossedStructure>& out);
+void FindCrossedStructures(vtkPolyData* data, float midline, std::vector<CrossedStructure>& out);
 
 // Makes the current area stroke of the record its drawn element (replacing the old one), starts
-// new area strokes, copies the element to the neighbouring slices when PropagateDrawnElements is
-// on, and raises DrawnElementFinished. A stroke of fewer than 3 points leaves the slice without an
-// element and raises nothing.
+// new area strokes, copies the element to the neighbouring slices when the area's settings have
+// PropagateDrawnElements on, and raises DrawnElementFinished. A stroke of fewer than 3 points
+// leaves the slice without an element and raises nothing.
 void FinalizeDrawnElement(SliceRecord& record);
 
 // Copies the element to the records before and after the record, replacing their elements. Each
@@ -51,7 +51,7 @@ void CopyDrawnElementToNeighbours(BodyArea& area, SliceRecord& record, const Bez
 
 // Appends the regions of the record's drawn element: for each outline it overlaps, the UIDs its
 // diagnostic record links first, then the outline's structure; then the structures its slab
-// crosses in 3D.
+// crosses in 3D, sided by the area's midline.
 void CollectRegions(SliceRecord& record, std::vector<CrossedStructure>& out);
 // The program-wide region list, emptied and refilled from every slice record in order.
 std::vector<CrossedStructure>& CollectDrawnRegions(BodyArea& area);

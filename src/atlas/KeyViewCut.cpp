@@ -24,7 +24,7 @@ bool KeyViewCut::SidesUnchanged() const {
 }
 
 void KeyViewCut::Update(bool sagittal, BodyArea& area) {
-  const std::shared_ptr<CurrentDrawSettings>& settings = CurrentSettings();
+  const std::shared_ptr<CurrentDrawSettings>& settings = area.Settings();
   const Key key{&area,
                 sagittal,
                 settings && settings->DrawWireframe,

@@ -9,9 +9,15 @@
 #include "core/Log.h"
 #include "core/StringHelpers.h"
 
+namespace {
+const CurrentDrawSettings* OwnerSettings(const BodyArea* owner) {
+  return owner != nullptr ? owner->Settings().get() : nullptr;
+}
+}  // namespace
+
 SliceRecord::SliceRecord(BodyArea* owner, int32_t area_number, int32_t slice_number)
     : Owner(owner), AreaNumber(area_number), SliceNumber(slice_number) {
-  if (const std::shared_ptr<CurrentDrawSettings>& settings = CurrentSettings())
+  if (const CurrentDrawSettings* settings = OwnerSettings(owner))
     DrawnAreaState.Color = DrawnAreaState.DefaultColor = settings->DrawColor;
 }
 
@@ -58,5 +64,10 @@ void SliceRecord::SortLayers() {
 
 void SliceRecord::NewDrawMode() {
   AreaStrokes = std::make_unique<DrawMode>();
-  if (CurrentSettings()) AreaStrokes->Color = CurrentSettings()->DrawColor;
+  if (const CurrentDrawSettings* settings = OwnerSettings(Owner))
+    AreaStrokes->Color = settings->DrawColor;
+}
+
+float SliceRecord::Midline() const {
+  return Owner != nullptr ? Owner->Midline : BodyArea::kFirstMidline;
 }

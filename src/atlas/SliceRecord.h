@@ -29,7 +29,7 @@ class SliceRecord {
   // The structure whose outlines are the reference outlines of alignment.
   static constexpr int32_t kReferenceUid = 5004664;
 
-  // The drawn element's state takes the settings' DrawColor (when there are settings).
+  // The drawn element's state takes the DrawColor of the owner's settings (when there are any).
   SliceRecord(BodyArea* owner, int32_t area_number, int32_t slice_number);
   virtual ~SliceRecord() = default;
 
@@ -41,8 +41,11 @@ class SliceRecord {
   void SortLayers();
 
   bool HasDrawnElement() const { return DrawnArea != nullptr; }
-  // Replaces the area strokes with an empty set in the settings' DrawColor (the old points go).
+  // Replaces the area strokes with an empty set in the DrawColor of the owner's settings (the old
+  // points go).
   virtual void NewDrawMode();
+  // The owner's midline; without an owner, that of an area before its first frame.
+  float Midline() const;
 
   BodyArea* Owner = nullptr;
   std::vector<BezierObject*> Outlines;

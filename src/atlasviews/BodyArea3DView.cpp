@@ -232,7 +232,7 @@ void OnModelLeftClick(Scene& scene, BodyArea& area, MouseEventArgs& event, Scene
   if (ObjectState* state =
           PickStructure(scene, area, Toolkit().Input.current.x, Toolkit().Input.current.y, hit)) {
     area.Cursor[0] = hit.x, area.Cursor[1] = hit.y, area.Cursor[2] = hit.z;
-    HandleStructureClick(state, event, actions);
+    HandleStructureClick(state, event, area.Midline, actions);
     ObjectStateRegistry::ClearHighlight(false, actions);
     ObjectStateRegistry::Highlight(state, true, actions);
     event.handled = true;

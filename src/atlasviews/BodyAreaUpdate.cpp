@@ -23,7 +23,7 @@ glm::dmat4 AboutCentre(const glm::dvec3& centre, const glm::dmat4& middle) {
 void UpdateBodyAreaFrame(BodyArea& area, SceneViews& views, CurrentDrawSettings* settings,
                          int64_t now_ms, bool mouse_button_held) {
   const glm::dvec3 centre(area.ScaleX / 2, area.ScaleY / 2, area.ScaleZ / 2);
-  Midline() = static_cast<float>(area.ScaleX / 2);
+  area.Midline = static_cast<float>(area.ScaleX / 2);
   views.sliceExtent = {static_cast<float>(area.ScaleX), static_cast<float>(area.ScaleY),
                        static_cast<float>(area.ScaleZ)};
   views.interactionLevel = mouse_button_held ? 2 : 1;

@@ -102,7 +102,7 @@ void OnCutLeftClick(Scene& scene, BodyArea& area, KeyOrientation orientation, Mo
   const double depth = ToSlicePoint(area, orientation, event, true);
   if (ClickKeyHeld()) {
     if (ObjectState* found = StructureUnder(area, orientation, event))
-      ClickOutlines(found->Outlines, event, Zoom2D(scene), actions);
+      ClickOutlines(found->Outlines, event, Zoom2D(scene), area.Midline, actions);
     else if (SliceRecord* record = RecordAt(area, SliceIndexAtDepth(area, depth, true)))
       OnSliceLeftClick(scene, *record, event, actions);
   }

@@ -39,13 +39,12 @@ void BeginOutlines() {
 
 void EndOutlines() { GL::PopClientAttrib(); }
 
-void DrawOutlineFilled(const Scene& scene, const BezierObject& outline) {
+void DrawOutlineFilled(const Scene& scene, const BezierObject& outline, float midline) {
   if (outline.State == nullptr) return;
   const bool h = outline.State->Highlighted, l = outline.State->ShowLeft,
              r = outline.State->ShowRight;
-  const float m = Midline();
-  if (!h && l && !r && outline.MinX > m) return;
-  if (!h && r && !l && outline.MaxX < m) return;
+  if (!h && l && !r && outline.MinX > midline) return;
+  if (!h && r && !l && outline.MaxX < midline) return;
   if (l || r) {
     Element::SetUniforms(h, l, r);
     FillDrawOutline(outline, h ? SliceColors::kHighlightedOutline : outline.State->Color,

@@ -13,10 +13,10 @@ class Scene;
 void BeginOutlines();
 void EndOutlines();
 // By the state: shown sides filled in its colour (the highlight blue when highlighted), one-
-// sided outlines wholly on the hidden side skipped; hidden ones only as borders, red when
-// highlighted, blue in wireframe mode for layer 0. Nothing without a state. The scene gives the
-// wireframe switch and the outline alpha.
-void DrawOutlineFilled(const Scene& scene, const BezierObject& outline);
+// sided outlines wholly on the hidden side of the midline skipped; hidden ones only as borders,
+// red when highlighted, blue in wireframe mode for layer 0. Nothing without a state. The scene
+// gives the wireframe switch and the outline alpha.
+void DrawOutlineFilled(const Scene& scene, const BezierObject& outline, float midline);
 // Fill and border, or border only, with `alpha` in place of each colour's own.
 void FillDrawOutline(const BezierObject& outline, const Rgba& color, uint8_t alpha);
 void LineDrawOutline(const BezierObject& outline, const Rgba& color, uint8_t alpha);

@@ -62,9 +62,9 @@ void SetSliceUniforms(const Scene& scene, float opacity, float left_opacity, flo
   SetFloat(program, "LeftOpacity", left_opacity);
   SetFloat(program, "RightOpacity", right_opacity);
   SetFloat(program, "DepthScale", VolumeRenderer::kDepthScale);
-  SetFloat(program, "Midline", Midline());
   const SliceExtent& extent = scene.Views().sliceExtent;
   const BodyArea* area = scene.CurrentBodyArea();
+  SetFloat(program, "Midline", area != nullptr ? area->Midline : BodyArea::kFirstMidline);
   const DisplacementUniforms moved =
       DisplacementUniformsFor(area != nullptr ? TheDisplacementTool() : nullptr,
                               area != nullptr ? area->PlacementTransform() : glm::dmat4(1.0),
@@ -122,6 +122,8 @@ void DrawCrosshair(const Scene& scene, const double point[3], const Rgba& color,
   glEnd();
 }
 
-void DrawOutlineList(const Scene& scene, const std::vector<BezierObject*>& outlines) {
-  for (auto it = outlines.rbegin(); it != outlines.rend(); ++it) DrawOutlineFilled(scene, **it);
+void DrawOutlineList(const Scene& scene, const std::vector<BezierObject*>& outlines,
+                     float midline) {
+  for (auto it = outlines.rbegin(); it != outlines.rend(); ++it)
+    DrawOutlineFilled(scene, **it, midline);
 }

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "atlas/CurrentDrawSettings.h"
-#include "atlas/Midline.h"
 
 class BezierObject;
 class Scene;
@@ -25,10 +24,10 @@ constexpr Rgba kHighlightedCrossSection = {128, 128, 255, 255};
 constexpr Rgba kHoverCrosshair = {255, 128, 0, 255};
 }  // namespace SliceColors
 
-// Sets "Highlight", the side switches, the three opacities, "DepthScale", "Midline" and the
-// displacement uniforms on the current program; nothing while no program is current. The models
-// move only while the displacement tool is on and a body area is loaded (its mass only with the
-// flag); otherwise the displacement is off whatever the flag.
+// Sets "Highlight", the side switches, the three opacities, "DepthScale", "Midline" (the scene's
+// area's) and the displacement uniforms on the current program; nothing while no program is
+// current. The models move only while the displacement tool is on and a body area is loaded (its
+// mass only with the flag); otherwise the displacement is off whatever the flag.
 void SetSliceUniforms(const Scene& scene, float opacity, float left_opacity, float right_opacity,
                       bool displacement);
 // The scene's segments over the slice, lit like the slice (the light is restored after).
@@ -38,5 +37,7 @@ void SetSliceLight();
 // Three lines of length 50 through the point, along x, y and z, in the colour at
 // min(alpha / 255, opacity).
 void DrawCrosshair(const Scene& scene, const double point[3], const Rgba& color, float opacity);
-// Draws the list from its last outline to its first, so that the first ends on top.
-void DrawOutlineList(const Scene& scene, const std::vector<BezierObject*>& outlines);
+// Draws the list from its last outline to its first, so that the first ends on top; sides split at
+// the midline.
+void DrawOutlineList(const Scene& scene, const std::vector<BezierObject*>& outlines,
+                     float midline);

@@ -40,15 +40,15 @@ void DrawSliceRecord(const Scene& scene, const SliceRecord& record) {
   }
   if (record.DrawnArea != nullptr && !settings->DrawnAreaOnTop) {
     SetSliceUniforms(scene, 1.0f, 0.5f, 0.5f, false);
-    DrawOutlineFilled(scene, *record.DrawnArea);
+    DrawOutlineFilled(scene, *record.DrawnArea, record.Midline());
   }
   SetSliceUniforms(scene, 1.0f, settings->Opacity2DBezierLeft, settings->Opacity2DBezierRight,
                    false);
-  if (settings->AlignMode) DrawOutlineList(scene, record.ReferenceOutlines);
-  for (const auto& group : record.Layers) DrawOutlineList(scene, group->Outlines);
+  if (settings->AlignMode) DrawOutlineList(scene, record.ReferenceOutlines, record.Midline());
+  for (const auto& group : record.Layers) DrawOutlineList(scene, group->Outlines, record.Midline());
   if (record.DrawnArea != nullptr && settings->DrawnAreaOnTop) {
     SetSliceUniforms(scene, 1.0f, 0.5f, 0.5f, false);
-    DrawOutlineFilled(scene, *record.DrawnArea);
+    DrawOutlineFilled(scene, *record.DrawnArea, record.Midline());
   }
   SetSliceUniforms(scene, 1.0f, 0.75f, 0.75f, false);
   StrokeUniforms();

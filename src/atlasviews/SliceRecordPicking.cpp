@@ -29,7 +29,8 @@ bool DrawsAreaOfInterest(const CurrentDrawSettings& settings) {
 }
 
 // The area-of-interest tool's and the freehand tool's answer to one event (OnSliceDrawingEvent).
-void DrawAreaOfInterest(SliceRecord& record, MouseEventArgs& event);
+void DrawAreaOfInterest(SliceRecord& record, MouseEventArgs& event,
+                        const CurrentDrawSettings& settings);
 void DrawFreehand(SliceRecord& record, MouseEventArgs& event, const CurrentDrawSettings& settings);
 
 // Runs on_model for the first structure whose model crosses the slice at the point and then
@@ -79,7 +80,7 @@ void OnSliceLeftClick(const Scene& scene, SliceRecord& record, MouseEventArgs& e
   if (!settings) return;
   if (DrawsAreaOfInterest(*settings)) {
     if (!record.AreaStrokes) return;
-    DrawAreaOfInterest(record, event);
+    DrawAreaOfInterest(record, event, *settings);
     return;
   }
   // Straight to the freehand tool, not back through OnDrawingEvent: with the eraser on and the
@@ -88,10 +89,12 @@ void OnSliceLeftClick(const Scene& scene, SliceRecord& record, MouseEventArgs& e
     DrawFreehand(record, event, *settings);
     return;
   }
+  const float midline = record.Midline();
   WalkLayers(
-      record, event, [&](ObjectState* state) { HandleStructureClick(state, event, actions); },
+      record, event,
+      [&](ObjectState* state) { HandleStructureClick(state, event, midline, actions); },
       [&](const std::vector<BezierObject*>& outlines) {
-        ClickOutlines(outlines, event, Zoom2D(scene), actions);
+        ClickOutlines(outlines, event, Zoom2D(scene), midline, actions);
       });
   if (!event.handled) ObjectStateRegistry::ClearHighlight(false, actions);
 }
@@ -119,7 +122,7 @@ void OnSliceDrawingEvent(const Scene& scene, SliceRecord& record, MouseEventArgs
     // (stepped to, or a copy's neighbour) gets them when a drag starts on it, or it could not be
     // drawn on at all.
     if (!record.AreaStrokes && event.dragStarted) record.NewDrawMode();
-    if (record.AreaStrokes) DrawAreaOfInterest(record, event);
+    if (record.AreaStrokes) DrawAreaOfInterest(record, event, *settings);
   } else if (settings->FreehandMode) {
     DrawFreehand(record, event, *settings);
   } else {
@@ -128,9 +131,11 @@ void OnSliceDrawingEvent(const Scene& scene, SliceRecord& record, MouseEventArgs
 }
 
 namespace {
-void DrawAreaOfInterest(SliceRecord& record, MouseEventArgs& event) {
+void DrawAreaOfInterest(SliceRecord& record, MouseEventArgs& event,
+                        const CurrentDrawSettings& settings) {
   if (event.leftDown)
-    record.AreaStrokes->AddPoint(static_cast<float>(event.x), static_cast<float>(event.y));
+    record.AreaStrokes->AddPoint(static_cast<float>(event.x), static_cast<float>(event.y),
+                                 &settings);
   else if (event.leftChanged)
     FinalizeDrawnElement(record);
   event.handled = true;
@@ -141,9 +146,9 @@ void DrawFreehand(SliceRecord& record, MouseEventArgs& event, const CurrentDrawS
   if (!event.leftDown && !event.leftChanged)
     record.FreehandStrokes.NewPiece();
   else if (settings.FreehandErase || ShiftHeld())
-    record.FreehandStrokes.EraseAt(x, y);
+    record.FreehandStrokes.EraseAt(x, y, &settings);
   else
-    record.FreehandStrokes.AddPoint(x, y);
+    record.FreehandStrokes.AddPoint(x, y, &settings);
   event.handled = true;
 }
 }  // namespace

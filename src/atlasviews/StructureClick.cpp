@@ -4,7 +4,6 @@
 #include "atlas/ObjectState.h"
 #include "atlas/ObjectStateRegistry.h"
 #include "atlasviews/SceneActions.h"
-#include "atlasviews/SliceDrawing.h"
 #include "atlasviews/StructureMenu.h"
 #include "core/Log.h"
 #include "core/StringHelpers.h"
@@ -31,7 +30,8 @@ BezierObject* FirstHit(const std::vector<BezierObject*>& outlines, const MouseEv
 }
 }  // namespace
 
-void HandleStructureClick(ObjectState* state, MouseEventArgs& event, SceneActions& actions) {
+void HandleStructureClick(ObjectState* state, MouseEventArgs& event, float midline,
+                          SceneActions& actions) {
   if (event.handled || state == nullptr) return;
   const WindowState& window = Toolkit().Window;
   const bool shift = window.IsKeyDown(platform::vk::kShift);
@@ -40,7 +40,7 @@ void HandleStructureClick(ObjectState* state, MouseEventArgs& event, SceneAction
   const bool alt = window.IsKeyDown(platform::vk::kMenu);
   const int held = shift + ctrl + caps + alt;
   if (held == 1 && shift) {
-    if (event.x <= Midline())
+    if (event.x <= midline)
       SetObjectVisibility(state, true, false, !state->ShowLeft, false);
     else
       SetObjectVisibility(state, false, true, false, !state->ShowRight);
@@ -68,9 +68,10 @@ void HoverOutlines(const std::vector<BezierObject*>& outlines, MouseEventArgs& e
 }
 
 void ClickOutlines(const std::vector<BezierObject*>& outlines, MouseEventArgs& event, float zoom2d,
-                   SceneActions& actions) {
+                   float midline, SceneActions& actions) {
   if (event.handled) return;
-  if (BezierObject* hit = FirstHit(outlines, event, zoom2d)) HandleStructureClick(hit->State, event, actions);
+  if (BezierObject* hit = FirstHit(outlines, event, zoom2d))
+    HandleStructureClick(hit->State, event, midline, actions);
 }
 
 void ContextClickOutlines(const std::vector<BezierObject*>& outlines, MouseEventArgs& event,

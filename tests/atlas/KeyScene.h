@@ -1,6 +1,6 @@
 // Test helper: a scene owner with a body area that counts slice steps, view settings, and a scan
 // volume set (one keyed volume, so the alignment file can be written) in a fresh base folder.
-// Makes its settings the data library's current settings while it lives. Test thread.
+// Test thread.
 #pragma once
 
 #include <filesystem>
@@ -36,12 +36,12 @@ class KeyScene : public Scene {
     area.Cursor[2] = 400;
     bodyArea = &area;
     drawSettings = std::make_shared<CurrentDrawSettings>();
+    area.SetSettings(drawSettings);
     volume->name = "scan";
     volume->cache_key = "KEYSCAN";
     set->AddVolume(volume);
     SetPendingVolume(set);
     OnUpdate();  // the set becomes current
-    CurrentSettings() = drawSettings;
     for (KeyOrientation o :
          {KeyOrientation::kAxial, KeyOrientation::kSagittal, KeyOrientation::kCoronal})
       KeyViewInputOf(o) = KeyViewInput{};
@@ -50,7 +50,6 @@ class KeyScene : public Scene {
     for (KeyOrientation o :
          {KeyOrientation::kAxial, KeyOrientation::kSagittal, KeyOrientation::kCoronal})
       KeyViewInputOf(o) = KeyViewInput{};
-    CurrentSettings().reset();
     bodyArea = nullptr;
     ObjectStateRegistry::Reset();
   }

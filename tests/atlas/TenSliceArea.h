@@ -1,7 +1,7 @@
 // tests/atlas/TenSliceArea.h
-// A body area of 100 x 80 x 10 with ten empty slice records of area 5, made current with the
-// given settings and standing on slice 4 (depth 4.5): the scene of the view handler tests, with a
-// scene over it to hand them; and square outlines to put on its records.
+// A body area of 100 x 80 x 10 with ten empty slice records of area 5, given the settings and
+// standing on slice 4 (depth 4.5): the scene of the view handler tests, with a scene over it to
+// hand them; and square outlines to put on its records.
 #pragma once
 
 #include <memory>
@@ -24,7 +24,7 @@ inline void MakeTenSliceArea(BodyArea& area, const std::shared_ptr<CurrentDrawSe
     area.SliceRecords.push_back(std::make_unique<SliceRecord>(&area, 5, n));
     area.SliceIndex[n] = n;
   }
-  CurrentSettings() = settings;
+  area.SetSettings(settings);
   UpdateBodyAreaFrame(area, views, settings.get(), 0, false);
   area.GoToSlice(4);
 }

@@ -181,7 +181,6 @@ TEST_F(BodyAreaLoadingTest, NavigationFindsNearestSlicesAndStepsBetweenRecords) 
   const struct { int32_t slice, index; } nearest[] = {{20, 1}, {25, 1}, {7, 0}, {35, 2}, {10, 0}};
   for (const auto& c : nearest) EXPECT_EQ(area->NearestSliceIndex(c.slice), c.index) << c.slice;
 
-  CurrentSettings() = settings;
   area->ResetView();
   EXPECT_EQ(area->CurrentSliceRecord()->SliceNumber, 20);
   EXPECT_EQ(area->SliceUp(), 30);
@@ -198,7 +197,6 @@ TEST_F(BodyAreaLoadingTest, NavigationFindsNearestSlicesAndStepsBetweenRecords) 
 TEST_F(BodyAreaLoadingTest, AResetViewGoesToTheMiddleSliceAndFitsTheExtent) {
   geometry.sliceStart = 1, geometry.sliceEnd = 40;
   Load({Square(10, 0, 1), Square(21, 0, 2)});
-  CurrentSettings() = settings;
   area->ResetView();
   EXPECT_EQ(area->SliceNumberAt(area->Cursor[2]), 10);  // (10 + 21) / 2 = 15, nearest record below
   EXPECT_DOUBLE_EQ(area->Cursor[2], 14 * 2.0 + 1.0);

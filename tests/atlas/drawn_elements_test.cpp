@@ -26,9 +26,10 @@
 
 namespace {
 
-// Slices 1..count, thickness 2, extent 40 x 40 x 20 (midline x = 20).
+// Slices 1..count, thickness 2, extent 40 x 40 x 20 (midline x = 20), with the settings.
 struct ElementArea : BodyArea {
-  explicit ElementArea(int32_t count) {
+  ElementArea(int32_t count, std::shared_ptr<CurrentDrawSettings> settings) {
+    SetSettings(std::move(settings));
     ScaleX = 40;
     ScaleY = 40;
     ScaleZ = 20;
@@ -47,21 +48,19 @@ class DrawnElements : public ::testing::Test {
  protected:
   void SetUp() override {
     SetCrossedStructureFinder(nullptr);  // a scene made by an earlier test installs its own
-    CurrentSettings() = std::make_shared<CurrentDrawSettings>();
     connection_ = DrawnElementFinished().connect([this] { ++finished; });
   }
   void TearDown() override {
     connection_.disconnect();
     SetCrossedStructureFinder(nullptr);
     DeleteAllOutlines();
-    CurrentSettings().reset();
     ObjectStateRegistry::Reset();
   }
   // Draws the rectangle (x0, y0)-(x1, y1) as an area stroke on the slice and finishes it.
-  static void Draw(SliceRecord& slice, float x0, float y0, float x1, float y1) {
+  void Draw(SliceRecord& slice, float x0, float y0, float x1, float y1) {
     slice.NewDrawMode();
     for (const Point2f& p : std::vector<Point2f>{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}})
-      slice.AreaStrokes->AddPoint(p.x, p.y);
+      slice.AreaStrokes->AddPoint(p.x, p.y, settings.get());
     FinalizeDrawnElement(slice);
   }
   // A structure outline on the slice: the rectangle, filed under the state of uid.
@@ -78,6 +77,7 @@ class DrawnElements : public ::testing::Test {
     return outline;
   }
 
+  std::shared_ptr<CurrentDrawSettings> settings = std::make_shared<CurrentDrawSettings>();
   int finished = 0;
 
  private:
@@ -87,7 +87,7 @@ class DrawnElements : public ::testing::Test {
 }  // namespace
 
 TEST_F(DrawnElements, FinishedStrokeBecomesTheSlicesFilledElement) {
-  ElementArea area(5);
+  ElementArea area(5, settings);
   Draw(area.Slice(3), 4, 4, 12, 10);
   const BezierObject* element = area.Slice(3).DrawnArea;
   ASSERT_NE(element, nullptr);
@@ -96,7 +96,7 @@ TEST_F(DrawnElements, FinishedStrokeBecomesTheSlicesFilledElement) {
   EXPECT_EQ(element->Layer, 999);
   EXPECT_EQ(element->State, &area.Slice(3).DrawnAreaState);
   EXPECT_TRUE(area.Slice(3).DrawnAreaState.ShowLeft && area.Slice(3).DrawnAreaState.ShowRight);
-  EXPECT_EQ(area.Slice(3).DrawnAreaState.Color, CurrentSettings()->DrawColor);  // the area colour
+  EXPECT_EQ(area.Slice(3).DrawnAreaState.Color, settings->DrawColor);  // the area colour
   EXPECT_EQ(element->Depth, 6.0);
   EXPECT_EQ(element->Center[2], 4.0f);
   EXPECT_EQ(element->Points.size(), 4u);
@@ -106,16 +106,16 @@ TEST_F(DrawnElements, FinishedStrokeBecomesTheSlicesFilledElement) {
 
   // Fewer than 3 points: the old element goes and none comes, no signal.
   area.Slice(3).NewDrawMode();
-  area.Slice(3).AreaStrokes->AddPoint(1, 1);
-  area.Slice(3).AreaStrokes->AddPoint(2, 1);
+  area.Slice(3).AreaStrokes->AddPoint(1, 1, settings.get());
+  area.Slice(3).AreaStrokes->AddPoint(2, 1, settings.get());
   FinalizeDrawnElement(area.Slice(3));
   EXPECT_EQ(area.Slice(3).DrawnArea, nullptr);
   EXPECT_EQ(finished, 1);
 }
 
 TEST_F(DrawnElements, CopiesGoToTheNeighboursInTheirOwnPlaceAndStopAtTheEnds) {
-  CurrentSettings()->PropagateDrawnElements = true;
-  ElementArea area(5);
+  settings->PropagateDrawnElements = true;
+  ElementArea area(5, settings);
   Draw(area.Slice(1), 4, 4, 12, 10);
   Draw(area.Slice(5), 4, 4, 12, 10);
   std::vector<int32_t> indices;
@@ -144,7 +144,7 @@ TEST_F(DrawnElements, CopiesGoToTheNeighboursInTheirOwnPlaceAndStopAtTheEnds) {
 }
 
 TEST_F(DrawnElements, OverlapListsTheLinkedStructuresFirstThenTheStructure) {
-  ElementArea area(3);
+  ElementArea area(3, settings);
   static const DiagnosticLinks links{100, {11, 12, 13}};
   static DiagnosticEntry entry;
   entry.Uid = 100;
@@ -167,7 +167,7 @@ TEST_F(DrawnElements, OverlapListsTheLinkedStructuresFirstThenTheStructure) {
 }
 
 TEST_F(DrawnElements, AnElementOverBothSidesOfTheMidlineGivesBothSides) {
-  ElementArea area(3);
+  ElementArea area(3, settings);
   Outline(area.Slice(1), 300, 0, 0, 40, 40);
   Draw(area.Slice(1), 10, 10, 30, 30);
   const std::vector<CrossedStructure>& regions = CollectDrawnRegions(area);
@@ -191,7 +191,7 @@ TEST_F(DrawnElements, SlabOfTheElementCrossesTheModelsAtItsSlicesDepth) {
   ObjectState* kidney = ObjectStateRegistry::GetOrCreate(700);
   kidney->AttachModel(std::make_shared<BoxModel>(3.5, 4.5));  // inside the slab of slice 3 only
   std::vector<std::pair<double, double>> slabs;
-  SetCrossedStructureFinder([&](vtkPolyData* slab, std::vector<CrossedStructure>& out) {
+  SetCrossedStructureFinder([&](vtkPolyData* slab, float, std::vector<CrossedStructure>& out) {
     double bounds[6];
     slab->GetBounds(bounds);
     slabs.emplace_back(bounds[4], bounds[5]);
@@ -202,8 +202,8 @@ TEST_F(DrawnElements, SlabOfTheElementCrossesTheModelsAtItsSlicesDepth) {
         out.push_back({state->Uid, state, nullptr, 3, "Kidney"});
     }
   });
-  CurrentSettings()->PropagateDrawnElements = true;
-  ElementArea area(5);
+  settings->PropagateDrawnElements = true;
+  ElementArea area(5, settings);
   Draw(area.Slice(3), 4, 4, 12, 10);
   const std::vector<CrossedStructure>& regions = CollectDrawnRegions(area);
   ASSERT_EQ(slabs.size(), 3u);  // slices 2, 3 and 4, each in its own place
@@ -218,10 +218,6 @@ namespace {
 
 class CrossingSearch : public DrawnElements {
  protected:
-  void TearDown() override {
-    Midline() = saved_midline_;
-    DrawnElements::TearDown();
-  }
   // A named (or unnamed) structure whose model is the closed box lo-hi (in the model list).
   ObjectState* Structure(int32_t uid, std::array<double, 3> lo, std::array<double, 3> hi,
                          bool named = true) {
@@ -236,14 +232,12 @@ class CrossingSearch : public DrawnElements {
     return state;
   }
 
-  float saved_midline_ = Midline();
   std::vector<std::unique_ptr<NameEntry>> names_;
 };
 
 // Three lines at depth 4 against boxes left of, right of and on the midline (x 20): each line
 // lies inside or crosses exactly one box, and the side comes from the line's middle.
 TEST_F(CrossingSearch, LinesCrossTheBoxesTheyMeetOrLieInsideOnTheSideOfTheirMiddle) {
-  Midline() = 20;
   ObjectState* left = Structure(801, {0, 0, 0}, {8, 10, 8});
   Structure(802, {0, 0, 0}, {8, 10, 8}, false);  // crossed, but no name: not reported
   Structure(803, {0, 0, 50}, {40, 10, 60});      // its box is beside the lines' box
@@ -261,7 +255,7 @@ TEST_F(CrossingSearch, LinesCrossTheBoxesTheyMeetOrLieInsideOnTheSideOfTheirMidd
   data->SetLines(lines);
 
   std::vector<CrossedStructure> found;
-  FindCrossedStructures(data, found);
+  FindCrossedStructures(data, 20, found);
   ASSERT_EQ(found.size(), 3u);
   EXPECT_EQ(found[0].State, left);
   EXPECT_EQ(found[0].Sides, 1);
@@ -275,9 +269,9 @@ TEST_F(CrossingSearch, LinesCrossTheBoxesTheyMeetOrLieInsideOnTheSideOfTheirMidd
 // The scene installs the search: a drawn element whose slab lies inside a structure's model
 // reports the structure.
 TEST_F(CrossingSearch, TheSceneInstallsTheSearchForTheDrawnAreas) {
-  Midline() = 20;
   ObjectState* box = Structure(811, {0, 0, 0}, {8, 10, 8});
-  ElementArea area(5);
+  ElementArea area(5, settings);
+  area.Midline = 20;
   Draw(area.Slice(3), 2, 2, 6, 6);  // its slab: z 3 to 5
   EXPECT_TRUE(CollectDrawnRegions(area).empty()) << "no search installed yet";
   const Scene scene;

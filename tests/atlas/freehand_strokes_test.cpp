@@ -22,14 +22,10 @@
 
 namespace {
 
-struct Settings {
-  Settings() { CurrentSettings() = std::make_shared<CurrentDrawSettings>(); }
-  ~Settings() { CurrentSettings().reset(); }
-};
-
-// A body area of slices 1..count, extent 400 x 300.
+// A body area of slices 1..count, extent 400 x 300, with the settings.
 struct StrokeArea : BodyArea {
-  explicit StrokeArea(int32_t count) {
+  StrokeArea(int32_t count, std::shared_ptr<CurrentDrawSettings> settings) {
+    SetSettings(std::move(settings));
     ScaleX = 400;
     ScaleY = 300;
     SliceStart = 1;
@@ -104,10 +100,10 @@ std::string SavedDrawText(BodyArea& area, const std::string& path) {
 }  // namespace
 
 TEST(FreehandStrokes, AJumpIsFilledWithPointsAboutThreeUnitsApartEndingOnTheNewPointOnce) {
-  Settings settings;
+  const auto settings = std::make_shared<CurrentDrawSettings>();
   DrawMode far;
-  far.AddPoint(0, 0);  // a first point at the origin is a point like any other
-  far.AddPoint(30, 0);
+  far.AddPoint(0, 0, settings.get());  // a first point at the origin is a point like any other
+  far.AddPoint(30, 0, settings.get());
   const auto pieces = Positions(far);
   ASSERT_EQ(pieces.size(), 1u);
   ASSERT_EQ(pieces[0].size(), 10u);  // (0, 0), then nine points from 3.33 to 30
@@ -117,18 +113,18 @@ TEST(FreehandStrokes, AJumpIsFilledWithPointsAboutThreeUnitsApartEndingOnTheNewP
   EXPECT_EQ(pieces[0][9].x, 30.0f);
 
   DrawMode near;
-  near.AddPoint(0, 0);
-  near.AddPoint(8, 0);  // n = 2 is not above 2
+  near.AddPoint(0, 0, settings.get());
+  near.AddPoint(8, 0, settings.get());  // n = 2 is not above 2
   ASSERT_EQ(Positions(near)[0].size(), 2u);
   EXPECT_EQ(near.Pieces()[0][1].A(), 1.0);
 }
 
 TEST(FreehandStrokes, ErasingSplitsAtAnInnerPointAndDropsShortPieces) {
-  Settings settings;
-  CurrentSettings()->DrawModeLineWidth = 0.25f;  // eraser radius 1.5 at zoom 1
+  const auto settings = std::make_shared<CurrentDrawSettings>();
+  settings->DrawModeLineWidth = 0.25f;  // eraser radius 1.5 at zoom 1
   DrawMode five;
-  for (float x : {0.0f, 2.0f, 4.0f, 6.0f, 8.0f}) five.AddPoint(x, 0);
-  five.EraseAt(4, 0);
+  for (float x : {0.0f, 2.0f, 4.0f, 6.0f, 8.0f}) five.AddPoint(x, 0, settings.get());
+  five.EraseAt(4, 0, settings.get());
   auto pieces = Positions(five);
   ASSERT_EQ(pieces.size(), 3u);  // the two halves and the empty piece new points go to
   EXPECT_EQ(pieces[0].size(), 2u);
@@ -139,18 +135,18 @@ TEST(FreehandStrokes, ErasingSplitsAtAnInnerPointAndDropsShortPieces) {
   EXPECT_EQ(five.CurrentPiece(), 2);
 
   DrawMode two;
-  two.AddPoint(0, 0);
-  two.AddPoint(2, 0);
-  two.EraseAt(0, 0);
+  two.AddPoint(0, 0, settings.get());
+  two.AddPoint(2, 0, settings.get());
+  two.EraseAt(0, 0, settings.get());
   ASSERT_EQ(two.Pieces().size(), 1u);
   EXPECT_TRUE(two.Pieces()[0].empty());
 }
 
 TEST(FreehandStrokes, XmlPointFormsAndColours) {
-  Settings settings;
+  const auto settings = std::make_shared<CurrentDrawSettings>();
   DrawMode red;
   red.Color = {255, 0, 0, 255};
-  red.AddPoint(100, 150);  // (E_x / 4, E_y / 2)
+  red.AddPoint(100, 150, settings.get());  // (E_x / 4, E_y / 2)
   TiXmlElement parent("Slice");
   red.SaveXml(parent, 400, 300);
   const TiXmlElement* point =
@@ -170,7 +166,7 @@ TEST(FreehandStrokes, XmlPointFormsAndColours) {
          location + "\" Color=\"00FF0080\" PointSize=\"5.00000\"/></Piece></Objects></Slice>")
             .c_str());
     DrawMode mode;
-    mode.LoadXml(document.FirstChildElement("Slice"), 400, 300);
+    mode.LoadXml(document.FirstChildElement("Slice"), 400, 300, settings.get());
     ASSERT_EQ(mode.Pieces().size(), 2u) << location;
     const StrokePoint& p = mode.Pieces()[0][0];
     EXPECT_EQ(p.x, 200.0f);
@@ -178,12 +174,12 @@ TEST(FreehandStrokes, XmlPointFormsAndColours) {
     EXPECT_EQ(p.G(), 1.0);
     EXPECT_EQ(p.A(), 1.0);
     EXPECT_EQ(mode.Color, (Rgba{0, 255, 0, 255}));
-    EXPECT_EQ(CurrentSettings()->DrawModeLineWidth, 5.0f);
+    EXPECT_EQ(settings->DrawModeLineWidth, 5.0f);
   }
 }
 
 TEST(FreehandStrokes, PointWithoutReadableSizeEndsTheLoadKeepingEarlierPoints) {
-  Settings settings;
+  const auto settings = std::make_shared<CurrentDrawSettings>();
   TiXmlDocument document;
   document.Parse(
       "<Slice><Objects Count=\"1\"><Piece Count=\"3\">"
@@ -192,18 +188,18 @@ TEST(FreehandStrokes, PointWithoutReadableSizeEndsTheLoadKeepingEarlierPoints) {
       "<Point Location=\"0.1\\0.3\" Color=\"FF0000FF\" "
       "PointSize=\"2\"/></Piece></Objects></Slice>");
   DrawMode mode;
-  mode.LoadXml(document.FirstChildElement("Slice"), 400, 300);
+  mode.LoadXml(document.FirstChildElement("Slice"), 400, 300, settings.get());
   ASSERT_EQ(mode.Pieces().size(), 1u);
   EXPECT_EQ(mode.Pieces()[0].size(), 1u);
 }
 
 TEST(FreehandStrokes, DrawFileHeaderHoldsTheTextLengthAndTheStreamTheTextWithItsNul) {
-  Settings settings;
+  const auto settings = std::make_shared<CurrentDrawSettings>();
   TempFolder folder;
-  StrokeArea area(120);
-  area.Strokes(7).AddPoint(10, 20);
-  area.Strokes(7).AddPoint(12, 20);
-  area.Strokes(50).AddPoint(-30, 40);
+  StrokeArea area(120, settings);
+  area.Strokes(7).AddPoint(10, 20, settings.get());
+  area.Strokes(7).AddPoint(12, 20, settings.get());
+  area.Strokes(50).AddPoint(-30, 40, settings.get());
   const std::string path = folder.Path() + "/strokes.draw";
   ASSERT_TRUE(area.SaveDrawFile(path));
   EXPECT_FALSE(std::filesystem::exists(path + ".writing"));
@@ -229,7 +225,7 @@ TEST(FreehandStrokes, DrawFileHeaderHoldsTheTextLengthAndTheStreamTheTextWithIts
   EXPECT_NE(xml.find("<Slice SliceNumber=\"1\"><Objects Count=\"0\" /></Slice>"),
             std::string::npos);
 
-  StrokeArea loaded(120);
+  StrokeArea loaded(120, settings);
   loaded.LoadDrawFile(path);
   EXPECT_EQ(Positions(loaded.Strokes(7)).front().size(), 2u);
   EXPECT_EQ(loaded.Strokes(7).Pieces()[0][1].x, 12.0f);
@@ -242,9 +238,9 @@ TEST(FreehandStrokes, DrawFileHeaderHoldsTheTextLengthAndTheStreamTheTextWithIts
 // values out of range), and the points filled across jumps are saved exactly as this text, which
 // is what the program wrote when each point held its colour as four doubles.
 TEST(FreehandStrokes, SavedTextOfColouredStrokesWithJumps) {
-  Settings settings;
+  const auto settings = std::make_shared<CurrentDrawSettings>();
   TempFolder folder;
-  StrokeArea area(3);
+  StrokeArea area(3, settings);
   struct BinaryPoint {
     double rgba[4];
     float x, y;
@@ -270,14 +266,14 @@ TEST(FreehandStrokes, SavedTextOfColouredStrokesWithJumps) {
             "</Piece></Objects></Slice></Slices>");
   DrawMode& two = area.Strokes(2);
   two.Color = {255, 0, 0, 255};
-  two.AddPoint(100, 150);
+  two.AddPoint(100, 150, settings.get());
   two.Color = {12, 200, 7, 40};
-  two.AddPoint(109, 150);  // a jump of 9
+  two.AddPoint(109, 150, settings.get());  // a jump of 9
   two.NewPiece();
   two.Color = {0, 0, 0, 0};
-  CurrentSettings()->DrawModeLineWidth = 1.5f;
-  two.AddPoint(0, 0);
-  two.AddPoint(0, 3);
+  settings->DrawModeLineWidth = 1.5f;
+  two.AddPoint(0, 0, settings.get());
+  two.AddPoint(0, 3, settings.get());
 
   const std::string expected =
       R"(<?xml version="1.0" ?><Slices Created="">)"
@@ -312,7 +308,7 @@ TEST(FreehandStrokes, SavedTextOfColouredStrokesWithJumps) {
   for (int32_t c = 0; c < 256; ++c) {
     each.Color = {static_cast<uint8_t>(c), static_cast<uint8_t>(255 - c),
                   static_cast<uint8_t>(c * 7), 0};
-    each.AddPoint(static_cast<float>(c) / 4, 0);  // no jumps
+    each.AddPoint(static_cast<float>(c) / 4, 0, settings.get());  // no jumps
   }
   TiXmlElement parent("Slice");
   each.SaveXml(parent, 400, 300);
@@ -327,10 +323,10 @@ TEST(FreehandStrokes, SavedTextOfColouredStrokesWithJumps) {
 }
 
 TEST(FreehandStrokes, SlicesTheFileDoesNotNameKeepTheirStrokes) {
-  Settings settings;
-  StrokeArea area(10);
-  area.Strokes(7).AddPoint(1, 1);
-  area.Strokes(8).AddPoint(2, 2);
+  const auto settings = std::make_shared<CurrentDrawSettings>();
+  StrokeArea area(10, settings);
+  area.Strokes(7).AddPoint(1, 1, settings.get());
+  area.Strokes(8).AddPoint(2, 2, settings.get());
   ReadBytes(
       area,
       "<?xml version=\"1.0\" ?><Slices><Slice SliceNumber=\"8\"><Objects Count=\"1\"><Piece "
@@ -342,10 +338,11 @@ TEST(FreehandStrokes, SlicesTheFileDoesNotNameKeepTheirStrokes) {
 }
 
 TEST(FreehandStrokes, LegacyBinaryFormIsRead) {
-  Settings settings;
-  CurrentSettings()->DrawModeLineWidth = 7;
-  StrokeArea area(10);
-  area.Strokes(9).AddPoint(5, 5);  // cleared: the binary form replaces every slice's strokes
+  const auto settings = std::make_shared<CurrentDrawSettings>();
+  settings->DrawModeLineWidth = 7;
+  StrokeArea area(10, settings);
+  // cleared: the binary form replaces every slice's strokes
+  area.Strokes(9).AddPoint(5, 5, settings.get());
   ReadBytes(area, BinaryRecord(3, {{10, 10}, {12, 10}, {-1, -1}, {20, 20}}, 4) +
                       BinaryRecord(5, {{30, 30}}, 1));
   const auto three = Positions(area.Strokes(3));
@@ -355,13 +352,13 @@ TEST(FreehandStrokes, LegacyBinaryFormIsRead) {
   EXPECT_EQ(area.Strokes(3).Color, (Rgba{255, 0, 127, 255}));
   EXPECT_EQ(Positions(area.Strokes(5))[0][0].y, 30.0f);
   EXPECT_TRUE(area.Strokes(9).Pieces().empty());
-  EXPECT_EQ(CurrentSettings()->DrawModeLineWidth, 3.0f);
+  EXPECT_EQ(settings->DrawModeLineWidth, 3.0f);
 }
 
 // Lengths from outside bytes: a negative or over-long point count or text length is refused with a
 // log line before anything is allocated from it, and what follows is not read.
 TEST(FreehandStrokes, NegativeAndOverLongLengthsAreRefused) {
-  Settings settings;
+  const auto settings = std::make_shared<CurrentDrawSettings>();
   struct Case {
     const char* what;
     std::string bytes;
@@ -376,7 +373,7 @@ TEST(FreehandStrokes, NegativeAndOverLongLengthsAreRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    StrokeArea area(10);
+    StrokeArea area(10, settings);
     ReadBytes(area, c.bytes);
     EXPECT_EQ(area.Strokes(2).Pieces().size(), 1u);
     EXPECT_TRUE(area.Strokes(4).Pieces().empty());
@@ -396,17 +393,17 @@ TEST(FreehandStrokes, NegativeAndOverLongLengthsAreRefused) {
     Append(bytes, &stated, 4);
     Append(bytes, packed.data(), size);
     if (stated == 100 * 60) bytes.resize(60, '\0');
-    StrokeArea area(10);
-    area.Strokes(2).AddPoint(1, 1);
+    StrokeArea area(10, settings);
+    area.Strokes(2).AddPoint(1, 1, settings.get());
     ReadBytes(area, bytes);
     EXPECT_TRUE(area.Strokes(2).Pieces().empty());  // cleared by the binary fallback
   }
 }
 
 TEST(FreehandStrokes, FailedSaveLeavesWhatWasThere) {
-  Settings settings;
+  const auto settings = std::make_shared<CurrentDrawSettings>();
   TempFolder folder;
-  StrokeArea area(3);
+  StrokeArea area(3, settings);
   const std::string taken = folder.Path() + "/taken";
   std::filesystem::create_directory(taken);
   std::ofstream(taken + "/keep") << "kept";
@@ -417,9 +414,9 @@ TEST(FreehandStrokes, FailedSaveLeavesWhatWasThere) {
 }
 
 TEST(FreehandStrokes, ResetDrawingAndColour) {
-  Settings settings;
-  StrokeArea area(4);
-  for (int32_t s = 1; s <= 4; ++s) area.Strokes(s).AddPoint(1, 1);
+  const auto settings = std::make_shared<CurrentDrawSettings>();
+  StrokeArea area(4, settings);
+  for (int32_t s = 1; s <= 4; ++s) area.Strokes(s).AddPoint(1, 1, settings.get());
   area.SetDrawColor({1, 2, 3, 4});
   EXPECT_EQ(area.Strokes(2).Color, (Rgba{1, 2, 3, 4}));
   EXPECT_EQ(area.Strokes(2).Pieces()[0][0].R(), 0.0);  // points already drawn keep theirs
@@ -428,10 +425,10 @@ TEST(FreehandStrokes, ResetDrawingAndColour) {
 }
 
 TEST(FreehandStrokes, LoadingADrawFileMovesTheBusyScreenOnOnceAndAnEmptyOneNot) {
-  Settings settings;
+  const auto settings = std::make_shared<CurrentDrawSettings>();
   TempFolder folder;
-  StrokeArea area(3);
-  area.Strokes(2).AddPoint(5, 5);
+  StrokeArea area(3, settings);
+  area.Strokes(2).AddPoint(5, 5, settings.get());
   const std::string path = folder.Path() + "/strokes.draw";
   ASSERT_TRUE(area.SaveDrawFile(path));
   const std::string empty = folder.Path() + "/empty.draw";

@@ -31,7 +31,6 @@ class KeyViewCutTest : public testing::Test {
   void TearDown() override {
     area_.SliceRecords.clear();
     DeleteAllOutlines();
-    CurrentSettings().reset();
     ObjectStateRegistry::Reset();
   }
   SliceRecord& Record(int32_t slice) { return *area_.SliceRecords[static_cast<size_t>(slice)]; }
@@ -82,7 +81,7 @@ TEST_F(KeyViewCutTest, TheKeptCutEqualsAFreshOneAfterEveryChange) {
          area.AlignTranslate[0] += 4;
          area.AlignTranslate[1] += 4;
          SceneViews views;
-         UpdateBodyAreaFrame(area, views, CurrentSettings().get(), 0, false);
+         UpdateBodyAreaFrame(area, views, area.Settings().get(), 0, false);
        },
        true},
       {"a highlight on a structure shown on both sides",
@@ -112,7 +111,7 @@ TEST_F(KeyViewCutTest, TheKeptCutEqualsAFreshOneAfterEveryChange) {
       {"a model attached drops the structure's outlines", [&](BodyArea&) { attach_model(51); },
        true},
       {"the wireframe switch (it adds hidden outlines of layer 0)",
-       [](BodyArea&) { CurrentSettings()->DrawWireframe = !CurrentSettings()->DrawWireframe; },
+       [](BodyArea& area) { area.Settings()->DrawWireframe = !area.Settings()->DrawWireframe; },
        true},
       {"the records cleared", [](BodyArea& area) { area.CleanUp(); }, true},
   };

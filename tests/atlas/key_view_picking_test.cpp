@@ -44,7 +44,6 @@ class KeyViewPicking : public testing::Test {
   void TearDown() override {
     for (KeyOrientation o : kAllOrientations) KeyViewInputOf(o) = KeyViewInput{};
     DeleteAllOutlines();
-    CurrentSettings().reset();
     std::fill(Toolkit().Window.KeyState, Toolkit().Window.KeyState + 256, 0);
     ObjectStateRegistry::Reset();
   }

@@ -74,7 +74,6 @@ class SliceDrawingEvents : public testing::Test {
   }
   void TearDown() override {
     DeleteAllOutlines();
-    CurrentSettings().reset();
     std::fill(Toolkit().Window.KeyState, Toolkit().Window.KeyState + 256, 0);
     ObjectStateRegistry::Reset();
   }
@@ -139,7 +138,7 @@ TEST_F(SliceDrawingEvents, ToolsAndHeldKeysDecideWhatTheDragsAndClicksDo) {
     SliceRecord& slice = *area.SliceRecords[4];
     if (c.area_strokes) slice.NewDrawMode();
     if (c.prefill_freehand)
-      for (float x = 10; x <= 26; x += 4) slice.FreehandStrokes.AddPoint(x, 10);
+      for (float x = 10; x <= 26; x += 4) slice.FreehandStrokes.AddPoint(x, 10, settings.get());
     if (c.held_key != 0) Toolkit().Window.KeyState[c.held_key] = 0x80;
     const double translate_x = settings->TranslateX2D;
 
@@ -164,6 +163,5 @@ TEST_F(SliceDrawingEvents, ToolsAndHeldKeysDecideWhatTheDragsAndClicksDo) {
     }
     std::fill(Toolkit().Window.KeyState, Toolkit().Window.KeyState + 256, 0);
     ClearDrawnAreas(area);
-    CurrentSettings().reset();
   }
 }

@@ -41,7 +41,6 @@ class SliceViewInteraction : public testing::Test {
   }
   void TearDown() override {
     DeleteAllOutlines();
-    CurrentSettings().reset();
     std::fill(Toolkit().Window.KeyState, Toolkit().Window.KeyState + 256, 0);
     ObjectStateRegistry::Reset();
   }

@@ -11,6 +11,7 @@ namespace {
 
 struct FuzzArea : BodyArea {
   FuzzArea() {
+    SetSettings(std::make_shared<CurrentDrawSettings>());
     ScaleX = 400;
     ScaleY = 300;
     SliceStart = 1;
@@ -26,7 +27,6 @@ struct FuzzArea : BodyArea {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (size > (1u << 20)) return 0;
-  CurrentSettings() = std::make_shared<CurrentDrawSettings>();
   File file;
   if (size > 0 && file.Put(data, static_cast<uint32_t>(size)) != BufferResult::Success) return 0;
   file.Rewind();
@@ -37,6 +37,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const DrawMode& strokes = record->FreehandStrokes;
     if (strokes.CurrentPiece() >= static_cast<int32_t>(strokes.Pieces().size())) __builtin_trap();
   }
-  CurrentSettings().reset();
   return 0;
 }

@@ -36,15 +36,14 @@ class DrawScene : public Scene {
     bodyArea = new BodyArea;
     MakeTenSliceArea(*bodyArea, drawSettings, Views());
   }
-  ~DrawScene() override { CurrentSettings().reset(); }
   DrawMode& Strokes(int32_t slice) {
     return bodyArea->SliceRecords[static_cast<size_t>(slice)]->FreehandStrokes;
   }
   // A stroke of two points on the slice.
   void Draw(int32_t slice, float x, float y) {
     Strokes(slice).NewPiece();
-    Strokes(slice).AddPoint(x, y);
-    Strokes(slice).AddPoint(x + 5, y + 5);
+    Strokes(slice).AddPoint(x, y, drawSettings.get());
+    Strokes(slice).AddPoint(x + 5, y + 5, drawSettings.get());
   }
   int32_t PointsOn(int32_t slice) {
     int32_t count = 0;

@@ -435,15 +435,15 @@ TEST_F(SliceViewRender, AStrokeOnTheCurrentSliceShowsInTheAxialView) {
   DrawMode& other =
       area.SliceRecords[area.SlicePosition(area.CurrentSliceNumber()) + 1]->FreehandStrokes;
   other.Color = {0, 0, 255, 255};
-  other.AddPoint(10, 200);
-  other.AddPoint(50, 200);
+  other.AddPoint(10, 200, dazo_.Settings().get());
+  other.AddPoint(50, 200, dazo_.Settings().get());
   Frame();
   EXPECT_TRUE(PixelIs(x, y, kGrey, 6)) << "the next slice's stroke stays on its slice";
 
   DrawMode& strokes = area.CurrentSliceRecord()->FreehandStrokes;
   strokes.Color = {255, 0, 0, 255};
-  strokes.AddPoint(10, 200);
-  strokes.AddPoint(50, 200);
+  strokes.AddPoint(10, 200, dazo_.Settings().get());
+  strokes.AddPoint(50, 200, dazo_.Settings().get());
   Frame();
   // Red at the strokes' opacity of 0.75 over the grey, untinted.
   EXPECT_TRUE(PixelIs(x, y, {223, 32, 32, 255}, 8)) << "red over the scan";

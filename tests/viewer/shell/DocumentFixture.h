@@ -102,6 +102,7 @@ class FakeScene : public Scene {
     delete bodyArea;
     bodyArea = new FakeBodyArea(number, 10, 30);
     drawSettings = std::make_shared<CurrentDrawSettings>();
+    bodyArea->SetSettings(drawSettings);
   }
   void ChangeBodyArea(int32_t number) override {
     calls.push_back("change " + std::to_string(number));

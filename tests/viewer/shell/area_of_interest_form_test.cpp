@@ -19,7 +19,6 @@ namespace {
 
 class AreaOfInterestFormTest : public DocumentFixture {
  protected:
-  void TearDown() override { CurrentSettings().reset(); }
   void Install(std::initializer_list<int> areas) {
     const std::filesystem::path zodu = std::filesystem::path(base.Path()) / "Viewer" / "Zodu";
     std::filesystem::create_directories(zodu);
@@ -53,10 +52,10 @@ class AreaOfInterestFormTest : public DocumentFixture {
   }
   // A drawn square on the area's first slice record.
   void DrawOn(SliceRecord& slice) {
-    CurrentSettings() = document->SceneOrNull()->Settings();
+    const std::shared_ptr<CurrentDrawSettings> settings = document->SceneOrNull()->Settings();
     slice.AreaStrokes = std::make_unique<DrawMode>();  // the fake slice's NewDrawMode only counts
     for (const Point2f& p : std::vector<Point2f>{{4, 4}, {12, 4}, {12, 10}, {4, 10}})
-      slice.AreaStrokes->AddPoint(p.x, p.y);
+      slice.AreaStrokes->AddPoint(p.x, p.y, settings.get());
     FinalizeDrawnElement(slice);
   }
 };

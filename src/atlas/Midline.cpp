@@ -1,6 +1,0 @@
-#include "atlas/Midline.h"
-
-float& Midline() {
-  static float midline = 0.5f;
-  return midline;
-}
