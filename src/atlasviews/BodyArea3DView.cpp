@@ -215,8 +215,9 @@ ObjectState* PickStructure(const Scene& scene, BodyArea& area, double window_x, 
   return state;
 }
 
-void OnModelHover(Scene& scene, BodyArea& area, MouseEventArgs& event, SceneActions& actions) {
+void OnModelHover(Scene& scene, BodyArea& area, MouseEventArgs& event) {
   if (event.handled) return;
+  SceneActions& actions = scene.Actions();
   glm::dvec3 hit;
   if (ObjectState* state =
           PickStructure(scene, area, Toolkit().Input.current.x, Toolkit().Input.current.y, hit)) {
@@ -226,8 +227,9 @@ void OnModelHover(Scene& scene, BodyArea& area, MouseEventArgs& event, SceneActi
   }
 }
 
-void OnModelLeftClick(Scene& scene, BodyArea& area, MouseEventArgs& event, SceneActions& actions) {
+void OnModelLeftClick(Scene& scene, BodyArea& area, MouseEventArgs& event) {
   if (event.handled) return;
+  SceneActions& actions = scene.Actions();
   glm::dvec3 hit;
   if (ObjectState* state =
           PickStructure(scene, area, Toolkit().Input.current.x, Toolkit().Input.current.y, hit)) {
@@ -239,8 +241,9 @@ void OnModelLeftClick(Scene& scene, BodyArea& area, MouseEventArgs& event, Scene
   }
 }
 
-void OnModelRightClick(Scene& scene, BodyArea& area, MouseEventArgs& event, SceneActions& actions) {
+void OnModelRightClick(Scene& scene, BodyArea& area, MouseEventArgs& event) {
   if (event.handled) return;
+  SceneActions& actions = scene.Actions();
   glm::dvec3 hit;
   if (ObjectState* state =
           PickStructure(scene, area, Toolkit().Input.current.x, Toolkit().Input.current.y, hit)) {

@@ -13,7 +13,6 @@
 
 class ObjectState;
 class Scene;
-class SceneActions;  // atlasviews/SceneActions.h
 struct MouseEventArgs;
 
 // Clears the window rectangle (pixels from the top left), applies the camera with a perspective
@@ -28,10 +27,10 @@ void DropViewPictures(Scene& scene);
 ObjectState* PickStructure(const Scene& scene, BodyArea& area, double window_x, double window_y,
                            glm::dvec3& hit);
 // The 3D view's handlers; an event already handled is left alone. Highlights, clicks and the menu
-// go through `actions`.
-void OnModelHover(Scene& scene, BodyArea& area, MouseEventArgs& event, SceneActions& actions);
-void OnModelLeftClick(Scene& scene, BodyArea& area, MouseEventArgs& event, SceneActions& actions);
-void OnModelRightClick(Scene& scene, BodyArea& area, MouseEventArgs& event, SceneActions& actions);
+// go through the scene's actions.
+void OnModelHover(Scene& scene, BodyArea& area, MouseEventArgs& event);
+void OnModelLeftClick(Scene& scene, BodyArea& area, MouseEventArgs& event);
+void OnModelRightClick(Scene& scene, BodyArea& area, MouseEventArgs& event);
 // A right drag turns the 3D view by the event's movement: the free camera by its turn mode;
 // else with Shift and Ctrl held it pans (each translation kept within the largest extent); else
 // it turns the view's vertical and horizontal angles by half a degree a pixel.

@@ -34,40 +34,39 @@ static void ToSliceBottom(BodyArea& area, MouseEventArgs& event) {
   event.z = slice.z;
 }
 
-void OnAxialMouseMove(Scene& scene, BodyArea& area, MouseEventArgs& event, SceneActions& actions) {
+void OnAxialMouseMove(Scene& scene, BodyArea& area, MouseEventArgs& event) {
+  SceneActions& actions = scene.Actions();
   ObjectStateRegistry::ClearHighlight(true, actions);
   ToSliceBottom(area, event);
   if (event.handled) return;
-  if (SliceRecord* record = area.CurrentSliceRecord()) OnSliceHover(scene, *record, event, actions);
+  if (SliceRecord* record = area.CurrentSliceRecord()) OnSliceHover(scene, *record, event);
   if (!event.handled) {
     SetCursorShape(kArrowCursor);
     ObjectStateRegistry::ClearHighlight(true, actions);
   }
 }
 
-void OnAxialLeftClick(Scene& scene, BodyArea& area, MouseEventArgs& event, SceneActions& actions) {
+void OnAxialLeftClick(Scene& scene, BodyArea& area, MouseEventArgs& event) {
   area.Cursor[0] = event.x;
   area.Cursor[1] = event.y;
   // The keys that step slices and move the cursor go to the scene after a click on its view.
   SetKeyboardFocus(&scene);
   ToSliceBottom(area, event);
-  if (SliceRecord* record = area.CurrentSliceRecord())
-    OnSliceLeftClick(scene, *record, event, actions);
+  if (SliceRecord* record = area.CurrentSliceRecord()) OnSliceLeftClick(scene, *record, event);
   // A tool waiting for a point (the displacement's centre) hears of the click after the structure
   // under it did, and takes the event.
   if (area.PointPick.Call(area.Cursor[0], area.Cursor[1], area.Cursor[2])) event.handled = true;
 }
 
-void OnAxialRightClick(Scene& scene, BodyArea& area, MouseEventArgs& event, SceneActions& actions) {
+void OnAxialRightClick(Scene& scene, BodyArea& area, MouseEventArgs& event) {
   area.Cursor[0] = event.x;
   area.Cursor[1] = event.y;
   ToSliceBottom(area, event);
   if (event.handled) return;
-  if (SliceRecord* record = area.CurrentSliceRecord())
-    OnSliceRightClick(scene, *record, event, actions);
+  if (SliceRecord* record = area.CurrentSliceRecord()) OnSliceRightClick(scene, *record, event);
 }
 
-void OnAxialLeftDrag(Scene& scene, BodyArea& area, MouseEventArgs& event, SceneActions& actions) {
+void OnAxialLeftDrag(Scene& scene, BodyArea& area, MouseEventArgs& event) {
   const double dx = event.dx, dy = event.dy;
   ToSliceBottom(area, event);
   const std::shared_ptr<CurrentDrawSettings> settings = scene.Settings();
@@ -77,7 +76,7 @@ void OnAxialLeftDrag(Scene& scene, BodyArea& area, MouseEventArgs& event, SceneA
                               ? area.CurrentSliceRecord()
                               : nullptr;
     if (record != nullptr) {
-      OnSliceDrawingEvent(scene, *record, event, actions);
+      OnSliceDrawingEvent(scene, *record, event);
     } else {
       settings->TranslateX2D += dx;
       settings->TranslateY2D += dy;
@@ -91,7 +90,7 @@ void OnAxialRightDrag(Scene& scene, BodyArea& area, MouseEventArgs& event) {
   scene.GetSegmentManager()->OnMouse(event);
 }
 
-void OnAxialMouseWheel(Scene& scene, BodyArea& area, MouseEventArgs& event, SceneActions& actions) {
+void OnAxialMouseWheel(Scene& scene, BodyArea& area, MouseEventArgs& event) {
   const std::shared_ptr<CurrentDrawSettings> settings = scene.Settings();
   event.handled = true;
   if (!settings) return;
@@ -102,7 +101,7 @@ void OnAxialMouseWheel(Scene& scene, BodyArea& area, MouseEventArgs& event, Scen
         std::clamp(settings->Rotate2DDegrees + event.wheel * (shift ? 5.0 : 1.0), -kMaximumRotation, kMaximumRotation);
     return;
   }
-  if (actions.WheelStepsSlices()) {
+  if (scene.Actions().WheelStepsSlices()) {
     if (event.wheel > 0)
       area.SliceUp();
     else

@@ -86,36 +86,36 @@ int32_t SliceIndexAtDepth(BodyArea& area, double depth, bool move_depth) {
   return index;
 }
 
-void OnCutMouseMove(Scene& scene, BodyArea& area, KeyOrientation orientation, MouseEventArgs& event,
-                    SceneActions& actions) {
+void OnCutMouseMove(Scene& scene, BodyArea& area, KeyOrientation orientation,
+                    MouseEventArgs& event) {
   const double depth = ToSlicePoint(area, orientation, event, false);
   if (ObjectState* found = StructureUnder(area, orientation, event)) {
-    ObjectStateRegistry::HighlightOnHover(found, event.handled, actions);
+    ObjectStateRegistry::HighlightOnHover(found, event.handled, scene.Actions());
     return;
   }
   if (SliceRecord* record = RecordAt(area, SliceIndexAtDepth(area, depth, false)))
-    OnSliceHover(scene, *record, event, actions);
+    OnSliceHover(scene, *record, event);
 }
 
-void OnCutLeftClick(Scene& scene, BodyArea& area, KeyOrientation orientation, MouseEventArgs& event,
-                    SceneActions& actions) {
+void OnCutLeftClick(Scene& scene, BodyArea& area, KeyOrientation orientation,
+                    MouseEventArgs& event) {
   const double depth = ToSlicePoint(area, orientation, event, true);
   if (ClickKeyHeld()) {
     if (ObjectState* found = StructureUnder(area, orientation, event))
-      ClickOutlines(found->Outlines, event, Zoom2D(scene), area.Midline, actions);
+      ClickOutlines(found->Outlines, event, Zoom2D(scene), area.Midline, scene.Actions());
     else if (SliceRecord* record = RecordAt(area, SliceIndexAtDepth(area, depth, true)))
-      OnSliceLeftClick(scene, *record, event, actions);
+      OnSliceLeftClick(scene, *record, event);
   }
   if (area.PointPick.Call(area.Cursor[0], area.Cursor[1], area.Cursor[2])) event.handled = true;
 }
 
 void OnCutRightClick(Scene& scene, BodyArea& area, KeyOrientation orientation,
-                     MouseEventArgs& event, SceneActions& actions) {
+                     MouseEventArgs& event) {
   const double depth = ToSlicePoint(area, orientation, event, true);
   if (ObjectState* found = StructureUnder(area, orientation, event)) {
-    actions.OpenStructureMenu(*found);
+    scene.Actions().OpenStructureMenu(*found);
   } else if (SliceRecord* record = RecordAt(area, SliceIndexAtDepth(area, depth, true))) {
-    OnSliceRightClick(scene, *record, event, actions);
+    OnSliceRightClick(scene, *record, event);
   }
   event.handled = true;
 }
@@ -127,28 +127,26 @@ void OnCutWheel(Scene&, BodyArea& area, KeyOrientation orientation, MouseEventAr
 }
 
 namespace {
-// One slot's handler for one scene; named so that a scene can find its own handlers again.
+// One slot's handler for one scene; named so that a scene can find its own handlers again. The
+// handlers act through that scene's own actions, so the ones the slot hands on are not needed.
 struct SceneKeyHandler {
-  using Action = void (*)(Scene&, BodyArea&, KeyOrientation, MouseEventArgs&, SceneActions&);
+  using Action = void (*)(Scene&, BodyArea&, KeyOrientation, MouseEventArgs&);
   Scene* scene;
   KeyOrientation orientation;
   Action action;
-  void operator()(BodyArea& area, MouseEventArgs& event, SceneActions& actions) const {
-    action(*scene, area, orientation, event, actions);
+  void operator()(BodyArea& area, MouseEventArgs& event, SceneActions&) const {
+    action(*scene, area, orientation, event);
   }
 };
 
-void AxialMove(Scene& s, BodyArea& a, KeyOrientation, MouseEventArgs& e, SceneActions& actions) {
-  OnAxialMouseMove(s, a, e, actions);
+void AxialMove(Scene& s, BodyArea& a, KeyOrientation, MouseEventArgs& e) {
+  OnAxialMouseMove(s, a, e);
 }
-void AxialLeft(Scene& s, BodyArea& a, KeyOrientation, MouseEventArgs& e, SceneActions& actions) {
-  OnAxialLeftClick(s, a, e, actions);
+void AxialLeft(Scene& s, BodyArea& a, KeyOrientation, MouseEventArgs& e) {
+  OnAxialLeftClick(s, a, e);
 }
-void AxialRight(Scene& s, BodyArea& a, KeyOrientation, MouseEventArgs& e, SceneActions& actions) {
-  OnAxialRightClick(s, a, e, actions);
-}
-void CutWheel(Scene& s, BodyArea& a, KeyOrientation o, MouseEventArgs& e, SceneActions&) {
-  OnCutWheel(s, a, o, e);
+void AxialRight(Scene& s, BodyArea& a, KeyOrientation, MouseEventArgs& e) {
+  OnAxialRightClick(s, a, e);
 }
 
 constexpr KeyViewInput::Handler KeyViewInput::*kHandlerSlots[] = {
@@ -166,7 +164,7 @@ void InstallKeyViewHandlers(Scene& scene) {
     cut.mouseMove = SceneKeyHandler{&scene, orientation, OnCutMouseMove};
     cut.leftClick = SceneKeyHandler{&scene, orientation, OnCutLeftClick};
     cut.rightClick = SceneKeyHandler{&scene, orientation, OnCutRightClick};
-    cut.wheel = SceneKeyHandler{&scene, orientation, CutWheel};
+    cut.wheel = SceneKeyHandler{&scene, orientation, OnCutWheel};
   }
 }
 

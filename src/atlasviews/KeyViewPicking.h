@@ -11,7 +11,7 @@
 //          the slice at the point and its context-click test runs
 //   wheel  steps the view's position (sagittal x, coronal y) by one unit
 // Events of the moves and clicks are in body-area coordinates (the key views convert them).
-// Highlights, clicks and the menu go through the scene's actions the key views hand in.
+// Highlights, clicks and the menu go through the scene's actions.
 // GUI thread.
 #pragma once
 
@@ -21,7 +21,6 @@
 
 class BodyArea;
 class Scene;
-class SceneActions;  // atlasviews/SceneActions.h
 struct MouseEventArgs;
 
 // Installs the handlers of all three orientations into KeyViewInputOf (drawing stays the key
@@ -37,9 +36,9 @@ int32_t SliceIndexAtDepth(BodyArea& area, double depth, bool move_depth);
 
 // The sagittal (or coronal) view's handlers.
 void OnCutMouseMove(Scene& scene, BodyArea& area, KeyOrientation orientation,
-                    MouseEventArgs& event, SceneActions& actions);
+                    MouseEventArgs& event);
 void OnCutLeftClick(Scene& scene, BodyArea& area, KeyOrientation orientation,
-                    MouseEventArgs& event, SceneActions& actions);
+                    MouseEventArgs& event);
 void OnCutRightClick(Scene& scene, BodyArea& area, KeyOrientation orientation,
-                     MouseEventArgs& event, SceneActions& actions);
+                     MouseEventArgs& event);
 void OnCutWheel(Scene& scene, BodyArea& area, KeyOrientation orientation, MouseEventArgs& event);

@@ -247,28 +247,19 @@ namespace {
 // right click   -               OnAxialRightClick     OnModelRightClick
 // left drag     OnAxialLeftDrag -                     -
 // right drag    OnAxialRightDrag -                    OnRotateDrag
-//               (each through a wrapper that takes the actions: SegmentDrag, RotateDrag)
 // wheel         OnAxialMouseWheel -                   -
 // The event is mapped into the scene first; the 2D handler runs before the 3D one (which picks at
 // the pointer itself), and each leaves an event that is already handled alone. Every handler is
-// handed the scene and its actions.
-using Handler = void (*)(Scene&, BodyArea&, MouseEventArgs&, SceneActions&);
+// handed the scene, whose actions it reaches through.
+using Handler = void (*)(Scene&, BodyArea&, MouseEventArgs&);
 void ToViews(Scene& dazo, MouseEventArgs& event, Handler always, Handler axial, Handler model) {
   BodyArea* area = dazo.CurrentBodyArea();
   const std::shared_ptr<CurrentDrawSettings> settings = dazo.Settings();
   if (area == nullptr || !settings) return;
   dazo.ToScene(event);
-  if (always != nullptr) always(dazo, *area, event, dazo.Actions());
-  if (axial != nullptr && settings->Enabled2D) axial(dazo, *area, event, dazo.Actions());
-  if (model != nullptr && settings->Enabled3D) model(dazo, *area, event, dazo.Actions());
-}
-
-// The right-drag handlers, which reach nothing beyond the scene.
-void SegmentDrag(Scene& scene, BodyArea& area, MouseEventArgs& event, SceneActions&) {
-  OnAxialRightDrag(scene, area, event);
-}
-void RotateDrag(Scene& scene, BodyArea& area, MouseEventArgs& event, SceneActions&) {
-  OnRotateDrag(scene, area, event);
+  if (always != nullptr) always(dazo, *area, event);
+  if (axial != nullptr && settings->Enabled2D) axial(dazo, *area, event);
+  if (model != nullptr && settings->Enabled3D) model(dazo, *area, event);
 }
 }  // namespace
 
@@ -285,7 +276,7 @@ void Scene::OnLeftDrag(MouseEventArgs& event) {
   ToViews(*this, event, &OnAxialLeftDrag, nullptr, nullptr);
 }
 void Scene::OnRightDrag(MouseEventArgs& event) {
-  ToViews(*this, event, &SegmentDrag, nullptr, &RotateDrag);
+  ToViews(*this, event, &OnAxialRightDrag, nullptr, &OnRotateDrag);
 }
 void Scene::OnMouseWheel(MouseEventArgs& event) {
   ToViews(*this, event, &OnAxialMouseWheel, nullptr, nullptr);

@@ -55,8 +55,8 @@ void WalkLayers(const SliceRecord& record, MouseEventArgs& event, OnModel on_mod
 }
 }  // namespace
 
-void OnSliceHover(const Scene& scene, SliceRecord& record, MouseEventArgs& event,
-                  SceneActions& actions) {
+void OnSliceHover(const Scene& scene, SliceRecord& record, MouseEventArgs& event) {
+  SceneActions& actions = scene.Actions();
   WalkLayers(
       record, event,
       [&](ObjectState* state) {
@@ -70,12 +70,11 @@ void OnSliceHover(const Scene& scene, SliceRecord& record, MouseEventArgs& event
   // element a second time, from the emptied strokes, and so delete the element just made.
   const std::shared_ptr<CurrentDrawSettings> settings = scene.Settings();
   if (settings && settings->FreehandMode && !event.leftDown && !event.leftChanged)
-    OnSliceDrawingEvent(scene, record, event, actions);
+    OnSliceDrawingEvent(scene, record, event);
   if (!event.handled) ObjectStateRegistry::ClearHighlight(false, actions);
 }
 
-void OnSliceLeftClick(const Scene& scene, SliceRecord& record, MouseEventArgs& event,
-                      SceneActions& actions) {
+void OnSliceLeftClick(const Scene& scene, SliceRecord& record, MouseEventArgs& event) {
   const std::shared_ptr<CurrentDrawSettings> settings = scene.Settings();
   if (!settings) return;
   if (DrawsAreaOfInterest(*settings)) {
@@ -90,6 +89,7 @@ void OnSliceLeftClick(const Scene& scene, SliceRecord& record, MouseEventArgs& e
     return;
   }
   const float midline = record.Midline();
+  SceneActions& actions = scene.Actions();
   WalkLayers(
       record, event,
       [&](ObjectState* state) { HandleStructureClick(state, event, midline, actions); },
@@ -99,8 +99,8 @@ void OnSliceLeftClick(const Scene& scene, SliceRecord& record, MouseEventArgs& e
   if (!event.handled) ObjectStateRegistry::ClearHighlight(false, actions);
 }
 
-void OnSliceRightClick(const Scene& scene, const SliceRecord& record, MouseEventArgs& event,
-                       SceneActions& actions) {
+void OnSliceRightClick(const Scene& scene, const SliceRecord& record, MouseEventArgs& event) {
+  SceneActions& actions = scene.Actions();
   WalkLayers(
       record, event,
       [&](ObjectState* state) {
@@ -113,8 +113,7 @@ void OnSliceRightClick(const Scene& scene, const SliceRecord& record, MouseEvent
       });
 }
 
-void OnSliceDrawingEvent(const Scene& scene, SliceRecord& record, MouseEventArgs& event,
-                         SceneActions& actions) {
+void OnSliceDrawingEvent(const Scene& scene, SliceRecord& record, MouseEventArgs& event) {
   const std::shared_ptr<CurrentDrawSettings> settings = scene.Settings();
   if (!settings) return;
   if (DrawsAreaOfInterest(*settings)) {
@@ -126,7 +125,7 @@ void OnSliceDrawingEvent(const Scene& scene, SliceRecord& record, MouseEventArgs
   } else if (settings->FreehandMode) {
     DrawFreehand(record, event, *settings);
   } else {
-    OnSliceLeftClick(scene, record, event, actions);
+    OnSliceLeftClick(scene, record, event);
   }
 }
 

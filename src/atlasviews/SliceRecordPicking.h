@@ -6,7 +6,6 @@
 #include "atlas/SliceRecord.h"
 
 class Scene;
-class SceneActions;  // atlasviews/SceneActions.h
 struct MouseEventArgs;
 
 // The scene gives the view settings: the 2D zoom and the drawing tools.
@@ -15,18 +14,14 @@ struct MouseEventArgs;
 // outlines; the first hit wins. Hover highlights it (clearing every highlight when nothing is
 // hit); a left click runs the held-key actions; a right click opens the structure menu.
 // The drawing tools come first (OnSliceDrawingEvent); hover only closes a freehand stroke.
-// Highlights name their structure, and clicks act, through `actions`.
-void OnSliceHover(const Scene& scene, SliceRecord& record, MouseEventArgs& event,
-                  SceneActions& actions);
-void OnSliceLeftClick(const Scene& scene, SliceRecord& record, MouseEventArgs& event,
-                      SceneActions& actions);
-void OnSliceRightClick(const Scene& scene, const SliceRecord& record, MouseEventArgs& event,
-                       SceneActions& actions);
+// Highlights name their structure, and clicks act, through the scene's actions.
+void OnSliceHover(const Scene& scene, SliceRecord& record, MouseEventArgs& event);
+void OnSliceLeftClick(const Scene& scene, SliceRecord& record, MouseEventArgs& event);
+void OnSliceRightClick(const Scene& scene, const SliceRecord& record, MouseEventArgs& event);
 // The drawing tools on a left drag, its release or a click (no Shift, Ctrl or Alt unless said):
 //   area-of-interest tool, area strokes present: button held -> point added to the area stroke;
 //                                                button changed -> the drawn element is made
 //   freehand tool or eraser: neither held nor changed -> the stroke ends (the next is new);
 //                            eraser or Shift held -> erased around the point; else point added
 //   neither tool: the click test.
-void OnSliceDrawingEvent(const Scene& scene, SliceRecord& record, MouseEventArgs& event,
-                         SceneActions& actions);
+void OnSliceDrawingEvent(const Scene& scene, SliceRecord& record, MouseEventArgs& event);

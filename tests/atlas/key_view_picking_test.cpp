@@ -25,6 +25,7 @@ class KeyViewPicking : public testing::Test {
  protected:
   void SetUp() override {
     ObjectStateRegistry::Reset();
+    scene_.SetActions(&actions_);
     MakeTenSliceArea(area_, settings_, scene_.Views());
     // Structure 51 on slice 4: the diamond around (20, 20) reaching 10 along each axis, shown on
     // the left.

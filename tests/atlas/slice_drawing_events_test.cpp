@@ -25,8 +25,7 @@ namespace {
 //   e x,y  the move that repeats a release  -> OnAxialMouseMove (button changed, not held)
 //   m x,y  move with the button up          -> OnAxialMouseMove
 //   c x,y  click (press and release in place) -> OnAxialLeftClick
-void Send(Scene& scene, BodyArea& area, char kind, double x, double y, bool drag_started,
-          SceneActions& actions) {
+void Send(Scene& scene, BodyArea& area, char kind, double x, double y, bool drag_started) {
   MouseEventArgs event;
   event.dragStarted = drag_started;
   event.x = x;
@@ -39,22 +38,22 @@ void Send(Scene& scene, BodyArea& area, char kind, double x, double y, bool drag
                : kind == 'r' || kind == 'c' ? MouseEventKind::LeftRelease
                                             : MouseEventKind::Move;
   if (kind == 'd' || kind == 'r')
-    OnAxialLeftDrag(scene, area, event, actions);
+    OnAxialLeftDrag(scene, area, event);
   else if (kind == 'c')
-    OnAxialLeftClick(scene, area, event, actions);
+    OnAxialLeftClick(scene, area, event);
   else
-    OnAxialMouseMove(scene, area, event, actions);
+    OnAxialMouseMove(scene, area, event);
 }
 
 // Runs a script of events such as "d10,10 d14,10 r14,10 e14,10".
-void Play(Scene& scene, BodyArea& area, const std::string& script, SceneActions& actions) {
+void Play(Scene& scene, BodyArea& area, const std::string& script) {
   std::istringstream in(script);
   char previous = 0;
   for (std::string step; in >> step;) {
     double x = 0, y = 0;
     char comma = 0;
     std::istringstream(step.substr(1)) >> x >> comma >> y;
-    Send(scene, area, step[0], x, y, step[0] == 'd' && previous != 'd', actions);
+    Send(scene, area, step[0], x, y, step[0] == 'd' && previous != 'd');
     previous = step[0];
   }
 }
@@ -130,6 +129,7 @@ TEST_F(SliceDrawingEvents, ToolsAndHeldKeysDecideWhatTheDragsAndClicksDo) {
     auto settings = std::make_shared<CurrentDrawSettings>();
     BodyArea area;
     SceneOverArea scene(area, settings);
+    scene.SetActions(&actions_);
     MakeTenSliceArea(area, settings, scene.Views());
     settings->Zoom2D = 6;  // eraser radius 3 x 6 / 6 = 3
     settings->AreaOfInterestMode = c.area_tool;
@@ -142,7 +142,7 @@ TEST_F(SliceDrawingEvents, ToolsAndHeldKeysDecideWhatTheDragsAndClicksDo) {
     if (c.held_key != 0) Toolkit().Window.KeyState[c.held_key] = 0x80;
     const double translate_x = settings->TranslateX2D;
 
-    Play(scene, area, c.script, actions_);
+    Play(scene, area, c.script);
 
     EXPECT_EQ(slice.DrawnArea != nullptr ? slice.DrawnArea->Points.size() : 0u, c.element_points);
     EXPECT_EQ(finished_, c.finished);

@@ -37,6 +37,7 @@ class SliceViewInteraction : public testing::Test {
  protected:
   void SetUp() override {
     ObjectStateRegistry::Reset();
+    scene_.SetActions(&actions_);
     MakeTenSliceArea(area_, settings_, scene_.Views());
   }
   void TearDown() override {
@@ -143,13 +144,13 @@ TEST_F(SliceViewInteraction, HoverHighlightsExactlyTheOneStructureUnderThePointe
   Square(Record(), 11, 1, 10, 10, 20)->State->ShowLeft = true;
   Square(Record(), 12, 1, 60, 10, 20)->State->ShowRight = true;
   MouseEventArgs onto = At(20, 20);
-  OnAxialMouseMove(scene_, area_, onto, actions_);
+  OnAxialMouseMove(scene_, area_, onto);
   EXPECT_TRUE(onto.handled);
   EXPECT_EQ(ObjectStateRegistry::HighlightedCount(), 1);
   EXPECT_TRUE(ObjectStateRegistry::GetOrCreate(11)->Highlighted);
 
   MouseEventArgs off = At(45, 60);
-  OnAxialMouseMove(scene_, area_, off, actions_);
+  OnAxialMouseMove(scene_, area_, off);
   EXPECT_FALSE(off.handled);
   EXPECT_EQ(ObjectStateRegistry::HighlightedCount(), 0);
 }
@@ -174,7 +175,7 @@ TEST_F(SliceViewInteraction, HeldKeysDecideWhatAClickOnAStructureDoes) {
     for (int key : c.keys) Hold(key);
     LogTail log;
     MouseEventArgs click = At(c.x, 20);
-    OnAxialLeftClick(scene_, area_, click, actions_);
+    OnAxialLeftClick(scene_, area_, click);
     EXPECT_TRUE(click.handled) << c.x;
     EXPECT_EQ(state->ShowLeft, c.left) << c.keys.size() << " keys at " << c.x;
     EXPECT_EQ(state->ShowRight, c.right) << c.keys.size() << " keys at " << c.x;
@@ -189,7 +190,7 @@ TEST_F(SliceViewInteraction, AClickOnTheViewGivesTheSceneTheKeyboardFocus) {
   for (const double x : {20.0, 80.0}) {
     SetKeyboardFocus(nullptr);
     MouseEventArgs click = At(x, 20);
-    OnAxialLeftClick(scene_, area_, click, actions_);
+    OnAxialLeftClick(scene_, area_, click);
     EXPECT_EQ(Toolkit().KeyboardFocus, &scene_) << x;
   }
   SetKeyboardFocus(nullptr);
@@ -203,13 +204,13 @@ TEST_F(SliceViewInteraction, AltClickPicksTheStructuresColour) {
   state->Color = {10, 20, 30, 255};
   Hold(platform::vk::kMenu);
   MouseEventArgs without_picker = At(20, 20);
-  OnAxialLeftClick(scene_, area_, without_picker, actions_);
+  OnAxialLeftClick(scene_, area_, without_picker);
   EXPECT_TRUE(without_picker.handled) << "the click is still the structure's";
 
   ColorForm picker(nullptr, "ColorForm", 250, 250, 350, 250);
   TheColorForm() = &picker;
   MouseEventArgs click = At(20, 20);
-  OnAxialLeftClick(scene_, area_, click, actions_);
+  OnAxialLeftClick(scene_, area_, click);
   ASSERT_FALSE(picker.IsHidden());
   ASSERT_NE(picker.Target(), nullptr);
   EXPECT_EQ(*picker.Target(), (ColorRGBA{10, 20, 30, 255}));
@@ -223,10 +224,10 @@ TEST_F(SliceViewInteraction, HiddenStructuresAnswerOnlyInLayerZero) {
   Square(Record(), 31, 0, 10, 10, 20);
   Square(Record(), 32, 2, 60, 10, 20);
   MouseEventArgs layer_zero = At(20, 20);
-  OnAxialLeftClick(scene_, area_, layer_zero, actions_);
+  OnAxialLeftClick(scene_, area_, layer_zero);
   EXPECT_TRUE(layer_zero.handled) << "a hidden structure of layer 0 is hit";
   MouseEventArgs layer_two = At(70, 20);
-  OnAxialLeftClick(scene_, area_, layer_two, actions_);
+  OnAxialLeftClick(scene_, area_, layer_two);
   EXPECT_FALSE(layer_two.handled) << "a hidden structure of layer 2 is not";
 }
 
@@ -252,7 +253,7 @@ TEST_F(SliceViewInteraction, TheWheelZoomsAndTurnsWithinItsLimits) {
     settings_->Rotate2DDegrees = c.degrees_before;
     MouseEventArgs wheel = At(0, 0);
     wheel.wheel = c.wheel;
-    OnAxialMouseWheel(scene_, area_, wheel, actions_);
+    OnAxialMouseWheel(scene_, area_, wheel);
     EXPECT_TRUE(wheel.handled);
     EXPECT_FLOAT_EQ(settings_->Zoom2D, c.zoom_after) << c.zoom_before;
     EXPECT_DOUBLE_EQ(settings_->Rotate2DDegrees, c.degrees_after) << c.degrees_before;
