@@ -166,7 +166,7 @@ void KeyControlBase::Finish(bool release) {
 void KeyControlBase::Pass(const KeyViewInput::Handler& handler, const MouseEventArgs& event) {
   MouseEventArgs converted;
   if (handler && scene_ != nullptr && ToBodyArea(event, converted))
-    handler(*area_, converted, scene_->Actions());
+    handler(*area_, converted);
 }
 
 void KeyControlBase::MoveAction(MouseEventArgs& event) {
@@ -241,7 +241,7 @@ void KeyControlBase::OnMouseWheel(MouseEventArgs& event) {
       event.wheel > 0 ? area_->SliceUp() : area_->SliceDown();
       event.handled = true;
     } else if (const KeyViewInput::Handler& wheel = KeyViewInputOf(orientation_).wheel) {
-      if (scene_ != nullptr) wheel(*area_, event, scene_->Actions());
+      if (scene_ != nullptr) wheel(*area_, event);
     }
   }
   Finish(false);

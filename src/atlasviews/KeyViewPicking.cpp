@@ -127,14 +127,13 @@ void OnCutWheel(Scene&, BodyArea& area, KeyOrientation orientation, MouseEventAr
 }
 
 namespace {
-// One slot's handler for one scene; named so that a scene can find its own handlers again. The
-// handlers act through that scene's own actions, so the ones the slot hands on are not needed.
+// One slot's handler for one scene; named so that a scene can find its own handlers again.
 struct SceneKeyHandler {
   using Action = void (*)(Scene&, BodyArea&, KeyOrientation, MouseEventArgs&);
   Scene* scene;
   KeyOrientation orientation;
   Action action;
-  void operator()(BodyArea& area, MouseEventArgs& event, SceneActions&) const {
+  void operator()(BodyArea& area, MouseEventArgs& event) const {
     action(*scene, area, orientation, event);
   }
 };

@@ -61,7 +61,7 @@ class KeyViewPicking : public testing::Test {
                       MouseEventArgs event) {
     const KeyViewInput::Handler& handler = KeyViewInputOf(o).*slot;
     EXPECT_TRUE(handler) << "no handler installed";
-    if (handler) handler(area_, event, actions_);
+    if (handler) handler(area_, event);
     return event;
   }
 
@@ -189,8 +189,9 @@ TEST_F(KeyViewPicking, AScenesHandlersGoWithItAndOthersStay) {
   int others = 0;
   {
     Scene gone;
-    KeyViewInputOf(KeyOrientation::kSagittal).wheel = [&](BodyArea&, MouseEventArgs&,
-                                                          SceneActions&) { ++others; };
+    KeyViewInputOf(KeyOrientation::kSagittal).wheel = [&](BodyArea&, MouseEventArgs&) {
+      ++others;
+    };
   }
   for (KeyOrientation o : kAllOrientations)
     EXPECT_FALSE(KeyViewInputOf(o).mouseMove || KeyViewInputOf(o).leftClick ||

@@ -8,7 +8,6 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "KeyScene.h"
-#include "atlasviews/SceneActions.h"
 #include "atlasviews/KeyControl3D.h"
 #include "atlasviews/KeyControlViews.h"
 #include "atlasviews/SceneRayCastView.h"
@@ -173,7 +172,7 @@ TEST_F(KeyViews, PointerMapsToBodyAreaCoordinates) {
   MouseEventArgs seen;
   for (KeyOrientation o :
        {KeyOrientation::kAxial, KeyOrientation::kSagittal, KeyOrientation::kCoronal})
-    KeyViewInputOf(o).leftClick = [&](BodyArea&, MouseEventArgs& e, SceneActions&) { seen = e; };
+    KeyViewInputOf(o).leftClick = [&](BodyArea&, MouseEventArgs& e) { seen = e; };
   const double s = kSize * 2.0 / 800;  // max(w, h) x zoom / largest extent
 
   auto sagittal = MakeView(KeyOrientation::kSagittal);
@@ -216,7 +215,7 @@ TEST_F(KeyViews, ZeroScaleIsRefusedAndNoPositionIsPassedOn) {
   // Regression: an extent of 0 made the view matrix singular and passed NaN positions on.
   scene.area.ScaleY = 0;
   bool called = false;
-  KeyViewInputOf(KeyOrientation::kAxial).mouseMove = [&](BodyArea&, MouseEventArgs&, SceneActions&) {
+  KeyViewInputOf(KeyOrientation::kAxial).mouseMove = [&](BodyArea&, MouseEventArgs&) {
     called = true;
   };
   auto axial = MakeView(KeyOrientation::kAxial);
