@@ -181,7 +181,12 @@ TEST_F(TextViewerForm, AnUnansweredPageAsksAgainWhenTheLinkComesBack) {
   options.port = port;
   linkserver::LinkServer server(options);
   ASSERT_TRUE(server.Start());
-  facade.ConnectAll();
+  // A connect asked for while the first attempt (to the closed port) still runs is folded into
+  // that attempt, so it is asked again until the link is up, as the program's keep-alive does.
+  ASSERT_TRUE(WaitUntil([&] {
+    facade.ConnectAll();
+    return facade.IsConnected();
+  }));
   const bool served_page = WaitUntil([&] {
     Page().Update();
     return Page().PageText().rfind("Liver\n", 0) == 0;
