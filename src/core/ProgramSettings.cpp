@@ -13,6 +13,8 @@ const std::vector<const SettingRow*>& ProgramSettingRows() {
       &settings::kDicomRequestTimeout,
       &settings::kDicomAssociationDeadline,
       &settings::kDicomMaxObjectMB,
+      &settings::kDicomMinTransferBytes,
+      &settings::kDicomMinTransferSeconds,
       &settings::kDicomCheckCalledAETitle,
       &settings::kDicomAETitle,
       &settings::kDicomAllowedCallingAETitles,

@@ -2,9 +2,13 @@
 
 #include <utility>
 
+#include "core/Log.h"
 #include "platform/FileSystem.h"
 
-ReceivedFilePlacer::ReceivedFilePlacer(Report report) : report_(std::move(report)) {}
+ReceivedFilePlacer::ReceivedFilePlacer(Report report) : ReceivedFilePlacer(std::move(report), Disk()) {}
+
+ReceivedFilePlacer::ReceivedFilePlacer(Report report, Disk disk)
+    : report_(std::move(report)), disk_(std::move(disk)) {}
 
 ReceivedFilePlacer::~ReceivedFilePlacer() { Stop(Waiting::kDiscard); }
 
@@ -12,6 +16,7 @@ void ReceivedFilePlacer::Start(const std::string& folder) {
   if (thread_.joinable()) return;
   state_ = std::make_shared<State>();
   state_->report = report_;
+  state_->disk = disk_;
   state_->folder = folder;
   thread_ = std::thread([state = state_] { Run(state); });
 }
@@ -60,23 +65,33 @@ void ReceivedFilePlacer::Run(const std::shared_ptr<State>& state) {
 }
 
 void ReceivedFilePlacer::Place(State& state, const std::vector<Pending>& batch) {
+  const Disk& disk = state.disk;
   // One sync of the file system costs about what one sync of a file does, so several files share
   // it; a single file is synced alone, which does not wait for other programs' writes.
-  const bool all_synced = batch.size() > 1 && platform::SyncFileSystem(state.folder);
-  for (std::size_t i = 0; i < batch.size(); ++i) {
+  const bool all_synced = batch.size() > 1 && disk.sync_file_system(state.folder);
+  std::vector<const Pending*> placed;
+  std::vector<const Pending*> lost;
+  for (const Pending& pending : batch) {
     bool discard = false;
     {
       std::lock_guard<std::mutex> hold(state.mutex);
       discard = state.discard;
     }
-    const Pending& pending = batch[i];
     if (discard) {
       platform::RemoveFile(pending.temporary_path);
       continue;
     }
-    const bool placed = (all_synced || platform::SyncFile(pending.temporary_path)) &&
-                        platform::RenameFile(pending.temporary_path, pending.path);
-    if (!placed) platform::RemoveFile(pending.temporary_path);
-    state.report(pending.path, placed);
+    if ((all_synced || disk.sync_file(pending.temporary_path)) && disk.rename(pending.temporary_path, pending.path)) {
+      placed.push_back(&pending);
+    } else {
+      platform::RemoveFile(pending.temporary_path);
+      lost.push_back(&pending);
+    }
   }
+  // A name lives in the folder, which the syncs above do not write after the renames.
+  if (!placed.empty() && !disk.sync_file(state.folder))
+    Log("StoreSCP: cannot sync the storage folder " + state.folder + "; " + std::to_string(placed.size()) +
+        " objects placed may not outlast a power cut");
+  for (const Pending* pending : placed) state.report(pending->path, true);
+  for (const Pending* pending : lost) state.report(pending->path, false);
 }

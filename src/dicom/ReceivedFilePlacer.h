@@ -2,8 +2,9 @@
 // Gives complete, checked received objects their names (group commit): the receiving threads hand
 // over temporary files and go on at once; one placer thread takes every file waiting at that
 // moment, writes them through to the disk together (one sync of the file system for several, a
-// sync of the file for one), then renames each into place and reports it. A reader never sees
-// half a file, and a name is never given to a file a crash could leave short.
+// sync of the file for one), renames each into place, syncs the folder, which holds the names,
+// and reports them. A reader never sees half a file, a name is never given to a file a crash
+// could leave short, and a name reported survives a power cut.
 //
 // Owned by the DICOM receiver. Start and Stop on the owner's thread; Add from any thread between
 // them; the report runs on the placer's thread, one file at a time. A report may drop the last
@@ -19,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/FileSystem.h"
+
 class ReceivedFilePlacer {
  public:
   // Arguments: the file's name in place, and whether it has it (false: it could not be written
@@ -27,7 +30,15 @@ class ReceivedFilePlacer {
   // What Stop does with the files still waiting.
   enum class Waiting { kPlace, kDiscard };
 
+  // The disk calls the placer makes, each true when it worked; a test may watch them.
+  struct Disk {
+    std::function<bool(const std::string& path)> sync_file = platform::SyncFile;  // or a folder
+    std::function<bool(const std::string& path)> sync_file_system = platform::SyncFileSystem;
+    std::function<bool(const std::string& from, const std::string& to)> rename = platform::RenameFile;
+  };
+
   explicit ReceivedFilePlacer(Report report);
+  ReceivedFilePlacer(Report report, Disk disk);
   ~ReceivedFilePlacer();  // Stop(Waiting::kDiscard)
   ReceivedFilePlacer(const ReceivedFilePlacer&) = delete;
   ReceivedFilePlacer& operator=(const ReceivedFilePlacer&) = delete;
@@ -51,6 +62,7 @@ class ReceivedFilePlacer {
   // from its own report can still finish.
   struct State {
     Report report;
+    Disk disk;
     std::string folder;
     std::mutex mutex;  // guards the members below
     std::condition_variable wake;
@@ -63,6 +75,7 @@ class ReceivedFilePlacer {
   static void Place(State& state, const std::vector<Pending>& batch);
 
   const Report report_;
+  const Disk disk_;
   std::shared_ptr<State> state_;  // set while running
   std::thread thread_;
 };

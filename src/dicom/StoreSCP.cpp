@@ -25,17 +25,18 @@
 #include "core/ProgramSettingsFile.h"
 #include "core/StringHelpers.h"
 #include "dicom/AcceptedSyntaxes.h"
+#include "dicom/ConnectionHandOver.h"
 #include "dicom/DeleteDirectoryTree.h"
 #include "dicom/ReceivedFile.h"
+#include "dicom/ReceiverLog.h"
 #include "platform/FileSystem.h"
 #include "platform/SocketOptions.h"
 
 namespace {
 constexpr long kMaximumReceivePDU = 16384;
-// Receiving threads beyond the association limit: they take new connections while the limit is
-// reached (to reject them) and while silent connections wait out the request time-out, so that
-// dozens of those do not keep a sender waiting. An idle one only blocks in accept.
-constexpr int32_t kSpareReceivingThreads = 64;
+// Receiving threads beyond the association limit: they answer requests past the limit (with a
+// rejection) while the others serve. Silent connections wait in the request gate, not here.
+constexpr int32_t kSpareReceivingThreads = 16;
 // How often the watchdog looks for associations past their deadline.
 constexpr auto kWatchdogTurn = std::chrono::milliseconds(250);
 
@@ -87,6 +88,7 @@ struct StoreSCP::StoreContext {
 StoreSCP::StoreSCP()
     : placer_([this](const std::string& path, bool placed) { Announce(path, placed); }) {
   RouteDicomLibraryMessages();  // the console stays quiet
+  RouteReceiverMessages();
 }
 
 StoreSCP::~StoreSCP() {
@@ -148,6 +150,14 @@ int32_t StoreSCP::GetAssociationDeadline() { return deadline_.Get(); }
 bool StoreSCP::SetAssociationDeadline(int32_t seconds) {
   return SetInRange(deadline_, settings::kDicomAssociationDeadline, seconds);
 }
+int32_t StoreSCP::GetMinTransferBytes() { return min_transfer_bytes_.Get(); }
+bool StoreSCP::SetMinTransferBytes(int32_t bytes) {
+  return SetInRange(min_transfer_bytes_, settings::kDicomMinTransferBytes, bytes);
+}
+int32_t StoreSCP::GetMinTransferSeconds() { return min_transfer_seconds_.Get(); }
+bool StoreSCP::SetMinTransferSeconds(int32_t seconds) {
+  return SetInRange(min_transfer_seconds_, settings::kDicomMinTransferSeconds, seconds);
+}
 int64_t StoreSCP::GetMaxObjectBytes() { return max_object_bytes_.Get(); }
 bool StoreSCP::SetMaxObjectMB(int32_t mebibytes) {
   if (!IsInRange(settings::kDicomMaxObjectMB, mebibytes)) return false;
@@ -171,6 +181,8 @@ void StoreSCP::ApplyProgramSettings() {
   SetRequestTimeout(integer(kDicomRequestTimeout));
   SetAssociationDeadline(integer(kDicomAssociationDeadline));
   SetMaxObjectMB(integer(kDicomMaxObjectMB));
+  SetMinTransferBytes(integer(kDicomMinTransferBytes));
+  SetMinTransferSeconds(integer(kDicomMinTransferSeconds));
   SetUseTLS(integer(kDicomUseTLS) != 0);
   SetTLSFolder(SettingText(kDicomTLSFolder));
 }
@@ -198,6 +210,7 @@ bool StoreSCP::Start() {
   if (!OpenNetwork()) return false;
 
   placer_.Start(folder);
+  gate_.Start(DUL_networkSocket(network_->network), std::chrono::seconds(GetRequestTimeout()), secure_);
   const int32_t limit = GetMaxAssociations();
   association_limit_ = limit;
   for (int32_t i = 0; i < limit + kSpareReceivingThreads; ++i)
@@ -208,8 +221,8 @@ bool StoreSCP::Start() {
 
 bool StoreSCP::OpenNetwork() {
   const int32_t port = GetPort();
-  // The network's ACSE time-out bounds the read of an association request after a connection is
-  // taken: the request time-out, so that a silent connection gives its thread back within it.
+  // The network's ACSE time-out bounds the read of the rest of an association request after the
+  // request gate hands its connection on: the request time-out.
   OFCondition condition = ASC_initializeNetwork(NET_ACCEPTOR, port, GetRequestTimeout(), &network_);
   if (condition.bad()) {
     const std::string message =
@@ -224,7 +237,7 @@ bool StoreSCP::OpenNetwork() {
     // The certificate files lie under the base folder; the peer must show a certificate that one
     // of the trusted ones signed.
     const std::string tls_folder = WithSeparator(BaseFolder() + "/" + GetTLSFolder());
-    auto layer = std::make_unique<DcmTLSTransportLayer>(NET_ACCEPTOR, nullptr, OFTrue);
+    auto layer = std::make_unique<HandOverLayer<DcmTLSTransportLayer>>(NET_ACCEPTOR, nullptr, OFTrue);
     const std::string trusted = tls_folder + "certs";
     const std::string key = tls_folder + "key.pem";
     const std::string certificate = tls_folder + "cert.pem";
@@ -254,6 +267,16 @@ bool StoreSCP::OpenNetwork() {
       return false;
     }
     tls_layer_ = std::move(layer);
+  } else {
+    tls_layer_ = std::make_unique<HandOverLayer<DcmTransportLayer>>();
+    condition = ASC_setTransportLayer(network_, tls_layer_.get(), 0);
+    if (condition.bad()) {
+      LOG_FAILURE("StoreSCP::Start", std::string(condition.text()) + "; not listening");
+      ASC_dropNetwork(&network_);
+      network_ = nullptr;
+      tls_layer_.reset();
+      return false;
+    }
   }
   bound_port_ = platform::LocalPortOf(DUL_networkSocket(network_->network));
   const std::string listening =
@@ -270,6 +293,7 @@ void StoreSCP::StopServing(ReceivedFilePlacer::Waiting waiting) {
   if (network_ == nullptr) return;
   stopping_ = true;
   platform::ShutdownSocket(DUL_networkSocket(network_->network));
+  gate_.Stop();  // the receiving threads waiting for a connection return
   {
     ScopedLock hold(sockets_lock_);
     for (const auto& open : open_sockets_) platform::ShutdownSocket(open.first);
@@ -291,23 +315,22 @@ void StoreSCP::StopServing(ReceivedFilePlacer::Waiting waiting) {
 }
 
 void StoreSCP::RunReceiver() {
-  while (!stopping_.load()) {
-    T_ASC_Association* association = nullptr;
-    // Waits for a connection and reads its request, both bounded by the request time-out: a
-    // connection that sends no request within it is closed, so that silent peers cannot hold
-    // the receiving threads.
-    const OFCondition received =
-        ASC_receiveAssociation(network_, &association, kMaximumReceivePDU, nullptr, nullptr,
-                               secure_, DUL_NOBLOCK, GetRequestTimeout());
-    // Served also while stopping: its socket is then cut at once, so that dropping it does not
-    // wait for a peer that still expects an answer.
-    if (received.good())
-      ServeAssociation(association);
-    else if (received != DUL_NOASSOCIATIONREQUEST && !stopping_.load())
-      OFLOG_INFO(ReceiverLog(), "Association Refused: no usable association request within "
-                                    << GetRequestTimeout() << " s (" << received.text() << ")");
-    DropAssociation(association);
-  }
+  RequestGate::Connection connection;
+  while (gate_.Next(connection)) ServeConnection(connection);
+}
+
+void StoreSCP::ServeConnection(const RequestGate::Connection& connection) {
+  T_ASC_Association* association = nullptr;
+  const OFCondition received = ReceiveHandedOverAssociation(network_, connection.socket, kMaximumReceivePDU,
+                                                            secure_, &association);
+  // Served also while stopping: its socket is then cut at once, so that dropping it does not
+  // wait for a peer that still expects an answer.
+  if (received.good())
+    ServeAssociation(association);
+  else if (!stopping_.load())
+    LogPeerEvent("Association Refused: no usable association request within " + std::to_string(GetRequestTimeout()) +
+                 " s (" + DescribePeer(connection.peer) + "): " + received.text());
+  DropAssociation(association);
 }
 
 void StoreSCP::DropAssociation(T_ASC_Association*& association) {
@@ -319,14 +342,46 @@ void StoreSCP::DropAssociation(T_ASC_Association*& association) {
   association = nullptr;
 }
 
-void StoreSCP::TrackSocket(int socket, bool open) {
+void StoreSCP::TrackSocket(int socket, const std::string& peer) {
   ScopedLock hold(sockets_lock_);
-  if (!open) {
-    open_sockets_.erase(socket);
-    return;
-  }
-  open_sockets_[socket] = std::chrono::steady_clock::now() + std::chrono::seconds(GetAssociationDeadline());
+  Tracked& tracked = open_sockets_[socket];
+  tracked = Tracked{};
+  tracked.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(GetAssociationDeadline());
+  tracked.peer = peer;
   if (stopping_.load()) platform::ShutdownSocket(socket);
+}
+
+void StoreSCP::ForgetSocket(int socket) {
+  ScopedLock hold(sockets_lock_);
+  open_sockets_.erase(socket);
+}
+
+void StoreSCP::MarkObjectArriving(int socket, bool arriving) {
+  ScopedLock hold(sockets_lock_);
+  const auto found = open_sockets_.find(socket);
+  if (found == open_sockets_.end()) return;
+  Tracked& tracked = found->second;
+  tracked.object_arriving = arriving;
+  tracked.stretch_start = std::chrono::steady_clock::now();
+  tracked.stretch_start_bytes = platform::BytesReceived(socket);
+}
+
+bool StoreSCP::BelowLeastRate(Tracked& tracked, int socket, std::chrono::steady_clock::time_point now) {
+  const int32_t least_bytes = GetMinTransferBytes();
+  const auto stretch = std::chrono::seconds(GetMinTransferSeconds());
+  if (!tracked.object_arriving || least_bytes == 0 || now - tracked.stretch_start < stretch) return false;
+  const int64_t received = platform::BytesReceived(socket);
+  if (received < 0 || tracked.stretch_start_bytes < 0) return false;  // the system cannot tell
+  const int64_t came = received - tracked.stretch_start_bytes;
+  if (came < least_bytes) {
+    LogPeerEvent("Association Aborted: " + std::to_string(came) + " bytes of an object came in " +
+                 std::to_string(stretch.count()) + " s, fewer than the least " + std::to_string(least_bytes) +
+                 " (" + tracked.peer + ")");
+    return true;
+  }
+  tracked.stretch_start = now;
+  tracked.stretch_start_bytes = received;
+  return false;
 }
 
 void StoreSCP::RunWatchdog() {
@@ -336,11 +391,16 @@ void StoreSCP::RunWatchdog() {
     const auto now = std::chrono::steady_clock::now();
     ScopedLock hold(sockets_lock_);
     for (auto& open : open_sockets_) {
-      if (open.second > now) continue;
-      OFLOG_INFO(ReceiverLog(), "Association Aborted: it outlived its deadline of "
-                                    << GetAssociationDeadline() << " s");
-      platform::ShutdownSocket(open.first);
-      open.second = std::chrono::steady_clock::time_point::max();  // cut once
+      Tracked& tracked = open.second;
+      if (tracked.cut) continue;
+      if (tracked.deadline <= now) {
+        LogPeerEvent("Association Aborted: it outlived its deadline of " + std::to_string(GetAssociationDeadline()) +
+                     " s (" + tracked.peer + ")");
+        tracked.cut = true;
+      } else {
+        tracked.cut = BelowLeastRate(tracked, open.first, now);
+      }
+      if (tracked.cut) platform::ShutdownSocket(open.first);
     }
   }
 }
@@ -371,24 +431,25 @@ bool StoreSCP::TakeAssociationSlot() {
 }
 
 void StoreSCP::ServeAssociation(T_ASC_Association* association) {
+  const std::string peer = association->params->DULparams.callingPresentationAddress;
+  const std::string calling = Trim(association->params->DULparams.callingAPTitle);
+  const std::string called = Trim(association->params->DULparams.calledAPTitle);
+  const ReceiverPeerScope scope(DescribePeer(peer, calling, called));
   const int socket = SocketOf(association);
   if (socket >= 0) {
     // DCMTK leaves Nagle's algorithm on, which stalls each small response behind the peer's
     // delayed acknowledgement: a stream of images slows down many times over.
     platform::DisableNagle(socket);
-    TrackSocket(socket, true);
+    TrackSocket(socket, ReceiverPeerScope::Current());
   }
-  const std::string peer = association->params->DULparams.callingPresentationAddress;
-  const std::string calling = Trim(association->params->DULparams.callingAPTitle);
   if (!TakeAssociationSlot()) {
-    OFLOG_INFO(ReceiverLog(), "Association Rejected: " << GetMaxAssociations()
-                                                       << " associations at once already (peer " << peer
-                                                       << ", calling AE title " << calling << ")");
+    LogPeerEvent("Association Rejected: " + std::to_string(GetMaxAssociations()) + " associations at once already (" +
+                 ReceiverPeerScope::Current() + ")");
     Reject(association, ASC_RESULT_REJECTEDTRANSIENT, ASC_REASON_SU_NOREASON);
   } else if (!TakePeerSlot(peer)) {
-    OFLOG_INFO(ReceiverLog(), "Association Rejected: " << GetMaxAssociationsPerPeer()
-                                                       << " associations at once from peer " << peer
-                                                       << " already (calling AE title " << calling << ")");
+    LogPeerEvent("Association Rejected: " + std::to_string(GetMaxAssociationsPerPeer()) +
+                 " associations at once from peer " + peer + " already (calling AE title " + calling +
+                 ", called AE title " + called + ")");
     Reject(association, ASC_RESULT_REJECTEDTRANSIENT, ASC_REASON_SU_NOREASON);
     --active_associations_;
   } else {
@@ -403,7 +464,7 @@ void StoreSCP::ServeAssociation(T_ASC_Association* association) {
     ReleasePeerSlot(peer);
     --active_associations_;
   }
-  if (socket >= 0) TrackSocket(socket, false);
+  if (socket >= 0) ForgetSocket(socket);
 }
 
 // ---- Association
@@ -423,7 +484,8 @@ void StoreSCP::AcceptAssociation(T_ASC_Association* association) {
         parameters, const_cast<const char**>(classes->data()), static_cast<int>(classes->size()),
         const_cast<const char**>(syntaxes.data()), static_cast<int>(syntaxes.size()));
     if (accepted.bad()) {
-      OFLOG_DEBUG(log, accepted.text());
+      LogPeerEvent(std::string("Association Refused: its presentation contexts cannot be answered: ") +
+                   accepted.text() + " (" + ReceiverPeerScope::Current() + ")");
       return;
     }
   }
@@ -437,24 +499,23 @@ void StoreSCP::AcceptAssociation(T_ASC_Association* association) {
   const OFCondition read =
       ASC_getApplicationContextName(parameters, context_name, sizeof context_name);
   if (read.bad() || std::strcmp(context_name, UID_StandardApplicationContext) != 0) {
-    OFLOG_INFO(log, "Association Rejected: Bad Application Context Name: "
-                        << context_name << " (peer " << peer << ", calling AE title " << calling << ")");
+    LogPeerEvent(std::string("Association Rejected: Bad Application Context Name: ") + context_name + " (" +
+                 ReceiverPeerScope::Current() + ")");
     Reject(association, ASC_RESULT_REJECTEDPERMANENT, ASC_REASON_SU_APPCONTEXTNAMENOTSUPPORTED);
     return;
   }
   // Any called AE title is accepted unless the check is asked for: modalities and archives are
   // often set up with another title for this receiver.
   if (GetCheckCalledAETitle() && called != Trim(own_title)) {
-    OFLOG_INFO(log, "Association Rejected: Bad Called AE Title: "
-                        << called << " (peer " << peer << ", calling AE title " << calling << ", this receiver is "
-                        << own_title << ")");
+    LogPeerEvent("Association Rejected: Bad Called AE Title: " + called + " (peer " + peer + ", calling AE title " +
+                 calling + ", this receiver is " + own_title + ")");
     Reject(association, ASC_RESULT_REJECTEDPERMANENT, ASC_REASON_SU_CALLEDAETITLENOTRECOGNIZED);
     return;
   }
   const std::vector<std::string> allowed = GetAllowedCallingAETitles();
   if (!allowed.empty() && !Contains(allowed, calling)) {
-    OFLOG_INFO(log, "Association Rejected: Calling AE Title Not Allowed: "
-                        << calling << " (peer " << peer << ", called AE title " << called << ")");
+    LogPeerEvent("Association Rejected: Calling AE Title Not Allowed: " + calling + " (peer " + peer +
+                 ", called AE title " + called + ")");
     Reject(association, ASC_RESULT_REJECTEDPERMANENT, ASC_REASON_SU_CALLINGAETITLENOTRECOGNIZED);
     return;
   }
@@ -465,8 +526,8 @@ void StoreSCP::AcceptAssociation(T_ASC_Association* association) {
     return;
   }
   OFLOG_INFO(log, "Association Acknowledged (Max Send PDV: " << association->sendPDVLength << ")");
-  OFLOG_INFO(log, "Association Accepted from peer " << peer << " (calling AE title " << calling
-                                                    << ", called AE title " << called << ")");
+  LogPeerEvent("Association Accepted from peer " + peer + " (calling AE title " + calling + ", called AE title " +
+               called + ")");
   if (ASC_countAcceptedPresentationContexts(parameters) == 0)
     OFLOG_INFO(log, "    (but no valid presentation contexts)");
   OFLOG_INFO(log, ASC_dumpParameters(dump, parameters, ASC_ASSOC_AC));
@@ -477,7 +538,7 @@ void StoreSCP::AcceptAssociation(T_ASC_Association* association) {
     condition = ASC_acknowledgeRelease(association);
     if (condition.bad()) OFLOG_ERROR(log, condition.text());
   } else if (condition == DUL_PEERABORTEDASSOCIATION) {
-    OFLOG_INFO(log, "Association Aborted");
+    LogPeerEvent("Association Aborted by the peer (" + ReceiverPeerScope::Current() + ")");
   } else {
     OFLOG_ERROR(log, "DIMSE failure (aborting association): " << condition.text());
     ASC_abortAssociation(association);
@@ -560,9 +621,11 @@ OFCondition StoreSCP::HandleStoreSCP(T_ASC_Association* association, T_DIMSE_Mes
                        WithSeparator(GetStorageDirectory()) + "incoming." +
                            std::to_string(++temporary_counter_) + ".part",
                        SocketOf(association), GetMaxObjectBytes()};
+  MarkObjectArriving(context.socket, true);
   const OFCondition condition = DIMSE_storeProvider(
       association, presentation_id, &request, context.temporary_path.c_str(), OFTrue, nullptr,
       &StoreSCP::StoreCallback, &context, DIMSE_NONBLOCKING, GetDimseTimeout());
+  MarkObjectArriving(context.socket, false);
   if (condition.bad()) {
     if (context.too_large)
       OFLOG_ERROR(log, "Store SCP Failed: the object grew past the limit of "

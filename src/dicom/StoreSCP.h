@@ -2,18 +2,21 @@
 // The DICOM storage receiver: accepts associations on its port under its AE title, answers
 // C-ECHO, and stores every C-STORE object in its storage folder under its SHA-256 name (see
 // ReceivedFile.h), raising FileReceived with the file's path. Layered on DCMTK's association and
-// message layers; its log lines go to DCMTK's logger "dcmtk.apps.storescp".
+// message layers; its lines go to DCMTK's logger "dcmtk.apps.storescp" and its acceptances,
+// refusals and aborts to the program's log (ReceiverLog.h).
 //
-// Threads: Start listens on the caller's thread and returns; a fixed set of receiving threads
-// (the association limit plus many spare ones, so that silent or half-open connections, which the
-// request time-out ends within seconds, do not keep others waiting) each take one association at a
-// time, and one watchdog thread cuts every association that outlives its deadline. An association
-// past the limit, or past the limit of its peer address, is rejected. An object is streamed into
-// a temporary file in the storage folder as it arrives (never held whole in memory), cut off at
-// the size limit and checked; the C-STORE is answered and the file handed to the placer thread
-// (ReceivedFilePlacer.h), which writes it through to the disk with the others waiting and renames
-// it into place. Stop closes the port, cuts the open connections, places the files waiting and
-// joins every thread; the destructor deletes the waiting files instead.
+// Threads: Start listens on the caller's thread and returns. The request gate's thread
+// (RequestGate.h) takes every connection and holds it until its association request has come; a
+// fixed set of receiving threads (the association limit plus a few spare ones, which answer
+// requests past the limit) each take one such connection at a time, and one watchdog thread cuts
+// every association that outlives its deadline or, while an object arrives, falls below the least
+// transfer rate. An association past the limit, or past the limit of its peer address, is
+// rejected. An object is streamed into a temporary file in the storage folder as it arrives
+// (never held whole in memory), cut off at the size limit and checked; the C-STORE is answered
+// and the file handed to the placer thread (ReceivedFilePlacer.h), which writes it through to the
+// disk with the others waiting and renames it into place. Stop closes the port, cuts the open
+// connections, places the files waiting and joins every thread; the destructor deletes the
+// waiting files instead.
 //
 // Always held by a std::shared_ptr (the signal hands the receiver to its slots); the last
 // reference must not be dropped inside a FileReceived slot. Settings may be read and set from any
@@ -38,6 +41,7 @@
 
 #include "core/LazyLock.h"
 #include "dicom/ReceivedFilePlacer.h"
+#include "dicom/RequestGate.h"
 #include "dicom/StoreSCPSettings.h"
 
 struct T_ASC_Association;
@@ -90,6 +94,12 @@ class StoreSCP : public std::enable_shared_from_this<StoreSCP> {
   bool SetAssociationDeadline(int32_t seconds);
   int64_t GetMaxObjectBytes();
   bool SetMaxObjectMB(int32_t mebibytes);
+  // While an object arrives, at least this many bytes must come in each stretch of the seconds
+  // below, or the association is aborted; 0 bytes switches the check off.
+  int32_t GetMinTransferBytes();
+  bool SetMinTransferBytes(int32_t bytes);
+  int32_t GetMinTransferSeconds();
+  bool SetMinTransferSeconds(int32_t seconds);
   bool GetCheckCalledAETitle();  // refuse a called AE title other than the own one
   void SetCheckCalledAETitle(bool check);
   // Every setting above from the program's settings file (core/ProgramSettingsFile.h), except
@@ -112,9 +122,19 @@ class StoreSCP : public std::enable_shared_from_this<StoreSCP> {
 
  private:
   struct StoreContext;
+  // An association being served, as the watchdog sees it.
+  struct Tracked {
+    std::chrono::steady_clock::time_point deadline;
+    std::string peer;  // DescribePeer
+    bool object_arriving = false;
+    std::chrono::steady_clock::time_point stretch_start;  // of the present rate stretch
+    int64_t stretch_start_bytes = 0;  // received on the socket when it began
+    bool cut = false;
+  };
 
   bool OpenNetwork();
   void RunReceiver();
+  void ServeConnection(const RequestGate::Connection& connection);
   void ServeAssociation(T_ASC_Association* association);
   void AcceptAssociation(T_ASC_Association* association);
   bool TakeAssociationSlot();
@@ -132,10 +152,16 @@ class StoreSCP : public std::enable_shared_from_this<StoreSCP> {
   void Announce(const std::string& path, bool placed);
   void StopServing(ReceivedFilePlacer::Waiting waiting);
   void DropAssociation(T_ASC_Association*& association);
-  // Registers an association's socket with its deadline (open) or forgets it.
-  void TrackSocket(int socket, bool open);
-  // Shuts down the sockets of associations past their deadline, until Stop.
+  // Registers an association's socket with its deadline and peer, or forgets it.
+  void TrackSocket(int socket, const std::string& peer);
+  void ForgetSocket(int socket);
+  // Starts or ends the rate check of the socket's association while an object arrives.
+  void MarkObjectArriving(int socket, bool arriving);
+  // Shuts down the sockets of associations past their deadline or below the least transfer rate,
+  // until Stop.
   void RunWatchdog();
+  // Whether the association has fallen below the least rate (ending the stretch when it is over).
+  bool BelowLeastRate(Tracked& tracked, int socket, std::chrono::steady_clock::time_point now);
   // Counts an association of the peer address when it has room; false when it has none.
   bool TakePeerSlot(const std::string& peer);
   void ReleasePeerSlot(const std::string& peer);
@@ -155,6 +181,8 @@ class StoreSCP : public std::enable_shared_from_this<StoreSCP> {
   LockedSetting<int32_t> request_timeout_{static_cast<int32_t>(settings::kDicomRequestTimeout.defaultInteger)};
   LockedSetting<int32_t> deadline_{static_cast<int32_t>(settings::kDicomAssociationDeadline.defaultInteger)};
   LockedSetting<int64_t> max_object_bytes_{settings::kDicomMaxObjectMB.defaultInteger << 20};
+  LockedSetting<int32_t> min_transfer_bytes_{static_cast<int32_t>(settings::kDicomMinTransferBytes.defaultInteger)};
+  LockedSetting<int32_t> min_transfer_seconds_{static_cast<int32_t>(settings::kDicomMinTransferSeconds.defaultInteger)};
   LockedSetting<bool> check_called_title_{settings::kDicomCheckCalledAETitle.defaultInteger != 0};
 
   // Set by Start and Stop on the owner's thread while no receiving thread runs.
@@ -162,6 +190,7 @@ class StoreSCP : public std::enable_shared_from_this<StoreSCP> {
   std::unique_ptr<DcmTransportLayer> tls_layer_;
   bool secure_ = false;
   std::vector<std::thread> threads_;
+  RequestGate gate_;
 
   std::atomic<bool> stopping_{false};
   std::atomic<int32_t> bound_port_{-1};
@@ -170,7 +199,7 @@ class StoreSCP : public std::enable_shared_from_this<StoreSCP> {
   std::atomic<uint64_t> temporary_counter_{0};
   std::thread watchdog_;
   LazyLock sockets_lock_;  // guards open_sockets_ and peer_associations_
-  std::map<int, std::chrono::steady_clock::time_point> open_sockets_;  // socket -> its deadline
+  std::map<int, Tracked> open_sockets_;  // by socket
   std::map<std::string, int32_t> peer_associations_;  // peer address -> associations served
   std::mutex watchdog_mutex_;
   std::condition_variable watchdog_wake_;  // Stop wakes the watchdog

@@ -1,8 +1,10 @@
 #include "platform/SocketOptions.h"
 
+#include <linux/tcp.h>
 #include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <sys/socket.h>
+
+#include <cstddef>
 
 namespace platform {
 
@@ -20,6 +22,15 @@ int32_t LocalPortOf(int socket) {
   if (address.ss_family == AF_INET6)
     return ntohs(reinterpret_cast<sockaddr_in6*>(&address)->sin6_port);
   return -1;
+}
+
+int64_t BytesReceived(int socket) {
+  tcp_info info{};
+  socklen_t length = sizeof info;
+  if (::getsockopt(socket, IPPROTO_TCP, TCP_INFO, &info, &length) != 0) return -1;
+  // Kernels before 4.1 fill a shorter record without the count.
+  if (length < offsetof(tcp_info, tcpi_bytes_received) + sizeof info.tcpi_bytes_received) return -1;
+  return static_cast<int64_t>(info.tcpi_bytes_received);
 }
 
 void ShutdownSocket(int socket) { ::shutdown(socket, SHUT_RDWR); }

@@ -18,7 +18,9 @@
 #include "ReceiverLogLines.h"
 #include "ReceiverUnderTest.h"
 #include "TestAssociation.h"
+#include "StandardErrorCapture.h"
 #include "TestObjects.h"
+#include "gui/log_tail.h"
 #include "platform/ChildProcess.h"
 #include "support/TempFolder.h"
 
@@ -534,6 +536,56 @@ TEST(StoreSCP, WithTLSOnlyPeersWithATrustedCertificateAreAnswered) {
   EXPECT_NE(echo_with(base / "stranger-key.pem", base / "stranger-cert.pem"), 0)
       << "a certificate it does not trust";
   EXPECT_NE(Echo(receiver.Port()), 0) << "no TLS at all";
+}
+
+// The receiver's acceptances, refusals and aborts went to standard error only, and the refusals at
+// the request time-out, the deadline and the size limit named no peer. Now each is a line of the
+// program's log naming the peer's address and AE titles, and standard error gets none of them.
+TEST(StoreSCP, TheProgramLogNamesThePeerOfEveryAcceptanceRefusalAndAbort) {
+  LogTail program_log;
+  ReceiverUnderTest receiver;
+  ASSERT_TRUE(receiver.Receiver().SetAllowedCallingAETitles("GOODSENDER"));
+  ASSERT_TRUE(receiver.Receiver().SetRequestTimeout(1));
+  ASSERT_TRUE(receiver.Receiver().SetAssociationDeadline(2));
+  ASSERT_TRUE(receiver.Receiver().SetMaxObjectMB(1));
+  ASSERT_TRUE(receiver.Start());
+  const int port = receiver.Port();
+  TestObject large = MakeCT(5);
+  large.rows = large.columns = 1024;  // 2 MiB of pixels
+  const std::string large_path = receiver.Base() / "large.dcm";
+  ASSERT_TRUE(WriteTestObject(large, large_path));
+  // The tools' own complaints go elsewhere: standard error is to show the receiver's alone.
+  const auto quietly = [](std::vector<std::string> argv) {
+    argv.insert(argv.begin(), {"sh", "-c", "exec \"$0\" \"$@\" 2>/dev/null"});
+    return RunTool(argv);
+  };
+  std::string errors;
+  {
+    StandardErrorCapture standard_error;
+    EXPECT_EQ(quietly({"echoscu", "-aet", "GOODSENDER", "-aec", "RODUVAZUVOR", "127.0.0.1", std::to_string(port)}), 0);
+    EXPECT_NE(quietly({"echoscu", "-aet", "STRANGER", "-aec", "RODUVAZUVOR", "127.0.0.1", std::to_string(port)}), 0);
+    LoopbackSocket silent(port);
+    silent.ReadUntilClosed();
+    EXPECT_NE(quietly({"storescu", "-aet", "GOODSENDER", "-aec", "RODUVAZUVOR", "127.0.0.1", std::to_string(port),
+                       large_path}),
+              0);
+    AssociationRequest request;
+    request.calling = "GOODSENDER";
+    request.proposals = {{UID_VerificationSOPClass, kUncompressed}};
+    TestAssociation idle(port, request);
+    ASSERT_TRUE(idle.Accepted());
+    EXPECT_TRUE(idle.WaitForPeerAbort());
+    errors = standard_error.Text();
+  }
+  const std::string peer = "peer 127.0.0.1, calling AE title GOODSENDER, called AE title RODUVAZUVOR";
+  for (const std::string& line : std::vector<std::string>{
+           "StoreSCP: Association Accepted from peer 127.0.0.1 (calling AE title GOODSENDER, called AE title RODUVAZUVOR)",
+           "StoreSCP: Association Rejected: Calling AE Title Not Allowed: STRANGER (peer 127.0.0.1, called AE title RODUVAZUVOR)",
+           "StoreSCP: Association Refused: no usable association request within 1 s (peer 127.0.0.1)",
+           "StoreSCP: Store SCP Failed: the object grew past the limit of 1 MiB; the association is cut (" + peer + ")",
+           "StoreSCP: Association Aborted: it outlived its deadline of 2 s (" + peer + ")"})
+    EXPECT_TRUE(program_log.Contains(line)) << line;
+  EXPECT_EQ(errors, "") << "nothing of the receiver on standard error";
 }
 
 }  // namespace store_scp_test

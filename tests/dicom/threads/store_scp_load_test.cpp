@@ -6,9 +6,13 @@
 //   VEXA_DICOM_HOSTILE "<silent connections>x<dripping ones>"  default 20x4, full 60x16
 //   VEXA_DICOM_HOSTILE_LOAD "<senders>x<images>" beside them   default 2x10, full 4x200
 //   VEXA_DICOM_STREAM "<peers>x<MiB each>" of endless objects  default 2x32, full 4x1536
-// The hostile cases print their figures (resident memory included); none is asserted.
+//   VEXA_DICOM_SILENT_FLOOD "<silent connections>x<senders>"   default 200x2, full 400x6
+//   VEXA_DICOM_SLOW "<peers>x<seconds between drips>"          default 4x1, full 16x20
+//   VEXA_DICOM_CONNECT_CLOSE "<connections>x<at once>"         default 2000x4, full 20000x8
+// The hostile cases print their figures (resident memory, seconds, log bytes); none is asserted.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -29,7 +33,10 @@
 #include "LoopbackSocket.h"
 #include "RawPdus.h"
 #include "ReceiverUnderTest.h"
+#include "StandardErrorCapture.h"
 #include "TestObjects.h"
+#include "dicom/ReceiverLog.h"
+#include "gui/log_tail.h"
 #include "platform/ChildProcess.h"
 
 namespace {
@@ -53,6 +60,33 @@ int RunTool(const std::vector<std::string>& argv) {
 
 int Echo(int port) {
   return RunTool({"echoscu", "-aec", "RODUVAZUVOR", "127.0.0.1", std::to_string(port)});
+}
+
+std::string FormatSeconds(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, " %.1f", seconds);
+  return text;
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// A sender that gives up as a modality would: after 30 s without a connection or an answer.
+std::vector<std::string> PatientSender(int port, const std::string& title, const std::string& file) {
+  return {"storescu", "-to", "30", "-ta", "30", "-td", "30", "-aet", title, "-aec", "RODUVAZUVOR",
+          "127.0.0.1", std::to_string(port), file};
+}
+
+// Waits at most the seconds until the receiver serves that many associations; whether it does.
+bool WaitForActive(StoreSCP& receiver, int32_t count, int seconds) {
+  for (int i = 0; i < seconds * 10 && receiver.ActiveAssociations() != count; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  return receiver.ActiveAssociations() == count;
+}
+
+std::size_t LinesIn(const std::string& text) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
 std::string RandomBytes(std::mt19937& random, std::size_t count) {
@@ -383,4 +417,153 @@ TEST(StoreSCPLoad, StoppingDuringALoadCutsTheAssociationsAndJoinsEveryThread) {
     EXPECT_EQ(name.substr(name.size() - 4), ".dcm") << "no temporary file left: " << name;
   EXPECT_TRUE(receiver.Start()) << "and it starts again";
   EXPECT_EQ(Echo(receiver.Port()), 0);
+}
+
+// Past about 130 connections that never sent a request (the receiving threads plus the listen
+// backlog), kept open as the receiver closed them, senders waited 70 s or failed. Now silent
+// connections wait without a thread each, and every sender beside them is served.
+TEST(StoreSCPLoad, AFloodOfSilentConnectionsLocksOutNoSender) {
+  const Pair flood = SizesFrom("VEXA_DICOM_SILENT_FLOOD", {200, 2});
+  ReceiverUnderTest receiver;
+  ASSERT_TRUE(receiver.Start());
+  const int port = receiver.Port();
+  std::atomic<bool> stop{false};
+  std::atomic<int> opened{0};
+  std::vector<std::thread> silent;
+  for (int i = 0; i < flood.first; ++i)
+    silent.emplace_back([&] {
+      while (!stop) {
+        LoopbackSocket connection(port, "127.0.0.3");
+        opened += connection.Connected();
+        connection.ReadUntilClosed();
+      }
+    });
+  while (opened < flood.first) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+
+  std::vector<int> results(flood.second, -1);
+  std::vector<double> seconds(flood.second, 0);
+  std::vector<std::thread> senders;
+  for (int s = 0; s < flood.second; ++s) {
+    const std::string file = receiver.Base() / ("flood" + std::to_string(s) + ".dcm");
+    ASSERT_TRUE(WriteTestObject(MakeCT(700 + s), file));
+    senders.emplace_back([&, s, file] {
+      const auto started = std::chrono::steady_clock::now();
+      results[s] = RunTool(PatientSender(port, "SENDER" + std::to_string(s), file));
+      seconds[s] = SecondsSince(started);
+    });
+  }
+  for (std::thread& sender : senders) sender.join();
+  stop = true;
+  for (std::thread& thread : silent) thread.join();
+
+  int served = 0;
+  std::string times;
+  for (int s = 0; s < flood.second; ++s) {
+    EXPECT_EQ(results[s], 0) << "sender " << s;
+    served += results[s] == 0;
+    times += FormatSeconds(seconds[s]);
+  }
+  EXPECT_EQ(receiver.WaitForFiles(flood.second).size(), static_cast<std::size_t>(flood.second));
+  std::printf("silent flood: %d connections (%d opened in all); %d of %d senders served, in s:%s\n",
+              flood.first, opened.load(), served, flood.second, times.c_str());
+}
+
+// Peers at several addresses, each dripping 100 bytes now and then inside one object, held every
+// association slot until the association deadline, and every sender was refused. Now a peer below
+// the least transfer rate is aborted and logged, and a sender then gets a slot.
+TEST(StoreSCPLoad, SlowPeersFromManyAddressesAreAbortedAndASenderGetsIn) {
+  const Pair slow = SizesFrom("VEXA_DICOM_SLOW", {4, 1});
+  // The test run checks every 2 s; the full run keeps the defaults (1 KiB in 30 s).
+  const bool scaled_down = std::getenv("VEXA_DICOM_SLOW") == nullptr;
+  LogTail program_log;
+  ReceiverUnderTest receiver;
+  ASSERT_TRUE(receiver.Receiver().SetMaxAssociations(slow.first));
+  ASSERT_TRUE(receiver.Receiver().SetMaxAssociationsPerPeer(1));
+  if (scaled_down) ASSERT_TRUE(receiver.Receiver().SetMinTransferSeconds(2));
+  ASSERT_TRUE(receiver.Start());
+  const int port = receiver.Port();
+  const int32_t stretch = receiver.Receiver().GetMinTransferSeconds();
+
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> peers;
+  std::vector<std::string> addresses;
+  for (int p = 0; p < slow.first; ++p) {
+    addresses.push_back("127.0.0." + std::to_string(20 + p));
+    peers.emplace_back([&, p] {
+      LoopbackSocket peer(port, addresses[p].c_str());
+      // The object's command and first fragment, then a fragment of 16000 bytes, 100 at a time.
+      bool open = peer.Send(AssociateRequest("SLOW" + std::to_string(p))) &&
+                  peer.Send(EndlessStoreStart(NewUid())) &&
+                  peer.Send(BigEndian16(0x0400) + BigEndian32(16006) + BigEndian32(16002) + std::string{'\x03', '\0'});
+      while (open && !stop) {
+        for (int tenth = 0; tenth < slow.second * 10 && !stop; ++tenth)
+          std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        open = peer.Send(std::string(100, '\x22'));
+      }
+    });
+  }
+  ASSERT_TRUE(WaitForActive(receiver.Receiver(), slow.first, 30)) << "the slow peers hold every slot";
+  const auto held = std::chrono::steady_clock::now();
+  const bool freed = WaitForActive(receiver.Receiver(), 0, 3 * stretch + 30);
+  const double held_seconds = SecondsSince(held);
+  EXPECT_TRUE(freed) << "the slow peers are aborted";
+
+  const std::string file = receiver.Base() / "after-slow.dcm";
+  ASSERT_TRUE(WriteTestObject(MakeCT(801), file));
+  const auto sent = std::chrono::steady_clock::now();
+  const int result = RunTool(PatientSender(port, "SENDER", file));
+  const double send_seconds = SecondsSince(sent);
+  stop = true;
+  for (std::thread& peer : peers) peer.join();
+  EXPECT_EQ(result, 0) << "a sender gets a slot";
+  for (const std::string& address : addresses)
+    EXPECT_TRUE(program_log.Contains("fewer than the least 1024 (peer " + address + ", calling AE title SLOW"))
+        << address << " is named in the log";
+  std::printf("slow peers: %d at %d addresses, 100 bytes every %d s; slots held %.1f s; a sender "
+              "after them %s in %.1f s\n",
+              slow.first, slow.first, slow.second, held_seconds, result == 0 ? "served" : "refused",
+              send_seconds);
+}
+
+// A connection that closed before its request was served as an association: it took a slot and
+// wrote some 18 lines, 7 MB to standard error for 20,000 of them. Now such a connection takes no
+// slot, writes at most one line to the program's log, which takes a bounded number a minute, and
+// nothing to standard error.
+TEST(StoreSCPLoad, ConnectionsClosedBeforeTheirRequestLeaveBoundedLinesAndNoSlot) {
+  const Pair flood = SizesFrom("VEXA_DICOM_CONNECT_CLOSE", {2000, 4});
+  LogTail program_log;
+  ReceiverUnderTest receiver;
+  ASSERT_TRUE(receiver.Start());
+  const int port = receiver.Port();
+  const auto started = std::chrono::steady_clock::now();
+  std::size_t error_bytes = 0;
+  std::atomic<int> connected{0};
+  {
+    StandardErrorCapture standard_error;
+    std::vector<std::thread> closers;
+    for (int t = 0; t < flood.second; ++t)
+      closers.emplace_back([&, t] {
+        for (int i = t; i < flood.first; i += flood.second) {
+          LoopbackSocket connection(port, "127.0.0.4");
+          connected += connection.Connected();
+        }
+      });
+    for (std::thread& closer : closers) closer.join();
+    EXPECT_EQ(Echo(port), 0) << "answered right after the flood";
+    error_bytes = standard_error.Text().size();
+  }
+  const double seconds = SecondsSince(started);
+  const std::string written = program_log.Text();
+  const std::size_t minutes = 1 + static_cast<std::size_t>(seconds / 60);
+  EXPECT_EQ(error_bytes, 0u) << "nothing on standard error";
+  std::size_t about_them = 0;
+  for (std::size_t at = written.find("127.0.0.4"); at != std::string::npos; at = written.find("127.0.0.4", at + 1))
+    ++about_them;
+  EXPECT_LE(about_them, minutes * kConnectionLinesPerMinute) << "the lines about them are bounded";
+  int received = 0;
+  for (const std::string& line : receiver.Log().Lines()) received += line == "Association Received";
+  EXPECT_EQ(received, 1) << "only the echo was an association";
+  std::printf("connect-and-close flood: %d connections in %.1f s; %zu bytes on standard error, %zu "
+              "bytes (%zu lines) in the program log\n",
+              connected.load(), seconds, error_bytes, written.size(), LinesIn(written));
 }

@@ -1,0 +1,46 @@
+// dicom/ReceiverLog.h
+// Where the DICOM receiver's lines go. Each goes to DCMTK's logger "dcmtk.apps.storescp" at its
+// level, as DCMTK's own tools write them, and never to the console. The acceptances, refusals and
+// aborts (LogPeerEvent, LogConnectionEvent), and every warning and error of the receiver and of
+// DCMTK's network layer, also go to the program's log as "StoreSCP: <line>"; a warning or error on
+// an association's thread is followed there by the peer that the thread's ReceiverPeerScope names.
+// So that a flood of peers cannot grow the program's log without bound, it takes at most
+// kAssociationLinesPerMinute lines a minute about associations and kConnectionLinesPerMinute about
+// connections that never made a request (the cheapest flood, which must not crowd out the
+// others): the lines past that are counted, and the first line written after the minute (or
+// FlushReceiverLog) says how many were left out. Any thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+constexpr int32_t kAssociationLinesPerMinute = 600;
+constexpr int32_t kConnectionLinesPerMinute = 60;
+
+// Sets the loggers up; once per process, any thread.
+void RouteReceiverMessages();
+// An acceptance, a refusal or an abort of an association, naming its peer.
+void LogPeerEvent(const std::string& line);
+// A connection closed before it made a request, naming its peer.
+void LogConnectionEvent(const std::string& line);
+// Writes the count of lines left out once their minute is over.
+void FlushReceiverLog();
+// "peer <address>, calling AE title <calling>, called AE title <called>" (the titles when known).
+std::string DescribePeer(const std::string& address, const std::string& calling = "",
+                         const std::string& called = "");
+
+// Names the peer of the calling thread's association while it lives.
+class ReceiverPeerScope {
+ public:
+  explicit ReceiverPeerScope(std::string peer);
+  ~ReceiverPeerScope();
+  ReceiverPeerScope(const ReceiverPeerScope&) = delete;
+  ReceiverPeerScope& operator=(const ReceiverPeerScope&) = delete;
+
+  // The innermost scope's peer on the calling thread, "" when there is none.
+  static const std::string& Current();
+
+ private:
+  std::string peer_;
+  ReceiverPeerScope* previous_;
+};
