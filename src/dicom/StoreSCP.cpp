@@ -266,15 +266,15 @@ bool StoreSCP::OpenNetwork() {
       network_ = nullptr;
       return false;
     }
-    tls_layer_ = std::move(layer);
+    transport_layer_ = std::move(layer);
   } else {
-    tls_layer_ = std::make_unique<HandOverLayer<DcmTransportLayer>>();
-    condition = ASC_setTransportLayer(network_, tls_layer_.get(), 0);
+    transport_layer_ = std::make_unique<HandOverLayer<DcmTransportLayer>>();
+    condition = ASC_setTransportLayer(network_, transport_layer_.get(), 0);
     if (condition.bad()) {
       LOG_FAILURE("StoreSCP::Start", std::string(condition.text()) + "; not listening");
       ASC_dropNetwork(&network_);
       network_ = nullptr;
-      tls_layer_.reset();
+      transport_layer_.reset();
       return false;
     }
   }
@@ -309,7 +309,7 @@ void StoreSCP::StopServing(ReceivedFilePlacer::Waiting waiting) {
   const OFCondition dropped = ASC_dropNetwork(&network_);
   if (dropped.bad()) OFLOG_ERROR(ReceiverLog(), dropped.text());
   network_ = nullptr;
-  tls_layer_.reset();
+  transport_layer_.reset();
   bound_port_ = -1;
   stopping_ = false;
 }

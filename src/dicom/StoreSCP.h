@@ -187,7 +187,7 @@ class StoreSCP : public std::enable_shared_from_this<StoreSCP> {
 
   // Set by Start and Stop on the owner's thread while no receiving thread runs.
   T_ASC_Network* network_ = nullptr;
-  std::unique_ptr<DcmTransportLayer> tls_layer_;
+  std::unique_ptr<DcmTransportLayer> transport_layer_;
   bool secure_ = false;
   std::vector<std::thread> threads_;
   RequestGate gate_;

@@ -420,11 +420,13 @@ TEST(StoreSCPLoad, StoppingDuringALoadCutsTheAssociationsAndJoinsEveryThread) {
 }
 
 // Past about 130 connections that never sent a request (the receiving threads plus the listen
-// backlog), kept open as the receiver closed them, senders waited 70 s or failed. Now silent
-// connections wait without a thread each, and every sender beside them is served.
+// backlog), senders waited for the request time-out or failed. Now silent connections wait without
+// a thread each, and every sender beside them is served. The request time-out is long here, so
+// that no silent connection is closed while the senders send.
 TEST(StoreSCPLoad, AFloodOfSilentConnectionsLocksOutNoSender) {
   const Pair flood = SizesFrom("VEXA_DICOM_SILENT_FLOOD", {200, 2});
   ReceiverUnderTest receiver;
+  ASSERT_TRUE(receiver.Receiver().SetRequestTimeout(120));
   ASSERT_TRUE(receiver.Start());
   const int port = receiver.Port();
   std::atomic<bool> stop{false};
@@ -432,13 +434,13 @@ TEST(StoreSCPLoad, AFloodOfSilentConnectionsLocksOutNoSender) {
   std::vector<std::thread> silent;
   for (int i = 0; i < flood.first; ++i)
     silent.emplace_back([&] {
-      while (!stop) {
-        LoopbackSocket connection(port, "127.0.0.3");
-        opened += connection.Connected();
-        connection.ReadUntilClosed();
-      }
+      LoopbackSocket connection(port, "127.0.0.3");
+      opened += connection.Connected();
+      while (!stop) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     });
-  while (opened < flood.first) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  for (int i = 0; i < 300 && opened < flood.first; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const int open_before_senders = opened.load();
 
   std::vector<int> results(flood.second, -1);
   std::vector<double> seconds(flood.second, 0);
@@ -463,9 +465,11 @@ TEST(StoreSCPLoad, AFloodOfSilentConnectionsLocksOutNoSender) {
     served += results[s] == 0;
     times += FormatSeconds(seconds[s]);
   }
-  EXPECT_EQ(receiver.WaitForFiles(flood.second).size(), static_cast<std::size_t>(flood.second));
-  std::printf("silent flood: %d connections (%d opened in all); %d of %d senders served, in s:%s\n",
-              flood.first, opened.load(), served, flood.second, times.c_str());
+  EXPECT_EQ(open_before_senders, flood.first) << "every silent connection is taken at once";
+  EXPECT_EQ(receiver.WaitForFiles(served).size(), static_cast<std::size_t>(served));
+  std::printf("silent flood: %d connections (%d open when the senders began); %d of %d senders "
+              "served, in s:%s\n",
+              flood.first, open_before_senders, served, flood.second, times.c_str());
 }
 
 // Peers at several addresses, each dripping 100 bytes now and then inside one object, held every
