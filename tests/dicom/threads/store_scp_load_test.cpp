@@ -567,7 +567,12 @@ TEST(StoreSCPLoad, ConnectionsClosedBeforeTheirRequestLeaveBoundedLinesAndNoSlot
   int received = 0;
   for (const std::string& line : receiver.Log().Lines()) received += line == "Association Received";
   EXPECT_EQ(received, 1) << "only the echo was an association";
+  std::size_t receiver_bytes = 0;
+  const std::vector<std::string> receiver_lines = receiver.Log().Lines();
+  for (const std::string& line : receiver_lines) receiver_bytes += line.size() + 1;
   std::printf("connect-and-close flood: %d connections in %.1f s; %zu bytes on standard error, %zu "
-              "bytes (%zu lines) in the program log\n",
-              connected.load(), seconds, error_bytes, written.size(), LinesIn(written));
+              "bytes (%zu lines) in the program log; the receiver's logger wrote %zu lines (%zu "
+              "bytes)\n",
+              connected.load(), seconds, error_bytes, written.size(), LinesIn(written),
+              receiver_lines.size(), receiver_bytes);
 }
