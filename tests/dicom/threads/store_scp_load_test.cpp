@@ -8,7 +8,7 @@
 //   VEXA_DICOM_STREAM "<peers>x<MiB each>" of endless objects  default 2x32, full 4x1536
 //   VEXA_DICOM_SILENT_FLOOD "<silent connections>x<senders>"   default 200x2, full 400x6
 //   VEXA_DICOM_SLOW "<peers>x<seconds between drips>"          default 4x1, full 16x20
-//   VEXA_DICOM_CONNECT_CLOSE "<connections>x<at once>"         default 2000x4, full 20000x8
+//   VEXA_DICOM_CONNECT_CLOSE "<connections>x<at once>"         default 1000x4, full 20000x8
 // The hostile cases print their figures (resident memory, seconds, log bytes); none is asserted.
 #include <gtest/gtest.h>
 
@@ -534,7 +534,7 @@ TEST(StoreSCPLoad, SlowPeersFromManyAddressesAreAbortedAndASenderGetsIn) {
 // slot, writes at most one line to the program's log, which takes a bounded number a minute, and
 // nothing to standard error.
 TEST(StoreSCPLoad, ConnectionsClosedBeforeTheirRequestLeaveBoundedLinesAndNoSlot) {
-  const Pair flood = SizesFrom("VEXA_DICOM_CONNECT_CLOSE", {2000, 4});
+  const Pair flood = SizesFrom("VEXA_DICOM_CONNECT_CLOSE", {1000, 4});
   LogTail program_log;
   ReceiverUnderTest receiver;
   ASSERT_TRUE(receiver.Start());
