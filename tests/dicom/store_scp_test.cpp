@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "LoopbackSocket.h"
+#include "RawPdus.h"
 #include "ReceiverLogLines.h"
 #include "ReceiverUnderTest.h"
 #include "TestAssociation.h"
@@ -586,6 +587,31 @@ TEST(StoreSCP, TheProgramLogNamesThePeerOfEveryAcceptanceRefusalAndAbort) {
            "StoreSCP: Association Aborted: it outlived its deadline of 2 s (" + peer + ")"})
     EXPECT_TRUE(program_log.Contains(line)) << line;
   EXPECT_EQ(errors, "") << "nothing of the receiver on standard error";
+}
+
+// The least transfer rate must not cut a slow network that keeps above it: an object that comes
+// 100 bytes at a time, ten times faster than the least asked for, is stored whole.
+TEST(StoreSCP, AnObjectArrivingSlowlyButAboveTheLeastRateIsStored) {
+  ReceiverUnderTest receiver;
+  ASSERT_TRUE(receiver.Receiver().SetMinTransferBytes(100));
+  ASSERT_TRUE(receiver.Receiver().SetMinTransferSeconds(2));
+  ASSERT_TRUE(receiver.Start());
+  TestObject object = MakeCT(9);
+  object.rows = object.columns = 32;
+  const std::string path = receiver.Base() / "slow.dcm";
+  ASSERT_TRUE(WriteTestObject(object, path));
+  DcmFileFormat file;
+  ASSERT_TRUE(file.loadFile(path.c_str()).good());
+  const std::string data = DataPdu(3, 2, DatasetBytes(*file.getDataset(), EXS_LittleEndianExplicit));
+
+  LoopbackSocket sender(receiver.Port());
+  ASSERT_TRUE(sender.Send(AssociateRequest("SLOWBUTFINE") + DataPdu(3, 3, CtStoreCommand(object.sop_uid))));
+  for (std::size_t at = 0; at < data.size(); at += 100) {
+    ASSERT_TRUE(sender.Send(data.substr(at, 100))) << "cut at byte " << at << " of " << data.size();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // 1,000 bytes a second
+  }
+  ASSERT_EQ(receiver.WaitForFiles(1).size(), 1u);
+  EXPECT_EQ(receiver.StoredNames(), std::vector<std::string>{ExpectedName(object)});
 }
 
 }  // namespace store_scp_test

@@ -42,6 +42,15 @@ std::string Command(const std::vector<std::pair<uint16_t, std::string>>& element
          body;
 }
 
+std::string CtStoreCommand(const std::string& sop_uid) {
+  return Command({{0x0002, Even(UID_CTImageStorage)},
+                  {0x0100, LittleEndian16(0x0001)},
+                  {0x0110, LittleEndian16(1)},
+                  {0x0700, LittleEndian16(0)},
+                  {0x0800, LittleEndian16(0x0000)},
+                  {0x1000, Even(sop_uid)}});
+}
+
 std::string DataPdu(uint8_t context, uint8_t control, const std::string& value) {
   return Pdu(0x04,
              BigEndian32(value.size() + 2) + std::string{char(context), char(control)} + value);

@@ -142,12 +142,7 @@ class ResidentPeak {
 // A C-STORE of a CT object on context 3 whose pixel data declares 0xFFFFFFF0 bytes: the command
 // PDU and the first data fragment (the dataset up to the pixel data's length field).
 std::string EndlessStoreStart(const std::string& sop_uid) {
-  const std::string store = Command({{0x0002, Even(UID_CTImageStorage)},
-                                     {0x0100, LittleEndian16(0x0001)},
-                                     {0x0110, LittleEndian16(1)},
-                                     {0x0700, LittleEndian16(0)},
-                                     {0x0800, LittleEndian16(0x0000)},
-                                     {0x1000, Even(sop_uid)}});
+  const std::string store = CtStoreCommand(sop_uid);
   const auto element = [](uint16_t group, uint16_t tag, const char* vr, const std::string& value) {
     return LittleEndian16(group) + LittleEndian16(tag) + vr + LittleEndian16(value.size()) + value;
   };
