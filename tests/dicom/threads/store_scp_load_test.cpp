@@ -486,8 +486,8 @@ TEST(StoreSCPLoad, SlowPeersFromManyAddressesAreAbortedAndASenderGetsIn) {
   std::atomic<bool> stop{false};
   std::vector<std::thread> peers;
   std::vector<std::string> addresses;
+  for (int p = 0; p < slow.first; ++p) addresses.push_back("127.0.0." + std::to_string(20 + p));
   for (int p = 0; p < slow.first; ++p) {
-    addresses.push_back("127.0.0." + std::to_string(20 + p));
     peers.emplace_back([&, p] {
       LoopbackSocket peer(port, addresses[p].c_str());
       // The object's command and first fragment, then a fragment of 16000 bytes, 100 at a time.
