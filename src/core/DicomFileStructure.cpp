@@ -6,6 +6,10 @@
 #include <fstream>
 #include <vector>
 
+#include <zlib.h>
+
+#include "core/ProgramSettings.h"
+
 namespace {
 constexpr uint64_t kPreamble = 128;
 constexpr uint32_t kUndefinedLength = 0xFFFFFFFF;
@@ -18,9 +22,18 @@ const char* const kTransferImplicitLittle = "1.2.840.10008.1.2";
 const char* const kTransferExplicitBig = "1.2.840.10008.1.2.2";
 const char* const kTransferDeflated = "1.2.840.10008.1.2.1.99";
 
+// The bytes a walk reads: a file, or a data set inflated from one.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  virtual uint64_t Size() const = 0;
+  // Copies count bytes at offset; false when they are not all there.
+  virtual bool Read(uint64_t offset, uint32_t count, unsigned char* out) = 0;
+};
+
 // Reads small pieces at any offset through one buffered window, so that walking many short
 // elements costs few system calls.
-class FileWindow {
+class FileWindow : public ByteSource {
  public:
   explicit FileWindow(const std::string& path) : in_(path, std::ios::binary) {
     if (in_) {
@@ -29,8 +42,8 @@ class FileWindow {
     }
   }
   bool Open() const { return static_cast<bool>(in_); }
-  uint64_t Size() const { return size_; }
-  bool Read(uint64_t offset, uint32_t count, unsigned char* out) {
+  uint64_t Size() const override { return size_; }
+  bool Read(uint64_t offset, uint32_t count, unsigned char* out) override {
     if (offset + count > size_) return false;
     if (offset < start_ || offset + count > start_ + bytes_.size()) {
       start_ = offset;
@@ -89,6 +102,9 @@ std::string Tag(uint16_t group, uint16_t element) {
 
 std::string Damaged(const std::string& what) { return "damaged DICOM file (" + what + ")"; }
 
+// The deflated data set is inflated at most to the size limit of one received object.
+constexpr uint64_t kMaxInflatedDataSetBytes = static_cast<uint64_t>(settings::kDicomMaxObjectMB.defaultInteger) << 20;
+
 // One open sequence or item: where it ends (defined length) or that a delimiter ends it.
 struct Container {
   bool sequence = false;
@@ -98,12 +114,91 @@ struct Container {
   bool fragments = false;  // items that are values (compressed pixel data), not nested data sets
 };
 
+// A deflated data set (raw deflate, as the library reads it) inflated as a walk reads it, one
+// pass forward: reads go to the same or later offsets, so only the bytes from the last read on
+// are kept. Inflating stops at the bound; Problem() then says why the data set is refused.
+class InflatedDataSet : public ByteSource {
+ public:
+  InflatedDataSet(const std::string& path, uint64_t compressed_at) : in_(path, std::ios::binary) {
+    in_.seekg(static_cast<std::streamoff>(compressed_at));
+    ended_ = inflateInit2(&stream_, -MAX_WBITS) != Z_OK;
+    if (ended_) problem_ = Damaged("the deflated data set cannot be inflated");
+  }
+  ~InflatedDataSet() override { inflateEnd(&stream_); }
+  InflatedDataSet(const InflatedDataSet&) = delete;
+  InflatedDataSet& operator=(const InflatedDataSet&) = delete;
+
+  // The inflated size: every byte is inflated once, up to the bound, and let go.
+  uint64_t MeasureSize() {
+    while (Inflate()) {
+      start_ += bytes_.size();
+      bytes_.clear();
+    }
+    return end_;
+  }
+  uint64_t Size() const override { return size_; }
+  void SetSize(uint64_t size) { size_ = size; }
+  const std::string& Problem() const { return problem_; }
+
+  bool Read(uint64_t offset, uint32_t count, unsigned char* out) override {
+    if (offset < start_ || offset + count > size_) return false;
+    while (end_ < offset + count)
+      if (!Inflate()) return false;
+    // Bytes before this read are never asked for again: let go of them a window at a time.
+    if (offset - start_ > kWindowBytes) {
+      bytes_.erase(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(offset - start_));
+      start_ = offset;
+    }
+    std::memcpy(out, bytes_.data() + (offset - start_), count);
+    return true;
+  }
+
+ private:
+  // Inflates the next piece onto the kept bytes; false once the stream has ended.
+  bool Inflate() {
+    if (ended_) return false;
+    unsigned char piece[kWindowBytes];
+    if (stream_.avail_in == 0) {
+      in_.read(reinterpret_cast<char*>(input_), sizeof input_);
+      stream_.next_in = input_;
+      stream_.avail_in = static_cast<uInt>(in_.gcount());
+    }
+    stream_.next_out = piece;
+    stream_.avail_out = sizeof piece;
+    const int result = inflate(&stream_, Z_NO_FLUSH);
+    const size_t produced = sizeof piece - stream_.avail_out;
+    bytes_.insert(bytes_.end(), piece, piece + produced);
+    end_ += produced;
+    if (end_ > kMaxInflatedDataSetBytes) {
+      problem_ = Damaged("the deflated data set inflates to more than " +
+                         std::to_string(kMaxInflatedDataSetBytes >> 20) + " MB");
+      ended_ = true;
+    } else if (result == Z_STREAM_END || (result == Z_BUF_ERROR && stream_.avail_in == 0 && !in_)) {
+      ended_ = true;  // the end of the stream, or of a file cut short: the walk names what is missing
+    } else if (result != Z_OK && result != Z_BUF_ERROR) {
+      problem_ = Damaged("the deflated data set cannot be inflated");
+      ended_ = true;
+    }
+    return produced > 0 || !ended_;
+  }
+
+  std::ifstream in_;
+  z_stream stream_{};
+  unsigned char input_[kWindowBytes];
+  bool ended_ = false;
+  std::string problem_;
+  std::vector<unsigned char> bytes_;  // inflated bytes from start_ to end_
+  uint64_t start_ = 0;
+  uint64_t end_ = 0;
+  uint64_t size_ = 0;
+};
+
 class Walk {
  public:
-  explicit Walk(FileWindow& file) : file_(file) {}
+  explicit Walk(ByteSource& file) : file_(file) {}
 
-  // The meta header (group 0002, explicit little endian) from offset: its transfer syntax, and
-  // where the data set begins.
+  // The meta header (group 0002, explicit little endian) of the file from offset: its transfer
+  // syntax, and where the data set begins.
   std::string ReadMetaHeader(uint64_t& offset, std::string& transfer) {
     unsigned char header[12];
     while (file_.Read(offset, 8, header) && Get16(header, true) == 0x0002) {
@@ -235,9 +330,28 @@ class Walk {
     return Damaged("sequences nested more than " + std::to_string(kMaxDicomSequenceDepth) + " deep");
   }
 
-  FileWindow& file_;
+  ByteSource& file_;
   int64_t elements_ = 0;
 };
+}  // namespace
+
+namespace {
+// The deflated data set is bounded as a plain one is, once inflated: its first element, and the
+// walk of its elements. Two passes, so that the walk knows where the data set ends: one to
+// measure it, one to walk it; each keeps a few kilobytes.
+std::string DeflatedDataSetProblem(const std::string& path, uint64_t compressed_at) {
+  InflatedDataSet measured(path, compressed_at);
+  const uint64_t size = measured.MeasureSize();
+  if (!measured.Problem().empty()) return measured.Problem();
+  InflatedDataSet inflated(path, compressed_at);
+  inflated.SetSize(size);
+  unsigned char first[2] = {};
+  // As for a plain file: a data set that begins in the command group (all zeros) is none.
+  if (inflated.Read(0, 2, first) && first[0] == 0 && first[1] == 0) return "not a DICOM file";
+  Walk walk(inflated);
+  const std::string problem = walk.DataSet(0, Encoding{true, true});
+  return inflated.Problem().empty() ? problem : inflated.Problem();
+}
 }  // namespace
 
 std::string DicomFileStructureProblem(const std::string& path) {
@@ -254,7 +368,7 @@ std::string DicomFileStructureProblem(const std::string& path) {
     if (!problem.empty()) return problem;
   }
   Encoding encoding;
-  if (transfer == kTransferDeflated) return "";  // a zlib stream: the library inflates it as it parses
+  if (transfer == kTransferDeflated) return DeflatedDataSetProblem(path, offset);
   if (transfer == kTransferImplicitLittle) {
     encoding = Encoding{false, true};
   } else if (transfer == kTransferExplicitBig) {

@@ -38,7 +38,7 @@ expect "^series $root\.20\.1 CT: 16x16x3 voxels, .* 3 images, 3 planes$"
 expect "^skipped samples/damaged/no-sop-uid\.dcm: no SOP Instance UID$"
 expect "^skipped samples/damaged/truncated\.dcm: the file is cut short$"
 expect "^skipped samples/damaged/notes\.txt: not a DICOM file$"
-expect "^skipped samples/copies/(again/)?1\.dcm: the same object \(SOP Instance UID\) as a file already read$"
+expect "^skipped samples/copies/again/1\.dcm: the same SOP Instance UID as samples/copies/1\.dcm, which is kept$"
 expect "^201 files filed, 4 skipped, 21 series$"
 [ -s base/Viewer/Scans/S5.tiny ] || fail "no template scan"
 grep -q "SeriesInstanceUID=\"1.2.826.0.1.3680043.9.7002.1.1\"" base/Viewer/Scans/5/SeriesInstanceUID.xml \
