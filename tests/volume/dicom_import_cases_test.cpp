@@ -245,6 +245,14 @@ TEST(DicomImportCases, EachSeriesGivesItsTrueVolumeOrItsRefusal) {
          ASSERT_TRUE(WriteDicomFile(folder + "/dose.dcm", dose, EXS_BigEndianExplicit));
        },
        {5, 2.5, 0.7f, 0.70004f, "", "", 0, 0.7f}},
+      // Pixel data read from a big-endian file again after it was let go kept the file's byte order.
+      {"a 16-bit series in Explicit VR Big Endian",
+       [](const std::string& folder) {
+         WriteSeries(folder, 3, [](const std::string& path, const SliceSpec& spec) {
+           return WriteDicomFile(path, spec, EXS_BigEndianExplicit);
+         });
+       },
+       {3, 2.0, 0, 2255, "", ""}},
       // Pixel Spacing or Slice Thickness missing reached the registration library, whose raw error
       // ("A spacing of 0 is not allowed") named no file.
       {"images without pixel spacing",
