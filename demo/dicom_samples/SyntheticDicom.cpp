@@ -43,7 +43,8 @@ void PutPixels(DcmDataset& data, const SliceSpec& spec) {
       words.push_back(static_cast<Uint16>(static_cast<uint32_t>(v) & 0xFFFF));
       words.push_back(static_cast<Uint16>(static_cast<uint32_t>(v) >> 16));
     }
-    data.putAndInsertUint16Array(DCM_PixelData, words.data(), static_cast<unsigned long>(words.size()));
+    data.putAndInsertUint16Array(DCM_PixelData, words.data(),
+                                 static_cast<unsigned long>(words.size()));
   } else {
     std::vector<Uint16> words;
     for (int32_t v : values) words.push_back(static_cast<Uint16>(v));  // two's complement when signed
@@ -99,7 +100,8 @@ bool WriteDicomFile(const std::string& path, const SliceSpec& spec, E_TransferSy
     // the file holds every sample as one big-endian 32-bit number, as scanners write them.
     DcmElement* pixels = nullptr;
     Uint16* words = nullptr;
-    if (file.getDataset()->findAndGetElement(DCM_PixelData, pixels).bad() || pixels->getUint16Array(words).bad())
+    if (file.getDataset()->findAndGetElement(DCM_PixelData, pixels).bad() ||
+        pixels->getUint16Array(words).bad())
       return false;
     for (size_t i = 0; i + 1 < pixels->getLength() / 2; i += 2) std::swap(words[i], words[i + 1]);
   }
@@ -112,34 +114,36 @@ bool WriteDicomFile(const std::string& path, DcmDataset& dataset, E_TransferSynt
 }
 
 namespace {
-// One explicit little-endian element of a short value type (UI, UL) or of OB.
-std::string ExplicitElement(uint16_t element, const char* vr, std::string value) {
+// The lowest `count` bytes of the value, lowest first.
+std::string LittleEndian(uint32_t value, int count) {
+  std::string bytes;
+  for (int i = 0; i < count; ++i) bytes += static_cast<char>(value >> (8 * i) & 0xFF);
+  return bytes;
+}
+
+// One explicit little-endian element of the meta header: a short value type (UI, UL) or OB.
+std::string MetaElement(uint16_t element, const std::string& vr, std::string value) {
   if (value.size() % 2 != 0) value += '\0';
-  std::string bytes = {'\x02', '\0', static_cast<char>(element & 0xFF), static_cast<char>(element >> 8), vr[0], vr[1]};
   const auto size = static_cast<uint32_t>(value.size());
-  if (std::string(vr) == "OB")
-    bytes += std::string{'\0', '\0', static_cast<char>(size & 0xFF), static_cast<char>(size >> 8 & 0xFF),
-                         static_cast<char>(size >> 16 & 0xFF), static_cast<char>(size >> 24)};
-  else
-    bytes += std::string{static_cast<char>(size & 0xFF), static_cast<char>(size >> 8)};
-  return bytes + value;
+  const std::string length =
+      vr == "OB" ? std::string(2, '\0') + LittleEndian(size, 4) : LittleEndian(size, 2);
+  return LittleEndian(0x0002, 2) + LittleEndian(element, 2) + vr + length + value;
 }
 }  // namespace
 
 bool WriteDeflatedFile(const std::string& path, const std::string& dataset_start, uint64_t zeros) {
-  const std::string meta = ExplicitElement(0x0001, "OB", std::string("\0\1", 2)) +
-                           ExplicitElement(0x0002, "UI", UID_CTImageStorage) +
-                           ExplicitElement(0x0003, "UI", "1.2.826.0.1.3680043.9.7009.1") +
-                           ExplicitElement(0x0010, "UI", UID_DeflatedExplicitVRLittleEndianTransferSyntax);
-  const auto length = static_cast<uint32_t>(meta.size());
+  const std::string meta =
+      MetaElement(0x0001, "OB", std::string("\0\1", 2)) +
+      MetaElement(0x0002, "UI", UID_CTImageStorage) +
+      MetaElement(0x0003, "UI", "1.2.826.0.1.3680043.9.7009.1") +
+      MetaElement(0x0010, "UI", UID_DeflatedExplicitVRLittleEndianTransferSyntax);
   std::ofstream out(path, std::ios::binary);
   out << std::string(128, '\0') << "DICM"
-      << ExplicitElement(0x0000, "UL",
-                         std::string{static_cast<char>(length & 0xFF), static_cast<char>(length >> 8 & 0xFF),
-                                     static_cast<char>(length >> 16 & 0xFF), static_cast<char>(length >> 24)})
-      << meta;
+      << MetaElement(0x0000, "UL", LittleEndian(static_cast<uint32_t>(meta.size()), 4)) << meta;
   z_stream stream{};
-  if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY) != Z_OK) return false;
+  if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY) !=
+      Z_OK)
+    return false;
   std::vector<unsigned char> input(1 << 20, 0), output(1 << 16);
   const auto feed = [&](const unsigned char* data, size_t size, int flush) {
     stream.next_in = const_cast<unsigned char*>(data);
@@ -152,7 +156,8 @@ bool WriteDeflatedFile(const std::string& path, const std::string& dataset_start
                 static_cast<std::streamsize>(output.size() - stream.avail_out));
     } while (stream.avail_out == 0);
   };
-  feed(reinterpret_cast<const unsigned char*>(dataset_start.data()), dataset_start.size(), Z_NO_FLUSH);
+  feed(reinterpret_cast<const unsigned char*>(dataset_start.data()), dataset_start.size(),
+       Z_NO_FLUSH);
   for (uint64_t left = zeros; left > 0;) {
     const size_t now = static_cast<size_t>(std::min<uint64_t>(left, input.size()));
     feed(input.data(), now, Z_NO_FLUSH);

@@ -53,7 +53,8 @@ bool WriteCtLikeSeries(const std::string& folder, const std::string& study_uid, 
 // Writes the dataset as a file with a meta header in the transfer syntax.
 bool WriteDicomFile(const std::string& path, const SliceSpec& spec, E_TransferSyntax syntax = EXS_LittleEndianExplicit);
 // The dataset as it is, for a test that edits what a SliceSpec cannot state.
-bool WriteDicomFile(const std::string& path, DcmDataset& dataset, E_TransferSyntax syntax = EXS_LittleEndianExplicit);
+bool WriteDicomFile(const std::string& path, DcmDataset& dataset,
+                    E_TransferSyntax syntax = EXS_LittleEndianExplicit);
 // A file in the deflated explicit little-endian syntax whose data set, once inflated, is the
 // given bytes followed by that many zero bytes (a small file that inflates to a huge one).
 bool WriteDeflatedFile(const std::string& path, const std::string& dataset_start, uint64_t zeros);

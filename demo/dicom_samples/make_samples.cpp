@@ -1,8 +1,8 @@
 // vexa-make-samples: writes the project's own DICOM samples and scan description files.
 //   vexa-make-samples [--ct-slices N] [--ct-size N] OUTPUT-FOLDER BASE-FOLDER
 // OUTPUT-FOLDER receives one folder per sample series (below), the import cases (compressed,
-// UN-encoded, dose, coincident, repeated, video, colour, deflated, big-endian) and damaged/ with the files an import must skip
-// or survive; BASE-FOLDER receives Viewer/Scans/SliceThicknesses.xml,
+// UN-encoded, dose, coincident, repeated, video, colour, deflated, big-endian) and damaged/ with
+// the files an import must skip or survive; BASE-FOLDER receives Viewer/Scans/SliceThicknesses.xml,
 // Viewer/Scans/5/SeriesInstanceUID.xml naming the CT series and the template scan
 // Viewer/Scans/S5.tiny of body area 5, made from the demo chest.
 #include <dcmtk/dcmdata/dcdatset.h>
@@ -235,9 +235,10 @@ void WriteImportCases(const Options& options) {
   colour.values.assign(16 * 16 * 3, 40);
   const std::string colour_path = Folder(options.output, "colour") + "/0.dcm";
   Check(WriteDicomFile(colour_path, colour), colour_path);
-  write_series(Folder(options.output, "deflated"), kRoot + ".22.1", 3, [](const std::string& path, const SliceSpec& spec) {
-    return WriteDicomFile(path, spec, EXS_DeflatedLittleEndianExplicit);
-  });
+  write_series(Folder(options.output, "deflated"), kRoot + ".22.1", 3,
+               [](const std::string& path, const SliceSpec& spec) {
+                 return WriteDicomFile(path, spec, EXS_DeflatedLittleEndianExplicit);
+               });
   // A dose of 32-bit samples in Explicit VR Big Endian, 0.7 gray and a little more.
   SliceSpec big_endian = DoseGrid(kRoot + ".23.1", 0, 0, 5, "0.00001");
   big_endian.bitsAllocated = big_endian.bitsStored = 32;

@@ -115,7 +115,8 @@ std::string Tag(uint16_t group, uint16_t element) {
 std::string Damaged(const std::string& what) { return "damaged DICOM file (" + what + ")"; }
 
 // The deflated data set is inflated at most to the size limit of one received object.
-constexpr uint64_t kMaxInflatedDataSetBytes = static_cast<uint64_t>(settings::kDicomMaxObjectMB.defaultInteger) << 20;
+constexpr uint64_t kMaxInflatedDataSetBytes =
+    static_cast<uint64_t>(settings::kDicomMaxObjectMB.defaultInteger) << 20;
 
 // One open sequence or item: where it ends (defined length) or that a delimiter ends it.
 struct Container {
@@ -186,14 +187,17 @@ class InflatedDataSet : public ByteSource {
     const uInt room = stream_.avail_out;
     const int result = inflate(&stream_, Z_NO_FLUSH);
     const size_t produced = room - stream_.avail_out;
-    if (keep) bytes_.insert(bytes_.end(), piece_.begin(), piece_.begin() + static_cast<std::ptrdiff_t>(produced));
+    if (keep)
+      bytes_.insert(bytes_.end(), piece_.begin(),
+                    piece_.begin() + static_cast<std::ptrdiff_t>(produced));
     end_ += produced;
     if (end_ > kMaxInflatedDataSetBytes) {
       problem_ = Damaged("the deflated data set inflates to more than " +
                          std::to_string(kMaxInflatedDataSetBytes >> 20) + " MB");
       ended_ = true;
     } else if (result == Z_STREAM_END || (result == Z_BUF_ERROR && stream_.avail_in == 0 && !in_)) {
-      ended_ = true;  // the end of the stream, or of a file cut short: the walk names what is missing
+      ended_ =
+          true;  // the end of the stream, or of a file cut short: the walk names what is missing
     } else if (result != Z_OK && result != Z_BUF_ERROR) {
       problem_ = Damaged("the deflated data set cannot be inflated");
       ended_ = true;
@@ -204,7 +208,8 @@ class InflatedDataSet : public ByteSource {
   std::ifstream in_;
   z_stream stream_{};
   std::vector<unsigned char> input_ = std::vector<unsigned char>(kWindowBytes);
-  std::vector<unsigned char> piece_ = std::vector<unsigned char>(kPieceBytes);  // one inflate call's output
+  std::vector<unsigned char> piece_ =
+      std::vector<unsigned char>(kPieceBytes);  // one inflate call's output
   bool ended_ = false;
   std::string problem_;
   std::vector<unsigned char> bytes_;  // inflated bytes from start_ to end_
@@ -268,7 +273,8 @@ class Walk {
               return Damaged("an item of undefined length outside a sequence at byte " + std::to_string(offset - 8));
             open.push_back(Container{false, 0, true, here, false});
           } else if (!open.empty() && open.back().sequence && !open.back().fragments) {
-            if (!file_.CanHold(offset + length)) return Overrun(group, element, offset - 8, offset, length);
+            if (!file_.CanHold(offset + length))
+              return Overrun(group, element, offset - 8, offset, length);
             open.push_back(Container{false, offset + length, false, here, false});
           } else {
             // A cut image is the assembly's to name: it tells which plane is missing.
@@ -316,11 +322,13 @@ class Walk {
       if (!sequence && (unknown || !here.explicit_vr) && length >= 8 && StartsWithItem(value_at, inner))
         sequence = true;
       if (sequence) {
-        if (!file_.CanHold(value_at + length)) return Overrun(group, element, offset, value_at, length);
+        if (!file_.CanHold(value_at + length))
+          return Overrun(group, element, offset, value_at, length);
         if (!Nest(open, value_at + length, false, inner, false)) return TooDeep();
         offset = value_at;
       } else {
-        if (!file_.SkipTo(value_at + length)) return Overrun(group, element, offset, value_at, length);
+        if (!file_.SkipTo(value_at + length))
+          return Overrun(group, element, offset, value_at, length);
         offset = value_at + length;
       }
     }

@@ -45,7 +45,8 @@ std::string ReadDicomFile(const std::shared_ptr<DicomDirectory>& directory, cons
       reason = "no SOP Instance UID";
   }
   std::string filed_as;
-  if (reason.empty() && !directory->AddFile(std::shared_ptr<DcmDataset>(file.getAndRemoveDataset()), path, &filed_as))
+  if (reason.empty() &&
+      !directory->AddFile(std::shared_ptr<DcmDataset>(file.getAndRemoveDataset()), path, &filed_as))
     reason = "the same SOP Instance UID as " + filed_as + ", which is kept";
   if (!reason.empty()) Log("Skipped " + path + ": " + reason);
   return reason;

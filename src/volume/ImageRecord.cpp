@@ -65,8 +65,9 @@ void ExchangeHalvesOf32BitBigEndianSamples(DcmDataset& dataset) {
   Uint16 bits = 0;
   DcmElement* pixels = nullptr;
   Uint16* words = nullptr;
-  if (dataset.getOriginalXfer() != EXS_BigEndianExplicit || dataset.findAndGetUint16(DCM_BitsAllocated, bits).bad() ||
-      bits != 32 || dataset.findAndGetElement(DCM_PixelData, pixels).bad() || pixels->getVR() != EVR_OW ||
+  if (dataset.getOriginalXfer() != EXS_BigEndianExplicit ||
+      dataset.findAndGetUint16(DCM_BitsAllocated, bits).bad() || bits != 32 ||
+      dataset.findAndGetElement(DCM_PixelData, pixels).bad() || pixels->getVR() != EVR_OW ||
       pixels->getUint16Array(words).bad() || words == nullptr)
     return;
   const size_t count = pixels->getLength() / sizeof(Uint16);

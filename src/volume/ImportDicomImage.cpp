@@ -65,7 +65,8 @@ bool ImportDicomImage::ParseGeometry() {
     const std::vector<std::string> offsets = Split(record->GetString(DCM_GridFrameOffsetVector), '\\');
     double first = 0;
     if (offsets.size() > 1 && std::sscanf(offsets[0].c_str(), "%lf", &first) == 1)
-      spacing_[2] = std::abs(static_cast<double>(ToFloat(offsets[1])) - static_cast<double>(ToFloat(offsets[0])));
+      spacing_[2] = std::abs(static_cast<double>(ToFloat(offsets[1])) -
+                             static_cast<double>(ToFloat(offsets[0])));
   }
   RoundTo4Places(spacing_);
 

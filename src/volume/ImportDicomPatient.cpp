@@ -8,8 +8,8 @@ void ImportDicomPatient::Initialise(const std::shared_ptr<DicomDirectory>& paren
   ImportDicomLevel::Initialise(parent, dataset, {DCM_PatientID, DCM_PatientName, DCM_PatientSex, DCM_PatientAge});
 }
 
-bool ImportDicomPatient::AddFile(const std::shared_ptr<DcmDataset>& dataset, const std::string& source,
-                                 std::string* filed_as) {
+bool ImportDicomPatient::AddFile(const std::shared_ptr<DcmDataset>& dataset,
+                                 const std::string& source, std::string* filed_as) {
   const FoundOrCreated found = FindOrCreateChild(*dataset, DCM_StudyInstanceUID, [&] {
     auto study = std::make_shared<ImportDicomStudy>();
     study->Initialise(shared_from_this(), *dataset);

@@ -24,8 +24,8 @@ void ImportDicomSeries::Initialise(const std::shared_ptr<ImportDicomStudy>& pare
   Children().reserve(kReservedImages);
 }
 
-bool ImportDicomSeries::AddImage(const std::shared_ptr<DcmDataset>& dataset, const std::string& source,
-                                 std::string* filed_as) {
+bool ImportDicomSeries::AddImage(const std::shared_ptr<DcmDataset>& dataset,
+                                 const std::string& source, std::string* filed_as) {
   // The same object read twice (a copy in another folder, a resend) would be a second slice.
   const std::string uid = DatasetString(*dataset, DCM_SOPInstanceUID);
   auto image =

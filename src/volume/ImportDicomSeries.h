@@ -10,8 +10,8 @@
 #include <cstddef>
 #include <functional>
 #include <limits>
-#include <memory>
 #include <map>
+#include <memory>
 #include <string>
 
 #include <boost/signals2/signal.hpp>
@@ -71,5 +71,6 @@ class ImportDicomSeries : public ImportDicomLevel<ImportDicomStudy, ImportDicomI
   // reachable from any other thread.
   double windowCenter_ = std::numeric_limits<float>::lowest();
   double windowWidth_ = std::numeric_limits<float>::lowest();
-  std::map<std::string, std::string> sourceOfUid_;  // SOP Instance UID -> file, of the images filed; under the list lock
+  std::map<std::string, std::string>
+      sourceOfUid_;  // SOP Instance UID -> file, of the images filed; under the list lock
 };

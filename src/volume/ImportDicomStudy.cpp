@@ -10,8 +10,8 @@ void ImportDicomStudy::Initialise(const std::shared_ptr<ImportDicomPatient>& par
                                 DCM_StudyID, DCM_AccessionNumber});
 }
 
-bool ImportDicomStudy::AddFile(const std::shared_ptr<DcmDataset>& dataset, const std::string& source,
-                               std::string* filed_as) {
+bool ImportDicomStudy::AddFile(const std::shared_ptr<DcmDataset>& dataset,
+                               const std::string& source, std::string* filed_as) {
   const FoundOrCreated found = FindOrCreateChild(*dataset, DCM_SeriesInstanceUID, [&] {
     auto series = std::make_shared<ImportDicomSeries>();
     series->Initialise(shared_from_this(), *dataset);

@@ -87,7 +87,8 @@ std::string UnevenSpacing(const std::vector<double>& positions,
   for (size_t k = 1; k < gaps.size(); ++k)
     if (std::abs(gaps[k] - typical) > std::abs(gaps[worst] - typical)) worst = k;
   const auto between = [&](size_t k) {
-    return " between z = " + Millimetres(positions[k]) + " and z = " + Millimetres(positions[k + 1]);
+    return " between z = " + Millimetres(positions[k]) +
+           " and z = " + Millimetres(positions[k + 1]);
   };
   // How many planes gap k lacks, when it is a whole number of typical gaps; else 0.
   const auto missing_in = [&](size_t k) -> long {
@@ -97,8 +98,8 @@ std::string UnevenSpacing(const std::vector<double>& positions,
     return steps > 1 && missing >= 1 && whole ? missing : 0;
   };
   if (missing_in(worst) == 0)
-    return "uneven spacing" + between(worst) + ": " + Millimetres(std::abs(gaps[worst])) + " where the others are " +
-           Millimetres(std::abs(typical));
+    return "uneven spacing" + between(worst) + ": " + Millimetres(std::abs(gaps[worst])) +
+           " where the others are " + Millimetres(std::abs(typical));
   // Every place where planes are missing is named, so that all can be looked for at once.
   std::string places;
   for (size_t k = 0; k < gaps.size(); ++k) {
@@ -109,8 +110,8 @@ std::string UnevenSpacing(const std::vector<double>& positions,
     if (missing == 1)
       places += (frames ? "a frame is missing" : "an image is missing") + between(k);
     else
-      places += CountWord(static_cast<size_t>(missing)) + (frames ? " frames are missing" : " images are missing") +
-                between(k);
+      places += CountWord(static_cast<size_t>(missing)) +
+                (frames ? " frames are missing" : " images are missing") + between(k);
   }
   return places;
 }
@@ -238,7 +239,8 @@ std::string ShortPixelData(ImportDicomImage& image) {
 // damaged count would show some of the frames without a word.
 std::string FrameCountProblem(ImportDicomImage& image) {
   const std::string text = Trim(image.GetString(DCM_NumberOfFrames));
-  const bool whole = std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  const bool whole =
+      std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
   return whole ? "" : "its Number of Frames \"" + text + "\" is not a whole number";
 }
 
@@ -248,7 +250,8 @@ std::string ColourProblem(ImportDicomImage& image) {
   const std::string photometric = Trim(image.GetString(DCM_PhotometricInterpretation));
   const std::shared_ptr<ImageRecord> record = image.GetRecord();
   const long samples = record ? record->GetLongInt(DCM_SamplesPerPixel) : 0;
-  const bool grey = photometric.empty() || photometric == "MONOCHROME1" || photometric == "MONOCHROME2";
+  const bool grey =
+      photometric.empty() || photometric == "MONOCHROME1" || photometric == "MONOCHROME2";
   if (grey && samples <= 1) return "";
   return "not a greyscale image" + (photometric.empty() ? "" : " (" + photometric + ")");
 }
@@ -270,7 +273,8 @@ std::string SpacingProblem(ImportDicomImage& image, const std::array<double, 3>&
     return ImageDisplayName(image) + ": its " + what + " \"" + text + "\" is not above zero";
   };
   const auto positive = [](double value) { return std::isfinite(value) && value > 0; };
-  if (!positive(spacing[0]) || !positive(spacing[1])) return stated(DCM_PixelSpacing, "pixel spacing");
+  if (!positive(spacing[0]) || !positive(spacing[1]))
+    return stated(DCM_PixelSpacing, "pixel spacing");
   if (!positive(spacing[2])) return stated(DCM_SliceThickness, "slice thickness");
   return "";
 }
@@ -302,7 +306,8 @@ std::string ImageDisplayName(ImportDicomImage& image) {
 
 std::string AssembleSeriesPlanes(ImageList images, const PlaneStorage& storage, SeriesGeometry& geometry) {
   // Objects without rows or columns (a report, a structure set filed in the series) hold no plane.
-  images.erase(std::remove_if(images.begin(), images.end(), [](const auto& image) { return !image->HasPixels(); }),
+  images.erase(std::remove_if(images.begin(), images.end(),
+                              [](const auto& image) { return !image->HasPixels(); }),
                images.end());
   if (images.empty()) return "no images";
   DirectionMatrix orientation{};
@@ -317,7 +322,8 @@ std::string AssembleSeriesPlanes(ImageList images, const PlaneStorage& storage, 
     for (const auto& image : images)
       if (Trim(image->GetString(DCM_ImagePositionPatient)).empty())
         return ImageDisplayName(*image) +
-               ": its position (Image Position (Patient)) is not stated, so its place in the series is not known";
+               ": its position (Image Position (Patient)) is not stated, so its place in the "
+               "series is not known";
   }
 
   const std::array<int32_t, 3> first_size = images.front()->GetDimensions();
@@ -410,7 +416,8 @@ std::string AssembleMultiFrameImage(ImportDicomImage& image, const PlaneStorage&
   const std::vector<double> offsets = FrameOffsets(image);
   std::vector<size_t> order(offsets.size());
   std::iota(order.begin(), order.end(), size_t{0});
-  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return offsets[a] < offsets[b]; });
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return offsets[a] < offsets[b]; });
   std::vector<double> positions(offsets.size());
   for (size_t k = 0; k < order.size(); ++k)
     positions[k] = static_cast<double>(image.GetSlicePosition()) + offsets[order[k]];
@@ -420,9 +427,11 @@ std::string AssembleMultiFrameImage(ImportDicomImage& image, const PlaneStorage&
   geometry.direction = image.GetDirection();
   geometry.origin = image.GetOrigin();
   const double lowest = offsets[order.front()];
-  for (int axis = 0; axis < 3; ++axis) geometry.origin[axis] += geometry.direction[axis * 3 + 2] * lowest;
+  for (int axis = 0; axis < 3; ++axis)
+    geometry.origin[axis] += geometry.direction[axis * 3 + 2] * lowest;
   geometry.spacing = image.GetSpacing();
-  const double step = (offsets[order.back()] - lowest) / static_cast<double>(std::max<size_t>(1, offsets.size() - 1));
+  const double step = (offsets[order.back()] - lowest) /
+                      static_cast<double>(std::max<size_t>(1, offsets.size() - 1));
   if (std::isfinite(step) && step > 0) geometry.spacing[2] = step;
   const std::string spacing = SpacingProblem(image, geometry.spacing);
   if (!spacing.empty()) return spacing;

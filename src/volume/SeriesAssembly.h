@@ -31,8 +31,9 @@ struct SeriesGeometry {
 // the series as too large.
 using PlaneStorage = std::function<float*(const std::array<int32_t, 3>& size)>;
 
-// Assembles the images that have rows and columns (one plane per frame, ordered along the normal); "" on success with the
-// geometry filled in, else why not. The storage is asked for only when the geometry holds.
+// Assembles the images that have rows and columns (one plane per frame, ordered along the normal);
+// "" on success with the geometry filled in, else why not. The storage is asked for only when the
+// geometry holds.
 std::string AssembleSeriesPlanes(std::vector<std::shared_ptr<ImportDicomImage>> images, const PlaneStorage& storage,
                                  SeriesGeometry& geometry);
 // One multi-frame image, its frames ordered along the normal by their offsets, with the image's

@@ -58,16 +58,19 @@ SliceSpec Dose(int part, int frames, const std::string& scaling) {
 }
 
 // Writes a dataset made from the spec after edit has changed what a SliceSpec cannot state.
-void WriteEdited(const std::string& path, const SliceSpec& spec, const std::function<void(DcmDataset&)>& edit,
+void WriteEdited(const std::string& path, const SliceSpec& spec,
+                 const std::function<void(DcmDataset&)>& edit,
                  E_TransferSyntax syntax = EXS_LittleEndianExplicit) {
   const std::shared_ptr<DcmDataset> dataset = MakeDataset(spec);
   edit(*dataset);
   ASSERT_TRUE(WriteDicomFile(path, *dataset, syntax)) << path;
 }
 
-void WritePlain(const std::string& folder, int count, const std::function<void(SliceSpec&)>& adjust = nullptr) {
+void WritePlain(const std::string& folder, int count,
+                const std::function<void(SliceSpec&)>& adjust = nullptr) {
   WriteSeries(
-      folder, count, [](const std::string& path, const SliceSpec& spec) { return WriteDicomFile(path, spec); },
+      folder, count,
+      [](const std::string& path, const SliceSpec& spec) { return WriteDicomFile(path, spec); },
       adjust);
 }
 
@@ -78,12 +81,19 @@ void SpreadBy2_5(SliceSpec& spec) {
 
 // A deflated data set's start: its character set, then the elements that follow in the file.
 std::string DeflatedStart(const std::string& then) {
-  return std::string("\x08\x00\x05\x00" "CS" "\x0A\x00" "ISO_IR 100", 18) + then;
+  return std::string(
+             "\x08\x00\x05\x00"
+             "CS"
+             "\x0A\x00"
+             "ISO_IR 100",
+             18) +
+         then;
 }
 
 // The text with every mention of the folder and the "/" after it taken out.
 std::string WithoutFolder(std::string text, const std::string& folder) {
-  for (size_t at; (at = text.find(folder + "/")) != std::string::npos;) text.erase(at, folder.size() + 1);
+  for (size_t at; (at = text.find(folder + "/")) != std::string::npos;)
+    text.erase(at, folder.size() + 1);
   return text;
 }
 
@@ -142,10 +152,18 @@ TEST(DicomImportCases, EachSeriesGivesItsTrueVolumeOrItsRefusal) {
        [](const std::string& folder) {
          WritePlain(folder, 3, [](SliceSpec& spec) { spec.position = spec.orientation = ""; });
        },
-       {0, 0, 0, 0, "/0.dcm: its position (Image Position (Patient)) is not stated, so its place in the series is not known", ""}},
+       {0, 0, 0, 0,
+        "/0.dcm: its position (Image Position (Patient)) is not stated, so its place in the series "
+        "is not known",
+        ""}},
       {"three images with an orientation but no position",
-       [](const std::string& folder) { WritePlain(folder, 3, [](SliceSpec& spec) { spec.position = ""; }); },
-       {0, 0, 0, 0, "/0.dcm: its position (Image Position (Patient)) is not stated, so its place in the series is not known", ""}},
+       [](const std::string& folder) {
+         WritePlain(folder, 3, [](SliceSpec& spec) { spec.position = ""; });
+       },
+       {0, 0, 0, 0,
+        "/0.dcm: its position (Image Position (Patient)) is not stated, so its place in the series "
+        "is not known",
+        ""}},
       {"one image without position or orientation",
        [](const std::string& folder) {
          WritePlain(folder, 1, [](SliceSpec& spec) { spec.position = spec.orientation = ""; });
@@ -191,7 +209,8 @@ TEST(DicomImportCases, EachSeriesGivesItsTrueVolumeOrItsRefusal) {
          std::filesystem::remove(folder + "/5.dcm");
        },
        {0, 0, 0, 0,
-        "an image is missing between z = 2.5 mm and z = 7.5 mm; an image is missing between z = 10 mm and z = 15 mm",
+        "an image is missing between z = 2.5 mm and z = 7.5 mm; an image is missing between z = 10 "
+        "mm and z = 15 mm",
         ""}},
       {"positions a table left slightly uneven",
        [](const std::string& folder) {
@@ -220,7 +239,8 @@ TEST(DicomImportCases, EachSeriesGivesItsTrueVolumeOrItsRefusal) {
          ASSERT_TRUE(WriteDicomFile(folder + "/dose.dcm", dose));
        },
        {4, 2.5, 0, 0.03f, "", ""}},
-      // Frame offsets that decrease gave the volume a negative slice spacing, its planes in file order.
+      // Frame offsets that decrease gave the volume a negative slice spacing, its planes in file
+      // order.
       {"a dose grid whose frame offsets decrease",
        [](const std::string& folder) {
          SliceSpec dose = Dose(0, 4, "0.01");
@@ -231,8 +251,9 @@ TEST(DicomImportCases, EachSeriesGivesItsTrueVolumeOrItsRefusal) {
       // A damaged Number of Frames ("1A") was read as 1: one of the dose's 15 frames, silently.
       {"a dose whose Number of Frames reads 1A",
        [](const std::string& folder) {
-         WriteEdited(folder + "/dose.dcm", Dose(0, 15, "0.01"),
-                     [](DcmDataset& dataset) { dataset.putAndInsertString(DCM_NumberOfFrames, "1A"); });
+         WriteEdited(folder + "/dose.dcm", Dose(0, 15, "0.01"), [](DcmDataset& dataset) {
+           dataset.putAndInsertString(DCM_NumberOfFrames, "1A");
+         });
        },
        {0, 0, 0, 0, "dose.dcm: its Number of Frames \"1A\" is not a whole number", ""}},
       // 32-bit samples in Explicit VR Big Endian were swapped as 16-bit words: a dose of 0.7 to
@@ -245,7 +266,8 @@ TEST(DicomImportCases, EachSeriesGivesItsTrueVolumeOrItsRefusal) {
          ASSERT_TRUE(WriteDicomFile(folder + "/dose.dcm", dose, EXS_BigEndianExplicit));
        },
        {5, 2.5, 0.7f, 0.70004f, "", "", 0, 0.7f}},
-      // Pixel data read from a big-endian file again after it was let go kept the file's byte order.
+      // Pixel data read from a big-endian file again after it was let go kept the file's byte
+      // order.
       {"a 16-bit series in Explicit VR Big Endian",
        [](const std::string& folder) {
          WriteSeries(folder, 3, [](const std::string& path, const SliceSpec& spec) {
@@ -256,20 +278,27 @@ TEST(DicomImportCases, EachSeriesGivesItsTrueVolumeOrItsRefusal) {
       // Pixel Spacing or Slice Thickness missing reached the registration library, whose raw error
       // ("A spacing of 0 is not allowed") named no file.
       {"images without pixel spacing",
-       [](const std::string& folder) { WritePlain(folder, 3, [](SliceSpec& spec) { spec.pixelSpacing = ""; }); },
+       [](const std::string& folder) {
+         WritePlain(folder, 3, [](SliceSpec& spec) { spec.pixelSpacing = ""; });
+       },
        {0, 0, 0, 0, "/0.dcm: its pixel spacing is not stated", ""}},
       {"an image without slice thickness",
-       [](const std::string& folder) { WritePlain(folder, 1, [](SliceSpec& spec) { spec.sliceThickness = ""; }); },
+       [](const std::string& folder) {
+         WritePlain(folder, 1, [](SliceSpec& spec) { spec.sliceThickness = ""; });
+       },
        {0, 0, 0, 0, "/0.dcm: its slice thickness is not stated", ""}},
       {"an image whose pixel spacing is zero",
-       [](const std::string& folder) { WritePlain(folder, 1, [](SliceSpec& spec) { spec.pixelSpacing = "0\\0"; }); },
+       [](const std::string& folder) {
+         WritePlain(folder, 1, [](SliceSpec& spec) { spec.pixelSpacing = "0\\0"; });
+       },
        {0, 0, 0, 0, "/0.dcm: its pixel spacing \"0\\0\" is not above zero", ""}},
       // An object without rows or columns (a report filed in the image series) refused the series.
       {"an object without rows or columns among the images",
        [](const std::string& folder) {
          WritePlain(folder, 3);
          WriteEdited(folder + "/report.dcm", Slice(3), [](DcmDataset& dataset) {
-           for (const DcmTagKey& tag : {DCM_Rows, DCM_Columns, DCM_PixelData}) delete dataset.remove(tag);
+           for (const DcmTagKey& tag : {DCM_Rows, DCM_Columns, DCM_PixelData})
+             delete dataset.remove(tag);
          });
        },
        {3, 2.0, 0, 2255, "", ""}},
@@ -283,7 +312,8 @@ TEST(DicomImportCases, EachSeriesGivesItsTrueVolumeOrItsRefusal) {
          WriteEdited(folder + "/0.dcm", colour, [](DcmDataset& dataset) {
            dataset.putAndInsertString(DCM_PhotometricInterpretation, "YBR_FULL_422");
            std::vector<Uint8> bytes(16 * 16 * 2, 128);
-           dataset.putAndInsertUint8Array(DCM_PixelData, bytes.data(), static_cast<unsigned long>(bytes.size()));
+           dataset.putAndInsertUint8Array(DCM_PixelData, bytes.data(),
+                                          static_cast<unsigned long>(bytes.size()));
          });
        },
        {0, 0, 0, 0, "/0.dcm: not a greyscale image (YBR_FULL_422)", ""}},
@@ -306,28 +336,38 @@ TEST(DicomImportCases, EachSeriesGivesItsTrueVolumeOrItsRefusal) {
       // A deflated data set was not bounded as a plain one is: 16 KB that inflate to 16 MB of
       // zeros took seconds to parse, a 1 MB file minutes.
       {"a deflated file of zeros",
-       [](const std::string& folder) { ASSERT_TRUE(WriteDeflatedFile(folder + "/zeros.dcm", "", 16u << 20)); },
+       [](const std::string& folder) {
+         ASSERT_TRUE(WriteDeflatedFile(folder + "/zeros.dcm", "", 16u << 20));
+       },
        {0, 0, 0, 0, "zeros.dcm: not a DICOM file", ""}},
       {"a deflated data set that turns into zeros",
        [](const std::string& folder) {
          ASSERT_TRUE(WriteDeflatedFile(folder + "/zeros.dcm", DeflatedStart(""), 16u << 20));
        },
-       {0, 0, 0, 0, "zeros.dcm: damaged DICOM file (more than 500000 elements before the image data)", ""}},
+       {0, 0, 0, 0,
+        "zeros.dcm: damaged DICOM file (more than 500000 elements before the image data)", ""}},
       {"a deflated value that claims more than the data set holds",
        [](const std::string& folder) {
          ASSERT_TRUE(WriteDeflatedFile(folder + "/long.dcm",
-                                       DeflatedStart(std::string("\x09\x00\x10\x00" "OB\0\0" "\xF0\xFF\xFF\x7F", 12)),
+                                       DeflatedStart(std::string("\x09\x00\x10\x00"
+                                                                 "OB\0\0"
+                                                                 "\xF0\xFF\xFF\x7F",
+                                                                 12)),
                                        1u << 20));
        },
        {0, 0, 0, 0,
-        "long.dcm: damaged DICOM file (element (0009,0010) at byte 18 claims 2147483632 bytes, but only 1048576 follow "
+        "long.dcm: damaged DICOM file (element (0009,0010) at byte 18 claims 2147483632 bytes, but "
+        "only 1048576 follow "
         "its header: cut short or damaged)",
         ""}},
-      {"JPEG 2000 images", [](const std::string& folder) { WriteSeries(folder, 4, WriteJpeg2000File); },
+      {"JPEG 2000 images",
+       [](const std::string& folder) { WriteSeries(folder, 4, WriteJpeg2000File); },
        {4, 2.0, 0, 3255, "", ""}},
-      {"JPEG-LS images", [](const std::string& folder) { WriteSeries(folder, 4, WriteJpegLsFile); },
+      {"JPEG-LS images",
+       [](const std::string& folder) { WriteSeries(folder, 4, WriteJpegLsFile); },
        {4, 2.0, 0, 3255, "", ""}},
-      {"attributes stored as UN", [](const std::string& folder) { WriteSeries(folder, 3, WriteUnknownVrFile); },
+      {"attributes stored as UN",
+       [](const std::string& folder) { WriteSeries(folder, 3, WriteUnknownVrFile); },
        {3, 2.0, 0, 2255, "", ""}},
       {"MPEG-2 video",
        [](const std::string& folder) {
@@ -340,7 +380,8 @@ TEST(DicomImportCases, EachSeriesGivesItsTrueVolumeOrItsRefusal) {
          std::filesystem::resize_file(folder + "/zeros.dcm", 64u << 20);
        },
        {0, 0, 0, 0, "zeros.dcm: not a DICOM file", ""}},
-      {"a text file", [](const std::string& folder) { std::ofstream(folder + "/notes.dcm") << "Series notes\n"; },
+      {"a text file",
+       [](const std::string& folder) { std::ofstream(folder + "/notes.dcm") << "Series notes\n"; },
        {0, 0, 0, 0, "notes.dcm: not a DICOM file", ""}},
   };
   for (const Case& c : cases) {
@@ -348,9 +389,10 @@ TEST(DicomImportCases, EachSeriesGivesItsTrueVolumeOrItsRefusal) {
     c.make(folder.Path());
     auto directory = std::make_shared<DicomDirectory>();
     std::vector<std::string> skipped;
-    ImportDicomFolder(directory, folder.Path(), [&](const std::string& path, const std::string& reason) {
-      skipped.push_back(WithoutFolder(path + ": " + reason, folder.Path()));
-    });
+    ImportDicomFolder(directory, folder.Path(),
+                      [&](const std::string& path, const std::string& reason) {
+                        skipped.push_back(WithoutFolder(path + ": " + reason, folder.Path()));
+                      });
     const std::shared_ptr<ImportDicomSeries> series = directory->FindSeries(kSeries);
     const Expected& e = c.expected;
     if (!series) {
@@ -367,7 +409,8 @@ TEST(DicomImportCases, EachSeriesGivesItsTrueVolumeOrItsRefusal) {
       if (e.planes == 0) {
         EXPECT_FALSE(volume) << c.what << ", " << load;
         EXPECT_NE(refusal, "") << c.what;
-        EXPECT_EQ(refusal.substr(refusal.size() - std::min(refusal.size(), e.refusal.size())), e.refusal)
+        EXPECT_EQ(refusal.substr(refusal.size() - std::min(refusal.size(), e.refusal.size())),
+                  e.refusal)
             << c.what << ", " << load;
         continue;
       }
@@ -389,7 +432,8 @@ TEST(DicomImportCases, EachSeriesGivesItsTrueVolumeOrItsRefusal) {
       EXPECT_FLOAT_EQ(*high, e.high) << c.what << ", " << load;
       EXPECT_FLOAT_EQ(*begin, e.first_voxel) << c.what;
     }
-    EXPECT_EQ(series->GetAttribute(DCM_Modality), std::string(c.what).find("dose") != std::string::npos ? "RTDOSE" : "CT")
+    EXPECT_EQ(series->GetAttribute(DCM_Modality),
+              std::string(c.what).find("dose") != std::string::npos ? "RTDOSE" : "CT")
         << c.what;
   }
 }
