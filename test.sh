@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the program with AddressSanitizer and UndefinedBehaviorSanitizer
 # (the tests' own code with AddressSanitizer) and runs every test, one process per suite, each GL
-# suite under an Xvfb server of its own, then a short run of every fuzz target.
+# suite under an Xvfb server of its own, then the DICOM sample check on the release build's tools
+# and a short run of every fuzz target.
 #   ./test.sh          the whole run
 #   ./test.sh tsan     also the lock, log and thread tests under ThreadSanitizer
 # VEXA_JOBS limits the parallel build and test jobs (default: every processor).
@@ -71,6 +72,15 @@ end_stage
 start_stage GL
 rm -f "$retry_log"
 ctest --test-dir "$build" -L gl --output-on-failure -j "$jobs"
+end_stage
+
+# The DICOM import as the release build gives it: optimised, without sanitizers, linked as run.sh
+# links it (a linker that drops libraries it sees no use of once left colour images refused for
+# false reasons there). Only the two programs the sample check needs are built, in run.sh's tree.
+start_stage release
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVEXA_TESTS=OFF -DVEXA_BENCH=OFF >/dev/null
+cmake --build build -j "$jobs" --target vexa-datatool vexa-make-samples
+tests/volume/dicom_samples_test.sh build/app/vexa-make-samples build/app/vexa-datatool
 end_stage
 
 start_stage "fuzz smoke"

@@ -11,10 +11,14 @@
 #include <dcmtk/dcmjpls/djencode.h>
 #include <openjpeg-2.5/openjpeg.h>  // by its folder: ITK ships an older header of that name
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <numeric>
 #include <random>
@@ -33,6 +37,14 @@ void PutPixels(DcmDataset& data, const SliceSpec& spec) {
   if (spec.bitsAllocated == 8) {
     std::vector<Uint8> bytes(values.begin(), values.end());
     data.putAndInsertUint8Array(DCM_PixelData, bytes.data(), static_cast<unsigned long>(bytes.size()));
+  } else if (spec.bitsAllocated == 32) {
+    std::vector<Uint16> words;  // each sample as two words in this machine's (little-endian) order
+    for (int32_t v : values) {
+      words.push_back(static_cast<Uint16>(static_cast<uint32_t>(v) & 0xFFFF));
+      words.push_back(static_cast<Uint16>(static_cast<uint32_t>(v) >> 16));
+    }
+    data.putAndInsertUint16Array(DCM_PixelData, words.data(),
+                                 static_cast<unsigned long>(words.size()));
   } else {
     std::vector<Uint16> words;
     for (int32_t v : values) words.push_back(static_cast<Uint16>(v));  // two's complement when signed
@@ -83,7 +95,77 @@ std::shared_ptr<DcmDataset> MakeDataset(const SliceSpec& spec) {
 
 bool WriteDicomFile(const std::string& path, const SliceSpec& spec, E_TransferSyntax syntax) {
   DcmFileFormat file(MakeDataset(spec).get());  // copies the dataset
+  if (syntax == EXS_BigEndianExplicit && spec.bitsAllocated == 32) {
+    // DCMTK writes the words of OW data one by one; with each sample's two words exchanged first,
+    // the file holds every sample as one big-endian 32-bit number, as scanners write them.
+    DcmElement* pixels = nullptr;
+    Uint16* words = nullptr;
+    if (file.getDataset()->findAndGetElement(DCM_PixelData, pixels).bad() ||
+        pixels->getUint16Array(words).bad())
+      return false;
+    for (size_t i = 0; i + 1 < pixels->getLength() / 2; i += 2) std::swap(words[i], words[i + 1]);
+  }
   return file.saveFile(path.c_str(), syntax).good();
+}
+
+bool WriteDicomFile(const std::string& path, DcmDataset& dataset, E_TransferSyntax syntax) {
+  DcmFileFormat file(&dataset);  // copies the dataset
+  return file.saveFile(path.c_str(), syntax).good();
+}
+
+namespace {
+// The lowest `count` bytes of the value, lowest first.
+std::string LittleEndian(uint32_t value, int count) {
+  std::string bytes;
+  for (int i = 0; i < count; ++i) bytes += static_cast<char>(value >> (8 * i) & 0xFF);
+  return bytes;
+}
+
+// One explicit little-endian element of the meta header: a short value type (UI, UL) or OB.
+std::string MetaElement(uint16_t element, const std::string& vr, std::string value) {
+  if (value.size() % 2 != 0) value += '\0';
+  const auto size = static_cast<uint32_t>(value.size());
+  const std::string length =
+      vr == "OB" ? std::string(2, '\0') + LittleEndian(size, 4) : LittleEndian(size, 2);
+  return LittleEndian(0x0002, 2) + LittleEndian(element, 2) + vr + length + value;
+}
+}  // namespace
+
+bool WriteDeflatedFile(const std::string& path, const std::string& dataset_start, uint64_t zeros) {
+  const std::string meta =
+      MetaElement(0x0001, "OB", std::string("\0\1", 2)) +
+      MetaElement(0x0002, "UI", UID_CTImageStorage) +
+      MetaElement(0x0003, "UI", "1.2.826.0.1.3680043.9.7009.1") +
+      MetaElement(0x0010, "UI", UID_DeflatedExplicitVRLittleEndianTransferSyntax);
+  std::ofstream out(path, std::ios::binary);
+  out << std::string(128, '\0') << "DICM"
+      << MetaElement(0x0000, "UL", LittleEndian(static_cast<uint32_t>(meta.size()), 4)) << meta;
+  z_stream stream{};
+  if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY) !=
+      Z_OK)
+    return false;
+  std::vector<unsigned char> input(1 << 20, 0), output(1 << 16);
+  const auto feed = [&](const unsigned char* data, size_t size, int flush) {
+    stream.next_in = const_cast<unsigned char*>(data);
+    stream.avail_in = static_cast<uInt>(size);
+    do {
+      stream.next_out = output.data();
+      stream.avail_out = static_cast<uInt>(output.size());
+      deflate(&stream, flush);
+      out.write(reinterpret_cast<const char*>(output.data()),
+                static_cast<std::streamsize>(output.size() - stream.avail_out));
+    } while (stream.avail_out == 0);
+  };
+  feed(reinterpret_cast<const unsigned char*>(dataset_start.data()), dataset_start.size(),
+       Z_NO_FLUSH);
+  for (uint64_t left = zeros; left > 0;) {
+    const size_t now = static_cast<size_t>(std::min<uint64_t>(left, input.size()));
+    feed(input.data(), now, Z_NO_FLUSH);
+    left -= now;
+  }
+  feed(nullptr, 0, Z_FINISH);
+  deflateEnd(&stream);
+  return static_cast<bool>(out);
 }
 
 bool WriteUndecodableFile(const std::string& path, const SliceSpec& spec) {

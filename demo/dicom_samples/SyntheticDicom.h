@@ -34,7 +34,7 @@ struct SliceSpec {
   std::string acquisitionNumber;  // "" leaves it out
   std::string instanceNumber;     // "" leaves it out
   uint16_t columns = 3, rows = 2, frames = 1;
-  uint16_t bitsAllocated = 16, bitsStored = 16;
+  uint16_t bitsAllocated = 16, bitsStored = 16;  // 8, 16 or 32 bits
   bool isSigned = false;
   bool rgb = false;              // three samples per pixel
   std::vector<int32_t> values;   // stored values, frame after frame; empty: 0, 1, 2, ...
@@ -52,6 +52,12 @@ bool WriteCtLikeSeries(const std::string& folder, const std::string& study_uid, 
 // Each writer returns false when the file could not be written.
 // Writes the dataset as a file with a meta header in the transfer syntax.
 bool WriteDicomFile(const std::string& path, const SliceSpec& spec, E_TransferSyntax syntax = EXS_LittleEndianExplicit);
+// The dataset as it is, for a test that edits what a SliceSpec cannot state.
+bool WriteDicomFile(const std::string& path, DcmDataset& dataset,
+                    E_TransferSyntax syntax = EXS_LittleEndianExplicit);
+// A file in the deflated explicit little-endian syntax whose data set, once inflated, is the
+// given bytes followed by that many zero bytes (a small file that inflates to a huge one).
+bool WriteDeflatedFile(const std::string& path, const std::string& dataset_start, uint64_t zeros);
 // A file whose pixel data is JPEG-encapsulated but holds fragments of junk.
 bool WriteUndecodableFile(const std::string& path, const SliceSpec& spec);
 // The dataset alone, without preamble and meta header.

@@ -1,8 +1,8 @@
 // vexa-make-samples: writes the project's own DICOM samples and scan description files.
 //   vexa-make-samples [--ct-slices N] [--ct-size N] OUTPUT-FOLDER BASE-FOLDER
 // OUTPUT-FOLDER receives one folder per sample series (below), the import cases (compressed,
-// UN-encoded, dose, coincident, repeated, video) and damaged/ with the files an import must skip
-// or survive; BASE-FOLDER receives Viewer/Scans/SliceThicknesses.xml,
+// UN-encoded, dose, coincident, repeated, video, colour, deflated, big-endian) and damaged/ with
+// the files an import must skip or survive; BASE-FOLDER receives Viewer/Scans/SliceThicknesses.xml,
 // Viewer/Scans/5/SeriesInstanceUID.xml naming the CT series and the template scan
 // Viewer/Scans/S5.tiny of body area 5, made from the demo chest.
 #include <dcmtk/dcmdata/dcdatset.h>
@@ -227,6 +227,30 @@ void WriteImportCases(const Options& options) {
   WriteSlices(copies, kRoot + ".20.1", 0, 3, "1\\0\\0\\0\\1\\0");
   std::filesystem::copy_file(copies + "/1.dcm", Folder(copies, "again") + "/1.dcm",
                              std::filesystem::copy_options::overwrite_existing);
+
+  // A colour image, refused alike whichever colour decoders the library has.
+  SliceSpec colour = BaseSlice(kRoot + ".21.1", 0, 0);
+  colour.rgb = true;
+  colour.bitsAllocated = colour.bitsStored = 8;
+  colour.values.assign(16 * 16 * 3, 40);
+  const std::string colour_path = Folder(options.output, "colour") + "/0.dcm";
+  Check(WriteDicomFile(colour_path, colour), colour_path);
+  write_series(Folder(options.output, "deflated"), kRoot + ".22.1", 3,
+               [](const std::string& path, const SliceSpec& spec) {
+                 return WriteDicomFile(path, spec, EXS_DeflatedLittleEndianExplicit);
+               });
+  // A dose of 32-bit samples in Explicit VR Big Endian, 0.7 gray and a little more.
+  SliceSpec big_endian = DoseGrid(kRoot + ".23.1", 0, 0, 5, "0.00001");
+  big_endian.bitsAllocated = big_endian.bitsStored = 32;
+  for (int i = 0; i < 16 * 16 * 5; ++i) big_endian.values.push_back(70000 + i / 256);
+  const std::string big_endian_path = Folder(options.output, "big-endian") + "/dose.dcm";
+  Check(WriteDicomFile(big_endian_path, big_endian, EXS_BigEndianExplicit), big_endian_path);
+  // An object without rows or columns (a report) filed in an image series: not one of its images.
+  const std::string with_report = Folder(options.output, "with-report");
+  WriteSlices(with_report, kRoot + ".24.1", 0, 3, "1\\0\\0\\0\\1\\0");
+  const std::shared_ptr<DcmDataset> report = MakeDataset(BaseSlice(kRoot + ".24.1", 3, 6));
+  for (const DcmTagKey& tag : {DCM_Rows, DCM_Columns, DCM_PixelData}) delete report->remove(tag);
+  Check(WriteDicomFile(with_report + "/report.dcm", *report), "report.dcm");
 }
 
 void WriteDamaged(const Options& options) {
@@ -243,6 +267,8 @@ void WriteDamaged(const Options& options) {
   Check(WriteDicomFile(truncated, BaseSlice(series, 3, 8)), truncated);
   std::filesystem::resize_file(truncated, std::filesystem::file_size(truncated) * 6 / 10);
   std::ofstream(folder + "/notes.txt") << "not a DICOM file\n";
+  // 16 KB that inflate to 16 MB of zeros.
+  Check(WriteDeflatedFile(folder + "/deflated-zeros.dcm", "", 16u << 20), "deflated-zeros.dcm");
 
   // Slice Thickness stored as an unsigned short instead of a decimal string.
   DcmFileFormat wrong_vr(MakeDataset(BaseSlice(series, 4, 6)).get());

@@ -6,6 +6,10 @@
 #include <fstream>
 #include <vector>
 
+#include <zlib.h>
+
+#include "core/ProgramSettings.h"
+
 namespace {
 constexpr uint64_t kPreamble = 128;
 constexpr uint32_t kUndefinedLength = 0xFFFFFFFF;
@@ -13,14 +17,32 @@ constexpr uint32_t kPixelData = 0x7FE00010;
 constexpr uint16_t kItemGroup = 0xFFFE;
 constexpr uint16_t kItem = 0xE000, kItemEnd = 0xE00D, kSequenceEnd = 0xE0DD;
 constexpr uint32_t kWindowBytes = 1u << 16;
+constexpr uint32_t kPieceBytes = 1u << 20;
 
 const char* const kTransferImplicitLittle = "1.2.840.10008.1.2";
 const char* const kTransferExplicitBig = "1.2.840.10008.1.2.2";
 const char* const kTransferDeflated = "1.2.840.10008.1.2.1.99";
 
+// The bytes a walk reads: a file, or a data set inflated from one. A walk goes forward: every
+// read is at or after the one before, and skipped bytes are never read.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  // Bytes known so far (a stream's whole length once it has ended), for messages.
+  virtual uint64_t Size() const = 0;
+  // Copies count bytes at offset; false when they are not all there.
+  virtual bool Read(uint64_t offset, uint32_t count, unsigned char* out) = 0;
+  virtual bool HasByteAt(uint64_t offset) = 0;
+  // Whether the bytes up to end are there, to be skipped: none before end is read again.
+  virtual bool SkipTo(uint64_t end) = 0;
+  // Whether a container (its contents walked) may end at end: sure for a file; for a stream, a
+  // container it cannot fill shows as bytes missing inside it.
+  virtual bool CanHold(uint64_t end) = 0;
+};
+
 // Reads small pieces at any offset through one buffered window, so that walking many short
 // elements costs few system calls.
-class FileWindow {
+class FileWindow : public ByteSource {
  public:
   explicit FileWindow(const std::string& path) : in_(path, std::ios::binary) {
     if (in_) {
@@ -29,8 +51,11 @@ class FileWindow {
     }
   }
   bool Open() const { return static_cast<bool>(in_); }
-  uint64_t Size() const { return size_; }
-  bool Read(uint64_t offset, uint32_t count, unsigned char* out) {
+  uint64_t Size() const override { return size_; }
+  bool HasByteAt(uint64_t offset) override { return offset < size_; }
+  bool SkipTo(uint64_t end) override { return end <= size_; }
+  bool CanHold(uint64_t end) override { return end <= size_; }
+  bool Read(uint64_t offset, uint32_t count, unsigned char* out) override {
     if (offset + count > size_) return false;
     if (offset < start_ || offset + count > start_ + bytes_.size()) {
       start_ = offset;
@@ -89,6 +114,10 @@ std::string Tag(uint16_t group, uint16_t element) {
 
 std::string Damaged(const std::string& what) { return "damaged DICOM file (" + what + ")"; }
 
+// The deflated data set is inflated at most to the size limit of one received object.
+constexpr uint64_t kMaxInflatedDataSetBytes =
+    static_cast<uint64_t>(settings::kDicomMaxObjectMB.defaultInteger) << 20;
+
 // One open sequence or item: where it ends (defined length) or that a delimiter ends it.
 struct Container {
   bool sequence = false;
@@ -98,12 +127,102 @@ struct Container {
   bool fragments = false;  // items that are values (compressed pixel data), not nested data sets
 };
 
+// A deflated data set (raw deflate, as the library reads it) inflated as a walk reads it, in one
+// pass forward: only the bytes from the last read on are kept, skipped ones are never kept.
+// Inflating stops at the bound; Problem() then says why the data set is refused.
+class InflatedDataSet : public ByteSource {
+ public:
+  InflatedDataSet(const std::string& path, uint64_t compressed_at) : in_(path, std::ios::binary) {
+    in_.seekg(static_cast<std::streamoff>(compressed_at));
+    ended_ = inflateInit2(&stream_, -MAX_WBITS) != Z_OK;
+    if (ended_) problem_ = Damaged("the deflated data set cannot be inflated");
+  }
+  ~InflatedDataSet() override { inflateEnd(&stream_); }
+  InflatedDataSet(const InflatedDataSet&) = delete;
+  InflatedDataSet& operator=(const InflatedDataSet&) = delete;
+
+  const std::string& Problem() const { return problem_; }
+  uint64_t Size() const override { return end_; }
+
+  bool Read(uint64_t offset, uint32_t count, unsigned char* out) override {
+    if (offset < start_ || !InflateTo(offset + count)) return false;
+    // Bytes before this read are never asked for again: let go of them once they are half.
+    if (offset - start_ > bytes_.size() / 2) {
+      bytes_.erase(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(offset - start_));
+      start_ = offset;
+    }
+    std::memcpy(out, bytes_.data() + (offset - start_), count);
+    return true;
+  }
+  bool HasByteAt(uint64_t offset) override { return InflateTo(offset + 1); }
+  bool SkipTo(uint64_t end) override {
+    if (end <= end_) return true;
+    bytes_.clear();
+    start_ = end_;
+    while (end_ < end)
+      if (!Inflate(end - end_, false)) return false;
+    start_ = end_;
+    return true;
+  }
+  bool CanHold(uint64_t end) override { return end <= kMaxInflatedDataSetBytes; }
+
+ private:
+  bool InflateTo(uint64_t end) {
+    while (end_ < end)
+      if (!Inflate(kPieceBytes, true)) return false;
+    return true;
+  }
+
+  // Inflates at most `most` bytes, onto the kept ones when keep; false when none came and the
+  // stream has ended.
+  bool Inflate(uint64_t most, bool keep) {
+    if (ended_) return false;
+    if (stream_.avail_in == 0) {
+      in_.read(reinterpret_cast<char*>(input_.data()), static_cast<std::streamsize>(input_.size()));
+      stream_.next_in = input_.data();
+      stream_.avail_in = static_cast<uInt>(in_.gcount());
+    }
+    stream_.next_out = piece_.data();
+    stream_.avail_out = static_cast<uInt>(std::min<uint64_t>(piece_.size(), most));
+    const uInt room = stream_.avail_out;
+    const int result = inflate(&stream_, Z_NO_FLUSH);
+    const size_t produced = room - stream_.avail_out;
+    if (keep)
+      bytes_.insert(bytes_.end(), piece_.begin(),
+                    piece_.begin() + static_cast<std::ptrdiff_t>(produced));
+    end_ += produced;
+    if (end_ > kMaxInflatedDataSetBytes) {
+      problem_ = Damaged("the deflated data set inflates to more than " +
+                         std::to_string(kMaxInflatedDataSetBytes >> 20) + " MB");
+      ended_ = true;
+    } else if (result == Z_STREAM_END || (result == Z_BUF_ERROR && stream_.avail_in == 0 && !in_)) {
+      ended_ =
+          true;  // the end of the stream, or of a file cut short: the walk names what is missing
+    } else if (result != Z_OK && result != Z_BUF_ERROR) {
+      problem_ = Damaged("the deflated data set cannot be inflated");
+      ended_ = true;
+    }
+    return produced > 0 || !ended_;
+  }
+
+  std::ifstream in_;
+  z_stream stream_{};
+  std::vector<unsigned char> input_ = std::vector<unsigned char>(kWindowBytes);
+  std::vector<unsigned char> piece_ =
+      std::vector<unsigned char>(kPieceBytes);  // one inflate call's output
+  bool ended_ = false;
+  std::string problem_;
+  std::vector<unsigned char> bytes_;  // inflated bytes from start_ to end_
+  uint64_t start_ = 0;
+  uint64_t end_ = 0;
+};
+
 class Walk {
  public:
-  explicit Walk(FileWindow& file) : file_(file) {}
+  explicit Walk(ByteSource& file) : file_(file) {}
 
-  // The meta header (group 0002, explicit little endian) from offset: its transfer syntax, and
-  // where the data set begins.
+  // The meta header (group 0002, explicit little endian) of the file from offset: its transfer
+  // syntax, and where the data set begins.
   std::string ReadMetaHeader(uint64_t& offset, std::string& transfer) {
     unsigned char header[12];
     while (file_.Read(offset, 8, header) && Get16(header, true) == 0x0002) {
@@ -130,7 +249,7 @@ class Walk {
   std::string DataSet(uint64_t offset, Encoding encoding) {
     std::vector<Container> open;
     unsigned char header[12];
-    while (offset < file_.Size()) {
+    while (file_.HasByteAt(offset)) {
       while (!open.empty() && !open.back().undefined && offset >= open.back().end) open.pop_back();
       const Encoding here = open.empty() ? encoding : open.back().encoding;
       const bool in_fragments = !open.empty() && open.back().fragments;
@@ -154,11 +273,12 @@ class Walk {
               return Damaged("an item of undefined length outside a sequence at byte " + std::to_string(offset - 8));
             open.push_back(Container{false, 0, true, here, false});
           } else if (!open.empty() && open.back().sequence && !open.back().fragments) {
-            if (offset + length > file_.Size()) return Overrun(group, element, offset - 8, offset, length);
+            if (!file_.CanHold(offset + length))
+              return Overrun(group, element, offset - 8, offset, length);
             open.push_back(Container{false, offset + length, false, here, false});
           } else {
             // A cut image is the assembly's to name: it tells which plane is missing.
-            if (offset + length > file_.Size())
+            if (!file_.SkipTo(offset + length))
               return in_fragments ? "" : Overrun(group, element, offset - 8, offset, length);
             offset += length;
           }
@@ -199,13 +319,16 @@ class Walk {
         offset = value_at;
         continue;
       }
-      if (value_at + length > file_.Size()) return Overrun(group, element, offset, value_at, length);
       if (!sequence && (unknown || !here.explicit_vr) && length >= 8 && StartsWithItem(value_at, inner))
         sequence = true;
       if (sequence) {
+        if (!file_.CanHold(value_at + length))
+          return Overrun(group, element, offset, value_at, length);
         if (!Nest(open, value_at + length, false, inner, false)) return TooDeep();
         offset = value_at;
       } else {
+        if (!file_.SkipTo(value_at + length))
+          return Overrun(group, element, offset, value_at, length);
         offset = value_at + length;
       }
     }
@@ -235,9 +358,23 @@ class Walk {
     return Damaged("sequences nested more than " + std::to_string(kMaxDicomSequenceDepth) + " deep");
   }
 
-  FileWindow& file_;
+  ByteSource& file_;
   int64_t elements_ = 0;
 };
+}  // namespace
+
+namespace {
+// The deflated data set is bounded as a plain one is, once inflated: its first element, and the
+// walk of its elements, inflated as the walk goes (a megabyte or two kept at a time).
+std::string DeflatedDataSetProblem(const std::string& path, uint64_t compressed_at) {
+  InflatedDataSet inflated(path, compressed_at);
+  unsigned char first[2] = {};
+  // As for a plain file: a data set that begins in the command group (all zeros) is none.
+  if (inflated.Read(0, 2, first) && first[0] == 0 && first[1] == 0) return "not a DICOM file";
+  Walk walk(inflated);
+  const std::string problem = walk.DataSet(0, Encoding{true, true});
+  return inflated.Problem().empty() ? problem : inflated.Problem();
+}
 }  // namespace
 
 std::string DicomFileStructureProblem(const std::string& path) {
@@ -254,7 +391,7 @@ std::string DicomFileStructureProblem(const std::string& path) {
     if (!problem.empty()) return problem;
   }
   Encoding encoding;
-  if (transfer == kTransferDeflated) return "";  // a zlib stream: the library inflates it as it parses
+  if (transfer == kTransferDeflated) return DeflatedDataSetProblem(path, offset);
   if (transfer == kTransferImplicitLittle) {
     encoding = Encoding{false, true};
   } else if (transfer == kTransferExplicitBig) {

@@ -17,7 +17,10 @@ namespace {
 void PrintSeries(ImportDicomSeries& series, std::FILE* out) {
   const std::string uid = series.GetAttribute(DCM_SeriesInstanceUID);
   const std::string modality = series.GetAttribute(DCM_Modality);
-  const size_t images = series.GetChildren().size();
+  // Objects without rows or columns (a report filed in the series) are not counted as images.
+  const std::vector<std::shared_ptr<ImportDicomImage>> children = series.GetChildren();
+  const auto images = static_cast<size_t>(std::count_if(
+      children.begin(), children.end(), [](const auto& image) { return image->HasPixels(); }));
   std::string refusal;
   const FloatVolume::Pointer volume = series.LoadVolume(nullptr, &refusal);
   if (!volume) {

@@ -14,7 +14,8 @@ DicomDirectory::~DicomDirectory() {
   listLock_.Destroy();
 }
 
-bool DicomDirectory::AddFile(const std::shared_ptr<DcmDataset>& dataset, const std::string& source) {
+bool DicomDirectory::AddFile(const std::shared_ptr<DcmDataset>& dataset, const std::string& source,
+                             std::string* filed_as) {
   if (!dataset) return false;
   const std::string id = DatasetString(*dataset, DCM_PatientID);
   const std::string name = DatasetString(*dataset, DCM_PatientName);
@@ -32,7 +33,7 @@ bool DicomDirectory::AddFile(const std::shared_ptr<DcmDataset>& dataset, const s
       patients_.push_back(created);
     }
   }
-  if (existing) return existing->AddFile(dataset, source);
+  if (existing) return existing->AddFile(dataset, source, filed_as);
   PatientAdded(created);
   return true;
 }

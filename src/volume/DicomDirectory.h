@@ -33,8 +33,10 @@ class DicomDirectory : public std::enable_shared_from_this<DicomDirectory> {
   // the levels it needs. The caller has checked that its SOP Instance UID is not empty, and keeps
   // the file in place until its images are assembled (long values are read on first use).
   // source names the file for messages. False, and nothing filed, when the series already holds
-  // an image of the same SOP Instance UID (the same object read twice).
-  bool AddFile(const std::shared_ptr<DcmDataset>& dataset, const std::string& source = "");
+  // an image of the same SOP Instance UID (the same object read twice); *filed_as, when given,
+  // then names the file of the image kept.
+  bool AddFile(const std::shared_ptr<DcmDataset>& dataset, const std::string& source = "",
+               std::string* filed_as = nullptr);
   // The first patient whose Patient ID and name both equal the texts exactly; empty when none.
   std::shared_ptr<ImportDicomPatient> FindPatient(const std::string& id, const std::string& name);
   // The series of that UID under the first patient that has one; empty when none.

@@ -3,8 +3,10 @@
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "core/DicomFileStart.h"
 #include "core/DicomFileStructure.h"
@@ -42,40 +44,45 @@ std::string ReadDicomFile(const std::shared_ptr<DicomDirectory>& directory, cons
     else if (file.getDataset()->findAndGetOFString(DCM_SOPInstanceUID, uid).bad() || uid.empty())
       reason = "no SOP Instance UID";
   }
+  std::string filed_as;
   if (reason.empty() &&
-      !directory->AddFile(std::shared_ptr<DcmDataset>(file.getAndRemoveDataset()), path))
-    reason = "the same object (SOP Instance UID) as a file already read";
+      !directory->AddFile(std::shared_ptr<DcmDataset>(file.getAndRemoveDataset()), path, &filed_as))
+    reason = "the same SOP Instance UID as " + filed_as + ", which is kept";
   if (!reason.empty()) Log("Skipped " + path + ": " + reason);
   return reason;
 }
 
 namespace {
-void ImportFolder(const std::shared_ptr<DicomDirectory>& directory, const std::string& folder,
-                  const std::function<void(const std::string&, const std::string&)>& skipped,
-                  DicomImportCounts& counts) {
+void ListFiles(const std::string& folder, std::vector<std::string>& paths) {
   std::error_code error;
   for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
     const std::string name = it->path().filename().string();
     if (name.empty() || name[0] == '.' || it->is_symlink(error)) continue;
     const std::string path = JoinPath(folder, name);
-    if (it->is_directory(error)) {
-      ImportFolder(directory, path, skipped, counts);
-    } else if (it->is_regular_file(error)) {
-      const std::string reason = ReadDicomFile(directory, path);
-      if (reason.empty()) {
-        ++counts.filed;
-      } else {
-        ++counts.skipped;
-        if (skipped) skipped(path, reason);
-      }
-    }
+    if (it->is_directory(error))
+      ListFiles(path, paths);
+    else if (it->is_regular_file(error))
+      paths.push_back(path);
   }
 }
 }  // namespace
 
 DicomImportCounts ImportDicomFolder(const std::shared_ptr<DicomDirectory>& directory, const std::string& folder,
                                     const std::function<void(const std::string&, const std::string&)>& skipped) {
+  // Read in the order of their paths, not the file system's listing: of two files holding one
+  // object the same one is kept everywhere, and the messages come in the same order.
+  std::vector<std::string> paths;
+  ListFiles(folder, paths);
+  std::sort(paths.begin(), paths.end());
   DicomImportCounts counts;
-  ImportFolder(directory, folder, skipped, counts);
+  for (const std::string& path : paths) {
+    const std::string reason = ReadDicomFile(directory, path);
+    if (reason.empty()) {
+      ++counts.filed;
+    } else {
+      ++counts.skipped;
+      if (skipped) skipped(path, reason);
+    }
+  }
   return counts;
 }

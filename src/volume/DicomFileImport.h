@@ -3,9 +3,11 @@
 // A file whose first bytes are no DICOM start is refused before the library parses it, so a
 // large file of anything else costs one small read; a file whose element headers claim more than
 // it holds, or nest deeper or number more than any real object's, is refused before it is parsed,
-// so every file costs bounded work; parsing stops at the pixel data. A file that cannot be read, has no SOP Instance UID or repeats an object already filed is skipped with one
-// log line naming it and the reason (the library's own messages about it in one more line); the
-// import goes on. Any thread that may file into the directory.
+// so every file costs bounded work (a deflated data set once inflated, as a plain one); parsing
+// stops at the pixel data. A file that cannot be read, has no SOP Instance UID or repeats an
+// object already filed (naming the file kept) is skipped with one log line naming it and the
+// reason (the library's own messages about it in one more line); the import goes on. Any thread
+// that may file into the directory.
 #pragma once
 
 #include <cstdint>
@@ -29,9 +31,10 @@ struct DicomImportCounts {
   int32_t skipped = 0;
 };
 
-// Files every file below the folder and its subfolders. Hidden names are passed over and
-// symbolic links are not followed, so a walk stays inside the folder and ends. skipped, when
-// given, hears of each skipped file with the reason.
+// Files every file below the folder and its subfolders, in the order of their paths, so that of
+// two files holding one object the one whose path sorts first is kept. Hidden names are passed
+// over and symbolic links are not followed, so a walk stays inside the folder and ends. skipped,
+// when given, hears of each skipped file with the reason.
 DicomImportCounts ImportDicomFolder(const std::shared_ptr<DicomDirectory>& directory, const std::string& folder,
                                     const std::function<void(const std::string& path, const std::string& reason)>&
                                         skipped = nullptr);

@@ -4,6 +4,10 @@
 #include <dcmtk/dcmdata/dcdicent.h>
 #include <dcmtk/dcmdata/dcrledrg.h>
 #include <dcmtk/dcmdata/dcvr.h>
+// Registers the colour image classes with the greyscale module as the process starts. Its object
+// also keeps the library linked: nothing else names it, and a linker that drops unused libraries
+// (the optimised build's) would leave colour images to fail as if their pixel data were damaged.
+#include <dcmtk/dcmimage/diregist.h>
 #include <dcmtk/dcmjpeg/djdecode.h>
 #include <dcmtk/dcmjpls/djdecode.h>
 

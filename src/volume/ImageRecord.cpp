@@ -3,9 +3,11 @@
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcelem.h>
+#include <dcmtk/dcmdata/dcpixel.h>
 #include <dcmtk/dcmimgle/dcmimage.h>
 
 #include <cstdio>
+#include <utility>
 
 std::string DatasetString(DcmDataset& dataset, const DcmTagKey& tag) {
   OFString text;
@@ -55,11 +57,50 @@ uint32_t ImageRecord::GetPixelDataLength() {
   return pixels->getLength();
 }
 
+namespace {
+// The library reads OW pixel data of a big-endian file as 16-bit words, so each 32-bit sample
+// comes out with its two halves exchanged; this exchanges them back (and again, to restore).
+// Nothing for other files, or when the samples cannot be reached.
+void ExchangeHalvesOf32BitBigEndianSamples(DcmDataset& dataset) {
+  Uint16 bits = 0;
+  DcmElement* pixels = nullptr;
+  Uint16* words = nullptr;
+  if (dataset.getOriginalXfer() != EXS_BigEndianExplicit ||
+      dataset.findAndGetUint16(DCM_BitsAllocated, bits).bad() || bits != 32 ||
+      dataset.findAndGetElement(DCM_PixelData, pixels).bad() || pixels->getVR() != EVR_OW ||
+      pixels->getUint16Array(words).bad() || words == nullptr)
+    return;
+  const size_t count = pixels->getLength() / sizeof(Uint16);
+  for (size_t i = 0; i + 1 < count; i += 2) std::swap(words[i], words[i + 1]);
+}
+
+// The syntax to decode the dataset's pixel data as. The JPEG-LS decoder puts the decoded samples
+// in place of the compressed ones, while the dataset still names the compressed syntax: a second
+// decoder is told what the pixel data holds now, or it finds no compressed data.
+E_TransferSyntax HeldSyntax(DcmDataset& dataset) {
+  DcmElement* element = nullptr;
+  if (!DcmXfer(dataset.getOriginalXfer()).isEncapsulated() ||
+      dataset.findAndGetElement(DCM_PixelData, element).bad())
+    return EXS_Unknown;
+  auto* pixels = dynamic_cast<DcmPixelData*>(element);
+  E_TransferSyntax held = EXS_Unknown;
+  const DcmRepresentationParameter* parameter = nullptr;
+  if (pixels == nullptr) return EXS_Unknown;
+  pixels->getOriginalRepresentationKey(held, parameter);
+  return DcmXfer(held).isEncapsulated() ? EXS_Unknown : EXS_LittleEndianExplicit;
+}
+}  // namespace
+
 std::shared_ptr<DicomImage> ImageRecord::CreateDicomImage() {
   ScopedLock hold(Lock());
   if (Held() == nullptr) return nullptr;
+  // The decoder copies the samples as it is made: the dataset keeps the words as the library
+  // read them, so a second decoder starts from the same state.
+  ExchangeHalvesOf32BitBigEndianSamples(*Held());
   // 0UL: the flags argument, spelled so that the frame-count overload is not a candidate.
-  return std::make_shared<DicomImage>(Held(), EXS_Unknown, 0UL, 0UL, 0UL);
+  auto image = std::make_shared<DicomImage>(Held(), HeldSyntax(*Held()), 0UL, 0UL, 0UL);
+  ExchangeHalvesOf32BitBigEndianSamples(*Held());
+  return image;
 }
 
 void ImageRecord::RemoveDecodedRepresentations() {
@@ -67,7 +108,9 @@ void ImageRecord::RemoveDecodedRepresentations() {
   if (Held() == nullptr) return;
   Held()->removeAllButOriginalRepresentations();
   // Pixel data that was read from its file on demand goes too (a series would otherwise keep all
-  // its files in memory); it is read again should another decoder need it.
+  // its files in memory); it is read again should another decoder need it. Not from a big-endian
+  // file: the library reads it again without swapping its bytes.
+  if (Held()->getOriginalXfer() == EXS_BigEndianExplicit) return;
   DcmElement* pixels = nullptr;
   if (Held()->findAndGetElement(DCM_PixelData, pixels).good() && pixels != nullptr) pixels->compact();
 }

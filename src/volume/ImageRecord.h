@@ -39,7 +39,8 @@ class ImageRecord : public SharedHolder<DcmDataset> {
   // The decoder points into the dataset, so the record must outlive it.
   std::shared_ptr<DicomImage> CreateDicomImage();
   // Drops decoded copies of the pixel data, keeping the representation the file had, and lets go
-  // of pixel data read from the file on demand (read again when needed).
+  // of pixel data read from the file on demand (read again when needed), except from a big-endian
+  // file, whose bytes the library would not swap again.
   void RemoveDecodedRepresentations();
 
  private:

@@ -65,7 +65,8 @@ bool ImportDicomImage::ParseGeometry() {
     const std::vector<std::string> offsets = Split(record->GetString(DCM_GridFrameOffsetVector), '\\');
     double first = 0;
     if (offsets.size() > 1 && std::sscanf(offsets[0].c_str(), "%lf", &first) == 1)
-      spacing_[2] = static_cast<double>(ToFloat(offsets[1])) - static_cast<double>(ToFloat(offsets[0]));
+      spacing_[2] = std::abs(static_cast<double>(ToFloat(offsets[1])) -
+                             static_cast<double>(ToFloat(offsets[0])));
   }
   RoundTo4Places(spacing_);
 
@@ -112,6 +113,10 @@ void ImportDicomImage::ReleaseDicomImage() {
 
 std::array<int32_t, 3> ImportDicomImage::GetDimensions() {
   return LockedCopy(geometryLock_, dimensions_);
+}
+bool ImportDicomImage::HasPixels() {
+  const std::array<int32_t, 3> size = GetDimensions();
+  return size[0] > 0 && size[1] > 0;
 }
 std::array<double, 3> ImportDicomImage::GetOrigin() { return LockedCopy(geometryLock_, origin_); }
 DirectionMatrix ImportDicomImage::GetDirection() { return LockedCopy(geometryLock_, direction_); }

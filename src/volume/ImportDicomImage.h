@@ -45,6 +45,7 @@ class ImportDicomImage : public std::enable_shared_from_this<ImportDicomImage> {
   void ReleaseDicomImage();
 
   std::array<int32_t, 3> GetDimensions();  // columns, rows, 1
+  bool HasPixels();                        // rows and columns above zero: an image, not a report
   std::array<double, 3> GetOrigin();       // Image Position (Patient), rounded to 4 places
   DirectionMatrix GetDirection();          // all zeros without Image Orientation (Patient)
   std::array<double, 3> GetSpacing();      // column spacing, row spacing, slice thickness

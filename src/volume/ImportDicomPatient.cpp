@@ -8,14 +8,15 @@ void ImportDicomPatient::Initialise(const std::shared_ptr<DicomDirectory>& paren
   ImportDicomLevel::Initialise(parent, dataset, {DCM_PatientID, DCM_PatientName, DCM_PatientSex, DCM_PatientAge});
 }
 
-bool ImportDicomPatient::AddFile(const std::shared_ptr<DcmDataset>& dataset, const std::string& source) {
+bool ImportDicomPatient::AddFile(const std::shared_ptr<DcmDataset>& dataset,
+                                 const std::string& source, std::string* filed_as) {
   const FoundOrCreated found = FindOrCreateChild(*dataset, DCM_StudyInstanceUID, [&] {
     auto study = std::make_shared<ImportDicomStudy>();
     study->Initialise(shared_from_this(), *dataset);
     study->AddFile(dataset, source);
     return study;
   });
-  if (!found.created) return found.child->AddFile(dataset, source);
+  if (!found.created) return found.child->AddFile(dataset, source, filed_as);
   StudyAdded(found.child);
   return true;
 }

@@ -22,7 +22,8 @@ class ImportDicomPatient : public ImportDicomLevel<DicomDirectory, ImportDicomSt
   void Initialise(const std::shared_ptr<DicomDirectory>& parent, DcmDataset& dataset);
   // Files the dataset into its study by Study Instance UID, creating the study when new; false
   // when its series already holds the same object (see ImportDicomSeries::AddImage).
-  bool AddFile(const std::shared_ptr<DcmDataset>& dataset, const std::string& source = "");
+  bool AddFile(const std::shared_ptr<DcmDataset>& dataset, const std::string& source = "",
+               std::string* filed_as = nullptr);
   std::shared_ptr<ImportDicomStudy> FindStudy(const std::string& uid);
   std::shared_ptr<ImportDicomSeries> FindSeries(const std::string& uid);
 

@@ -24,7 +24,8 @@ void ImportDicomSeries::Initialise(const std::shared_ptr<ImportDicomStudy>& pare
   Children().reserve(kReservedImages);
 }
 
-bool ImportDicomSeries::AddImage(const std::shared_ptr<DcmDataset>& dataset, const std::string& source) {
+bool ImportDicomSeries::AddImage(const std::shared_ptr<DcmDataset>& dataset,
+                                 const std::string& source, std::string* filed_as) {
   // The same object read twice (a copy in another folder, a resend) would be a second slice.
   const std::string uid = DatasetString(*dataset, DCM_SOPInstanceUID);
   auto image =
@@ -32,7 +33,11 @@ bool ImportDicomSeries::AddImage(const std::shared_ptr<DcmDataset>& dataset, con
   image->ParseGeometry();
   {
     ScopedLock hold(ListLock());
-    if (!sopInstanceUids_.insert(uid).second) return false;
+    const auto [filed, added] = sourceOfUid_.emplace(uid, source);
+    if (!added) {
+      if (filed_as != nullptr) *filed_as = filed->second;
+      return false;
+    }
     Children().push_back(image);
   }
   ImageAdded(image);

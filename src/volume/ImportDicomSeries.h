@@ -10,8 +10,8 @@
 #include <cstddef>
 #include <functional>
 #include <limits>
+#include <map>
 #include <memory>
-#include <set>
 #include <string>
 
 #include <boost/signals2/signal.hpp>
@@ -43,8 +43,10 @@ class ImportDicomSeries : public ImportDicomLevel<ImportDicomStudy, ImportDicomI
   // (Window Center 0 and Window Width 1000 when the dataset has none).
   void Initialise(const std::shared_ptr<ImportDicomStudy>& parent, DcmDataset& dataset);
   // Appends one image holding the dataset, its geometry parsed; source names its file. False,
-  // and nothing appended, when an image of the same SOP Instance UID is already here.
-  bool AddImage(const std::shared_ptr<DcmDataset>& dataset, const std::string& source = "");
+  // and nothing appended, when an image of the same SOP Instance UID is already here; *filed_as,
+  // when given, then names that image's file.
+  bool AddImage(const std::shared_ptr<DcmDataset>& dataset, const std::string& source = "",
+                std::string* filed_as = nullptr);
   // Sorts the images in place with CompareImages.
   void SortImages();
   // The image at that index, which must be below the image count.
@@ -69,5 +71,6 @@ class ImportDicomSeries : public ImportDicomLevel<ImportDicomStudy, ImportDicomI
   // reachable from any other thread.
   double windowCenter_ = std::numeric_limits<float>::lowest();
   double windowWidth_ = std::numeric_limits<float>::lowest();
-  std::set<std::string> sopInstanceUids_;  // of the images filed; under the list lock
+  std::map<std::string, std::string>
+      sourceOfUid_;  // SOP Instance UID -> file, of the images filed; under the list lock
 };

@@ -10,14 +10,15 @@ void ImportDicomStudy::Initialise(const std::shared_ptr<ImportDicomPatient>& par
                                 DCM_StudyID, DCM_AccessionNumber});
 }
 
-bool ImportDicomStudy::AddFile(const std::shared_ptr<DcmDataset>& dataset, const std::string& source) {
+bool ImportDicomStudy::AddFile(const std::shared_ptr<DcmDataset>& dataset,
+                               const std::string& source, std::string* filed_as) {
   const FoundOrCreated found = FindOrCreateChild(*dataset, DCM_SeriesInstanceUID, [&] {
     auto series = std::make_shared<ImportDicomSeries>();
     series->Initialise(shared_from_this(), *dataset);
     series->AddImage(dataset, source);
     return series;
   });
-  if (!found.created) return found.child->AddImage(dataset, source);
+  if (!found.created) return found.child->AddImage(dataset, source, filed_as);
   SeriesAdded(found.child);
   UpdateRTFlags();
   return true;

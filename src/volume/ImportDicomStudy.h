@@ -22,7 +22,8 @@ class ImportDicomStudy : public ImportDicomLevel<ImportDicomPatient, ImportDicom
   void Initialise(const std::shared_ptr<ImportDicomPatient>& parent, DcmDataset& dataset);
   // Files the dataset into its series by Series Instance UID, creating the series when new;
   // false when the series already holds the same object (see ImportDicomSeries::AddImage).
-  bool AddFile(const std::shared_ptr<DcmDataset>& dataset, const std::string& source = "");
+  bool AddFile(const std::shared_ptr<DcmDataset>& dataset, const std::string& source = "",
+               std::string* filed_as = nullptr);
   std::shared_ptr<ImportDicomSeries> FindSeries(const std::string& uid);
 
   bool HasRTStruct();

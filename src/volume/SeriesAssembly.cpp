@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <numeric>
 
 #include "core/DicomLibraryLog.h"
 #include "core/Log.h"
@@ -85,20 +86,34 @@ std::string UnevenSpacing(const std::vector<double>& positions,
   size_t worst = 0;
   for (size_t k = 1; k < gaps.size(); ++k)
     if (std::abs(gaps[k] - typical) > std::abs(gaps[worst] - typical)) worst = k;
-  const double gap = gaps[worst];
-  const std::string between = " between z = " + Millimetres(positions[worst]) +
-                              " and z = " + Millimetres(positions[worst + 1]);
-  const bool frames = sources[worst] == sources[worst + 1];
-  const double steps = typical != 0 ? gap / typical : 0;
-  const long missing = std::lround(steps) - 1;
-  if (steps > 1 && missing >= 1 &&
-      std::abs(gap - static_cast<double>(missing + 1) * typical) <= tolerance) {
-    if (missing == 1) return (frames ? "a frame is missing" : "an image is missing") + between;
-    return CountWord(static_cast<size_t>(missing)) +
-           (frames ? " frames are missing" : " images are missing") + between;
+  const auto between = [&](size_t k) {
+    return " between z = " + Millimetres(positions[k]) +
+           " and z = " + Millimetres(positions[k + 1]);
+  };
+  // How many planes gap k lacks, when it is a whole number of typical gaps; else 0.
+  const auto missing_in = [&](size_t k) -> long {
+    const double steps = typical != 0 ? gaps[k] / typical : 0;
+    const long missing = std::lround(steps) - 1;
+    const bool whole = std::abs(gaps[k] - static_cast<double>(missing + 1) * typical) <= tolerance;
+    return steps > 1 && missing >= 1 && whole ? missing : 0;
+  };
+  if (missing_in(worst) == 0)
+    return "uneven spacing" + between(worst) + ": " + Millimetres(std::abs(gaps[worst])) +
+           " where the others are " + Millimetres(std::abs(typical));
+  // Every place where planes are missing is named, so that all can be looked for at once.
+  std::string places;
+  for (size_t k = 0; k < gaps.size(); ++k) {
+    const long missing = missing_in(k);
+    if (missing == 0) continue;
+    const bool frames = sources[k] == sources[k + 1];
+    if (!places.empty()) places += "; ";
+    if (missing == 1)
+      places += (frames ? "a frame is missing" : "an image is missing") + between(k);
+    else
+      places += CountWord(static_cast<size_t>(missing)) +
+                (frames ? " frames are missing" : " images are missing") + between(k);
   }
-  return "uneven spacing" + between + ": " + Millimetres(std::abs(gap)) + " where the others are " +
-         Millimetres(std::abs(typical));
+  return places;
 }
 
 // The offsets of an image's frames along its normal from its own position: an RT dose states
@@ -220,6 +235,50 @@ std::string ShortPixelData(ImportDicomImage& image) {
   return stored < needed ? "its pixel data is shorter than its rows, columns and frames" : "";
 }
 
+// Why the image's Number of Frames cannot be trusted, "" when it is absent or a whole number: a
+// damaged count would show some of the frames without a word.
+std::string FrameCountProblem(ImportDicomImage& image) {
+  const std::string text = Trim(image.GetString(DCM_NumberOfFrames));
+  const bool whole =
+      std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  return whole ? "" : "its Number of Frames \"" + text + "\" is not a whole number";
+}
+
+// "not a greyscale image (...)" for an image that states colour samples, before anything is
+// decoded: the answer does not hang on which colour decoders the library has.
+std::string ColourProblem(ImportDicomImage& image) {
+  const std::string photometric = Trim(image.GetString(DCM_PhotometricInterpretation));
+  const std::shared_ptr<ImageRecord> record = image.GetRecord();
+  const long samples = record ? record->GetLongInt(DCM_SamplesPerPixel) : 0;
+  const bool grey =
+      photometric.empty() || photometric == "MONOCHROME1" || photometric == "MONOCHROME2";
+  if (grey && samples <= 1) return "";
+  return "not a greyscale image" + (photometric.empty() ? "" : " (" + photometric + ")");
+}
+
+// What of the image's stored data refuses it before decoding, "" when nothing does.
+std::string StoredDataProblem(ImportDicomImage& image) {
+  std::string problem = FrameCountProblem(image);
+  if (problem.empty()) problem = ColourProblem(image);
+  if (problem.empty()) problem = ShortPixelData(image);
+  return problem.empty() ? "" : ImageDisplayName(image) + ": " + problem;
+}
+
+// Why the volume's spacing cannot be shown, naming the image it comes from; "" when every
+// spacing is above zero. The registration library would refuse it in words of its own.
+std::string SpacingProblem(ImportDicomImage& image, const std::array<double, 3>& spacing) {
+  const auto stated = [&](const DcmTagKey& tag, const char* what) {
+    const std::string text = Trim(image.GetString(tag));
+    if (text.empty()) return ImageDisplayName(image) + ": its " + what + " is not stated";
+    return ImageDisplayName(image) + ": its " + what + " \"" + text + "\" is not above zero";
+  };
+  const auto positive = [](double value) { return std::isfinite(value) && value > 0; };
+  if (!positive(spacing[0]) || !positive(spacing[1]))
+    return stated(DCM_PixelSpacing, "pixel spacing");
+  if (!positive(spacing[2])) return stated(DCM_SliceThickness, "slice thickness");
+  return "";
+}
+
 // Planes in order along the normal (positions that are not numbers last, ties in image order),
 // then the first position that two or more planes share, as a refusal; "" when none do.
 std::string OrderPlanes(std::vector<Plane>& planes) {
@@ -246,6 +305,10 @@ std::string ImageDisplayName(ImportDicomImage& image) {
 }
 
 std::string AssembleSeriesPlanes(ImageList images, const PlaneStorage& storage, SeriesGeometry& geometry) {
+  // Objects without rows or columns (a report, a structure set filed in the series) hold no plane.
+  images.erase(std::remove_if(images.begin(), images.end(),
+                              [](const auto& image) { return !image->HasPixels(); }),
+               images.end());
   if (images.empty()) return "no images";
   DirectionMatrix orientation{};
   if (!ChooseOrientation(images, orientation)) return "no image states a usable orientation";
@@ -253,10 +316,18 @@ std::string AssembleSeriesPlanes(ImageList images, const PlaneStorage& storage, 
                               [&](const auto& image) { return image->GetDirection() != orientation; }),
                images.end());
   std::sort(images.begin(), images.end(), CompareImages);
+  if (images.size() > 1) {
+    // Without a position an image cannot be placed among the others: at the origin, copies of
+    // one picture would pass for a volume.
+    for (const auto& image : images)
+      if (Trim(image->GetString(DCM_ImagePositionPatient)).empty())
+        return ImageDisplayName(*image) +
+               ": its position (Image Position (Patient)) is not stated, so its place in the "
+               "series is not known";
+  }
 
   const std::array<int32_t, 3> first_size = images.front()->GetDimensions();
   const size_t plane_size = static_cast<size_t>(first_size[0]) * static_cast<size_t>(first_size[1]);
-  if (plane_size == 0) return ImageDisplayName(*images.front()) + " has no rows or columns";
   const bool has_normal = HasNormal(orientation);
   std::vector<Plane> planes;
   for (size_t i = 0; i < images.size(); ++i) {
@@ -265,8 +336,8 @@ std::string AssembleSeriesPlanes(ImageList images, const PlaneStorage& storage, 
     if (size[0] != first_size[0] || size[1] != first_size[1])
       return ImageDisplayName(image) + ": its size " + FormatString("%d x %d", size[0], size[1]) +
              " differs from the series' " + FormatString("%d x %d", first_size[0], first_size[1]);
-    const std::string short_data = ShortPixelData(image);
-    if (!short_data.empty()) return ImageDisplayName(image) + ": " + short_data;
+    const std::string stored = StoredDataProblem(image);
+    if (!stored.empty()) return stored;
     const std::array<double, 3> origin = image.GetOrigin();
     const std::vector<double> offsets = FrameOffsets(image);
     for (size_t k = 0; k < offsets.size(); ++k) {
@@ -306,6 +377,8 @@ std::string AssembleSeriesPlanes(ImageList images, const PlaneStorage& storage, 
     if (std::isfinite(between) && between != 0) geometry.spacing[2] = between;
   }
   geometry.direction = orientation;
+  const std::string spacing = SpacingProblem(*images.front(), geometry.spacing);
+  if (!spacing.empty()) return spacing;
 
   float* buffer = storage(geometry.size);
   if (buffer == nullptr) return "the volume does not fit in memory";
@@ -335,27 +408,37 @@ std::string AssembleMultiFrameImage(ImportDicomImage& image, const PlaneStorage&
   const std::array<int32_t, 3> size = image.GetDimensions();
   const size_t plane_size = static_cast<size_t>(size[0]) * static_cast<size_t>(size[1]);
   if (plane_size == 0) return ImageDisplayName(image) + " has no rows or columns";
-  const std::string short_data = ShortPixelData(image);
-  if (!short_data.empty()) return ImageDisplayName(image) + ": " + short_data;
+  const std::string stored = StoredDataProblem(image);
+  if (!stored.empty()) return stored;
   // A dose grid's frames lie at its Grid Frame Offset Vector, which need not follow the slice
-  // thickness: the volume takes the offsets' step, and offsets that are not even refuse it.
+  // thickness nor rise: the planes take the frames in order of their offsets, the volume the
+  // offsets' step, and offsets that are not even refuse it.
   const std::vector<double> offsets = FrameOffsets(image);
+  std::vector<size_t> order(offsets.size());
+  std::iota(order.begin(), order.end(), size_t{0});
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return offsets[a] < offsets[b]; });
   std::vector<double> positions(offsets.size());
-  for (size_t k = 0; k < offsets.size(); ++k)
-    positions[k] = static_cast<double>(image.GetSlicePosition()) + offsets[k];
+  for (size_t k = 0; k < order.size(); ++k)
+    positions[k] = static_cast<double>(image.GetSlicePosition()) + offsets[order[k]];
   const std::string uneven = UnevenSpacing(positions, std::vector<size_t>(offsets.size(), 0));
   if (!uneven.empty()) return ImageDisplayName(image) + ": " + uneven;
   geometry.size = {size[0], size[1], image.GetNumberOfFrames()};
+  geometry.direction = image.GetDirection();
   geometry.origin = image.GetOrigin();
+  const double lowest = offsets[order.front()];
+  for (int axis = 0; axis < 3; ++axis)
+    geometry.origin[axis] += geometry.direction[axis * 3 + 2] * lowest;
   geometry.spacing = image.GetSpacing();
-  const double step = (offsets.back() - offsets.front()) /
+  const double step = (offsets[order.back()] - lowest) /
                       static_cast<double>(std::max<size_t>(1, offsets.size() - 1));
   if (std::isfinite(step) && step > 0) geometry.spacing[2] = step;
-  geometry.direction = image.GetDirection();
+  const std::string spacing = SpacingProblem(image, geometry.spacing);
+  if (!spacing.empty()) return spacing;
   float* buffer = storage(geometry.size);
   if (buffer == nullptr) return "the volume does not fit in memory";
   std::vector<float*> planes(static_cast<size_t>(geometry.size[2]));
-  for (size_t k = 0; k < planes.size(); ++k) planes[k] = buffer + k * plane_size;
+  for (size_t k = 0; k < planes.size(); ++k) planes[order[k]] = buffer + k * plane_size;
   const std::string reason = FillImagePlanes(image, planes, plane_size);
   if (reason.empty()) return "";
   Log("Unable to Load DicomImage for Multi-frame import");

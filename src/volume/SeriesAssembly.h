@@ -5,7 +5,8 @@
 // (after the modality rescale and, for RT dose, the dose grid scaling). A series that cannot give
 // a true volume is refused with the reason in the user's words: two images at one position, an
 // image that cannot be decoded, an image of another size, a missing image (planes not evenly
-// spaced). ImportDicomSeries::LoadVolume wraps it.
+// spaced), an image without a position among others, a colour image, a damaged frame count, a
+// spacing that is not above zero. ImportDicomSeries::LoadVolume wraps it.
 // Stateless functions; runs on the calling thread and decodes images on helpers of its own.
 #pragma once
 
@@ -30,11 +31,13 @@ struct SeriesGeometry {
 // the series as too large.
 using PlaneStorage = std::function<float*(const std::array<int32_t, 3>& size)>;
 
-// Assembles the images (one plane per frame, ordered along the normal); "" on success with the
-// geometry filled in, else why not. The storage is asked for only when the geometry holds.
+// Assembles the images that have rows and columns (one plane per frame, ordered along the normal);
+// "" on success with the geometry filled in, else why not. The storage is asked for only when the
+// geometry holds.
 std::string AssembleSeriesPlanes(std::vector<std::shared_ptr<ImportDicomImage>> images, const PlaneStorage& storage,
                                  SeriesGeometry& geometry);
-// One multi-frame image, its frames in file order with the image's own origin and spacing.
+// One multi-frame image, its frames ordered along the normal by their offsets, with the image's
+// own spacing where the offsets state none.
 std::string AssembleMultiFrameImage(ImportDicomImage& image, const PlaneStorage& storage, SeriesGeometry& geometry);
 
 // How the image is named in messages: its file, else its SOP Instance UID.

@@ -57,12 +57,56 @@ SliceSpec Dose(int part, int frames, const std::string& scaling) {
   return dose;
 }
 
+// Writes a dataset made from the spec after edit has changed what a SliceSpec cannot state.
+void WriteEdited(const std::string& path, const SliceSpec& spec,
+                 const std::function<void(DcmDataset&)>& edit,
+                 E_TransferSyntax syntax = EXS_LittleEndianExplicit) {
+  const std::shared_ptr<DcmDataset> dataset = MakeDataset(spec);
+  edit(*dataset);
+  ASSERT_TRUE(WriteDicomFile(path, *dataset, syntax)) << path;
+}
+
+void WritePlain(const std::string& folder, int count,
+                const std::function<void(SliceSpec&)>& adjust = nullptr) {
+  WriteSeries(
+      folder, count,
+      [](const std::string& path, const SliceSpec& spec) { return WriteDicomFile(path, spec); },
+      adjust);
+}
+
+// Slices 2.5 mm apart, for the cases that leave some out.
+void SpreadBy2_5(SliceSpec& spec) {
+  spec.position = "-80\\-80\\" + std::to_string((std::stoi(spec.instanceNumber) - 1) * 2.5);
+}
+
+// A deflated data set's start: its character set, then the elements that follow in the file.
+std::string DeflatedStart(const std::string& then) {
+  return std::string(
+             "\x08\x00\x05\x00"
+             "CS"
+             "\x0A\x00"
+             "ISO_IR 100",
+             18) +
+         then;
+}
+
+// The text with every mention of the folder and the "/" after it taken out.
+std::string WithoutFolder(std::string text, const std::string& folder) {
+  for (size_t at; (at = text.find(folder + "/")) != std::string::npos;)
+    text.erase(at, folder.size() + 1);
+  return text;
+}
+
 struct Expected {
   size_t planes = 0;  // 0: no volume
   double z_spacing = 0;
   float low = 0, high = 0;
-  std::string refusal;  // the series' refusal, or the reason its one file was skipped
-  std::string skipped;  // why a file of a series that was found was skipped
+  // The series' refusal (its end), or "file: reason" of its one file when no series was filed.
+  std::string refusal;
+  // "file: reason" of a file of a found series that was skipped; paths relative to the folder.
+  std::string skipped;
+  double z_origin = 0;
+  float first_voxel = 0;  // the value of voxel (0, 0, 0)
 };
 }  // namespace
 
@@ -81,7 +125,20 @@ TEST(DicomImportCases, EachSeriesGivesItsTrueVolumeOrItsRefusal) {
          std::filesystem::create_directory(folder + "/again");
          std::filesystem::copy_file(folder + "/1.dcm", folder + "/again/1.dcm");
        },
-       {3, 2.0, 0, 2255, "", "the same object (SOP Instance UID) as a file already read"}},
+       {3, 2.0, 0, 2255, "", "again/1.dcm: the same SOP Instance UID as 1.dcm, which is kept"}},
+      // Two different objects under one SOP Instance UID: the one met first in the folder listing
+      // was kept, so the volume changed with the file system. The path that sorts first is kept.
+      {"two different objects under one SOP Instance UID",
+       [](const std::string& folder) {
+         WritePlain(folder, 3);
+         SliceSpec other = Slice(2);
+         for (int32_t& value : other.values) value += 5000;
+         std::filesystem::create_directory(folder + "/b");
+         std::filesystem::create_directory(folder + "/a");
+         ASSERT_TRUE(WriteDicomFile(folder + "/b/2.dcm", other));
+         std::filesystem::rename(folder + "/2.dcm", folder + "/a/2.dcm");
+       },
+       {3, 2.0, 0, 2255, "", "b/2.dcm: the same SOP Instance UID as a/2.dcm, which is kept"}},
       {"four images at one position",
        [](const std::string& folder) {
          WriteSeries(
@@ -89,6 +146,29 @@ TEST(DicomImportCases, EachSeriesGivesItsTrueVolumeOrItsRefusal) {
              [](SliceSpec& spec) { spec.position = "-80\\-80\\12.5"; });
        },
        {0, 0, 0, 0, "four images at position z = 12.5 mm", ""}},
+      // Three copies of one picture without position or orientation became a three-plane volume;
+      // without a position the coincidence check named "z = 0 mm".
+      {"three images without position or orientation",
+       [](const std::string& folder) {
+         WritePlain(folder, 3, [](SliceSpec& spec) { spec.position = spec.orientation = ""; });
+       },
+       {0, 0, 0, 0,
+        "/0.dcm: its position (Image Position (Patient)) is not stated, so its place in the series "
+        "is not known",
+        ""}},
+      {"three images with an orientation but no position",
+       [](const std::string& folder) {
+         WritePlain(folder, 3, [](SliceSpec& spec) { spec.position = ""; });
+       },
+       {0, 0, 0, 0,
+        "/0.dcm: its position (Image Position (Patient)) is not stated, so its place in the series "
+        "is not known",
+        ""}},
+      {"one image without position or orientation",
+       [](const std::string& folder) {
+         WritePlain(folder, 1, [](SliceSpec& spec) { spec.position = spec.orientation = ""; });
+       },
+       {1, 2.0, 0, 255, "", ""}},
       {"two multi-frame dose files",
        [](const std::string& folder) {
          ASSERT_TRUE(WriteDicomFile(folder + "/b.dcm", Dose(1, 10, "0.01")));
@@ -121,6 +201,17 @@ TEST(DicomImportCases, EachSeriesGivesItsTrueVolumeOrItsRefusal) {
          std::filesystem::remove(folder + "/3.dcm");
        },
        {0, 0, 0, 0, "an image is missing between z = 5 mm and z = 10 mm", ""}},
+      // Only the first of two gaps was named.
+      {"two images taken out at two places",
+       [](const std::string& folder) {
+         WritePlain(folder, 8, SpreadBy2_5);
+         std::filesystem::remove(folder + "/2.dcm");
+         std::filesystem::remove(folder + "/5.dcm");
+       },
+       {0, 0, 0, 0,
+        "an image is missing between z = 2.5 mm and z = 7.5 mm; an image is missing between z = 10 "
+        "mm and z = 15 mm",
+        ""}},
       {"positions a table left slightly uneven",
        [](const std::string& folder) {
          static const char* const kZ[] = {"0", "2.004", "3.998", "6.015", "8"};
@@ -148,11 +239,135 @@ TEST(DicomImportCases, EachSeriesGivesItsTrueVolumeOrItsRefusal) {
          ASSERT_TRUE(WriteDicomFile(folder + "/dose.dcm", dose));
        },
        {4, 2.5, 0, 0.03f, "", ""}},
-      {"JPEG 2000 images", [](const std::string& folder) { WriteSeries(folder, 4, WriteJpeg2000File); },
+      // Frame offsets that decrease gave the volume a negative slice spacing, its planes in file
+      // order.
+      {"a dose grid whose frame offsets decrease",
+       [](const std::string& folder) {
+         SliceSpec dose = Dose(0, 4, "0.01");
+         dose.gridFrameOffsets = "0\\-2.5\\-5\\-7.5";
+         ASSERT_TRUE(WriteDicomFile(folder + "/dose.dcm", dose));
+       },
+       {4, 2.5, 0, 0.03f, "", "", -7.5, 0.03f}},
+      // A damaged Number of Frames ("1A") was read as 1: one of the dose's 15 frames, silently.
+      {"a dose whose Number of Frames reads 1A",
+       [](const std::string& folder) {
+         WriteEdited(folder + "/dose.dcm", Dose(0, 15, "0.01"), [](DcmDataset& dataset) {
+           dataset.putAndInsertString(DCM_NumberOfFrames, "1A");
+         });
+       },
+       {0, 0, 0, 0, "dose.dcm: its Number of Frames \"1A\" is not a whole number", ""}},
+      // 32-bit samples in Explicit VR Big Endian were swapped as 16-bit words: a dose of 0.7 to
+      // 0.71 Gy came out as thousands.
+      {"a 32-bit dose in Explicit VR Big Endian",
+       [](const std::string& folder) {
+         SliceSpec dose = Dose(0, 5, "0.00001");
+         dose.bitsAllocated = dose.bitsStored = 32;
+         for (int32_t& value : dose.values) value += 70000;
+         ASSERT_TRUE(WriteDicomFile(folder + "/dose.dcm", dose, EXS_BigEndianExplicit));
+       },
+       {5, 2.5, 0.7f, 0.70004f, "", "", 0, 0.7f}},
+      // Pixel data read from a big-endian file again after it was let go kept the file's byte
+      // order.
+      {"a 16-bit series in Explicit VR Big Endian",
+       [](const std::string& folder) {
+         WriteSeries(folder, 3, [](const std::string& path, const SliceSpec& spec) {
+           return WriteDicomFile(path, spec, EXS_BigEndianExplicit);
+         });
+       },
+       {3, 2.0, 0, 2255, "", ""}},
+      // Pixel Spacing or Slice Thickness missing reached the registration library, whose raw error
+      // ("A spacing of 0 is not allowed") named no file.
+      {"images without pixel spacing",
+       [](const std::string& folder) {
+         WritePlain(folder, 3, [](SliceSpec& spec) { spec.pixelSpacing = ""; });
+       },
+       {0, 0, 0, 0, "/0.dcm: its pixel spacing is not stated", ""}},
+      {"an image without slice thickness",
+       [](const std::string& folder) {
+         WritePlain(folder, 1, [](SliceSpec& spec) { spec.sliceThickness = ""; });
+       },
+       {0, 0, 0, 0, "/0.dcm: its slice thickness is not stated", ""}},
+      {"an image whose pixel spacing is zero",
+       [](const std::string& folder) {
+         WritePlain(folder, 1, [](SliceSpec& spec) { spec.pixelSpacing = "0\\0"; });
+       },
+       {0, 0, 0, 0, "/0.dcm: its pixel spacing \"0\\0\" is not above zero", ""}},
+      // An object without rows or columns (a report filed in the image series) refused the series.
+      {"an object without rows or columns among the images",
+       [](const std::string& folder) {
+         WritePlain(folder, 3);
+         WriteEdited(folder + "/report.dcm", Slice(3), [](DcmDataset& dataset) {
+           for (const DcmTagKey& tag : {DCM_Rows, DCM_Columns, DCM_PixelData})
+             delete dataset.remove(tag);
+         });
+       },
+       {3, 2.0, 0, 2255, "", ""}},
+      // A YBR_FULL_422 image holds two bytes per pixel, which the size check took for cut data.
+      {"a YBR_FULL_422 image",
+       [](const std::string& folder) {
+         SliceSpec colour = Slice(0);
+         colour.rgb = true;
+         colour.bitsAllocated = colour.bitsStored = 8;
+         colour.values.assign(16 * 16 * 2, 128);
+         WriteEdited(folder + "/0.dcm", colour, [](DcmDataset& dataset) {
+           dataset.putAndInsertString(DCM_PhotometricInterpretation, "YBR_FULL_422");
+           std::vector<Uint8> bytes(16 * 16 * 2, 128);
+           dataset.putAndInsertUint8Array(DCM_PixelData, bytes.data(),
+                                          static_cast<unsigned long>(bytes.size()));
+         });
+       },
+       {0, 0, 0, 0, "/0.dcm: not a greyscale image (YBR_FULL_422)", ""}},
+      {"an RGB image",
+       [](const std::string& folder) {
+         SliceSpec colour = Slice(0);
+         colour.rgb = true;
+         colour.bitsAllocated = colour.bitsStored = 8;
+         colour.values.assign(16 * 16 * 3, 40);
+         ASSERT_TRUE(WriteDicomFile(folder + "/0.dcm", colour));
+       },
+       {0, 0, 0, 0, "/0.dcm: not a greyscale image (RGB)", ""}},
+      {"a deflated series",
+       [](const std::string& folder) {
+         WriteSeries(folder, 3, [](const std::string& path, const SliceSpec& spec) {
+           return WriteDicomFile(path, spec, EXS_DeflatedLittleEndianExplicit);
+         });
+       },
+       {3, 2.0, 0, 2255, "", ""}},
+      // A deflated data set was not bounded as a plain one is: 16 KB that inflate to 16 MB of
+      // zeros took seconds to parse, a 1 MB file minutes.
+      {"a deflated file of zeros",
+       [](const std::string& folder) {
+         ASSERT_TRUE(WriteDeflatedFile(folder + "/zeros.dcm", "", 16u << 20));
+       },
+       {0, 0, 0, 0, "zeros.dcm: not a DICOM file", ""}},
+      {"a deflated data set that turns into zeros",
+       [](const std::string& folder) {
+         ASSERT_TRUE(WriteDeflatedFile(folder + "/zeros.dcm", DeflatedStart(""), 16u << 20));
+       },
+       {0, 0, 0, 0,
+        "zeros.dcm: damaged DICOM file (more than 500000 elements before the image data)", ""}},
+      {"a deflated value that claims more than the data set holds",
+       [](const std::string& folder) {
+         ASSERT_TRUE(WriteDeflatedFile(folder + "/long.dcm",
+                                       DeflatedStart(std::string("\x09\x00\x10\x00"
+                                                                 "OB\0\0"
+                                                                 "\xF0\xFF\xFF\x7F",
+                                                                 12)),
+                                       1u << 20));
+       },
+       {0, 0, 0, 0,
+        "long.dcm: damaged DICOM file (element (0009,0010) at byte 18 claims 2147483632 bytes, but "
+        "only 1048576 follow "
+        "its header: cut short or damaged)",
+        ""}},
+      {"JPEG 2000 images",
+       [](const std::string& folder) { WriteSeries(folder, 4, WriteJpeg2000File); },
        {4, 2.0, 0, 3255, "", ""}},
-      {"JPEG-LS images", [](const std::string& folder) { WriteSeries(folder, 4, WriteJpegLsFile); },
+      {"JPEG-LS images",
+       [](const std::string& folder) { WriteSeries(folder, 4, WriteJpegLsFile); },
        {4, 2.0, 0, 3255, "", ""}},
-      {"attributes stored as UN", [](const std::string& folder) { WriteSeries(folder, 3, WriteUnknownVrFile); },
+      {"attributes stored as UN",
+       [](const std::string& folder) { WriteSeries(folder, 3, WriteUnknownVrFile); },
        {3, 2.0, 0, 2255, "", ""}},
       {"MPEG-2 video",
        [](const std::string& folder) {
@@ -164,9 +379,10 @@ TEST(DicomImportCases, EachSeriesGivesItsTrueVolumeOrItsRefusal) {
          std::ofstream(folder + "/zeros.dcm").close();
          std::filesystem::resize_file(folder + "/zeros.dcm", 64u << 20);
        },
-       {0, 0, 0, 0, "not a DICOM file", ""}},
-      {"a text file", [](const std::string& folder) { std::ofstream(folder + "/notes.dcm") << "Series notes\n"; },
-       {0, 0, 0, 0, "not a DICOM file", ""}},
+       {0, 0, 0, 0, "zeros.dcm: not a DICOM file", ""}},
+      {"a text file",
+       [](const std::string& folder) { std::ofstream(folder + "/notes.dcm") << "Series notes\n"; },
+       {0, 0, 0, 0, "notes.dcm: not a DICOM file", ""}},
   };
   for (const Case& c : cases) {
     TempFolder folder;
@@ -174,7 +390,9 @@ TEST(DicomImportCases, EachSeriesGivesItsTrueVolumeOrItsRefusal) {
     auto directory = std::make_shared<DicomDirectory>();
     std::vector<std::string> skipped;
     ImportDicomFolder(directory, folder.Path(),
-                      [&](const std::string&, const std::string& reason) { skipped.push_back(reason); });
+                      [&](const std::string& path, const std::string& reason) {
+                        skipped.push_back(WithoutFolder(path + ": " + reason, folder.Path()));
+                      });
     const std::shared_ptr<ImportDicomSeries> series = directory->FindSeries(kSeries);
     const Expected& e = c.expected;
     if (!series) {
@@ -184,29 +402,38 @@ TEST(DicomImportCases, EachSeriesGivesItsTrueVolumeOrItsRefusal) {
     }
     EXPECT_EQ(skipped, e.skipped.empty() ? std::vector<std::string>{} : std::vector<std::string>{e.skipped})
         << c.what;
-    std::string refusal;
-    const FloatVolume::Pointer volume = series->LoadVolume(nullptr, &refusal);
-    if (e.planes == 0) {
-      EXPECT_FALSE(volume) << c.what;
-      EXPECT_NE(refusal, "") << c.what;
-      EXPECT_EQ(refusal.substr(refusal.size() - std::min(refusal.size(), e.refusal.size())), e.refusal) << c.what;
-      continue;
+    // A series is loaded twice, as the receiver's list may: the second load gives the same answer.
+    for (const char* load : {"first load", "second load"}) {
+      std::string refusal;
+      const FloatVolume::Pointer volume = series->LoadVolume(nullptr, &refusal);
+      if (e.planes == 0) {
+        EXPECT_FALSE(volume) << c.what << ", " << load;
+        EXPECT_NE(refusal, "") << c.what;
+        EXPECT_EQ(refusal.substr(refusal.size() - std::min(refusal.size(), e.refusal.size())),
+                  e.refusal)
+            << c.what << ", " << load;
+        continue;
+      }
+      if (!volume) {
+        ADD_FAILURE() << c.what << ", " << load << ": no volume: " << refusal;
+        continue;
+      }
+      const auto size = volume->GetLargestPossibleRegion().GetSize();
+      EXPECT_EQ(size[0], 16u) << c.what;
+      EXPECT_EQ(size[1], 16u) << c.what;
+      EXPECT_EQ(size[2], e.planes) << c.what;
+      EXPECT_DOUBLE_EQ(volume->GetSpacing()[0], 0.75) << c.what;
+      EXPECT_DOUBLE_EQ(volume->GetSpacing()[1], 0.5) << c.what;
+      EXPECT_NEAR(volume->GetSpacing()[2], e.z_spacing, 1e-9) << c.what;
+      EXPECT_NEAR(volume->GetOrigin()[2], e.z_origin, 1e-9) << c.what;
+      const float* begin = volume->GetBufferPointer();
+      const auto [low, high] = std::minmax_element(begin, begin + size[0] * size[1] * size[2]);
+      EXPECT_FLOAT_EQ(*low, e.low) << c.what << ", " << load;
+      EXPECT_FLOAT_EQ(*high, e.high) << c.what << ", " << load;
+      EXPECT_FLOAT_EQ(*begin, e.first_voxel) << c.what;
     }
-    ASSERT_TRUE(volume) << c.what << ": " << refusal;
-    const auto size = volume->GetLargestPossibleRegion().GetSize();
-    EXPECT_EQ(size[0], 16u) << c.what;
-    EXPECT_EQ(size[1], 16u) << c.what;
-    EXPECT_EQ(size[2], e.planes) << c.what;
-    EXPECT_DOUBLE_EQ(volume->GetSpacing()[0], 0.75) << c.what;
-    EXPECT_DOUBLE_EQ(volume->GetSpacing()[1], 0.5) << c.what;
-    EXPECT_NEAR(volume->GetSpacing()[2], e.z_spacing, 1e-9) << c.what;
-    const float* begin = volume->GetBufferPointer();
-    const auto [low, high] = std::minmax_element(begin, begin + size[0] * size[1] * size[2]);
-    EXPECT_FLOAT_EQ(*low, e.low) << c.what;
-    EXPECT_FLOAT_EQ(*high, e.high) << c.what;
-    EXPECT_EQ(series->GetAttribute(DCM_Modality), c.expected.planes && std::string(c.what).find("dose") != std::string::npos
-                                                      ? "RTDOSE"
-                                                      : "CT")
+    EXPECT_EQ(series->GetAttribute(DCM_Modality),
+              std::string(c.what).find("dose") != std::string::npos ? "RTDOSE" : "CT")
         << c.what;
   }
 }

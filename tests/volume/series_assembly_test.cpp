@@ -253,7 +253,7 @@ TEST(SeriesAssembly, AnImageThatGivesNoPlaneRefusesTheSeries) {
          spec.values.assign(18, 40);
          return WriteDicomFile(path, spec);
        },
-       "not a greyscale image"},
+       "not a greyscale image (RGB)"},
       {"another size",
        [](const std::string& path, SliceSpec spec) {
          spec.columns = 4;
