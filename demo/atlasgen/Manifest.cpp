@@ -74,7 +74,8 @@ std::string ManifestJson(const Manifest& m) {
     std::string alternatives;
     for (const std::string& a : n.alternatives)
       alternatives += (alternatives.empty() ? "" : ", ") + Quoted(a);
-    return "{\"uid\": " + std::to_string(n.uid) + ", \"name\": " + Quoted(n.name) +
+    return "{\"uid\": " + std::to_string(n.uid) + ", \"fromOutline\": " + (n.fromOutline ? "true" : "false") +
+           ", \"name\": " + Quoted(n.name) +
            ", \"searchName\": " + Quoted(n.searchName) + ", \"alternatives\": [" + alternatives +
            "]}";
   });

@@ -858,6 +858,88 @@ TEST(Program, TheDemoPatientShowsItsAtlasOnTheOrgansOfItsScan) {
   EXPECT_GE(organs, 4) << "lungs, nodule, aorta, oesophagus, bones";
 }
 
+// The scan's body across the upper half of the scene area (above where the 3D view may lie): the
+// columns of its neutral greys, and its middle.
+struct BodySpan {
+  int left = 0, right = 0, middle = 0;
+};
+BodySpan UpperBodySpan(const WindowPixels& p) {
+  BodySpan span{p.width, 0, 0};
+  for (int y = kSceneTop; y < k3DTop; ++y)
+    for (int x = kSceneLeft; x < p.width; ++x)
+      if (const Rgb c = At(p, x, y); Neutral(c) && c.r > 60) span.left = std::min(span.left, x), span.right = std::max(span.right, x);
+  span.middle = (span.left + span.right) / 2;
+  return span;
+}
+
+// Lung-tinted pixels of the upper half of the body left and right of its middle.
+std::pair<int, int> LungPixelsBySide(const WindowPixels& p, const BodySpan& body) {
+  int left = 0, right = 0;
+  for (int y = kSceneTop; y < k3DTop; ++y)
+    for (int x = body.left; x <= body.right; ++x)
+      if (OrganOfTint(At(p, x, y), 8) == 0) (x < body.middle ? left : right) += 1;
+  return {left, right};
+}
+
+// Pixels of the body with the nodule's strong yellow (the bones' ivory tints far less).
+int NodulePixels(const WindowPixels& p, const BodySpan& body) {
+  const Rgb& yellow = kOrganColours[1].colour;
+  const double want = std::atan2(yellow.g - yellow.b, yellow.r - yellow.b);
+  int count = 0;
+  for (int y = kSceneTop; y < p.height; ++y)
+    for (int x = body.left; x <= body.right; ++x) {
+      const Rgb c = At(p, x, y);
+      const double u = c.r - c.b, v = c.g - c.b;
+      count += std::hypot(u, v) > 80 && std::abs(std::atan2(v, u) - want) < 0.2;
+    }
+  return count;
+}
+
+// Steps from slice `from` to slice `to` with Up or Down, one press per logged step, then waits for
+// the frame to change from `before`.
+WindowPixels StepSlices(RunningProgram& program, unsigned long window, int from, int to, const WindowPixels& before) {
+  const bool up = to > from;
+  for (int slice = from; slice != to;) {
+    slice += up ? 1 : -1;
+    platform::RunChild({"xdotool", "key", "--window", std::to_string(window), up ? "Up" : "Down"});
+    EXPECT_TRUE(program.WaitForLog(std::string(up ? "Slice Up" : "Slice Down") + " (Slice=" + std::to_string(slice) + ")"))
+        << program.Log();
+  }
+  return WaitForPixels(window, [&](const WindowPixels& p) { return DifferentPixels(p, before) > 100; });
+}
+
+// The left lung showed only its outline, and the models showed one slice late: the nodule's
+// yellow was missing on slice 85, where the CT shows it, and stood on slice 93, where it does not.
+// Now both lungs are filled, and the nodule's yellow is on 85 and gone on 93.
+TEST(Program, TheDemoPatientShowsBothLungsFilledAndTheNoduleOnItsOwnSlices) {
+  RunningProgram program("1024\n768\n", MakeChestDemoData, {"--dicom-port", "0"});
+  unsigned long window = 0;
+  ASSERT_NO_FATAL_FAILURE(AcceptAgreement(program, window));
+  const WindowPixels scene = WaitForPixels(window, [](const WindowPixels& p) {
+    const auto [grey, coloured] = ScanAndColouredPixels(p);
+    return grey > kScanShown && coloured > 500;
+  });
+  platform::RunChild({"xdotool", "windowfocus", "--sync", std::to_string(window)});
+  platform::RunChild({"xdotool", "mousemove", "--window", std::to_string(window), "1", std::to_string(kHeight - 2)});
+
+  // The saved scene opens on the nodule's middle slice, 89.
+  ASSERT_TRUE(program.WaitForLog("Scene loaded from ")) << program.Log();
+  const WindowPixels at85 = StepSlices(program, window, 89, 85, scene);
+  SaveWindowPixels(at85, "Program.DemoPatientSlice85.png");
+  const BodySpan body = UpperBodySpan(at85);
+  ASSERT_GT(body.right - body.left, 200) << "the chest on the scan; kept as Program.DemoPatientSlice85.png";
+  const auto [right_lung, left_lung] = LungPixelsBySide(at85, body);
+  EXPECT_GT(right_lung, 2000) << "the patient's right lung, on the view's left";
+  EXPECT_GT(left_lung, 2000) << "the patient's left lung, on the view's right";
+  EXPECT_GT(NodulePixels(at85, body), 50) << "the nodule on slice 85";
+
+  const WindowPixels at93 = StepSlices(program, window, 85, 93, at85);
+  SaveWindowPixels(at93, "Program.DemoPatientSlice93.png");
+  EXPECT_LT(NodulePixels(at93, body), 5) << "no nodule on slice 93; kept as Program.DemoPatientSlice93.png";
+
+  EXPECT_EQ(EndWithShiftEscape(program, window), 0) << program.Log();
+}
+
 // What a new user meets first, on the demo case with a link server that then stops: the tooltip
 // of the Quit button at the window's right edge, the Intelligence toggle, Home and Yes leading to
 // the case start form, a case chosen there and opened by Finish, a structure's text that the
