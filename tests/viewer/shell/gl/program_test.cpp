@@ -896,7 +896,7 @@ int NodulePixels(const WindowPixels& p, const BodySpan& body) {
 }
 
 // Steps from slice `from` to slice `to` with Up or Down, one press per logged step, then waits for
-// the frame to change from `before`.
+// a frame that differs from `before` and has stayed the same for two seconds (the last step drawn).
 WindowPixels StepSlices(RunningProgram& program, unsigned long window, int from, int to, const WindowPixels& before) {
   const bool up = to > from;
   for (int slice = from; slice != to;) {
@@ -905,7 +905,12 @@ WindowPixels StepSlices(RunningProgram& program, unsigned long window, int from,
     EXPECT_TRUE(program.WaitForLog(std::string(up ? "Slice Up" : "Slice Down") + " (Slice=" + std::to_string(slice) + ")"))
         << program.Log();
   }
-  return WaitForPixels(window, [&](const WindowPixels& p) { return DifferentPixels(p, before) > 100; });
+  WindowPixels last = before;
+  auto unchanged_since = Clock::now();
+  return WaitForPixels(window, [&](const WindowPixels& p) {
+    if (DifferentPixels(p, last) != 0) last = p, unchanged_since = Clock::now();
+    return DifferentPixels(p, before) > 100 && Clock::now() - unchanged_since >= std::chrono::seconds(2);
+  });
 }
 
 // The left lung showed only its outline, and the models showed one slice late: the nodule's
@@ -936,6 +941,37 @@ TEST(Program, TheDemoPatientShowsBothLungsFilledAndTheNoduleOnItsOwnSlices) {
   const WindowPixels at93 = StepSlices(program, window, 85, 93, at85);
   SaveWindowPixels(at93, "Program.DemoPatientSlice93.png");
   EXPECT_LT(NodulePixels(at93, body), 5) << "no nodule on slice 93; kept as Program.DemoPatientSlice93.png";
+
+  EXPECT_EQ(EndWithShiftEscape(program, window), 0) << program.Log();
+}
+
+// The demo patient's outline file cut in half: the message box named the file and the fault, and
+// the view stayed black at slice 0 with the intact CT unseen. Now the CT shows without the atlas.
+TEST(Program, ADamagedAtlasFileLeavesTheScanShownBesideTheMessage) {
+  const auto chest_with_cut_outlines = [](const TempFolder& base) {
+    MakeChestDemoData(base);
+    const std::filesystem::path outlines = base / "Viewer/Zodu/B5.zip.tiny";
+    std::filesystem::resize_file(outlines, std::filesystem::file_size(outlines) / 2);
+  };
+  RunningProgram program("1024\n768\n", chest_with_cut_outlines, {"--dicom-port", "0"});
+  unsigned long window = 0;
+  ASSERT_NO_FATAL_FAILURE(AcceptAgreement(program, window));
+  const std::vector<std::string> told = MessagesStartingWith(program.Log(), {"MESSAGE = "});
+  ASSERT_EQ(told.size(), 1u) << program.Log();
+  EXPECT_NE(told[0].find("/Viewer/Zodu/B5.zip.tiny: "), std::string::npos) << told[0];
+
+  // The scan's greys left of the box, which stands in the middle of the window.
+  const auto scan_greys = [](const WindowPixels& p) {
+    int grey = 0;
+    for (int y = kSceneTop; y < kHeight; y += 2)
+      for (int x = kSceneLeft; x < kWidth / 4; x += 2)
+        if (const Rgb c = At(p, x, y); std::max({c.r, c.g, c.b}) > 20 && std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) <= 12)
+          ++grey;
+    return grey;
+  };
+  const WindowPixels shown = WaitForPixels(window, [&](const WindowPixels& p) { return scan_greys(p) > 2000; });
+  SaveWindowPixels(shown, "Program.DamagedAtlasFileScanShown.png");
+  EXPECT_GT(scan_greys(shown), 2000) << "the CT; kept as Program.DamagedAtlasFileScanShown.png";
 
   EXPECT_EQ(EndWithShiftEscape(program, window), 0) << program.Log();
 }
