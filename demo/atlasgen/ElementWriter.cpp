@@ -26,8 +26,8 @@ using Triangle = std::array<int32_t, 3>;
 ElementModel MeshModel(int32_t uid, const std::vector<Point>& points,
                        const std::vector<Triangle>& triangles) {
   std::ostringstream out;
-  // Every digit of a float: with six, points of a decimated mesh that lie close together read
-  // back as one, and the program took the mesh for open (a left lung whose cut showed no fill).
+  // Every digit of a float, so that the program reads the mesh as written: with six, points a
+  // rounding apart read back as one, which its closed-mesh test then merges.
   out.precision(std::numeric_limits<float>::max_digits10);
   out << "# vtk DataFile Version 3.0\nelement " << uid << "\nASCII\nDATASET POLYDATA\nPOINTS "
       << points.size() << " float\n";
