@@ -369,8 +369,11 @@ Manifest WriteAtlas(const std::string& base, const Geometry& g, int32_t structur
   // Names: every structure, with a further name for every third. Every second entry is written
   // without its flag, as if not made from an outline, so that the search's skip has cases.
   for (int32_t s = 0; s < structures; ++s) {
-    m.names.push_back(
-        {kFirstStructureUid + s, s % 2 == 1, "Structure " + std::to_string(s), "structure" + std::to_string(s), {}});
+    m.names.push_back({kFirstStructureUid + s,
+                       s % 2 == 1,
+                       "Structure " + std::to_string(s),
+                       "structure" + std::to_string(s),
+                       {}});
     if (s % 3 == 0) m.names.back().alternatives.push_back("Alias " + std::to_string(s));
   }
   // Diagnostic information: two groups, an entry for every seventh structure.

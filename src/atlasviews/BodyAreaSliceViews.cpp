@@ -208,7 +208,8 @@ void DrawAxialSlice(Scene& scene, BodyArea& area, int32_t slice_number) {
       GL::PushAttrib(GL_CURRENT_BIT | GL_DEPTH_BUFFER_BIT);
       SetSliceUniforms(scene, 1, 1, 1, false);
       SetSliceLight();
-      const double slab_depth = area.SliceClipPlanes[0].equation[3] + area.SliceClipPlanes[1].equation[3];
+      const double slab_depth =
+          area.SliceClipPlanes[0].equation[3] + area.SliceClipPlanes[1].equation[3];
       volume->DrawAttachmentsClipped(
           slab_depth,
           k * glm::translate(glm::dmat4(1.0),

@@ -1,5 +1,5 @@
-// The search box over the demo patient's structure-name table (the chest atlas the demo data holds):
-// every structure is found by its name and by each of its synonyms.
+// The search box over the demo patient's structure-name table (the chest atlas the demo data
+// holds): every structure is found by its name and by each of its synonyms.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -15,8 +15,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "atlas/BezierObject.h"
-#include "atlas/ComplexObject.h"
 #include "atlas/BodyArea.h"
+#include "atlas/ComplexObject.h"
 #include "atlas/ObjectStateRegistry.h"
 #include "atlas/SliceRecord.h"
 #include "atlasviews/Scene.h"
@@ -45,7 +45,8 @@ class DemoChestRender : public GLTestFixture {
  protected:
   void SetUp() override {
     GLTestFixture::SetUp();
-    std::filesystem::copy(VEXA_CHEST_DEMO_DATA, base_.Path(), std::filesystem::copy_options::recursive);
+    std::filesystem::copy(VEXA_CHEST_DEMO_DATA, base_.Path(),
+                          std::filesystem::copy_options::recursive);
     ObjectStateRegistry::Reset();
     dazo_.SetActions(&actions_);
     InstallVolumeGraphics(&TheGLVolumeGraphics());
@@ -54,7 +55,8 @@ class DemoChestRender : public GLTestFixture {
     ASSERT_TRUE(ShaderManager::CompileAll(TheShaderList()));
     dazo_.LoadBodyArea(5);
     ASSERT_NE(dazo_.CurrentBodyArea(), nullptr);
-    ASSERT_TRUE(dazo_.CurrentBodyArea()->LoadProblem().empty()) << dazo_.CurrentBodyArea()->LoadProblem();
+    ASSERT_TRUE(dazo_.CurrentBodyArea()->LoadProblem().empty())
+        << dazo_.CurrentBodyArea()->LoadProblem();
     ShowSavedScene();
     dazo_.OnUpdate();  // the scan becomes current
     scan_ = dazo_.GetVolumeTexture();
@@ -95,7 +97,8 @@ class DemoChestRender : public GLTestFixture {
   // The window point of slice point (x, y): the axial view's pan, view and rotation matrices.
   glm::dvec2 WindowPoint(double x, double y) {
     const CurrentDrawSettings& settings = *dazo_.Settings();
-    const glm::dvec4 at = glm::translate(glm::dmat4(1.0), glm::dvec3(settings.TranslateX2D, settings.TranslateY2D, 0)) *
+    const glm::dvec4 at = glm::translate(glm::dmat4(1.0), glm::dvec3(settings.TranslateX2D,
+                                                                     settings.TranslateY2D, 0)) *
                           Area().View2D * Area().Rotation2D * glm::dvec4(x, y, 0, 1);
     return {at.x, at.y};
   }
@@ -116,8 +119,8 @@ class DemoChestRender : public GLTestFixture {
       dazo_.OnDraw();
     });
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    SaveFrame(kOutputFolder + "/" + info->test_suite_name() + "." + info->name() + "." + std::to_string(++frames_) +
-              ".png");
+    SaveFrame(kOutputFolder + "/" + info->test_suite_name() + "." + info->name() + "." +
+              std::to_string(++frames_) + ".png");
   }
   // The box of a structure's models in slice coordinates (millimetres from the area's corner, depth
   // from its first slice).
@@ -214,7 +217,8 @@ TEST_F(DemoChestRender, EveryShownStructureIsFilledOnASliceThroughIt) {
           for (int dx = 0; dx < 5 && filled; ++dx) filled = lit(x + dx, y + dy);
       }
     const std::vector<BezierObject*>& outlines = ObjectStateRegistry::GetOrCreate(uid)->Outlines;
-    EXPECT_TRUE(filled) << (outlines.empty() ? "" : outlines.front()->Name) << " (" << uid << ") on slice " << slice << ", frame " << frames_;
+    EXPECT_TRUE(filled) << (outlines.empty() ? "" : outlines.front()->Name) << " (" << uid
+                        << ") on slice " << slice << ", frame " << frames_;
   }
 }
 

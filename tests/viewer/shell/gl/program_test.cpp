@@ -771,10 +771,12 @@ std::vector<EdgeShare> OutlinesOnEdges(const WindowPixels& p, int x0, int y0, in
       if (k < 0) continue;
       // A border against the bare scan only: where two tints meet (the aorta over the left lung),
       // the scan's grey under the blend of both cannot be told.
-      const int sides[4] = {organ[static_cast<size_t>(y - 1) * w + x], organ[static_cast<size_t>(y + 1) * w + x],
-                            organ[static_cast<size_t>(y) * w + x - 1], organ[static_cast<size_t>(y) * w + x + 1]};
-      const bool border = std::count(sides, sides + 4, -1) > 0 &&
-                          std::all_of(sides, sides + 4, [k](int side) { return side == k || side == -1; });
+      const int sides[4] = {
+          organ[static_cast<size_t>(y - 1) * w + x], organ[static_cast<size_t>(y + 1) * w + x],
+          organ[static_cast<size_t>(y) * w + x - 1], organ[static_cast<size_t>(y) * w + x + 1]};
+      const bool border =
+          std::count(sides, sides + 4, -1) > 0 &&
+          std::all_of(sides, sides + 4, [k](int side) { return side == k || side == -1; });
       if (!border) continue;
       double low = 1e9, high = -1e9;
       for (int dy = -2; dy <= 2; ++dy)
@@ -872,7 +874,8 @@ BodySpan UpperBodySpan(const WindowPixels& p) {
   BodySpan span{p.width, 0, 0};
   for (int y = kSceneTop; y < k3DTop; ++y)
     for (int x = kSceneLeft; x < p.width; ++x)
-      if (const Rgb c = At(p, x, y); Neutral(c) && c.r > 60) span.left = std::min(span.left, x), span.right = std::max(span.right, x);
+      if (const Rgb c = At(p, x, y); Neutral(c) && c.r > 60)
+        span.left = std::min(span.left, x), span.right = std::max(span.right, x);
   span.middle = (span.left + span.right) / 2;
   return span;
 }
@@ -902,19 +905,22 @@ int NodulePixels(const WindowPixels& p, const BodySpan& body) {
 
 // Steps from slice `from` to slice `to` with Up or Down, one press per logged step, then waits for
 // a frame that differs from `before` and has stayed the same for two seconds (the last step drawn).
-WindowPixels StepSlices(RunningProgram& program, unsigned long window, int from, int to, const WindowPixels& before) {
+WindowPixels StepSlices(RunningProgram& program, unsigned long window, int from, int to,
+                        const WindowPixels& before) {
   const bool up = to > from;
   for (int slice = from; slice != to;) {
     slice += up ? 1 : -1;
     platform::RunChild({"xdotool", "key", "--window", std::to_string(window), up ? "Up" : "Down"});
-    EXPECT_TRUE(program.WaitForLog(std::string(up ? "Slice Up" : "Slice Down") + " (Slice=" + std::to_string(slice) + ")"))
+    EXPECT_TRUE(program.WaitForLog(std::string(up ? "Slice Up" : "Slice Down") +
+                                   " (Slice=" + std::to_string(slice) + ")"))
         << program.Log();
   }
   WindowPixels last = before;
   auto unchanged_since = Clock::now();
   return WaitForPixels(window, [&](const WindowPixels& p) {
     if (DifferentPixels(p, last) != 0) last = p, unchanged_since = Clock::now();
-    return DifferentPixels(p, before) > 100 && Clock::now() - unchanged_since >= std::chrono::seconds(2);
+    return DifferentPixels(p, before) > 100 &&
+           Clock::now() - unchanged_since >= std::chrono::seconds(2);
   });
 }
 
@@ -930,14 +936,16 @@ TEST(Program, TheDemoPatientShowsBothLungsFilledAndTheNoduleOnItsOwnSlices) {
     return grey > kScanShown && coloured > 500;
   });
   platform::RunChild({"xdotool", "windowfocus", "--sync", std::to_string(window)});
-  platform::RunChild({"xdotool", "mousemove", "--window", std::to_string(window), "1", std::to_string(kHeight - 2)});
+  platform::RunChild({"xdotool", "mousemove", "--window", std::to_string(window), "1",
+                      std::to_string(kHeight - 2)});
 
   // The saved scene opens on the nodule's middle slice, 89.
   ASSERT_TRUE(program.WaitForLog("Scene loaded from ")) << program.Log();
   const WindowPixels at85 = StepSlices(program, window, 89, 85, scene);
   SaveWindowPixels(at85, "Program.DemoPatientSlice85.png");
   const BodySpan body = UpperBodySpan(at85);
-  ASSERT_GT(body.right - body.left, 200) << "the chest on the scan; kept as Program.DemoPatientSlice85.png";
+  ASSERT_GT(body.right - body.left, 200)
+      << "the chest on the scan; kept as Program.DemoPatientSlice85.png";
   const auto [right_lung, left_lung] = LungPixelsBySide(at85, body);
   EXPECT_GT(right_lung, 2000) << "the patient's right lung, on the view's left";
   EXPECT_GT(left_lung, 2000) << "the patient's left lung, on the view's right";
@@ -945,7 +953,8 @@ TEST(Program, TheDemoPatientShowsBothLungsFilledAndTheNoduleOnItsOwnSlices) {
 
   const WindowPixels at93 = StepSlices(program, window, 85, 93, at85);
   SaveWindowPixels(at93, "Program.DemoPatientSlice93.png");
-  EXPECT_LT(NodulePixels(at93, body), 5) << "no nodule on slice 93; kept as Program.DemoPatientSlice93.png";
+  EXPECT_LT(NodulePixels(at93, body), 5)
+      << "no nodule on slice 93; kept as Program.DemoPatientSlice93.png";
 
   EXPECT_EQ(EndWithShiftEscape(program, window), 0) << program.Log();
 }
@@ -970,11 +979,13 @@ TEST(Program, ADamagedAtlasFileLeavesTheScanShownBesideTheMessage) {
     int grey = 0;
     for (int y = kSceneTop; y < kHeight; y += 2)
       for (int x = kSceneLeft; x < kWidth / 4; x += 2)
-        if (const Rgb c = At(p, x, y); std::max({c.r, c.g, c.b}) > 20 && std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) <= 12)
+        if (const Rgb c = At(p, x, y); std::max({c.r, c.g, c.b}) > 20 &&
+                                       std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) <= 12)
           ++grey;
     return grey;
   };
-  const WindowPixels shown = WaitForPixels(window, [&](const WindowPixels& p) { return scan_greys(p) > 2000; });
+  const WindowPixels shown =
+      WaitForPixels(window, [&](const WindowPixels& p) { return scan_greys(p) > 2000; });
   SaveWindowPixels(shown, "Program.DamagedAtlasFileScanShown.png");
   EXPECT_GT(scan_greys(shown), 2000) << "the CT; kept as Program.DamagedAtlasFileScanShown.png";
 
