@@ -247,7 +247,7 @@ void ReadTables(Reader& reader, atlasgen::Manifest& m) {
       atlasgen::ManifestName name;
       name.uid = in.I32("UID");
       in.Record("name record " + std::to_string(i) + " (UID " + std::to_string(name.uid) + ")");
-      in.U8("flag");
+      name.fromOutline = in.U8("flag") != 0;
       name.name = in.Text("name");
       name.searchName = in.Text("search name");
       for (int32_t k = in.Count("further name count", 8); k > 0; --k)

@@ -272,13 +272,13 @@ void WriteStructureTables(const std::string& zodu, Manifest& m, Fault fault,
   if (fault == Fault::LayerTableCut) layer_pairs.resize(layer_pairs.size() - 5);
   WriteTable(zodu + "L.tss", layer_head, layer_pairs);
 
-  // Names, each with a flag byte that alternates from entry to entry.
+  // Names, each with its flag byte.
   std::vector<uint8_t> names;
   PutInt32(names, 0), PutInt32(names, 0), PutInt32(names, static_cast<int32_t>(m.names.size()));
   for (std::size_t s = 0; s < m.names.size(); ++s) {
     const ManifestName& n = m.names[s];
     PutInt32(names, n.uid);
-    names.push_back(static_cast<uint8_t>(s % 2));
+    names.push_back(n.fromOutline ? 1 : 0);
     PutString(names, n.name);
     PutString(names, n.searchName);
     PutInt32(names, static_cast<int32_t>(n.alternatives.size()));
@@ -366,9 +366,14 @@ Manifest WriteAtlas(const std::string& base, const Geometry& g, int32_t structur
   for (int32_t s = 0; s < structures; s += 5)
     m.layers.push_back({kFirstStructureUid + s, 1 + s % 3});
   m.layers.push_back({kLayerOnlyUid, 2});
-  // Names: every structure, with a further name for every third.
+  // Names: every structure, with a further name for every third. Every second entry is written
+  // without its flag, as if not made from an outline, so that the search's skip has cases.
   for (int32_t s = 0; s < structures; ++s) {
-    m.names.push_back({kFirstStructureUid + s, "Structure " + std::to_string(s), "structure" + std::to_string(s), {}});
+    m.names.push_back({kFirstStructureUid + s,
+                       s % 2 == 1,
+                       "Structure " + std::to_string(s),
+                       "structure" + std::to_string(s),
+                       {}});
     if (s % 3 == 0) m.names.back().alternatives.push_back("Alias " + std::to_string(s));
   }
   // Diagnostic information: two groups, an entry for every seventh structure.

@@ -1,6 +1,8 @@
 #include "atlasgen/ChestAtlas.h"
 
 #include <vtkCellArray.h>
+#include <vtkCleanPolyData.h>
+#include <vtkFeatureEdges.h>
 #include <vtkFlyingEdges2D.h>
 #include <vtkFlyingEdges3D.h>
 #include <vtkFloatArray.h>
@@ -244,6 +246,23 @@ std::vector<std::vector<Point2>> TraceLoops(const StructureSlice& slice) {
   return loops;
 }
 
+// Whether, once points at the same place are merged, every edge of the mesh joins exactly two of
+// its faces: the program's own test of a closed mesh.
+bool ClosedOnceMerged(vtkPolyData* mesh) {
+  vtkNew<vtkCleanPolyData> merged;
+  merged->SetInputData(mesh);
+  merged->SetTolerance(0);
+  merged->PointMergingOn();
+  vtkNew<vtkFeatureEdges> edges;
+  edges->SetInputConnection(merged->GetOutputPort());
+  edges->BoundaryEdgesOn();
+  edges->NonManifoldEdgesOn();
+  edges->FeatureEdgesOff();
+  edges->ManifoldEdgesOff();
+  edges->Update();
+  return edges->GetOutput()->GetNumberOfLines() == 0;
+}
+
 // The structures' models: each structure's cover sampled on a coarser grid over the chest, with
 // an empty slice beyond each end so that every surface closes, meshed at one half and decimated.
 // Points are slice coordinates (millimetres from the area's corner, depth from its first slice).
@@ -298,7 +317,11 @@ std::vector<ElementModel> Models(const phantoms::ChestPhantom& chest) {
     decimate->SetInputConnection(surface->GetOutputPort());
     decimate->SetTargetReduction(0.8);
     decimate->Update();
+    // The program caps the cut faces of a closed mesh only. Decimation left some surfaces with
+    // points on one another (the left lung's, the ribs'), which the program merges into open
+    // edges, and their slices showed no fill: such a surface is kept whole.
     vtkPolyData* mesh = decimate->GetOutput();
+    if (!ClosedOnceMerged(mesh)) mesh = surface->GetOutput();
     std::vector<std::array<double, 3>> points(static_cast<std::size_t>(mesh->GetNumberOfPoints()));
     for (vtkIdType i = 0; i < mesh->GetNumberOfPoints(); ++i) mesh->GetPoint(i, points[static_cast<std::size_t>(i)].data());
     std::vector<std::array<int32_t, 3>> triangles;
@@ -397,7 +420,9 @@ Manifest WriteChestAtlas(const std::string& base) {
     std::string search;
     for (char c : std::string(structure.name))
       if (c != ' ') search += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    m.names.push_back({uid, structure.name, search, structure.synonyms});
+    const bool traced = std::any_of(m.outlines.begin(), m.outlines.end(),
+                                    [uid](const ManifestOutline& o) { return o.uid == uid; });
+    m.names.push_back({uid, traced, structure.name, search, structure.synonyms});
   }
   m.avoidance = {UidOf("Heart"), UidOf("Oesophagus"), UidOf("Thoracic spine")};
   // The report's headings, and an entry under one of them for each structure with a finding.

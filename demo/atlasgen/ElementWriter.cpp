@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "atlas/ColorElement.h"
@@ -25,6 +26,9 @@ using Triangle = std::array<int32_t, 3>;
 ElementModel MeshModel(int32_t uid, const std::vector<Point>& points,
                        const std::vector<Triangle>& triangles) {
   std::ostringstream out;
+  // Every digit of a float, so that the program reads the mesh as written: with six, points a
+  // rounding apart read back as one, which its closed-mesh test then merges.
+  out.precision(std::numeric_limits<float>::max_digits10);
   out << "# vtk DataFile Version 3.0\nelement " << uid << "\nASCII\nDATASET POLYDATA\nPOINTS "
       << points.size() << " float\n";
   for (const Point& p : points)

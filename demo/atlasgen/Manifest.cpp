@@ -74,9 +74,10 @@ std::string ManifestJson(const Manifest& m) {
     std::string alternatives;
     for (const std::string& a : n.alternatives)
       alternatives += (alternatives.empty() ? "" : ", ") + Quoted(a);
-    return "{\"uid\": " + std::to_string(n.uid) + ", \"name\": " + Quoted(n.name) +
-           ", \"searchName\": " + Quoted(n.searchName) + ", \"alternatives\": [" + alternatives +
-           "]}";
+    return "{\"uid\": " + std::to_string(n.uid) +
+           ", \"fromOutline\": " + (n.fromOutline ? "true" : "false") +
+           ", \"name\": " + Quoted(n.name) + ", \"searchName\": " + Quoted(n.searchName) +
+           ", \"alternatives\": [" + alternatives + "]}";
   });
   auto pair_line = [](const std::pair<int32_t, std::string>& p) {
     return "[" + std::to_string(p.first) + ", " + Quoted(p.second) + "]";

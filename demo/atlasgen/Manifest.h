@@ -21,6 +21,7 @@ struct ManifestOutline {
 
 struct ManifestName {
   int32_t uid = 0;
+  bool fromOutline = false;  // the entry's flag: the search looks only at entries that have it
   std::string name, searchName;
   std::vector<std::string> alternatives;
 };

@@ -238,9 +238,7 @@ void BodyArea::LoadZoduFile(const std::string& path) {
   loadProblem_.clear();
   AtlasServices& progress = TheAtlasServices();
   if (TheProgramOptions().NoBodyArea) {
-    for (int32_t slice = 1; slice <= SliceTotal; ++slice)
-      SliceRecords.push_back(std::make_unique<SliceRecord>(this, Number, slice));
-    CountOutlineChange();
+    AddEmptySliceRecords(1);
   } else {
     progress.BeginProgress(1, kLoadingStatus, kLoadingDetail);
     File decoded;
@@ -254,6 +252,14 @@ void BodyArea::LoadZoduFile(const std::string& path) {
     progress.EndProgress();
   }
   LogEnd(heading);
+  RebuildSliceIndex();
+}
+
+void BodyArea::AddEmptySliceRecords(int32_t first) {
+  if (!SliceRecords.empty() || SliceTotal < 1) return;
+  for (int32_t slice = first; slice < first + SliceTotal; ++slice)
+    SliceRecords.push_back(std::make_unique<SliceRecord>(this, Number, slice));
+  CountOutlineChange();
   RebuildSliceIndex();
 }
 

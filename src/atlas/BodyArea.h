@@ -81,6 +81,10 @@ class BodyArea {
   // Why the last Load or LoadZoduFile left the area without its atlas, naming the file and what
   // is wrong with it; empty when it loaded.
   const std::string& LoadProblem() const { return loadProblem_; }
+  // Gives an area without slice records one empty record for each of its slices, numbered from
+  // `first`, so that a scan shows and steps through them without the atlas's outlines. Nothing
+  // when the area has records or no slices.
+  void AddEmptySliceRecords(int32_t first);
   void AddOutline(BezierObject* outline);
   void SortLayers();
   // Deletes every slice record and every outline this area read, with the load progress shown.

@@ -208,8 +208,10 @@ void DrawAxialSlice(Scene& scene, BodyArea& area, int32_t slice_number) {
       GL::PushAttrib(GL_CURRENT_BIT | GL_DEPTH_BUFFER_BIT);
       SetSliceUniforms(scene, 1, 1, 1, false);
       SetSliceLight();
+      const double slab_depth =
+          area.SliceClipPlanes[0].equation[3] + area.SliceClipPlanes[1].equation[3];
       volume->DrawAttachmentsClipped(
-          area.SliceClipPlanes[0].equation[3],
+          slab_depth,
           k * glm::translate(glm::dmat4(1.0),
                              glm::dvec3(area.ScaleX / 2, area.ScaleY / 2, area.ScaleZ / 2)));
       GL::PopAttrib();

@@ -34,11 +34,14 @@ void UpdateBodyAreaFrame(BodyArea& area, SceneViews& views, CurrentDrawSettings*
         (old_placement * glm::dvec4(area.Cursor[0], area.Cursor[1], 0, 1)).z -
         area.SliceStart * area.SliceThickness;
 
-  // The slab of one voxel's depth just below the drawing plane.
+  // The slab of one voxel's depth about the current slice's middle. The slice views put the
+  // slice's bottom on the drawing plane, so the middle lies half a slice above it; a slab below
+  // the plane kept the slice underneath, and the models showed one slice late.
   const double slab = std::max({area.VoxelX, area.VoxelY, area.SliceThickness});
+  const double middle = area.SliceThickness / 2;
   area.SliceClipPlanes.assign(2, GLClipPlane{});
-  area.SliceClipPlanes[0].equation = {0, 0, 1, slab};
-  area.SliceClipPlanes[1].equation = {0, 0, -1, 0};
+  area.SliceClipPlanes[0].equation = {0, 0, 1, slab / 2 - middle};
+  area.SliceClipPlanes[1].equation = {0, 0, -1, slab / 2 + middle};
 
   const glm::dmat4 placement =
       glm::translate(glm::dmat4(1.0), glm::dvec3(area.AlignTranslate[0], area.AlignTranslate[1],

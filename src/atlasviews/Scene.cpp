@@ -76,10 +76,13 @@ void Scene::LoadBodyArea(int32_t number) {
   Log("Loading Body Area");
   bodyArea->Load(number, drawSettings);
   // Without this the user sees only a black view at slice 0; the reason would be in the log alone.
-  if (!bodyArea->LoadProblem().empty())
+  if (!bodyArea->LoadProblem().empty()) {
     ShowMessageBox("The atlas of body area " + IntToString(number) + " could not be loaded.\n" +
                        bodyArea->LoadProblem(),
                    "Body Area");
+    // The scan is still shown, on the area's own slices, without the atlas over it.
+    bodyArea->AddEmptySliceRecords(bodyArea->SliceStart);
+  }
   Log("Loading Volume");
   if (!TheProgramOptions().NoBodyAreaTexture) {
     const std::string folder = BaseFolder() + "/Viewer/Scans/";

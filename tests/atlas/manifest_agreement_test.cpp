@@ -64,6 +64,7 @@ TEST(ManifestAgreement, TheLoadersReadWhatTheManifestSaysWasWritten) {
   for (const atlasgen::ManifestName& name : manifest.names) {
     EXPECT_EQ(LookupStructureName(name.uid), name.name);
     EXPECT_EQ(StructureNames().byUid.at(name.uid)->AlternativeNames, name.alternatives);
+    EXPECT_EQ(StructureNames().byUid.at(name.uid)->Flag != 0, name.fromOutline) << name.name;
   }
   LoadTumorList();
   ASSERT_EQ(TheTumorList().size(), manifest.tumors.size());

@@ -8,9 +8,11 @@
 
 #include "KeyScene.h"
 #include "atlasviews/Scene.h"
+#include "atlas/BezierObject.h"
 #include "atlas/FrameTimer.h"
 #include "atlas/KeyboardMotion.h"
 #include "atlas/ObjectStateRegistry.h"
+#include "atlas/SliceRecord.h"
 #include "atlasgen/AtlasWriter.h"
 #include "core/SHA1.h"
 #include "core/log_capture.h"
@@ -299,6 +301,32 @@ TEST_F(SceneOwnerTest, AnAreaOrSceneThatCannotBeLoadedIsToldOnceOnTheMessageBox)
   EXPECT_TRUE(box.IsHidden());
   EXPECT_EQ(MessagesShown(log.Messages()), 2);
   TheMessageBox() = nullptr;
+}
+
+// An outline file cut in half left the view black at slice 0: without slice records the scan had
+// no slice to show. Now the scan is shown without the atlas, on the area's slices, stepped as
+// usual.
+TEST_F(SceneOwnerTest, AnAreaWhoseAtlasCannotBeLoadedStillShowsItsScanSliceBySlice) {
+  WriteAreaWithScan("");
+  atlasgen::Geometry geometry{5, 2.0, 1, 4, 512, 256, 8};
+  atlasgen::WriteBodyArea(folder.Path(), geometry, atlasgen::SyntheticOutlines(geometry, 6),
+                          {{10, 20, 30}}, atlasgen::Fault::TruncatedStream);
+  dazo->ChangeBodyArea(5);
+  BodyArea* area = dazo->CurrentBodyArea();
+  ASSERT_NE(area, nullptr);
+  EXPECT_NE(area->LoadProblem().find("damaged or cut short"), std::string::npos)
+      << area->LoadProblem();
+  ASSERT_NE(dazo->GetVolumeTexture(), nullptr);
+  EXPECT_EQ(dazo->GetVolumeTexture()->GetVolumes().size(), 1u) << "the scan";
+  EXPECT_TRUE(AllOutlines().empty()) << "no atlas";
+  EXPECT_EQ(area->FirstSliceNumber(), 1);
+  EXPECT_EQ(area->LastSliceNumber(), 4);
+  area->GoToSlice(2);
+  EXPECT_EQ(area->CurrentSliceNumber(), 2);
+  EXPECT_EQ(area->SliceUp(), 3);
+  EXPECT_EQ(area->CurrentSliceNumber(), 3);
+  ASSERT_NE(area->CurrentSliceRecord(), nullptr);
+  EXPECT_TRUE(area->CurrentSliceRecord()->Outlines.empty());
 }
 
 // A right drag went to segmentation alone, and the wheel and left drags reached the body area only

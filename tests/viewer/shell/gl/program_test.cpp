@@ -752,8 +752,8 @@ struct EdgeShare {
   int border = 0, onEdge = 0;
 };
 
-// For each organ tinted in the rectangle: the pixels on the border of its tint and how many of
-// them have a scan edge (greys at least `contrast` apart) within 2 pixels.
+// For each organ tinted in the rectangle: the pixels on the border of its tint with the bare scan
+// and how many of them have a scan edge (greys at least `contrast` apart) within 2 pixels.
 std::vector<EdgeShare> OutlinesOnEdges(const WindowPixels& p, int x0, int y0, int x1, int y1, double contrast) {
   const int w = x1 - x0, h = y1 - y0;
   std::vector<int> organ(static_cast<size_t>(w) * h);
@@ -769,8 +769,14 @@ std::vector<EdgeShare> OutlinesOnEdges(const WindowPixels& p, int x0, int y0, in
     for (int x = 2; x < w - 2; ++x) {
       const int k = organ[static_cast<size_t>(y) * w + x];
       if (k < 0) continue;
-      const bool border = organ[static_cast<size_t>(y - 1) * w + x] != k || organ[static_cast<size_t>(y + 1) * w + x] != k ||
-                          organ[static_cast<size_t>(y) * w + x - 1] != k || organ[static_cast<size_t>(y) * w + x + 1] != k;
+      // A border against the bare scan only: where two tints meet (the aorta over the left lung),
+      // the scan's grey under the blend of both cannot be told.
+      const int sides[4] = {
+          organ[static_cast<size_t>(y - 1) * w + x], organ[static_cast<size_t>(y + 1) * w + x],
+          organ[static_cast<size_t>(y) * w + x - 1], organ[static_cast<size_t>(y) * w + x + 1]};
+      const bool border =
+          std::count(sides, sides + 4, -1) > 0 &&
+          std::all_of(sides, sides + 4, [k](int side) { return side == k || side == -1; });
       if (!border) continue;
       double low = 1e9, high = -1e9;
       for (int dy = -2; dy <= 2; ++dy)
@@ -842,20 +848,148 @@ TEST(Program, TheDemoPatientShowsItsAtlasOnTheOrgansOfItsScan) {
       << "lungs dark, soft tissue mid-grey, bone bright";
 
   // Every organ tinted on the slice (the airways' light grey does not tell from the scan) has
-  // its outline on an edge of the scan along at least 90 % of its length. The bones' tint also
-  // covers the ribs, whose models are cut to the whole slab: a rib sloping through the slab shows
-  // its cut longer than the slice's cross-section, so the bones' share is 70 % (measured 71 %).
+  // its outline on an edge of the scan along at least 85 % of its length (measured on the slice's
+  // own slab with both lungs filled: lungs 86 %, heart 87 %). The bones' tint also covers the
+  // ribs, whose models are cut to the whole slab: a rib sloping through the slab shows its cut
+  // longer than the slice's cross-section, so the bones' share is 70 % (measured 71 %).
   const std::vector<EdgeShare> shares = OutlinesOnEdges(scene, kBodyLeft, kBodyTop, kBodyRight, kBodyBottom, 20);
   int organs = 0;
   for (int k = 0; k < kOrganCount; ++k) {
     const EdgeShare& share = shares[static_cast<size_t>(k)];
     if (share.border < 40) continue;
     ++organs;
-    const int percent = std::string(kOrganColours[k].name) == "bones" ? 70 : 90;
+    const int percent = std::string(kOrganColours[k].name) == "bones" ? 70 : 85;
     EXPECT_GE(share.onEdge * 100, share.border * percent)
         << kOrganColours[k].name << ": " << share.onEdge << " of " << share.border << " border pixels on an edge";
   }
   EXPECT_GE(organs, 4) << "lungs, nodule, aorta, oesophagus, bones";
+}
+
+// The scan's body across the upper half of the scene area (above where the 3D view may lie): the
+// columns of its neutral greys, and its middle.
+struct BodySpan {
+  int left = 0, right = 0, middle = 0;
+};
+BodySpan UpperBodySpan(const WindowPixels& p) {
+  BodySpan span{p.width, 0, 0};
+  for (int y = kSceneTop; y < k3DTop; ++y)
+    for (int x = kSceneLeft; x < p.width; ++x)
+      if (const Rgb c = At(p, x, y); Neutral(c) && c.r > 60)
+        span.left = std::min(span.left, x), span.right = std::max(span.right, x);
+  span.middle = (span.left + span.right) / 2;
+  return span;
+}
+
+// Lung-tinted pixels of the upper half of the body left and right of its middle.
+std::pair<int, int> LungPixelsBySide(const WindowPixels& p, const BodySpan& body) {
+  int left = 0, right = 0;
+  for (int y = kSceneTop; y < k3DTop; ++y)
+    for (int x = body.left; x <= body.right; ++x)
+      if (OrganOfTint(At(p, x, y), 8) == 0) (x < body.middle ? left : right) += 1;
+  return {left, right};
+}
+
+// Pixels of the body with the nodule's strong yellow (the bones' ivory tints far less).
+int NodulePixels(const WindowPixels& p, const BodySpan& body) {
+  const Rgb& yellow = kOrganColours[1].colour;
+  const double want = std::atan2(yellow.g - yellow.b, yellow.r - yellow.b);
+  int count = 0;
+  for (int y = kSceneTop; y < p.height; ++y)
+    for (int x = body.left; x <= body.right; ++x) {
+      const Rgb c = At(p, x, y);
+      const double u = c.r - c.b, v = c.g - c.b;
+      count += std::hypot(u, v) > 80 && std::abs(std::atan2(v, u) - want) < 0.2;
+    }
+  return count;
+}
+
+// Steps from slice `from` to slice `to` with Up or Down, one press per logged step, then waits for
+// a frame that differs from `before` and has stayed the same for two seconds (the last step drawn).
+WindowPixels StepSlices(RunningProgram& program, unsigned long window, int from, int to,
+                        const WindowPixels& before) {
+  const bool up = to > from;
+  for (int slice = from; slice != to;) {
+    slice += up ? 1 : -1;
+    platform::RunChild({"xdotool", "key", "--window", std::to_string(window), up ? "Up" : "Down"});
+    EXPECT_TRUE(program.WaitForLog(std::string(up ? "Slice Up" : "Slice Down") +
+                                   " (Slice=" + std::to_string(slice) + ")"))
+        << program.Log();
+  }
+  WindowPixels last = before;
+  auto unchanged_since = Clock::now();
+  return WaitForPixels(window, [&](const WindowPixels& p) {
+    if (DifferentPixels(p, last) != 0) last = p, unchanged_since = Clock::now();
+    return DifferentPixels(p, before) > 100 &&
+           Clock::now() - unchanged_since >= std::chrono::seconds(2);
+  });
+}
+
+// The left lung showed only its outline, and the models showed one slice late: the nodule's
+// yellow was missing on slice 85, where the CT shows it, and stood on slice 93, where it does not.
+// Now both lungs are filled, and the nodule's yellow is on 85 and gone on 93.
+TEST(Program, TheDemoPatientShowsBothLungsFilledAndTheNoduleOnItsOwnSlices) {
+  RunningProgram program("1024\n768\n", MakeChestDemoData, {"--dicom-port", "0"});
+  unsigned long window = 0;
+  ASSERT_NO_FATAL_FAILURE(AcceptAgreement(program, window));
+  const WindowPixels scene = WaitForPixels(window, [](const WindowPixels& p) {
+    const auto [grey, coloured] = ScanAndColouredPixels(p);
+    return grey > kScanShown && coloured > 500;
+  });
+  platform::RunChild({"xdotool", "windowfocus", "--sync", std::to_string(window)});
+  platform::RunChild({"xdotool", "mousemove", "--window", std::to_string(window), "1",
+                      std::to_string(kHeight - 2)});
+
+  // The saved scene opens on the nodule's middle slice, 89.
+  ASSERT_TRUE(program.WaitForLog("Scene loaded from ")) << program.Log();
+  const WindowPixels at85 = StepSlices(program, window, 89, 85, scene);
+  SaveWindowPixels(at85, "Program.DemoPatientSlice85.png");
+  const BodySpan body = UpperBodySpan(at85);
+  ASSERT_GT(body.right - body.left, 200)
+      << "the chest on the scan; kept as Program.DemoPatientSlice85.png";
+  const auto [right_lung, left_lung] = LungPixelsBySide(at85, body);
+  EXPECT_GT(right_lung, 2000) << "the patient's right lung, on the view's left";
+  EXPECT_GT(left_lung, 2000) << "the patient's left lung, on the view's right";
+  EXPECT_GT(NodulePixels(at85, body), 50) << "the nodule on slice 85";
+
+  const WindowPixels at93 = StepSlices(program, window, 85, 93, at85);
+  SaveWindowPixels(at93, "Program.DemoPatientSlice93.png");
+  EXPECT_LT(NodulePixels(at93, body), 5)
+      << "no nodule on slice 93; kept as Program.DemoPatientSlice93.png";
+
+  EXPECT_EQ(EndWithShiftEscape(program, window), 0) << program.Log();
+}
+
+// The demo patient's outline file cut in half: the message box named the file and the fault, and
+// the view stayed black at slice 0 with the intact CT unseen. Now the CT shows without the atlas.
+TEST(Program, ADamagedAtlasFileLeavesTheScanShownBesideTheMessage) {
+  const auto chest_with_cut_outlines = [](const TempFolder& base) {
+    MakeChestDemoData(base);
+    const std::filesystem::path outlines = base / "Viewer/Zodu/B5.zip.tiny";
+    std::filesystem::resize_file(outlines, std::filesystem::file_size(outlines) / 2);
+  };
+  RunningProgram program("1024\n768\n", chest_with_cut_outlines, {"--dicom-port", "0"});
+  unsigned long window = 0;
+  ASSERT_NO_FATAL_FAILURE(AcceptAgreement(program, window));
+  const std::vector<std::string> told = MessagesStartingWith(program.Log(), {"MESSAGE = "});
+  ASSERT_EQ(told.size(), 1u) << program.Log();
+  EXPECT_NE(told[0].find("/Viewer/Zodu/B5.zip.tiny: "), std::string::npos) << told[0];
+
+  // The scan's greys left of the box, which stands in the middle of the window.
+  const auto scan_greys = [](const WindowPixels& p) {
+    int grey = 0;
+    for (int y = kSceneTop; y < kHeight; y += 2)
+      for (int x = kSceneLeft; x < kWidth / 4; x += 2)
+        if (const Rgb c = At(p, x, y); std::max({c.r, c.g, c.b}) > 20 &&
+                                       std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) <= 12)
+          ++grey;
+    return grey;
+  };
+  const WindowPixels shown =
+      WaitForPixels(window, [&](const WindowPixels& p) { return scan_greys(p) > 2000; });
+  SaveWindowPixels(shown, "Program.DamagedAtlasFileScanShown.png");
+  EXPECT_GT(scan_greys(shown), 2000) << "the CT; kept as Program.DamagedAtlasFileScanShown.png";
+
+  EXPECT_EQ(EndWithShiftEscape(program, window), 0) << program.Log();
 }
 
 // What a new user meets first, on the demo case with a link server that then stops: the tooltip

@@ -1,0 +1,227 @@
+// The main 2D view of the demo patient (the chest CT under its atlas, from a copy of the program
+// tests' demo data) with its saved scene, read back around structures: the scan alone and the
+// atlas alone show the nodule on the same slices, and every structure the scene shows is filled
+// on a slice through it. Each frame is kept as "<Suite>.<Test>.<n>.png".
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "atlas/BezierObject.h"
+#include "atlas/BodyArea.h"
+#include "atlas/ComplexObject.h"
+#include "atlas/ObjectStateRegistry.h"
+#include "atlas/SliceRecord.h"
+#include "atlasviews/Scene.h"
+#include "gui/GLTaskQueue.h"
+#include "gui/ScopedMonoFonts.h"
+#include "support/GLTestFixture.h"
+#include "support/RecordingSceneActions.h"
+#include "support/ScopedBaseFolder.h"
+#include "support/TempFolder.h"
+#include "volume/GLVolumeGraphics.h"
+#include "volume/ShaderManager.h"
+#include "volume/VolumeTexture.h"
+
+namespace demo_chest_render_test {
+
+namespace {
+
+// The demo atlas's structures in UID order from 5,000,000 (the generator's table).
+constexpr int32_t kLeftLung = 5000002;
+constexpr int32_t kNodule = 5000003;
+// Pixels a millimetre: the small organs span a few dozen pixels.
+constexpr float kZoom = 4.0f;
+const std::string kOutputFolder = std::filesystem::current_path().string();
+
+class DemoChestRender : public GLTestFixture {
+ protected:
+  void SetUp() override {
+    GLTestFixture::SetUp();
+    std::filesystem::copy(VEXA_CHEST_DEMO_DATA, base_.Path(),
+                          std::filesystem::copy_options::recursive);
+    ObjectStateRegistry::Reset();
+    dazo_.SetActions(&actions_);
+    InstallVolumeGraphics(&TheGLVolumeGraphics());
+    TheShaderList() = std::make_shared<ShaderManager>();
+    ASSERT_TRUE(TheShaderList()->LoadProgramDefinitions());
+    ASSERT_TRUE(ShaderManager::CompileAll(TheShaderList()));
+    dazo_.LoadBodyArea(5);
+    ASSERT_NE(dazo_.CurrentBodyArea(), nullptr);
+    ASSERT_TRUE(dazo_.CurrentBodyArea()->LoadProblem().empty())
+        << dazo_.CurrentBodyArea()->LoadProblem();
+    ShowSavedScene();
+    dazo_.OnUpdate();  // the scan becomes current
+    scan_ = dazo_.GetVolumeTexture();
+    ASSERT_TRUE(scan_ && !scan_->GetVolumes().empty()) << "the demo CT";
+  }
+  void TearDown() override {
+    scan_.reset();
+    owned_.reset();
+    ObjectStateRegistry::Reset();
+    InstallVolumeGraphics(nullptr);
+    GLTestFixture::TearDown();
+  }
+
+  BodyArea& Area() { return *dazo_.CurrentBodyArea(); }
+  // The saved scene's structures and view, the axial view alone and zoomed in.
+  void ShowSavedScene() {
+    ASSERT_TRUE(dazo_.LoadSceneFile(base_.Path() + "/Viewer/Zodu/Dazo5.xml"));
+    dazo_.Settings()->Enabled3D = false;
+    dazo_.Settings()->Zoom2D = kZoom;
+    for (ObjectState* state : ObjectStateRegistry::States())
+      if (state->ShowLeft || state->ShowRight) shown_.emplace(state->Uid, state->Color);
+  }
+  // Only the given structures of the saved scene shown, both sides, in the scene's colours.
+  void ShowOnly(const std::vector<int32_t>& uids) {
+    ObjectStateRegistry::HideAll();
+    for (int32_t uid : uids) {
+      ObjectState* state = ObjectStateRegistry::GetOrCreate(uid);
+      state->ShowLeft = state->ShowRight = true;
+      state->Color = shown_.at(uid);
+    }
+    ObjectStateRegistry::CountVisibilityChange();
+  }
+  // The scan under the atlas, or the atlas over nothing.
+  void WithScan(bool shown) {
+    dazo_.SetPendingVolume(shown ? scan_ : VolumeTexture::Create());
+    dazo_.OnUpdate();
+  }
+  // The window point of slice point (x, y): the axial view's pan, view and rotation matrices.
+  glm::dvec2 WindowPoint(double x, double y) {
+    const CurrentDrawSettings& settings = *dazo_.Settings();
+    const glm::dvec4 at = glm::translate(glm::dmat4(1.0), glm::dvec3(settings.TranslateX2D,
+                                                                     settings.TranslateY2D, 0)) *
+                          Area().View2D * Area().Rotation2D * glm::dvec4(x, y, 0, 1);
+    return {at.x, at.y};
+  }
+  // Pans the view so that slice point (x, y) lies in the middle of the window.
+  void CentreOn(double x, double y) {
+    CurrentDrawSettings& settings = *dazo_.Settings();
+    dazo_.OnUpdate();
+    const glm::dvec2 now = WindowPoint(x, y);
+    settings.TranslateX2D += static_cast<float>(kWidth / 2 - now.x);
+    settings.TranslateY2D += static_cast<float>(kHeight / 2 - now.y);
+    dazo_.OnUpdate();
+  }
+  void Frame(int32_t slice) {
+    Area().GoToSlice(slice);
+    dazo_.OnUpdate();
+    RenderFrame([&] {
+      GLTaskQueue::Shared().RunAll();  // the models' buffers
+      dazo_.OnDraw();
+    });
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    SaveFrame(kOutputFolder + "/" + info->test_suite_name() + "." + info->name() + "." +
+              std::to_string(++frames_) + ".png");
+  }
+  // The box of a structure's models in slice coordinates (millimetres from the area's corner, depth
+  // from its first slice).
+  static std::pair<glm::dvec3, glm::dvec3> ModelBox(int32_t uid) {
+    glm::dvec3 low(1e9), high(-1e9);
+    for (const auto& model : ObjectStateRegistry::GetOrCreate(uid)->Models)
+      if (const auto* mesh = dynamic_cast<const ComplexObject*>(model.get()))
+        low = glm::min(low, mesh->BoundsMin()), high = glm::max(high, mesh->BoundsMax());
+    return {low, high};
+  }
+  // The slice whose middle is nearest the depth.
+  int32_t SliceAt(double depth) {
+    return Area().SliceStart + static_cast<int32_t>(std::floor(depth / Area().SliceThickness));
+  }
+  static bool Yellow(const ColorRGBA& c) { return c.r > 90 && c.g > 80 && c.b * 5 < c.r * 3; }
+  // How many pixels within `reach` of the window's middle pass `test`.
+  template <typename Test>
+  int CountNearMiddle(int reach, Test test) const {
+    int count = 0;
+    for (int y = kHeight / 2 - reach; y <= kHeight / 2 + reach; ++y)
+      for (int x = kWidth / 2 - reach; x <= kWidth / 2 + reach; ++x)
+        if (test(PixelAt(x, y))) ++count;
+    return count;
+  }
+
+  TempFolder base_;
+  ScopedBaseFolder in_base_{base_.Path()};
+  ScopedMonoFonts fonts_;
+  RecordingSceneActions actions_;
+  std::unique_ptr<Scene> owned_ = std::make_unique<Scene>();
+  Scene& dazo_ = *owned_;
+  std::shared_ptr<VolumeTexture> scan_;
+  std::map<int32_t, Rgba> shown_;  // by the saved scene, in its colours
+  int frames_ = 0;
+};
+
+// The models were cut to the slab of the slice below the one shown: the nodule's yellow showed on
+// slices 86 to 93 while the CT and the outline file hold it on 85 to 92. Now the scan alone and
+// the atlas alone show it on the same slices.
+TEST_F(DemoChestRender, TheScanAndTheAtlasShowTheNoduleOnTheSameSlices) {
+  const auto [low, high] = ModelBox(kNodule);
+  ASSERT_LT(low.x, high.x) << "the nodule's model";
+  CentreOn((low.x + high.x) / 2, (low.y + high.y) / 2);
+  // slice -> the nodule in the CT (its first and last slices are 85 and 92)
+  const struct {
+    int32_t slice;
+    bool inScan;
+  } cases[] = {{84, false}, {85, true}, {92, true}, {93, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("slice " + std::to_string(c.slice));
+    // The scan alone: soft tissue mid-grey in the lung's black.
+    ShowOnly({});
+    WithScan(true);
+    Frame(c.slice);
+    const ColorRGBA centre = PixelAt(kWidth / 2, kHeight / 2);
+    const bool in_scan = centre.r > 40;  // measured: 89 and 94 with the nodule, 0 without
+    EXPECT_EQ(in_scan, c.inScan) << "the CT's middle pixel " << int(centre.r);
+    // The atlas alone, as the saved scene shows it.
+    std::vector<int32_t> all;
+    for (const auto& [uid, colour] : shown_) all.push_back(uid);
+    ShowOnly(all);
+    WithScan(false);
+    Frame(c.slice);
+    const int yellow = CountNearMiddle(24, Yellow);  // measured: 1286 and 757 with it, 0 without
+    EXPECT_EQ(yellow > 400, in_scan) << yellow << " yellow pixels about the nodule";
+  }
+}
+
+// The left lung's model was not closed: its cut got no cap, and the lung showed only its outline
+// on every slice. Every structure the saved scene shows is now filled on the slice through the
+// middle of its model, drawn alone and fitted to the window: somewhere a 5 x 5 block is all lit,
+// where an uncapped cut draws rings a pixel or two wide.
+TEST_F(DemoChestRender, EveryShownStructureIsFilledOnASliceThroughIt) {
+  WithScan(false);
+  ASSERT_EQ(shown_.count(kLeftLung), 1u);
+  for (const auto& [uid, colour] : shown_) {
+    const auto [low, high] = ModelBox(uid);
+    ASSERT_LT(low.x, high.x) << uid << " has a model";
+    ShowOnly({uid});
+    dazo_.Settings()->Zoom2D =
+        static_cast<float>(0.9 * std::min(kWidth / (high.x - low.x), kHeight / (high.y - low.y)));
+    CentreOn((low.x + high.x) / 2, (low.y + high.y) / 2);
+    const int32_t slice = SliceAt((low.z + high.z) / 2);
+    Frame(slice);
+    const auto lit = [&](int x, int y) {
+      const ColorRGBA c = PixelAt(x, y);
+      return std::max({c.r, c.g, c.b}) > 30;
+    };
+    bool filled = false;
+    for (int y = 0; y + 5 <= kHeight && !filled; ++y)
+      for (int x = 0; x + 5 <= kWidth && !filled; ++x) {
+        filled = true;
+        for (int dy = 0; dy < 5 && filled; ++dy)
+          for (int dx = 0; dx < 5 && filled; ++dx) filled = lit(x + dx, y + dy);
+      }
+    const std::vector<BezierObject*>& outlines = ObjectStateRegistry::GetOrCreate(uid)->Outlines;
+    EXPECT_TRUE(filled) << (outlines.empty() ? "" : outlines.front()->Name) << " (" << uid
+                        << ") on slice " << slice << ", frame " << frames_;
+  }
+}
+
+}  // namespace
+
+}  // namespace demo_chest_render_test
