@@ -692,6 +692,18 @@ int WhitePixels(const WindowPixels& p, int x0, int y0, int x1, int y1) {
   return count;
 }
 
+// Whether the case start form is on screen: its navy face, not merely lit pixels (the demo chest's
+// greys light most of that box too).
+bool CaseStartFormUp(const WindowPixels& p) {
+  int navy = 0;
+  for (int y = kCaseStartTop; y < kCaseStartBottom; ++y)
+    for (int x = kCaseStartLeft; x < kCaseStartRight; ++x) {
+      const uint32_t rgb = p.rgb[static_cast<size_t>(y) * p.width + x];
+      navy += static_cast<int>(rgb & 255) > static_cast<int>((rgb >> 16) & 255) + 12;
+    }
+  return navy > 100000;
+}
+
 // The demo patient that run.sh makes: the chest CT and its template scan, the atlas drawn from
 // the same chest with its models and the saved scene.
 void MakeChestDemoData(const TempFolder& base) { CopyDemoData(VEXA_CHEST_DEMO_DATA, base); }
@@ -925,16 +937,7 @@ TEST(Program, WhatANewUserMeetsFirst) {
   Click(window, kYesX, kYesY);
   ASSERT_TRUE(program.WaitForLog("User Selected To Go Home")) << program.Log();
   MoveTo(window, kRestX, kRestY);
-  // The form's navy face, not merely lit pixels: the demo chest's greys light most of that box too.
-  const auto form_up = [](const WindowPixels& p) {
-    int navy = 0;
-    for (int y = kCaseStartTop; y < kCaseStartBottom; ++y)
-      for (int x = kCaseStartLeft; x < kCaseStartRight; ++x) {
-        const uint32_t rgb = p.rgb[static_cast<size_t>(y) * p.width + x];
-        navy += static_cast<int>(rgb & 255) > static_cast<int>((rgb >> 16) & 255) + 12;
-      }
-    return navy > 100000;
-  };
+  const auto form_up = CaseStartFormUp;
   const WindowPixels home = WaitForPixels(window, form_up);
   SaveWindowPixels(home, "Program.CaseStart.1.Form.png");
   ASSERT_TRUE(form_up(home)) << "the case start form is on screen";
@@ -997,8 +1000,8 @@ WindowPixels OpenTumourCase(const RunningProgram& program, unsigned long window,
   Click(window, kFinishX, kFinishY);
   EXPECT_TRUE(program.WaitForLog("InfoFormTitle='Male Lung")) << program.Log();
   MoveTo(window, kRestX, kRestY);
-  const WindowPixels opened =
-      WaitForPixels(window, [&](const WindowPixels& p) { return ScanAndColouredPixels(p).first > kScanShown; });
+  const WindowPixels opened = WaitForPixels(
+      window, [&](const WindowPixels& p) { return !CaseStartFormUp(p) && ScanAndColouredPixels(p).first > kScanShown; });
   SaveWindowPixels(opened, shots + "." + std::to_string(first + 2) + ".TumourCase.png");
   return opened;
 }
@@ -1010,24 +1013,30 @@ constexpr int kKeyTabX = 10, kKeyTabY = 480;
 constexpr int kQuadViewX = 36, kQuadViewY = 595;
 constexpr int kAlignX = 211, kAlignY = 360;
 constexpr int kAxialKeyX = 400, kAxialKeyY = 260;
-// Free room on the panel, below its buttons.
-constexpr int kPanelRestX = 40, kPanelRestY = 730;
 // Part of the panel's sagittal key view that the scene leaves black while the panel is out.
 int KeyPanelPixels(const WindowPixels& p) { return CountLitPixels(p, 140, 570, 330, 700); }
 
 // Waits for the key panel to hide, moves onto its tab, waits for the panel to stand still in the
 // window and presses its alignment switch; the tool's frame. Steps kept from shot number `first`.
 WindowPixels OpenAlignmentTool(unsigned long window, const std::string& shots, int first) {
+  // The panel hides a second after the case opens; moves at rest bring the frames that end its slide.
+  for (int step = 0; step < 20; ++step) {
+    MoveTo(window, kRestX, kRestY + step % 2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
   WaitForPixels(window, [](const WindowPixels& p) { return KeyPanelPixels(p) < 100; });
-  MoveTo(window, kKeyTabX, kKeyTabY);
-  MoveTo(window, kKeyTabX + 1, kKeyTabY);
+  for (int step = 0; step < 3; ++step) {
+    MoveTo(window, kKeyTabX + step, kKeyTabY + step);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
   const WindowPixels hovered = WaitForPixels(window, [](const WindowPixels& p) { return KeyPanelPixels(p) > 2000; });
   SaveWindowPixels(hovered, shots + "." + std::to_string(first) + ".TabHovered.png");
   EXPECT_GT(KeyPanelPixels(hovered), 2000) << "the panel slides in under the pointer";
-  // The slide goes on with the frames that moves on the panel bring, until the frame holds still.
+  // The slide goes on with the frames that moves on the panel bring, until the frame holds still;
+  // the pointer stays where the tab was, now on the panel.
   WindowPixels panel = hovered;
   for (int step = 0; step < 50; ++step) {
-    MoveTo(window, kPanelRestX, kPanelRestY + step % 2);
+    MoveTo(window, kKeyTabX, kKeyTabY + step % 2);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const WindowPixels next = ReadWindowPixels(window);
     const bool still = DifferentPixels(next, panel) == 0;
