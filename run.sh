@@ -2,7 +2,8 @@
 # Installs what is missing, makes a release build, makes the demo data once, starts the demo's
 # link server on a free loopback port (it writes that port into build/app/Port.cfg and names
 # 127.0.0.1 in build/app/Viewer/Viewer.ini; it serves the demo structures' text pages of
-# demo/linkserver/pages) and then the program from build/app; the server ends with it.
+# demo/linkserver/pages and keeps the drawings the program uploads in build/app/LinkServerUploads,
+# its own folder beside its config) and then the program from build/app; the server ends with it.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh

@@ -373,6 +373,19 @@ std::vector<LogicTableRecord> ChestLogicRecords() {
 
 }  // namespace
 
+std::vector<ManifestName> ChestStructureNames() {
+  const std::vector<ChestStructure>& structures = Structures();
+  std::vector<ManifestName> names;
+  for (std::size_t s = 0; s < structures.size(); ++s) {
+    const ChestStructure& structure = structures[s];
+    std::string search;
+    for (char c : std::string(structure.name))
+      if (c != ' ') search += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    names.push_back({kFirstStructureUid + static_cast<int32_t>(s), false, structure.name, search, structure.synonyms});
+  }
+  return names;
+}
+
 Manifest WriteChestAtlas(const std::string& base) {
   Geometry g;
   g.area = 5, g.sliceThickness = kChestSliceThickness, g.sliceStart = 1, g.sliceEnd = kChestSlices;
@@ -417,13 +430,12 @@ Manifest WriteChestAtlas(const std::string& base) {
     const int32_t uid = kFirstStructureUid + static_cast<int32_t>(s);
     m.structureColors.push_back({uid, {structure.color[0], structure.color[1], structure.color[2], 255}});
     m.layers.push_back({uid, structure.layer});
-    std::string search;
-    for (char c : std::string(structure.name))
-      if (c != ' ') search += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    const bool traced = std::any_of(m.outlines.begin(), m.outlines.end(),
-                                    [uid](const ManifestOutline& o) { return o.uid == uid; });
-    m.names.push_back({uid, traced, structure.name, search, structure.synonyms});
   }
+  m.names = ChestStructureNames();
+  // Every structure traced on some slice carries the flag the search looks for.
+  for (ManifestName& name : m.names)
+    name.fromOutline = std::any_of(m.outlines.begin(), m.outlines.end(),
+                                   [&name](const ManifestOutline& o) { return o.uid == name.uid; });
   m.avoidance = {UidOf("Heart"), UidOf("Oesophagus"), UidOf("Thoracic spine")};
   // The report's headings, and an entry under one of them for each structure with a finding.
   m.diagnosticGroups = {{1, "Lungs and airways"}, {2, "Heart and great vessels"}, {3, "Bones and chest wall"}};

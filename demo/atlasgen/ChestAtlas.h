@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "atlasgen/Manifest.h"
 
@@ -18,6 +19,9 @@ constexpr int32_t kChestGrid = 512;
 constexpr double kChestFieldOfView = 358.4;
 constexpr int32_t kChestSlices = 120;
 constexpr double kChestSliceThickness = 2.5;
+
+// The structures of the chest atlas in UID order: UID, name, search name and synonyms.
+std::vector<ManifestName> ChestStructureNames();
 
 // Writes the whole atlas of the chest under base (as WriteAtlas writes the synthetic one) and
 // returns what was written.

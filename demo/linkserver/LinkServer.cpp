@@ -39,6 +39,14 @@ std::filesystem::path ServedFilePath(const std::string& name) {
   }
 }
 
+// A page in the form of the served ones (a title, a rule, the text) for a structure without one;
+// the link names the structure. An empty uid (a request that names none) gets no link.
+std::string NoTextPage(const std::string& uid) {
+  if (uid.empty()) return "No text on record\n<HR>\nThis demo server holds no text for that request.\n";
+  return "No text on record\n<HR>\nThis demo server holds no text for structure " + uid + ":\n<{" + uid +
+         "}>\n";
+}
+
 bool SendAll(int socket, const char* data, std::size_t length) {
   while (length > 0) {
     const ssize_t sent = send(socket, data, length, MSG_NOSIGNAL);
@@ -251,7 +259,7 @@ std::string LinkServer::Answer(Connection& connection, const std::string& reques
     const std::filesystem::path page = folder / "Texts" / (uid + ".txt");
     if (safe && !options_.folder.empty() && std::filesystem::is_regular_file(page))
       return ReadFileText(page);
-    return "<p>No text on record for " + uid + ".</p>";
+    return NoTextPage(safe ? uid : "");
   }
   if (StartsWith(request, conversation::kDrawFileListRequest)) {
     kind = AnswerKind::kText;
@@ -295,6 +303,15 @@ std::string LinkServer::Answer(Connection& connection, const std::string& reques
   }
   answered = false;  // requests it does not serve get no answer
   return "";
+}
+
+bool KeepsUploadsApartFromPages(const LinkServerOptions& options) {
+  if (options.uploadsFolder.empty() || options.folder.empty()) return true;
+  std::error_code ignored;
+  const std::filesystem::path pages = std::filesystem::weakly_canonical(options.folder, ignored);
+  const std::filesystem::path uploads = std::filesystem::weakly_canonical(options.uploadsFolder, ignored);
+  const std::filesystem::path relative = uploads.lexically_relative(pages);
+  return relative.empty() || *relative.begin() == "..";
 }
 
 bool MisbehaviourKindNamed(const std::string& name, Misbehaviour::Kind& kind) {
@@ -407,9 +424,10 @@ bool LinkServer::TakeFile(Connection& connection) {
   const std::string::size_type last = name.find_last_of("/\\");
   const std::string file = last == std::string::npos ? name : name.substr(last + 1);
   if (file.empty() || file == "." || file == "..") return false;
+  if (options_.uploadsFolder.empty()) return SendPacket(connection.socket, "SAVE FILE FAILED");
   std::error_code ignored;
-  std::filesystem::create_directories(std::filesystem::path(options_.folder) / "Uploads", ignored);
-  std::ofstream out(std::filesystem::path(options_.folder) / "Uploads" / file, std::ios::binary);
+  std::filesystem::create_directories(options_.uploadsFolder, ignored);
+  std::ofstream out(std::filesystem::path(options_.uploadsFolder) / file, std::ios::binary);
   out.write(content.data(), static_cast<std::streamsize>(content.size()));
   out.close();
   return SendPacket(connection.socket, out ? "Got It In 0.01000 Seconds" : "SAVE FILE FAILED");

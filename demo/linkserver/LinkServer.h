@@ -1,10 +1,11 @@
 // linkserver/LinkServer.h
 // A server of the project's own that speaks the server link's conversation on 127.0.0.1: the
 // keep-alive, the seed exchange, scrambled text messages, structure texts from a folder
-// (<folder>/Texts/<uid>.txt), the draw-file list (the names of the files in <folder>/DrawFiles
-// without their extensions, as "<count>\<name>\...<name>\"), files to fetch (<folder>/Files/<name>,
-// the name's parts separated by "\" or "/", none of them empty, "." or "..") and uploads (kept as
-// <folder>/Uploads/<the last part of the name sent>), the file exchanges without the fold. It
+// (<folder>/Texts/<uid>.txt; a structure without one gets a page saying so), the draw-file list
+// (the names of the files in <folder>/DrawFiles without their extensions, as
+// "<count>\<name>\...<name>\"), files to fetch (<folder>/Files/<name>, the name's parts separated
+// by "\" or "/", none of them empty, "." or "..") and uploads (kept as <uploads folder>/<the last
+// part of the name sent>, refused without an uploads folder), the file exchanges without the fold. It
 // records every request it receives, unscrambled, and can be told to misbehave so that the
 // client's handling of a broken server can be tried: drop the connection after some bytes, send a
 // packet shorter than its length, an oversize length, a huge length followed by silence, a length
@@ -60,12 +61,17 @@ bool AnswerKindNamed(const std::string& name, AnswerKind& kind);
 
 struct LinkServerOptions {
   uint16_t port = 0;  // 0: any free port
-  std::string folder;
+  std::string folder;         // what it serves: Texts/, DrawFiles/, Files/
+  std::string uploadsFolder;  // where uploads are kept; empty: they are refused
   std::string serverText = "Vexa demo link server";
   int32_t seed = 424242;  // handed out by the seed exchange
   DemoScramblerKeys keys;
   Misbehaviour misbehaviour;
 };
+
+// Whether the uploads folder lies outside the served folder (or either is not given), so that an
+// upload never lands among the pages it serves.
+bool KeepsUploadsApartFromPages(const LinkServerOptions& options);
 
 class LinkServer {
  public:

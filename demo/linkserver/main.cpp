@@ -1,5 +1,5 @@
 // vexa-linkserver: serves the link conversation on 127.0.0.1 until it is interrupted.
-//   vexa-linkserver [--port N] [--folder DIR] [--config-folder DIR]
+//   vexa-linkserver [--port N] [--folder DIR] [--config-folder DIR] [--uploads-folder DIR]
 //                   [--misbehave KIND [--on ANSWER] [--bytes N] [--times N]]
 // The fault knobs make it misbehave as linkserver/LinkServer.h lists: for example
 // "--misbehave stall --on file" never answers a file request (a silent server), and
@@ -9,6 +9,9 @@
 //   vexa-linkserver --update-folder DIR [--logs-folder DIR] [--port N]
 // --folder holds Texts/<uid>.txt and DrawFiles/; --config-folder is the viewer's base folder, into
 // which the server writes Port.cfg with its port and Viewer/Viewer.ini naming 127.0.0.1.
+// --uploads-folder keeps what the viewer uploads (its saved drawings); by default the folder
+// LinkServerUploads in the config folder, and without either uploads are refused. It must lie
+// outside --folder: the pages served are never written to.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -59,6 +62,8 @@ int main(int argc, char** argv) {
       update.logsFolder = value;
     } else if (name == "--config-folder") {
       configFolder = value;
+    } else if (name == "--uploads-folder") {
+      options.uploadsFolder = value;
     } else if (name == "--misbehave" || name == "--on") {
       const bool known = name == "--on"
                              ? linkserver::AnswerKindNamed(value, options.misbehaviour.on)
@@ -111,6 +116,13 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  if (options.uploadsFolder.empty() && !configFolder.empty())
+    options.uploadsFolder = configFolder + "/LinkServerUploads";
+  if (!linkserver::KeepsUploadsApartFromPages(options)) {
+    std::fprintf(stderr, "--uploads-folder %s lies inside the served folder %s: expected a folder apart from it\n",
+                 options.uploadsFolder.c_str(), options.folder.c_str());
+    return 2;
+  }
   linkserver::LinkServer server(options);
   if (!server.Start()) {
     std::fprintf(stderr, "cannot listen on 127.0.0.1:%u\n", options.port);

@@ -285,6 +285,11 @@ bool MinimalForm::Contains(const MouseEventArgs& event) {
   return !floating && !hidden && !event.handled && TabContains(event);
 }
 
+Control* MinimalForm::FindControlAt(const MouseEventArgs& event) {
+  if (floating || dockState != kDockHidden) return Form::FindControlAt(event);
+  return !hidden && Contains(event) ? this : nullptr;
+}
+
 void MinimalForm::OnChildActivated(Control* child) {
   if (child == nullptr || child != minimizeBox.get()) {
     Form::OnChildActivated(child);

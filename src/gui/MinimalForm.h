@@ -57,6 +57,9 @@ class MinimalForm : public Form {
   void Render() override;
   // The form, any child, and while docked the tab.
   bool Contains(const MouseEventArgs& event) override;
+  // Hidden at its edge, only the strip and the tab show (the children are not drawn): the pointer
+  // there is over the form itself, also where the auto-hide box lies on the tab.
+  Control* FindControlAt(const MouseEventArgs& event) override;
   // The minimise box docks a floating form again.
   void OnChildActivated(Control* child) override;
   // Floating: the Form layout with margins 10. Docked: snaps to the edge (with auto-hide), places

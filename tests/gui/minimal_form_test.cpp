@@ -135,6 +135,24 @@ TEST(MinimalForm, PointerOnTheTabBringsAHiddenFormBack) {
   EXPECT_EQ(scene.form->GetTop(), 0);
 }
 
+// The auto-hide box lies on the tab but is not drawn while the form is hidden; the pointer over
+// it went to the box, and the form stayed out of the window. Every part of the tab brings it back.
+TEST(MinimalForm, PointerOnTheBoxOfAHiddenFormsTabBringsItBack) {
+  for (const int32_t side : {kDockTop, kDockLeft, kDockBottom, kDockRight}) {
+    SCOPED_TRACE(side);
+    Scene scene(side);
+    scene.IdleUntilHiding();
+    ASSERT_GT(scene.FramesUntil(kDockHidden), 0);
+    CheckBox* box = scene.form->AutoHideBox();
+    const int x = scene.form->GetLeft() + box->GetLeft() + box->GetWidth() / 2;
+    const int y = scene.form->GetTop() + box->GetTop() + box->GetHeight() / 2;
+    scene.input.MoveTo(x, y);
+    scene.input.MoveTo(x + 1, y);
+    EXPECT_EQ(scene.form->DockStateValue(), kDockShowing);
+    EXPECT_GT(scene.FramesUntil(kDockShown), 0);
+  }
+}
+
 TEST(MinimalForm, ClickOnTheTabSwitchesAutoHideAndTheBoxShowsTheOpposite) {
   Scene scene;
   CheckBox* box = scene.form->AutoHideBox();

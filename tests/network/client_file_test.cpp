@@ -32,11 +32,12 @@ std::string UploadName(const std::string& path, const std::string&, const std::s
 }
 
 TEST(ClientFiles, FetchesAndUploadsKeepTheBytesAndTheKeystreamInStep) {
-  TempFolder served, base, local;
+  TempFolder served, uploads, base, local;
   const std::string content("binary\0\xff content", 17);
   served.WriteFile("Files/plan.zodu", content);
   LinkServerOptions options;
   options.folder = served.Path();
+  options.uploadsFolder = uploads.Path();
   LinkServer server(options);
   ASSERT_TRUE(server.Start());
   WinsockClient client("127.0.0.1", TestSettings(), LoopbackSeams(server.Port()));
@@ -48,7 +49,9 @@ TEST(ClientFiles, FetchesAndUploadsKeepTheBytesAndTheKeystreamInStep) {
 
   local.WriteFile("mine.zodu", "uploaded bytes");
   EXPECT_TRUE(client.SendFile(local / "mine.zodu", UploadName, "", "Saves"));
-  EXPECT_EQ(ReadWholeFile(served / "Uploads/mine.zodu"), "uploaded bytes");
+  // Uploads once landed among the pages served; they go to the uploads folder alone.
+  EXPECT_EQ(ReadWholeFile(uploads / "mine.zodu"), "uploaded bytes");
+  EXPECT_FALSE(std::filesystem::exists(served / "Uploads"));
 
   // Scrambled texts still read right on both sides after the transfers.
   client.KeepAlive();
@@ -150,10 +153,11 @@ TEST(ClientFiles, AHugeAnnouncedTextThatNeverComesFailsAtTheTimeOut) {
 }
 
 TEST(ClientFiles, AnUploadNotAnsweredSendAwayIsNotSent) {
-  TempFolder served, local;
+  TempFolder served, uploads, local;
   local.WriteFile("mine.zodu", "bytes");
   LinkServerOptions options;
   options.folder = served.Path();
+  options.uploadsFolder = uploads.Path();
   options.misbehaviour.kind = Kind::kWrongName;  // "Send Away " with a blank
   options.misbehaviour.on = AnswerKind::kFile;
   LinkServer server(options);
@@ -161,8 +165,23 @@ TEST(ClientFiles, AnUploadNotAnsweredSendAwayIsNotSent) {
   WinsockClient client("127.0.0.1", TestSettings(), LoopbackSeams(server.Port()));
   ASSERT_TRUE(client.Connect(false, true));
   EXPECT_FALSE(client.SendFile(local / "mine.zodu", UploadName, "", "Saves"));
+  EXPECT_FALSE(std::filesystem::exists(uploads / "mine.zodu"));
   EXPECT_FALSE(std::filesystem::exists(served / "Uploads"));
   EXPECT_EQ(server.Connections(), 2);
+}
+
+// A server given no uploads folder keeps nothing, not even among the pages it serves.
+TEST(ClientFiles, AServerWithoutAnUploadsFolderRefusesUploads) {
+  TempFolder served, local;
+  local.WriteFile("mine.zodu", "bytes");
+  LinkServerOptions options;
+  options.folder = served.Path();
+  LinkServer server(options);
+  ASSERT_TRUE(server.Start());
+  WinsockClient client("127.0.0.1", TestSettings(), LoopbackSeams(server.Port()));
+  ASSERT_TRUE(client.Connect(false, true));
+  EXPECT_FALSE(client.SendFile(local / "mine.zodu", UploadName, "", "Saves"));
+  EXPECT_FALSE(std::filesystem::exists(served / "Uploads"));
 }
 
 }  // namespace

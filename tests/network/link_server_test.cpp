@@ -146,8 +146,9 @@ TEST(LinkServer, SpeaksTheConversationAndRecordsEachRequest) {
   } exchanges[] = {
       {"0123456789", nullptr},
       {"Sending UID: 7", "<p>Structure seven</p>"},
-      {"Sending UID: 8", "<p>No text on record for 8.</p>"},
-      {"Sending UID: ../7", "<p>No text on record for ../7.</p>"},
+      // A page in the served pages' form (read as text, not as markup it does not know).
+      {"Sending UID: 8", "No text on record\n<HR>\nThis demo server holds no text for structure 8:\n<{8}>\n"},
+      {"Sending UID: ../7", "No text on record\n<HR>\nThis demo server holds no text for that request.\n"},
       {"Get Draw File List: someone", "2\\a\\b\\"},
       {"Getting File: x.draw", "No File On Record."},
       {"Fall in: 10.0.0.1", "Vexa server is up - Vexa demo link server"},
@@ -166,6 +167,31 @@ TEST(LinkServer, SpeaksTheConversationAndRecordsEachRequest) {
   EXPECT_EQ(received.front(), "Fall in: 10.0.0.1");
   EXPECT_EQ(received[2], "0123456789");
   EXPECT_EQ(received.back(), "Goodbye.");
+}
+
+TEST(LinkServer, KeepsUploadsApartFromThePagesItServes) {
+  TempFolder root;
+  const std::string pages = root / "pages";
+  const struct {
+    std::string uploads;
+    bool apart;
+  } cases[] = {
+      {root / "uploads", true},
+      {root / "pages-uploads", true},  // a name that only begins like the pages'
+      {"", true},                      // none: uploads are refused
+      {pages, false},
+      {pages + "/", false},
+      {pages + "/Uploads", false},
+      {pages + "/Texts/../Uploads", false},
+      {root / "uploads/../pages/Uploads", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.uploads);
+    LinkServerOptions options;
+    options.folder = pages;
+    options.uploadsFolder = c.uploads;
+    EXPECT_EQ(KeepsUploadsApartFromPages(options), c.apart);
+  }
 }
 
 TEST(LinkServer, MisbehavesOnTheWireAsItIsTold) {

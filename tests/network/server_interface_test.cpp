@@ -172,6 +172,7 @@ struct ThreeHosts {
     served.WriteFile("DrawFiles/plan.zodu", "drawn");
     LinkServerOptions up_options;
     up_options.folder = served.Path();
+    up_options.uploadsFolder = uploads.Path();
     up = std::make_unique<LinkServer>(up_options);
     LinkServerOptions stalled_options;
     stalled_options.misbehaviour.kind = Kind::kStall;
@@ -181,7 +182,7 @@ struct ThreeHosts {
     base.WriteFile("Viewer/Viewer.ini", "3\nup\ndown\nstalled\n");
     ports = {{"up", up->Port()}, {"down", ClosedLoopbackPort()}, {"stalled", stalled->Port()}};
   }
-  TempFolder served, base;
+  TempFolder served, uploads, base;
   std::unique_ptr<LinkServer> up, stalled;
   std::map<std::string, uint16_t> ports;
 };
@@ -215,7 +216,7 @@ TEST(ServerInterface, RequestsFanOutToEveryHostAndOneSuccessIsEnough) {
   EXPECT_EQ(ReadWholeFile(hosts.base / "plan.zodu"), "plan bytes");
   hosts.base.WriteFile("mine.zodu", "my drawing");
   EXPECT_TRUE(server.SendFile(hosts.base / "mine.zodu"));
-  EXPECT_EQ(ReadWholeFile(hosts.served / "Uploads/mine.zodu"), "my drawing");
+  EXPECT_EQ(ReadWholeFile(hosts.uploads / "mine.zodu"), "my drawing");
   EXPECT_FALSE(server.GetFile("unknown.zodu"));
 
   std::string list;

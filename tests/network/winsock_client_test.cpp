@@ -260,7 +260,7 @@ TEST(WinsockClient, SurvivesEachMisbehaviourOfTheServer) {
       ASSERT_TRUE(client.SendText("Sending UID: 3"));
       std::string page;
       ASSERT_TRUE(client.ReceiveText(page));
-      EXPECT_EQ(page, "<p>No text on record for 3.</p>");
+      EXPECT_EQ(page, "No text on record\n<HR>\nThis demo server holds no text for structure 3:\n<{3}>\n");
     }
   }
 }

@@ -57,13 +57,15 @@ class DrawScene : public Scene {
   CurrentDrawSettings& Settings() { return *drawSettings; }
 };
 
-// The demo link server serving `served` (its Files/, DrawFiles/ and Uploads/ folders) and the
-// program's server link, read from a Viewer.ini in the base folder, connected to it.
+// The demo link server serving `served` (its Files/ and DrawFiles/), keeping uploads in the folder
+// `uploads` (none: it refuses them), and the program's server link, read from a Viewer.ini in the
+// base folder, connected to it.
 class ServedLink {
  public:
-  ServedLink(const TempFolder& base, const TempFolder& served) {
+  ServedLink(const TempFolder& base, const TempFolder& served, const std::string& uploads = "") {
     linkserver::LinkServerOptions options;
     options.folder = served.Path();
+    options.uploadsFolder = uploads;
     server_ = std::make_unique<linkserver::LinkServer>(options);
     EXPECT_TRUE(server_->Start());
     base.WriteFile("Viewer/Viewer.ini", "1\nserver\n");
@@ -122,7 +124,8 @@ class DrawFilesWorld {
   // First: the test thread logs into a file of its own, not into a server client's.
   LogTail log;
   TempFolder base;
-  TempFolder served;  // what a link server serves, when a test starts one
+  TempFolder served;   // what a link server serves, when a test starts one
+  TempFolder uploads;  // where that server keeps what is uploaded to it
   Control root;
 
  private:

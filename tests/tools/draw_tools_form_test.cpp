@@ -110,16 +110,16 @@ TEST_F(DrawToolsFormTest, ClearEmptiesTheCurrentSliceAndNewEverySliceAndTheName)
 }
 
 TEST_F(DrawToolsFormTest, ThroughTheServerASaveIsUploadedAndANameOnlyTheServerHasIsFetched) {
-  ServedLink link(world.base, world.served);
+  ServedLink link(world.base, world.served, world.uploads.Path());
   scene.Draw(4, 10, 10);
   SaveAs("lung");
   EXPECT_EQ(world.TakeMessage(), kSaved);
   const std::string local = world.SavedFile("lung.draw");
-  ASSERT_EQ(ReadWholeFile(world.served / "Uploads/lung.draw"), ReadWholeFile(local));
+  ASSERT_EQ(ReadWholeFile(world.uploads / "lung.draw"), ReadWholeFile(local));
 
   // The server now keeps the drawing where the program asks for it; the local copy goes.
   std::filesystem::create_directories(world.served / "Files/Viewer/Zodu/SaveFiles");
-  std::filesystem::copy_file(world.served / "Uploads/lung.draw",
+  std::filesystem::copy_file(world.uploads / "lung.draw",
                              world.served / "Files/Viewer/Zodu/SaveFiles/lung.draw");
   std::filesystem::remove(local);
   Press(form.NewButton());
@@ -137,7 +137,7 @@ TEST_F(DrawToolsFormTest, ThroughTheServerASaveIsUploadedAndANameOnlyTheServerHa
 }
 
 TEST_F(DrawToolsFormTest, LoadWithoutANameOpensTheChooserOverBothListsAndAChoiceLoadsIt) {
-  ServedLink link(world.base, world.served);
+  ServedLink link(world.base, world.served, world.uploads.Path());
   world.served.WriteFile("DrawFiles/lung.draw", "");
   world.served.WriteFile("DrawFiles/aorta.draw", "");
   scene.Draw(4, 10, 10);
@@ -171,7 +171,7 @@ TEST_F(DrawToolsFormTest, LoadWithoutANameOpensTheChooserOverBothListsAndAChoice
 // names were checked, typed ones not); now both pass one check, are refused with a message, and
 // nothing is written, fetched or read outside the save folder.
 TEST_F(DrawToolsFormTest, ANameThatWouldLeaveTheSaveFolderIsRefusedAndNothingIsMadeOutside) {
-  ServedLink link(world.base, world.served);
+  ServedLink link(world.base, world.served, world.uploads.Path());
   TempFolder outside;
   world.base.WriteFile("Viewer/x.draw", "");  // where "../../x" would lead: it must stay empty
   scene.Draw(4, 10, 10);

@@ -101,6 +101,9 @@ AreaOfInterestPreviewForm::AreaOfInterestPreviewForm(Control* parent, const std:
   SetResizable(false, false, false, false);
   if (MinimizeBox() != nullptr) MinimizeBox()->Hide();
   OwnChild(preview_, "", this, "PreviewControl", 0, 0, width, height, false, 0, 0);
+  // A thumbnail draws its slice at the main view's zoom, larger than its square: each is cut to
+  // its own square inside the strip, so that none covers another's number or leaves the strip.
+  preview_->SetClip(true);
   Content()->AddStretched(preview_.get());
   Content()->AttachChildren();
   AddChild(preview_.get());  // the stretch places the view but does not attach it

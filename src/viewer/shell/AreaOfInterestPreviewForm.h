@@ -55,6 +55,10 @@ class AreaOfInterestPreviewForm : public MinimalForm {
   ~AreaOfInterestPreviewForm() override;
 
   void OnUpdate() override;
+  // Stays where it lies among the forms, whether shown again or clicked: raised, the column would
+  // cover the strip and tab of the panels docked at the same edge (the key panel's), which could
+  // then be neither seen nor reached.
+  void BringToFront() override {}
   // One thumbnail for each slice with a drawn area, in slice order.
   void RebuildList();
   SubView* Preview() const { return preview_.get(); }

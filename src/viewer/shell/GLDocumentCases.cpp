@@ -129,7 +129,12 @@ void GLDocument::GoTumorSelected(int32_t global_risk_uid, int32_t body_area, int
   if (forms.key != nullptr) {
     forms.key->Reset();
     forms.key->SetTop(Toolkit().Window.Height - forms.key->GetHeight());
-    forms.key->Control::Show();
+    // The key panel, with its way to the alignment tool, belongs to a case with a tumour; without
+    // one, neither the panel nor its tab shows.
+    if (GlobalRiskUID != -1)
+      forms.key->Control::Show();
+    else
+      forms.key->Hide();
   }
   if (forms.opacity != nullptr) forms.opacity->Control::Show();
   if (forms.windowing != nullptr)

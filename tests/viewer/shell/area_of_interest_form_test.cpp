@@ -173,6 +173,22 @@ TEST_F(AreaOfInterestFormTest, PreviewGetsOneThumbnailPerSliceWithADrawnArea) {
       names.push_back(item->Name() + "=" + std::to_string(item->SliceNumber()));
   EXPECT_EQ(names, (std::vector<std::string>{"AreaOfInterestPreviewItem 1=2",
                                              "AreaOfInterestPreviewItem 2=3"}));
+  // The thumbnails were drawn past their strip, over each other and the slice numbers. Each is
+  // now a square of the strip's width less 20, inside the strip, below the one before, and the
+  // view cuts each one's drawing to its square.
+  SubView& view = *preview->Preview();
+  EXPECT_TRUE(view.Clips());
+  int32_t below = 0;
+  for (Control* child : view.Children()) {
+    SCOPED_TRACE(child->Name());
+    EXPECT_EQ(child->GetWidth(), view.GetWidth() - 20);
+    EXPECT_EQ(child->GetHeight(), child->GetWidth());
+    EXPECT_GE(child->GetLeft(), 0);
+    EXPECT_LE(child->GetLeft() + child->GetWidth(), view.GetWidth());
+    EXPECT_GE(child->GetTop(), below);
+    below = child->GetTop() + child->GetHeight();
+  }
+  EXPECT_LE(view.GetLeft() + view.GetWidth(), preview->GetWidth()) << "the view lies in the strip";
   // The view was laid out but never made the form's control, so no thumbnail was drawn.
   const std::vector<Control*>& children = preview->Children();
   EXPECT_NE(std::find(children.begin(), children.end(), preview->Preview()), children.end());

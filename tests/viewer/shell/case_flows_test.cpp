@@ -12,6 +12,8 @@
 #include "gui/PictureButton.h"
 #include "gui/PictureToggleButton.h"
 #include "gui/ToolkitContext.h"
+#include "platform/Clock.h"
+#include "support/ScriptedInput.h"
 
 namespace {
 
@@ -197,6 +199,58 @@ TEST_F(CaseFlowsTest, WithoutASceneNothingChanges) {
   EXPECT_EQ(document->TumorModeTargetUID, -1);
   EXPECT_EQ(document->TumorModeDataOrientation, 0);
   EXPECT_FALSE(document->caseOpen);
+}
+
+// The key panel's tab lay under the column of region thumbnails, which going home had raised over
+// it: neither hovering nor clicking the tab reached the panel, so the alignment tool was out of
+// reach. In a case with a tumour the pointer on the tab now slides the panel in, its switch
+// opens the alignment tool, and the panel hides again a second after the pointer left; in a
+// case without a tumour neither the panel nor its tab shows.
+TEST_F(CaseFlowsTest, InATumourCaseTheKeyPanelSlidesInUnderThePointerAndOpensTheAlignmentTool) {
+  platform::ScopedFakeClock clock(100000);
+  StartAndAccept();
+  InstallScene();
+  document->OnHomeAnswer(1);
+  document->Update();
+  document->GoTumorSelected(3, 5, 0, 42, 2);
+  KeyForm& panel = *TheDocumentForms().key;
+  ASSERT_FALSE(panel.IsHidden());
+  const auto frames_until = [&](int32_t state) {
+    for (int frame = 0; frame < 200 && panel.DockStateValue() != state; ++frame) {
+      clock.Advance(16);
+      document->Update();
+    }
+    return panel.DockStateValue() == state;
+  };
+  ScriptedInput input;
+  input.MoveTo(900, 300);
+  clock.Advance(kIdleBeforeHidingMs + 1);
+  document->Update();
+  ASSERT_TRUE(frames_until(kDockHidden));
+
+  // The tab stands beside the 3-pixel strip at the left edge, below its top.
+  const int tabX = panel.GetLeft() + panel.GetWidth() + 8;
+  const int tabY = panel.GetTop() + panel.TabLength() - 10;
+  input.MoveTo(tabX, tabY);
+  input.MoveTo(tabX, tabY + 1);
+  ASSERT_TRUE(frames_until(kDockShown)) << "the panel slides in";
+  EXPECT_EQ(panel.GetLeft(), 0);
+
+  Control* quadView = nullptr;
+  for (Control* child : panel.Children())
+    if (child->Name() == "EnableAlignButton") quadView = child;
+  ASSERT_NE(quadView, nullptr);
+  input.LeftClickAt(quadView->GetLeft() + quadView->GetWidth() / 2, panel.GetTop() + quadView->GetTop() + 10);
+  EXPECT_FALSE(TheDocumentForms().keyAlign->IsHidden()) << "the alignment tool";
+
+  TheDocumentForms().keyAlign->Hide();
+  input.MoveTo(900, 300);
+  clock.Advance(kIdleBeforeHidingMs + 1);
+  document->Update();
+  EXPECT_EQ(panel.DockStateValue(), kDockHiding) << "a second after the pointer left";
+
+  document->GoTumorSelected(-1, 5, 0, -1, -1);
+  EXPECT_TRUE(panel.IsHidden()) << "no tumour: no panel and no tab";
 }
 
 // Home YES: every form hidden but the master, area-of-interest and body-area selection forms; the

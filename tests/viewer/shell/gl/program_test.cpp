@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -399,11 +400,11 @@ TEST(Program, AfterAcceptTheSavedSceneShowsTheAtlasOverTheScanAndItsCutThreeDVie
   EXPECT_EQ(EndWithShiftEscape(program, window), 0) << program.Log();
 }
 
-// Presses button 3 at (x, y), moves by (dx, dy) in steps of about 10 pixels and lets go there.
-void RightDrag(unsigned long window, int x, int y, int dx, int dy) {
+// Presses the button at (x, y), moves by (dx, dy) in steps of about 10 pixels and lets go there.
+void Drag(unsigned long window, const std::string& button, int x, int y, int dx, int dy) {
   const std::string id = std::to_string(window);
   std::vector<std::string> command = {"xdotool",         "mousemove",       "--window",  id,
-                                      std::to_string(x), std::to_string(y), "mousedown", "3"};
+                                      std::to_string(x), std::to_string(y), "mousedown", button};
   const int steps = std::max(std::abs(dx), std::abs(dy)) / 10;
   for (int step = 1; step <= steps; ++step)
     for (const std::string& part :
@@ -412,9 +413,11 @@ void RightDrag(unsigned long window, int x, int y, int dx, int dy) {
           std::string("sleep"), std::string("0.02")})
       command.push_back(part);
   command.push_back("mouseup");
-  command.push_back("3");
+  command.push_back(button);
   platform::RunChild(command);
 }
+
+void RightDrag(unsigned long window, int x, int y, int dx, int dy) { Drag(window, "3", x, y, dx, dy); }
 
 // Where the green model lies in the rectangle: the mean of its pixels, and how many there are.
 struct Spot {
@@ -687,6 +690,18 @@ int WhitePixels(const WindowPixels& p, int x0, int y0, int x1, int y1) {
       count += ((rgb >> 16) & 255) > 200 && ((rgb >> 8) & 255) > 200 && (rgb & 255) > 200;
     }
   return count;
+}
+
+// Whether the case start form is on screen: its navy face, not merely lit pixels (the demo chest's
+// greys light most of that box too).
+bool CaseStartFormUp(const WindowPixels& p) {
+  int navy = 0;
+  for (int y = kCaseStartTop; y < kCaseStartBottom; ++y)
+    for (int x = kCaseStartLeft; x < kCaseStartRight; ++x) {
+      const uint32_t rgb = p.rgb[static_cast<size_t>(y) * p.width + x];
+      navy += static_cast<int>(rgb & 255) > static_cast<int>((rgb >> 16) & 255) + 12;
+    }
+  return navy > 100000;
 }
 
 // The demo patient that run.sh makes: the chest CT and its template scan, the atlas drawn from
@@ -1056,16 +1071,7 @@ TEST(Program, WhatANewUserMeetsFirst) {
   Click(window, kYesX, kYesY);
   ASSERT_TRUE(program.WaitForLog("User Selected To Go Home")) << program.Log();
   MoveTo(window, kRestX, kRestY);
-  // The form's navy face, not merely lit pixels: the demo chest's greys light most of that box too.
-  const auto form_up = [](const WindowPixels& p) {
-    int navy = 0;
-    for (int y = kCaseStartTop; y < kCaseStartBottom; ++y)
-      for (int x = kCaseStartLeft; x < kCaseStartRight; ++x) {
-        const uint32_t rgb = p.rgb[static_cast<size_t>(y) * p.width + x];
-        navy += static_cast<int>(rgb & 255) > static_cast<int>((rgb >> 16) & 255) + 12;
-      }
-    return navy > 100000;
-  };
+  const auto form_up = CaseStartFormUp;
   const WindowPixels home = WaitForPixels(window, form_up);
   SaveWindowPixels(home, "Program.CaseStart.1.Form.png");
   ASSERT_TRUE(form_up(home)) << "the case start form is on screen";
@@ -1109,6 +1115,140 @@ TEST(Program, WhatANewUserMeetsFirst) {
   const std::vector<std::string> lines = Lines(program.Log());
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(Message(lines.back()), "Goodbye. LogOffQuit=0") << program.Log();
+}
+
+// Home, Yes and a tumour case chosen on the case start form (Male, Brain, Lung, Finish), each step
+// kept as "<shots>.<n>.<step>.png" from `first`; the frame once the case is open.
+WindowPixels OpenTumourCase(const RunningProgram& program, unsigned long window, const std::string& shots, int first) {
+  const WindowPixels before = ReadWindowPixels(window);
+  Click(window, kHomeX, kHomeY);
+  EXPECT_TRUE(program.WaitForLog("Home Button Hit")) << program.Log();
+  MoveTo(window, kRestX, kRestY);
+  const WindowPixels question = WaitForPixels(window, [&](const WindowPixels& p) { return DifferentPixels(p, before) > 5000; });
+  SaveWindowPixels(question, shots + "." + std::to_string(first) + ".Home.png");
+  const WindowPixels form =
+      ClickAndKeep(window, kYesX, kYesY, question, shots + "." + std::to_string(first + 1) + ".Yes.png");
+  const WindowPixels sex = ClickAndKeep(window, kMaleX, kMaleY, form, shots + ".Male.png");
+  const WindowPixels area = ClickAndKeep(window, kBrainX, kBrainY, sex, shots + ".Brain.png");
+  ClickAndKeep(window, kLungX, kLungY, area, shots + ".Lung.png");
+  Click(window, kFinishX, kFinishY);
+  EXPECT_TRUE(program.WaitForLog("InfoFormTitle='Male Lung")) << program.Log();
+  MoveTo(window, kRestX, kRestY);
+  const WindowPixels opened = WaitForPixels(
+      window, [&](const WindowPixels& p) { return !CaseStartFormUp(p) && ScanAndColouredPixels(p).first > kScanShown; });
+  SaveWindowPixels(opened, shots + "." + std::to_string(first + 2) + ".TumourCase.png");
+  return opened;
+}
+
+// Where the key panel and the alignment tool stand in the 1024 x 768 window on this machine's
+// fonts: the panel's tab at the left edge (below the auto-hide box on it), its "QuadView" switch
+// once the panel is in, the tool's "Align" switch and the middle of its axial key view.
+constexpr int kKeyTabX = 10, kKeyTabY = 480;
+constexpr int kQuadViewX = 36, kQuadViewY = 595;
+constexpr int kAlignX = 211, kAlignY = 360;
+constexpr int kAxialKeyX = 400, kAxialKeyY = 260;
+// Part of the panel's sagittal key view that the scene leaves black while the panel is out.
+int KeyPanelPixels(const WindowPixels& p) { return CountLitPixels(p, 140, 570, 330, 700); }
+
+// Waits for the key panel to hide, moves onto its tab, waits for the panel to stand still in the
+// window and presses its alignment switch; the tool's frame. Steps kept from shot number `first`.
+WindowPixels OpenAlignmentTool(unsigned long window, const std::string& shots, int first) {
+  // The panel hides a second after the case opens; moves at rest bring the frames that end its slide.
+  for (int step = 0; step < 20; ++step) {
+    MoveTo(window, kRestX, kRestY + step % 2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  WaitForPixels(window, [](const WindowPixels& p) { return KeyPanelPixels(p) < 100; });
+  for (int step = 0; step < 3; ++step) {
+    MoveTo(window, kKeyTabX + step, kKeyTabY + step);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  const WindowPixels hovered = WaitForPixels(window, [](const WindowPixels& p) { return KeyPanelPixels(p) > 2000; });
+  SaveWindowPixels(hovered, shots + "." + std::to_string(first) + ".TabHovered.png");
+  EXPECT_GT(KeyPanelPixels(hovered), 2000) << "the panel slides in under the pointer";
+  // The slide goes on with the frames that moves on the panel bring, until the frame holds still;
+  // the pointer stays where the tab was, now on the panel.
+  WindowPixels panel = hovered;
+  for (int step = 0; step < 50; ++step) {
+    MoveTo(window, kKeyTabX, kKeyTabY + step % 2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const WindowPixels next = ReadWindowPixels(window);
+    const bool still = DifferentPixels(next, panel) == 0;
+    panel = next;
+    if (still) break;
+  }
+  SaveWindowPixels(panel, shots + "." + std::to_string(first + 1) + ".Panel.png");
+  Click(window, kQuadViewX, kQuadViewY);
+  const WindowPixels tool = WaitForPixels(window, [&](const WindowPixels& p) { return DifferentPixels(p, panel) > 100000; });
+  SaveWindowPixels(tool, shots + "." + std::to_string(first + 2) + ".AlignmentTool.png");
+  EXPECT_GT(DifferentPixels(tool, panel), 100000) << "the alignment tool opens";
+  return tool;
+}
+
+// The atlas's translation in the atlas alignment file of the base folder ("TX TY TZ"); empty
+// when there is none.
+std::string AtlasTranslation(const TempFolder& base) {
+  const std::string folder = base / "Viewer/Zodu/SaveFiles";
+  if (!std::filesystem::exists(folder)) return "";
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string text = ReadWholeFile(entry.path());
+    const std::size_t at = text.find("<Template");
+    if (at == std::string::npos) continue;
+    std::string values;
+    for (const char* axis : {"<TX Value=\"", "<TY Value=\"", "<TZ Value=\""}) {
+      const std::size_t start = text.find(axis, at) + std::strlen(axis);
+      values += (values.empty() ? "" : " ") + text.substr(start, text.find('"', start) - start);
+    }
+    return values;
+  }
+  return "";
+}
+
+// In a case with a tumour the key panel's tab lay under the column of region thumbnails and the
+// panel never came: the alignment tool was out of reach. Now the tab brings the panel, its switch
+// the tool, a drag with "Align" on moves the atlas, and the move is read back after a restart.
+TEST(Program, TheKeyPanelOpensTheAlignmentToolWhoseMoveIsKeptAcrossARestart) {
+  const std::string shots = "Program.KeyPanel";
+  std::string moved;
+  TempFolder kept;
+  {
+    RunningProgram program("1024\n768\n", MakeDemoData, {"--dicom-port", "0"});
+    unsigned long window = 0;
+    ASSERT_NO_FATAL_FAILURE(AcceptAgreement(program, window));
+    WaitForPixels(window, [](const WindowPixels& p) { return ScanAndColouredPixels(p).first > kScanShown; });
+    OpenTumourCase(program, window, shots, 0);
+    const WindowPixels tool = OpenAlignmentTool(window, shots, 3);
+    const WindowPixels align = ClickAndKeep(window, kAlignX, kAlignY, tool, shots + ".6.AlignOn.png", 100);
+
+    Drag(window, "1", kAxialKeyX, kAxialKeyY, 40, 24);
+    MoveTo(window, kRestX, kRestY);
+    const WindowPixels after = WaitForPixels(window, [&](const WindowPixels& p) { return DifferentPixels(p, align) > 0; });
+    SaveWindowPixels(after, shots + ".7.AtlasMoved.png");
+    moved = AtlasTranslation(program.Base());
+    EXPECT_NE(moved, "") << "the atlas alignment file";
+    EXPECT_NE(moved.rfind("0.00000 0.00000", 0), 0u) << moved << ": the drag moved the atlas";
+    EXPECT_EQ(EndWithShiftEscape(program, window), 0) << program.Log();
+    std::filesystem::copy(program.Base() / "Viewer/Zodu/SaveFiles", kept.Path(),
+                          std::filesystem::copy_options::recursive);
+  }
+
+  // Started again on the same demo data and the files the first run saved, the same case reads the
+  // alignment back: a click in the axial key view (which saves it) writes the same move.
+  RunningProgram again("1024\n768\n",
+                       [&](const TempFolder& base) {
+                         MakeDemoData(base);
+                         std::filesystem::copy(kept.Path(), base / "Viewer/Zodu/SaveFiles",
+                                               std::filesystem::copy_options::recursive);
+                       },
+                       {"--dicom-port", "0"});
+  unsigned long window = 0;
+  ASSERT_NO_FATAL_FAILURE(AcceptAgreement(again, window));
+  WaitForPixels(window, [](const WindowPixels& p) { return ScanAndColouredPixels(p).first > kScanShown; });
+  OpenTumourCase(again, window, shots + ".Restart", 0);
+  const WindowPixels tool = OpenAlignmentTool(window, shots + ".Restart", 3);
+  ClickAndKeep(window, kAxialKeyX, kAxialKeyY, tool, shots + ".8.AfterRestart.png", 0);
+  EXPECT_EQ(AtlasTranslation(again.Base()), moved);
+  EXPECT_EQ(EndWithShiftEscape(again, window), 0) << again.Log();
 }
 
 TEST(Program, DeclineEndsTheRun) {
