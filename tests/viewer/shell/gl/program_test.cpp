@@ -162,13 +162,14 @@ struct ButtonCentres {
 };
 
 // The default font the program loads (the same lookup on the same machine) gives the line height.
-ButtonCentres AgreementButtons() {
+// The agreement form takes the middle half of the window at any size.
+ButtonCentres AgreementButtons(int width = kWidth, int height = kHeight) {
   Font font;
   for (const char* family : {"Arial", "Helvetica", "Arial Bold"})
     if (font.Load(10, family, 8, 2)) break;
   const int f = font.LineHeight();
-  const int right = kFormLeft + kFormWidth - 10;
-  const int bottom = kFormTop + kFormHeight - 10;
+  const int right = width / 4 + width / 2 - 10;
+  const int bottom = height / 4 + height / 2 - 10;
   return {right - 4 * f - 4 - 2 * f, right - 2 * f, bottom - 3 * f / 2};
 }
 
@@ -195,12 +196,14 @@ void Click(unsigned long window, int x, int y) {
 
 // The way into a case: the program's window appears, its main loop starts, the agreement is drawn
 // and accepted, and the saved scene is loaded. `window` gets the program's window.
-void AcceptAgreement(const RunningProgram& program, unsigned long& window) {
+void AcceptAgreement(const RunningProgram& program, unsigned long& window, int width = kWidth, int height = kHeight) {
   window = program.FindWindow();
   ASSERT_NE(window, 0u) << program.Log();
   ASSERT_TRUE(program.WaitForLog("MAIN LOOP")) << program.Log();
-  WaitForPixels(window, [](const WindowPixels& p) { return AgreementPixels(p) > 1000; });
-  Click(window, AgreementButtons().accept_x, AgreementButtons().y);
+  WaitForPixels(window, [&](const WindowPixels& p) {
+    return CountLitPixels(p, width / 4, height / 4, 3 * width / 4, 3 * height / 4) > 1000;
+  });
+  Click(window, AgreementButtons(width, height).accept_x, AgreementButtons(width, height).y);
   ASSERT_TRUE(program.WaitForLog("Scene loaded from ")) << program.Log();
 }
 
@@ -856,6 +859,150 @@ TEST(Program, TheDemoPatientShowsItsAtlasOnTheOrgansOfItsScan) {
         << kOrganColours[k].name << ": " << share.onEdge << " of " << share.border << " border pixels on an edge";
   }
   EXPECT_GE(organs, 4) << "lungs, nodule, aorta, oesophagus, bones";
+}
+
+// Pixels of the rectangle in the colour of the name label's text (128, 128, 255) over its black box.
+int NameLabelPixels(const WindowPixels& p, int x0, int y0, int x1, int y1) {
+  int count = 0;
+  for (int y = std::max(y0, 0); y < y1 && y < p.height; ++y)
+    for (int x = std::max(x0, 0); x < x1 && x < p.width; ++x) {
+      const Rgb c = At(p, x, y);
+      count += c.r >= 100 && c.r <= 150 && c.g >= 100 && c.g <= 150 && c.b >= 220;
+    }
+  return count;
+}
+
+// The 3D view took the window's lower-right quarter over the axial view and cut away the slice's
+// right part (the patient's left chest wall and lung). Now the slice is fitted beside the quarter:
+// the whole body shows, with black between it and the 3D view. And a structure's name labels the
+// scene under the pointer only: hovering the text viewer's link of the right lung drew the name
+// over the viewer's text.
+TEST(Program, TheDemoPatientsWholeSliceShowsBesideTheThreeDViewAndNamesLabelOnlyTheScene) {
+  constexpr int kW = 1280, kH = 800, kLeft3D = kW / 2, kTop3D = kH / 2;
+  RunningProgram program("1280\n800\n", MakeChestDemoData, {"--dicom-port", "0"});
+  unsigned long window = 0;
+  ASSERT_NO_FATAL_FAILURE(AcceptAgreement(program, window, kW, kH));
+  const auto lung_tint = [](const WindowPixels& p, int x0, int y0, int x1, int y1) {
+    int count = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) count += OrganOfTint(At(p, x, y), 30) == 0;
+    return count;
+  };
+  // The axial view's part: right of the area preview, below the area-of-interest bar, left of
+  // the 3D view; the body's middle is the middle of that column.
+  constexpr int kAxialLeft = 128, kAxialTop = 150, kBodyMiddle = (kAxialLeft + kLeft3D) / 2;
+  const WindowPixels scene = WaitForPixels(window, [&](const WindowPixels& p) {
+    return lung_tint(p, kLeft3D, kTop3D, kW, kH) > 1000 && lung_tint(p, kAxialLeft, kAxialTop, kLeft3D, kH) > 1000;
+  });
+  SaveWindowPixels(scene, "Program.DemoPatientWholeSliceBesideTheThreeDView.png");
+  std::printf("Kept Program.DemoPatientWholeSliceBesideTheThreeDView.png\n");
+  EXPECT_EQ(CountLitPixels(scene, kLeft3D - 3, kTop3D, kLeft3D, kH), 0)
+      << "nothing of the slice runs into the 3D view's left edge";
+  EXPECT_EQ(CountLitPixels(scene, kLeft3D, kTop3D - 3, kW, kTop3D), 0) << "nor above it";
+  EXPECT_GT(lung_tint(scene, kAxialLeft, kAxialTop, kBodyMiddle, kH), 100) << "the right lung, left in the view";
+  EXPECT_GT(lung_tint(scene, kBodyMiddle, kAxialTop, kLeft3D, kH), 100) << "the left lung, right in the view";
+  EXPECT_GT(lung_tint(scene, kLeft3D, kTop3D, kW, kH), 1000) << "the lungs' models in the 3D view";
+
+  // Over a lung's model the label names it, one line right of and above the pointer.
+  Font font;
+  for (const char* family : {"Arial", "Helvetica", "Arial Bold"})
+    if (font.Load(10, family, 8, 2)) break;
+  const int f = font.LineHeight();
+  const auto label_at = [f](const WindowPixels& p, int x, int y) {
+    return NameLabelPixels(p, x + f - 2, y - f, x + f + 120, y);
+  };
+  constexpr int kModelX = 870, kModelY = 520;
+  MoveTo(window, kModelX, kModelY);
+  const WindowPixels named = WaitForPixels(window, [&](const WindowPixels& p) { return label_at(p, kModelX, kModelY) > 20; });
+  SaveWindowPixels(named, "Program.NameLabelOverTheScene.png");
+  EXPECT_GT(label_at(named, kModelX, kModelY), 20) << "the name beside the pointer over the scene";
+
+  // The text viewer of the right lung, over the axial view; the pointer on its structure link.
+  Click(window, kSearchBoxX, kSearchBoxY);
+  platform::RunChild({"xdotool", "type", "--window", std::to_string(window), "--delay", "80", "Right lung"});
+  platform::RunChild({"xdotool", "key", "--window", std::to_string(window), "Return"});
+  const WindowPixels viewer = WaitForPixels(window, [&](const WindowPixels& p) { return DifferentPixels(p, named) > 20000; });
+  ASSERT_GT(DifferentPixels(viewer, named), 20000) << "the text viewer opened";
+  constexpr int kLinkX = 248, kLinkY = 253;  // "Right lung" under "Name" on the page
+  MoveTo(window, kLinkX, kLinkY);
+  // The hovered link turns white.
+  const WindowPixels over_form =
+      WaitForPixels(window, [&](const WindowPixels& p) { return WhitePixels(p, kLinkX - 25, kLinkY - 8, kLinkX + 25, kLinkY + 8) > 20; });
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const WindowPixels settled = ReadWindowPixels(window);
+  SaveWindowPixels(settled, "Program.NoNameLabelOverTheTextViewer.png");
+  EXPECT_GT(WhitePixels(over_form, kLinkX - 25, kLinkY - 8, kLinkX + 25, kLinkY + 8), 20) << "the link hovered";
+  EXPECT_EQ(label_at(settled, kLinkX, kLinkY), 0) << "no name drawn over the viewer";
+
+  EXPECT_EQ(EndWithShiftEscape(program, window), 0) << program.Log();
+}
+
+// A right drag in the 3D view was handled and drawn motion event by motion event and went on
+// turning for seconds after the pointer had stopped. Now the motion waiting behind a move is
+// merged into it: a second after a fast drag the view is at rest.
+TEST(Program, AFastRightDragInTheThreeDViewIsAtRestASecondAfterThePointerStops) {
+  RunningProgram program("1024\n768\n", MakeChestDemoData, {"--dicom-port", "0"});
+  unsigned long window = 0;
+  ASSERT_NO_FATAL_FAILURE(AcceptAgreement(program, window));
+  const auto quarter_tint = [](const WindowPixels& p) {
+    int tinted = 0;
+    for (int y = k3DTop; y < kHeight; ++y)
+      for (int x = k3DLeft; x < kWidth; ++x) tinted += OrganOfTint(At(p, x, y), 30) >= 0;
+    return tinted;
+  };
+  const auto quarter_changes = [](const WindowPixels& a, const WindowPixels& b) {
+    int different = 0;
+    for (int y = k3DTop; y < kHeight; ++y)
+      for (int x = k3DLeft; x < kWidth; ++x) different += At(a, x, y).r != At(b, x, y).r || At(a, x, y).g != At(b, x, y).g;
+    return different;
+  };
+  const WindowPixels start = WaitForPixels(window, [&](const WindowPixels& p) { return quarter_tint(p) > 3000; });
+  ASSERT_GT(quarter_tint(start), 3000) << "the organ models";
+
+  // 150 steps of 2 pixels along the quarter's bottom edge, without a pause.
+  const std::string id = std::to_string(window);
+  constexpr int kDragX = k3DLeft + 40, kDragY = kHeight - 12;
+  std::vector<std::string> command = {"xdotool", "mousemove", "--window", id, std::to_string(kDragX),
+                                      std::to_string(kDragY), "mousedown", "3"};
+  for (int step = 1; step <= 150; ++step)
+    for (const std::string& part : {std::string("mousemove"), std::string("--window"), id,
+                                    std::to_string(kDragX + 2 * step), std::to_string(kDragY)})
+      command.push_back(part);
+  command.push_back("mouseup");
+  command.push_back("3");
+  platform::RunChild(command);
+
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  const WindowPixels after_a_second = ReadWindowPixels(window);
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  const WindowPixels later = ReadWindowPixels(window);
+  SaveWindowPixels(later, "Program.ThreeDViewAfterAFastDrag.png");
+  EXPECT_GT(quarter_changes(start, after_a_second), 1000) << "the drag turned the view";
+  EXPECT_EQ(quarter_changes(after_a_second, later), 0) << "and it was at rest a second after the pointer stopped";
+
+  EXPECT_EQ(EndWithShiftEscape(program, window), 0) << program.Log();
+}
+
+// Shift+Escape tapped while the busy screen was up (the body area loading after Accept) was lost:
+// the load's message pump let both the press and the release through, and the loop, back from the
+// load, found the keys up. Now the press is kept, and the run ends as soon as the load returns.
+TEST(Program, AShiftEscapeTapDuringTheLoadEndsTheRunWhenTheLoadReturns) {
+  RunningProgram program("1024\n768\n", MakeChestDemoData, {"--dicom-port", "0"});
+  const unsigned long window = program.FindWindow();
+  ASSERT_NE(window, 0u) << program.Log();
+  ASSERT_TRUE(program.WaitForLog("MAIN LOOP")) << program.Log();
+  WaitForPixels(window, [](const WindowPixels& p) { return AgreementPixels(p) > 1000; });
+  Click(window, AgreementButtons().accept_x, AgreementButtons().y);
+  // The scan is read next, step by step under the busy screen.
+  ASSERT_TRUE(program.WaitForLog("Loading Volume")) << program.Log();
+  platform::RunChild({"xdotool", "windowfocus", "--sync", std::to_string(window)});
+  platform::RunChild({"xdotool", "key", "--window", std::to_string(window), "shift+Escape"});
+
+  EXPECT_EQ(program.WaitForExit(), 0) << program.Log();
+  const std::string log = program.Log();
+  EXPECT_NE(log.find("Go Button (Only Body Area) (BodyArea=5)"), std::string::npos) << "the load ran to its end\n"
+                                                                                    << log;
+  ExpectEndsWithMainLoopAndGoodbye(log);
 }
 
 // What a new user meets first, on the demo case with a link server that then stops: the tooltip
