@@ -19,6 +19,8 @@ namespace {
 constexpr int32_t kMargin = 7;
 // Wider than any detail line: the detail text breaks only at its own line breaks.
 constexpr int32_t kUnwrappedWidth = 1 << 14;
+// A form's layout keeps it this much narrower than the window.
+constexpr int32_t kFormWindowInset = 24;
 
 // Re-wraps only when the text changed: the panel refreshes every frame.
 void ShowText(Label& label, const std::string& text) {
@@ -75,7 +77,7 @@ void ZorvaneForm::OnUpdate() {
       const int32_t dicom_port =
           document != nullptr && document->Receiver() != nullptr ? document->Receiver()->BoundPort() : -1;
       ShowLines(*ZVStatus, NetworkDetailText(*server, atlasFolder, dicom_port),
-                std::max(1, Toolkit().Window.Width - 2 * kMargin));
+                std::max(1, Toolkit().Window.Width - kFormWindowInset - 2 * kMargin));
     } else {
       ShowText(*ZVStatus, LinkStateText(server));
       ShowText(*RunnerStatus, UpdaterStateText(server->UpdateRunner(), RunnerStatus->Text()));

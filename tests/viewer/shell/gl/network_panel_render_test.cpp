@@ -57,6 +57,8 @@ class NetworkPanelRender : public GLTestFixture {
 };
 
 TEST_F(NetworkPanelRender, ShowsEachLinkItsRequestsAndTheLockCount) {
+  // A window wide enough for every detail line on a row of its own; the rows are read at its left.
+  Toolkit().Window.Width = 1024;
   ZorvaneForm panel(&root_, "ZorvaneForm", 0, 0, 480, 90, false);
   panel.SetResetOptions([this] { return options_; });
   panel.SetAtlasFolder(base_.Path());
@@ -124,8 +126,7 @@ TEST_F(NetworkPanelRender, TheDetailTextStaysInsideTheWindow) {
   EXPECT_LE(panel.Status()->GetWidth() + 2 * 7, panel.GetWidth()) << "the text inside the panel";
   bool wrapped = false;
   for (const std::string& line : panel.Status()->Lines())
-    wrapped |= line.rfind("1) up (Vexa demo link server:", 0) == 0 &&
-               line.find("Connected and Encrypted") == std::string::npos;
+    wrapped |= line.rfind("1) up (Vexa demo link", 0) == 0 && line.find("Connected and Encrypted") == std::string::npos;
   EXPECT_TRUE(wrapped) << "the link's line, wider than the window, goes on in the next row";
   RenderFrame([&] { root_.Render(); });
   SaveFrame("NetworkPanelRender.DetailInsideTheWindow.png");

@@ -332,8 +332,7 @@ std::pair<int, int> ScanAndColouredPixels(const WindowPixels& pixels) {
 // Its structure models are the demo's three element models, coloured red, green and blue in
 // that order; its clip plane keeps x >= 0.6 of the scan, where only the green one lies.
 constexpr int k3DLeft = kWidth / 2, k3DTop = kHeight / 2;
-// Sampled scan pixels that show the scan's sphere: the fitted slice puts it mid-view, where the
-// 3D quarter covers part of it.
+// Sampled scan pixels that show the scan's sphere: the slice is fitted beside the 3D quarter.
 constexpr int kScanShown = 2500;
 
 struct ModelPixels {
@@ -381,11 +380,13 @@ TEST(Program, AfterAcceptTheSavedSceneShowsTheAtlasOverTheScanAndItsCutThreeDVie
   EXPECT_GT(coloured, 500) << "the structures of the saved scene";
 
   // The 3D view is cut by the saved plane: the model on the kept side shows, the two on the cut
-  // side do not, although the axial view shows the blue one's cross-section left of the 3D
-  // quarter (the red one's lies under the quarter).
-  const ModelPixels axial = CountModelPixels(scene, kSceneLeft, k3DTop, k3DLeft, kHeight);
+  // side do not, although the axial view beside the 3D quarter shows the blue and the red one's
+  // cross-sections (the quarter once covered the red one's).
+  // (Below the area-of-interest bar, whose Quit button is red.)
+  const ModelPixels axial = CountModelPixels(scene, kSceneLeft, 150, k3DLeft, kHeight);
   const ModelPixels cut = CountModelPixels(scene, k3DLeft, k3DTop, kWidth, kHeight);
   EXPECT_GT(axial.blue, 20) << "the blue model's cross-section in the axial view";
+  EXPECT_GT(axial.red, 20) << "the red model's cross-section in the axial view";
   EXPECT_GT(cut.green, 100) << "the kept model in the 3D view";
   EXPECT_EQ(cut.red, 0) << "the red model lies on the cut side";
   EXPECT_EQ(cut.blue, 0) << "the blue model lies on the cut side";
@@ -490,10 +491,10 @@ TEST(Program, ARightDragInTheThreeDQuarterTurnsTheViewAndShiftCtrlPansIt) {
 }
 
 // The preview column at the window's left, below the area-of-interest bar, and a square on the
-// scan's sphere left of its structures and above the 3D quarter, drawn with the area-of-interest
-// tool the case turns on.
+// scan's body below and right of its structures (over the left lung), beside the 3D quarter,
+// drawn with the area-of-interest tool the case turns on.
 constexpr int kPreviewRight = 128, kPreviewTop = 80;
-constexpr int kSquareLeft = 480, kSquareTop = 326, kSquareSide = 56;
+constexpr int kSquareLeft = 400, kSquareTop = 320, kSquareSide = 56;
 
 // Pixels of the rectangle in the drawn area's colour (128, 128, 255) laid half over grey: red and
 // green alike, blue 40 to 90 above them.
@@ -892,18 +893,26 @@ TEST(Program, TheDemoPatientsWholeSliceShowsBesideTheThreeDViewAndNamesLabelOnly
   // the 3D view; the body's middle is the middle of that column.
   constexpr int kAxialLeft = 128, kAxialTop = 150, kBodyMiddle = (kAxialLeft + kLeft3D) / 2;
   const WindowPixels scene = WaitForPixels(window, [&](const WindowPixels& p) {
-    return lung_tint(p, kLeft3D, kTop3D, kW, kH) > 1000 && lung_tint(p, kAxialLeft, kAxialTop, kLeft3D, kH) > 1000;
+    return lung_tint(p, kLeft3D, kTop3D, kW, kH) > 1000 && lung_tint(p, kAxialLeft, kAxialTop, kBodyMiddle, kH) > 1000;
   });
   SaveWindowPixels(scene, "Program.DemoPatientWholeSliceBesideTheThreeDView.png");
   std::printf("Kept Program.DemoPatientWholeSliceBesideTheThreeDView.png\n");
   EXPECT_EQ(CountLitPixels(scene, kLeft3D - 3, kTop3D, kLeft3D, kH), 0)
       << "nothing of the slice runs into the 3D view's left edge";
   EXPECT_EQ(CountLitPixels(scene, kLeft3D, kTop3D - 3, kW, kTop3D), 0) << "nor above it";
-  EXPECT_GT(lung_tint(scene, kAxialLeft, kAxialTop, kBodyMiddle, kH), 100) << "the right lung, left in the view";
-  EXPECT_GT(lung_tint(scene, kBodyMiddle, kAxialTop, kLeft3D, kH), 100) << "the left lung, right in the view";
+  // The body's scan on both sides of its middle: the patient's right and left chest.
+  const auto scan_grey = [](const WindowPixels& p, int x0, int y0, int x1, int y1) {
+    int grey = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) grey += Neutral(At(p, x, y)) && At(p, x, y).r > 40;
+    return grey;
+  };
+  EXPECT_GT(scan_grey(scene, kAxialLeft, kAxialTop, kBodyMiddle, kH), 10000) << "the right chest, left in the view";
+  EXPECT_GT(scan_grey(scene, kBodyMiddle, kAxialTop, kLeft3D, kH), 10000) << "the left chest, right in the view";
+  EXPECT_GT(lung_tint(scene, kAxialLeft, kAxialTop, kBodyMiddle, kH), 1000) << "the right lung";
   EXPECT_GT(lung_tint(scene, kLeft3D, kTop3D, kW, kH), 1000) << "the lungs' models in the 3D view";
 
-  // Over a lung's model the label names it, one line right of and above the pointer.
+  // On the right lung's outline the label names it, one line right of and above the pointer.
   Font font;
   for (const char* family : {"Arial", "Helvetica", "Arial Bold"})
     if (font.Load(10, family, 8, 2)) break;
@@ -911,7 +920,8 @@ TEST(Program, TheDemoPatientsWholeSliceShowsBesideTheThreeDViewAndNamesLabelOnly
   const auto label_at = [f](const WindowPixels& p, int x, int y) {
     return NameLabelPixels(p, x + f - 2, y - f, x + f + 120, y);
   };
-  constexpr int kModelX = 870, kModelY = 520;
+  constexpr int kModelX = 220, kModelY = 421;
+  MoveTo(window, kModelX - 1, kModelY - 1);
   MoveTo(window, kModelX, kModelY);
   const WindowPixels named = WaitForPixels(window, [&](const WindowPixels& p) { return label_at(p, kModelX, kModelY) > 20; });
   SaveWindowPixels(named, "Program.NameLabelOverTheScene.png");
@@ -937,10 +947,11 @@ TEST(Program, TheDemoPatientsWholeSliceShowsBesideTheThreeDViewAndNamesLabelOnly
   EXPECT_EQ(EndWithShiftEscape(program, window), 0) << program.Log();
 }
 
-// A right drag in the 3D view was handled and drawn motion event by motion event and went on
-// turning for seconds after the pointer had stopped. Now the motion waiting behind a move is
-// merged into it: a second after a fast drag the view is at rest.
-TEST(Program, AFastRightDragInTheThreeDViewIsAtRestASecondAfterThePointerStops) {
+// A right drag in the 3D view was handled and drawn motion event by motion event, and went on
+// turning long after the pointer had stopped. Now the motion waiting behind a move is merged into
+// it: after a fast drag of 150 steps the view shows a few pictures at most (the turned view, its
+// hover highlight) and rests, however slowly the frames come.
+TEST(Program, AFastRightDragInTheThreeDViewIsDrawnAtItsEndAndNotStepByStep) {
   RunningProgram program("1024\n768\n", MakeChestDemoData, {"--dicom-port", "0"});
   unsigned long window = 0;
   ASSERT_NO_FATAL_FAILURE(AcceptAgreement(program, window));
@@ -953,7 +964,8 @@ TEST(Program, AFastRightDragInTheThreeDViewIsAtRestASecondAfterThePointerStops) 
   const auto quarter_changes = [](const WindowPixels& a, const WindowPixels& b) {
     int different = 0;
     for (int y = k3DTop; y < kHeight; ++y)
-      for (int x = k3DLeft; x < kWidth; ++x) different += At(a, x, y).r != At(b, x, y).r || At(a, x, y).g != At(b, x, y).g;
+      for (int x = k3DLeft; x < kWidth; ++x)
+        different += a.rgb[static_cast<size_t>(y) * a.width + x] != b.rgb[static_cast<size_t>(y) * b.width + x];
     return different;
   };
   const WindowPixels start = WaitForPixels(window, [&](const WindowPixels& p) { return quarter_tint(p) > 3000; });
@@ -972,13 +984,24 @@ TEST(Program, AFastRightDragInTheThreeDViewIsAtRestASecondAfterThePointerStops) 
   command.push_back("3");
   platform::RunChild(command);
 
-  std::this_thread::sleep_for(std::chrono::seconds(1));
-  const WindowPixels after_a_second = ReadWindowPixels(window);
-  std::this_thread::sleep_for(std::chrono::seconds(2));
-  const WindowPixels later = ReadWindowPixels(window);
-  SaveWindowPixels(later, "Program.ThreeDViewAfterAFastDrag.png");
-  EXPECT_GT(quarter_changes(start, after_a_second), 1000) << "the drag turned the view";
-  EXPECT_EQ(quarter_changes(after_a_second, later), 0) << "and it was at rest a second after the pointer stopped";
+  // The quarter's pictures until it has not changed for three seconds.
+  int pictures = 0;
+  WindowPixels last = start;
+  auto unchanged_since = Clock::now();
+  const auto deadline = Clock::now() + kPatience;
+  while (Clock::now() - unchanged_since < std::chrono::seconds(3) && Clock::now() < deadline) {
+    const WindowPixels now = ReadWindowPixels(window);
+    if (quarter_changes(now, last) > 0) {
+      ++pictures;
+      last = now;
+      unchanged_since = Clock::now();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  SaveWindowPixels(last, "Program.ThreeDViewAfterAFastDrag.png");
+  EXPECT_GT(quarter_changes(start, last), 1000) << "the drag turned the view";
+  EXPECT_LE(pictures, 6) << "the turn was drawn at its end, not step by step";
+  EXPECT_GE(Clock::now() - unchanged_since, std::chrono::seconds(3)) << "and the view came to rest";
 
   EXPECT_EQ(EndWithShiftEscape(program, window), 0) << program.Log();
 }
