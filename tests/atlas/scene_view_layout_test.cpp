@@ -7,8 +7,10 @@
 #include <cmath>
 #include <string>
 
+#include "KeyScene.h"
 #include "atlas/BodyArea.h"
 #include "atlas/CurrentDrawSettings.h"
+#include "support/ScopedGuiState.h"
 
 namespace {
 
@@ -103,4 +105,31 @@ TEST(SceneViewLayout, AViewShownAloneTakesAllItsRoom) {
     EXPECT_EQ(rects.slice, c.slice) << c.shown.slice << c.shown.model3D;
     EXPECT_EQ(rects.model3D, c.model3D) << c.shown.slice << c.shown.model3D;
   }
+}
+
+// The slice was fitted once, for the whole room, whichever views were on: switching the 3D view on
+// later put it over the slice. Now the scene keeps the room and fits the slice again when a main
+// view is switched on or off, and leaves the user's zoom alone otherwise.
+TEST(SceneViewLayout, TheSceneFitsTheSliceAgainWhenTheThreeDViewIsSwitchedOnOrOff) {
+  ScopedGuiState gui(nullptr, 1024, 768);
+  KeyScene scene;  // a slice of 300 x 400
+  CurrentDrawSettings& settings = scene.Settings();
+  settings.Enabled2D = true;
+  settings.Enabled3D = false;
+  scene.LayOutViews({128, 64, 1024 - 128, 768 - 64});
+  EXPECT_FLOAT_EQ(settings.Zoom2D, 704.0f / 400) << "the whole room";
+  EXPECT_TRUE(scene.ViewRects().model3D.Empty());
+
+  settings.Enabled3D = true;
+  scene.OnUpdate();
+  EXPECT_FLOAT_EQ(settings.Zoom2D, 384.0f / 300) << "the column left of the 3D quarter";
+  EXPECT_EQ(scene.ViewRects().model3D, (ViewRect{512, 384, 512, 384}));
+
+  settings.Zoom2D = 5;
+  scene.OnUpdate();
+  EXPECT_FLOAT_EQ(settings.Zoom2D, 5) << "the user's zoom stays while no view is switched";
+
+  settings.Enabled3D = false;
+  scene.OnUpdate();
+  EXPECT_FLOAT_EQ(settings.Zoom2D, 704.0f / 400) << "the whole room again";
 }

@@ -509,8 +509,8 @@ int DrawnAreaPixels(const WindowPixels& pixels, int x0, int y0, int x1, int y1) 
   return count;
 }
 
-// Presses the left button at the square's top-left corner, goes round it in steps of 10 pixels
-// and lets go where it began.
+// Presses the left button at the square's top-left corner, goes round it in steps of 10 pixels,
+// resting a second at each corner, and lets go where it began.
 void DragRoundTheSquare(unsigned long window) {
   const std::string id = std::to_string(window);
   std::vector<std::string> command = {"xdotool",
@@ -533,6 +533,14 @@ void DragRoundTheSquare(unsigned long window) {
             std::to_string(kSquareTop + static_cast<int>(fy * kSquareSide)), std::string("sleep"),
             std::string("0.02")})
         command.push_back(part);
+      // A rest at each corner: the program merges the motion that waits, so on a slow frame the
+      // steps between corners may come as one, but each corner comes as its own point.
+      if (step == kSquareSide / 10)
+        for (const std::string& part :
+             {std::string("mousemove"), std::string("--window"), id,
+              std::to_string(kSquareLeft + corners[side + 1][0] * kSquareSide),
+              std::to_string(kSquareTop + corners[side + 1][1] * kSquareSide), std::string("sleep"), std::string("1")})
+          command.push_back(part);
     }
   command.push_back("mouseup");
   command.push_back("1");
