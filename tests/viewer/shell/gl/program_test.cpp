@@ -928,10 +928,16 @@ TEST(Program, TheDemoPatientsWholeSliceShowsBesideTheThreeDViewAndNamesLabelOnly
   const auto label_at = [f](const WindowPixels& p, int x, int y) {
     return NameLabelPixels(p, x + f - 2, y - f, x + f + 120, y);
   };
+  // The pointer is moved on to it again while waiting: a move that comes while a load after the
+  // case's start still runs under the busy screen reaches no control.
   constexpr int kModelX = 220, kModelY = 421;
-  MoveTo(window, kModelX - 1, kModelY - 1);
-  MoveTo(window, kModelX, kModelY);
-  const WindowPixels named = WaitForPixels(window, [&](const WindowPixels& p) { return label_at(p, kModelX, kModelY) > 20; });
+  int nudge = 0;
+  const WindowPixels named = WaitForPixels(window, [&](const WindowPixels& p) {
+    if (label_at(p, kModelX, kModelY) > 20) return true;
+    MoveTo(window, kModelX - (++nudge % 2), kModelY);
+    MoveTo(window, kModelX, kModelY);
+    return false;
+  });
   SaveWindowPixels(named, "Program.NameLabelOverTheScene.png");
   EXPECT_GT(label_at(named, kModelX, kModelY), 20) << "the name beside the pointer over the scene";
 
@@ -942,10 +948,13 @@ TEST(Program, TheDemoPatientsWholeSliceShowsBesideTheThreeDViewAndNamesLabelOnly
   const WindowPixels viewer = WaitForPixels(window, [&](const WindowPixels& p) { return DifferentPixels(p, named) > 20000; });
   ASSERT_GT(DifferentPixels(viewer, named), 20000) << "the text viewer opened";
   constexpr int kLinkX = 248, kLinkY = 253;  // "Right lung" under "Name" on the page
-  MoveTo(window, kLinkX, kLinkY);
   // The hovered link turns white.
-  const WindowPixels over_form =
-      WaitForPixels(window, [&](const WindowPixels& p) { return WhitePixels(p, kLinkX - 25, kLinkY - 8, kLinkX + 25, kLinkY + 8) > 20; });
+  const WindowPixels over_form = WaitForPixels(window, [&](const WindowPixels& p) {
+    if (WhitePixels(p, kLinkX - 25, kLinkY - 8, kLinkX + 25, kLinkY + 8) > 20) return true;
+    MoveTo(window, kLinkX - (++nudge % 2), kLinkY);
+    MoveTo(window, kLinkX, kLinkY);
+    return false;
+  });
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   const WindowPixels settled = ReadWindowPixels(window);
   SaveWindowPixels(settled, "Program.NoNameLabelOverTheTextViewer.png");
