@@ -999,21 +999,26 @@ TEST(Program, AFastRightDragInTheThreeDViewIsDrawnAtItsEndAndNotStepByStep) {
       command.push_back(part);
   command.push_back("mouseup");
   command.push_back("3");
-  platform::RunChild(command);
 
-  // The quarter's pictures until it has not changed for three seconds.
+  // The quarter's pictures after the drag until it has not changed for three seconds. A drag that
+  // comes while a load after the case's start still runs under the busy screen reaches no control:
+  // it is made again (at most four times) while nothing changed.
   int pictures = 0;
   WindowPixels last = start;
   auto unchanged_since = Clock::now();
   const auto deadline = Clock::now() + kPatience;
-  while (Clock::now() - unchanged_since < std::chrono::seconds(3) && Clock::now() < deadline) {
-    const WindowPixels now = ReadWindowPixels(window);
-    if (quarter_changes(now, last) > 0) {
-      ++pictures;
-      last = now;
-      unchanged_since = Clock::now();
+  for (int attempt = 0; attempt < 4 && pictures == 0; ++attempt) {
+    platform::RunChild(command);
+    unchanged_since = Clock::now();
+    while (Clock::now() - unchanged_since < std::chrono::seconds(3) && Clock::now() < deadline) {
+      const WindowPixels now = ReadWindowPixels(window);
+      if (quarter_changes(now, last) > 0) {
+        ++pictures;
+        last = now;
+        unchanged_since = Clock::now();
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   SaveWindowPixels(last, "Program.ThreeDViewAfterAFastDrag.png");
   EXPECT_GT(quarter_changes(start, last), 1000) << "the drag turned the view";
