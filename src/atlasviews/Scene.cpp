@@ -178,6 +178,28 @@ void Scene::ToScene(MouseEventArgs& event) const {
   event.y = scene.y;
 }
 
+void Scene::LayOutViews(const ViewRect& room) {
+  room_ = room;
+  laidOut_ = ShownMainViews();
+  if (bodyArea == nullptr || !drawSettings) return;
+  const ViewRect slice = ViewRects().slice;
+  if (!slice.Empty())
+    bodyArea->Fit2DView(*drawSettings, slice.left, slice.top, slice.Right(), slice.Bottom());
+}
+
+ShownViews Scene::ShownMainViews() const {
+  if (!drawSettings) return {};
+  return {drawSettings->Enabled2D, drawSettings->Enabled3D && !Scene3DViewHeld()};
+}
+
+SceneViewRects Scene::ViewRects() const {
+  const WindowState& window = Toolkit().Window;
+  const ViewRect room = room_.value_or(ViewRect{0, 0, window.Width, window.Height});
+  const double width = bodyArea != nullptr ? bodyArea->ScaleX : 0;
+  const double height = bodyArea != nullptr ? bodyArea->ScaleY : 0;
+  return LayOutSceneViews(window.Width, window.Height, room, ShownMainViews(), width, height);
+}
+
 void Scene::RebuildSceneTransform() {
   // The axial view draws with its pan, then its view and rotation matrices: all three undone.
   const glm::dmat4 pan = glm::translate(
@@ -204,6 +226,8 @@ void Scene::OnUpdate() {
     seenVolumeChange_ = VolumeChangeCount();
     if (bodyArea != nullptr) LoadAlignment(*bodyArea, GetVolumeTexture());
   }
+  // A main view switched on or off: the slice moves aside for the 3D view or takes its room.
+  if (room_ && ShownMainViews() != laidOut_) LayOutViews(*room_);
   if (drawSettings && bodyArea != nullptr) {
     const glm::dvec3 extent(bodyArea->ScaleX, bodyArea->ScaleY, bodyArea->ScaleZ);
     drawSettings->TranslateZ3DMin = static_cast<float>(glm::length(extent) / 3);
@@ -231,16 +255,8 @@ void Scene::OnDraw() {
   glLoadIdentity();
   if (bodyArea == nullptr || !drawSettings) return;
   DrawBodyArea(*this, *bodyArea);
-  // The 3D view takes the window, or its lower-right quarter beside the 2D view, unless the
-  // 3D View form shows it.
-  if (drawSettings->Enabled3D && !Scene3DViewHeld()) {
-    const WindowState& window = Toolkit().Window;
-    if (drawSettings->Enabled2D)
-      Draw3DView(*this, *bodyArea, window.Width / 2, window.Height / 2, window.Width / 2,
-                 window.Height / 2);
-    else
-      Draw3DView(*this, *bodyArea, 0, 0, window.Width, window.Height);
-  }
+  const ViewRect model = ViewRects().model3D;
+  if (!model.Empty()) Draw3DView(*this, *bodyArea, model.left, model.top, model.width, model.height);
 }
 
 namespace {

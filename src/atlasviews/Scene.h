@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <glm/mat4x4.hpp>
@@ -16,6 +17,7 @@
 #include "atlas/BodyArea.h"
 #include "atlasviews/Camera.h"
 #include "atlasviews/SceneActions.h"
+#include "atlasviews/SceneViewLayout.h"
 #include "atlasviews/SceneViews.h"
 #include "atlas/CurrentDrawSettings.h"
 #include "atlas/FrameTimer.h"
@@ -69,6 +71,16 @@ class Scene : public Control {
   // open area and settings.
   void ToScene(MouseEventArgs& event) const;
 
+  // Gives the main views the part of the window the docked forms leave them (SceneViewLayout.h)
+  // and fits the slice into the 2D view's part. The room is kept: when a main view is switched on
+  // or off, the next update lays the views out in it again. Nothing is fitted without an open area
+  // and settings.
+  void LayOutViews(const ViewRect& room);
+  // The main views the scene draws now.
+  ShownViews ShownMainViews() const;
+  // Their parts of the window now (the whole window is the room until LayOutViews gives one).
+  SceneViewRects ViewRects() const;
+
   void OnUpdate() override;
   void OnDraw() override;
   // The pointer over the scene: mapped into the scene, then to the body area's 2D and 3D handlers
@@ -105,6 +117,8 @@ class Scene : public Control {
   std::shared_ptr<VolumeTexture> volume_;
   std::shared_ptr<SegmentManager> segments_;
   glm::dmat4 sceneTransform_{1.0};
+  std::optional<ViewRect> room_;  // the views' room, once LayOutViews gave one
+  ShownViews laidOut_;            // the views the last LayOutViews laid out
   int32_t seenVolumeChange_ = -1;
   FrameTimer frameTimer_;
   KeyboardMotion keyboard_;

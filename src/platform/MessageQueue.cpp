@@ -38,6 +38,22 @@ bool TakeReady(WindowMessage& out) {
   return true;
 }
 
+// A move stands for the motion events queued right behind it: each is translated in turn and the
+// last position wins, as the original window system hands on only the latest pointer position.
+// A button, key or any other event ends the run, so the order between them is kept.
+void MergePendingMotion(WindowMessage& move) {
+  SDL_PumpEvents();
+  SDL_Event next;
+  while (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
+         next.type == SDL_MOUSEMOTION) {
+    SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_MOUSEMOTION, SDL_MOUSEMOTION);
+    std::vector<WindowMessage> messages;
+    TheQueue().translator->Translate(next, messages);
+    for (const WindowMessage& message : messages)
+      if (message.message == msg::kMouseMove) move = message;
+  }
+}
+
 // The next message, translating events as they come: waiting for one when `wait`, else only
 // taking those already there. False when video is shut down or no event came.
 bool NextMessage(WindowMessage& out, bool wait) {
@@ -47,6 +63,7 @@ bool NextMessage(WindowMessage& out, bool wait) {
     if ((wait ? SDL_WaitEvent(&event) : SDL_PollEvent(&event)) == 0) return false;
     Enqueue(event);
   }
+  if (out.message == msg::kMouseMove && TheQueue().ready.empty()) MergePendingMotion(out);
   return true;
 }
 }  // namespace

@@ -2,7 +2,10 @@
 // The main window's message queue: SDL events translated into window-message records in arrival
 // order (EventTranslator.h), plus the quit message. The key-state table is the one implied by the
 // messages taken so far: an event is translated only when the messages of the previous one have
-// all been taken. Main thread only.
+// all been taken. A move that is taken stands for the motion events waiting right behind it: they
+// are merged into it (the last position wins) so that a fast drag is not drawn step by step long
+// after the pointer stopped; buttons, keys and every other event keep their places. Main thread
+// only.
 #pragma once
 
 #include <cstdint>

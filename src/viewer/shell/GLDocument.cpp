@@ -57,21 +57,23 @@ Scene* SceneWithBodyArea(Scene* dazo) {
   return dazo != nullptr && dazo->CurrentBodyArea() != nullptr ? dazo : nullptr;
 }
 
-// Fits the open body area's slice into the space right of the area preview form and below the
+// Gives the open body area's views the space right of the area preview form and below the
 // area-of-interest form, and drops unfinished strokes of the current slice.
 void FitTwoDimensionalView(Scene* scene, int32_t window_width, int32_t window_height) {
   Scene* dazo = SceneWithBodyArea(scene);
   if (dazo == nullptr) return;
   BodyArea* area = dazo->CurrentBodyArea();
-  const std::shared_ptr<CurrentDrawSettings> settings = dazo->Settings();
   const DocumentForms& forms = TheDocumentForms();
   const int32_t free_left = forms.areaOfInterestPreview != nullptr ? forms.areaOfInterestPreview->Right() : 0;
   const int32_t free_top =
       (forms.areaOfInterest != nullptr ? forms.areaOfInterest->Bottom() : 0) + DefaultLineHeight();
-  if (settings) area->Fit2DView(*settings, free_left, free_top, window_width, window_height);
+  dazo->LayOutViews({free_left, free_top, window_width - free_left, window_height - free_top});
   if (SliceRecord* slice = area->CurrentSliceRecord())
     if (!slice->HasDrawnElement()) slice->NewDrawMode();
 }
+
+// Text with something to see: not empty and not only blanks.
+bool HasVisibleText(const std::string& text) { return text.find_first_not_of(" \t\r\n") != std::string::npos; }
 
 // Height that keeps a form's bottom inside the window.
 void KeepInsideWindow(Control* form, int32_t window_height) {
@@ -178,8 +180,10 @@ void GLDocument::OnDraw() {
   glColor4ub(128, 128, 255, Toolkit().Window.GuiAlpha);
   const Scene* dazo = scene_.get();
   const std::shared_ptr<CurrentDrawSettings> settings = dazo != nullptr ? dazo->Settings() : nullptr;
-  if (settings && settings->DrawName && !highlightedName.empty() && Toolkit().DefaultFont) {
-    const MouseEventArgs& pointer = Toolkit().Input.current;
+  const MouseEventArgs& pointer = Toolkit().Input.current;
+  // The name labels the scene under the pointer: not over a form, and never as an empty box.
+  if (settings && settings->DrawName && HasVisibleText(highlightedName) && Toolkit().DefaultFont &&
+      PointerOverScene(pointer)) {
     const int32_t line = Toolkit().DefaultFont->LineHeight();
     Toolkit().DefaultFont->DrawTextOnBackground(highlightedName, static_cast<int32_t>(pointer.x) + line,
                                       static_cast<int32_t>(pointer.y) - line);
@@ -231,8 +235,16 @@ void GLDocument::DispatchMouse(MouseEventArgs& event) {
   Control::DispatchMouse(copy);
 }
 
+bool GLDocument::PointerOverScene(const MouseEventArgs& pointer) {
+  MouseEventArgs at = pointer;
+  at.handled = false;
+  return FindControlAt(at) == this;
+}
+
 void GLDocument::OnMouseMove(MouseEventArgs& event) {
-  if (Scene* dazo = SceneWithBodyArea(scene_.get()); dazo != nullptr && !event.handled) {
+  // A form the pointer has just moved onto tells the document that the pointer left it, at the
+  // new position: the scene under that form is not hovered.
+  if (Scene* dazo = SceneWithBodyArea(scene_.get()); dazo != nullptr && !event.handled && PointerOverScene(event)) {
     dazo->OnMouseMove(event);
     if (!event.handled) ObjectStateRegistry::ClearHighlight(false, actions_);
   }

@@ -63,9 +63,11 @@ class GLDocument : public Control {
   // The visible-structure list; hides the windowing and clip-plane forms, and the case start form
   // unless the user went home and no case has opened since.
   void OnUpdate() override;
-  // The highlighted name beside the pointer, then the capture control once more on top.
+  // The highlighted name beside the pointer (only while the pointer is over the scene and the
+  // name has something to show), then the capture control once more on top.
   void OnDraw() override;
-  // The scene's handlers, while a body area is open and the event is not handled yet.
+  // The scene's handlers, while a body area is open and the event is not handled yet; a move
+  // only where no form covers the scene.
   void OnMouseMove(MouseEventArgs& event) override;
   void OnLeftClick(MouseEventArgs& event) override;   // not for the release that ends a drag
   void OnRightClick(MouseEventArgs& event) override;
@@ -110,6 +112,8 @@ class GLDocument : public Control {
   void ImportReceivedFile(std::shared_ptr<StoreSCP> receiver, const std::string& path);
   // The notice in the lower-left corner.
   void DrawNotice();
+  // No form (nor any other control of the tree) lies under the pointer: it is over the scene.
+  bool PointerOverScene(const MouseEventArgs& pointer);
   // The overlay picture at its rectangle, fully opaque, under the overlay form's picture lock.
   void DrawOverlay();
   // One immediate frame for screenshots: clear, a move to the window's centre, Update, Render,

@@ -11,6 +11,7 @@
 #include "platform/MessageQueue.h"
 #include "viewer/shell/GLDocument.h"
 #include "viewer/shell/MainDocument.h"
+#include "viewer/shell/MainLoop.h"
 #include "viewer/shell/MainWindow.h"
 #include "viewer/shell/StartupMessage.h"
 #include "volume/GLVolumeGraphics.h"
@@ -40,8 +41,9 @@ bool InitializeApplication() {
   if (TheServerInterface()->ClientCount() > 0) TheServerInterface()->ConnectAll();
   Log("Local Information: " + HostName() + " (" + LocalAddressesText() + ") ");
 
-  // Long loads let waiting messages through to the window procedure while the busy screen is up.
-  GetLoadingScreen().SetMessagePump({platform::PeekMessage, DispatchWindowMessage});
+  // Long loads let waiting messages through to the window procedure while the busy screen is up;
+  // a Shift+Escape press among them ends the run once the load returns.
+  GetLoadingScreen().SetMessagePump({platform::PeekMessage, DispatchNotingShiftEscape});
 
   Log("Make Document");
   GLDocument* document = new (std::nothrow) GLDocument;  // lives until the process ends

@@ -13,6 +13,9 @@
 namespace {
 constexpr int kMessagesPerFrame = 25;
 
+// Set by a Shift+Escape press until the main loop takes it.
+bool shift_escape_pressed = false;
+
 bool ShiftEscapeInFront(const WindowState& state) {
   return state.MainWindow != nullptr && state.MainWindow->HasInputFocus() &&
          state.IsKeyDown(platform::vk::kEscape) && state.IsKeyDown(platform::vk::kShift);
@@ -24,17 +27,29 @@ bool IsShiftEscapePress(const platform::WindowMessage& message, const WindowStat
   return key_down && message.wparam == platform::vk::kEscape && state.IsKeyDown(platform::vk::kShift);
 }
 
+void DispatchNotingShiftEscape(const platform::WindowMessage& message) {
+  DispatchWindowMessage(message);
+  if (IsShiftEscapePress(message, Toolkit().Window)) shift_escape_pressed = true;
+}
+
+bool TakeShiftEscapePress() {
+  const bool pressed = shift_escape_pressed;
+  shift_escape_pressed = false;
+  return pressed;
+}
+
 void RunMainLoop() {
   WindowState& state = Toolkit().Window;
   UpdateMinimumWindowSize();
-  // Dispatches one message; true when it was the Shift+Escape press that ends the run.
-  const auto dispatch = [&state](const platform::WindowMessage& message) {
-    if (message.message == platform::msg::kQuit) return false;
-    DispatchWindowMessage(message);
-    return IsShiftEscapePress(message, state);
+  // Dispatches one message; true when it, or a load it started, let the Shift+Escape press
+  // through that ends the run.
+  const auto dispatch = [](const platform::WindowMessage& message) {
+    if (message.message != platform::msg::kQuit) DispatchNotingShiftEscape(message);
+    return TakeShiftEscapePress();
   };
   while (state.Running) {
-    bool end = ShiftEscapeInFront(state);
+    // A load that the last frame ran may have let the press through too.
+    bool end = ShiftEscapeInFront(state) || TakeShiftEscapePress();
     platform::WindowMessage message;
     if (!end) {
       if (!platform::GetMessage(message)) break;

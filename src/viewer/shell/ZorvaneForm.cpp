@@ -1,5 +1,7 @@
 #include "viewer/shell/ZorvaneForm.h"
 
+#include <algorithm>
+
 #include "dicom/StoreSCP.h"
 #include "gui/Button.h"
 #include "gui/FormChild.h"
@@ -17,17 +19,20 @@ namespace {
 constexpr int32_t kMargin = 7;
 // Wider than any detail line: the detail text breaks only at its own line breaks.
 constexpr int32_t kUnwrappedWidth = 1 << 14;
+// A form's layout keeps it this much narrower than the window.
+constexpr int32_t kFormWindowInset = 24;
 
 // Re-wraps only when the text changed: the panel refreshes every frame.
 void ShowText(Label& label, const std::string& text) {
   if (label.Text() != text) label.SetText(text);
 }
 
-// The detail text as lines, the label as wide as the widest of them.
-void ShowLines(Label& label, const std::string& text) {
-  if (label.Text() == text) return;
+// The detail text as lines, the label as wide as the widest of them but no wider than `widest`:
+// longer lines wrap there.
+void ShowLines(Label& label, const std::string& text, int32_t widest) {
+  if (label.Text() == text && label.GetWidth() <= widest) return;
   label.SetWidth(kUnwrappedWidth);
-  label.SetWidth(label.SetText(text));
+  label.SetWidth(std::min(label.SetText(text), widest));
   label.SetText(text);
 }
 
@@ -71,7 +76,8 @@ void ZorvaneForm::OnUpdate() {
       const GLDocument* document = MainDocument();
       const int32_t dicom_port =
           document != nullptr && document->Receiver() != nullptr ? document->Receiver()->BoundPort() : -1;
-      ShowLines(*ZVStatus, NetworkDetailText(*server, atlasFolder, dicom_port));
+      ShowLines(*ZVStatus, NetworkDetailText(*server, atlasFolder, dicom_port),
+                std::max(1, Toolkit().Window.Width - kFormWindowInset - 2 * kMargin));
     } else {
       ShowText(*ZVStatus, LinkStateText(server));
       ShowText(*RunnerStatus, UpdaterStateText(server->UpdateRunner(), RunnerStatus->Text()));
@@ -85,6 +91,9 @@ void ZorvaneForm::FitToContent() {
   SetWidth(Content()->GetWidth() + 2 * kMargin);
   SetHeight(Content()->GetHeight() + 2 * kMargin + kTitleBarHeight);
   Layout(kMargin, kMargin);
+  // Inside the window, as tooltips are: moved left as far as its width needs, never past the
+  // window's left edge.
+  SetLeft(std::max(0, std::min(GetLeft(), Toolkit().Window.Width - GetWidth())));
   ButtonReset->SetTop(kMargin);
   ButtonReset->SetLeft(GetWidth() - kMargin - ButtonReset->GetWidth());
 }

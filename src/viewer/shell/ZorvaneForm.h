@@ -3,7 +3,8 @@
 // click switches to the detail text (atlas file dates, servers, each link, the first link's
 // requests, the lock counts) and back. In detail mode the Reset button shows too; Reset rebuilds
 // the whole link (a new facade read afresh from Viewer.ini). The panel sizes itself to its text at
-// every refresh. Made once by the document (DocumentForms::zorvane), hidden; owns its labels and
+// every refresh and keeps inside the window: it moves left as it grows, and detail lines wider
+// than the window wrap. Made once by the document (DocumentForms::zorvane), hidden; owns its labels and
 // button. Reads the program-wide facade (TheServerInterface). GUI thread only.
 #pragma once
 

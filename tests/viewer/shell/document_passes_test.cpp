@@ -114,9 +114,11 @@ TEST_F(DocumentPassesTest, MouseEventsNoFormTakesReachTheSceneWhileABodyAreaIsOp
   input.Wheel(-1);
   EXPECT_EQ(scene.mouse, (std::vector<std::string>{"move", "right-click", "move", "wheel"}));
 
+  // Onto the front form: the document hears that the pointer left it, but the scene under the
+  // form is not hovered (it named the structure behind an open form).
   scene.mouse.clear();
-  input.MoveTo(150, 150);  // onto the front form: the document (and so the scene) hears it left
-  EXPECT_EQ(scene.mouse, (std::vector<std::string>{"move"}));
+  input.MoveTo(150, 150);
+  EXPECT_TRUE(scene.mouse.empty());
   scene.mouse.clear();
   input.LeftClickAt(150, 150);  // the form takes it
   EXPECT_TRUE(scene.mouse.empty());

@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+
+#include "gui/BusyScreen.h"
+#include "gui/ToolkitContext.h"
 #include "gui/WindowState.h"
+#include "support/ScopedGuiState.h"
 #include "platform/VirtualKeys.h"
 #include "platform/WindowMessage.h"
 
@@ -33,6 +38,50 @@ TEST(MainLoop, APressOfEscapeWithShiftHeldEndsTheRun) {
     message.message = c.message;
     message.wparam = c.key;
     EXPECT_EQ(IsShiftEscapePress(message, state), c.ends) << c.message << " " << c.key << " " << c.shift;
+  }
+}
+
+// Shift+Escape tapped while the busy screen was up did nothing: the load's pump dispatched the
+// press and the release, and the loop, back from the load, found the keys up. Now the pump
+// dispatches through the loop's own dispatch, which notes the press for the loop to take.
+//   pumped during the load              -> ends the run
+//   Shift down, Esc down, Esc up, Shift up -> yes
+//   Esc down, Esc up                      -> no (Escape alone)
+//   Shift down, 'A' down, 'A' up          -> no
+TEST(MainLoop, AShiftEscapeTapThatALoadLetsThroughIsKeptForTheLoop) {
+  using platform::WindowMessage;
+  const auto key = [](uint32_t message, int code) {
+    return WindowMessage{message, static_cast<uint64_t>(code), 1};
+  };
+  constexpr uint32_t kDown = platform::msg::kKeyDown, kUp = platform::msg::kKeyUp;
+  const int kShift = platform::vk::kShift, kEscape = platform::vk::kEscape;
+  const struct {
+    std::deque<WindowMessage> pumped;
+    bool ends;
+  } cases[] = {
+      {{key(kDown, kShift), key(kDown, kEscape), key(kUp, kEscape), key(kUp, kShift)}, true},
+      {{key(kDown, kEscape), key(kUp, kEscape)}, false},
+      {{key(kDown, kShift), key(kDown, 'A'), key(kUp, 'A')}, false},
+  };
+  for (const auto& c : cases) {
+    ScopedGuiState gui;
+    std::deque<WindowMessage> waiting = c.pumped;
+    BusyScreen busy;
+    // Each message taken updates the key table as the window procedure's refresh would.
+    busy.SetMessagePump({[&waiting](WindowMessage& out) {
+                           if (waiting.empty()) return false;
+                           out = waiting.front();
+                           waiting.pop_front();
+                           Toolkit().Window.KeyState[out.wparam & 0xFF] = out.message == platform::msg::kKeyDown ? 0x80 : 0;
+                           return true;
+                         },
+                         DispatchNotingShiftEscape});
+    busy.SetStatus(1, "Loading", "");
+    busy.Pump();
+    busy.Finish();
+    EXPECT_TRUE(waiting.empty());
+    EXPECT_EQ(TakeShiftEscapePress(), c.ends) << c.pumped.size() << " messages";
+    EXPECT_FALSE(TakeShiftEscapePress()) << "taken once";
   }
 }
 

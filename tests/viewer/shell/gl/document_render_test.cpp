@@ -80,3 +80,41 @@ TEST_F(DocumentRenderTest, TheNoticeStandsInTheLowerLeftCornerInGrey) {
   EXPECT_TRUE(AnyPixelIs(5, kHeight - 25, 5 + 10 * 8, kHeight - 7, {64, 64, 64, 255}, 12));
   EXPECT_EQ(Lit(100, 0, kWidth, kHeight - 30), 0);
 }
+
+// With the text viewer open over the scene, hovering its structure link named the structure with
+// a label drawn over the viewer's text; and a name of blanks gave an empty black box at the
+// pointer. Now the label is drawn only while the pointer is over the scene, and only when there is
+// a name to read.
+TEST_F(DocumentRenderTest, TheNameLabelsOnlyTheSceneAndIsNeverAnEmptyBox) {
+  constexpr ColorRGBA kGrey{90, 90, 90, 255};
+  Toolkit().Input.current.x = 100;
+  Toolkit().Input.current.y = 100;
+  const int line = ScopedMonoFonts::kLine;
+  // Pixels of the label's place that differ from the grey background: its box or its text.
+  const auto label_pixels = [&] {
+    int drawn = 0;
+    for (int y = 100 - line; y < 100; ++y)
+      for (int x = 100 + line - 2; x < 100 + line + 10 * 8; ++x) drawn += !PixelIs(x, y, kGrey, 10);
+    return drawn;
+  };
+  // A form over the pointer and the label's place, drawing nothing of its own.
+  Control form(nullptr, "HTMLForm", 50, 50, 200, 100);
+  document_->AddChild(&form);
+  const struct {
+    std::string name;
+    bool over_form;
+    bool drawn;
+  } cases[] = {
+      {"Right lung", false, true},
+      {"Right lung", true, false},
+      {"   ", false, false},
+      {"\t", false, false},
+  };
+  for (const auto& c : cases) {
+    document_->highlightedName = c.name;
+    if (c.over_form) form.Show(); else form.Hide();
+    RenderFrame([&] { document_->Render(); }, kGrey);
+    EXPECT_EQ(label_pixels() > 20, c.drawn) << "'" << c.name << "' over a form: " << c.over_form;
+  }
+  document_->RemoveChild(&form);
+}

@@ -57,6 +57,8 @@ class NetworkPanelRender : public GLTestFixture {
 };
 
 TEST_F(NetworkPanelRender, ShowsEachLinkItsRequestsAndTheLockCount) {
+  // A window wide enough for every detail line on a row of its own; the rows are read at its left.
+  Toolkit().Window.Width = 1024;
   ZorvaneForm panel(&root_, "ZorvaneForm", 0, 0, 480, 90, false);
   panel.SetResetOptions([this] { return options_; });
   panel.SetAtlasFolder(base_.Path());
@@ -100,6 +102,45 @@ TEST_F(NetworkPanelRender, ShowsEachLinkItsRequestsAndTheLockCount) {
     RenderFrame([&] { root_.Render(); });
     EXPECT_TRUE(AnyPixelIs(7, 100, 7 + 200, 100 + 15, kWhite, 40));
   }
+}
+
+// The detail text of a Shift click ran off the window's right edge: the panel grew to its widest
+// line from where it stood. Now it moves left as it grows, and lines wider than the window wrap.
+TEST_F(NetworkPanelRender, TheDetailTextStaysInsideTheWindow) {
+  ZorvaneForm panel(&root_, "ZorvaneForm", 20, kWidth / 2, 480, 90, false);
+  panel.SetResetOptions([this] { return options_; });
+  panel.SetAtlasFolder(base_.Path());
+  panel.Show();
+  panel.Reset();
+  ASSERT_TRUE(WaitUntil([] { return TheServerInterface()->IsConnected(); }));
+  root_.Update();
+
+  Toolkit().Window.KeyState[platform::vk::kShift] = 0x80;
+  MouseEventArgs click;
+  panel.OnLeftClick(click);
+  Toolkit().Window.KeyState[platform::vk::kShift] = 0;
+  root_.Update();
+  ASSERT_TRUE(panel.DetailMode());
+  EXPECT_GE(panel.GetLeft(), 0);
+  EXPECT_LE(panel.GetLeft() + panel.GetWidth(), kWidth) << "its right edge in the window";
+  EXPECT_LE(panel.Status()->GetWidth() + 2 * 7, panel.GetWidth()) << "the text inside the panel";
+  bool wrapped = false;
+  for (const std::string& line : panel.Status()->Lines())
+    wrapped |= line.rfind("1) up (Vexa demo link", 0) == 0 && line.find("Connected and Encrypted") == std::string::npos;
+  EXPECT_TRUE(wrapped) << "the link's line, wider than the window, goes on in the next row";
+  RenderFrame([&] { root_.Render(); });
+  SaveFrame("NetworkPanelRender.DetailInsideTheWindow.png");
+  EXPECT_TRUE(AnyPixelIs(panel.GetLeft() + 7, panel.GetTop() + kTitleBarHeight + 7, panel.GetLeft() + 60,
+                         panel.GetTop() + kTitleBarHeight + 60, kWhite, 40))
+      << "its text drawn where it now stands";
+
+  // Back to the state line: the panel shrinks where it now stands.
+  Toolkit().Window.KeyState[platform::vk::kShift] = 0x80;
+  panel.OnLeftClick(click);
+  Toolkit().Window.KeyState[platform::vk::kShift] = 0;
+  root_.Update();
+  EXPECT_LE(panel.GetLeft() + panel.GetWidth(), kWidth);
+  EXPECT_EQ(panel.Status()->Text(), "Status: CONNECTED");
 }
 
 }  // namespace

@@ -163,13 +163,14 @@ struct ButtonCentres {
 };
 
 // The default font the program loads (the same lookup on the same machine) gives the line height.
-ButtonCentres AgreementButtons() {
+// The agreement form takes the middle half of the window at any size.
+ButtonCentres AgreementButtons(int width = kWidth, int height = kHeight) {
   Font font;
   for (const char* family : {"Arial", "Helvetica", "Arial Bold"})
     if (font.Load(10, family, 8, 2)) break;
   const int f = font.LineHeight();
-  const int right = kFormLeft + kFormWidth - 10;
-  const int bottom = kFormTop + kFormHeight - 10;
+  const int right = width / 4 + width / 2 - 10;
+  const int bottom = height / 4 + height / 2 - 10;
   return {right - 4 * f - 4 - 2 * f, right - 2 * f, bottom - 3 * f / 2};
 }
 
@@ -196,12 +197,14 @@ void Click(unsigned long window, int x, int y) {
 
 // The way into a case: the program's window appears, its main loop starts, the agreement is drawn
 // and accepted, and the saved scene is loaded. `window` gets the program's window.
-void AcceptAgreement(const RunningProgram& program, unsigned long& window) {
+void AcceptAgreement(const RunningProgram& program, unsigned long& window, int width = kWidth, int height = kHeight) {
   window = program.FindWindow();
   ASSERT_NE(window, 0u) << program.Log();
   ASSERT_TRUE(program.WaitForLog("MAIN LOOP")) << program.Log();
-  WaitForPixels(window, [](const WindowPixels& p) { return AgreementPixels(p) > 1000; });
-  Click(window, AgreementButtons().accept_x, AgreementButtons().y);
+  WaitForPixels(window, [&](const WindowPixels& p) {
+    return CountLitPixels(p, width / 4, height / 4, 3 * width / 4, 3 * height / 4) > 1000;
+  });
+  Click(window, AgreementButtons(width, height).accept_x, AgreementButtons(width, height).y);
   ASSERT_TRUE(program.WaitForLog("Scene loaded from ")) << program.Log();
 }
 
@@ -330,8 +333,7 @@ std::pair<int, int> ScanAndColouredPixels(const WindowPixels& pixels) {
 // Its structure models are the demo's three element models, coloured red, green and blue in
 // that order; its clip plane keeps x >= 0.6 of the scan, where only the green one lies.
 constexpr int k3DLeft = kWidth / 2, k3DTop = kHeight / 2;
-// Sampled scan pixels that show the scan's sphere: the fitted slice puts it mid-view, where the
-// 3D quarter covers part of it.
+// Sampled scan pixels that show the scan's sphere: the slice is fitted beside the 3D quarter.
 constexpr int kScanShown = 2500;
 
 struct ModelPixels {
@@ -379,11 +381,13 @@ TEST(Program, AfterAcceptTheSavedSceneShowsTheAtlasOverTheScanAndItsCutThreeDVie
   EXPECT_GT(coloured, 500) << "the structures of the saved scene";
 
   // The 3D view is cut by the saved plane: the model on the kept side shows, the two on the cut
-  // side do not, although the axial view shows the blue one's cross-section left of the 3D
-  // quarter (the red one's lies under the quarter).
-  const ModelPixels axial = CountModelPixels(scene, kSceneLeft, k3DTop, k3DLeft, kHeight);
+  // side do not, although the axial view beside the 3D quarter shows the blue and the red one's
+  // cross-sections (the quarter once covered the red one's).
+  // (Below the area-of-interest bar, whose Quit button is red.)
+  const ModelPixels axial = CountModelPixels(scene, kSceneLeft, 150, k3DLeft, kHeight);
   const ModelPixels cut = CountModelPixels(scene, k3DLeft, k3DTop, kWidth, kHeight);
   EXPECT_GT(axial.blue, 20) << "the blue model's cross-section in the axial view";
+  EXPECT_GT(axial.red, 20) << "the red model's cross-section in the axial view";
   EXPECT_GT(cut.green, 100) << "the kept model in the 3D view";
   EXPECT_EQ(cut.red, 0) << "the red model lies on the cut side";
   EXPECT_EQ(cut.blue, 0) << "the blue model lies on the cut side";
@@ -490,10 +494,10 @@ TEST(Program, ARightDragInTheThreeDQuarterTurnsTheViewAndShiftCtrlPansIt) {
 }
 
 // The preview column at the window's left, below the area-of-interest bar, and a square on the
-// scan's sphere left of its structures and above the 3D quarter, drawn with the area-of-interest
-// tool the case turns on.
+// scan's body below and right of its structures (over the left lung), beside the 3D quarter,
+// drawn with the area-of-interest tool the case turns on.
 constexpr int kPreviewRight = 128, kPreviewTop = 80;
-constexpr int kSquareLeft = 480, kSquareTop = 326, kSquareSide = 56;
+constexpr int kSquareLeft = 400, kSquareTop = 320, kSquareSide = 56;
 
 // Pixels of the rectangle in the drawn area's colour (128, 128, 255) laid half over grey: red and
 // green alike, blue 40 to 90 above them.
@@ -508,8 +512,8 @@ int DrawnAreaPixels(const WindowPixels& pixels, int x0, int y0, int x1, int y1) 
   return count;
 }
 
-// Presses the left button at the square's top-left corner, goes round it in steps of 10 pixels
-// and lets go where it began.
+// Presses the left button at the square's top-left corner, goes round it in steps of 10 pixels,
+// resting a second at each corner, and lets go where it began.
 void DragRoundTheSquare(unsigned long window) {
   const std::string id = std::to_string(window);
   std::vector<std::string> command = {"xdotool",
@@ -532,6 +536,14 @@ void DragRoundTheSquare(unsigned long window) {
             std::to_string(kSquareTop + static_cast<int>(fy * kSquareSide)), std::string("sleep"),
             std::string("0.02")})
         command.push_back(part);
+      // A rest at each corner: the program merges the motion that waits, so on a slow frame the
+      // steps between corners may come as one, but each corner comes as its own point.
+      if (step == kSquareSide / 10)
+        for (const std::string& part :
+             {std::string("mousemove"), std::string("--window"), id,
+              std::to_string(kSquareLeft + corners[side + 1][0] * kSquareSide),
+              std::to_string(kSquareTop + corners[side + 1][1] * kSquareSide), std::string("sleep"), std::string("1")})
+          command.push_back(part);
     }
   command.push_back("mouseup");
   command.push_back("1");
@@ -918,6 +930,17 @@ int NodulePixels(const WindowPixels& p, const BodySpan& body) {
   return count;
 }
 
+// Pixels of the rectangle in the colour of the name label's text (128, 128, 255) over its black box.
+int NameLabelPixels(const WindowPixels& p, int x0, int y0, int x1, int y1) {
+  int count = 0;
+  for (int y = std::max(y0, 0); y < y1 && y < p.height; ++y)
+    for (int x = std::max(x0, 0); x < x1 && x < p.width; ++x) {
+      const Rgb c = At(p, x, y);
+      count += c.r >= 100 && c.r <= 150 && c.g >= 100 && c.g <= 150 && c.b >= 220;
+    }
+  return count;
+}
+
 // Steps from slice `from` to slice `to` with Up or Down, one press per logged step, then waits for
 // a frame that differs from `before` and has stayed the same for two seconds (the last step drawn).
 WindowPixels StepSlices(RunningProgram& program, unsigned long window, int from, int to,
@@ -1005,6 +1028,175 @@ TEST(Program, ADamagedAtlasFileLeavesTheScanShownBesideTheMessage) {
   EXPECT_GT(scan_greys(shown), 2000) << "the CT; kept as Program.DamagedAtlasFileScanShown.png";
 
   EXPECT_EQ(EndWithShiftEscape(program, window), 0) << program.Log();
+}
+
+// The 3D view took the window's lower-right quarter over the axial view and cut away the slice's
+// right part (the patient's left chest wall and lung). Now the slice is fitted beside the quarter:
+// the whole body shows, with black between it and the 3D view. And a structure's name labels the
+// scene under the pointer only: hovering the text viewer's link of the right lung drew the name
+// over the viewer's text.
+TEST(Program, TheDemoPatientsWholeSliceShowsBesideTheThreeDViewAndNamesLabelOnlyTheScene) {
+  constexpr int kW = 1280, kH = 800, kLeft3D = kW / 2, kTop3D = kH / 2;
+  RunningProgram program("1280\n800\n", MakeChestDemoData, {"--dicom-port", "0"});
+  unsigned long window = 0;
+  ASSERT_NO_FATAL_FAILURE(AcceptAgreement(program, window, kW, kH));
+  const auto lung_tint = [](const WindowPixels& p, int x0, int y0, int x1, int y1) {
+    int count = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) count += OrganOfTint(At(p, x, y), 30) == 0;
+    return count;
+  };
+  // The axial view's part: right of the area preview, below the area-of-interest bar, left of
+  // the 3D view; the body's middle is the middle of that column.
+  constexpr int kAxialLeft = 128, kAxialTop = 150, kBodyMiddle = (kAxialLeft + kLeft3D) / 2;
+  const WindowPixels scene = WaitForPixels(window, [&](const WindowPixels& p) {
+    return lung_tint(p, kLeft3D, kTop3D, kW, kH) > 1000 && lung_tint(p, kAxialLeft, kAxialTop, kBodyMiddle, kH) > 1000;
+  });
+  SaveWindowPixels(scene, "Program.DemoPatientWholeSliceBesideTheThreeDView.png");
+  std::printf("Kept Program.DemoPatientWholeSliceBesideTheThreeDView.png\n");
+  EXPECT_EQ(CountLitPixels(scene, kLeft3D - 3, kTop3D, kLeft3D, kH), 0)
+      << "nothing of the slice runs into the 3D view's left edge";
+  EXPECT_EQ(CountLitPixels(scene, kLeft3D, kTop3D - 3, kW, kTop3D), 0) << "nor above it";
+  // The body's scan on both sides of its middle: the patient's right and left chest.
+  const auto scan_grey = [](const WindowPixels& p, int x0, int y0, int x1, int y1) {
+    int grey = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) grey += Neutral(At(p, x, y)) && At(p, x, y).r > 40;
+    return grey;
+  };
+  EXPECT_GT(scan_grey(scene, kAxialLeft, kAxialTop, kBodyMiddle, kH), 10000) << "the right chest, left in the view";
+  EXPECT_GT(scan_grey(scene, kBodyMiddle, kAxialTop, kLeft3D, kH), 10000) << "the left chest, right in the view";
+  EXPECT_GT(lung_tint(scene, kAxialLeft, kAxialTop, kBodyMiddle, kH), 1000) << "the right lung";
+  EXPECT_GT(lung_tint(scene, kLeft3D, kTop3D, kW, kH), 1000) << "the lungs' models in the 3D view";
+
+  // On the right lung's outline the label names it, one line right of and above the pointer.
+  Font font;
+  for (const char* family : {"Arial", "Helvetica", "Arial Bold"})
+    if (font.Load(10, family, 8, 2)) break;
+  const int f = font.LineHeight();
+  const auto label_at = [f](const WindowPixels& p, int x, int y) {
+    return NameLabelPixels(p, x + f - 2, y - f, x + f + 120, y);
+  };
+  // The pointer is moved on to it again while waiting: a move that comes while a load after the
+  // case's start still runs under the busy screen reaches no control.
+  constexpr int kModelX = 220, kModelY = 421;
+  int nudge = 0;
+  const WindowPixels named = WaitForPixels(window, [&](const WindowPixels& p) {
+    if (label_at(p, kModelX, kModelY) > 20) return true;
+    MoveTo(window, kModelX - (++nudge % 2), kModelY);
+    MoveTo(window, kModelX, kModelY);
+    return false;
+  });
+  SaveWindowPixels(named, "Program.NameLabelOverTheScene.png");
+  EXPECT_GT(label_at(named, kModelX, kModelY), 20) << "the name beside the pointer over the scene";
+
+  // The text viewer of the right lung, over the axial view; the pointer on its structure link.
+  Click(window, kSearchBoxX, kSearchBoxY);
+  platform::RunChild({"xdotool", "type", "--window", std::to_string(window), "--delay", "80", "Right lung"});
+  platform::RunChild({"xdotool", "key", "--window", std::to_string(window), "Return"});
+  const WindowPixels viewer = WaitForPixels(window, [&](const WindowPixels& p) { return DifferentPixels(p, named) > 20000; });
+  ASSERT_GT(DifferentPixels(viewer, named), 20000) << "the text viewer opened";
+  constexpr int kLinkX = 248, kLinkY = 253;  // "Right lung" under "Name" on the page
+  // The hovered link turns white.
+  const WindowPixels over_form = WaitForPixels(window, [&](const WindowPixels& p) {
+    if (WhitePixels(p, kLinkX - 25, kLinkY - 8, kLinkX + 25, kLinkY + 8) > 20) return true;
+    MoveTo(window, kLinkX - (++nudge % 2), kLinkY);
+    MoveTo(window, kLinkX, kLinkY);
+    return false;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const WindowPixels settled = ReadWindowPixels(window);
+  SaveWindowPixels(settled, "Program.NoNameLabelOverTheTextViewer.png");
+  EXPECT_GT(WhitePixels(over_form, kLinkX - 25, kLinkY - 8, kLinkX + 25, kLinkY + 8), 20) << "the link hovered";
+  EXPECT_EQ(label_at(settled, kLinkX, kLinkY), 0) << "no name drawn over the viewer";
+
+  EXPECT_EQ(EndWithShiftEscape(program, window), 0) << program.Log();
+}
+
+// A right drag in the 3D view was handled and drawn motion event by motion event, and went on
+// turning long after the pointer had stopped. Now the motion waiting behind a move is merged into
+// it: after a fast drag of 150 steps the view shows a few pictures at most (the turned view, its
+// hover highlight) and rests, however slowly the frames come.
+TEST(Program, AFastRightDragInTheThreeDViewIsDrawnAtItsEndAndNotStepByStep) {
+  RunningProgram program("1024\n768\n", MakeChestDemoData, {"--dicom-port", "0"});
+  unsigned long window = 0;
+  ASSERT_NO_FATAL_FAILURE(AcceptAgreement(program, window));
+  const auto quarter_tint = [](const WindowPixels& p) {
+    int tinted = 0;
+    for (int y = k3DTop; y < kHeight; ++y)
+      for (int x = k3DLeft; x < kWidth; ++x) tinted += OrganOfTint(At(p, x, y), 30) >= 0;
+    return tinted;
+  };
+  const auto quarter_changes = [](const WindowPixels& a, const WindowPixels& b) {
+    int different = 0;
+    for (int y = k3DTop; y < kHeight; ++y)
+      for (int x = k3DLeft; x < kWidth; ++x)
+        different += a.rgb[static_cast<size_t>(y) * a.width + x] != b.rgb[static_cast<size_t>(y) * b.width + x];
+    return different;
+  };
+  const WindowPixels start = WaitForPixels(window, [&](const WindowPixels& p) { return quarter_tint(p) > 3000; });
+  ASSERT_GT(quarter_tint(start), 3000) << "the organ models";
+
+  // 150 steps of 2 pixels along the quarter's bottom edge, without a pause.
+  const std::string id = std::to_string(window);
+  constexpr int kDragX = k3DLeft + 40, kDragY = kHeight - 12;
+  std::vector<std::string> command = {"xdotool", "mousemove", "--window", id, std::to_string(kDragX),
+                                      std::to_string(kDragY), "mousedown", "3"};
+  for (int step = 1; step <= 150; ++step)
+    for (const std::string& part : {std::string("mousemove"), std::string("--window"), id,
+                                    std::to_string(kDragX + 2 * step), std::to_string(kDragY)})
+      command.push_back(part);
+  command.push_back("mouseup");
+  command.push_back("3");
+
+  // The quarter's pictures after the drag until it has not changed for three seconds. A drag that
+  // comes while a load after the case's start still runs under the busy screen reaches no control:
+  // it is made again (at most four times) while nothing changed.
+  int pictures = 0;
+  WindowPixels last = start;
+  auto unchanged_since = Clock::now();
+  const auto deadline = Clock::now() + kPatience;
+  for (int attempt = 0; attempt < 4 && pictures == 0; ++attempt) {
+    platform::RunChild(command);
+    unchanged_since = Clock::now();
+    while (Clock::now() - unchanged_since < std::chrono::seconds(3) && Clock::now() < deadline) {
+      const WindowPixels now = ReadWindowPixels(window);
+      if (quarter_changes(now, last) > 0) {
+        ++pictures;
+        last = now;
+        unchanged_since = Clock::now();
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  }
+  SaveWindowPixels(last, "Program.ThreeDViewAfterAFastDrag.png");
+  EXPECT_GT(quarter_changes(start, last), 1000) << "the drag turned the view";
+  EXPECT_LE(pictures, 6) << "the turn was drawn at its end, not step by step";
+  EXPECT_GE(Clock::now() - unchanged_since, std::chrono::seconds(3)) << "and the view came to rest";
+
+  EXPECT_EQ(EndWithShiftEscape(program, window), 0) << program.Log();
+}
+
+// Shift+Escape tapped while the busy screen was up (the body area loading after Accept) was lost:
+// the load's message pump let both the press and the release through, and the loop, back from the
+// load, found the keys up. Now the press is kept, and the run ends as soon as the load returns.
+TEST(Program, AShiftEscapeTapDuringTheLoadEndsTheRunWhenTheLoadReturns) {
+  RunningProgram program("1024\n768\n", MakeChestDemoData, {"--dicom-port", "0"});
+  const unsigned long window = program.FindWindow();
+  ASSERT_NE(window, 0u) << program.Log();
+  ASSERT_TRUE(program.WaitForLog("MAIN LOOP")) << program.Log();
+  WaitForPixels(window, [](const WindowPixels& p) { return AgreementPixels(p) > 1000; });
+  Click(window, AgreementButtons().accept_x, AgreementButtons().y);
+  // The scan is read next, step by step under the busy screen.
+  ASSERT_TRUE(program.WaitForLog("Loading Volume")) << program.Log();
+  platform::RunChild({"xdotool", "windowfocus", "--sync", std::to_string(window)});
+  platform::RunChild({"xdotool", "key", "--window", std::to_string(window), "shift+Escape"});
+
+  EXPECT_EQ(program.WaitForExit(), 0) << program.Log();
+  const std::string log = program.Log();
+  EXPECT_NE(log.find("Go Button (Only Body Area) (BodyArea=5)"), std::string::npos) << "the load ran to its end\n"
+                                                                                    << log;
+  ExpectEndsWithMainLoopAndGoodbye(log);
 }
 
 // What a new user meets first, on the demo case with a link server that then stops: the tooltip
