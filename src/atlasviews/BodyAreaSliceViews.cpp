@@ -137,6 +137,20 @@ void DrawAxialView(Scene& scene, BodyArea& area) {
   GL::PopAttrib();
 }
 
+namespace {
+// The slice is an opaque picture: the cut through the 3D texture drops the values its transfer
+// function makes transparent (air, lungs), and those must read black whatever the background is.
+void DrawOpaqueUnderlay(double width, double height) {
+  GL::PushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
+  UseNoShader();
+  glDisable(GL_TEXTURE_2D);
+  glDisable(GL_TEXTURE_3D);
+  glColor4ub(0, 0, 0, 255);
+  glRectd(0, 0, width, height);
+  GL::PopAttrib();
+}
+}  // namespace
+
 // The scan is stretched over the atlas's slice until an alignment places it: the whole image
 // over W x H and the slice at the same fraction of the scan's depth as of the atlas's. The flat
 // image exists only while the set still holds its voxels; an uploaded set is cut through its 3D
@@ -148,6 +162,7 @@ void DrawScanSlice(BodyArea& area, VolumeTexture& volume, int32_t slice_number) 
   const double fraction =
       area.SliceTotal > 0 ? (slice_number - area.SliceStart + 0.5) / area.SliceTotal : 0.5;
   if (fraction < 0 || fraction > 1) return;
+  DrawOpaqueUnderlay(area.ScaleX, area.ScaleY);
   if (scans.front()->IsUploaded()) {
     volume.DrawAxial(fraction * size.z, 1.0,
                      SliceRect{0, size.x, 0, size.y, 0, 0, area.ScaleX, area.ScaleY});

@@ -977,6 +977,63 @@ TEST(Program, WhatANewUserMeetsFirst) {
   EXPECT_EQ(Message(lines.back()), "Goodbye. LogOffQuit=0") << program.Log();
 }
 
+// The master form's background swatch, and the colour picker it opens: its green preset and Save.
+constexpr int kBackgroundSwatchX = 799, kBackgroundSwatchY = 15;
+constexpr int kGreenPresetX = 586, kGreenPresetY = 386;
+constexpr int kPickerSaveX = 558, kPickerSaveY = 734;
+constexpr uint32_t kPresetGreen = 0x00FF00;
+
+int PixelsOfColour(const WindowPixels& p, uint32_t rgb, int x0, int y0, int x1, int y1) {
+  int count = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) count += p.rgb[static_cast<size_t>(y) * p.width + x] == rgb;
+  return count;
+}
+
+int DarkPixels(const WindowPixels& p, int x0, int y0, int x1, int y1) {
+  int count = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const uint32_t rgb = p.rgb[static_cast<size_t>(y) * p.width + x];
+      count += ((rgb >> 16) & 255) < 24 && ((rgb >> 8) & 255) < 24 && (rgb & 255) < 24;
+    }
+  return count;
+}
+
+// With a green background chosen, the dark pixels of the demo patient's CT (the air in and
+// around the lungs) showed exactly that green: the scan slice let the background through. The
+// slice is opaque: its dark pixels stay black and the green shows only beside the scan.
+TEST(Program, AChosenBackgroundShowsBesideTheScanNeverThroughIt) {
+  RunningProgram program("1024\n768\n", MakeChestDemoData, {"--dicom-port", "0"});
+  unsigned long window = 0;
+  ASSERT_NO_FATAL_FAILURE(AcceptAgreement(program, window));
+  const WindowPixels scene =
+      WaitForPixels(window, [](const WindowPixels& p) { return ScanAndColouredPixels(p).first > kScanShown; });
+  const WindowPixels picker = ClickAndKeep(window, kBackgroundSwatchX, kBackgroundSwatchY, scene,
+                                           "Program.GreenBackground.0.Picker.png");
+  // One click at a time: two quick clicks make a double click, which chooses nothing.
+  ClickAndKeep(window, kGreenPresetX, kGreenPresetY, picker, "Program.GreenBackground.1.Green.png");
+  Click(window, kPickerSaveX, kPickerSaveY);
+  MoveTo(window, kRestX, kRestY);
+  // The green fills the scene beside the scan, and the picker (its green example) is gone.
+  const auto green_beside = [](const WindowPixels& p) {
+    return PixelsOfColour(p, kPresetGreen, kSceneLeft, kSceneTop, kWidth, kHeight) > 20000 &&
+           PixelsOfColour(p, kPresetGreen, kPickerSaveX - 220, kPickerSaveY - 90, kPickerSaveX - 140,
+                          kPickerSaveY - 10) == 0;
+  };
+  const WindowPixels green = WaitForPixels(window, green_beside);
+  SaveWindowPixels(green, "Program.GreenBackground.2.Saved.png");
+  ASSERT_TRUE(green_beside(green)) << "the green background; kept as Program.GreenBackground.2.Saved.png";
+
+  // The body of the axial view: the chest lies left of the 3D quarter and above it.
+  constexpr int kBodyLeft = kSceneLeft + 20, kBodyTop = 250, kBodyRight = k3DLeft, kBodyBottom = 680;
+  EXPECT_GT(DarkPixels(green, kBodyLeft, kBodyTop, kBodyRight, kBodyBottom), 2000) << "the lungs' air, black";
+  EXPECT_EQ(PixelsOfColour(green, kPresetGreen, kBodyLeft, kBodyTop, kBodyRight, kBodyBottom), 0)
+      << "no background through the scan";
+
+  EXPECT_EQ(EndWithShiftEscape(program, window), 0) << program.Log();
+}
+
 TEST(Program, DeclineEndsTheRun) {
   RunningProgram program("1024\n768\n");
   const unsigned long window = program.FindWindow();
