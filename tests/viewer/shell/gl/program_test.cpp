@@ -671,6 +671,47 @@ WindowPixels ClickAndKeep(unsigned long window, int x, int y, const WindowPixels
   return after;
 }
 
+// A single left click on a slice that holds a region wiped the region: the click was taken for a
+// stroke of its own. A click is no outline: the slice keeps its region.
+TEST(Program, AClickOnTheSliceKeepsItsRegion) {
+  RunningProgram program("1024\n768\n", MakeDemoData, {"--dicom-port", "0"});
+  unsigned long window = 0;
+  ASSERT_NO_FATAL_FAILURE(AcceptAgreement(program, window));
+  WaitForPixels(window, [](const WindowPixels& p) {
+    const auto [grey, coloured] = ScanAndColouredPixels(p);
+    return grey > kScanShown && coloured > 500;
+  });
+  const auto finished_strokes = [&] {
+    const std::string log = program.Log();
+    int count = 0;
+    for (size_t at = log.find("FinalizeDrawnElement"); at != std::string::npos; at = log.find("FinalizeDrawnElement", at + 1))
+      ++count;
+    return count;
+  };
+  constexpr int kInsetLeft = kSquareLeft + 10, kInsetTop = kSquareTop + 10;
+  constexpr int kInsetRight = kSquareLeft + kSquareSide - 10, kInsetBottom = kSquareTop + kSquareSide - 10;
+  constexpr int kFilled = (kSquareSide - 20) * (kSquareSide - 20) / 2;
+  DragRoundTheSquare(window);
+  const WindowPixels drawn = WaitForPixels(window, [&](const WindowPixels& p) {
+    return DrawnAreaPixels(p, kInsetLeft, kInsetTop, kInsetRight, kInsetBottom) > kFilled;
+  });
+  ASSERT_GT(DrawnAreaPixels(drawn, kInsetLeft, kInsetTop, kInsetRight, kInsetBottom), kFilled) << "the region";
+  const int strokes = finished_strokes();
+
+  Click(window, kSquareLeft + kSquareSide / 2, kSquareTop + kSquareSide / 2);
+  const auto deadline = Clock::now() + kPatience;
+  while (finished_strokes() == strokes && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_GT(finished_strokes(), strokes) << "the click reached the slice";
+  MoveTo(window, kRestX, kRestY);
+  const WindowPixels clicked = WaitForPixels(window, [&](const WindowPixels& p) { return DifferentPixels(p, drawn) > 0; });
+  SaveWindowPixels(clicked, "Program.RegionKeptAfterAClick.png");
+  EXPECT_GT(DrawnAreaPixels(clicked, kInsetLeft, kInsetTop, kInsetRight, kInsetBottom), kFilled)
+      << "the region stays; kept as Program.RegionKeptAfterAClick.png";
+  EXPECT_GT(DrawnAreaPixels(clicked, 0, kPreviewTop, kPreviewRight, kHeight), 20) << "and its thumbnail";
+
+  EXPECT_EQ(EndWithShiftEscape(program, window), 0) << program.Log();
+}
+
 // Pixels of the rectangle that are the tooltip's border blue (0, 0, 250).
 int BorderBluePixels(const WindowPixels& p, int x0, int y0, int x1, int y1) {
   int count = 0;
