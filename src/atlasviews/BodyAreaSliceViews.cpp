@@ -41,6 +41,18 @@ void UseNoShader() {
   if (ShadersEnabled()) glUseProgram(0);
 }
 
+// The slice is an opaque picture: the cut through the 3D texture drops the values its transfer
+// function makes transparent (air, lungs), and those must read black whatever the background is.
+void DrawOpaqueUnderlay(double width, double height) {
+  GL::PushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
+  UseNoShader();
+  glDisable(GL_TEXTURE_2D);
+  glDisable(GL_TEXTURE_3D);
+  glColor4ub(0, 0, 0, 255);
+  glRectd(0, 0, width, height);
+  GL::PopAttrib();
+}
+
 // Through `layer`, the models cut by `planes` under `matrix` (and with `wireframe` the hidden
 // structures), once the view's matrices and the models' program are set: the layer's key is
 // everything the pass is drawn from, read then.
@@ -136,20 +148,6 @@ void DrawAxialView(Scene& scene, BodyArea& area) {
   GL::PopMatrix();
   GL::PopAttrib();
 }
-
-namespace {
-// The slice is an opaque picture: the cut through the 3D texture drops the values its transfer
-// function makes transparent (air, lungs), and those must read black whatever the background is.
-void DrawOpaqueUnderlay(double width, double height) {
-  GL::PushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
-  UseNoShader();
-  glDisable(GL_TEXTURE_2D);
-  glDisable(GL_TEXTURE_3D);
-  glColor4ub(0, 0, 0, 255);
-  glRectd(0, 0, width, height);
-  GL::PopAttrib();
-}
-}  // namespace
 
 // The scan is stretched over the atlas's slice until an alignment places it: the whole image
 // over W x H and the slice at the same fraction of the scan's depth as of the atlas's. The flat
