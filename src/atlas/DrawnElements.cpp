@@ -161,19 +161,22 @@ void FinalizeDrawnElement(SliceRecord& record) {
   if (record.Owner == nullptr) return Log("Parent == NULL");
   BodyArea& area = *record.Owner;
   LogBegin("FinalizeDrawnElement");
-  const std::vector<Point2f> points = record.AreaStrokes->CurrentPiecePoints();
-  if (record.DrawnArea != nullptr) RemoveOutline(record.DrawnArea);
-  record.DrawnArea = MakeDrawnOutline();
-  BezierObject& element = *record.DrawnArea;
-  element.Name = "New Object";
-  element.Uid = 0;
-  PlaceOnSlice(element, record, area);
-  element.DrawnPoints = points;
-  if (!element.BuildFromDrawnPoints()) {
-    RemoveOutline(record.DrawnArea);
+  BezierObject* made = MakeDrawnOutline();
+  made->DrawnPoints = record.AreaStrokes->CurrentPiecePoints();
+  // A click, or a stroke too short to enclose anything, would wipe the region the user drew
+  // before: it is dropped and the slice keeps its region.
+  if (!made->BuildFromDrawnPoints()) {
+    RemoveOutline(made);
+    record.NewDrawMode();
     LogEnd("FinalizeDrawnElement");
     return;
   }
+  if (record.DrawnArea != nullptr) RemoveOutline(record.DrawnArea);
+  record.DrawnArea = made;
+  BezierObject& element = *made;
+  element.Name = "New Object";
+  element.Uid = 0;
+  PlaceOnSlice(element, record, area);
   element.ComputeBounds(area.SliceStart, area.SliceThickness);
   record.NewDrawMode();
   const std::shared_ptr<CurrentDrawSettings>& settings = area.Settings();

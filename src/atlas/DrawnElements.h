@@ -42,7 +42,7 @@ void FindCrossedStructures(vtkPolyData* data, float midline, std::vector<Crossed
 // Makes the current area stroke of the record its drawn element (replacing the old one), starts
 // new area strokes, copies the element to the neighbouring slices when the area's settings have
 // PropagateDrawnElements on, and raises DrawnElementFinished. A stroke of fewer than 3 points
-// leaves the slice without an element and raises nothing.
+// (a click) is dropped: the slice keeps the element it had and nothing is raised.
 void FinalizeDrawnElement(SliceRecord& record);
 
 // Copies the element to the records before and after the record, replacing their elements. Each

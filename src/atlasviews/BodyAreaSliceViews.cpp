@@ -41,6 +41,18 @@ void UseNoShader() {
   if (ShadersEnabled()) glUseProgram(0);
 }
 
+// The slice is an opaque picture: the cut through the 3D texture drops the values its transfer
+// function makes transparent (air, lungs), and those must read black whatever the background is.
+void DrawOpaqueUnderlay(double width, double height) {
+  GL::PushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
+  UseNoShader();
+  glDisable(GL_TEXTURE_2D);
+  glDisable(GL_TEXTURE_3D);
+  glColor4ub(0, 0, 0, 255);
+  glRectd(0, 0, width, height);
+  GL::PopAttrib();
+}
+
 // Through `layer`, the models cut by `planes` under `matrix` (and with `wireframe` the hidden
 // structures), once the view's matrices and the models' program are set: the layer's key is
 // everything the pass is drawn from, read then.
@@ -148,6 +160,7 @@ void DrawScanSlice(BodyArea& area, VolumeTexture& volume, int32_t slice_number) 
   const double fraction =
       area.SliceTotal > 0 ? (slice_number - area.SliceStart + 0.5) / area.SliceTotal : 0.5;
   if (fraction < 0 || fraction > 1) return;
+  DrawOpaqueUnderlay(area.ScaleX, area.ScaleY);
   if (scans.front()->IsUploaded()) {
     volume.DrawAxial(fraction * size.z, 1.0,
                      SliceRect{0, size.x, 0, size.y, 0, 0, area.ScaleX, area.ScaleY});

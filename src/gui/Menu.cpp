@@ -131,7 +131,11 @@ void Menu::OnMouseMove(MouseEventArgs& event) {
 }
 
 void Menu::OnLeftClick(MouseEventArgs& event) {
-  if (!event.handled && Contains(event) && NamesItem(highlighted)) {
+  // The row under the click is chosen, not the one the last move highlighted: a click may arrive
+  // before any move over its row.
+  const bool over = !event.handled && Contains(event);
+  if (over) highlighted = RowAt(event.y);
+  if (over && NamesItem(highlighted)) {
     items[highlighted]->OnLeftClick(event);
   } else if (items.empty()) {
     RunAction();

@@ -90,7 +90,8 @@ class Menu : public Control {
   void OnDraw() override;
   // Highlights the row under the pointer and passes the move on to a highlighted sub-menu.
   void OnMouseMove(MouseEventArgs& event) override;
-  // Runs the highlighted item's action (or a highlighted sub-menu's) and closes the menu.
+  // Runs the action of the item under the click (or, for a click beside the menu, a highlighted
+  // sub-menu's) and closes the menu.
   void OnLeftClick(MouseEventArgs& event) override;
   // Closes the menu (clears the capture); marks handled.
   void OnRightClick(MouseEventArgs& event) override;

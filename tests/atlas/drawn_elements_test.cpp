@@ -104,13 +104,38 @@ TEST_F(DrawnElements, FinishedStrokeBecomesTheSlicesFilledElement) {
   EXPECT_TRUE(area.Slice(3).AreaStrokes->Pieces().empty());  // new strokes for the next area
   EXPECT_EQ(area.Slice(2).DrawnArea, nullptr);               // no copies unless asked
 
-  // Fewer than 3 points: the old element goes and none comes, no signal.
-  area.Slice(3).NewDrawMode();
-  area.Slice(3).AreaStrokes->AddPoint(1, 1, settings.get());
-  area.Slice(3).AreaStrokes->AddPoint(2, 1, settings.get());
-  FinalizeDrawnElement(area.Slice(3));
-  EXPECT_EQ(area.Slice(3).DrawnArea, nullptr);
-  EXPECT_EQ(finished, 1);
+}
+
+// A single click on a slice holding a region wiped the region (a stroke of one point replaced
+// it). A stroke of fewer than 3 points is now dropped: the slice keeps its region, no signal.
+TEST_F(DrawnElements, AStrokeOfFewerThanThreePointsIsDroppedAndTheRegionKept) {
+  ElementArea area(5, settings);
+  SliceRecord& slice = area.Slice(3);
+  Draw(slice, 4, 4, 12, 10);
+  const BezierObject* region = slice.DrawnArea;
+  ASSERT_NE(region, nullptr);
+  const std::vector<std::vector<Point2f>> strokes = {
+      {},                  // a release without a point
+      {{6, 6}},            // a click
+      {{6, 6}, {6, 6}},    // a click that repeats its point
+      {{1, 1}, {2, 1}},    // two points
+  };
+  for (const std::vector<Point2f>& stroke : strokes) {
+    slice.NewDrawMode();
+    for (const Point2f& p : stroke) slice.AreaStrokes->AddPoint(p.x, p.y, settings.get());
+    FinalizeDrawnElement(slice);
+    EXPECT_EQ(slice.DrawnArea, region) << stroke.size() << " points";
+    ASSERT_NE(slice.DrawnArea, nullptr);
+    EXPECT_EQ(slice.DrawnArea->Points.size(), 4u);
+    EXPECT_EQ(finished, 1) << "no signal for a dropped stroke";
+    EXPECT_TRUE(slice.AreaStrokes->Pieces().empty()) << "the short stroke is not kept for the next";
+  }
+  int32_t count = 0;
+  for (const BezierObject* outline : AllOutlines()) count += outline->Layer == 999 ? 1 : 0;
+  EXPECT_EQ(count, 1) << "no element left behind";
+  std::vector<int32_t> listed;
+  ListSlicesWithDrawnAreas(area, listed);
+  EXPECT_EQ(listed, std::vector<int32_t>{2});
 }
 
 TEST_F(DrawnElements, CopiesGoToTheNeighboursInTheirOwnPlaceAndStopAtTheEnds) {

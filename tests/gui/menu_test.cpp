@@ -127,6 +127,40 @@ TEST_F(MenuTest, MovingHighlightsTheRowAndAClickThereRunsItsActionWithTheTargetT
   EXPECT_EQ(Toolkit().Input.capture, nullptr);
 }
 
+// A click on a row within moments of reaching it ran the first row: the click ran the row the
+// last move had highlighted (the first, by the move that repeats the opening right click's
+// release), not the row it landed on. The row under the click runs, however briefly hovered.
+TEST_F(MenuTest, AClickRunsTheRowUnderItWithoutAMoveThereFirst) {
+  // Opens the menu at the pointer on its right click, as the program's controls do.
+  struct Opener : Control {
+    explicit Opener(Menu* opened) : Control(nullptr, "Opener", 0, 0, 800, 600), menu(opened) {}
+    void OnRightClick(MouseEventArgs& event) override {
+      menu->OpenAt(event, this);
+      event.handled = true;
+    }
+    Menu* menu;
+  };
+  Menu menu(nullptr, "Menu");
+  std::vector<std::string> ran;
+  const std::vector<std::string> rows = {"Text", "Find Slice", "Structure On/Off", "Change Color"};
+  for (const std::string& row : rows)
+    menu.AddCallbackItem(row, [&](const std::string& text, Control*) { ran.push_back(text); });
+  Opener opener(&menu);
+  Toolkit().Window.DocumentRoot = &opener;  // the window is the opener's
+
+  for (size_t row = 0; row < rows.size(); ++row) {
+    input_.RightClickAt(100, 100);
+    ASSERT_TRUE(menu.IsOpen());
+    // The pointer moves onto the row and clicks at once: the press is the first message there.
+    const int y = 100 + static_cast<int>(row) * kLine + kLine / 2;
+    input_.Send({platform::msg::kLButtonDown, platform::mk::kLButton, platform::PackPoint(120, y)});
+    input_.Send({platform::msg::kLButtonUp, 0, platform::PackPoint(120, y)});
+    EXPECT_EQ(ran, std::vector<std::string>{rows[row]}) << "row " << row;
+    EXPECT_FALSE(menu.IsOpen());
+    ran.clear();
+  }
+}
+
 TEST_F(MenuTest, ClicksOutsideAndRightClicksCloseWithoutAnAction) {
   Menu menu(nullptr, "Menu");
   int runs = 0;

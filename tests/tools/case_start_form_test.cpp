@@ -20,6 +20,7 @@
 #include "gui/log_tail.h"
 #include "support/RecordingSceneActions.h"
 #include "support/ScopedGuiState.h"
+#include "support/ScriptedInput.h"
 
 namespace case_start_form_test {
 
@@ -177,6 +178,35 @@ TEST_F(CaseStartFormTest, EachBodyAreaToggleStandsForItsInstalledArea) {
     EXPECT_EQ(form_.CurrentStep(), 2) << static_cast<int>(c.toggle);
     EXPECT_EQ(form_.BodyAreaNumber(), c.number) << static_cast<int>(c.toggle);
   }
+}
+
+// A tooltip belongs to the control under the pointer: on both pages each icon, and each button of
+// the row under them, becomes the hover control when the pointer rests on it.
+TEST_F(CaseStartFormTest, TheIconUnderThePointerIsTheHoverControl) {
+  ScriptedInput input;
+  const auto hoverCentreOf = [&](Control& control) {
+    int x = control.GetWidth() / 2, y = control.GetHeight() / 2;
+    for (Control* at = &control; at != nullptr; at = at->GetParent()) x += at->GetLeft(), y += at->GetTop();
+    input.MoveTo(x, y);
+    return Toolkit().Hover;
+  };
+  const auto expectHovered = [&](Control& control, const std::string& tooltip) {
+    EXPECT_EQ(hoverCentreOf(control), &control) << control.Name();
+    EXPECT_EQ(control.Tooltip(), tooltip);
+  };
+  expectHovered(form_.SexToggle(CaseSex::Male), "Male");
+  expectHovered(form_.SexToggle(CaseSex::Female), "Female");
+  for (Control* button : std::vector<Control*>{&form_.ResetButton(), &form_.NextButton()})
+    EXPECT_EQ(hoverCentreOf(*button), button) << button->Name();
+  form_.SexToggle(CaseSex::Male).Click();
+  const std::pair<Toggle, const char*> areas[] = {{Toggle::Brain, "Brain"},
+                                                  {Toggle::HeadNeck, "Head and Neck"},
+                                                  {Toggle::Chest, "Chest"},
+                                                  {Toggle::Abdomen, "Abdomen"},
+                                                  {Toggle::Pelvis, "Pelvis"}};
+  for (const auto& [toggle, tooltip] : areas) expectHovered(form_.AreaToggle(toggle), tooltip);
+  for (Control* button : std::vector<Control*>{&form_.BackButton(), &form_.RestartButton()})
+    EXPECT_EQ(hoverCentreOf(*button), button) << button->Name();
 }
 
 TEST_F(CaseStartFormTest, OnlyInstalledBodyAreasCanBeChosen) {

@@ -53,17 +53,27 @@ constexpr float kScanGrey = 0.5f;
 // The folder the test program started in (the base folder moves the working folder away).
 const std::string kOutputFolder = std::filesystem::current_path().string();
 
-// The scan: a flat grey volume as large as the atlas (400 x 300 x 240 units).
-std::shared_ptr<VolumeTexture> GreyScan() {
-  const phantoms::PhantomVolume flat = phantoms::Constant(40, 30, 24, kScanGrey);
+// A scan as large as the atlas (400 x 300 x 240 units) from a 40 x 30 x 24 phantom.
+std::shared_ptr<VolumeTexture> ScanOf(const phantoms::PhantomVolume& phantom) {
   auto volume = std::make_shared<BasicVolumeTexture>();
-  volume->dimensions = {flat.width, flat.height, flat.depth};
+  volume->dimensions = {phantom.width, phantom.height, phantom.depth};
   volume->spacing = {10, 10, 10};
-  volume->voxels = flat.voxels;
+  volume->voxels = phantom.voxels;
   volume->range = 1;
   auto set = VolumeTexture::Create();
   set->AddVolume(volume);
   return set;
+}
+
+// The scan: a flat grey volume.
+std::shared_ptr<VolumeTexture> GreyScan() { return ScanOf(phantoms::Constant(40, 30, 24, kScanGrey)); }
+
+// Air beside tissue: value 0 in the left quarter (atlas x below 100), grey elsewhere.
+std::shared_ptr<VolumeTexture> ScanWithAir() {
+  phantoms::PhantomVolume scan = phantoms::Constant(40, 30, 24, kScanGrey);
+  for (size_t i = 0; i < scan.voxels.size(); ++i)
+    if (static_cast<int32_t>(i % static_cast<size_t>(scan.width)) < 10) scan.voxels[i] = 0;
+  return ScanOf(scan);
 }
 
 class SliceViewRender : public GLTestFixture {
@@ -97,7 +107,7 @@ class SliceViewRender : public GLTestFixture {
   }
 
   // The scene's views, then the given controls (key views) over them.
-  void Frame(const std::vector<Control*>& over = {}) {
+  void Frame(const std::vector<Control*>& over = {}, ColorRGBA background = {0, 0, 0, 255}) {
     dazo_.OnUpdate();
     for (Control* control : over) control->Update();
     RenderFrame([&] {
@@ -106,7 +116,7 @@ class SliceViewRender : public GLTestFixture {
       SetOrtho2D();
       glLoadIdentity();
       for (Control* control : over) control->Render();
-    });
+    }, background);
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     SaveFrame(kOutputFolder + "/" + std::string(info->test_suite_name()) + "." + info->name() + "." + std::to_string(++frames_) + ".png");
   }
@@ -177,6 +187,20 @@ TEST_F(SliceViewRender, ShownStructuresTakeTheirColoursAndHiddenOnesShowTheScan)
   const auto [x, y] = Screen(10, 200);
   EXPECT_TRUE(PixelIs(x, y, kGrey, 6)) << "the scan fills the slice";
   EXPECT_TRUE(PixelIs(20, 20, {0, 0, 0, 255})) << "and nothing beyond it";
+}
+
+// Over a green background the air of the scan (its darkest values) showed exactly the
+// background's green: the slice let the values its transfer function makes transparent through.
+// The slice is opaque: air stays black, and the background shows only beside the scan.
+TEST_F(SliceViewRender, TheScanSliceIsOpaqueOverAColouredBackground) {
+  dazo_.SetPendingVolume(ScanWithAir());
+  const ColorRGBA green{0, 160, 0, 255};
+  Frame({}, green);
+  const auto [x, y] = Screen(10, 200);
+  EXPECT_TRUE(PixelIs(x, y, {0, 0, 0, 255}, 6)) << "air in the scan";
+  const auto [gx, gy] = Screen(150, 200);
+  EXPECT_TRUE(PixelIs(gx, gy, kGrey, 6)) << "tissue in the scan";
+  EXPECT_TRUE(PixelIs(20, 20, green)) << "beside the scan";
 }
 
 TEST_F(SliceViewRender, TheModelsAreCutToTheSliceInTheirColours) {

@@ -686,6 +686,47 @@ WindowPixels ClickAndKeep(unsigned long window, int x, int y, const WindowPixels
   return after;
 }
 
+// A single left click on a slice that holds a region wiped the region: the click was taken for a
+// stroke of its own. A click is no outline: the slice keeps its region.
+TEST(Program, AClickOnTheSliceKeepsItsRegion) {
+  RunningProgram program("1024\n768\n", MakeDemoData, {"--dicom-port", "0"});
+  unsigned long window = 0;
+  ASSERT_NO_FATAL_FAILURE(AcceptAgreement(program, window));
+  WaitForPixels(window, [](const WindowPixels& p) {
+    const auto [grey, coloured] = ScanAndColouredPixels(p);
+    return grey > kScanShown && coloured > 500;
+  });
+  const auto finished_strokes = [&] {
+    const std::string log = program.Log();
+    int count = 0;
+    for (size_t at = log.find("FinalizeDrawnElement"); at != std::string::npos; at = log.find("FinalizeDrawnElement", at + 1))
+      ++count;
+    return count;
+  };
+  constexpr int kInsetLeft = kSquareLeft + 10, kInsetTop = kSquareTop + 10;
+  constexpr int kInsetRight = kSquareLeft + kSquareSide - 10, kInsetBottom = kSquareTop + kSquareSide - 10;
+  constexpr int kFilled = (kSquareSide - 20) * (kSquareSide - 20) / 2;
+  DragRoundTheSquare(window);
+  const WindowPixels drawn = WaitForPixels(window, [&](const WindowPixels& p) {
+    return DrawnAreaPixels(p, kInsetLeft, kInsetTop, kInsetRight, kInsetBottom) > kFilled;
+  });
+  ASSERT_GT(DrawnAreaPixels(drawn, kInsetLeft, kInsetTop, kInsetRight, kInsetBottom), kFilled) << "the region";
+  const int strokes = finished_strokes();
+
+  Click(window, kSquareLeft + kSquareSide / 2, kSquareTop + kSquareSide / 2);
+  const auto deadline = Clock::now() + kPatience;
+  while (finished_strokes() == strokes && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_GT(finished_strokes(), strokes) << "the click reached the slice";
+  MoveTo(window, kRestX, kRestY);
+  const WindowPixels clicked = WaitForPixels(window, [&](const WindowPixels& p) { return DifferentPixels(p, drawn) > 0; });
+  SaveWindowPixels(clicked, "Program.RegionKeptAfterAClick.png");
+  EXPECT_GT(DrawnAreaPixels(clicked, kInsetLeft, kInsetTop, kInsetRight, kInsetBottom), kFilled)
+      << "the region stays; kept as Program.RegionKeptAfterAClick.png";
+  EXPECT_GT(DrawnAreaPixels(clicked, 0, kPreviewTop, kPreviewRight, kHeight), 20) << "and its thumbnail";
+
+  EXPECT_EQ(EndWithShiftEscape(program, window), 0) << program.Log();
+}
+
 // Pixels of the rectangle that are the tooltip's border blue (0, 0, 250).
 int BorderBluePixels(const WindowPixels& p, int x0, int y0, int x1, int y1) {
   int count = 0;
@@ -1441,6 +1482,67 @@ TEST(Program, TheKeyPanelOpensTheAlignmentToolWhoseMoveIsKeptAcrossARestart) {
   ClickAndKeep(window, kAxialKeyX, kAxialKeyY, tool, shots + ".8.AfterRestart.png", 0);
   EXPECT_EQ(AtlasTranslation(again.Base()), moved);
   EXPECT_EQ(EndWithShiftEscape(again, window), 0) << again.Log();
+}
+
+// The master form's background swatch, and the colour picker it opens: its green preset and Save.
+constexpr int kBackgroundSwatchX = 799, kBackgroundSwatchY = 15;
+constexpr int kGreenPresetX = 586, kGreenPresetY = 386;
+constexpr int kPickerSaveX = 558, kPickerSaveY = 734;
+constexpr uint32_t kPresetGreen = 0x00FF00;
+
+int PixelsOfColour(const WindowPixels& p, uint32_t rgb, int x0, int y0, int x1, int y1) {
+  int count = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) count += p.rgb[static_cast<size_t>(y) * p.width + x] == rgb;
+  return count;
+}
+
+int DarkPixels(const WindowPixels& p, int x0, int y0, int x1, int y1) {
+  int count = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const uint32_t rgb = p.rgb[static_cast<size_t>(y) * p.width + x];
+      count += ((rgb >> 16) & 255) < 24 && ((rgb >> 8) & 255) < 24 && (rgb & 255) < 24;
+    }
+  return count;
+}
+
+// With a green background chosen, the dark pixels of the demo patient's CT (the air in and
+// around the lungs) showed exactly that green: the scan slice let the background through. The
+// slice is opaque: its dark pixels stay black and the green shows only beside the scan.
+TEST(Program, AChosenBackgroundShowsBesideTheScanNeverThroughIt) {
+  RunningProgram program("1024\n768\n", MakeChestDemoData, {"--dicom-port", "0"});
+  unsigned long window = 0;
+  ASSERT_NO_FATAL_FAILURE(AcceptAgreement(program, window));
+  const WindowPixels scene =
+      WaitForPixels(window, [](const WindowPixels& p) { return ScanAndColouredPixels(p).first > kScanShown; });
+  const WindowPixels picker = ClickAndKeep(window, kBackgroundSwatchX, kBackgroundSwatchY, scene,
+                                           "Program.GreenBackground.0.Picker.png");
+  // The picker shows its choice at once: the green fills the scene beside the scan.
+  Click(window, kGreenPresetX, kGreenPresetY);
+  MoveTo(window, kRestX, kRestY);
+  const auto green_beside = [](const WindowPixels& p) {
+    return PixelsOfColour(p, kPresetGreen, kSceneLeft, kSceneTop, kWidth, kHeight) > 20000;
+  };
+  const WindowPixels green = WaitForPixels(window, green_beside);
+  SaveWindowPixels(green, "Program.GreenBackground.1.Chosen.png");
+  ASSERT_TRUE(green_beside(green)) << "kept as Program.GreenBackground.1.Chosen.png";
+
+  // The air in front of the chest, above the picker and clear of the orientation labels.
+  constexpr int kAirLeft = kSceneLeft + 12, kAirTop = 176, kAirRight = 730, kAirBottom = 246;
+  EXPECT_GT(DarkPixels(green, kAirLeft, kAirTop, kAirRight, kAirBottom),
+            (kAirRight - kAirLeft) * (kAirBottom - kAirTop) * 9 / 10)
+      << "the scan's air, black";
+  EXPECT_EQ(PixelsOfColour(green, kPresetGreen, kAirLeft, kAirTop, kAirRight, kAirBottom), 0)
+      << "no background through the scan";
+
+  // Saved, the picker closes over the whole slice (the lungs' air black too).
+  Click(window, kPickerSaveX, kPickerSaveY);
+  MoveTo(window, kRestX, kRestY);
+  SaveWindowPixels(WaitForPixels(window, [&](const WindowPixels& p) { return DifferentPixels(p, green) > 50000; }),
+                   "Program.GreenBackground.2.Saved.png");
+
+  EXPECT_EQ(EndWithShiftEscape(program, window), 0) << program.Log();
 }
 
 TEST(Program, DeclineEndsTheRun) {
