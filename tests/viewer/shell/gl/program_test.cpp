@@ -727,12 +727,17 @@ TEST(Program, AClickOnTheSliceKeepsItsRegion) {
   EXPECT_EQ(EndWithShiftEscape(program, window), 0) << program.Log();
 }
 
-// Pixels of the rectangle that are the tooltip's border blue (0, 0, 250).
-int BorderBluePixels(const WindowPixels& p, int x0, int y0, int x1, int y1) {
+// Pixels of the rectangle that are exactly the colour rgb (0xRRGGBB).
+int PixelsOfColour(const WindowPixels& p, uint32_t rgb, int x0, int y0, int x1, int y1) {
   int count = 0;
   for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x) count += p.rgb[static_cast<size_t>(y) * p.width + x] == 0x0000FA;
+    for (int x = x0; x < x1; ++x) count += p.rgb[static_cast<size_t>(y) * p.width + x] == rgb;
   return count;
+}
+
+// Pixels of the rectangle that are the tooltip's border blue (0, 0, 250).
+int BorderBluePixels(const WindowPixels& p, int x0, int y0, int x1, int y1) {
+  return PixelsOfColour(p, 0x0000FA, x0, y0, x1, y1);
 }
 
 int WhitePixels(const WindowPixels& p, int x0, int y0, int x1, int y1) {
@@ -910,10 +915,11 @@ TEST(Program, TheDemoPatientShowsItsAtlasOnTheOrgansOfItsScan) {
     EXPECT_GE((bottom - top) * 100, kQuarterHeight * 80) << "the chest's height in its quarter";
   }
 
-  // The axial view's body: the chest lies left of the 3D quarter and above it.
-  constexpr int kBodyLeft = kSceneLeft + 20, kBodyTop = 250, kBodyRight = k3DLeft, kBodyBottom = 680;
+  // The axial view's body: the slice is fitted in the column left of the 3D quarter, below the
+  // bars. With the lungs and bones tinted, the greys left are the air, fat and soft tissue.
+  constexpr int kBodyLeft = kSceneLeft + 10, kBodyTop = 230, kBodyRight = k3DLeft - 17, kBodyBottom = 470;
   EXPECT_GE(IntensityBands(scene, kBodyLeft, kBodyTop, kBodyRight, kBodyBottom), 3)
-      << "lungs dark, soft tissue mid-grey, bone bright";
+      << "air black, fat dark grey, soft tissue mid-grey";
 
   // Every organ tinted on the slice (the airways' light grey does not tell from the scan) has
   // its outline on an edge of the scan along at least 85 % of its length (measured on the slice's
@@ -1490,13 +1496,6 @@ constexpr int kGreenPresetX = 586, kGreenPresetY = 386;
 constexpr int kPickerSaveX = 558, kPickerSaveY = 734;
 constexpr uint32_t kPresetGreen = 0x00FF00;
 
-int PixelsOfColour(const WindowPixels& p, uint32_t rgb, int x0, int y0, int x1, int y1) {
-  int count = 0;
-  for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x) count += p.rgb[static_cast<size_t>(y) * p.width + x] == rgb;
-  return count;
-}
-
 int DarkPixels(const WindowPixels& p, int x0, int y0, int x1, int y1) {
   int count = 0;
   for (int y = y0; y < y1; ++y)
@@ -1528,8 +1527,9 @@ TEST(Program, AChosenBackgroundShowsBesideTheScanNeverThroughIt) {
   SaveWindowPixels(green, "Program.GreenBackground.1.Chosen.png");
   ASSERT_TRUE(green_beside(green)) << "kept as Program.GreenBackground.1.Chosen.png";
 
-  // The air in front of the chest, above the picker and clear of the orientation labels.
-  constexpr int kAirLeft = kSceneLeft + 12, kAirTop = 176, kAirRight = 730, kAirBottom = 246;
+  // The air in front of the chest, above the picker and clear of the orientation labels: the slice
+  // is fitted in the column left of the 3D quarter.
+  constexpr int kAirLeft = kSceneLeft + 12, kAirTop = 176, kAirRight = k3DLeft - 12, kAirBottom = 220;
   EXPECT_GT(DarkPixels(green, kAirLeft, kAirTop, kAirRight, kAirBottom),
             (kAirRight - kAirLeft) * (kAirBottom - kAirTop) * 9 / 10)
       << "the scan's air, black";
