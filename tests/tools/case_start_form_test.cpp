@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "atlasviews/Scene.h"
@@ -59,6 +60,13 @@ struct StartedCase {
 std::ostream& operator<<(std::ostream& out, const StartedCase& c) {
   return out << "(" << c.start << ", " << c.area << ", " << c.female << ", " << c.target << ", " << c.orientation
              << ")";
+}
+
+// The window position of the control's centre.
+std::pair<int, int> CentreOf(Control& control) {
+  int x = control.GetWidth() / 2, y = control.GetHeight() / 2;
+  for (Control* at = &control; at != nullptr; at = at->GetParent()) x += at->GetLeft(), y += at->GetTop();
+  return {x, y};
 }
 
 std::vector<std::string> Labels(DropDownBox& box) {
@@ -185,8 +193,7 @@ TEST_F(CaseStartFormTest, EachBodyAreaToggleStandsForItsInstalledArea) {
 TEST_F(CaseStartFormTest, TheIconUnderThePointerIsTheHoverControl) {
   ScriptedInput input;
   const auto hoverCentreOf = [&](Control& control) {
-    int x = control.GetWidth() / 2, y = control.GetHeight() / 2;
-    for (Control* at = &control; at != nullptr; at = at->GetParent()) x += at->GetLeft(), y += at->GetTop();
+    const auto [x, y] = CentreOf(control);
     input.MoveTo(x, y);
     return Toolkit().Hover;
   };
@@ -207,6 +214,45 @@ TEST_F(CaseStartFormTest, TheIconUnderThePointerIsTheHoverControl) {
   for (const auto& [toggle, tooltip] : areas) expectHovered(form_.AreaToggle(toggle), tooltip);
   for (Control* button : std::vector<Control*>{&form_.BackButton(), &form_.RestartButton()})
     EXPECT_EQ(hoverCentreOf(*button), button) << button->Name();
+}
+
+// The same in larger windows, with the form centred as the document places it, on the first and a
+// later visit: the pointer comes onto each icon from the neighbour on either side, and the icon is
+// the hover control whose tooltip is the one drawn.
+TEST(CaseStartFormHoverTest, TheIconUnderThePointerIsTheHoverControlInAnyWindowFromEitherSide) {
+  ScopedMonoFonts fonts;
+  ScriptedInput input;
+  const auto expectEachHoveredFromEitherSide = [&](const std::vector<Control*>& icons, const std::string& where) {
+    for (size_t i = 0; i < icons.size(); ++i)
+      for (const size_t from : {i - 1, i + 1}) {
+        if (from >= icons.size()) continue;
+        const auto [fromX, fromY] = CentreOf(*icons[from]);
+        const auto [x, y] = CentreOf(*icons[i]);
+        input.MoveTo(fromX, fromY);
+        input.MoveTo(x, y);
+        EXPECT_EQ(Toolkit().Hover, icons[i]) << where << ": " << icons[i]->Name() << " from " << icons[from]->Name();
+      }
+  };
+  for (const auto& [width, height] : std::vector<std::pair<int, int>>{{1024, 768}, {1280, 800}, {1500, 950}}) {
+    const std::string window = std::to_string(width) + " x " + std::to_string(height);
+    Control root{nullptr, "Document", 0, 0, width, height};
+    ScopedGuiState gui{&root, width, height};
+    BodyAreaSelectionForm form{&root, "BodyAreaSelectionForm", (height - 200) / 2, (width - 500) / 2, 500, 200, true};
+    form.SetTop((height - form.GetHeight()) / 2);
+    form.SetLeft((width - form.GetWidth()) / 2);
+    form.SetLinks({[](int32_t) { return true; }, nullptr, nullptr});
+    for (const char* visit : {"first visit", "later visit"}) {
+      form.Control::Show();
+      form.Restart();
+      expectEachHoveredFromEitherSide({&form.SexToggle(CaseSex::Male), &form.SexToggle(CaseSex::Female)},
+                                      window + ", " + visit);
+      form.SexToggle(CaseSex::Male).Click();
+      std::vector<Control*> areas;
+      for (int i = 0; i < 5; ++i) areas.push_back(&form.AreaToggle(static_cast<Toggle>(i)));
+      expectEachHoveredFromEitherSide(areas, window + ", " + visit);
+      form.Control::Hide();
+    }
+  }
 }
 
 TEST_F(CaseStartFormTest, OnlyInstalledBodyAreasCanBeChosen) {
