@@ -57,7 +57,7 @@ SliceSpec Dose(int part, int frames, const std::string& scaling) {
   return dose;
 }
 
-// Writes a dataset made from the spec after edit has changed what a SliceSpec cannot state.
+// Writes the slice's dataset once edit has changed what a SliceSpec cannot state.
 void WriteEdited(const std::string& path, const SliceSpec& spec,
                  const std::function<void(DcmDataset&)>& edit,
                  E_TransferSyntax syntax = EXS_LittleEndianExplicit) {
