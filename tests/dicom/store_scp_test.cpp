@@ -540,8 +540,11 @@ TEST(StoreSCP, WithTLSOnlyPeersWithATrustedCertificateAreAnswered) {
 }
 
 // The receiver's acceptances, refusals and aborts went to standard error only, and the refusals at
-// the request time-out, the deadline and the size limit named no peer. Now each is a line of the
-// program's log naming the peer's address and AE titles, and standard error gets none of them.
+// the request time-out, the deadline and the size limit named no peer; a request too long named
+// none either, a first PDU that was no request was logged as "No presentation context proposed",
+// and an association the receiver cut was then said to be aborted by the peer. Now each is one
+// line of the program's log naming the peer's address and AE titles and saying what happened,
+// every stored object has its line, and standard error gets none of them.
 TEST(StoreSCP, TheProgramLogNamesThePeerOfEveryAcceptanceRefusalAndAbort) {
   LogTail program_log;
   ReceiverUnderTest receiver;
@@ -555,6 +558,9 @@ TEST(StoreSCP, TheProgramLogNamesThePeerOfEveryAcceptanceRefusalAndAbort) {
   large.rows = large.columns = 1024;  // 2 MiB of pixels
   const std::string large_path = receiver.Base() / "large.dcm";
   ASSERT_TRUE(WriteTestObject(large, large_path));
+  const TestObject small = MakeCT(6);
+  const std::string small_path = receiver.Base() / "small.dcm";
+  ASSERT_TRUE(WriteTestObject(small, small_path));
   // The tools' own complaints go elsewhere: standard error is to show the receiver's alone.
   const auto quietly = [](std::vector<std::string> argv) {
     argv.insert(argv.begin(), {"sh", "-c", "exec \"$0\" \"$@\" 2>/dev/null"});
@@ -567,6 +573,15 @@ TEST(StoreSCP, TheProgramLogNamesThePeerOfEveryAcceptanceRefusalAndAbort) {
     EXPECT_NE(quietly({"echoscu", "-aet", "STRANGER", "-aec", "RODUVAZUVOR", "127.0.0.1", std::to_string(port)}), 0);
     LoopbackSocket silent(port);
     silent.ReadUntilClosed();
+    LoopbackSocket data_first(port);
+    data_first.Send(DataPdu(1, 3, EchoCommand(1)));
+    data_first.ReadUntilClosed();
+    LoopbackSocket too_long(port);
+    too_long.Send(std::string("\x01\x00", 2) + BigEndian32(5000000));
+    too_long.ReadUntilClosed();
+    EXPECT_EQ(quietly({"storescu", "-aet", "GOODSENDER", "-aec", "RODUVAZUVOR", "127.0.0.1", std::to_string(port),
+                       small_path}),
+              0);
     EXPECT_NE(quietly({"storescu", "-aet", "GOODSENDER", "-aec", "RODUVAZUVOR", "127.0.0.1", std::to_string(port),
                        large_path}),
               0);
@@ -584,8 +599,14 @@ TEST(StoreSCP, TheProgramLogNamesThePeerOfEveryAcceptanceRefusalAndAbort) {
            "StoreSCP: Association Rejected: Calling AE Title Not Allowed: STRANGER (peer 127.0.0.1, called AE title RODUVAZUVOR)",
            "StoreSCP: Association Refused: no usable association request within 1 s (peer 127.0.0.1)",
            "StoreSCP: Store SCP Failed: the object grew past the limit of 1 MiB; the association is cut (" + peer + ")",
-           "StoreSCP: Association Aborted: it outlived its deadline of 2 s (" + peer + ")"})
+           "StoreSCP: Association Aborted: it outlived its deadline of 2 s (" + peer + ")",
+           "StoreSCP: Association Refused: its first PDU (type 0x04) is no association request (peer 127.0.0.1)",
+           "StoreSCP: Association Refused: its association request of 5000000 bytes is longer than the 1048576 "
+           "taken (peer 127.0.0.1)",
+           "StoreSCP: Stored " + ExpectedName(small) + " (SOP Instance UID " + small.sop_uid + ") (" + peer + ")"})
     EXPECT_TRUE(program_log.Contains(line)) << line;
+  for (const std::string& blame : {"Aborted by the peer", "DIMSE failure", "No presentation context"})
+    EXPECT_FALSE(program_log.Contains(blame)) << "no line says: " << blame;
   EXPECT_EQ(errors, "") << "nothing of the receiver on standard error";
 }
 
