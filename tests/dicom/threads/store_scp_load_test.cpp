@@ -9,6 +9,9 @@
 //   VEXA_DICOM_SILENT_FLOOD "<silent connections>x<senders>"   default 200x2, full 400x6
 //   VEXA_DICOM_SLOW "<peers>x<seconds between drips>"          default 4x1, full 16x20
 //   VEXA_DICOM_CONNECT_CLOSE "<connections>x<at once>"         default 1000x4, full 20000x8
+//   VEXA_DICOM_PARTIAL "<renewing peers>x<senders>"            default 24x2, full 64x3
+//   VEXA_DICOM_TRICKLE "<peers holding every slot>x<senders>"  default 4x2, full 16x3
+//   VEXA_DICOM_LOG_FLOOD "<refused associations>x<senders>"    default 650x4, full 2000x120
 // The hostile cases print their figures (resident memory, seconds, log bytes); none is asserted.
 #include <gtest/gtest.h>
 
