@@ -378,24 +378,45 @@ TEST(StoreSCP, TheSameObjectTwiceIsOneFileSignalledTwice) {
   EXPECT_EQ(receiver.StoredNames(), std::vector<std::string>{ExpectedName(object)});
 }
 
-TEST(StoreSCP, AssociationsPastTheLimitAreRejectedWithNoReasonGiven) {
-  ReceiverUnderTest receiver;
-  ReceiverLogLines& log = receiver.Log();
-  ASSERT_TRUE(receiver.Receiver().SetMaxAssociations(2));
-  ASSERT_TRUE(receiver.Start());
-  AssociationRequest request;
-  request.proposals = {{UID_VerificationSOPClass, kUncompressed}};
-  TestAssociation first(receiver.Port(), request);
-  TestAssociation second(receiver.Port(), request);
-  ASSERT_TRUE(first.Accepted());
-  ASSERT_TRUE(second.Accepted());
-  TestAssociation third(receiver.Port(), request);
-  ASSERT_FALSE(third.Accepted());
-  EXPECT_EQ(third.Rejection().result, ASC_RESULT_REJECTEDTRANSIENT);
-  EXPECT_EQ(third.Rejection().source, ASC_SOURCE_SERVICEUSER);
-  EXPECT_EQ(third.Rejection().reason, ASC_REASON_SU_NOREASON);
-  EXPECT_TRUE(log.WaitFor("Association Rejected: 2 associations at once already"));
-  EXPECT_EQ(first.Echo(), 0) << "the ones within the limit go on";
+// Past the limit a new association is rejected, unless one that brings little gives way to it:
+// two idle associations held both slots, and a third was rejected however long they stayed idle.
+// Now the one idle longest is aborted for the third, with a line naming both; with giving way
+// switched off the third is still rejected.
+TEST(StoreSCP, AssociationsPastTheLimitAreRejectedWithNoReasonGivenUnlessAnIdleOneGivesWay) {
+  for (const bool give_way : {false, true}) {
+    SCOPED_TRACE(give_way ? "an idle one gives way" : "giving way switched off");
+    ReceiverUnderTest receiver;
+    ReceiverLogLines& log = receiver.Log();
+    ASSERT_TRUE(receiver.Receiver().SetMaxAssociations(2));
+    if (!give_way) ASSERT_TRUE(receiver.Receiver().SetGiveWayBytes(0));
+    ASSERT_TRUE(receiver.Start());
+    AssociationRequest request;
+    request.proposals = {{UID_VerificationSOPClass, kUncompressed}};
+    request.calling = "FIRST";
+    TestAssociation first(receiver.Port(), request);
+    request.calling = "SECOND";
+    TestAssociation second(receiver.Port(), request);
+    ASSERT_TRUE(first.Accepted());
+    ASSERT_TRUE(second.Accepted());
+    request.calling = "THIRD";
+    TestAssociation third(receiver.Port(), request);
+    if (!give_way) {
+      ASSERT_FALSE(third.Accepted());
+      EXPECT_EQ(third.Rejection().result, ASC_RESULT_REJECTEDTRANSIENT);
+      EXPECT_EQ(third.Rejection().source, ASC_SOURCE_SERVICEUSER);
+      EXPECT_EQ(third.Rejection().reason, ASC_REASON_SU_NOREASON);
+      EXPECT_TRUE(log.WaitFor("Association Rejected: 2 associations at once already"));
+      EXPECT_EQ(first.Echo(), 0) << "the ones within the limit go on";
+    } else {
+      ASSERT_TRUE(third.Accepted());
+      EXPECT_TRUE(first.WaitForPeerAbort()) << "the one idle longest gave way";
+      EXPECT_TRUE(log.WaitFor("fewer than 65536: it gives way to a new association (peer 127.0.0.1, calling AE "
+                              "title FIRST, called AE title RODUVAZUVOR; the new one: peer 127.0.0.1, calling AE "
+                              "title THIRD, called AE title RODUVAZUVOR)"));
+      EXPECT_EQ(second.Echo(), 0) << "the other goes on";
+      EXPECT_EQ(third.Echo(), 0);
+    }
+  }
 }
 
 TEST(StoreSCP, SilentConnectionsAreEndedByTheTimeOutsAndHoldNoOneElseUp) {

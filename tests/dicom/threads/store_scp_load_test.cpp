@@ -659,7 +659,8 @@ TEST(StoreSCPLoad, PartialAssociationRequestsHoldNoThreadAndLockOutNoSender) {
           std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
       });
-    std::this_thread::sleep_for(std::chrono::seconds(1));  // the peers take their places first
+    // The senders come once the peers have taken their places and renewed them at least once.
+    std::this_thread::sleep_for(std::chrono::seconds(receiver.Receiver().GetRequestTimeout() + 1));
     const SenderRun senders = RunSenders(receiver, sizes.second, 900);
     stop = true;
     for (std::thread& peer : peers) peer.join();
