@@ -535,7 +535,10 @@ bool MakeKeyAndCertificate(const std::string& key, const std::string& certificat
 }
 }  // namespace
 
-TEST(StoreSCP, WithTLSOnlyPeersWithATrustedCertificateAreAnswered) {
+// Under TLS the request comes after a handshake that a receiving thread reads: a peer that began
+// its handshake and went silent held that thread for a minute. Now it is cut at the request
+// time-out like any other.
+TEST(StoreSCP, WithTLSOnlyPeersWithATrustedCertificateAreAnsweredAndAHalfHandshakeEndsAtTheRequestTimeOut) {
   ReceiverUnderTest receiver;
   const TempFolder& base = receiver.Base();
   base.MakeFolder("Viewer/TLS/certs");
@@ -547,6 +550,7 @@ TEST(StoreSCP, WithTLSOnlyPeersWithATrustedCertificateAreAnswered) {
   std::filesystem::copy_file(base / "client-cert.pem", tls + "certs/client.pem");
   ASSERT_EQ(RunTool({"openssl", "rehash", tls + "certs"}), 0);
   receiver.Receiver().SetUseTLS(true);
+  ASSERT_TRUE(receiver.Receiver().SetRequestTimeout(2));
   ASSERT_TRUE(receiver.Start());
   const std::string port = std::to_string(receiver.Port());
 
@@ -558,6 +562,12 @@ TEST(StoreSCP, WithTLSOnlyPeersWithATrustedCertificateAreAnswered) {
   EXPECT_NE(echo_with(base / "stranger-key.pem", base / "stranger-cert.pem"), 0)
       << "a certificate it does not trust";
   EXPECT_NE(Echo(receiver.Port()), 0) << "no TLS at all";
+
+  LoopbackSocket half_handshake(receiver.Port());
+  ASSERT_TRUE(half_handshake.Send(std::string("\x16\x03\x01\x02\x00", 5)));  // a ClientHello's record header
+  half_handshake.ReadUntilClosed();
+  EXPECT_TRUE(half_handshake.ClosedByPeer()) << "the receiver closes it within 30 s";
+  EXPECT_TRUE(receiver.Log().WaitFor("Association Refused: no usable association request within 2 s (peer 127.0.0.1)"));
 }
 
 // The receiver's acceptances, refusals and aborts went to standard error only, and the refusals at
