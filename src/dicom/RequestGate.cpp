@@ -21,6 +21,14 @@ std::string Hex(unsigned char byte) {
   return std::string("0x") + kDigits[byte >> 4] + kDigits[byte & 15];
 }
 
+// " (<n> bytes of it came)" or " (<n> of <whole> bytes)" for a connection that sent part of its
+// request, "" for one that sent nothing.
+std::string BytesCame(const RequestGate::Connection& held, std::size_t whole) {
+  if (held.request.empty()) return "";
+  const std::string came = std::to_string(held.request.size());
+  return whole > 0 ? " (" + came + " of " + std::to_string(whole) + " bytes)" : " (" + came + " bytes of it came)";
+}
+
 // An A-ABORT from the service provider with the reason.
 std::string AbortPdu(unsigned char reason) {
   return std::string{'\x07', '\0', '\0', '\0', '\0', '\x04', '\0', '\0', '\x02', static_cast<char>(reason)};
@@ -144,8 +152,7 @@ bool RequestGate::KeepHolding(Connection& held, bool ended) {
   }
   if (!open || ended) {
     Close(held, "Connection closed before its association request" +
-                    (held.request.empty() ? std::string() : " had come whole (" + std::to_string(held.request.size()) +
-                                                                " of " + std::to_string(verdict.needed) + " bytes)") +
+                    std::string(held.request.empty() ? "" : " had come whole") + BytesCame(held, verdict.needed) +
                     " (" + DescribePeer(held.peer) + ")");
     return false;
   }
@@ -184,9 +191,8 @@ void RequestGate::CloseExpired() {
   for (const Connection& held : held_)
     if (expired(held))
       Close(held, "Association Refused: no usable association request within " +
-                      std::to_string(request_timeout_.count()) + " s" +
-                      (held.request.empty() ? std::string() : " (" + std::to_string(held.request.size()) + " bytes of it came)") +
-                      " (" + DescribePeer(held.peer) + ")");
+                      std::to_string(request_timeout_.count()) + " s" + BytesCame(held, 0) + " (" +
+                      DescribePeer(held.peer) + ")");
   held_.erase(std::remove_if(held_.begin(), held_.end(), expired), held_.end());
 }
 
@@ -200,7 +206,8 @@ void RequestGate::CloseOldest(const std::string& reason, bool holding_bytes) {
     return !holding_bytes || !held.request.empty();
   });
   if (oldest == held_.end()) return;
-  Close(*oldest, "Association Refused: closed before its request, as " + reason + " (" + DescribePeer(oldest->peer) + ")");
+  Close(*oldest, "Association Refused: closed before its request, as " + reason + " (" +
+                     DescribePeer(oldest->peer) + ")");
   held_.erase(oldest);
 }
 

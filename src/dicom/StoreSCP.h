@@ -12,13 +12,13 @@
 // every request (under TLS) not read by the request time-out and every association that outlives
 // its deadline or, while an object arrives, falls below the least transfer rate. An association
 // past the limit, or past the limit of its peer address, is rejected, unless, every slot being
-// taken, one that brings little gives way to it. An object is streamed into a temporary file in the storage folder as it arrives
-// (never held whole in memory), cut off at the size limit and checked; the C-STORE is answered
-// and the file handed to the placer thread (ReceivedFilePlacer.h), which writes it through to the
-// disk with the others waiting and renames it into place. Stop closes the port, cuts every
-// connection (whatever its peer is halfway through, so that it waits for no peer), places the
-// files waiting and joins every thread; the destructor deletes the
-// waiting files instead.
+// taken, one that brings little gives way to it. An object is streamed into a temporary file in
+// the storage folder as it arrives (never held whole in memory), cut off at the size limit and
+// checked; the C-STORE is answered and the file handed to the placer thread
+// (ReceivedFilePlacer.h), which writes it through to the disk with the others waiting and renames
+// it into place. Stop closes the port, cuts every connection (whatever its peer is halfway
+// through, so that it waits for no peer), places the files waiting and joins every thread; the
+// destructor deletes the waiting files instead.
 //
 // Always held by a std::shared_ptr (the signal hands the receiver to its slots); the last
 // reference must not be dropped inside a FileReceived slot. Settings may be read and set from any

@@ -1,8 +1,8 @@
 // platform/WaitingConnections.h
 // What the DICOM receiver asks of sockets while connections wait for their first message: taking
-// connections off a listening socket without blocking, looking at what a connection has sent
-// or reading it without blocking, and waiting on many connections at once until one has enough, is shut by
-// its peer or fails. Implemented: all of the below (Linux: poll honours the read threshold).
+// connections off a listening socket without blocking, looking at what a connection has sent or
+// reading it without blocking, and waiting on many connections at once until one has enough, is
+// shut by its peer or fails. Implemented: all of the below (Linux: poll honours the read threshold).
 // Any thread; the caller owns the sockets and keeps them open for the length of each call.
 #pragma once
 

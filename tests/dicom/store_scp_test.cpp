@@ -388,7 +388,9 @@ TEST(StoreSCP, AssociationsPastTheLimitAreRejectedWithNoReasonGivenUnlessAnIdleO
     ReceiverUnderTest receiver;
     ReceiverLogLines& log = receiver.Log();
     ASSERT_TRUE(receiver.Receiver().SetMaxAssociations(2));
-    if (!give_way) ASSERT_TRUE(receiver.Receiver().SetGiveWayBytes(0));
+    if (!give_way) {
+      ASSERT_TRUE(receiver.Receiver().SetGiveWayBytes(0));
+    }
     ASSERT_TRUE(receiver.Start());
     AssociationRequest request;
     request.proposals = {{UID_VerificationSOPClass, kUncompressed}};
@@ -636,7 +638,7 @@ TEST(StoreSCP, TheProgramLogNamesThePeerOfEveryAcceptanceRefusalAndAbort) {
            "taken (peer 127.0.0.1)",
            "StoreSCP: Stored " + ExpectedName(small) + " (SOP Instance UID " + small.sop_uid + ") (" + peer + ")"})
     EXPECT_TRUE(program_log.Contains(line)) << line;
-  for (const std::string& blame : {"Aborted by the peer", "DIMSE failure", "No presentation context"})
+  for (const char* blame : {"Aborted by the peer", "DIMSE failure", "No presentation context"})
     EXPECT_FALSE(program_log.Contains(blame)) << "no line says: " << blame;
   EXPECT_EQ(errors, "") << "nothing of the receiver on standard error";
 }
