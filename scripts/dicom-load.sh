@@ -9,11 +9,20 @@
 # as they close, beside 6 senders (each served); 16 peers at 16 loopback addresses dripping 100
 # bytes every 20 s inside one object (each aborted below the least transfer rate, then a sender is
 # served); 20,000 connections closed before their request, 8 at once (no slot taken, nothing on
-# standard error, a bounded count of log lines). The figures are printed.
+# standard error, a bounded count of log lines); 64 peers from one address renewing the first
+# 64 KiB of a 200,000-byte association request, then 64 renewing a 6-byte header announcing 5 MB,
+# with the default settings, beside 3 senders one after another (each served; the longest a
+# connection is held); 16 peers from 2 addresses holding every slot by dripping 37 bytes a second
+# into an object, then 16 sending a C-ECHO every 50 s, with the calling-title allow-list on,
+# beside 3 senders (each served); 2,000 refused associations before 120 senders (each sender's
+# acceptance and stored object in the log). The stop with peers halfway through a request or an
+# object connected, and the guard of a sender at an ordinary pace beside idle peers crowding in,
+# run at one size. The figures are printed.
 # Builds dicom_thread_tests in the sanitizer build of ./test.sh (build-test/).
 #   scripts/dicom-load.sh [SENDERSxIMAGES [RANDOMxABORTED [SILENTxDRIPPING [SENDERSxIMAGES [PEERSxMIB
-#                         [SILENTxSENDERS [PEERSxSECONDS [CONNECTIONSxATONCE]]]]]]]]
-#   defaults: 16x200 1000x100 60x16 4x200 4x1536 400x6 16x20 20000x8
+#                         [SILENTxSENDERS [PEERSxSECONDS [CONNECTIONSxATONCE [PEERSxSENDERS
+#                         [PEERSxSENDERS [FLOODxSENDERS]]]]]]]]]]]
+#   defaults: 16x200 1000x100 60x16 4x200 4x1536 400x6 16x20 20000x8 64x3 16x3 2000x120
 # VEXA_JOBS limits the parallel build jobs (default: every processor).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,4 +34,5 @@ export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 VEXA_DICOM_LOAD="${1:-16x200}" VEXA_DICOM_FAULTS="${2:-1000x100}" VEXA_DICOM_HOSTILE="${3:-60x16}" \
   VEXA_DICOM_HOSTILE_LOAD="${4:-4x200}" VEXA_DICOM_STREAM="${5:-4x1536}" \
   VEXA_DICOM_SILENT_FLOOD="${6:-400x6}" VEXA_DICOM_SLOW="${7:-16x20}" \
-  VEXA_DICOM_CONNECT_CLOSE="${8:-20000x8}" "$build/tests/dicom_thread_tests"
+  VEXA_DICOM_CONNECT_CLOSE="${8:-20000x8}" VEXA_DICOM_PARTIAL="${9:-64x3}" VEXA_DICOM_TRICKLE="${10:-16x3}" \
+  VEXA_DICOM_LOG_FLOOD="${11:-2000x120}" "$build/tests/dicom_thread_tests"

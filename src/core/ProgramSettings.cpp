@@ -15,6 +15,8 @@ const std::vector<const SettingRow*>& ProgramSettingRows() {
       &settings::kDicomMaxObjectMB,
       &settings::kDicomMinTransferBytes,
       &settings::kDicomMinTransferSeconds,
+      &settings::kDicomGiveWayBytes,
+      &settings::kDicomGiveWaySeconds,
       &settings::kDicomCheckCalledAETitle,
       &settings::kDicomAETitle,
       &settings::kDicomAllowedCallingAETitles,

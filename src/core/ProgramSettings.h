@@ -26,7 +26,9 @@ inline constexpr SettingRow kGuiAlpha = IntegerSetting("GuiAlpha", 255, 75, 255)
 // accepted (0), the calling AE titles allowed ("\"-separated; empty allows any), TLS on (1) or off
 // (0) and the folder of its certificate files under the base folder; the bytes an object must
 // bring in within each stretch of the given seconds while it arrives (a slower peer is aborted; 0
-// bytes switches the check off). Port, limits and TLS take effect at the next start.
+// bytes switches the check off); when every association slot is taken, the bytes below which an
+// association brought in the last stretch of the given seconds makes it give way to a new one (0
+// bytes: never). Port, limits and TLS take effect at the next start.
 inline constexpr SettingRow kDicomPort = IntegerSetting("DicomPort", 104, 0, 65535);
 inline constexpr SettingRow kDicomMaxAssociations = IntegerSetting("DicomMaxAssociations", 16, 1, 256);
 inline constexpr SettingRow kDicomAcseTimeout = IntegerSetting("DicomAcseTimeout", 30, 1, 3600);
@@ -37,6 +39,8 @@ inline constexpr SettingRow kDicomAssociationDeadline = IntegerSetting("DicomAss
 inline constexpr SettingRow kDicomMaxObjectMB = IntegerSetting("DicomMaxObjectMB", 2048, 1, 65536);
 inline constexpr SettingRow kDicomMinTransferBytes = IntegerSetting("DicomMinTransferBytes", 1024, 0, 1 << 30);
 inline constexpr SettingRow kDicomMinTransferSeconds = IntegerSetting("DicomMinTransferSeconds", 30, 1, 3600);
+inline constexpr SettingRow kDicomGiveWayBytes = IntegerSetting("DicomGiveWayBytes", 65536, 0, 1 << 30);
+inline constexpr SettingRow kDicomGiveWaySeconds = IntegerSetting("DicomGiveWaySeconds", 10, 1, 3600);
 inline constexpr SettingRow kDicomCheckCalledAETitle = IntegerSetting("DicomCheckCalledAETitle", 0, 0, 1);
 inline constexpr SettingRow kDicomAETitle = TextSetting("DicomAETitle", "RODUVAZUVOR", 1, 16);
 inline constexpr SettingRow kDicomAllowedCallingAETitles =

@@ -26,15 +26,16 @@ class LineBudget {
  public:
   LineBudget(int32_t lines_per_minute, const char* what) : lines_per_minute_(lines_per_minute), what_(what) {}
 
-  void Write(const std::string& line) {
+  bool Write(const std::string& line) {
     std::lock_guard<std::mutex> hold(mutex_);
     RollOver();
-    if (written_ < lines_per_minute_) {
-      ++written_;
-      Log("StoreSCP: " + line);
-    } else {
+    if (written_ >= lines_per_minute_) {
       ++left_out_;
+      return false;
     }
+    ++written_;
+    Log("StoreSCP: " + line);
+    return true;
   }
   void Flush() {
     std::lock_guard<std::mutex> hold(mutex_);
@@ -101,9 +102,14 @@ void RouteReceiverMessages() {
   });
 }
 
-void LogPeerEvent(const std::string& line) {
+bool LogPeerEvent(const std::string& line) {
   OFLOG_INFO(StoreScpLogger(), line);
-  AssociationBudget().Write(line);
+  return AssociationBudget().Write(line);
+}
+
+void LogStoreEvent(const std::string& line) {
+  OFLOG_INFO(StoreScpLogger(), line);
+  Log("StoreSCP: " + line);
 }
 
 void LogConnectionEvent(const std::string& line) {

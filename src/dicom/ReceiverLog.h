@@ -8,7 +8,8 @@
 // kAssociationLinesPerMinute lines a minute about associations and kConnectionLinesPerMinute about
 // connections that never made a request (the cheapest flood, which must not crowd out the
 // others): the lines past that are counted, and the first line written after the minute (or
-// FlushReceiverLog) says how many were left out. Any thread.
+// FlushReceiverLog) says how many were left out. Lines about stored objects, each of which a
+// real sender brought, are always written and count toward neither. Any thread.
 #pragma once
 
 #include <cstdint>
@@ -19,8 +20,11 @@ constexpr int32_t kConnectionLinesPerMinute = 60;
 
 // Sets the loggers up; once per process, any thread.
 void RouteReceiverMessages();
-// An acceptance, a refusal or an abort of an association, naming its peer.
-void LogPeerEvent(const std::string& line);
+// An acceptance, a refusal or an abort of an association, naming its peer; whether the budget let
+// it into the program's log.
+bool LogPeerEvent(const std::string& line);
+// A stored object, or the acceptance of the association that brought it, naming its peer.
+void LogStoreEvent(const std::string& line);
 // A connection closed before it made a request, naming its peer.
 void LogConnectionEvent(const std::string& line);
 // Writes the count of lines left out once their minute is over.

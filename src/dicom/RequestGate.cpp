@@ -12,17 +12,44 @@ constexpr std::size_t kPduHeaderBytes = 6;  // type, reserved, 32-bit length
 constexpr unsigned char kAssociateRequestType = 0x01;
 // How long the gate waits at most before it looks for connections past their time-out.
 constexpr int kLongestWaitMs = 250;
+// The most the gate waits for before it reads: the kernel holds only so much for a connection that
+// nobody reads (some 64 KiB), and a request may be longer.
+constexpr std::size_t kReadStep = 16 * 1024;
+
+std::string Hex(unsigned char byte) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  return std::string("0x") + kDigits[byte >> 4] + kDigits[byte & 15];
+}
+
+// " (<n> bytes of it came)" or " (<n> of <whole> bytes)" for a connection that sent part of its
+// request, "" for one that sent nothing.
+std::string BytesCame(const RequestGate::Connection& held, std::size_t whole) {
+  if (held.request.empty()) return "";
+  const std::string came = std::to_string(held.request.size());
+  return whole > 0 ? " (" + came + " of " + std::to_string(whole) + " bytes)" : " (" + came + " bytes of it came)";
+}
+
+// An A-ABORT from the service provider with the reason.
+std::string AbortPdu(unsigned char reason) {
+  return std::string{'\x07', '\0', '\0', '\0', '\0', '\x04', '\0', '\0', '\x02', static_cast<char>(reason)};
+}
 }  // namespace
 
-std::size_t RequestBytesToWaitFor(const std::string& first_bytes, std::size_t longest_request, bool tls) {
-  if (tls) return 1;
-  if (first_bytes.size() < kPduHeaderBytes) return kPduHeaderBytes;
-  if (static_cast<unsigned char>(first_bytes[0]) != kAssociateRequestType) return kPduHeaderBytes;
+RequestVerdict JudgeRequest(const std::string& bytes, std::size_t longest_request) {
+  if (bytes.size() < kPduHeaderBytes) return {RequestVerdict::kWait, kPduHeaderBytes, "", 0};
+  const auto type = static_cast<unsigned char>(bytes[0]);
+  if (type != kAssociateRequestType)
+    return {RequestVerdict::kRefuse, 0, "its first PDU (type " + Hex(type) + ") is no association request",
+            static_cast<unsigned char>(type >= 0x02 && type <= 0x07 ? 2 : 1)};
   std::size_t length = 0;
-  for (std::size_t i = 2; i < kPduHeaderBytes; ++i)
-    length = (length << 8) | static_cast<unsigned char>(first_bytes[i]);
-  if (longest_request > 0 && length > longest_request) return kPduHeaderBytes;
-  return std::min(kPduHeaderBytes + length, kEnoughOfALongRequest);
+  for (std::size_t i = 2; i < kPduHeaderBytes; ++i) length = (length << 8) | static_cast<unsigned char>(bytes[i]);
+  if (longest_request > 0 && length > longest_request)
+    return {RequestVerdict::kRefuse, 0,
+            "its association request of " + std::to_string(length) + " bytes is longer than the " +
+                std::to_string(longest_request) + " taken",
+            6};
+  const std::size_t whole = kPduHeaderBytes + length;
+  return {bytes.size() >= whole ? RequestVerdict::kWhole : RequestVerdict::kWait, whole, "", 0};
 }
 
 void RequestGate::Start(int listener, std::chrono::seconds request_timeout, bool tls) {
@@ -42,7 +69,7 @@ bool RequestGate::Next(Connection& connection) {
   std::unique_lock<std::mutex> hold(mutex_);
   ready_wake_.wait(hold, [this] { return stopping_ || !ready_.empty(); });
   if (stopping_) return false;
-  connection = ready_.front();
+  connection = std::move(ready_.front());
   ready_.pop_front();
   return true;
 }
@@ -54,7 +81,7 @@ void RequestGate::Stop() {
   }
   ready_wake_.notify_all();
   if (thread_.joinable()) thread_.join();
-  for (const Held& held : held_) platform::CloseConnection(held.connection.socket);
+  for (const Connection& held : held_) platform::CloseConnection(held.socket);
   held_.clear();
   std::lock_guard<std::mutex> hold(mutex_);
   for (const Connection& connection : ready_) platform::CloseConnection(connection.socket);
@@ -68,78 +95,124 @@ void RequestGate::Run() {
       if (stopping_) return;
     }
     std::vector<int> sockets = {listener_};
-    for (const Held& held : held_) sockets.push_back(held.connection.socket);
+    for (const Connection& held : held_) sockets.push_back(held.socket);
     for (const platform::SocketActivity& activity : platform::WaitForActivity(sockets, kLongestWaitMs)) {
       if (activity.socket == listener_) continue;
-      const auto found = std::find_if(held_.begin(), held_.end(), [&](const Held& held) {
-        return held.connection.socket == activity.socket;
-      });
+      const auto found = std::find_if(held_.begin(), held_.end(),
+                                      [&](const Connection& held) { return held.socket == activity.socket; });
       if (found != held_.end() && !KeepHolding(*found, activity.ended)) held_.erase(found);
     }
     AcceptWaiting();
     CloseExpired();
+    while (RequestBytesHeld() > kMostRequestBytesHeld)
+      CloseOldest(std::to_string(RequestBytesHeld()) + " bytes of requests wait already", true);
     FlushReceiverLog();
   }
 }
 
 void RequestGate::AcceptWaiting() {
   for (;;) {
-    Held held{{}, std::chrono::steady_clock::now()};
+    Connection held;
+    held.since = std::chrono::steady_clock::now();
     bool too_many_files = false;
-    held.connection.socket = platform::AcceptWaiting(listener_, held.connection.peer, too_many_files);
-    if (held.connection.socket < 0) {
+    held.socket = platform::AcceptWaiting(listener_, held.peer, too_many_files);
+    if (held.socket < 0) {
       if (!too_many_files || held_.empty()) return;
-      CloseOldest("the program has no descriptor left for the newest");
+      CloseOldest("the program has no descriptor left for the newest", false);
       continue;
     }
     if (held_.size() >= kMostHeldConnections)
-      CloseOldest(std::to_string(held_.size()) + " connections wait for their requests");
-    held_.push_back(held);
+      CloseOldest(std::to_string(held_.size()) + " connections wait for their requests", false);
+    held_.push_back(std::move(held));
     if (!KeepHolding(held_.back(), false)) held_.pop_back();
   }
 }
 
-bool RequestGate::KeepHolding(Held& held, bool ended) {
-  const int socket = held.connection.socket;
-  char first[6] = {};
-  const long unread = platform::PeekWaiting(socket, first, sizeof first);
-  const std::string first_bytes(first, static_cast<std::size_t>(std::clamp(unread, 0L, 6L)));
-  const std::size_t needed = RequestBytesToWaitFor(first_bytes, longest_request_, tls_);
-  if (unread > 0 && static_cast<std::size_t>(unread) >= needed) {
-    platform::SetReadThreshold(socket, 1);  // DCMTK reads it as usual
-    {
-      std::lock_guard<std::mutex> hold(mutex_);
-      ready_.push_back(held.connection);
-    }
-    ready_wake_.notify_one();
+bool RequestGate::KeepHolding(Connection& held, bool ended) {
+  if (tls_) return KeepHoldingSecure(held, ended);
+  RequestVerdict verdict = JudgeRequest(held.request, longest_request_);
+  bool open = true;
+  while (verdict.kind == RequestVerdict::kWait) {
+    char bytes[kReadStep];
+    const long count = platform::ReadWaiting(held.socket, bytes,
+                                             std::min(sizeof bytes, verdict.needed - held.request.size()));
+    open = count >= 0;
+    if (count <= 0) break;
+    held.request.append(bytes, static_cast<std::size_t>(count));
+    verdict = JudgeRequest(held.request, longest_request_);
+  }
+  if (verdict.kind == RequestVerdict::kWhole) {
+    HandOn(held);
+    return false;
+  }
+  if (verdict.kind == RequestVerdict::kRefuse) {
+    platform::SendWithoutWaiting(held.socket, AbortPdu(verdict.reason));
+    Close(held, "Association Refused: " + verdict.refusal + " (" + DescribePeer(held.peer) + ")");
+    return false;
+  }
+  if (!open || ended) {
+    Close(held, "Connection closed before its association request" +
+                    std::string(held.request.empty() ? "" : " had come whole") + BytesCame(held, verdict.needed) +
+                    " (" + DescribePeer(held.peer) + ")");
+    return false;
+  }
+  // Woken again once the rest, or a step of it, has come, or the peer ends the connection.
+  platform::SetReadThreshold(held.socket, static_cast<int>(std::min(kReadStep, verdict.needed - held.request.size())));
+  return true;
+}
+
+bool RequestGate::KeepHoldingSecure(Connection& held, bool ended) {
+  char first = 0;
+  const long unread = platform::PeekWaiting(held.socket, &first, 1);
+  if (unread > 0) {
+    HandOn(held);
     return false;
   }
   if (ended || unread < 0) {
-    Close(held, "Connection closed before its association request (" + DescribePeer(held.connection.peer) + ")");
+    Close(held, "Connection closed before its association request (" + DescribePeer(held.peer) + ")");
     return false;
   }
-  // Woken again only once that much has come, or the peer ends the connection.
-  platform::SetReadThreshold(socket, static_cast<int>(needed));
+  platform::SetReadThreshold(held.socket, 1);
   return true;
+}
+
+void RequestGate::HandOn(Connection& held) {
+  platform::SetReadThreshold(held.socket, 1);  // DCMTK reads the rest as usual
+  {
+    std::lock_guard<std::mutex> hold(mutex_);
+    ready_.push_back(std::move(held));
+  }
+  ready_wake_.notify_one();
 }
 
 void RequestGate::CloseExpired() {
   const auto now = std::chrono::steady_clock::now();
-  const auto expired = [&](const Held& held) { return now - held.since >= request_timeout_; };
-  for (const Held& held : held_)
+  const auto expired = [&](const Connection& held) { return now - held.since >= request_timeout_; };
+  for (const Connection& held : held_)
     if (expired(held))
       Close(held, "Association Refused: no usable association request within " +
-                      std::to_string(request_timeout_.count()) + " s (" + DescribePeer(held.connection.peer) + ")");
+                      std::to_string(request_timeout_.count()) + " s" + BytesCame(held, 0) + " (" +
+                      DescribePeer(held.peer) + ")");
   held_.erase(std::remove_if(held_.begin(), held_.end(), expired), held_.end());
 }
 
-void RequestGate::Close(const Held& held, const std::string& line) {
-  platform::CloseConnection(held.connection.socket);
+void RequestGate::Close(const Connection& held, const std::string& line) {
+  platform::CloseConnection(held.socket);
   LogConnectionEvent(line);
 }
 
-void RequestGate::CloseOldest(const std::string& reason) {
-  Close(held_.front(), "Association Refused: closed before its request, as " + reason + " (" +
-                           DescribePeer(held_.front().connection.peer) + ")");
-  held_.erase(held_.begin());
+void RequestGate::CloseOldest(const std::string& reason, bool holding_bytes) {
+  const auto oldest = std::find_if(held_.begin(), held_.end(), [&](const Connection& held) {
+    return !holding_bytes || !held.request.empty();
+  });
+  if (oldest == held_.end()) return;
+  Close(*oldest, "Association Refused: closed before its request, as " + reason + " (" +
+                     DescribePeer(oldest->peer) + ")");
+  held_.erase(oldest);
+}
+
+std::size_t RequestGate::RequestBytesHeld() const {
+  std::size_t bytes = 0;
+  for (const Connection& held : held_) bytes += held.request.size();
+  return bytes;
 }

@@ -1,11 +1,15 @@
 // dicom/RequestGate.h
-// Holds the DICOM receiver's new connections, all on one thread, until each has sent its
+// Holds the DICOM receiver's new connections, all on one thread, until each has sent its whole
 // association request: only then does a receiving thread take it (Next), so that connections that
-// stay silent, drip their request or close before it hold no receiving thread and no association
-// slot, however many there are. RequestBytesToWaitFor says when enough has come. A held
-// connection is closed, with one line (ReceiverLog.h), when its peer ends it before its request,
-// when its request has not come within the request time-out, or when it is the oldest of
-// kMostHeldConnections and another comes.
+// stay silent, send part of their request or close before it hold no receiving thread and no
+// association slot, however many there are. The gate reads each request itself (JudgeRequest says
+// when it is whole) and hands its bytes on with the connection; under TLS, whose request comes
+// only after the handshake, it hands a connection on at its first byte and the receiver bounds
+// the rest. A held connection is closed, with one line naming its peer (ReceiverLog.h), when its
+// peer ends it before its request, when its request has not come whole within the request
+// time-out, when its first PDU is no association request or is longer than DCMTK takes (with an
+// A-ABORT), or when it is the oldest of kMostHeldConnections, or of those holding
+// kMostRequestBytesHeld, and another comes.
 //
 // Owned by the receiver: Start and Stop on the receiver's thread, Next from the receiving threads.
 // The listening socket stays the caller's; Stop expects it shut down first, which wakes the gate.
@@ -22,22 +26,26 @@
 
 // Connections held at once; past it the oldest is closed for the newest.
 constexpr std::size_t kMostHeldConnections = 512;
-// A request longer than this is taken once this much of it has come (the receiving thread reads
-// the rest within the request time-out): the kernel need not hold more for a connection.
-constexpr std::size_t kEnoughOfALongRequest = 64 * 1024;
+// Bytes of requests held at once; past it the oldest connection holding some is closed.
+constexpr std::size_t kMostRequestBytesHeld = 64 << 20;
 
-// The unread bytes a new connection must have before a receiving thread takes it, from its first
-// bytes (up to the 6 of a PDU header) and the longest request taken (larger ones DCMTK refuses
-// from the header): a whole A-ASSOCIATE-RQ, or the header alone of a PDU that is no request or
-// is too long (DCMTK refuses those at once), or 1 byte under TLS, whose request comes only after
-// the handshake.
-std::size_t RequestBytesToWaitFor(const std::string& first_bytes, std::size_t longest_request, bool tls);
+// What the gate does with a connection, from the bytes of it read so far.
+struct RequestVerdict {
+  enum Kind { kWait, kWhole, kRefuse } kind;
+  std::size_t needed;    // kWait: the bytes the request has in all (a PDU header's 6 until known)
+  std::string refusal;   // kRefuse: what is wrong, for the log
+  unsigned char reason;  // kRefuse: the A-ABORT's reason (PS3.8: 1 unrecognized, 2 unexpected, 6 invalid parameter)
+};
+// From the first bytes of a plain connection and the longest request DCMTK takes.
+RequestVerdict JudgeRequest(const std::string& bytes, std::size_t longest_request);
 
 class RequestGate {
  public:
   struct Connection {
     int socket = -1;
     std::string peer;  // numeric address
+    std::chrono::steady_clock::time_point since;  // accepted
+    std::string request;  // the association request's bytes, read by the gate ("" under TLS)
   };
 
   RequestGate() = default;
@@ -54,25 +62,24 @@ class RequestGate {
   void Stop();
 
  private:
-  struct Held {
-    Connection connection;
-    std::chrono::steady_clock::time_point since;
-  };
-
   void Run();
   void AcceptWaiting();
-  // Hands the connection on, keeps holding it (true) or closes it.
-  bool KeepHolding(Held& held, bool ended);
+  // Reads what has come, then hands the connection on, keeps holding it (true) or closes it.
+  bool KeepHolding(Connection& held, bool ended);
+  // Under TLS: hands the connection on at its first byte.
+  bool KeepHoldingSecure(Connection& held, bool ended);
+  void HandOn(Connection& held);
   void CloseExpired();
-  void Close(const Held& held, const std::string& line);
-  void CloseOldest(const std::string& reason);
+  void Close(const Connection& held, const std::string& line);
+  void CloseOldest(const std::string& reason, bool holding_bytes);
+  std::size_t RequestBytesHeld() const;
 
   int listener_ = -1;
   std::chrono::seconds request_timeout_{5};
   bool tls_ = false;
   std::size_t longest_request_ = 0;
   std::thread thread_;
-  std::vector<Held> held_;  // the gate's thread only, oldest first
+  std::vector<Connection> held_;  // the gate's thread only, oldest first
 
   std::mutex mutex_;  // guards the members below
   std::condition_variable ready_wake_;

@@ -31,6 +31,7 @@
 #include "dicom/ReceiverLog.h"
 #include "platform/FileSystem.h"
 #include "platform/SocketOptions.h"
+#include "platform/WaitingConnections.h"
 
 namespace {
 constexpr long kMaximumReceivePDU = 16384;
@@ -39,6 +40,10 @@ constexpr long kMaximumReceivePDU = 16384;
 constexpr int32_t kSpareReceivingThreads = 16;
 // How often the watchdog looks for associations past their deadline.
 constexpr auto kWatchdogTurn = std::chrono::milliseconds(250);
+// An association this new does not give way yet: it has had no time to bring anything.
+constexpr auto kLeastServedToGiveWay = std::chrono::seconds(1);
+// How long a new association waits for the slot that another gives up for it.
+constexpr auto kGiveWayWait = std::chrono::seconds(5);
 
 OFLogger& ReceiverLog() {
   static OFLogger logger = OFLog::getLogger("dcmtk.apps.storescp");
@@ -164,6 +169,14 @@ bool StoreSCP::SetMaxObjectMB(int32_t mebibytes) {
   max_object_bytes_.Set(int64_t{mebibytes} << 20);
   return true;
 }
+int32_t StoreSCP::GetGiveWayBytes() { return give_way_bytes_.Get(); }
+bool StoreSCP::SetGiveWayBytes(int32_t bytes) {
+  return SetInRange(give_way_bytes_, settings::kDicomGiveWayBytes, bytes);
+}
+int32_t StoreSCP::GetGiveWaySeconds() { return give_way_seconds_.Get(); }
+bool StoreSCP::SetGiveWaySeconds(int32_t seconds) {
+  return SetInRange(give_way_seconds_, settings::kDicomGiveWaySeconds, seconds);
+}
 bool StoreSCP::GetCheckCalledAETitle() { return check_called_title_.Get(); }
 void StoreSCP::SetCheckCalledAETitle(bool check) { check_called_title_.Set(check); }
 
@@ -183,6 +196,8 @@ void StoreSCP::ApplyProgramSettings() {
   SetMaxObjectMB(integer(kDicomMaxObjectMB));
   SetMinTransferBytes(integer(kDicomMinTransferBytes));
   SetMinTransferSeconds(integer(kDicomMinTransferSeconds));
+  SetGiveWayBytes(integer(kDicomGiveWayBytes));
+  SetGiveWaySeconds(integer(kDicomGiveWaySeconds));
   SetUseTLS(integer(kDicomUseTLS) != 0);
   SetTLSFolder(SettingText(kDicomTLSFolder));
 }
@@ -302,6 +317,10 @@ void StoreSCP::StopServing(ReceivedFilePlacer::Waiting waiting) {
     std::lock_guard<std::mutex> hold(watchdog_mutex_);
   }
   watchdog_wake_.notify_all();
+  {
+    std::lock_guard<std::mutex> hold(slot_mutex_);
+  }
+  slot_freed_.notify_all();
   for (std::thread& thread : threads_) thread.join();
   threads_.clear();
   if (watchdog_.joinable()) watchdog_.join();
@@ -319,41 +338,85 @@ void StoreSCP::RunReceiver() {
   while (gate_.Next(connection)) ServeConnection(connection);
 }
 
-void StoreSCP::ServeConnection(const RequestGate::Connection& connection) {
+void StoreSCP::ServeConnection(RequestGate::Connection& connection) {
+  const int socket = connection.socket;
+  const std::string peer = DescribePeer(connection.peer);
+  const ReceiverPeerScope scope(peer);  // DCMTK's complaints about the request name the peer
+  // Tracked before DCMTK reads the rest of a request (under TLS), so that the request time-out
+  // and Stop reach it there too.
+  TrackSocket(socket, peer, connection.since + std::chrono::seconds(GetRequestTimeout()));
   T_ASC_Association* association = nullptr;
-  const OFCondition received = ReceiveHandedOverAssociation(network_, connection.socket, kMaximumReceivePDU,
-                                                            secure_, &association);
+  bool taken = false;
+  const OFCondition received = ReceiveHandedOverAssociation(network_, socket, std::move(connection.request),
+                                                            kMaximumReceivePDU, secure_, &association, taken);
+  if (!taken) {
+    ForgetSocket(socket);
+    platform::CloseConnection(socket);
+  }
+  bool released = false;
   // Served also while stopping: its socket is then cut at once, so that dropping it does not
   // wait for a peer that still expects an answer.
   if (received.good())
-    ServeAssociation(association);
-  else if (!stopping_.load())
-    LogPeerEvent("Association Refused: no usable association request within " + std::to_string(GetRequestTimeout()) +
-                 " s (" + DescribePeer(connection.peer) + "): " + received.text());
-  DropAssociation(association);
+    released = ServeAssociation(association, socket);
+  else if (!stopping_.load() && !WasCut(socket))
+    LogPeerEvent(std::string("Association Refused: its association request cannot be read: ") + received.text() +
+                 " (" + peer + ")");
+  DropAssociation(association, taken ? socket : -1, released);
 }
 
-void StoreSCP::DropAssociation(T_ASC_Association*& association) {
+void StoreSCP::DropAssociation(T_ASC_Association*& association, int socket, bool released) {
+  if (released && socket >= 0 && !stopping_.load())
+    platform::WaitForActivity({socket}, GetAcseTimeout() * 1000);
+  if (socket >= 0) ForgetSocket(socket);
   if (association == nullptr) return;
-  OFCondition condition = ASC_dropSCPAssociation(association, GetAcseTimeout());
+  // Nothing more to wait for: the peer that released has closed, or had its time.
+  OFCondition condition = ASC_dropSCPAssociation(association, 0);
   if (condition.bad()) OFLOG_FATAL(ReceiverLog(), condition.text());
   condition = ASC_destroyAssociation(&association);
   if (condition.bad()) OFLOG_FATAL(ReceiverLog(), condition.text());
   association = nullptr;
 }
 
-void StoreSCP::TrackSocket(int socket, const std::string& peer) {
+void StoreSCP::TrackSocket(int socket, const std::string& peer,
+                           std::chrono::steady_clock::time_point request_deadline) {
   ScopedLock hold(sockets_lock_);
   Tracked& tracked = open_sockets_[socket];
   tracked = Tracked{};
-  tracked.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(GetAssociationDeadline());
+  tracked.deadline = request_deadline;
   tracked.peer = peer;
   if (stopping_.load()) platform::ShutdownSocket(socket);
+}
+
+void StoreSCP::TrackAssociation(int socket, const std::string& peer) {
+  ScopedLock hold(sockets_lock_);
+  const auto found = open_sockets_.find(socket);
+  if (found == open_sockets_.end()) return;
+  found->second.requesting = false;
+  found->second.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(GetAssociationDeadline());
+  found->second.peer = peer;
 }
 
 void StoreSCP::ForgetSocket(int socket) {
   ScopedLock hold(sockets_lock_);
   open_sockets_.erase(socket);
+}
+
+bool StoreSCP::WasCut(int socket) {
+  ScopedLock hold(sockets_lock_);
+  const auto found = open_sockets_.find(socket);
+  return found != open_sockets_.end() && found->second.cut;
+}
+
+void StoreSCP::RememberAcceptance(int socket, const std::string& line) {
+  ScopedLock hold(sockets_lock_);
+  const auto found = open_sockets_.find(socket);
+  if (found != open_sockets_.end()) found->second.acceptance_left_out = line;
+}
+
+std::string StoreSCP::TakeAcceptanceLeftOut(int socket) {
+  ScopedLock hold(sockets_lock_);
+  const auto found = open_sockets_.find(socket);
+  return found != open_sockets_.end() ? std::move(found->second.acceptance_left_out) : std::string();
 }
 
 void StoreSCP::MarkObjectArriving(int socket, bool arriving) {
@@ -389,11 +452,21 @@ void StoreSCP::RunWatchdog() {
   while (!stopping_.load()) {
     watchdog_wake_.wait_for(wait, kWatchdogTurn);
     const auto now = std::chrono::steady_clock::now();
+    const auto give_way_stretch = std::chrono::seconds(GetGiveWaySeconds());
     ScopedLock hold(sockets_lock_);
     for (auto& open : open_sockets_) {
       Tracked& tracked = open.second;
       if (tracked.cut) continue;
-      if (tracked.deadline <= now) {
+      if (tracked.in_slot) {
+        tracked.received.emplace_back(now, platform::BytesReceived(open.first));
+        while (tracked.received.size() > 1 && tracked.received[1].first <= now - give_way_stretch)
+          tracked.received.pop_front();
+      }
+      if (tracked.deadline <= now && tracked.requesting) {
+        LogPeerEvent("Association Refused: no usable association request within " +
+                     std::to_string(GetRequestTimeout()) + " s (" + tracked.peer + ")");
+        tracked.cut = true;
+      } else if (tracked.deadline <= now) {
         LogPeerEvent("Association Aborted: it outlived its deadline of " + std::to_string(GetAssociationDeadline()) +
                      " s (" + tracked.peer + ")");
         tracked.cut = true;
@@ -430,47 +503,114 @@ bool StoreSCP::TakeAssociationSlot() {
   return false;
 }
 
-void StoreSCP::ServeAssociation(T_ASC_Association* association) {
+void StoreSCP::ReleaseAssociationSlot(int socket) {
+  {
+    ScopedLock hold(sockets_lock_);
+    const auto found = open_sockets_.find(socket);
+    if (found != open_sockets_.end()) found->second.in_slot = false;
+  }
+  {
+    std::lock_guard<std::mutex> hold(slot_mutex_);
+    --active_associations_;
+  }
+  slot_freed_.notify_all();
+}
+
+int64_t StoreSCP::BroughtWithin(const Tracked& tracked, int socket) {
+  // The watchdog keeps first the newest sample that is a stretch old, or the one from the slot's start.
+  const int64_t received = platform::BytesReceived(socket);
+  if (received < 0 || tracked.received.empty() || tracked.received.front().second < 0) return -1;
+  return received - tracked.received.front().second;
+}
+
+bool StoreSCP::TakeSlotGivenWay(const std::string& newcomer) {
+  if (GetGiveWayBytes() == 0) return false;
+  // Waits a little for one to bring little long enough to be judged, and then for its slot.
+  const auto until = std::chrono::steady_clock::now() + kGiveWayWait;
+  bool took = false;
+  bool cut = false;
+  std::unique_lock<std::mutex> wait(slot_mutex_);
+  while (!stopping_.load() && !(took = TakeAssociationSlot()) && std::chrono::steady_clock::now() < until) {
+    if (!cut) cut = CutOneThatBringsLittle(newcomer);
+    slot_freed_.wait_for(wait, kWatchdogTurn);
+  }
+  return took;
+}
+
+bool StoreSCP::CutOneThatBringsLittle(const std::string& newcomer) {
+  const int32_t least = GetGiveWayBytes();
+  const auto stretch = std::chrono::seconds(GetGiveWaySeconds());
+  const auto now = std::chrono::steady_clock::now();
+  ScopedLock hold(sockets_lock_);
+  auto chosen = open_sockets_.end();
+  int64_t chosen_brought = 0;
+  for (auto open = open_sockets_.begin(); open != open_sockets_.end(); ++open) {
+    const Tracked& tracked = open->second;
+    if (!tracked.in_slot || tracked.cut || now - tracked.slot_since < kLeastServedToGiveWay) continue;
+    const int64_t brought = BroughtWithin(tracked, open->first);
+    if (brought < 0 || brought >= least) continue;
+    if (chosen == open_sockets_.end() || tracked.slot_since < chosen->second.slot_since) {
+      chosen = open;
+      chosen_brought = brought;
+    }
+  }
+  if (chosen == open_sockets_.end()) return false;
+  const auto served = std::chrono::duration_cast<std::chrono::seconds>(now - chosen->second.slot_since);
+  LogPeerEvent("Association Aborted: every slot is taken and it brought " + std::to_string(chosen_brought) +
+               " bytes in the last " + std::to_string(std::min(stretch, served).count()) + " s, fewer than " +
+               std::to_string(least) + ": it gives way to a new association (" + chosen->second.peer +
+               "; the new one: " + newcomer + ")");
+  chosen->second.cut = true;
+  platform::ShutdownSocket(chosen->first);
+  return true;
+}
+
+bool StoreSCP::ServeAssociation(T_ASC_Association* association, int socket) {
   const std::string peer = association->params->DULparams.callingPresentationAddress;
   const std::string calling = Trim(association->params->DULparams.callingAPTitle);
   const std::string called = Trim(association->params->DULparams.calledAPTitle);
   const ReceiverPeerScope scope(DescribePeer(peer, calling, called));
-  const int socket = SocketOf(association);
-  if (socket >= 0) {
-    // DCMTK leaves Nagle's algorithm on, which stalls each small response behind the peer's
-    // delayed acknowledgement: a stream of images slows down many times over.
-    platform::DisableNagle(socket);
-    TrackSocket(socket, ReceiverPeerScope::Current());
-  }
-  if (!TakeAssociationSlot()) {
-    LogPeerEvent("Association Rejected: " + std::to_string(GetMaxAssociations()) + " associations at once already (" +
-                 ReceiverPeerScope::Current() + ")");
-    Reject(association, ASC_RESULT_REJECTEDTRANSIENT, ASC_REASON_SU_NOREASON);
-  } else if (!TakePeerSlot(peer)) {
+  // DCMTK leaves Nagle's algorithm on, which stalls each small response behind the peer's
+  // delayed acknowledgement: a stream of images slows down many times over.
+  platform::DisableNagle(socket);
+  TrackAssociation(socket, ReceiverPeerScope::Current());
+  bool released = false;
+  if (!TakePeerSlot(peer)) {
     LogPeerEvent("Association Rejected: " + std::to_string(GetMaxAssociationsPerPeer()) +
                  " associations at once from peer " + peer + " already (calling AE title " + calling +
                  ", called AE title " + called + ")");
     Reject(association, ASC_RESULT_REJECTEDTRANSIENT, ASC_REASON_SU_NOREASON);
-    --active_associations_;
+  } else if (!TakeAssociationSlot() && !TakeSlotGivenWay(ReceiverPeerScope::Current())) {
+    LogPeerEvent("Association Rejected: " + std::to_string(GetMaxAssociations()) + " associations at once already (" +
+                 ReceiverPeerScope::Current() + ")");
+    Reject(association, ASC_RESULT_REJECTEDTRANSIENT, ASC_REASON_SU_NOREASON);
+    ReleasePeerSlot(peer);
   } else {
+    {
+      ScopedLock hold(sockets_lock_);
+      Tracked& tracked = open_sockets_[socket];
+      tracked.in_slot = true;
+      tracked.slot_since = std::chrono::steady_clock::now();
+      tracked.received = {{tracked.slot_since, platform::BytesReceived(socket)}};
+    }
     // DCMTK may allocate what a peer declares; running out of memory ends that association, not
     // the program.
     try {
-      AcceptAssociation(association);
+      released = AcceptAssociation(association, socket);
     } catch (const std::exception& failure) {
       OFLOG_ERROR(ReceiverLog(), "Association ended: " << failure.what());
       ASC_abortAssociation(association);
     }
     ReleasePeerSlot(peer);
-    --active_associations_;
+    ReleaseAssociationSlot(socket);
   }
-  if (socket >= 0) ForgetSocket(socket);
+  return released;
 }
 
 // ---- Association
 // ----------------------------------------------------------------------------------
 
-void StoreSCP::AcceptAssociation(T_ASC_Association* association) {
+bool StoreSCP::AcceptAssociation(T_ASC_Association* association, int socket) {
   OFLogger& log = ReceiverLog();
   T_ASC_Parameters* parameters = association->params;
   OFString dump;
@@ -486,7 +626,7 @@ void StoreSCP::AcceptAssociation(T_ASC_Association* association) {
     if (accepted.bad()) {
       LogPeerEvent(std::string("Association Refused: its presentation contexts cannot be answered: ") +
                    accepted.text() + " (" + ReceiverPeerScope::Current() + ")");
-      return;
+      return false;
     }
   }
   const std::string own_title = GetAETitle();
@@ -502,7 +642,7 @@ void StoreSCP::AcceptAssociation(T_ASC_Association* association) {
     LogPeerEvent(std::string("Association Rejected: Bad Application Context Name: ") + context_name + " (" +
                  ReceiverPeerScope::Current() + ")");
     Reject(association, ASC_RESULT_REJECTEDPERMANENT, ASC_REASON_SU_APPCONTEXTNAMENOTSUPPORTED);
-    return;
+    return false;
   }
   // Any called AE title is accepted unless the check is asked for: modalities and archives are
   // often set up with another title for this receiver.
@@ -510,24 +650,25 @@ void StoreSCP::AcceptAssociation(T_ASC_Association* association) {
     LogPeerEvent("Association Rejected: Bad Called AE Title: " + called + " (peer " + peer + ", calling AE title " +
                  calling + ", this receiver is " + own_title + ")");
     Reject(association, ASC_RESULT_REJECTEDPERMANENT, ASC_REASON_SU_CALLEDAETITLENOTRECOGNIZED);
-    return;
+    return false;
   }
   const std::vector<std::string> allowed = GetAllowedCallingAETitles();
   if (!allowed.empty() && !Contains(allowed, calling)) {
     LogPeerEvent("Association Rejected: Calling AE Title Not Allowed: " + calling + " (peer " + peer +
                  ", called AE title " + called + ")");
     Reject(association, ASC_RESULT_REJECTEDPERMANENT, ASC_REASON_SU_CALLINGAETITLENOTRECOGNIZED);
-    return;
+    return false;
   }
 
   OFCondition condition = ASC_acknowledgeAssociation(association);
   if (condition.bad()) {
     OFLOG_ERROR(log, condition.text());
-    return;
+    return false;
   }
   OFLOG_INFO(log, "Association Acknowledged (Max Send PDV: " << association->sendPDVLength << ")");
-  LogPeerEvent("Association Accepted from peer " + peer + " (calling AE title " + calling + ", called AE title " +
-               called + ")");
+  const std::string accepted = "Association Accepted from peer " + peer + " (calling AE title " + calling +
+                               ", called AE title " + called + ")";
+  if (!LogPeerEvent(accepted)) RememberAcceptance(socket, accepted);
   if (ASC_countAcceptedPresentationContexts(parameters) == 0)
     OFLOG_INFO(log, "    (but no valid presentation contexts)");
   OFLOG_INFO(log, ASC_dumpParameters(dump, parameters, ASC_ASSOC_AC));
@@ -537,12 +678,19 @@ void StoreSCP::AcceptAssociation(T_ASC_Association* association) {
     OFLOG_INFO(log, "Association Release");
     condition = ASC_acknowledgeRelease(association);
     if (condition.bad()) OFLOG_ERROR(log, condition.text());
+    return condition.good();
+  }
+  if (WasCut(socket) || stopping_.load()) {
+    // The receiver ended it, and said why: the peer is not to blame for what follows.
+    OFLOG_DEBUG(log, "Association ended by the receiver: " << condition.text());
+    ASC_abortAssociation(association);
   } else if (condition == DUL_PEERABORTEDASSOCIATION) {
     LogPeerEvent("Association Aborted by the peer (" + ReceiverPeerScope::Current() + ")");
   } else {
     OFLOG_ERROR(log, "DIMSE failure (aborting association): " << condition.text());
     ASC_abortAssociation(association);
   }
+  return false;
 }
 
 // ---- Messages
@@ -630,7 +778,7 @@ OFCondition StoreSCP::HandleStoreSCP(T_ASC_Association* association, T_DIMSE_Mes
     if (context.too_large)
       OFLOG_ERROR(log, "Store SCP Failed: the object grew past the limit of "
                            << (context.max_bytes >> 20) << " MiB; the association is cut");
-    else
+    else if (!WasCut(context.socket))  // a cut's own line says why
       OFLOG_ERROR(log, "Store SCP Failed: " << condition.text());
   }
   if (!context.handed_over) platform::RemoveFile(context.temporary_path);
@@ -645,7 +793,7 @@ void StoreSCP::StoreCallback(void* data, T_DIMSE_StoreProgress* progress,
     // Cutting the connection ends the transfer at the next read.
     if (static_cast<int64_t>(progress->progressBytes) > context.max_bytes && !context.too_large) {
       context.too_large = true;
-      if (context.socket >= 0) platform::ShutdownSocket(context.socket);
+      context.receiver->Cut(context.socket);
     }
     return;
   }
@@ -687,13 +835,25 @@ void StoreSCP::StoreCallback(void* data, T_DIMSE_StoreProgress* progress,
     response->DimseStatus = STATUS_STORE_Error_DataSetDoesNotMatchSOPClass;
     return;
   }
-  context.receiver->HandOver(context, ReceivedFileName(*header.getDataset()));
+  context.receiver->HandOver(context, ReceivedFileName(*header.getDataset()), sop_instance);
 }
 
-void StoreSCP::HandOver(StoreContext& context, const std::string& name) {
-  const std::string path = WithSeparator(GetStorageDirectory()) + name + GetFileExtension();
-  placer_.Add(context.temporary_path, path);
+void StoreSCP::HandOver(StoreContext& context, const std::string& name, const std::string& sop_instance) {
+  const std::string file = name + GetFileExtension();
+  placer_.Add(context.temporary_path, WithSeparator(GetStorageDirectory()) + file);
   context.handed_over = true;
+  // Every stored object is in the log, with the acceptance of its association when the budget
+  // left that out: a flood of other lines hides no real sender.
+  const std::string acceptance = TakeAcceptanceLeftOut(context.socket);
+  if (!acceptance.empty()) LogStoreEvent(acceptance);
+  LogStoreEvent("Stored " + file + " (SOP Instance UID " + sop_instance + ") (" + ReceiverPeerScope::Current() + ")");
+}
+
+void StoreSCP::Cut(int socket) {
+  ScopedLock hold(sockets_lock_);
+  const auto found = open_sockets_.find(socket);
+  if (found != open_sockets_.end()) found->second.cut = true;
+  if (socket >= 0) platform::ShutdownSocket(socket);
 }
 
 void StoreSCP::Announce(const std::string& path, bool placed) {

@@ -9,14 +9,16 @@
 // (RequestGate.h) takes every connection and holds it until its association request has come; a
 // fixed set of receiving threads (the association limit plus a few spare ones, which answer
 // requests past the limit) each take one such connection at a time, and one watchdog thread cuts
-// every association that outlives its deadline or, while an object arrives, falls below the least
-// transfer rate. An association past the limit, or past the limit of its peer address, is
-// rejected. An object is streamed into a temporary file in the storage folder as it arrives
-// (never held whole in memory), cut off at the size limit and checked; the C-STORE is answered
-// and the file handed to the placer thread (ReceivedFilePlacer.h), which writes it through to the
-// disk with the others waiting and renames it into place. Stop closes the port, cuts the open
-// connections, places the files waiting and joins every thread; the destructor deletes the
-// waiting files instead.
+// every request (under TLS) not read by the request time-out and every association that outlives
+// its deadline or, while an object arrives, falls below the least transfer rate. An association
+// past the limit, or past the limit of its peer address, is rejected, unless, every slot being
+// taken, one that brings little gives way to it. An object is streamed into a temporary file in
+// the storage folder as it arrives (never held whole in memory), cut off at the size limit and
+// checked; the C-STORE is answered and the file handed to the placer thread
+// (ReceivedFilePlacer.h), which writes it through to the disk with the others waiting and renames
+// it into place. Stop closes the port, cuts every connection (whatever its peer is halfway
+// through, so that it waits for no peer), places the files waiting and joins every thread; the
+// destructor deletes the waiting files instead.
 //
 // Always held by a std::shared_ptr (the signal hands the receiver to its slots); the last
 // reference must not be dropped inside a FileReceived slot. Settings may be read and set from any
@@ -32,6 +34,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -100,6 +103,13 @@ class StoreSCP : public std::enable_shared_from_this<StoreSCP> {
   bool SetMinTransferBytes(int32_t bytes);
   int32_t GetMinTransferSeconds();
   bool SetMinTransferSeconds(int32_t seconds);
+  // When every association slot is taken, a new association takes the place of the longest-served
+  // one that brought fewer than these bytes in the last stretch of the seconds below (it is
+  // aborted); 0 bytes: never.
+  int32_t GetGiveWayBytes();
+  bool SetGiveWayBytes(int32_t bytes);
+  int32_t GetGiveWaySeconds();
+  bool SetGiveWaySeconds(int32_t seconds);
   bool GetCheckCalledAETitle();  // refuse a called AE title other than the own one
   void SetCheckCalledAETitle(bool check);
   // Every setting above from the program's settings file (core/ProgramSettingsFile.h), except
@@ -122,22 +132,40 @@ class StoreSCP : public std::enable_shared_from_this<StoreSCP> {
 
  private:
   struct StoreContext;
-  // An association being served, as the watchdog sees it.
+  // A connection a receiving thread serves, from its hand-over to its drop, as the watchdog sees it.
   struct Tracked {
-    std::chrono::steady_clock::time_point deadline;
+    std::chrono::steady_clock::time_point deadline;  // of its request until it has come, then of the association
     std::string peer;  // DescribePeer
+    bool requesting = true;  // DCMTK reads its association request
     bool object_arriving = false;
     std::chrono::steady_clock::time_point stretch_start;  // of the present rate stretch
     int64_t stretch_start_bytes = 0;  // received on the socket when it began
-    bool cut = false;
+    bool in_slot = false;  // holds an association slot
+    std::chrono::steady_clock::time_point slot_since;
+    // Bytes received on the socket, sampled since it took its slot, none older than needed to
+    // tell what came in the last give-way stretch.
+    std::deque<std::pair<std::chrono::steady_clock::time_point, int64_t>> received;
+    std::string acceptance_left_out;  // its acceptance line, when the log's budget left it out
+    bool cut = false;  // the receiver cut it, and said so
   };
 
   bool OpenNetwork();
   void RunReceiver();
-  void ServeConnection(const RequestGate::Connection& connection);
-  void ServeAssociation(T_ASC_Association* association);
-  void AcceptAssociation(T_ASC_Association* association);
+  void ServeConnection(RequestGate::Connection& connection);
+  // Whether the peer released the association.
+  bool ServeAssociation(T_ASC_Association* association, int socket);
+  bool AcceptAssociation(T_ASC_Association* association, int socket);
   bool TakeAssociationSlot();
+  void ReleaseAssociationSlot(int socket);
+  // When every slot is taken: waits briefly for a slot, cutting for it the longest-served
+  // association that brings little (CutOneThatBringsLittle); whether the new one took a slot.
+  bool TakeSlotGivenWay(const std::string& newcomer);
+  // Cuts the association that has held its slot longest among those that brought fewer than the
+  // give-way bytes in the last give-way stretch, with a line naming both; whether there was one.
+  bool CutOneThatBringsLittle(const std::string& newcomer);
+  // The bytes the association brought in the last give-way stretch (since it took its slot when
+  // younger); -1 when the system cannot tell.
+  static int64_t BroughtWithin(const Tracked& tracked, int socket);
   OFCondition ProcessCommands(T_ASC_Association* association);
   OFCondition HandleEchoSCP(T_ASC_Association* association, T_DIMSE_Message& message,
                             unsigned char presentation_id);
@@ -146,19 +174,32 @@ class StoreSCP : public std::enable_shared_from_this<StoreSCP> {
   static void StoreCallback(void* context, T_DIMSE_StoreProgress* progress,
                             T_DIMSE_C_StoreRQ* request, char* file_name, DcmDataset** dataset,
                             T_DIMSE_C_StoreRSP* response, DcmDataset** status_detail);
-  // Hands the checked temporary file to the placer under its name.
-  void HandOver(StoreContext& context, const std::string& name);
+  // Hands the checked temporary file to the placer under its name, and logs it.
+  void HandOver(StoreContext& context, const std::string& name, const std::string& sop_instance);
+  // Shuts the socket's connection down, marked as cut by the receiver (its own line says why).
+  void Cut(int socket);
   // Runs on the placer thread for each handed-over file.
   void Announce(const std::string& path, bool placed);
   void StopServing(ReceivedFilePlacer::Waiting waiting);
-  void DropAssociation(T_ASC_Association*& association);
-  // Registers an association's socket with its deadline and peer, or forgets it.
-  void TrackSocket(int socket, const std::string& peer);
+  // Forgets the socket and drops the association, which closes it; after a release the peer is
+  // given the ACSE time-out to close first.
+  void DropAssociation(T_ASC_Association*& association, int socket, bool released);
+  // Registers a handed-over connection's socket with the deadline of its request and its peer,
+  // then (TrackAssociation) with the association's deadline, or forgets it. A tracked socket is
+  // cut by Stop and the watchdog; it must be forgotten before it is closed.
+  void TrackSocket(int socket, const std::string& peer, std::chrono::steady_clock::time_point request_deadline);
+  void TrackAssociation(int socket, const std::string& peer);
   void ForgetSocket(int socket);
+  // Whether the receiver cut the socket's connection (and logged why).
+  bool WasCut(int socket);
+  // The association's acceptance line, to be written with its first stored object when the log
+  // left it out; "" once written.
+  void RememberAcceptance(int socket, const std::string& line);
+  std::string TakeAcceptanceLeftOut(int socket);
   // Starts or ends the rate check of the socket's association while an object arrives.
   void MarkObjectArriving(int socket, bool arriving);
-  // Shuts down the sockets of associations past their deadline or below the least transfer rate,
-  // until Stop.
+  // Shuts down the sockets of requests and associations past their deadline and of associations
+  // below the least transfer rate, and samples what each association brings, until Stop.
   void RunWatchdog();
   // Whether the association has fallen below the least rate (ending the stretch when it is over).
   bool BelowLeastRate(Tracked& tracked, int socket, std::chrono::steady_clock::time_point now);
@@ -183,6 +224,8 @@ class StoreSCP : public std::enable_shared_from_this<StoreSCP> {
   LockedSetting<int64_t> max_object_bytes_{settings::kDicomMaxObjectMB.defaultInteger << 20};
   LockedSetting<int32_t> min_transfer_bytes_{static_cast<int32_t>(settings::kDicomMinTransferBytes.defaultInteger)};
   LockedSetting<int32_t> min_transfer_seconds_{static_cast<int32_t>(settings::kDicomMinTransferSeconds.defaultInteger)};
+  LockedSetting<int32_t> give_way_bytes_{static_cast<int32_t>(settings::kDicomGiveWayBytes.defaultInteger)};
+  LockedSetting<int32_t> give_way_seconds_{static_cast<int32_t>(settings::kDicomGiveWaySeconds.defaultInteger)};
   LockedSetting<bool> check_called_title_{settings::kDicomCheckCalledAETitle.defaultInteger != 0};
 
   // Set by Start and Stop on the owner's thread while no receiving thread runs.
@@ -201,6 +244,8 @@ class StoreSCP : public std::enable_shared_from_this<StoreSCP> {
   LazyLock sockets_lock_;  // guards open_sockets_ and peer_associations_
   std::map<int, Tracked> open_sockets_;  // by socket
   std::map<std::string, int32_t> peer_associations_;  // peer address -> associations served
+  std::mutex slot_mutex_;
+  std::condition_variable slot_freed_;  // an association gave its slot back, or Stop
   std::mutex watchdog_mutex_;
   std::condition_variable watchdog_wake_;  // Stop wakes the watchdog
   ReceivedFilePlacer placer_;  // runs while the receiving threads do, and stops after them

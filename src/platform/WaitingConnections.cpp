@@ -46,6 +46,19 @@ long PeekWaiting(int socket, char* bytes, std::size_t size) {
   return unread;
 }
 
+long ReadWaiting(int socket, char* bytes, std::size_t size) {
+  ssize_t count;
+  do {
+    count = ::recv(socket, bytes, size, MSG_DONTWAIT);
+  } while (count < 0 && errno == EINTR);
+  if (count < 0) return errno == EAGAIN || errno == EWOULDBLOCK ? 0 : -1;
+  return count == 0 && size > 0 ? -1 : static_cast<long>(count);
+}
+
+bool SendWithoutWaiting(int socket, const std::string& bytes) {
+  return ::send(socket, bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+}
+
 bool SetReadThreshold(int socket, int bytes) {
   return ::setsockopt(socket, SOL_SOCKET, SO_RCVLOWAT, &bytes, sizeof bytes) == 0;
 }

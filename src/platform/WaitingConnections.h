@@ -1,8 +1,8 @@
 // platform/WaitingConnections.h
 // What the DICOM receiver asks of sockets while connections wait for their first message: taking
-// connections off a listening socket without blocking, looking at what a connection has sent
-// without reading it, and waiting on many connections at once until one has enough, is shut by
-// its peer or fails. Implemented: all of the below (Linux: poll honours the read threshold).
+// connections off a listening socket without blocking, looking at what a connection has sent or
+// reading it without blocking, and waiting on many connections at once until one has enough, is
+// shut by its peer or fails. Implemented: all of the below (Linux: poll honours the read threshold).
 // Any thread; the caller owns the sockets and keeps them open for the length of each call.
 #pragma once
 
@@ -20,6 +20,11 @@ int AcceptWaiting(int listener, std::string& peer_address, bool& too_many_files)
 // The count of bytes a connection has received and nobody read; up to size of them are copied
 // into bytes (they stay unread). -1 when the socket failed.
 long PeekWaiting(int socket, char* bytes, std::size_t size);
+// Reads, without waiting, what a connection has received, up to size bytes; the count (0 when
+// nothing waits), or -1 when its peer ended it or it failed.
+long ReadWaiting(int socket, char* bytes, std::size_t size);
+// Sends a few bytes without waiting; whether all of them went.
+bool SendWithoutWaiting(int socket, const std::string& bytes);
 // Makes waiting report the socket only once this many bytes are unread (or its peer shut it).
 bool SetReadThreshold(int socket, int bytes);
 

@@ -378,24 +378,47 @@ TEST(StoreSCP, TheSameObjectTwiceIsOneFileSignalledTwice) {
   EXPECT_EQ(receiver.StoredNames(), std::vector<std::string>{ExpectedName(object)});
 }
 
-TEST(StoreSCP, AssociationsPastTheLimitAreRejectedWithNoReasonGiven) {
-  ReceiverUnderTest receiver;
-  ReceiverLogLines& log = receiver.Log();
-  ASSERT_TRUE(receiver.Receiver().SetMaxAssociations(2));
-  ASSERT_TRUE(receiver.Start());
-  AssociationRequest request;
-  request.proposals = {{UID_VerificationSOPClass, kUncompressed}};
-  TestAssociation first(receiver.Port(), request);
-  TestAssociation second(receiver.Port(), request);
-  ASSERT_TRUE(first.Accepted());
-  ASSERT_TRUE(second.Accepted());
-  TestAssociation third(receiver.Port(), request);
-  ASSERT_FALSE(third.Accepted());
-  EXPECT_EQ(third.Rejection().result, ASC_RESULT_REJECTEDTRANSIENT);
-  EXPECT_EQ(third.Rejection().source, ASC_SOURCE_SERVICEUSER);
-  EXPECT_EQ(third.Rejection().reason, ASC_REASON_SU_NOREASON);
-  EXPECT_TRUE(log.WaitFor("Association Rejected: 2 associations at once already"));
-  EXPECT_EQ(first.Echo(), 0) << "the ones within the limit go on";
+// Past the limit a new association is rejected, unless one that brings little gives way to it:
+// two idle associations held both slots, and a third was rejected however long they stayed idle.
+// Now the one idle longest is aborted for the third, with a line naming both; with giving way
+// switched off the third is still rejected.
+TEST(StoreSCP, AssociationsPastTheLimitAreRejectedWithNoReasonGivenUnlessAnIdleOneGivesWay) {
+  for (const bool give_way : {false, true}) {
+    SCOPED_TRACE(give_way ? "an idle one gives way" : "giving way switched off");
+    ReceiverUnderTest receiver;
+    ReceiverLogLines& log = receiver.Log();
+    ASSERT_TRUE(receiver.Receiver().SetMaxAssociations(2));
+    if (!give_way) {
+      ASSERT_TRUE(receiver.Receiver().SetGiveWayBytes(0));
+    }
+    ASSERT_TRUE(receiver.Start());
+    AssociationRequest request;
+    request.proposals = {{UID_VerificationSOPClass, kUncompressed}};
+    request.calling = "FIRST";
+    TestAssociation first(receiver.Port(), request);
+    request.calling = "SECOND";
+    TestAssociation second(receiver.Port(), request);
+    ASSERT_TRUE(first.Accepted());
+    ASSERT_TRUE(second.Accepted());
+    request.calling = "THIRD";
+    TestAssociation third(receiver.Port(), request);
+    if (!give_way) {
+      ASSERT_FALSE(third.Accepted());
+      EXPECT_EQ(third.Rejection().result, ASC_RESULT_REJECTEDTRANSIENT);
+      EXPECT_EQ(third.Rejection().source, ASC_SOURCE_SERVICEUSER);
+      EXPECT_EQ(third.Rejection().reason, ASC_REASON_SU_NOREASON);
+      EXPECT_TRUE(log.WaitFor("Association Rejected: 2 associations at once already"));
+      EXPECT_EQ(first.Echo(), 0) << "the ones within the limit go on";
+    } else {
+      ASSERT_TRUE(third.Accepted());
+      EXPECT_TRUE(first.WaitForPeerAbort()) << "the one idle longest gave way";
+      EXPECT_TRUE(log.WaitFor("fewer than 65536: it gives way to a new association (peer 127.0.0.1, calling AE "
+                              "title FIRST, called AE title RODUVAZUVOR; the new one: peer 127.0.0.1, calling AE "
+                              "title THIRD, called AE title RODUVAZUVOR)"));
+      EXPECT_EQ(second.Echo(), 0) << "the other goes on";
+      EXPECT_EQ(third.Echo(), 0);
+    }
+  }
 }
 
 TEST(StoreSCP, SilentConnectionsAreEndedByTheTimeOutsAndHoldNoOneElseUp) {
@@ -514,7 +537,10 @@ bool MakeKeyAndCertificate(const std::string& key, const std::string& certificat
 }
 }  // namespace
 
-TEST(StoreSCP, WithTLSOnlyPeersWithATrustedCertificateAreAnswered) {
+// Under TLS the request comes after a handshake that a receiving thread reads: a peer that began
+// its handshake and went silent held that thread for a minute. Now it is cut at the request
+// time-out like any other.
+TEST(StoreSCP, WithTLSOnlyPeersWithATrustedCertificateAreAnsweredAndAHalfHandshakeEndsAtTheRequestTimeOut) {
   ReceiverUnderTest receiver;
   const TempFolder& base = receiver.Base();
   base.MakeFolder("Viewer/TLS/certs");
@@ -526,6 +552,7 @@ TEST(StoreSCP, WithTLSOnlyPeersWithATrustedCertificateAreAnswered) {
   std::filesystem::copy_file(base / "client-cert.pem", tls + "certs/client.pem");
   ASSERT_EQ(RunTool({"openssl", "rehash", tls + "certs"}), 0);
   receiver.Receiver().SetUseTLS(true);
+  ASSERT_TRUE(receiver.Receiver().SetRequestTimeout(2));
   ASSERT_TRUE(receiver.Start());
   const std::string port = std::to_string(receiver.Port());
 
@@ -537,11 +564,20 @@ TEST(StoreSCP, WithTLSOnlyPeersWithATrustedCertificateAreAnswered) {
   EXPECT_NE(echo_with(base / "stranger-key.pem", base / "stranger-cert.pem"), 0)
       << "a certificate it does not trust";
   EXPECT_NE(Echo(receiver.Port()), 0) << "no TLS at all";
+
+  LoopbackSocket half_handshake(receiver.Port());
+  ASSERT_TRUE(half_handshake.Send(std::string("\x16\x03\x01\x02\x00", 5)));  // a ClientHello's record header
+  half_handshake.ReadUntilClosed();
+  EXPECT_TRUE(half_handshake.ClosedByPeer()) << "the receiver closes it within 30 s";
+  EXPECT_TRUE(receiver.Log().WaitFor("Association Refused: no usable association request within 2 s (peer 127.0.0.1)"));
 }
 
 // The receiver's acceptances, refusals and aborts went to standard error only, and the refusals at
-// the request time-out, the deadline and the size limit named no peer. Now each is a line of the
-// program's log naming the peer's address and AE titles, and standard error gets none of them.
+// the request time-out, the deadline and the size limit named no peer; a request too long named
+// none either, a first PDU that was no request was logged as "No presentation context proposed",
+// and an association the receiver cut was then said to be aborted by the peer. Now each is one
+// line of the program's log naming the peer's address and AE titles and saying what happened,
+// every stored object has its line, and standard error gets none of them.
 TEST(StoreSCP, TheProgramLogNamesThePeerOfEveryAcceptanceRefusalAndAbort) {
   LogTail program_log;
   ReceiverUnderTest receiver;
@@ -555,6 +591,9 @@ TEST(StoreSCP, TheProgramLogNamesThePeerOfEveryAcceptanceRefusalAndAbort) {
   large.rows = large.columns = 1024;  // 2 MiB of pixels
   const std::string large_path = receiver.Base() / "large.dcm";
   ASSERT_TRUE(WriteTestObject(large, large_path));
+  const TestObject small = MakeCT(6);
+  const std::string small_path = receiver.Base() / "small.dcm";
+  ASSERT_TRUE(WriteTestObject(small, small_path));
   // The tools' own complaints go elsewhere: standard error is to show the receiver's alone.
   const auto quietly = [](std::vector<std::string> argv) {
     argv.insert(argv.begin(), {"sh", "-c", "exec \"$0\" \"$@\" 2>/dev/null"});
@@ -567,6 +606,15 @@ TEST(StoreSCP, TheProgramLogNamesThePeerOfEveryAcceptanceRefusalAndAbort) {
     EXPECT_NE(quietly({"echoscu", "-aet", "STRANGER", "-aec", "RODUVAZUVOR", "127.0.0.1", std::to_string(port)}), 0);
     LoopbackSocket silent(port);
     silent.ReadUntilClosed();
+    LoopbackSocket data_first(port);
+    data_first.Send(DataPdu(1, 3, EchoCommand(1)));
+    data_first.ReadUntilClosed();
+    LoopbackSocket too_long(port);
+    too_long.Send(std::string("\x01\x00", 2) + BigEndian32(5000000));
+    too_long.ReadUntilClosed();
+    EXPECT_EQ(quietly({"storescu", "-aet", "GOODSENDER", "-aec", "RODUVAZUVOR", "127.0.0.1", std::to_string(port),
+                       small_path}),
+              0);
     EXPECT_NE(quietly({"storescu", "-aet", "GOODSENDER", "-aec", "RODUVAZUVOR", "127.0.0.1", std::to_string(port),
                        large_path}),
               0);
@@ -584,8 +632,14 @@ TEST(StoreSCP, TheProgramLogNamesThePeerOfEveryAcceptanceRefusalAndAbort) {
            "StoreSCP: Association Rejected: Calling AE Title Not Allowed: STRANGER (peer 127.0.0.1, called AE title RODUVAZUVOR)",
            "StoreSCP: Association Refused: no usable association request within 1 s (peer 127.0.0.1)",
            "StoreSCP: Store SCP Failed: the object grew past the limit of 1 MiB; the association is cut (" + peer + ")",
-           "StoreSCP: Association Aborted: it outlived its deadline of 2 s (" + peer + ")"})
+           "StoreSCP: Association Aborted: it outlived its deadline of 2 s (" + peer + ")",
+           "StoreSCP: Association Refused: its first PDU (type 0x04) is no association request (peer 127.0.0.1)",
+           "StoreSCP: Association Refused: its association request of 5000000 bytes is longer than the 1048576 "
+           "taken (peer 127.0.0.1)",
+           "StoreSCP: Stored " + ExpectedName(small) + " (SOP Instance UID " + small.sop_uid + ") (" + peer + ")"})
     EXPECT_TRUE(program_log.Contains(line)) << line;
+  for (const char* blame : {"Aborted by the peer", "DIMSE failure", "No presentation context"})
+    EXPECT_FALSE(program_log.Contains(blame)) << "no line says: " << blame;
   EXPECT_EQ(errors, "") << "nothing of the receiver on standard error";
 }
 

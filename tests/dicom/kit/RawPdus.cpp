@@ -51,6 +51,13 @@ std::string CtStoreCommand(const std::string& sop_uid) {
                   {0x1000, Even(sop_uid)}});
 }
 
+std::string EchoCommand(int message_id) {
+  return Command({{0x0002, Even(UID_VerificationSOPClass)},
+                  {0x0100, LittleEndian16(0x0030)},
+                  {0x0110, LittleEndian16(message_id)},
+                  {0x0800, LittleEndian16(0x0101)}});
+}
+
 std::string DataPdu(uint8_t context, uint8_t control, const std::string& value) {
   return Pdu(0x04,
              BigEndian32(value.size() + 2) + std::string{char(context), char(control)} + value);

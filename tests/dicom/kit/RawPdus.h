@@ -28,6 +28,8 @@ std::string AssociateRequest(const std::string& calling = "FUZZER");
 std::string Command(const std::vector<std::pair<uint16_t, std::string>>& elements);
 // The command set of a C-STORE-RQ (message ID 1, a data set follows) of a CT image object.
 std::string CtStoreCommand(const std::string& sop_uid);
+// The command set of a C-ECHO-RQ with that message ID (no data set follows).
+std::string EchoCommand(int message_id);
 // One P-DATA-TF with one PDV: context 1 or 3, control 3 (a whole command), 2 (the last data
 // fragment) or 0 (a data fragment with more to come).
 std::string DataPdu(uint8_t context, uint8_t control, const std::string& value);

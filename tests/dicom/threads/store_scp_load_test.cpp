@@ -9,6 +9,9 @@
 //   VEXA_DICOM_SILENT_FLOOD "<silent connections>x<senders>"   default 200x2, full 400x6
 //   VEXA_DICOM_SLOW "<peers>x<seconds between drips>"          default 4x1, full 16x20
 //   VEXA_DICOM_CONNECT_CLOSE "<connections>x<at once>"         default 1000x4, full 20000x8
+//   VEXA_DICOM_PARTIAL "<renewing peers>x<senders>"            default 24x2, full 64x3
+//   VEXA_DICOM_TRICKLE "<peers holding every slot>x<senders>"  default 4x2, full 16x3
+//   VEXA_DICOM_LOG_FLOOD "<refused associations>x<senders>"    default 650x4, full 2000x120
 // The hostile cases print their figures (resident memory, seconds, log bytes); none is asserted.
 #include <gtest/gtest.h>
 
@@ -28,12 +31,15 @@
 
 #include <atomic>
 #include <fstream>
+#include <future>
+#include <memory>
 #include <mutex>
 
 #include "LoopbackSocket.h"
 #include "RawPdus.h"
 #include "ReceiverUnderTest.h"
 #include "StandardErrorCapture.h"
+#include "TestAssociation.h"
 #include "TestObjects.h"
 #include "dicom/ReceiverLog.h"
 #include "gui/log_tail.h"
@@ -570,4 +576,266 @@ TEST(StoreSCPLoad, ConnectionsClosedBeforeTheirRequestLeaveBoundedLinesAndNoSlot
               "bytes)\n",
               connected.load(), seconds, error_bytes, written.size(), LinesIn(written),
               receiver_lines.size(), receiver_bytes);
+}
+
+namespace {
+// Runs the senders one after another, each as a modality would (PatientSender); their exit codes
+// and times.
+struct SenderRun {
+  std::vector<int> results;
+  std::vector<double> seconds;
+  int Served() const { return static_cast<int>(std::count(results.begin(), results.end(), 0)); }
+  std::string Times() const {
+    std::string text;
+    for (double s : seconds) text += FormatSeconds(s);
+    return text;
+  }
+};
+
+SenderRun RunSenders(ReceiverUnderTest& receiver, int count, uint32_t first_seed) {
+  SenderRun run;
+  for (int s = 0; s < count; ++s) {
+    const std::string file = receiver.Base() / ("sender" + std::to_string(first_seed + s) + ".dcm");
+    if (!WriteTestObject(MakeCT(first_seed + s), file)) ADD_FAILURE() << "cannot write " << file;
+    const auto started = std::chrono::steady_clock::now();
+    run.results.push_back(RunTool(PatientSender(receiver.Port(), "SENDER" + std::to_string(s), file)));
+    run.seconds.push_back(SecondsSince(started));
+  }
+  return run;
+}
+
+// Sleeps for the seconds in tenths, ending early once stop is set.
+void SleepUnlessStopped(double seconds, const std::atomic<bool>& stop) {
+  for (int tenth = 0; tenth < seconds * 10 && !stop; ++tenth)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+}
+
+// The first 64 KiB of an A-ASSOCIATE-RQ that declares 200,000 bytes.
+std::string StartOfALongRequest() {
+  const std::string request = AssociateRequest("PARTIAL");
+  std::string bytes = std::string("\x01\x00", 2) + BigEndian32(200000 - 6) + request.substr(6);
+  bytes.resize(64 * 1024, '\0');
+  return bytes;
+}
+}  // namespace
+
+// Connections that sent the first 64 KiB of a long association request, or only a header
+// announcing 5 MB, and then nothing, each held a receiving thread for 30 to 92 s, well past the
+// request time-out; renewed, they locked every sender out. Now such a connection holds no
+// receiving thread and is closed at the request time-out at the latest, and every sender beside
+// them is served.
+TEST(StoreSCPLoad, PartialAssociationRequestsHoldNoThreadAndLockOutNoSender) {
+  const Pair sizes = SizesFrom("VEXA_DICOM_PARTIAL", {24, 2});
+  // The test run has 20 receiving threads and a request time-out of 2 s; the full run the defaults.
+  const bool scaled_down = std::getenv("VEXA_DICOM_PARTIAL") == nullptr;
+  const std::vector<std::pair<std::string, std::string>> attacks = {
+      {"first 64 KiB of a 200,000-byte request", StartOfALongRequest()},
+      {"6-byte header announcing a 5 MB request", std::string("\x01\x00", 2) + BigEndian32(5000000)}};
+  for (const auto& [what, bytes] : attacks) {
+    ReceiverUnderTest receiver;
+    if (scaled_down) {
+      ASSERT_TRUE(receiver.Receiver().SetMaxAssociations(4));
+      ASSERT_TRUE(receiver.Receiver().SetRequestTimeout(2));
+    }
+    ASSERT_TRUE(receiver.Start());
+    const int port = receiver.Port();
+    std::atomic<bool> stop{false};
+    std::atomic<int> connections{0}, left_open{0};
+    std::mutex held_mutex;
+    double longest_held = 0;
+    std::vector<std::thread> peers;
+    for (int p = 0; p < sizes.first; ++p)
+      peers.emplace_back([&, bytes = bytes] {
+        while (!stop) {
+          LoopbackSocket peer(port, "127.0.0.5");
+          const auto opened = std::chrono::steady_clock::now();
+          if (peer.Send(bytes)) {
+            ++connections;
+            peer.ReadUntilClosed();
+            left_open += !peer.ClosedByPeer();
+            std::lock_guard<std::mutex> hold(held_mutex);
+            longest_held = std::max(longest_held, SecondsSince(opened));
+          }
+          std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+      });
+    // The senders come once the peers have taken their places and renewed them at least once.
+    std::this_thread::sleep_for(std::chrono::seconds(receiver.Receiver().GetRequestTimeout() + 1));
+    const SenderRun senders = RunSenders(receiver, sizes.second, 900);
+    stop = true;
+    for (std::thread& peer : peers) peer.join();
+
+    EXPECT_EQ(senders.Served(), sizes.second) << what << ": every sender is served";
+    EXPECT_EQ(left_open.load(), 0) << what << ": the receiver closes each within 30 s";
+    EXPECT_EQ(receiver.WaitForFiles(senders.Served()).size(), static_cast<std::size_t>(senders.Served()));
+    std::printf("partial requests (%s): %d peers renewing, %d connections, each held at most %.1f s "
+                "(request time-out %d s); %d of %d senders served, in s:%s\n",
+                what.c_str(), sizes.first, connections.load(), longest_held,
+                receiver.Receiver().GetRequestTimeout(), senders.Served(), sizes.second, senders.Times().c_str());
+  }
+}
+
+// Stopping (the program's quit) waited for a receiving thread blocked in the rest of a request,
+// 57 to 68 s. Now it cuts whatever the peers are halfway through and returns at once.
+TEST(StoreSCPLoad, StoppingWaitsForNoPeer) {
+  ReceiverUnderTest receiver;
+  ASSERT_TRUE(receiver.Start());
+  const int port = receiver.Port();
+  LoopbackSocket partial(port), header(port), idle(port), mid_object(port);
+  ASSERT_TRUE(partial.Send(StartOfALongRequest()));
+  ASSERT_TRUE(header.Send(std::string("\x01\x00", 2) + BigEndian32(5000000)));
+  ASSERT_TRUE(idle.Send(AssociateRequest("IDLE")));
+  ASSERT_TRUE(mid_object.Send(AssociateRequest("MIDOBJECT") + EndlessStoreStart(NewUid())));
+  ASSERT_TRUE(WaitForActive(receiver.Receiver(), 2, 30)) << "the idle and the mid-object peer are served";
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the partial ones reach where they stop
+
+  std::promise<double> stopped;
+  std::thread stopping([&] {
+    const auto started = std::chrono::steady_clock::now();
+    receiver.Receiver().Stop();
+    stopped.set_value(SecondsSince(started));
+  });
+  std::future<double> seconds = stopped.get_future();
+  const bool returned = seconds.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+  EXPECT_TRUE(returned) << "Stop did not return within 20 s";
+  stopping.join();
+  EXPECT_EQ(receiver.Receiver().BoundPort(), -1);
+  std::printf("stop with a partial request, a 5 MB header, an idle association and one halfway "
+              "through an object connected: %.2f s\n", seconds.get());
+}
+
+// Peers that bring a little now and then (37 bytes a second into an object, or one C-ECHO every
+// 50 s) held every association slot for as long as they liked, also from two addresses and with
+// the calling-title allow-list on, and every sender was refused. Now, when every slot is taken,
+// the longest-open association that brings little gives way to the new one.
+TEST(StoreSCPLoad, PeersThatBringLittleGiveWayToASenderWhenEverySlotIsTaken) {
+  const Pair sizes = SizesFrom("VEXA_DICOM_TRICKLE", {4, 2});
+  enum class Attack { kDrip, kEcho };
+  const std::vector<std::pair<std::string, Attack>> attacks = {
+      {"37 bytes a second into an object", Attack::kDrip}, {"one C-ECHO every 50 s", Attack::kEcho}};
+  for (const auto& [what, attack] : attacks) {
+    ReceiverUnderTest receiver;
+    ASSERT_TRUE(receiver.Receiver().SetMaxAssociations(sizes.first));
+    ASSERT_TRUE(receiver.Receiver().SetMaxAssociationsPerPeer((sizes.first + 1) / 2));
+    std::string allowed;
+    for (int p = 0; p < sizes.first; ++p) allowed += "TRICKLE" + std::to_string(p) + "\\";
+    for (int s = 0; s < sizes.second; ++s) allowed += "SENDER" + std::to_string(s) + "\\";
+    ASSERT_TRUE(receiver.Receiver().SetAllowedCallingAETitles(allowed));
+    ASSERT_TRUE(receiver.Start());
+    const int port = receiver.Port();
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> peers;
+    for (int p = 0; p < sizes.first; ++p)
+      peers.emplace_back([&, p, attack = attack] {
+        LoopbackSocket peer(port, p % 2 == 0 ? "127.0.0.6" : "127.0.0.7");
+        bool open = peer.Send(AssociateRequest("TRICKLE" + std::to_string(p)));
+        if (attack == Attack::kDrip) {
+          open = open && peer.Send(EndlessStoreStart(NewUid())) &&
+                 peer.Send(BigEndian16(0x0400) + BigEndian32(16006) + BigEndian32(16002) + std::string{'\x03', '\0'});
+          while (open && !stop) {
+            SleepUnlessStopped(1, stop);
+            open = peer.Send(std::string(37, '\x22'));
+          }
+        } else {
+          for (int id = 1; open && !stop; ++id) {
+            open = peer.Send(DataPdu(1, 3, EchoCommand(id)));
+            SleepUnlessStopped(50, stop);
+          }
+        }
+      });
+    ASSERT_TRUE(WaitForActive(receiver.Receiver(), sizes.first, 30)) << what << ": the peers hold every slot";
+    const SenderRun senders = RunSenders(receiver, sizes.second, 950);
+    stop = true;
+    for (std::thread& peer : peers) peer.join();
+    EXPECT_EQ(senders.Served(), sizes.second) << what << ": every sender is served";
+    EXPECT_EQ(receiver.WaitForFiles(senders.Served()).size(), static_cast<std::size_t>(senders.Served()));
+    std::printf("peers that bring little (%s): %d from 2 addresses hold all %d slots; %d of %d "
+                "senders served, in s:%s\n",
+                what.c_str(), sizes.first, sizes.first, senders.Served(), sizes.second, senders.Times().c_str());
+  }
+}
+
+// The guard of the case above: a sender that stores an image a second, as a modality does while
+// it reconstructs, keeps its slot while idle associations keep crowding into a full receiver.
+TEST(StoreSCPLoad, ASenderAtAnOrdinaryPaceKeepsItsSlotWhileIdlePeersCrowdIn) {
+  constexpr int kSlots = 4;
+  constexpr int kImages = 15;
+  ReceiverUnderTest receiver;
+  ASSERT_TRUE(receiver.Receiver().SetMaxAssociations(kSlots));
+  ASSERT_TRUE(receiver.Start());
+  const int port = receiver.Port();
+  std::atomic<bool> stop{false};
+  std::vector<std::unique_ptr<LoopbackSocket>> idle;
+  std::mutex idle_mutex;
+  const auto add_idle = [&](int n) {
+    auto peer = std::make_unique<LoopbackSocket>(port, "127.0.0.8");
+    peer->Send(AssociateRequest("IDLE" + std::to_string(n)));
+    std::lock_guard<std::mutex> hold(idle_mutex);
+    idle.push_back(std::move(peer));
+  };
+  for (int n = 0; n < kSlots - 1; ++n) add_idle(n);
+  ASSERT_TRUE(WaitForActive(receiver.Receiver(), kSlots - 1, 30));
+
+  AssociationRequest request;
+  request.calling = "MODALITY";
+  request.proposals = {{UID_CTImageStorage, {UID_LittleEndianExplicitTransferSyntax}}};
+  TestAssociation sender(port, request);
+  ASSERT_TRUE(sender.Accepted());
+  std::thread crowd([&] {
+    for (int n = kSlots; !stop; ++n) {
+      add_idle(n);
+      SleepUnlessStopped(0.5, stop);
+    }
+  });
+  std::vector<int> statuses;
+  for (int i = 0; i < kImages; ++i) {
+    TestObject object = MakeCT(1000 + i);
+    object.rows = object.columns = 256;  // 128 KiB of pixels
+    const std::string path = receiver.Base() / ("pace" + std::to_string(i) + ".dcm");
+    ASSERT_TRUE(WriteTestObject(object, path));
+    DcmFileFormat file;
+    ASSERT_TRUE(file.loadFile(path.c_str()).good());
+    statuses.push_back(sender.Store(*file.getDataset(), object.sop_class, object.sop_uid));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+  }
+  stop = true;
+  crowd.join();
+  EXPECT_EQ(statuses, std::vector<int>(kImages, 0)) << "every image stored on the one association";
+  EXPECT_EQ(receiver.WaitForFiles(kImages).size(), static_cast<std::size_t>(kImages));
+  std::printf("ordinary pace: %d images of 128 KiB, one a second, all stored while %zu idle "
+              "associations crowded in\n", kImages, idle.size());
+}
+
+// During a flood of refused associations the 600 lines a minute were shared, and most real
+// senders' acceptances were left out of the program's log. Now every association that stores an
+// object is logged with each object it stored, whatever the flood left out.
+TEST(StoreSCPLoad, AFloodOfRefusedAssociationsLeavesEverySenderInTheLog) {
+  const Pair sizes = SizesFrom("VEXA_DICOM_LOG_FLOOD", {650, 4});
+  LogTail program_log;
+  ReceiverUnderTest receiver;
+  std::string allowed;
+  for (int s = 0; s < sizes.second; ++s) allowed += "SENDER" + std::to_string(s) + "\\";
+  ASSERT_TRUE(receiver.Receiver().SetAllowedCallingAETitles(allowed));
+  ASSERT_TRUE(receiver.Start());
+  const int port = receiver.Port();
+  for (int i = 0; i < sizes.first; ++i) {
+    LoopbackSocket flooder(port, "127.0.0.9");
+    flooder.Send(AssociateRequest("FLOODER"));
+    flooder.FinishSending();
+    flooder.ReadUntilClosed();
+  }
+  const SenderRun senders = RunSenders(receiver, sizes.second, 1100);
+  EXPECT_EQ(senders.Served(), sizes.second);
+  const std::vector<std::string> stored = receiver.WaitForFiles(sizes.second);
+  int logged_acceptances = 0, logged_stores = 0;
+  for (int s = 0; s < sizes.second; ++s)
+    logged_acceptances += program_log.Contains("Association Accepted from peer 127.0.0.1 (calling AE title SENDER" +
+                                               std::to_string(s) + ",");
+  for (const std::string& path : stored)
+    logged_stores += program_log.Contains("Stored " + path.substr(receiver.Storage().size()));
+  EXPECT_EQ(logged_acceptances, sizes.second) << "every sender's acceptance is in the log";
+  EXPECT_EQ(logged_stores, static_cast<int>(stored.size())) << "every stored object is in the log";
+  std::printf("log during a flood of %d refused associations: %d of %d senders' acceptances and %d of %zu "
+              "stored objects in the log\n",
+              sizes.first, logged_acceptances, sizes.second, logged_stores, stored.size());
 }
