@@ -137,6 +137,15 @@ TEST(StoreSCPFuzz, DamagedConversationsLeaveTheReceiverWhole) {
   const platform::ChildResult echo =
       platform::RunChild({"echoscu", "-aec", "RODUVAZUVOR", "127.0.0.1", std::to_string(port)});
   EXPECT_EQ(echo.exit_status, 0) << "still answering (seed " << seed << ")";
+  // A cut connection's thread removes its temporary file once its read fails, which on a busy
+  // machine can come after the peer has seen the connection close.
+  const auto temporary_left = [&] {
+    const std::vector<std::string> names = receiver.StoredNames();
+    return std::any_of(names.begin(), names.end(),
+                       [](const std::string& name) { return name.substr(name.size() - 4) != ".dcm"; });
+  };
+  for (int i = 0; i < 300 && temporary_left(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
   for (const std::string& name : receiver.StoredNames())
     EXPECT_EQ(name.substr(name.size() - 4), ".dcm") << "no temporary file left: " << name;
   int now = OpenDescriptorCount();
