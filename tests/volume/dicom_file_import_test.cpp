@@ -64,7 +64,12 @@ TEST(DicomFileImport, FilesEveryDicomFileBelowTheFolderAndSkipsTheRestWithAReaso
         skipped[path.substr(folder.Path().size() + 1)] = reason;
       });
   EXPECT_EQ(counts.filed, 4);
-  EXPECT_EQ(counts.skipped, 4);
+  EXPECT_EQ(counts.skipped, 6);
+  // Links are said, one line each: a folder of only links gave no word at all.
+  for (const char* name : {"sub/loop", "link.dcm"}) {
+    ASSERT_EQ(skipped.count(name), 1u) << name;
+    EXPECT_EQ(skipped[name], "a symbolic link, which the import does not follow") << name;
+  }
   ASSERT_EQ(skipped.count("no-uid.dcm"), 1u);
   EXPECT_EQ(skipped["no-uid.dcm"], "no SOP Instance UID");
   for (const char* name : {"readme.txt", "empty.dcm", "truncated.dcm"}) {
@@ -79,6 +84,43 @@ TEST(DicomFileImport, FilesEveryDicomFileBelowTheFolderAndSkipsTheRestWithAReaso
   const auto size = volume->GetLargestPossibleRegion().GetSize();
   ASSERT_EQ(size[2], 4u);
   for (size_t z = 0; z < 4; ++z) EXPECT_EQ(volume->GetBufferPointer()[z * 6 + 5], static_cast<float>(z)) << z;
+}
+
+// A folder nested past the longest path the system opens was passed over without a word; it is
+// named with the reason now.
+TEST(DicomFileImport, AFolderTooDeepToReachIsSaid) {
+  TempFolder folder;
+  WriteDicomFile(folder / "0.dcm", Slice(0));
+  const std::filesystem::path start = std::filesystem::current_path();
+  const std::string name(200, 'd');
+  constexpr int kDepth = 25;  // 5000 bytes of path, past the 4096 a path may have
+  std::filesystem::current_path(folder.Path());
+  for (int i = 0; i < kDepth; ++i) {
+    std::filesystem::create_directory(name);
+    std::filesystem::current_path(name);
+  }
+  WriteDicomFile("deep.dcm", Slice(1));
+  std::filesystem::current_path(start);
+
+  auto directory = std::make_shared<DicomDirectory>();
+  std::vector<std::string> skipped;
+  const DicomImportCounts counts =
+      ImportDicomFolder(directory, folder.Path(), [&](const std::string& path, const std::string& reason) {
+        skipped.push_back(path.substr(0, folder.Path().size()) + " ... " + reason);
+      });
+  EXPECT_EQ(counts.filed, 1);
+  EXPECT_EQ(counts.skipped, 1);
+  EXPECT_EQ(skipped, std::vector<std::string>{folder.Path() + " ... cannot be read (File name too long)"});
+
+  // The chain is removed from its bottom up, by relative names, as it was made.
+  std::filesystem::current_path(folder.Path());
+  for (int i = 0; i < kDepth; ++i) std::filesystem::current_path(name);
+  std::filesystem::remove("deep.dcm");
+  for (int i = 0; i < kDepth; ++i) {
+    std::filesystem::current_path("..");
+    std::filesystem::remove(name);
+  }
+  std::filesystem::current_path(start);
 }
 
 // Values longer than the read limit are read from the file when first used. A file cut after it
