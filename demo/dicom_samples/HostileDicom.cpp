@@ -102,10 +102,10 @@ bool WriteHugeJpegLsFile(const std::string& path) {
   return file.saveFile(path.c_str(), EXS_JPEGLSLossless).good();
 }
 
-bool WriteJpeg2000OfManyFrames(const std::string& path) {
+bool WriteJpeg2000OfManyFrames(const std::string& path, uint32_t frames) {
   const SliceSpec spec = HostileSlice(4);
   const std::shared_ptr<DcmDataset> dataset = MakeDataset(spec);
-  dataset->putAndInsertString(DCM_NumberOfFrames, "100000");
+  dataset->putAndInsertString(DCM_NumberOfFrames, std::to_string(frames).c_str());
   const std::vector<uint8_t> frame = EncodeJpeg2000Frame(spec);
   return !frame.empty() && WriteEncapsulatedFile(path, *dataset, EXS_JPEG2000LosslessOnly, {frame});
 }

@@ -15,8 +15,8 @@ bool WriteRleDoseOfManyFrames(const std::string& path);
 bool WriteRleDoseOfSide(const std::string& path, uint16_t side);
 // A JPEG-LS image stating 65535 x 65535 pixels, with the codestream of a 16 x 16 one.
 bool WriteHugeJpegLsFile(const std::string& path);
-// A JPEG 2000 image stating 100000 frames, with one 16 x 16 frame.
-bool WriteJpeg2000OfManyFrames(const std::string& path);
+// A JPEG 2000 image stating that many frames, with one 16 x 16 frame.
+bool WriteJpeg2000OfManyFrames(const std::string& path, uint32_t frames);
 // A deflated 16 x 16 CT slice with a private value of that many zero bytes before its pixel data.
 bool WriteDeflatedWithLongValue(const std::string& path, uint64_t value_bytes);
 // A deflated 16 x 16 CT slice whose pixel data holds that many zero bytes (512 would be right).

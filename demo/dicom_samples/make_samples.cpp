@@ -330,7 +330,7 @@ void WriteHostile(const std::string& folder) {
   write("rle-dose-8192x8192.dcm", WriteRleDoseOfSide(folder + "/rle-dose-8192x8192.dcm", 8192));
   write("rle-dose-65535x65535.dcm", WriteRleDoseOfSide(folder + "/rle-dose-65535x65535.dcm", 65535));
   write("jpegls-65535x65535.dcm", WriteHugeJpegLsFile(folder + "/jpegls-65535x65535.dcm"));
-  write("jpeg2000-100000-frames.dcm", WriteJpeg2000OfManyFrames(folder + "/jpeg2000-100000-frames.dcm"));
+  write("jpeg2000-100000-frames.dcm", WriteJpeg2000OfManyFrames(folder + "/jpeg2000-100000-frames.dcm", 100000));
   write("deflated-1GB-of-values.dcm",
         WriteDeflatedWithLongValue(folder + "/deflated-1GB-of-values.dcm", uint64_t{1} << 30));
   write("deflated-3GB-of-pixel-data.dcm",

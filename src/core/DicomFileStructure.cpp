@@ -246,7 +246,7 @@ class InflatedDataSet : public ByteSource {
 struct ImageShape {
   uint64_t rows = 0, columns = 0, frames = 1, samples = 1, bits = 0;
 
-  bool TooLarge() const { return rows * columns * frames > kMaxVolumeVoxels; }
+  bool TooLarge() const { return frames > kMaxVolumePlanes || rows * columns * frames > kMaxVolumeVoxels; }
   // The bytes of rows x columns x frames pixels, padded to an even length as values are.
   uint64_t PixelBytes() const {
     const uint64_t bytes = (rows * columns * frames * samples * bits + 7) / 8;
@@ -407,7 +407,7 @@ class Walk {
       case 0x0008: {  // Number of Frames, a decimal string; a damaged one is the assembly's to name
         const std::string text(reinterpret_cast<const char*>(value), length);
         const unsigned long long frames = std::strtoull(text.c_str(), nullptr, 10);
-        shape_.frames = frames == 0 ? 1 : std::min<uint64_t>(frames, kMaxVolumeVoxels + 1);
+        shape_.frames = frames == 0 ? 1 : frames;  // at most 16 digits: TooLarge() cannot overflow
         break;
       }
       default: break;
@@ -421,7 +421,7 @@ class Walk {
     const std::string image = std::to_string(shape_.columns) + " x " + std::to_string(shape_.rows) + " x " +
                               std::to_string(shape_.frames);
     if (shape_.TooLarge())
-      return Damaged("its pixel data is of a " + image + " image, more pixels than a volume may hold");
+      return Damaged("its pixel data is of a " + image + " image, more than a volume may hold");
     const uint64_t needed = shape_.PixelBytes();
     if (length > needed)
       return Damaged("its pixel data at byte " + std::to_string(at) + " holds " + std::to_string(length) +

@@ -324,6 +324,9 @@ std::string AssembleSeriesPlanes(ImageList images, const PlaneStorage& storage, 
       for (int axis = 0; axis < 3; ++axis) plane.origin[axis] += orientation[axis * 3 + 2] * offsets[k];
       planes.push_back(plane);
     }
+    if (planes.size() > kMaxVolumePlanes)
+      return FormatString("the series' images hold more planes than a volume may hold (%llu)",
+                          static_cast<unsigned long long>(kMaxVolumePlanes));
   }
   if (plane_size * planes.size() > kMaxVolumeVoxels)
     return FormatString("the series' %d x %d x %zu volume has more voxels than a volume may hold (%llu)", first_size[0],

@@ -26,14 +26,14 @@ std::string Plural(uint64_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-// The stated Number of Frames; 1 when absent; 0 when it is no whole number; above the largest
-// volume (capped there) when it is larger, so that no count wraps into a small one.
+// The stated Number of Frames; 1 when absent; 0 when it is no whole number; above the most planes
+// of a volume (capped there) when it is larger, so that no count wraps into a small one.
 uint64_t StatedFrames(ImportDicomImage& image) {
   const std::string text = Trim(image.GetString(DCM_NumberOfFrames));
   if (text.empty()) return 1;
   if (!std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) return 0;
-  if (text.size() > 12) return kMaxVolumeVoxels + 1;
-  return std::max<uint64_t>(1, std::min<uint64_t>(std::stoull(text), kMaxVolumeVoxels + 1));
+  if (text.size() > 12) return kMaxVolumePlanes + 1;
+  return std::max<uint64_t>(1, std::min<uint64_t>(std::stoull(text), kMaxVolumePlanes + 1));
 }
 
 // Why the image's Number of Frames cannot be trusted, "" when it is absent or a whole number a
@@ -43,7 +43,9 @@ std::string FrameCountProblem(ImportDicomImage& image) {
   const std::string text = Trim(image.GetString(DCM_NumberOfFrames));
   const uint64_t frames = StatedFrames(image);
   if (frames == 0) return "its Number of Frames " + Quoted(text) + " is not a whole number";
-  if (frames > kMaxVolumeVoxels) return "its Number of Frames " + Quoted(text) + " is more than a volume may hold";
+  if (frames > kMaxVolumePlanes)
+    return "its Number of Frames " + Quoted(text) + " is more than a volume may hold (" +
+           std::to_string(kMaxVolumePlanes) + " planes)";
   return "";
 }
 

@@ -393,7 +393,7 @@ TEST(DicomImportCases, EachSeriesGivesItsTrueVolumeOrItsRefusal) {
       // x 65535) and stalled the import for tens of seconds, or aborted it. They are refused first.
       {"an RLE dose stating 2147483647 frames",
        [](const std::string& folder) { ASSERT_TRUE(WriteRleDoseOfManyFrames(folder + "/rle.dcm")); },
-       {0, 0, 0, 0, "rle.dcm: its Number of Frames \"2147483647\" is more than a volume may hold", ""}},
+       {0, 0, 0, 0, "rle.dcm: its Number of Frames \"2147483647\" is more than a volume may hold (65535 planes)", ""}},
       {"an RLE dose of 8192 x 8192 in a few bytes",
        [](const std::string& folder) { ASSERT_TRUE(WriteRleDoseOfSide(folder + "/rle.dcm", 8192)); },
        {0, 0, 0, 0, "rle.dcm: its RLE data holds 72 bytes, fewer than the 2097152 any coding of 1 frame of 8192 x 8192 takes", ""}},
@@ -403,9 +403,12 @@ TEST(DicomImportCases, EachSeriesGivesItsTrueVolumeOrItsRefusal) {
       {"a JPEG-LS image stating 65535 x 65535",
        [](const std::string& folder) { ASSERT_TRUE(WriteHugeJpegLsFile(folder + "/ls.dcm")); },
        {0, 0, 0, 0, "ls.dcm: its 65535 x 65535 x 1 image has more pixels than a volume may hold (1073741824)", ""}},
-      {"a JPEG 2000 image stating 100000 frames in one fragment",
-       [](const std::string& folder) { ASSERT_TRUE(WriteJpeg2000OfManyFrames(folder + "/j2k.dcm")); },
-       {0, 0, 0, 0, "j2k.dcm: its compressed pixel data holds 1 fragment for 100000 frames", ""}},
+      {"a JPEG 2000 image stating 100000 frames",
+       [](const std::string& folder) { ASSERT_TRUE(WriteJpeg2000OfManyFrames(folder + "/j2k.dcm", 100000)); },
+       {0, 0, 0, 0, "j2k.dcm: its Number of Frames \"100000\" is more than a volume may hold (65535 planes)", ""}},
+      {"a JPEG 2000 image stating 60000 frames in one fragment",
+       [](const std::string& folder) { ASSERT_TRUE(WriteJpeg2000OfManyFrames(folder + "/j2k.dcm", 60000)); },
+       {0, 0, 0, 0, "j2k.dcm: its compressed pixel data holds 1 fragment for 60000 frames", ""}},
       // A deflated data set was bounded only by its inflated size (2 GB), its pixel data not at
       // all: a small file cost gigabytes of memory, and pixel data longer than the image was shown.
       {"a deflated slice with 80 MB of values",
@@ -472,7 +475,7 @@ TEST(DicomImportCases, EachSeriesGivesItsTrueVolumeOrItsRefusal) {
            dataset.putAndInsertString(DCM_NumberOfFrames, "2147483648");
          });
        },
-       {0, 0, 0, 0, "dose.dcm: its Number of Frames \"2147483648\" is more than a volume may hold", ""}},
+       {0, 0, 0, 0, "dose.dcm: its Number of Frames \"2147483648\" is more than a volume may hold (65535 planes)", ""}},
       // Only the first image's pixel spacing was checked; the volume took it for every plane.
       {"a later image without pixel spacing",
        [](const std::string& folder) {
