@@ -264,9 +264,13 @@ class Walk {
 
   // The meta header (group 0002, explicit little endian) of the file from offset: its transfer
   // syntax, and where the data set begins.
+  // As the library reads it, the header runs to the end its group length (0002,0000) states, even
+  // over elements of another group, and on while elements of group 0002 follow.
   std::string ReadMetaHeader(uint64_t& offset, std::string& transfer) {
     unsigned char header[12];
-    while (file_.Read(offset, 8, header) && Get16(header, true) == 0x0002) {
+    uint64_t stated_end = 0;
+    while (file_.Read(offset, 8, header) && (Get16(header, true) == 0x0002 || offset < stated_end)) {
+      const uint16_t group = Get16(header, true);
       const uint16_t element = Get16(header + 2, true);
       uint64_t length = Get16(header + 6, true);
       uint64_t value_at = offset + 8;
@@ -275,8 +279,13 @@ class Walk {
         length = Get32(header + 8, true);
         value_at = offset + 12;
       }
-      if (value_at + length > file_.Size()) return Overrun(2, element, offset, value_at, length);
-      if (element == 0x0010 && length <= 64) {
+      if (value_at + length > file_.Size()) return Overrun(group, element, offset, value_at, length);
+      if (group == 0x0002 && element == 0x0000 && length == 4 && stated_end == 0) {
+        unsigned char value[4];
+        if (!file_.Read(value_at, 4, value)) return Damaged("the meta header is cut short");
+        stated_end = value_at + 4 + Get32(value, true);
+      }
+      if (group == 0x0002 && element == 0x0010 && length <= 64) {
         unsigned char text[64];
         if (!file_.Read(value_at, static_cast<uint32_t>(length), text)) return Damaged("the meta header is cut short");
         transfer.assign(reinterpret_cast<const char*>(text), static_cast<size_t>(length));

@@ -241,12 +241,14 @@ std::string SpacingProblem(ImportDicomImage& image, const std::array<double, 3>&
 }
 
 // Why the image's pixel spacing keeps it out of the series whose first image is given, "" when
-// both state the same: the volume takes the first image's spacing for every plane.
+// both state the same: the volume takes the first image's spacing for every plane. A first image
+// without one is SpacingProblem's to name.
 std::string PixelSpacingMismatch(ImportDicomImage& first, ImportDicomImage& image) {
   const std::array<double, 3> expected = first.GetSpacing(), spacing = image.GetSpacing();
-  if (spacing[0] == expected[0] && spacing[1] == expected[1]) return "";
+  const std::string stated = Trim(first.GetString(DCM_PixelSpacing));
+  if (stated.empty() || (spacing[0] == expected[0] && spacing[1] == expected[1])) return "";
   const std::string text = Trim(image.GetString(DCM_PixelSpacing));
-  const std::string series = "the series' \"" + PrintableText(Trim(first.GetString(DCM_PixelSpacing))) + "\"";
+  const std::string series = "the series' \"" + PrintableText(stated) + "\"";
   if (text.empty()) return ImageDisplayName(image) + ": its pixel spacing is not stated, unlike " + series;
   return ImageDisplayName(image) + ": its pixel spacing \"" + PrintableText(text) + "\" differs from " + series;
 }

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <map>
 
+#include <zlib.h>
+
 #include "core/log_capture.h"
 #include "support/TempFolder.h"
 #include "volume/DicomDirectory.h"
@@ -238,6 +240,21 @@ std::string FileStart(const std::string& transfer) {
 }
 const std::string kExplicitLittle = "1.2.840.10008.1.2.1";
 const std::string kImplicitLittle = "1.2.840.10008.1.2";
+
+// The bytes as raw deflate data, as a deflated data set holds them.
+std::string RawDeflate(const std::string& bytes) {
+  z_stream stream{};
+  deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
+  std::string out(deflateBound(&stream, static_cast<uLong>(bytes.size())), '\0');
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+  stream.avail_in = static_cast<uInt>(bytes.size());
+  stream.next_out = reinterpret_cast<Bytef*>(out.data());
+  stream.avail_out = static_cast<uInt>(out.size());
+  deflate(&stream, Z_FINISH);
+  out.resize(stream.total_out);
+  deflateEnd(&stream);
+  return out;
+}
 }  // namespace
 
 // Damaged files whose headers claim huge lengths, nest sequences without end or hold millions of
@@ -259,8 +276,18 @@ TEST(DicomFileImport, DamagedStructuresAreRefusedWithTheirReasonAndNothingOnTheC
     std::string bytes;
     const char* reason;
   };
+  // The library reads the meta header to the end its group length states, over an element of
+  // another group; the check stopped at that element and took the deflated data set for plain
+  // bytes, so its value of 1 GB reached the library.
+  const std::string meta = Element(0x0001, 0x0000, "UL", Little32(0)) +
+                           Element(0x0002, 0x0010, "UI", "1.2.840.10008.1.2.1.99");
+  const std::string meta_over_another_group =
+      std::string(128, '\0') + "DICM" + Element(0x0002, 0x0000, "UL", Little32(meta.size())) + meta +
+      RawDeflate(character_set + Tag(0x0009, 0x0010) + "OB" + Little16(0) + Little32(1u << 30) + std::string(1024, '\0'));
   const Case cases[] = {
       {"zeros", std::string(64 << 20, '\0'), "not a DICOM file"},
+      {"a meta header over an element of another group", meta_over_another_group,
+       "damaged DICOM file (element (0009,0010) at byte 18 holds 1073741824 bytes, more than the 64 MB"},
       // Parsing stops at the first garbage tag above the pixel data's, before any UID.
       {"garbage after the first element", FileStart(kExplicitLittle) + character_set + garbage,
        "no SOP Instance UID"},

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <functional>
+#include <new>
 
 #include "support/TempFolder.h"
 #include "volume/DicomDirectory.h"
@@ -85,6 +86,16 @@ TEST(SeriesAssembly, SpacingFallsBackToTheSliceThickness) {
   EXPECT_FALSE(FileAll(directory, {Slice(0, 0, 1), Slice(1, 3, 2), nan_position})->LoadVolume(nullptr, &refusal));
   EXPECT_NE(refusal.find("its Image Position (Patient) \"0\\0\\nan\" is not three numbers"), std::string::npos)
       << refusal;
+}
+
+// Memory that could not be had was reported as "Unknown exception 2".
+TEST(SeriesAssembly, AVolumeWithoutMemoryIsSaidInWords) {
+  auto directory = std::make_shared<DicomDirectory>();
+  const auto series = FileAll(directory, {Slice(0, 0, 1), Slice(1, 2, 2)});
+  std::string refusal;
+  const VolumeStorage no_memory = [](size_t) -> float* { throw std::bad_alloc(); };
+  EXPECT_FALSE(series->LoadVolume(no_memory, &refusal));
+  EXPECT_EQ(refusal, "the volume does not fit in memory");
 }
 
 TEST(SeriesAssembly, TheMostCommonOrientationWinsAndTiesGoToTheFirstInKeyOrder) {
