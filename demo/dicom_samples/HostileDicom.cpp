@@ -85,7 +85,7 @@ bool WriteRleDoseOfManyFrames(const std::string& path) {
 }
 
 bool WriteRleDoseOfSide(const std::string& path, uint16_t side) {
-  const std::shared_ptr<DcmDataset> dataset = MakeDataset(HostileDose(2));
+  const std::shared_ptr<DcmDataset> dataset = MakeDataset(HostileDose(side));  // one object per size
   dataset->putAndInsertUint16(DCM_Rows, side);
   dataset->putAndInsertUint16(DCM_Columns, side);
   return WriteEncapsulatedFile(path, *dataset, EXS_RLELossless, {RleFrame(2)});
