@@ -131,7 +131,8 @@ std::string MetaElement(uint16_t element, const std::string& vr, std::string val
 }
 }  // namespace
 
-bool WriteDeflatedFile(const std::string& path, const std::string& dataset_start, uint64_t zeros) {
+bool WriteDeflatedFile(const std::string& path, const std::string& dataset_start, uint64_t zeros,
+                       const std::string& dataset_end) {
   const std::string meta =
       MetaElement(0x0001, "OB", std::string("\0\1", 2)) +
       MetaElement(0x0002, "UI", UID_CTImageStorage) +
@@ -163,6 +164,7 @@ bool WriteDeflatedFile(const std::string& path, const std::string& dataset_start
     feed(input.data(), now, Z_NO_FLUSH);
     left -= now;
   }
+  feed(reinterpret_cast<const unsigned char*>(dataset_end.data()), dataset_end.size(), Z_NO_FLUSH);
   feed(nullptr, 0, Z_FINISH);
   deflateEnd(&stream);
   return static_cast<bool>(out);
@@ -184,15 +186,12 @@ bool WriteUndecodableFile(const std::string& path, const SliceSpec& spec) {
   return file.saveFile(path.c_str(), EXS_JPEGProcess1).good();
 }
 
-namespace {
-// Replaces the pixel data with an encapsulated sequence of one fragment per frame.
-bool WriteEncapsulated(const std::string& path, const SliceSpec& spec, E_TransferSyntax syntax,
-                       const std::vector<std::vector<Uint8>>& frames) {
-  std::shared_ptr<DcmDataset> data = MakeDataset(spec);
-  delete data->remove(DCM_PixelData);
+bool WriteEncapsulatedFile(const std::string& path, DcmDataset& dataset, E_TransferSyntax syntax,
+                           const std::vector<std::vector<Uint8>>& fragments) {
+  delete dataset.remove(DCM_PixelData);
   auto* sequence = new DcmPixelSequence(DCM_PixelSequenceTag);
   sequence->insert(new DcmPixelItem(DCM_PixelItemTag));  // the empty offset table
-  for (std::vector<Uint8> bytes : frames) {
+  for (std::vector<Uint8> bytes : fragments) {
     if (bytes.size() % 2 != 0) bytes.push_back(0);
     auto* fragment = new DcmPixelItem(DCM_PixelItemTag);
     fragment->putUint8Array(bytes.data(), static_cast<unsigned long>(bytes.size()));
@@ -200,9 +199,16 @@ bool WriteEncapsulated(const std::string& path, const SliceSpec& spec, E_Transfe
   }
   auto* pixels = new DcmPixelData(DCM_PixelData);
   pixels->putOriginalRepresentation(syntax, nullptr, sequence);
-  data->insert(pixels);
-  DcmFileFormat file(data.get());
+  dataset.insert(pixels);
+  DcmFileFormat file(&dataset);
   return file.saveFile(path.c_str(), syntax).good();
+}
+
+namespace {
+// Replaces the pixel data with an encapsulated sequence of one fragment per frame.
+bool WriteEncapsulated(const std::string& path, const SliceSpec& spec, E_TransferSyntax syntax,
+                       const std::vector<std::vector<Uint8>>& frames) {
+  return WriteEncapsulatedFile(path, *MakeDataset(spec), syntax, frames);
 }
 
 struct MemoryWriter {
@@ -271,6 +277,10 @@ std::vector<int32_t> StoredValues(const SliceSpec& spec) {
   return values;
 }
 }  // namespace
+
+std::vector<Uint8> EncodeJpeg2000Frame(const SliceSpec& spec) {
+  return EncodeJpeg2000(spec, StoredValues(spec).data());
+}
 
 bool WriteJpeg2000File(const std::string& path, const SliceSpec& spec) {
   const std::vector<int32_t> values = StoredValues(spec);

@@ -56,8 +56,10 @@ bool WriteDicomFile(const std::string& path, const SliceSpec& spec, E_TransferSy
 bool WriteDicomFile(const std::string& path, DcmDataset& dataset,
                     E_TransferSyntax syntax = EXS_LittleEndianExplicit);
 // A file in the deflated explicit little-endian syntax whose data set, once inflated, is the
-// given bytes followed by that many zero bytes (a small file that inflates to a huge one).
-bool WriteDeflatedFile(const std::string& path, const std::string& dataset_start, uint64_t zeros);
+// given bytes followed by that many zero bytes and then the end bytes (a small file that inflates
+// to a huge one).
+bool WriteDeflatedFile(const std::string& path, const std::string& dataset_start, uint64_t zeros,
+                       const std::string& dataset_end = "");
 // A file whose pixel data is JPEG-encapsulated but holds fragments of junk.
 bool WriteUndecodableFile(const std::string& path, const SliceSpec& spec);
 // The dataset alone, without preamble and meta header.
@@ -66,6 +68,12 @@ bool WriteFileWithoutMetaHeader(const std::string& path, const SliceSpec& spec);
 // OpenJPEG's encoder) or JPEG-LS (DCMTK's encoder). Greyscale specs only.
 bool WriteJpeg2000File(const std::string& path, const SliceSpec& spec);
 bool WriteJpegLsFile(const std::string& path, const SliceSpec& spec);
+// The first frame of the spec as a lossless JPEG 2000 codestream; empty when OpenJPEG refuses.
+std::vector<uint8_t> EncodeJpeg2000Frame(const SliceSpec& spec);
+// The dataset with its pixel data replaced by an encapsulated sequence of these fragments (after
+// an empty offset table), written in the compressed syntax.
+bool WriteEncapsulatedFile(const std::string& path, DcmDataset& dataset, E_TransferSyntax syntax,
+                           const std::vector<std::vector<uint8_t>>& fragments);
 // A file whose Series Instance UID, Modality and Pixel Spacing are stored with the VR UN, as some
 // archives forward attributes they do not know.
 bool WriteUnknownVrFile(const std::string& path, const SliceSpec& spec);

@@ -1,10 +1,13 @@
 // vexa-make-samples: writes the project's own DICOM samples and scan description files.
 //   vexa-make-samples [--ct-slices N] [--ct-size N] OUTPUT-FOLDER BASE-FOLDER
+//   vexa-make-samples --hostile FOLDER
 // OUTPUT-FOLDER receives one folder per sample series (below), the import cases (compressed,
 // UN-encoded, dose, coincident, repeated, video, colour, deflated, big-endian) and damaged/ with
 // the files an import must skip or survive; BASE-FOLDER receives Viewer/Scans/SliceThicknesses.xml,
 // Viewer/Scans/5/SeriesInstanceUID.xml naming the CT series and the template scan
-// Viewer/Scans/S5.tiny of body area 5, made from the demo chest.
+// Viewer/Scans/S5.tiny of body area 5, made from the demo chest. With --hostile, FOLDER receives
+// only the small files that announce gigabytes (dicom_samples/HostileDicom.h) at the sizes damaged
+// archives showed them, one image of one series each, for timing the import on them.
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
@@ -20,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "dicom_samples/HostileDicom.h"
 #include "dicom_samples/SyntheticDicom.h"
 #include "phantoms/ChestPhantom.h"
 #include "volume/BasicVolumeTexture.h"
@@ -317,6 +321,24 @@ void WriteScanDescriptions(const Options& options) {
   WriteTemplateScan(scans + "/S5.tiny");
 }
 
+// Seven of the eight files are a few kilobytes; the deflated ones inflate to 1 GB of values and
+// 3 GB of pixel data (1 MB and 3 MB on disk).
+void WriteHostile(const std::string& folder) {
+  std::filesystem::create_directories(folder);
+  const auto write = [&](const char* name, bool written) { Check(written, folder + "/" + name); };
+  write("rle-dose-2147483647-frames.dcm", WriteRleDoseOfManyFrames(folder + "/rle-dose-2147483647-frames.dcm"));
+  write("rle-dose-8192x8192.dcm", WriteRleDoseOfSide(folder + "/rle-dose-8192x8192.dcm", 8192));
+  write("rle-dose-65535x65535.dcm", WriteRleDoseOfSide(folder + "/rle-dose-65535x65535.dcm", 65535));
+  write("jpegls-65535x65535.dcm", WriteHugeJpegLsFile(folder + "/jpegls-65535x65535.dcm"));
+  write("jpeg2000-100000-frames.dcm", WriteJpeg2000OfManyFrames(folder + "/jpeg2000-100000-frames.dcm", 100000));
+  write("deflated-1GB-of-values.dcm",
+        WriteDeflatedWithLongValue(folder + "/deflated-1GB-of-values.dcm", uint64_t{1} << 30));
+  write("deflated-3GB-of-pixel-data.dcm",
+        WriteDeflatedWithLongPixelData(folder + "/deflated-3GB-of-pixel-data.dcm", 3u << 30));
+  write("deflated-cut-and-zero-padded.dcm",
+        WriteDeflatedCutAndPadded(folder + "/deflated-cut-and-zero-padded.dcm", 128, 59));
+}
+
 bool ReadCount(const char* text, int& value) {
   char* end = nullptr;
   const long number = std::strtol(text, &end, 10);
@@ -327,6 +349,10 @@ bool ReadCount(const char* text, int& value) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--hostile") {
+    WriteHostile(argv[2]);
+    return failed ? 1 : 0;
+  }
   Options options;
   std::vector<std::string> folders;
   for (int i = 1; i < argc; ++i) {
@@ -339,7 +365,9 @@ int main(int argc, char** argv) {
     }
   }
   if (folders.size() != 2 || folders[0].empty() || folders[1].empty()) {
-    std::fputs("usage: vexa-make-samples [--ct-slices N] [--ct-size N] OUTPUT-FOLDER BASE-FOLDER\n", stderr);
+    std::fputs("usage: vexa-make-samples [--ct-slices N] [--ct-size N] OUTPUT-FOLDER BASE-FOLDER\n"
+               "       vexa-make-samples --hostile FOLDER\n",
+               stderr);
     return 2;
   }
   options.output = folders[0];

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <vector>
@@ -9,6 +10,7 @@
 #include <zlib.h>
 
 #include "core/ProgramSettings.h"
+#include "core/VolumeLimits.h"
 
 namespace {
 constexpr uint64_t kPreamble = 128;
@@ -117,6 +119,12 @@ std::string Damaged(const std::string& what) { return "damaged DICOM file (" + w
 // The deflated data set is inflated at most to the size limit of one received object.
 constexpr uint64_t kMaxInflatedDataSetBytes =
     static_cast<uint64_t>(settings::kDicomMaxObjectMB.defaultInteger) << 20;
+// A deflated data set cannot leave its long values in the file as a plain one does: the library
+// reads each into memory. Its values other than the pixel data may hold this much together (far
+// more than the headers, overlays and private blocks of a real object), and so may whatever
+// follows the pixel data; a value past the bound is refused at its header, uninflated.
+constexpr uint64_t kMaxDeflatedValueBytes = uint64_t{64} << 20;
+const char* const kCutShort = "the file is cut short";
 
 // One open sequence or item: where it ends (defined length) or that a delimiter ends it.
 struct Container {
@@ -129,7 +137,10 @@ struct Container {
 
 // A deflated data set (raw deflate, as the library reads it) inflated as a walk reads it, in one
 // pass forward: only the bytes from the last read on are kept, skipped ones are never kept.
-// Inflating stops at the bound; Problem() then says why the data set is refused.
+// Inflating stops at the bound, at the inflater's error and where the file ends; Problem() then
+// says why the data set is refused. The inflater alone knows where the data set ends: a stream
+// that breaks off (a file cut short, or cut and padded with zeros, which inflate to noise) is
+// "the file is cut short", as a plain file cut short is.
 class InflatedDataSet : public ByteSource {
  public:
   InflatedDataSet(const std::string& path, uint64_t compressed_at) : in_(path, std::ios::binary) {
@@ -166,6 +177,18 @@ class InflatedDataSet : public ByteSource {
   }
   bool CanHold(uint64_t end) override { return end <= kMaxInflatedDataSetBytes; }
 
+  // Inflates what is left of the stream, at most `most` bytes more, without keeping it; "" when the
+  // stream ends there as a deflated stream ends, else why not.
+  std::string EndWithin(uint64_t most) {
+    const uint64_t limit = end_ + most;
+    bytes_.clear();
+    start_ = end_;
+    while (!ended_ && end_ <= limit) Inflate(kPieceBytes, false);
+    start_ = end_;
+    if (!problem_.empty()) return problem_;
+    return stream_ended_ ? "" : kCutShort;
+  }
+
  private:
   bool InflateTo(uint64_t end) {
     while (end_ < end)
@@ -195,11 +218,12 @@ class InflatedDataSet : public ByteSource {
       problem_ = Damaged("the deflated data set inflates to more than " +
                          std::to_string(kMaxInflatedDataSetBytes >> 20) + " MB");
       ended_ = true;
-    } else if (result == Z_STREAM_END || (result == Z_BUF_ERROR && stream_.avail_in == 0 && !in_)) {
-      ended_ =
-          true;  // the end of the stream, or of a file cut short: the walk names what is missing
+    } else if (result == Z_STREAM_END) {
+      stream_ended_ = ended_ = true;
+    } else if (result == Z_BUF_ERROR && stream_.avail_in == 0 && !in_) {
+      ended_ = true;  // the file ends before the stream does: the walk names what is missing
     } else if (result != Z_OK && result != Z_BUF_ERROR) {
-      problem_ = Damaged("the deflated data set cannot be inflated");
+      problem_ = kCutShort;  // the stream breaks off in bytes that are no deflated data
       ended_ = true;
     }
     return produced > 0 || !ended_;
@@ -211,21 +235,42 @@ class InflatedDataSet : public ByteSource {
   std::vector<unsigned char> piece_ =
       std::vector<unsigned char>(kPieceBytes);  // one inflate call's output
   bool ended_ = false;
+  bool stream_ended_ = false;  // the stream's own end was reached
   std::string problem_;
   std::vector<unsigned char> bytes_;  // inflated bytes from start_ to end_
   uint64_t start_ = 0;
   uint64_t end_ = 0;
 };
 
+// What the data set states of its image, read as the walk passes: what its pixel data may hold.
+struct ImageShape {
+  uint64_t rows = 0, columns = 0, frames = 1, samples = 1, bits = 0;
+
+  bool TooLarge() const { return frames > kMaxVolumePlanes || rows * columns * frames > kMaxVolumeVoxels; }
+  // The bytes of rows x columns x frames pixels, padded to an even length as values are.
+  uint64_t PixelBytes() const {
+    const uint64_t bytes = (rows * columns * frames * samples * bits + 7) / 8;
+    return bytes + bytes % 2;
+  }
+};
+
 class Walk {
  public:
-  explicit Walk(ByteSource& file) : file_(file) {}
+  // value_budget bounds the bytes of all values but the pixel data together (a deflated data set's
+  // values are all read into memory); the pixel data, at the top level, is held to what the image
+  // needs too when pixels_bounded.
+  explicit Walk(ByteSource& file, uint64_t value_budget = UINT64_MAX, bool pixels_bounded = false)
+      : file_(file), value_budget_(value_budget), pixels_bounded_(pixels_bounded) {}
 
   // The meta header (group 0002, explicit little endian) of the file from offset: its transfer
   // syntax, and where the data set begins.
+  // As the library reads it, the header runs to the end its group length (0002,0000) states, even
+  // over elements of another group, and on while elements of group 0002 follow.
   std::string ReadMetaHeader(uint64_t& offset, std::string& transfer) {
     unsigned char header[12];
-    while (file_.Read(offset, 8, header) && Get16(header, true) == 0x0002) {
+    uint64_t stated_end = 0;
+    while (file_.Read(offset, 8, header) && (Get16(header, true) == 0x0002 || offset < stated_end)) {
+      const uint16_t group = Get16(header, true);
       const uint16_t element = Get16(header + 2, true);
       uint64_t length = Get16(header + 6, true);
       uint64_t value_at = offset + 8;
@@ -234,8 +279,13 @@ class Walk {
         length = Get32(header + 8, true);
         value_at = offset + 12;
       }
-      if (value_at + length > file_.Size()) return Overrun(2, element, offset, value_at, length);
-      if (element == 0x0010 && length <= 64) {
+      if (value_at + length > file_.Size()) return Overrun(group, element, offset, value_at, length);
+      if (group == 0x0002 && element == 0x0000 && length == 4 && stated_end == 0) {
+        unsigned char value[4];
+        if (!file_.Read(value_at, 4, value)) return Damaged("the meta header is cut short");
+        stated_end = value_at + 4 + Get32(value, true);
+      }
+      if (group == 0x0002 && element == 0x0010 && length <= 64) {
         unsigned char text[64];
         if (!file_.Read(value_at, static_cast<uint32_t>(length), text)) return Damaged("the meta header is cut short");
         transfer.assign(reinterpret_cast<const char*>(text), static_cast<size_t>(length));
@@ -277,6 +327,7 @@ class Walk {
               return Overrun(group, element, offset - 8, offset, length);
             open.push_back(Container{false, offset + length, false, here, false});
           } else {
+            if (!Spend(length)) return OverBudget(group, element, offset - 8, length);
             // A cut image is the assembly's to name: it tells which plane is missing.
             if (!file_.SkipTo(offset + length))
               return in_fragments ? "" : Overrun(group, element, offset - 8, offset, length);
@@ -309,7 +360,8 @@ class Walk {
       } else {
         length = Get32(header + 4, here.little);
       }
-      if (open.empty() && tag == kPixelData && length != kUndefinedLength) return "";  // its value is the image
+      if (open.empty() && tag == kPixelData && length != kUndefinedLength) return PixelData(offset, value_at, length);
+      if (open.empty() && length <= 16) ReadShape(group, element, value_at, static_cast<uint32_t>(length), here);
       // A value of unknown type in implicit or UN encoding is a sequence when it starts as one.
       Encoding inner = here;
       if (unknown) inner = Encoding{false, true};
@@ -327,6 +379,7 @@ class Walk {
         if (!Nest(open, value_at + length, false, inner, false)) return TooDeep();
         offset = value_at;
       } else {
+        if (!Spend(length)) return OverBudget(group, element, offset, length);
         if (!file_.SkipTo(value_at + length))
           return Overrun(group, element, offset, value_at, length);
         offset = value_at + length;
@@ -336,6 +389,57 @@ class Walk {
   }
 
  private:
+  // Takes the value's bytes from the budget; false when they are more than is left.
+  bool Spend(uint64_t length) {
+    if (length > value_budget_) return false;
+    value_budget_ -= length;
+    return true;
+  }
+  std::string OverBudget(uint16_t group, uint16_t element, uint64_t at, uint64_t length) const {
+    return Damaged("element " + Tag(group, element) + " at byte " + std::to_string(at) + " holds " +
+                   std::to_string(length) + " bytes, more than the " +
+                   std::to_string(kMaxDeflatedValueBytes >> 20) +
+                   " MB a deflated data set may hold besides its pixel data");
+  }
+
+  // Notes the top-level values that size the image.
+  void ReadShape(uint16_t group, uint16_t element, uint64_t value_at, uint32_t length, Encoding encoding) {
+    if (!pixels_bounded_ || group != 0x0028) return;
+    unsigned char value[16];
+    if (!file_.Read(value_at, length, value)) return;
+    const uint64_t number = length >= 2 ? Get16(value, encoding.little) : 0;
+    switch (element) {
+      case 0x0002: shape_.samples = number; break;
+      case 0x0010: shape_.rows = number; break;
+      case 0x0011: shape_.columns = number; break;
+      case 0x0100: shape_.bits = number; break;
+      case 0x0008: {  // Number of Frames, a decimal string; a damaged one is the assembly's to name
+        const std::string text(reinterpret_cast<const char*>(value), length);
+        const unsigned long long frames = std::strtoull(text.c_str(), nullptr, 10);
+        shape_.frames = frames == 0 ? 1 : frames;  // at most 16 digits: TooLarge() cannot overflow
+        break;
+      }
+      default: break;
+    }
+  }
+
+  // The pixel data at the top level: the image's, bounded by what its rows, columns and frames
+  // need where that is asked for (and then inflated through: a cut stream shows there).
+  std::string PixelData(uint64_t at, uint64_t value_at, uint64_t length) {
+    if (!pixels_bounded_) return "";
+    const std::string image = std::to_string(shape_.columns) + " x " + std::to_string(shape_.rows) + " x " +
+                              std::to_string(shape_.frames);
+    if (shape_.TooLarge())
+      return Damaged("its pixel data is of a " + image + " image, more than a volume may hold");
+    const uint64_t needed = shape_.PixelBytes();
+    if (length > needed)
+      return Damaged("its pixel data at byte " + std::to_string(at) + " holds " + std::to_string(length) +
+                     " bytes, more than the " + std::to_string(needed) + " bytes its " + image + " image of " +
+                     (shape_.samples == 1 ? "" : std::to_string(shape_.samples) + " x ") + std::to_string(shape_.bits) +
+                     "-bit samples needs");
+    return file_.SkipTo(value_at + length) ? "" : kCutShort;
+  }
+
   bool StartsWithItem(uint64_t at, Encoding encoding) {
     unsigned char tag[4];
     return file_.Read(at, 4, tag) && Get16(tag, encoding.little) == kItemGroup && Get16(tag + 2, encoding.little) == kItem;
@@ -360,6 +464,9 @@ class Walk {
 
   ByteSource& file_;
   int64_t elements_ = 0;
+  uint64_t value_budget_;
+  const bool pixels_bounded_;
+  ImageShape shape_;
 };
 }  // namespace
 
@@ -371,9 +478,12 @@ std::string DeflatedDataSetProblem(const std::string& path, uint64_t compressed_
   unsigned char first[2] = {};
   // As for a plain file: a data set that begins in the command group (all zeros) is none.
   if (inflated.Read(0, 2, first) && first[0] == 0 && first[1] == 0) return "not a DICOM file";
-  Walk walk(inflated);
+  Walk walk(inflated, kMaxDeflatedValueBytes, true);
   const std::string problem = walk.DataSet(0, Encoding{true, true});
-  return inflated.Problem().empty() ? problem : inflated.Problem();
+  if (!inflated.Problem().empty()) return inflated.Problem();
+  if (!problem.empty()) return problem;
+  // What follows the pixel data is not parsed, but the stream must end as deflated data ends.
+  return inflated.EndWithin(kMaxDeflatedValueBytes);
 }
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "core/PrintableText.h"
 #include "core/StringHelpers.h"
 #include "volume/DicomDirectory.h"
 #include "volume/DicomFileImport.h"
@@ -15,8 +16,9 @@
 
 namespace {
 void PrintSeries(ImportDicomSeries& series, std::FILE* out) {
-  const std::string uid = series.GetAttribute(DCM_SeriesInstanceUID);
-  const std::string modality = series.GetAttribute(DCM_Modality);
+  // Texts from the files are printed escaped: a control byte in one would act on the terminal.
+  const std::string uid = PrintableText(series.GetAttribute(DCM_SeriesInstanceUID));
+  const std::string modality = PrintableText(series.GetAttribute(DCM_Modality));
   // Objects without rows or columns (a report filed in the series) are not counted as images.
   const std::vector<std::shared_ptr<ImportDicomImage>> children = series.GetChildren();
   const auto images = static_cast<size_t>(std::count_if(
@@ -25,7 +27,7 @@ void PrintSeries(ImportDicomSeries& series, std::FILE* out) {
   const FloatVolume::Pointer volume = series.LoadVolume(nullptr, &refusal);
   if (!volume) {
     std::fprintf(out, "series %s %s: %zu images, no volume: %s\n", uid.c_str(), modality.c_str(), images,
-                 refusal.c_str());
+                 PrintableText(refusal).c_str());
     return;
   }
   const auto size = volume->GetLargestPossibleRegion().GetSize();
@@ -42,7 +44,7 @@ void PrintSeries(ImportDicomSeries& series, std::FILE* out) {
 int PrintDicomFolderReport(const std::string& path, std::FILE* out) {
   auto directory = std::make_shared<DicomDirectory>();
   const auto skipped = [&](const std::string& file, const std::string& reason) {
-    std::fprintf(out, "skipped %s: %s\n", file.c_str(), reason.c_str());
+    std::fprintf(out, "skipped %s: %s\n", PrintableText(file).c_str(), PrintableText(reason).c_str());
   };
   DicomImportCounts counts;
   if (std::filesystem::is_regular_file(path)) {

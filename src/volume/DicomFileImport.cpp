@@ -2,10 +2,13 @@
 
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
+#include <dcmtk/dcmdata/dcmetinf.h>
+#include <dcmtk/dcmdata/dcxfer.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "core/DicomFileStart.h"
@@ -13,11 +16,23 @@
 #include "core/DicomLibraryLog.h"
 #include "core/Log.h"
 #include "core/Paths.h"
+#include "core/PrintableText.h"
 #include "volume/DicomDirectory.h"
 
 namespace {
 // Elements after the pixel data (padding, signatures) are never used: parsing stops there.
 const DcmTagKey kAfterPixelData(0x7FE0, 0x0011);
+
+// Why the pixel data cannot be read when the file names a transfer syntax the library does not
+// know (a newer compression, as a rule): the library would guess an encoding and find no pixel
+// data. "" when the syntax is known or there is no pixel data.
+std::string UnknownSyntaxProblem(DcmFileFormat& file) {
+  OFString uid;
+  if (file.getMetaInfo() == nullptr || file.getMetaInfo()->findAndGetOFString(DCM_TransferSyntaxUID, uid).bad() ||
+      uid.empty() || DcmXfer(uid.c_str()).getXfer() != EXS_Unknown || !file.getDataset()->tagExists(DCM_PixelData))
+    return "";
+  return "its transfer syntax " + PrintableText(uid.c_str()) + " is not one the import reads";
+}
 
 // The library's condition in the user's words, its own text kept in brackets.
 std::string ReadFailure(const OFCondition& read) {
@@ -43,27 +58,43 @@ std::string ReadDicomFile(const std::shared_ptr<DicomDirectory>& directory, cons
       reason = "no dataset";
     else if (file.getDataset()->findAndGetOFString(DCM_SOPInstanceUID, uid).bad() || uid.empty())
       reason = "no SOP Instance UID";
+    else
+      reason = UnknownSyntaxProblem(file);
   }
   std::string filed_as;
   if (reason.empty() &&
       !directory->AddFile(std::shared_ptr<DcmDataset>(file.getAndRemoveDataset()), path, &filed_as))
     reason = "the same SOP Instance UID as " + filed_as + ", which is kept";
-  if (!reason.empty()) Log("Skipped " + path + ": " + reason);
+  if (!reason.empty()) Log("Skipped " + PrintableText(path) + ": " + reason);
   return reason;
 }
 
 namespace {
-void ListFiles(const std::string& folder, std::vector<std::string>& paths) {
+struct FolderListing {
+  std::vector<std::string> files;
+  std::vector<std::pair<std::string, std::string>> passed_over;  // path, why
+};
+
+// Every regular file below the folder; links, and entries that cannot be reached (a folder
+// nested past the longest path the system opens, one that may not be read), are passed over with
+// the reason.
+void ListFiles(const std::string& folder, FolderListing& listing) {
   std::error_code error;
-  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+  std::filesystem::directory_iterator it(folder, error), end;
+  for (; !error && it != end; it.increment(error)) {
     const std::string name = it->path().filename().string();
-    if (name.empty() || name[0] == '.' || it->is_symlink(error)) continue;
+    if (name.empty() || name[0] == '.') continue;
     const std::string path = JoinPath(folder, name);
-    if (it->is_directory(error))
-      ListFiles(path, paths);
-    else if (it->is_regular_file(error))
-      paths.push_back(path);
+    std::error_code kind;
+    if (it->is_symlink(kind))
+      listing.passed_over.emplace_back(path, "a symbolic link, which the import does not follow");
+    else if (it->is_directory(kind))
+      ListFiles(path, listing);
+    else if (it->is_regular_file(kind))
+      listing.files.push_back(path);
+    if (kind) listing.passed_over.emplace_back(path, "cannot be reached (" + kind.message() + ")");
   }
+  if (error) listing.passed_over.emplace_back(folder, "cannot be read (" + error.message() + ")");
 }
 }  // namespace
 
@@ -71,10 +102,17 @@ DicomImportCounts ImportDicomFolder(const std::shared_ptr<DicomDirectory>& direc
                                     const std::function<void(const std::string&, const std::string&)>& skipped) {
   // Read in the order of their paths, not the file system's listing: of two files holding one
   // object the same one is kept everywhere, and the messages come in the same order.
-  std::vector<std::string> paths;
-  ListFiles(folder, paths);
+  FolderListing listing;
+  ListFiles(folder, listing);
+  std::vector<std::string>& paths = listing.files;
   std::sort(paths.begin(), paths.end());
+  std::sort(listing.passed_over.begin(), listing.passed_over.end());
   DicomImportCounts counts;
+  for (const auto& [path, reason] : listing.passed_over) {
+    Log("Skipped " + PrintableText(path) + ": " + reason);
+    ++counts.skipped;
+    if (skipped) skipped(path, reason);
+  }
   for (const std::string& path : paths) {
     const std::string reason = ReadDicomFile(directory, path);
     if (reason.empty()) {

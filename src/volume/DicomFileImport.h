@@ -4,7 +4,8 @@
 // large file of anything else costs one small read; a file whose element headers claim more than
 // it holds, or nest deeper or number more than any real object's, is refused before it is parsed,
 // so every file costs bounded work (a deflated data set once inflated, as a plain one); parsing
-// stops at the pixel data. A file that cannot be read, has no SOP Instance UID or repeats an
+// stops at the pixel data. Pixel data in a transfer syntax the library does not know is refused
+// naming the syntax. A file that cannot be read, has no SOP Instance UID or repeats an
 // object already filed (naming the file kept) is skipped with one log line naming it and the
 // reason (the library's own messages about it in one more line); the import goes on. Any thread
 // that may file into the directory.
@@ -33,8 +34,9 @@ struct DicomImportCounts {
 
 // Files every file below the folder and its subfolders, in the order of their paths, so that of
 // two files holding one object the one whose path sorts first is kept. Hidden names are passed
-// over and symbolic links are not followed, so a walk stays inside the folder and ends. skipped,
-// when given, hears of each skipped file with the reason.
+// over; symbolic links are not followed, so a walk stays inside the folder and ends, and each is
+// skipped with that reason, as is a folder that cannot be read (nested past the longest path the
+// system opens). skipped, when given, hears of each skipped path with the reason.
 DicomImportCounts ImportDicomFolder(const std::shared_ptr<DicomDirectory>& directory, const std::string& folder,
                                     const std::function<void(const std::string& path, const std::string& reason)>&
                                         skipped = nullptr);

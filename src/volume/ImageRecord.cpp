@@ -4,6 +4,8 @@
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcelem.h>
 #include <dcmtk/dcmdata/dcpixel.h>
+#include <dcmtk/dcmdata/dcpixseq.h>
+#include <dcmtk/dcmdata/dcpxitem.h>
 #include <dcmtk/dcmimgle/dcmimage.h>
 
 #include <cstdio>
@@ -55,6 +57,27 @@ uint32_t ImageRecord::GetPixelDataLength() {
   DcmElement* pixels = nullptr;
   if (Held() == nullptr || Held()->findAndGetElement(DCM_PixelData, pixels).bad() || pixels == nullptr) return 0;
   return pixels->getLength();
+}
+
+bool ImageRecord::GetFragmentLengths(std::vector<uint32_t>& lengths) {
+  ScopedLock hold(Lock());
+  lengths.clear();
+  DcmElement* element = nullptr;
+  if (Held() == nullptr || Held()->findAndGetElement(DCM_PixelData, element).bad()) return false;
+  auto* pixels = dynamic_cast<DcmPixelData*>(element);
+  E_TransferSyntax syntax = EXS_Unknown;
+  const DcmRepresentationParameter* parameter = nullptr;
+  DcmPixelSequence* sequence = nullptr;
+  if (pixels == nullptr) return false;
+  pixels->getOriginalRepresentationKey(syntax, parameter);
+  if (!DcmXfer(syntax).isEncapsulated() ||
+      pixels->getEncapsulatedRepresentation(syntax, parameter, sequence).bad() || sequence == nullptr)
+    return false;
+  for (unsigned long i = 1; i < sequence->card(); ++i) {
+    DcmPixelItem* item = nullptr;
+    if (sequence->getItem(item, i).good() && item != nullptr) lengths.push_back(item->getLength());
+  }
+  return true;
 }
 
 namespace {

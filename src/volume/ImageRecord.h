@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <dcmtk/dcmdata/dcxfer.h>
 
@@ -35,6 +36,9 @@ class ImageRecord : public SharedHolder<DcmDataset> {
   // The stored length of the Pixel Data element in bytes as its header states it, without
   // reading the value; 0 when absent, 0xFFFFFFFF when encapsulated.
   uint32_t GetPixelDataLength();
+  // The stored lengths of the fragments of compressed pixel data, the offset table left out, as
+  // their headers state them (no value is read); false when the pixel data is not compressed.
+  bool GetFragmentLengths(std::vector<uint32_t>& lengths);
   // A decoder over the dataset (every frame, transfer syntax detected); empty without a dataset.
   // The decoder points into the dataset, so the record must outlive it.
   std::shared_ptr<DicomImage> CreateDicomImage();

@@ -3,6 +3,7 @@
 #include <dcmtk/dcmdata/dcdeftag.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <utility>
 
@@ -75,8 +76,9 @@ bool ImportDicomImage::ParseGeometry() {
     position = static_cast<float>(static_cast<double>(position) + origin_[i] * direction_[i * 3 + 2]);
   slicePosition_ = position;
 
-  numberOfFrames_ = static_cast<int32_t>(record->GetLongInt(DCM_NumberOfFrames));
-  if (numberOfFrames_ == 0) numberOfFrames_ = 1;
+  // A count an int cannot hold is not wrapped into a small one: the assembly refuses it by its text.
+  const long frames = record->GetLongInt(DCM_NumberOfFrames);
+  numberOfFrames_ = frames >= 1 && frames <= INT32_MAX ? static_cast<int32_t>(frames) : 1;
   return true;
 }
 

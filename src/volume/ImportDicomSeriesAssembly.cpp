@@ -5,8 +5,10 @@
 #include <itkImage.h>
 
 #include <cmath>
+#include <new>
 
 #include "core/Log.h"
+#include "core/PrintableText.h"
 #include "core/StringHelpers.h"
 #include "volume/ImportDicomSeries.h"
 #include "volume/SeriesAssembly.h"
@@ -59,10 +61,12 @@ FloatVolume::Pointer AssembleInto(const VolumeStorage& storage, std::string* ref
     }
   } catch (const itk::ExceptionObject& e) {
     reason = MakeString(e.GetLocation()) + "(" + UIntToString(e.GetLine()) + "): " + MakeString(e.GetDescription());
+  } catch (const std::bad_alloc&) {
+    reason = "the volume does not fit in memory";
   } catch (...) {
     reason = "Unknown exception 2";
   }
-  Log("No volume: " + reason);
+  Log("No volume: " + PrintableText(reason));
   if (refusal != nullptr) *refusal = reason;
   return nullptr;
 }

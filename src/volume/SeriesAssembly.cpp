@@ -11,9 +11,12 @@
 #include "core/DicomLibraryLog.h"
 #include "core/Log.h"
 #include "core/ParallelFor.h"
+#include "core/PrintableText.h"
 #include "core/StringHelpers.h"
+#include "core/VolumeLimits.h"
 #include "volume/ImageRecord.h"
 #include "volume/SamplesToFloat.h"
+#include "volume/StoredImageProblems.h"
 
 namespace {
 using ImageList = std::vector<std::shared_ptr<ImportDicomImage>>;
@@ -55,6 +58,10 @@ bool ChooseOrientation(const ImageList& images, DirectionMatrix& chosen) {
 std::string CountWord(size_t count) {
   static const char* const kWords[] = {"no", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"};
   return count < 10 ? kWords[count] : std::to_string(count);
+}
+
+std::string Plural(size_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
 std::string Millimetres(double value) { return FormatString("%g mm", value); }
@@ -218,65 +225,32 @@ std::string FillImagePlanes(ImportDicomImage& image, const std::vector<float*>& 
   return reason;
 }
 
-// Why the image's stored pixel data cannot hold its rows, columns and frames, checked from the
-// element's stated length before anything is allocated or decoded; "" when it can (or when it is
-// compressed, whose decoded size only the decoder knows).
-std::string ShortPixelData(ImportDicomImage& image) {
-  const std::shared_ptr<ImageRecord> record = image.GetRecord();
-  if (!record || DcmXfer(record->GetTransferSyntax()).isEncapsulated()) return "";
-  const uint32_t stored = record->GetPixelDataLength();
-  if (stored == 0xFFFFFFFFu) return "";
-  const std::array<int32_t, 3> size = image.GetDimensions();
-  const uint64_t bits = static_cast<uint64_t>(std::max<long>(1, record->GetLongInt(DCM_BitsAllocated)));
-  const uint64_t samples = static_cast<uint64_t>(std::max<long>(1, record->GetLongInt(DCM_SamplesPerPixel)));
-  const uint64_t needed = static_cast<uint64_t>(size[0]) * static_cast<uint64_t>(size[1]) *
-                          static_cast<uint64_t>(std::max(1, image.GetNumberOfFrames())) * samples * bits / 8;
-  if (stored == 0) return "no pixel data";
-  return stored < needed ? "its pixel data is shorter than its rows, columns and frames" : "";
-}
-
-// Why the image's Number of Frames cannot be trusted, "" when it is absent or a whole number: a
-// damaged count would show some of the frames without a word.
-std::string FrameCountProblem(ImportDicomImage& image) {
-  const std::string text = Trim(image.GetString(DCM_NumberOfFrames));
-  const bool whole =
-      std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-  return whole ? "" : "its Number of Frames \"" + text + "\" is not a whole number";
-}
-
-// "not a greyscale image (...)" for an image that states colour samples, before anything is
-// decoded: the answer does not hang on which colour decoders the library has.
-std::string ColourProblem(ImportDicomImage& image) {
-  const std::string photometric = Trim(image.GetString(DCM_PhotometricInterpretation));
-  const std::shared_ptr<ImageRecord> record = image.GetRecord();
-  const long samples = record ? record->GetLongInt(DCM_SamplesPerPixel) : 0;
-  const bool grey =
-      photometric.empty() || photometric == "MONOCHROME1" || photometric == "MONOCHROME2";
-  if (grey && samples <= 1) return "";
-  return "not a greyscale image" + (photometric.empty() ? "" : " (" + photometric + ")");
-}
-
-// What of the image's stored data refuses it before decoding, "" when nothing does.
-std::string StoredDataProblem(ImportDicomImage& image) {
-  std::string problem = FrameCountProblem(image);
-  if (problem.empty()) problem = ColourProblem(image);
-  if (problem.empty()) problem = ShortPixelData(image);
-  return problem.empty() ? "" : ImageDisplayName(image) + ": " + problem;
-}
-
 // Why the volume's spacing cannot be shown, naming the image it comes from; "" when every
 // spacing is above zero. The registration library would refuse it in words of its own.
 std::string SpacingProblem(ImportDicomImage& image, const std::array<double, 3>& spacing) {
   const auto stated = [&](const DcmTagKey& tag, const char* what) {
     const std::string text = Trim(image.GetString(tag));
     if (text.empty()) return ImageDisplayName(image) + ": its " + what + " is not stated";
-    return ImageDisplayName(image) + ": its " + what + " \"" + text + "\" is not above zero";
+    return ImageDisplayName(image) + ": its " + what + " \"" + PrintableText(text) + "\" is not above zero";
   };
   const auto positive = [](double value) { return std::isfinite(value) && value > 0; };
   if (!positive(spacing[0]) || !positive(spacing[1]))
     return stated(DCM_PixelSpacing, "pixel spacing");
   if (!positive(spacing[2])) return stated(DCM_SliceThickness, "slice thickness");
   return "";
+}
+
+// Why the image's pixel spacing keeps it out of the series whose first image is given, "" when
+// both state the same: the volume takes the first image's spacing for every plane. A first image
+// without one is SpacingProblem's to name.
+std::string PixelSpacingMismatch(ImportDicomImage& first, ImportDicomImage& image) {
+  const std::array<double, 3> expected = first.GetSpacing(), spacing = image.GetSpacing();
+  const std::string stated = Trim(first.GetString(DCM_PixelSpacing));
+  if (stated.empty() || (spacing[0] == expected[0] && spacing[1] == expected[1])) return "";
+  const std::string text = Trim(image.GetString(DCM_PixelSpacing));
+  const std::string series = "the series' \"" + PrintableText(stated) + "\"";
+  if (text.empty()) return ImageDisplayName(image) + ": its pixel spacing is not stated, unlike " + series;
+  return ImageDisplayName(image) + ": its pixel spacing \"" + PrintableText(text) + "\" differs from " + series;
 }
 
 // Planes in order along the normal (positions that are not numbers last, ties in image order),
@@ -300,15 +274,20 @@ std::string OrderPlanes(std::vector<Plane>& planes) {
 
 std::string ImageDisplayName(ImportDicomImage& image) {
   const std::shared_ptr<ImageRecord> record = image.GetRecord();
-  if (record && !record->Source().empty()) return record->Source();
-  return "SOP Instance UID " + image.GetString(DCM_SOPInstanceUID);
+  if (record && !record->Source().empty()) return PrintableText(record->Source());
+  return "SOP Instance UID " + PrintableText(image.GetString(DCM_SOPInstanceUID));
 }
 
 std::string AssembleSeriesPlanes(ImageList images, const PlaneStorage& storage, SeriesGeometry& geometry) {
   // Objects without rows or columns (a report, a structure set filed in the series) hold no plane.
+  const ImageList objects = images;
   images.erase(std::remove_if(images.begin(), images.end(),
                               [](const auto& image) { return !image->HasPixels(); }),
                images.end());
+  if (images.empty() && !objects.empty())
+    return "no images: " + ImageDisplayName(*objects.front()) +
+           (objects.size() > 1 ? " and " + Plural(objects.size() - 1, "other file", "other files") : "") +
+           (objects.size() > 1 ? " state" : " states") + " no rows and columns (not images, or cut short)";
   if (images.empty()) return "no images";
   DirectionMatrix orientation{};
   if (!ChooseOrientation(images, orientation)) return "no image states a usable orientation";
@@ -336,8 +315,10 @@ std::string AssembleSeriesPlanes(ImageList images, const PlaneStorage& storage, 
     if (size[0] != first_size[0] || size[1] != first_size[1])
       return ImageDisplayName(image) + ": its size " + FormatString("%d x %d", size[0], size[1]) +
              " differs from the series' " + FormatString("%d x %d", first_size[0], first_size[1]);
-    const std::string stored = StoredDataProblem(image);
+    const std::string stored = StoredImageProblem(image);
     if (!stored.empty()) return stored;
+    const std::string spacing = PixelSpacingMismatch(*images.front(), image);
+    if (!spacing.empty()) return spacing;
     const std::array<double, 3> origin = image.GetOrigin();
     const std::vector<double> offsets = FrameOffsets(image);
     for (size_t k = 0; k < offsets.size(); ++k) {
@@ -345,7 +326,13 @@ std::string AssembleSeriesPlanes(ImageList images, const PlaneStorage& storage, 
       for (int axis = 0; axis < 3; ++axis) plane.origin[axis] += orientation[axis * 3 + 2] * offsets[k];
       planes.push_back(plane);
     }
+    if (planes.size() > kMaxVolumePlanes)
+      return FormatString("the series' images hold more planes than a volume may hold (%llu)",
+                          static_cast<unsigned long long>(kMaxVolumePlanes));
   }
+  if (plane_size * planes.size() > kMaxVolumeVoxels)
+    return FormatString("the series' %d x %d x %zu volume has more voxels than a volume may hold (%llu)", first_size[0],
+                        first_size[1], planes.size(), static_cast<unsigned long long>(kMaxVolumeVoxels));
   // Without a normal the images have no place along it: they keep the order of CompareImages.
   if (has_normal) {
     const std::string coincident = OrderPlanes(planes);
@@ -408,7 +395,7 @@ std::string AssembleMultiFrameImage(ImportDicomImage& image, const PlaneStorage&
   const std::array<int32_t, 3> size = image.GetDimensions();
   const size_t plane_size = static_cast<size_t>(size[0]) * static_cast<size_t>(size[1]);
   if (plane_size == 0) return ImageDisplayName(image) + " has no rows or columns";
-  const std::string stored = StoredDataProblem(image);
+  const std::string stored = StoredImageProblem(image);
   if (!stored.empty()) return stored;
   // A dose grid's frames lie at its Grid Frame Offset Vector, which need not follow the slice
   // thickness nor rise: the planes take the frames in order of their offsets, the volume the

@@ -5,8 +5,9 @@
 // (after the modality rescale and, for RT dose, the dose grid scaling). A series that cannot give
 // a true volume is refused with the reason in the user's words: two images at one position, an
 // image that cannot be decoded, an image of another size, a missing image (planes not evenly
-// spaced), an image without a position among others, a colour image, a damaged frame count, a
-// spacing that is not above zero. ImportDicomSeries::LoadVolume wraps it.
+// spaced), an image without a position among others, an image of another pixel spacing, a
+// spacing that is not above zero, a volume larger than the import makes, and what
+// StoredImageProblems refuses before decoding. ImportDicomSeries::LoadVolume wraps it.
 // Stateless functions; runs on the calling thread and decodes images on helpers of its own.
 #pragma once
 

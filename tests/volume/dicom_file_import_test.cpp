@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <map>
 
+#include <zlib.h>
+
 #include "core/log_capture.h"
 #include "support/TempFolder.h"
 #include "volume/DicomDirectory.h"
@@ -64,7 +66,12 @@ TEST(DicomFileImport, FilesEveryDicomFileBelowTheFolderAndSkipsTheRestWithAReaso
         skipped[path.substr(folder.Path().size() + 1)] = reason;
       });
   EXPECT_EQ(counts.filed, 4);
-  EXPECT_EQ(counts.skipped, 4);
+  EXPECT_EQ(counts.skipped, 6);
+  // Links are said, one line each: a folder of only links gave no word at all.
+  for (const char* name : {"sub/loop", "link.dcm"}) {
+    ASSERT_EQ(skipped.count(name), 1u) << name;
+    EXPECT_EQ(skipped[name], "a symbolic link, which the import does not follow") << name;
+  }
   ASSERT_EQ(skipped.count("no-uid.dcm"), 1u);
   EXPECT_EQ(skipped["no-uid.dcm"], "no SOP Instance UID");
   for (const char* name : {"readme.txt", "empty.dcm", "truncated.dcm"}) {
@@ -79,6 +86,43 @@ TEST(DicomFileImport, FilesEveryDicomFileBelowTheFolderAndSkipsTheRestWithAReaso
   const auto size = volume->GetLargestPossibleRegion().GetSize();
   ASSERT_EQ(size[2], 4u);
   for (size_t z = 0; z < 4; ++z) EXPECT_EQ(volume->GetBufferPointer()[z * 6 + 5], static_cast<float>(z)) << z;
+}
+
+// A folder nested past the longest path the system opens was passed over without a word; it is
+// named with the reason now.
+TEST(DicomFileImport, AFolderTooDeepToReachIsSaid) {
+  TempFolder folder;
+  WriteDicomFile(folder / "0.dcm", Slice(0));
+  const std::filesystem::path start = std::filesystem::current_path();
+  const std::string name(200, 'd');
+  constexpr int kDepth = 25;  // 5000 bytes of path, past the 4096 a path may have
+  std::filesystem::current_path(folder.Path());
+  for (int i = 0; i < kDepth; ++i) {
+    std::filesystem::create_directory(name);
+    std::filesystem::current_path(name);
+  }
+  WriteDicomFile("deep.dcm", Slice(1));
+  std::filesystem::current_path(start);
+
+  auto directory = std::make_shared<DicomDirectory>();
+  std::vector<std::string> skipped;
+  const DicomImportCounts counts =
+      ImportDicomFolder(directory, folder.Path(), [&](const std::string& path, const std::string& reason) {
+        skipped.push_back(path.substr(0, folder.Path().size()) + " ... " + reason);
+      });
+  EXPECT_EQ(counts.filed, 1);
+  EXPECT_EQ(counts.skipped, 1);
+  EXPECT_EQ(skipped, std::vector<std::string>{folder.Path() + " ... cannot be read (File name too long)"});
+
+  // The chain is removed from its bottom up, by relative names, as it was made.
+  std::filesystem::current_path(folder.Path());
+  for (int i = 0; i < kDepth; ++i) std::filesystem::current_path(name);
+  std::filesystem::remove("deep.dcm");
+  for (int i = 0; i < kDepth; ++i) {
+    std::filesystem::current_path("..");
+    std::filesystem::remove(name);
+  }
+  std::filesystem::current_path(start);
 }
 
 // Values longer than the read limit are read from the file when first used. A file cut after it
@@ -196,6 +240,21 @@ std::string FileStart(const std::string& transfer) {
 }
 const std::string kExplicitLittle = "1.2.840.10008.1.2.1";
 const std::string kImplicitLittle = "1.2.840.10008.1.2";
+
+// The bytes as raw deflate data, as a deflated data set holds them.
+std::string RawDeflate(const std::string& bytes) {
+  z_stream stream{};
+  deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
+  std::string out(deflateBound(&stream, static_cast<uLong>(bytes.size())), '\0');
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+  stream.avail_in = static_cast<uInt>(bytes.size());
+  stream.next_out = reinterpret_cast<Bytef*>(out.data());
+  stream.avail_out = static_cast<uInt>(out.size());
+  deflate(&stream, Z_FINISH);
+  out.resize(stream.total_out);
+  deflateEnd(&stream);
+  return out;
+}
 }  // namespace
 
 // Damaged files whose headers claim huge lengths, nest sequences without end or hold millions of
@@ -217,8 +276,18 @@ TEST(DicomFileImport, DamagedStructuresAreRefusedWithTheirReasonAndNothingOnTheC
     std::string bytes;
     const char* reason;
   };
+  // The library reads the meta header to the end its group length states, over an element of
+  // another group; the check stopped at that element and took the deflated data set for plain
+  // bytes, so its value of 1 GB reached the library.
+  const std::string meta = Element(0x0001, 0x0000, "UL", Little32(0)) +
+                           Element(0x0002, 0x0010, "UI", "1.2.840.10008.1.2.1.99");
+  const std::string meta_over_another_group =
+      std::string(128, '\0') + "DICM" + Element(0x0002, 0x0000, "UL", Little32(meta.size())) + meta +
+      RawDeflate(character_set + Tag(0x0009, 0x0010) + "OB" + Little16(0) + Little32(1u << 30) + std::string(1024, '\0'));
   const Case cases[] = {
       {"zeros", std::string(64 << 20, '\0'), "not a DICOM file"},
+      {"a meta header over an element of another group", meta_over_another_group,
+       "damaged DICOM file (element (0009,0010) at byte 18 holds 1073741824 bytes, more than the 64 MB"},
       // Parsing stops at the first garbage tag above the pixel data's, before any UID.
       {"garbage after the first element", FileStart(kExplicitLittle) + character_set + garbage,
        "no SOP Instance UID"},

@@ -2,6 +2,8 @@
 // the whole import (folder walk, filing, assembly): each gives the true volume (size, spacing,
 // value range) or is refused with the reason in the user's words.
 #include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcfilefo.h>
+#include <dcmtk/dcmdata/dcmetinf.h>
 #include <gtest/gtest.h>
 #include <itkImage.h>
 
@@ -11,6 +13,7 @@
 #include <functional>
 #include <map>
 
+#include "dicom_samples/HostileDicom.h"
 #include "dicom_samples/SyntheticDicom.h"
 #include "support/TempFolder.h"
 #include "volume/DicomDirectory.h"
@@ -88,6 +91,31 @@ std::string DeflatedStart(const std::string& then) {
              "ISO_IR 100",
              18) +
          then;
+}
+
+// Writes the file at `path` and cuts it where the element with that tag begins (group and
+// element little-endian), so that it ends exactly between two elements.
+void CutBeforeTag(const std::string& path, uint16_t group, uint16_t element) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string tag{static_cast<char>(group & 0xFF), static_cast<char>(group >> 8),
+                        static_cast<char>(element & 0xFF), static_cast<char>(element >> 8)};
+  const size_t at = bytes.find(tag, 132);
+  ASSERT_NE(at, std::string::npos) << path;
+  std::filesystem::resize_file(path, at);
+}
+
+// A JPEG 2000 slice whose meta header names another transfer syntax, such as one the library
+// does not know.
+void WriteUnderTransferSyntax(const std::string& path, const SliceSpec& spec, const char* uid) {
+  ASSERT_TRUE(WriteJpeg2000File(path, spec)) << path;
+  DcmFileFormat file;
+  ASSERT_TRUE(file.loadFile(path.c_str()).good()) << path;
+  file.getMetaInfo()->putAndInsertString(DCM_TransferSyntaxUID, uid);
+  ASSERT_TRUE(file.saveFile(path.c_str(), EXS_JPEG2000LosslessOnly, EET_UndefinedLength, EGL_recalcGL,
+                            EPD_noChange, 0, 0, EWM_dontUpdateMeta)
+                  .good())
+      << path;
 }
 
 // The text with every mention of the folder and the "/" after it taken out.
@@ -351,15 +379,138 @@ TEST(DicomImportCases, EachSeriesGivesItsTrueVolumeOrItsRefusal) {
          ASSERT_TRUE(WriteDeflatedFile(folder + "/long.dcm",
                                        DeflatedStart(std::string("\x09\x00\x10\x00"
                                                                  "OB\0\0"
-                                                                 "\xF0\xFF\xFF\x7F",
+                                                                 "\x00\x00\x00\x01",
                                                                  12)),
                                        1u << 20));
        },
        {0, 0, 0, 0,
-        "long.dcm: damaged DICOM file (element (0009,0010) at byte 18 claims 2147483632 bytes, but "
+        "long.dcm: damaged DICOM file (element (0009,0010) at byte 18 claims 16777216 bytes, but "
         "only 1048576 follow "
         "its header: cut short or damaged)",
         ""}},
+      // Compressed images were sized from their header before their data was weighed: a few
+      // kilobytes asked for gigabytes (an offset per frame of 2^31 frames, a decoded frame of 65535
+      // x 65535) and stalled the import for tens of seconds, or aborted it. They are refused first.
+      {"an RLE dose stating 2147483647 frames",
+       [](const std::string& folder) { ASSERT_TRUE(WriteRleDoseOfManyFrames(folder + "/rle.dcm")); },
+       {0, 0, 0, 0, "rle.dcm: its Number of Frames \"2147483647\" is more than a volume may hold (65535 planes)", ""}},
+      {"an RLE dose of 8192 x 8192 in a few bytes",
+       [](const std::string& folder) { ASSERT_TRUE(WriteRleDoseOfSide(folder + "/rle.dcm", 8192)); },
+       {0, 0, 0, 0, "rle.dcm: its RLE data holds 72 bytes, fewer than the 2097152 any coding of 1 frame of 8192 x 8192 takes", ""}},
+      {"an RLE dose of 65535 x 65535",
+       [](const std::string& folder) { ASSERT_TRUE(WriteRleDoseOfSide(folder + "/rle.dcm", 65535)); },
+       {0, 0, 0, 0, "rle.dcm: its 65535 x 65535 x 1 image has more pixels than a volume may hold (1073741824)", ""}},
+      {"a JPEG-LS image stating 65535 x 65535",
+       [](const std::string& folder) { ASSERT_TRUE(WriteHugeJpegLsFile(folder + "/ls.dcm")); },
+       {0, 0, 0, 0, "ls.dcm: its 65535 x 65535 x 1 image has more pixels than a volume may hold (1073741824)", ""}},
+      {"a JPEG 2000 image stating 100000 frames",
+       [](const std::string& folder) { ASSERT_TRUE(WriteJpeg2000OfManyFrames(folder + "/j2k.dcm", 100000)); },
+       {0, 0, 0, 0, "j2k.dcm: its Number of Frames \"100000\" is more than a volume may hold (65535 planes)", ""}},
+      {"a JPEG 2000 image stating 60000 frames in one fragment",
+       [](const std::string& folder) { ASSERT_TRUE(WriteJpeg2000OfManyFrames(folder + "/j2k.dcm", 60000)); },
+       {0, 0, 0, 0, "j2k.dcm: its compressed pixel data holds 1 fragment for 60000 frames", ""}},
+      // A deflated data set was bounded only by its inflated size (2 GB), its pixel data not at
+      // all: a small file cost gigabytes of memory, and pixel data longer than the image was shown.
+      {"a deflated slice with 80 MB of values",
+       [](const std::string& folder) {
+         ASSERT_TRUE(WriteDeflatedWithLongValue(folder + "/values.dcm", 80u << 20));
+       },
+       {0, 0, 0, 0,
+        "values.dcm: damaged DICOM file (element (0009,1010) at byte 106 holds 83886080 bytes, more than the 64 MB "
+        "a deflated data set may hold besides its pixel data)",
+        ""}},
+      {"a deflated slice whose pixel data holds 1 MB",
+       [](const std::string& folder) {
+         ASSERT_TRUE(WriteDeflatedWithLongPixelData(folder + "/pixels.dcm", 1u << 20));
+       },
+       {0, 0, 0, 0,
+        "pixels.dcm: damaged DICOM file (its pixel data at byte 390 holds 1048576 bytes, more than the 512 bytes its "
+        "16 x 16 x 1 image of 16-bit samples needs)",
+        ""}},
+      // The inflater's end was not heeded: a deflated file cut short and padded with zeros became
+      // a volume of noise.
+      {"a deflated slice cut short and padded with zeros",
+       [](const std::string& folder) { ASSERT_TRUE(WriteDeflatedCutAndPadded(folder + "/cut.dcm", 128, 59)); },
+       {0, 0, 0, 0, "cut.dcm: the file is cut short", ""}},
+      // Damaged values still made a volume: planes out of order, a rescale dropped or overflowing,
+      // a frame count wrapped to a small one.
+      {"an image position of NaN",
+       [](const std::string& folder) {
+         WritePlain(folder, 3, [](SliceSpec& spec) {
+           if (spec.instanceNumber == "2") spec.position = "-80\\-80\\nan";
+         });
+       },
+       {0, 0, 0, 0, "/1.dcm: its Image Position (Patient) \"-80\\-80\\nan\" is not three numbers", ""}},
+      {"an image position of infinity",
+       [](const std::string& folder) {
+         WritePlain(folder, 3, [](SliceSpec& spec) {
+           if (spec.instanceNumber == "3") spec.position = "-80\\inf\\4";
+         });
+       },
+       {0, 0, 0, 0, "/2.dcm: its Image Position (Patient) \"-80\\inf\\4\" is not three numbers", ""}},
+      {"an image position of two values",
+       [](const std::string& folder) {
+         WritePlain(folder, 3, [](SliceSpec& spec) {
+           if (spec.instanceNumber == "2") spec.position = "-80\\-80";
+         });
+       },
+       {0, 0, 0, 0, "/1.dcm: its Image Position (Patient) \"-80\\-80\" is not three numbers", ""}},
+      {"an unreadable Rescale Slope",
+       [](const std::string& folder) {
+         for (int i = 0; i < 3; ++i)
+           WriteEdited(folder + "/" + std::to_string(i) + ".dcm", Slice(i), [](DcmDataset& dataset) {
+             dataset.putAndInsertString(DCM_RescaleSlope, "1,0");
+             dataset.putAndInsertString(DCM_RescaleIntercept, "-1024");
+           });
+       },
+       {0, 0, 0, 0, "/0.dcm: its Rescale Slope \"1,0\" is not a number", ""}},
+      {"a Rescale Intercept of 1e400",
+       [](const std::string& folder) {
+         WritePlain(folder, 3, [](SliceSpec& spec) { spec.rescaleIntercept = "1e400"; });
+       },
+       {0, 0, 0, 0, "/0.dcm: its Rescale Intercept \"1e400\" is out of range", ""}},
+      {"a 15-frame dose whose Number of Frames reads 2147483648",
+       [](const std::string& folder) {
+         WriteEdited(folder + "/dose.dcm", Dose(0, 15, "0.01"), [](DcmDataset& dataset) {
+           dataset.putAndInsertString(DCM_NumberOfFrames, "2147483648");
+         });
+       },
+       {0, 0, 0, 0, "dose.dcm: its Number of Frames \"2147483648\" is more than a volume may hold (65535 planes)", ""}},
+      // Only the first image's pixel spacing was checked; the volume took it for every plane.
+      {"a later image without pixel spacing",
+       [](const std::string& folder) {
+         WritePlain(folder, 3, [](SliceSpec& spec) {
+           if (spec.instanceNumber == "3") spec.pixelSpacing = "";
+         });
+       },
+       {0, 0, 0, 0, "/2.dcm: its pixel spacing is not stated, unlike the series' \"0.5\\0.75\"", ""}},
+      {"a later image of another pixel spacing",
+       [](const std::string& folder) {
+         WritePlain(folder, 3, [](SliceSpec& spec) {
+           if (spec.instanceNumber == "2") spec.pixelSpacing = "0.6\\0.6";
+         });
+       },
+       {0, 0, 0, 0, "/1.dcm: its pixel spacing \"0.6\\0.6\" differs from the series' \"0.5\\0.75\"", ""}},
+      // Text from the file reached the terminal with its control bytes.
+      {"an escape sequence in a value",
+       [](const std::string& folder) {
+         WritePlain(folder, 1, [](SliceSpec& spec) { spec.pixelSpacing = "\x1b[2J0\\0"; });
+       },
+       {0, 0, 0, 0, "/0.dcm: its pixel spacing \"\\x1B[2J0\\0\" is not above zero", ""}},
+      // Compressed data of a syntax the import cannot read was called "no pixel data".
+      {"an unknown transfer syntax on compressed data",
+       [](const std::string& folder) {
+         WriteUnderTransferSyntax(folder + "/0.dcm", Slice(0), "1.2.840.10008.1.2.4.201");
+       },
+       {0, 0, 0, 0, "0.dcm: its transfer syntax 1.2.840.10008.1.2.4.201 is not one the import reads", ""}},
+      // A file cut exactly between two elements, before its rows and columns, gave "no images"
+      // without naming it.
+      {"a file cut exactly before its rows",
+       [](const std::string& folder) {
+         WritePlain(folder, 1);
+         CutBeforeTag(folder + "/0.dcm", 0x0028, 0x0010);
+       },
+       {0, 0, 0, 0, "/0.dcm states no rows and columns (not images, or cut short)", ""}},
       {"JPEG 2000 images",
        [](const std::string& folder) { WriteSeries(folder, 4, WriteJpeg2000File); },
        {4, 2.0, 0, 3255, "", ""}},
@@ -393,7 +544,8 @@ TEST(DicomImportCases, EachSeriesGivesItsTrueVolumeOrItsRefusal) {
                       [&](const std::string& path, const std::string& reason) {
                         skipped.push_back(WithoutFolder(path + ": " + reason, folder.Path()));
                       });
-    const std::shared_ptr<ImportDicomSeries> series = directory->FindSeries(kSeries);
+    std::shared_ptr<ImportDicomSeries> series = directory->FindSeries(kSeries);
+    if (!series) series = directory->FindSeries(kHostileSeriesUid);
     const Expected& e = c.expected;
     if (!series) {
       ASSERT_EQ(e.planes, 0u) << c.what << ": no series";

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <functional>
+#include <new>
 
 #include "support/TempFolder.h"
 #include "volume/DicomDirectory.h"
@@ -70,7 +71,6 @@ TEST(SeriesAssembly, SpacingFallsBackToTheSliceThickness) {
   nan_position.position = "0\\0\\nan";
   const Case cases[] = {
       {"one image", {Slice(0, 4.0, 1)}, 2.0},
-      {"an image without a position number", {Slice(0, 0, 1), Slice(1, 3, 2), nan_position}, 2.0},
   };
   for (const Case& c : cases) {
     auto directory = std::make_shared<DicomDirectory>();
@@ -79,6 +79,23 @@ TEST(SeriesAssembly, SpacingFallsBackToTheSliceThickness) {
     EXPECT_EQ(volume->GetLargestPossibleRegion().GetSize()[2], c.slices.size()) << c.what;
     EXPECT_DOUBLE_EQ(volume->GetSpacing()[2], c.z_spacing) << c.what;
   }
+  // A position that is not a number fell back to the slice thickness, its plane put last whatever
+  // its place; it is refused now, naming the value.
+  auto directory = std::make_shared<DicomDirectory>();
+  std::string refusal;
+  EXPECT_FALSE(FileAll(directory, {Slice(0, 0, 1), Slice(1, 3, 2), nan_position})->LoadVolume(nullptr, &refusal));
+  EXPECT_NE(refusal.find("its Image Position (Patient) \"0\\0\\nan\" is not three numbers"), std::string::npos)
+      << refusal;
+}
+
+// Memory that could not be had was reported as "Unknown exception 2".
+TEST(SeriesAssembly, AVolumeWithoutMemoryIsSaidInWords) {
+  auto directory = std::make_shared<DicomDirectory>();
+  const auto series = FileAll(directory, {Slice(0, 0, 1), Slice(1, 2, 2)});
+  std::string refusal;
+  const VolumeStorage no_memory = [](size_t) -> float* { throw std::bad_alloc(); };
+  EXPECT_FALSE(series->LoadVolume(no_memory, &refusal));
+  EXPECT_EQ(refusal, "the volume does not fit in memory");
 }
 
 TEST(SeriesAssembly, TheMostCommonOrientationWinsAndTiesGoToTheFirstInKeyOrder) {

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "dicom_samples/HostileDicom.h"
 #include "gui/Font.h"
 #include "linkserver/LinkServer.h"
 #include "linkserver/UpdateService.h"
@@ -619,6 +620,36 @@ TEST(Program, AScanFolderOfDamagedFilesIsToldWithTheReasonOnTheMessageBox) {
   const WindowPixels shown = WaitForPixels(window, box_drawn);
   SaveWindowPixels(shown, "Program.DamagedScanFolderMessage.png");
   EXPECT_TRUE(box_drawn(shown)) << "the message box; kept as Program.DamagedScanFolderMessage.png";
+
+  EXPECT_EQ(EndWithShiftEscape(program, window), 0) << program.Log();
+}
+
+// Deflated files in the scan folder that inflate to hundreds of megabytes of values or pixel data
+// were read whole at every start (seconds and gigabytes each), and one cut short and padded with
+// zeros was filed as noise. Each is skipped now with its reason, and the demo's scan shows.
+TEST(Program, DeflatedFilesThatInflateToHundredsOfMegabytesInTheScanFolderAreSkipped) {
+  const auto demo_with_hostile_files = [](const TempFolder& base) {
+    MakeDemoData(base);
+    const std::string folder = base / "Viewer/Scans/Samples/hostile";
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(WriteDeflatedWithLongValue(folder + "/values.dcm", 256u << 20));
+    ASSERT_TRUE(WriteDeflatedWithLongPixelData(folder + "/pixels.dcm", 256u << 20));
+    ASSERT_TRUE(WriteDeflatedCutAndPadded(folder + "/cut.dcm", 128, 59));
+  };
+  RunningProgram program("1024\n768\n", demo_with_hostile_files, {"--dicom-port", "0"});
+  unsigned long window = 0;
+  ASSERT_NO_FATAL_FAILURE(AcceptAgreement(program, window));
+
+  const auto scan_shown = [](const WindowPixels& p) { return ScanAndColouredPixels(p).first > kScanShown; };
+  const WindowPixels shown = WaitForPixels(window, scan_shown);
+  SaveWindowPixels(shown, "Program.HostileScanFilesSkipped.png");
+  EXPECT_TRUE(scan_shown(shown)) << "the demo's scan; kept as Program.HostileScanFilesSkipped.png";
+  const std::string log = program.Log();
+  for (const char* skipped :
+       {"hostile/values.dcm: damaged DICOM file (element (0009,1010) at byte 106 holds 268435456 bytes, more than the 64 MB",
+        "hostile/pixels.dcm: damaged DICOM file (its pixel data at byte 390 holds 268435456 bytes, more than the 512",
+        "hostile/cut.dcm: the file is cut short"})
+    EXPECT_NE(log.find(skipped), std::string::npos) << skipped << "\n" << log;
 
   EXPECT_EQ(EndWithShiftEscape(program, window), 0) << program.Log();
 }

@@ -1,0 +1,29 @@
+// dicom_samples/HostileDicom.h
+// Small files that announce far more than they hold, as damaged or hostile edits of real ones
+// do: compressed images whose header asks for gigabytes, deflated data sets that inflate to
+// gigabytes of values or pixel data, and a deflated file cut short and padded with zeros. For the
+// import's tests, its fuzz seeds and `vexa-make-samples --hostile`. Plain functions; any thread;
+// each returns false when the file could not be written.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// A 16 x 16 RLE dose stating 2147483647 frames, with one frame's fragment.
+bool WriteRleDoseOfManyFrames(const std::string& path);
+// An RLE dose of side x side pixels in one frame, whose fragment codes a few hundred pixels.
+bool WriteRleDoseOfSide(const std::string& path, uint16_t side);
+// A JPEG-LS image stating 65535 x 65535 pixels, with the codestream of a 16 x 16 one.
+bool WriteHugeJpegLsFile(const std::string& path);
+// A JPEG 2000 image stating that many frames, with one 16 x 16 frame.
+bool WriteJpeg2000OfManyFrames(const std::string& path, uint32_t frames);
+// A deflated 16 x 16 CT slice with a private value of that many zero bytes before its pixel data.
+bool WriteDeflatedWithLongValue(const std::string& path, uint64_t value_bytes);
+// A deflated 16 x 16 CT slice whose pixel data holds that many zero bytes (512 would be right).
+bool WriteDeflatedWithLongPixelData(const std::string& path, uint32_t pixel_bytes);
+// A deflated side x side CT-like slice, cut after that share of its length and padded with zero
+// bytes back to it, as an interrupted copy into a pre-allocated file leaves it.
+bool WriteDeflatedCutAndPadded(const std::string& path, uint16_t side, int kept_percent);
+
+// The series the files above belong to (each file its own image of it).
+extern const char* const kHostileSeriesUid;
