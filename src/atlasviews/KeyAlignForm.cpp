@@ -11,6 +11,7 @@
 #include "atlasviews/Scene.h"
 #include "core/BackgroundWork.h"
 #include "core/Log.h"
+#include "core/StringHelpers.h"
 #include "core/ProgramOptions.h"
 #include "gui/DetachedWorker.h"
 #include "gui/EqualSizedLayout.h"
@@ -18,6 +19,7 @@
 #include "gui/FormRows.h"
 #include "gui/GLTaskQueue.h"
 #include "gui/HorizontalLayout.h"
+#include "gui/MessageBoxForm.h"
 #include "gui/PictureButton.h"
 #include "gui/PictureToggleButton.h"
 #include "gui/Spacer.h"
@@ -121,6 +123,16 @@ void KeyAlignForm::StartRegistration() {
   if (running_->load()) return;
   Scene* dazo = scene_;
   std::shared_ptr<VolumeTexture> set = dazo != nullptr ? dazo->GetVolumeTexture() : nullptr;
+  // The registration moves the set's second volume onto its first: with fewer it would do
+  // nothing at all, and the user would not learn why.
+  const size_t volumes = set ? set->GetVolumes().size() : 0;
+  if (volumes < 2) {
+    const std::string message = kAutoNeedsTwoVolumes + IntToString(static_cast<int32_t>(volumes)) +
+                                (volumes == 1 ? " volume." : " volumes.");
+    Log(message);
+    ShowMessageBox(message, "Auto");
+    return;
+  }
   auto_->Disable();
   running_->store(true);
   RunDetached([set = std::move(set), run = registrationRun_, running = running_,

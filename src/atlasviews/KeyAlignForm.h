@@ -10,7 +10,8 @@
 // set through a shared reference, and a background-work hold so that the program does not end
 // under it; the registration takes the set's and the volumes' own locks. The worker touches
 // nothing of the form: it clears a shared running flag, and the form's update re-enables the
-// button on the GUI thread.
+// button on the GUI thread. A set of fewer than two volumes has nothing to register: "Auto" then
+// says so on the message box (and in the log) and starts nothing.
 //
 // One lives for the whole run; it owns its views and buttons. GUI thread, except the worker.
 #pragma once
@@ -41,6 +42,10 @@ class KeyAlignForm : public Form {
   static constexpr int32_t kViewSize = 256;
   static constexpr int32_t kMargin = 7;
   static constexpr double kZoomStep = 1.1;
+  // What "Auto" says, followed by the count, when the scan set holds fewer than two volumes.
+  static constexpr const char* kAutoNeedsTwoVolumes =
+      "Auto registers the scan set's second volume onto its first: it needs two volumes, and the "
+      "scan set holds ";
   // Registers volume `moving` of the set onto volume `fixed`. Runs on the worker.
   using RegistrationRun = std::function<void(VolumeTexture& set, int32_t fixed, int32_t moving)>;
 
