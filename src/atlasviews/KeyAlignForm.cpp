@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "atlas/BodyArea.h"
+#include "atlas/SliceRecord.h"
 #include "atlasviews/AtlasAlignmentFile.h"
 #include "atlasviews/KeyControl3D.h"
 #include "atlasviews/KeyControlViews.h"
@@ -96,6 +97,7 @@ void KeyAlignForm::OnChildActivated(Control* child) {
     const bool on = align_->IsChecked();
     if (area != nullptr) SetOutlinedStructuresVisibility(*area, on, on);
     if (on) translate_->SetFlag(false);
+    if (on && area != nullptr) SayWhenNothingOutlinesTheAtlas(*area);
   } else if (child == translate_.get()) {
     if (translate_->IsChecked()) align_->SetFlag(false);
   } else if (child == zoomIn_.get() || child == zoomOut_.get()) {
@@ -105,6 +107,16 @@ void KeyAlignForm::OnChildActivated(Control* child) {
   } else if (child == reset_.get()) {
     ResetAlignment();
   }
+}
+
+// Without reference outlines (none in the atlas, or every one too damaged to be filed) a drag
+// moves the atlas with nothing on screen to show it: the user is told why.
+void KeyAlignForm::SayWhenNothingOutlinesTheAtlas(const BodyArea& area) {
+  for (const auto& record : area.SliceRecords)
+    if (!record->ReferenceOutlines.empty()) return;
+  const std::string message = "The atlas of body area " + IntToString(area.Number) + kNoReferenceOutlines;
+  Log(message);
+  ShowMessageBox(message, "Align");
 }
 
 void KeyAlignForm::ResetAlignment() {
