@@ -1666,7 +1666,7 @@ int Area(const KeyBox& box) { return (box.x1 - box.x0) * (box.y1 - box.y0); }
 // The reference outlines' green (40, 255, 120) laid over the scan; the lungs' pale blue (150, 200,
 // 255).
 bool ReferenceGreen(int r, int g, int b) { return g >= r + 40 && g >= b + 20; }
-bool LungBlue(int r, int g, int b) { return b >= r + 40 && b >= g + 10; }
+bool LungBlue(int r, int g, int b) { return b >= r + 40 && b >= g + 10 && b >= 120; }  // not the forms' navy
 int ReferencePixels(const WindowPixels& p, const KeyBox& box) { return PixelsWhere(p, box, ReferenceGreen); }
 
 // The first reference-green pixel from the left along row y of the box, and from the top along
