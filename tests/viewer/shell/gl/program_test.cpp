@@ -1706,6 +1706,30 @@ WindowPixels ClickForStep(unsigned long window, const ChestPoint& at, const Wind
   return after;
 }
 
+// Clicks at the point until `done` holds: a click that comes while the program still works under
+// its busy screen reaches no control (the program tests have met such a load after a case's
+// start), and one that arrived shows within a few frames. Each try waits 15 s; the step fails
+// after kStepPatience, naming `step`. The last pixels read.
+template <typename Done>
+WindowPixels ClickUntil(unsigned long window, const ChestPoint& at, const std::string& step, Done done) {
+  const auto deadline = Clock::now() + kStepPatience;
+  WindowPixels pixels;
+  do {
+    MoveTo(window, at.x, at.y);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Click(window, at.x, at.y);
+    MoveTo(window, kChestRest.x, kChestRest.y);
+    const auto try_end = Clock::now() + std::chrono::seconds(15);
+    do {
+      pixels = ReadWindowPixels(window);
+      if (done(pixels)) return pixels;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    } while (Clock::now() < try_end);
+  } while (Clock::now() < deadline);
+  ADD_FAILURE() << "gave up after " << kStepPatience.count() << " s clicking for: " << step;
+  return pixels;
+}
+
 // Following the README's way to align the atlas on the demo patient, the user could not see what
 // they aligned: the key views showed no reference outline (the demo atlas had none, and the views
 // drew none), the axial key view showed no ticked structure (a structure with a model keeps no
@@ -1752,14 +1776,19 @@ TEST(Program, TheAlignmentToolShowsTheDemoPatientsReferenceOutlinesMovingWithADr
   EXPECT_GE(BlackPixels(tool, kSagittalAir), Area(kSagittalAir) * 95 / 100) << "the sagittal view's air";
 
   // A ticked structure shows in the axial view as it does in the others.
-  MoveTo(window, kChestRespiratoryLeft.x, kChestRespiratoryLeft.y);
-  const WindowPixels over_box = WaitForRest(window, "the pointer on the info panel's box");
-  const WindowPixels ticked = ClickForStep(window, kChestRespiratoryLeft, over_box, "the ticked lungs",
-                                           shots + ".7.Ticked.png", 2000);
+  const auto tick_logged = [&](const WindowPixels&) {
+    return program.Log().find("Info Item Clicked (Text=Respiratory system") != std::string::npos;
+  };
+  ClickUntil(window, kChestRespiratoryLeft, "the tick of the lungs' box", tick_logged);
+  const WindowPixels ticked = WaitForRest(window, "the ticked lungs at rest");
+  SaveWindowPixels(ticked, shots + ".7.Ticked.png");
   EXPECT_GT(PixelsWhere(ticked, kAxialKey, LungBlue), 3000) << "the right lung in the axial view";
 
-  // Align shows the reference outlines in the three views.
-  const WindowPixels aligning = ClickForStep(window, kChestAlign, ticked, "the reference outlines", shots + ".8.AlignOn.png");
+  // Align shows its handles and the reference outlines in the three views.
+  ClickUntil(window, kChestAlign, "Align on (its handles)",
+             [&](const WindowPixels& p) { return DifferentPixels(p, ticked) > 10000; });
+  const WindowPixels aligning = WaitForRest(window, "the aligning views at rest");
+  SaveWindowPixels(aligning, shots + ".8.AlignOn.png");
   for (const auto& [name, box] : {std::pair<const char*, KeyBox>{"axial", kAxialKey}, {"sagittal", kSagittalKey},
                                   {"coronal", kCoronalKey}})
     EXPECT_GT(ReferencePixels(aligning, box), 3000) << "the reference outlines in the " << name << " view";
