@@ -1686,6 +1686,34 @@ int GreenFromTop(const WindowPixels& p, const KeyBox& box, int x) {
   return -1;
 }
 
+// The shift (dx, dy), each from -5 to 50 pixels, that lays the most reference-green pixels of the
+// box in `before` onto reference-green pixels in `after`.
+std::pair<int, int> GreenShift(const WindowPixels& before, const WindowPixels& after, const KeyBox& box) {
+  const int w = box.x1 - box.x0, h = box.y1 - box.y0;
+  const auto mask = [&](const WindowPixels& p) {
+    std::vector<uint8_t> m(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const uint32_t rgb = p.rgb[static_cast<size_t>(box.y0 + y) * p.width + box.x0 + x];
+        m[static_cast<size_t>(y) * w + x] = ReferenceGreen((rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255);
+      }
+    return m;
+  };
+  const std::vector<uint8_t> a = mask(before), b = mask(after);
+  int best = -1;
+  std::pair<int, int> shift{0, 0};
+  for (int dy = -5; dy <= 50; ++dy)
+    for (int dx = -5; dx <= 50; ++dx) {
+      int matched = 0;
+      // Every other row: enough to find the best shift, in a quarter of the time.
+      for (int y = std::max(0, -dy); y < std::min(h, h - dy); y += 2)
+        for (int x = std::max(0, -dx); x < std::min(w, w - dx); ++x)
+          matched += a[static_cast<size_t>(y) * w + x] & b[static_cast<size_t>(y + dy) * w + x + dx];
+      if (matched > best) best = matched, shift = {dx, dy};
+    }
+  return shift;
+}
+
 // The atlas's translation in the atlas alignment file, as numbers (x, y); zero without a file.
 std::pair<double, double> AtlasTranslationXY(const TempFolder& base) {
   std::istringstream values(AtlasTranslation(base));
@@ -1798,16 +1826,19 @@ TEST(Program, TheAlignmentToolShowsTheDemoPatientsReferenceOutlinesMovingWithADr
   const int left_before = GreenFromLeft(aligning, kAxialKey, kRow), top_before = GreenFromTop(aligning, kAxialKey, kColumn);
   Drag(window, "1", 596, 306, 40, 24);
   MoveTo(window, kChestRest.x, kChestRest.y);
-  const WindowPixels dragged = WaitForStep(window, "the outlines moved by the drag",
-                                           [&](const WindowPixels& p) { return DifferentPixels(p, aligning) > 1000; });
+  WaitForStep(window, "the outlines moved by the drag", [&](const WindowPixels& p) {
+    return GreenFromLeft(p, kAxialKey, kRow) != left_before && GreenFromTop(p, kAxialKey, kColumn) != top_before;
+  });
+  const WindowPixels dragged = WaitForRest(window, "the moved outlines at rest");
   SaveWindowPixels(dragged, shots + ".9.Dragged.png");
   const auto [tx, ty] = AtlasTranslationXY(program.Base());
   EXPECT_NEAR(tx, 20, 1) << "the atlas alignment file";
   EXPECT_NEAR(ty, 12, 1) << "the atlas alignment file";
   ASSERT_GE(left_before, 0) << "the body's contour on row " << kRow;
   ASSERT_GE(top_before, 0) << "the body's contour on column " << kColumn;
-  EXPECT_NEAR(GreenFromLeft(dragged, kAxialKey, kRow) - left_before, tx * kAxialKeyPixelsPerMm, 2);
-  EXPECT_NEAR(GreenFromTop(dragged, kAxialKey, kColumn) - top_before, ty * kAxialKeyPixelsPerMm, 2);
+  const auto [dx, dy] = GreenShift(aligning, dragged, kAxialKey);
+  EXPECT_NEAR(dx, tx * kAxialKeyPixelsPerMm, 2) << "the outlines' move across, in pixels";
+  EXPECT_NEAR(dy, ty * kAxialKeyPixelsPerMm, 2) << "the outlines' move down, in pixels";
 
   EXPECT_EQ(EndWithShiftEscape(program, window), 0) << program.Log();
 }
