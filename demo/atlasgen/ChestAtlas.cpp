@@ -3,16 +3,16 @@
 #include <vtkCellArray.h>
 #include <vtkCleanPolyData.h>
 #include <vtkFeatureEdges.h>
+#include <vtkFloatArray.h>
 #include <vtkFlyingEdges2D.h>
 #include <vtkFlyingEdges3D.h>
-#include <vtkFloatArray.h>
 #include <vtkImageData.h>
 #include <vtkNew.h>
 #include <vtkObjectFactory.h>
 #include <vtkPointData.h>
 #include <vtkPoints.h>
-#include <vtkPolygon.h>
 #include <vtkPolyData.h>
+#include <vtkPolygon.h>
 #include <vtkQuadricDecimation.h>
 #include <vtkStripper.h>
 #include <vtkUnsignedCharArray.h>
@@ -265,14 +265,16 @@ std::vector<std::vector<Point2>> TraceLoops(const StructureSlice& slice) {
 }
 
 // The fill of one traced loop, as the outline record keeps it: triangles of three corners in
-// template pixels (an ear-cut of the simple polygon the tracing gives). Empty when it cannot be cut.
+// template pixels (an ear-cut of the simple polygon the tracing gives). Empty when it cannot be
+// cut.
 std::vector<std::array<float, 6>> FillTriangles(const std::vector<Point2>& loop) {
   vtkNew<vtkPolygon> polygon;
   const auto count = static_cast<vtkIdType>(loop.size());
   polygon->GetPoints()->SetNumberOfPoints(count);
   polygon->GetPointIds()->SetNumberOfIds(count);
   for (vtkIdType i = 0; i < count; ++i) {
-    polygon->GetPoints()->SetPoint(i, loop[static_cast<std::size_t>(i)][0], loop[static_cast<std::size_t>(i)][1], 0);
+    polygon->GetPoints()->SetPoint(i, loop[static_cast<std::size_t>(i)][0],
+                                   loop[static_cast<std::size_t>(i)][1], 0);
     polygon->GetPointIds()->SetId(i, i);
   }
   vtkNew<vtkIdList> corners;
@@ -306,7 +308,8 @@ std::vector<std::vector<Point2>> OuterLoops(const std::vector<std::vector<Point2
   std::vector<std::vector<Point2>> outer;
   for (std::size_t i = 0; i < loops.size(); ++i) {
     bool hole = false;
-    for (std::size_t j = 0; j < loops.size() && !hole; ++j) hole = j != i && Inside(loops[i].front(), loops[j]);
+    for (std::size_t j = 0; j < loops.size() && !hole; ++j)
+      hole = j != i && Inside(loops[i].front(), loops[j]);
     if (!hole) outer.push_back(loops[i]);
   }
   return outer;
@@ -523,7 +526,8 @@ Manifest WriteChestAtlas(const std::string& base) {
     m.structureColors.push_back({uid, {structure.color[0], structure.color[1], structure.color[2], 255}});
     m.layers.push_back({uid, structure.layer});
   }
-  m.structureColors.push_back({kReferenceUid, {kReferenceColor[0], kReferenceColor[1], kReferenceColor[2], 255}});
+  m.structureColors.push_back(
+      {kReferenceUid, {kReferenceColor[0], kReferenceColor[1], kReferenceColor[2], 255}});
   m.names = ChestStructureNames();
   // Every structure traced on some slice carries the flag the search looks for.
   for (ManifestName& name : m.names)

@@ -61,7 +61,8 @@ void KeyViewCut::Build(BodyArea& area) {
         outline->CutAlongX(at, a, b, midline, true, segments_);
       else
         outline->CutAlongY(at, a, b, midline, true, segments_);
-      if (segments_.size() > first) crossings_.push_back({outline, first, segments_.size() - first});
+      if (segments_.size() > first)
+        crossings_.push_back({outline, first, segments_.size() - first});
     }
   };
   for (const auto& record : area.SliceRecords) {

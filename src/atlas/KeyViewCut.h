@@ -55,10 +55,8 @@ class KeyViewCut {
     size_t records = 0;
     bool operator==(const Key& other) const {
       return area == other.area && sagittal == other.sagittal && wireframe == other.wireframe &&
-             aligning == other.aligning &&
-             position == other.position &&
-             extent == other.extent && midline == other.midline && outlines == other.outlines &&
-             records == other.records;
+             aligning == other.aligning && position == other.position && extent == other.extent &&
+             midline == other.midline && outlines == other.outlines && records == other.records;
     }
   };
   static StructureSides SidesOf(const ObjectState* state);

@@ -82,7 +82,8 @@ void KeepUnreadableFile(const std::string& path, const std::string& reason) {
   const std::string kept = path + kUnreadableSuffix;
   const bool moved = platform::RenameFile(path, kept);
   const std::string message =
-      "The atlas alignment file " + path + " cannot be read (" + (reason.empty() ? "no XML" : reason) +
+      "The atlas alignment file " + path + " cannot be read (" +
+      (reason.empty() ? "no XML" : reason) +
       (moved ? "). It is kept as " + kept + "; the atlas starts unaligned."
              : "), and it could not be kept aside: the next alignment will replace it.");
   Log(message);

@@ -238,19 +238,23 @@ void DrawAxialSlice(Scene& scene, BodyArea& area, int32_t slice_number) {
   GL::PopMatrix();
 }
 
-void DrawAxialCutModels(const Scene& scene, BodyArea& area, int32_t slice_number, PassLayer& layer) {
+void DrawAxialCutModels(const Scene& scene, BodyArea& area, int32_t slice_number,
+                        PassLayer& layer) {
   const std::shared_ptr<CurrentDrawSettings> settings = scene.Settings();
   if (!settings) return;
   GL::PushMatrix();
-  GL::PushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_LIGHTING_BIT);
+  GL::PushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT |
+                 GL_LIGHTING_BIT);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDisable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   UseUnlightedShader();
-  SetSliceUniforms(scene, 1.0f, settings->Opacity2DBezierLeft, settings->Opacity2DBezierRight, true);
+  SetSliceUniforms(scene, 1.0f, settings->Opacity2DBezierLeft, settings->Opacity2DBezierRight,
+                   true);
   SetSliceLight();
-  DrawCutModelsPass(layer, area.SliceClipPlanes, AxialPlaneShift(area, slice_number) * area.PlacementTransform(),
+  DrawCutModelsPass(layer, area.SliceClipPlanes,
+                    AxialPlaneShift(area, slice_number) * area.PlacementTransform(),
                     settings->DrawWireframe);
   UseNoShader();
   GL::PopAttrib();

@@ -12,8 +12,8 @@
 #include "atlasviews/Scene.h"
 #include "core/BackgroundWork.h"
 #include "core/Log.h"
-#include "core/StringHelpers.h"
 #include "core/ProgramOptions.h"
+#include "core/StringHelpers.h"
 #include "gui/DetachedWorker.h"
 #include "gui/EqualSizedLayout.h"
 #include "gui/FormChild.h"
@@ -114,7 +114,8 @@ void KeyAlignForm::OnChildActivated(Control* child) {
 void KeyAlignForm::SayWhenNothingOutlinesTheAtlas(const BodyArea& area) {
   for (const auto& record : area.SliceRecords)
     if (!record->ReferenceOutlines.empty()) return;
-  const std::string message = "The atlas of body area " + IntToString(area.Number) + kNoReferenceOutlines;
+  const std::string message =
+      "The atlas of body area " + IntToString(area.Number) + kNoReferenceOutlines;
   Log(message);
   ShowMessageBox(message, "Align");
 }

@@ -46,7 +46,8 @@ class KeyAlignForm : public Form {
   static constexpr double kZoomStep = 1.1;
   // What "Align" says after "The atlas of body area N" when no slice has a reference outline.
   static constexpr const char* kNoReferenceOutlines =
-      " has no reference outlines (structure 5004664): a drag moves the atlas, but no outline shows "
+      " has no reference outlines (structure 5004664): a drag moves the atlas, but no outline "
+      "shows "
       "it over the scan.";
   // What "Auto" says, followed by the count, when the scan set holds fewer than two volumes.
   static constexpr const char* kAutoNeedsTwoVolumes =

@@ -67,15 +67,9 @@ void DrawScan(Scene& scene, KeyOrientation orientation, const BodyArea& area) {
   }
   DrawOpaqueUnderlay(rect.x0, rect.y0, rect.x1, rect.y1);
   switch (orientation) {
-    case KeyOrientation::kAxial:
-      set->DrawAxial(area.Cursor[2], 1.0, rect);
-      break;
-    case KeyOrientation::kSagittal:
-      set->DrawSagittal(area.Cursor[0], 1.0, rect);
-      break;
-    case KeyOrientation::kCoronal:
-      set->DrawCoronal(area.Cursor[1], 1.0, rect);
-      break;
+    case KeyOrientation::kAxial: set->DrawAxial(area.Cursor[2], 1.0, rect); break;
+    case KeyOrientation::kSagittal: set->DrawSagittal(area.Cursor[0], 1.0, rect); break;
+    case KeyOrientation::kCoronal: set->DrawCoronal(area.Cursor[1], 1.0, rect); break;
   }
 }
 

@@ -136,7 +136,8 @@ TEST_F(AtlasAlignment, AnUnreadableFileIsKeptAsideAndToldBeforeAnySaveCanReplace
   const std::string kept = AtlasFile() + kUnreadableSuffix;
   EXPECT_EQ(ReadWholeFile(kept), damaged);
   EXPECT_FALSE(Exists(AtlasFile()));
-  EXPECT_TRUE(log.Contains("The atlas alignment file " + AtlasFile() + " cannot be read (")) << log.Text();
+  EXPECT_TRUE(log.Contains("The atlas alignment file " + AtlasFile() + " cannot be read ("))
+      << log.Text();
   EXPECT_TRUE(log.Contains("It is kept as " + kept)) << log.Text();
   EXPECT_DOUBLE_EQ(area.AlignTranslate[0], 0);
 

@@ -17,9 +17,9 @@
 #include "core/BackgroundWork.h"
 #include "core/ProgramOptions.h"
 #include "gui/GLTaskQueue.h"
-#include "gui/log_tail.h"
 #include "gui/PictureButton.h"
 #include "gui/PictureToggleButton.h"
+#include "gui/log_tail.h"
 #include "platform/VirtualKeys.h"
 
 namespace {
@@ -103,7 +103,8 @@ TEST_F(KeyForms, AlignOverAnAtlasWithoutReferenceOutlinesSaysSo) {
   Control* align = ChildWithCaption(tool, "Align");
   ASSERT_NE(align, nullptr);
   scene.area.Number = 5;
-  const std::string said = std::string("The atlas of body area 5") + KeyAlignForm::kNoReferenceOutlines;
+  const std::string said =
+      std::string("The atlas of body area 5") + KeyAlignForm::kNoReferenceOutlines;
   {
     const LogTail log;
     align->Click();
@@ -233,7 +234,8 @@ TEST_F(KeyForms, AutoOnASetOfOneVolumeSaysItNeedsTwoAndStartsNothing) {
   EXPECT_FALSE(ran);
   EXPECT_FALSE(tool.RegistrationRunning());
   EXPECT_FALSE(autoButton->IsDisabled());
-  EXPECT_TRUE(log.Contains(std::string(KeyAlignForm::kAutoNeedsTwoVolumes) + "1 volume.")) << log.Text();
+  EXPECT_TRUE(log.Contains(std::string(KeyAlignForm::kAutoNeedsTwoVolumes) + "1 volume."))
+      << log.Text();
 }
 
 TEST_F(KeyForms, PanelCaptionShowsTheSliceInTumourModeAndItsSwitchOpensTheTool) {

@@ -14,12 +14,12 @@
 #include "atlas/KeyScene.h"
 #include "atlas/OutlinePrimitive.h"
 #include "atlas/SliceRecord.h"
+#include "atlasgen/ElementWriter.h"
 #include "atlasviews/BodyAreaUpdate.h"
 #include "atlasviews/KeyControl3D.h"
 #include "atlasviews/KeyControlViews.h"
 #include "atlasviews/SceneRayCastView.h"
 #include "atlasviews/SliceDrawing.h"
-#include "atlasgen/ElementWriter.h"
 #include "core/LazyLock.h"
 #include "gui/GLTaskQueue.h"
 #include "gui/ToolkitContext.h"
@@ -263,7 +263,8 @@ TEST_F(KeyViewRender, WhileAligningEveryKeyViewShowsTheReferenceOutlines) {
       view->Update();
       RenderFrame([&] { view->Render(); });
       const ColorRGBA inside = PixelAt(v.inside_x, v.inside_y);
-      EXPECT_EQ(green(inside), aligning) << int(inside.r) << ", " << int(inside.g) << ", " << int(inside.b);
+      EXPECT_EQ(green(inside), aligning)
+          << int(inside.r) << ", " << int(inside.g) << ", " << int(inside.b);
       // A quarter of the GUI's opacity over black: the scan shows through the fill.
       if (aligning) {
         EXPECT_NEAR(inside.g, 64, 12);

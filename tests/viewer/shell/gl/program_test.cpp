@@ -1433,19 +1433,22 @@ int KeyPanelPixels(const WindowPixels& p) { return CountLitPixels(p, 140, 570, 3
 WindowPixels OpenAlignmentTool(unsigned long window, const std::string& shots, int first) {
   // The panel hides a second after the case opens, in frames of its own.
   MoveTo(window, kRestX, kRestY);
-  WaitForStep(window, "the key panel to hide", [](const WindowPixels& p) { return KeyPanelPixels(p) < 100; });
+  WaitForStep(window, "the key panel to hide",
+              [](const WindowPixels& p) { return KeyPanelPixels(p) < 100; });
   for (int step = 0; step < 3; ++step) {
     MoveTo(window, kKeyTabX + step, kKeyTabY + step);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }
-  const WindowPixels hovered = WaitForStep(window, "the key panel to slide in under the pointer on its tab",
-                                           [](const WindowPixels& p) { return KeyPanelPixels(p) > 2000; });
+  const WindowPixels hovered =
+      WaitForStep(window, "the key panel to slide in under the pointer on its tab",
+                  [](const WindowPixels& p) { return KeyPanelPixels(p) > 2000; });
   SaveWindowPixels(hovered, shots + "." + std::to_string(first) + ".TabHovered.png");
   const WindowPixels panel = WaitForRest(window, "the key panel to stand still");
   SaveWindowPixels(panel, shots + "." + std::to_string(first + 1) + ".Panel.png");
   Click(window, kQuadViewX, kQuadViewY);
-  const WindowPixels tool = WaitForStep(window, "the alignment tool to open after a click on QuadView",
-                                        [&](const WindowPixels& p) { return DifferentPixels(p, panel) > 100000; });
+  const WindowPixels tool =
+      WaitForStep(window, "the alignment tool to open after a click on QuadView",
+                  [&](const WindowPixels& p) { return DifferentPixels(p, panel) > 100000; });
   SaveWindowPixels(tool, shots + "." + std::to_string(first + 2) + ".AlignmentTool.png");
   return tool;
 }
@@ -1636,26 +1639,31 @@ struct ChestPoint {
   int x, y;
 };
 constexpr int kChestWidth = 1500, kChestHeight = 950;
-constexpr ChestPoint kChestHome{1309, 33}, kChestYes{711, 517}, kChestMale{599, 447}, kChestBrain{590, 436},
-    kChestLung{583, 423}, kChestFinish{548, 553}, kChestKeyTab{9, 645}, kChestQuadView{42, 778},
-    kChestAlign{357, 361}, kChestRespiratoryLeft{1170, 211}, kChestRest{1400, 900};
+constexpr ChestPoint kChestHome{1309, 33}, kChestYes{711, 517}, kChestMale{599, 447},
+    kChestBrain{590, 436}, kChestLung{583, 423}, kChestFinish{548, 553}, kChestKeyTab{9, 645},
+    kChestQuadView{42, 778}, kChestAlign{357, 361}, kChestRespiratoryLeft{1170, 211},
+    kChestRest{1400, 900};
 // The tool's key views: the axial one top left, the sagittal and coronal ones below.
 struct KeyBox {
   int x0, y0, x1, y1;
 };
-constexpr KeyBox kAxialKey{408, 111, 783, 507}, kSagittalKey{408, 508, 783, 903}, kCoronalKey{784, 508, 1157, 903};
+constexpr KeyBox kAxialKey{408, 111, 783, 507}, kSagittalKey{408, 508, 783, 903},
+    kCoronalKey{784, 508, 1157, 903};
 // Air in the axial view (its top left corner, outside the body; inside the right lung) and in the
 // sagittal view (in front of the chest, within the scan's height).
-constexpr KeyBox kAxialCornerAir{412, 116, 470, 160}, kAxialLungAir{490, 300, 530, 340}, kSagittalAir{412, 560, 460, 600};
+constexpr KeyBox kAxialCornerAir{412, 116, 470, 160}, kAxialLungAir{490, 300, 530, 340},
+    kSagittalAir{412, 560, 460, 600};
 // The axial key view draws 396 pixels (its height) over the chest's largest extent, 358.4 mm.
 constexpr double kAxialKeyPixelsPerMm = 396 / 358.4;
 
-int PixelsWhere(const WindowPixels& p, const KeyBox& box, const std::function<bool(int, int, int)>& test) {
+int PixelsWhere(const WindowPixels& p, const KeyBox& box,
+                const std::function<bool(int, int, int)>& test) {
   int count = 0;
   for (int y = box.y0; y < box.y1; ++y)
     for (int x = box.x0; x < box.x1; ++x) {
       const uint32_t rgb = p.rgb[static_cast<size_t>(y) * p.width + x];
-      count += test(static_cast<int>((rgb >> 16) & 255), static_cast<int>((rgb >> 8) & 255), static_cast<int>(rgb & 255));
+      count += test(static_cast<int>((rgb >> 16) & 255), static_cast<int>((rgb >> 8) & 255),
+                    static_cast<int>(rgb & 255));
     }
   return count;
 }
@@ -1666,8 +1674,12 @@ int Area(const KeyBox& box) { return (box.x1 - box.x0) * (box.y1 - box.y0); }
 // The reference outlines' green (40, 255, 120) laid over the scan; the lungs' pale blue (150, 200,
 // 255).
 bool ReferenceGreen(int r, int g, int b) { return g >= r + 40 && g >= b + 20; }
-bool LungBlue(int r, int g, int b) { return b >= r + 40 && b >= g + 10 && b >= 120; }  // not the forms' navy
-int ReferencePixels(const WindowPixels& p, const KeyBox& box) { return PixelsWhere(p, box, ReferenceGreen); }
+bool LungBlue(int r, int g, int b) {
+  return b >= r + 40 && b >= g + 10 && b >= 120;
+}  // not the forms' navy
+int ReferencePixels(const WindowPixels& p, const KeyBox& box) {
+  return PixelsWhere(p, box, ReferenceGreen);
+}
 
 // The first reference-green pixel from the left along row y of the box, and from the top along
 // column x; -1 when there is none.
@@ -1688,14 +1700,16 @@ int GreenFromTop(const WindowPixels& p, const KeyBox& box, int x) {
 
 // The shift (dx, dy), each from -5 to 50 pixels, that lays the most reference-green pixels of the
 // box in `before` onto reference-green pixels in `after`.
-std::pair<int, int> GreenShift(const WindowPixels& before, const WindowPixels& after, const KeyBox& box) {
+std::pair<int, int> GreenShift(const WindowPixels& before, const WindowPixels& after,
+                               const KeyBox& box) {
   const int w = box.x1 - box.x0, h = box.y1 - box.y0;
   const auto mask = [&](const WindowPixels& p) {
     std::vector<uint8_t> m(static_cast<size_t>(w) * h);
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) {
         const uint32_t rgb = p.rgb[static_cast<size_t>(box.y0 + y) * p.width + box.x0 + x];
-        m[static_cast<size_t>(y) * w + x] = ReferenceGreen((rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255);
+        m[static_cast<size_t>(y) * w + x] =
+            ReferenceGreen((rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255);
       }
     return m;
   };
@@ -1708,7 +1722,8 @@ std::pair<int, int> GreenShift(const WindowPixels& before, const WindowPixels& a
       // Every other row: enough to find the best shift, in a quarter of the time.
       for (int y = std::max(0, -dy); y < std::min(h, h - dy); y += 2)
         for (int x = std::max(0, -dx); x < std::min(w, w - dx); ++x)
-          matched += a[static_cast<size_t>(y) * w + x] & b[static_cast<size_t>(y + dy) * w + x + dx];
+          matched +=
+              a[static_cast<size_t>(y) * w + x] & b[static_cast<size_t>(y + dy) * w + x + dx];
       if (matched > best) best = matched, shift = {dx, dy};
     }
   return shift;
@@ -1725,11 +1740,13 @@ std::pair<double, double> AtlasTranslationXY(const TempFolder& base) {
 // Clicks at the point, rests the pointer and waits (bounded, naming the step) for the frame to
 // change from `before`; keeps the frame as `shot`.
 WindowPixels ClickForStep(unsigned long window, const ChestPoint& at, const WindowPixels& before,
-                          const std::string& step, const std::string& shot, int least_change = 500) {
+                          const std::string& step, const std::string& shot,
+                          int least_change = 500) {
   Click(window, at.x, at.y);
   MoveTo(window, kChestRest.x, kChestRest.y);
-  const WindowPixels after =
-      WaitForStep(window, step, [&](const WindowPixels& p) { return DifferentPixels(p, before) > least_change; });
+  const WindowPixels after = WaitForStep(window, step, [&](const WindowPixels& p) {
+    return DifferentPixels(p, before) > least_change;
+  });
   SaveWindowPixels(after, shot);
   return after;
 }
@@ -1739,7 +1756,8 @@ WindowPixels ClickForStep(unsigned long window, const ChestPoint& at, const Wind
 // start), and one that arrived shows within a few frames. Each try waits 15 s; the step fails
 // after kStepPatience, naming `step`. The last pixels read.
 template <typename Done>
-WindowPixels ClickUntil(unsigned long window, const ChestPoint& at, const std::string& step, Done done) {
+WindowPixels ClickUntil(unsigned long window, const ChestPoint& at, const std::string& step,
+                        Done done) {
   const auto deadline = Clock::now() + kStepPatience;
   WindowPixels pixels;
   do {
@@ -1771,20 +1789,27 @@ TEST(Program, TheAlignmentToolShowsTheDemoPatientsReferenceOutlinesMovingWithADr
   ASSERT_NO_FATAL_FAILURE(AcceptAgreement(program, window, kChestWidth, kChestHeight));
   const WindowPixels scene = WaitForStep(
       window, "the saved scene after Accept",
-      [](const WindowPixels& p) { return CountLitPixels(p, 200, 200, 800, 700) > 50000; }, std::chrono::seconds(180));
+      [](const WindowPixels& p) { return CountLitPixels(p, 200, 200, 800, 700) > 50000; },
+      std::chrono::seconds(180));
 
-  const WindowPixels question = ClickForStep(window, kChestHome, scene, "the Home question", shots + ".0.Home.png");
-  const WindowPixels sexes = ClickForStep(window, kChestYes, question, "the case start form", shots + ".1.Yes.png");
-  const WindowPixels areas = ClickForStep(window, kChestMale, sexes, "the body areas", shots + ".2.Male.png");
-  const WindowPixels tumours = ClickForStep(window, kChestBrain, areas, "the tumours", shots + ".3.Brain.png");
+  const WindowPixels question =
+      ClickForStep(window, kChestHome, scene, "the Home question", shots + ".0.Home.png");
+  const WindowPixels sexes =
+      ClickForStep(window, kChestYes, question, "the case start form", shots + ".1.Yes.png");
+  const WindowPixels areas =
+      ClickForStep(window, kChestMale, sexes, "the body areas", shots + ".2.Male.png");
+  const WindowPixels tumours =
+      ClickForStep(window, kChestBrain, areas, "the tumours", shots + ".3.Brain.png");
   ClickForStep(window, kChestLung, tumours, "the chosen tumour", shots + ".4.Lung.png", 20);
   Click(window, kChestFinish.x, kChestFinish.y);
   ASSERT_TRUE(program.WaitForLog("InfoFormTitle='Male Lung")) << program.Log();
   MoveTo(window, kChestRest.x, kChestRest.y);
   // The case opens (the lower chest shows below the case start form's place) with the key panel
   // in the same frame, which then hides at the left edge.
-  WaitForStep(window, "the case", [](const WindowPixels& p) { return CountLitPixels(p, 560, 600, 800, 625) > 4000; },
-              std::chrono::seconds(180));
+  WaitForStep(
+      window, "the case",
+      [](const WindowPixels& p) { return CountLitPixels(p, 560, 600, 800, 625) > 4000; },
+      std::chrono::seconds(180));
   WaitForStep(window, "the key panel to hide at the left edge",
               [](const WindowPixels& p) { return CountLitPixels(p, 140, 640, 300, 900) < 200; });
   WaitForRest(window, "the hidden key panel to stand still");
@@ -1792,16 +1817,21 @@ TEST(Program, TheAlignmentToolShowsTheDemoPatientsReferenceOutlinesMovingWithADr
     MoveTo(window, kChestKeyTab.x + step, kChestKeyTab.y + step);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }
-  const WindowPixels hovered = WaitForStep(window, "the key panel to slide in under the pointer",
-                                           [](const WindowPixels& p) { return CountLitPixels(p, 140, 640, 300, 900) > 10000; });
+  const WindowPixels hovered = WaitForStep(
+      window, "the key panel to slide in under the pointer",
+      [](const WindowPixels& p) { return CountLitPixels(p, 140, 640, 300, 900) > 10000; });
   const WindowPixels panel = WaitForRest(window, "the key panel to stand still");
   SaveWindowPixels(panel, shots + ".5.KeyPanel.png");
-  const WindowPixels tool = ClickForStep(window, kChestQuadView, panel, "the alignment tool", shots + ".6.Tool.png", 100000);
+  const WindowPixels tool = ClickForStep(window, kChestQuadView, panel, "the alignment tool",
+                                         shots + ".6.Tool.png", 100000);
 
   // The scan is opaque in the key views: its air black, not the form's face behind it.
-  EXPECT_GE(BlackPixels(tool, kAxialCornerAir), Area(kAxialCornerAir) * 95 / 100) << "the axial view's air";
-  EXPECT_GE(BlackPixels(tool, kAxialLungAir), Area(kAxialLungAir) * 95 / 100) << "the right lung's air";
-  EXPECT_GE(BlackPixels(tool, kSagittalAir), Area(kSagittalAir) * 95 / 100) << "the sagittal view's air";
+  EXPECT_GE(BlackPixels(tool, kAxialCornerAir), Area(kAxialCornerAir) * 95 / 100)
+      << "the axial view's air";
+  EXPECT_GE(BlackPixels(tool, kAxialLungAir), Area(kAxialLungAir) * 95 / 100)
+      << "the right lung's air";
+  EXPECT_GE(BlackPixels(tool, kSagittalAir), Area(kSagittalAir) * 95 / 100)
+      << "the sagittal view's air";
 
   // A ticked structure shows in the axial view as it does in the others.
   const auto tick_logged = [&](const WindowPixels&) {
@@ -1817,17 +1847,21 @@ TEST(Program, TheAlignmentToolShowsTheDemoPatientsReferenceOutlinesMovingWithADr
              [&](const WindowPixels& p) { return DifferentPixels(p, ticked) > 10000; });
   const WindowPixels aligning = WaitForRest(window, "the aligning views at rest");
   SaveWindowPixels(aligning, shots + ".8.AlignOn.png");
-  for (const auto& [name, box] : {std::pair<const char*, KeyBox>{"axial", kAxialKey}, {"sagittal", kSagittalKey},
+  for (const auto& [name, box] : {std::pair<const char*, KeyBox>{"axial", kAxialKey},
+                                  {"sagittal", kSagittalKey},
                                   {"coronal", kCoronalKey}})
-    EXPECT_GT(ReferencePixels(aligning, box), 3000) << "the reference outlines in the " << name << " view";
+    EXPECT_GT(ReferencePixels(aligning, box), 3000)
+        << "the reference outlines in the " << name << " view";
 
   // A drag moves them by the drag's amount: half the pointer's way in atlas millimetres.
   constexpr int kRow = 250, kColumn = 520;
-  const int left_before = GreenFromLeft(aligning, kAxialKey, kRow), top_before = GreenFromTop(aligning, kAxialKey, kColumn);
+  const int left_before = GreenFromLeft(aligning, kAxialKey, kRow),
+            top_before = GreenFromTop(aligning, kAxialKey, kColumn);
   Drag(window, "1", 596, 306, 40, 24);
   MoveTo(window, kChestRest.x, kChestRest.y);
   WaitForStep(window, "the outlines moved by the drag", [&](const WindowPixels& p) {
-    return GreenFromLeft(p, kAxialKey, kRow) != left_before && GreenFromTop(p, kAxialKey, kColumn) != top_before;
+    return GreenFromLeft(p, kAxialKey, kRow) != left_before &&
+           GreenFromTop(p, kAxialKey, kColumn) != top_before;
   });
   const WindowPixels dragged = WaitForRest(window, "the moved outlines at rest");
   SaveWindowPixels(dragged, shots + ".9.Dragged.png");
