@@ -3,14 +3,16 @@
 #include <vtkCellArray.h>
 #include <vtkCleanPolyData.h>
 #include <vtkFeatureEdges.h>
+#include <vtkFloatArray.h>
 #include <vtkFlyingEdges2D.h>
 #include <vtkFlyingEdges3D.h>
-#include <vtkFloatArray.h>
 #include <vtkImageData.h>
 #include <vtkNew.h>
 #include <vtkObjectFactory.h>
 #include <vtkPointData.h>
+#include <vtkPoints.h>
 #include <vtkPolyData.h>
+#include <vtkPolygon.h>
 #include <vtkQuadricDecimation.h>
 #include <vtkStripper.h>
 #include <vtkUnsignedCharArray.h>
@@ -87,6 +89,22 @@ const std::vector<ChestStructure>& Structures() {
       {"Sternum", "Sternum", Take::Organ, kBoneLayer, {240, 230, 190}, {"Breastbone"}, nullptr, 0},
   };
   return structures;
+}
+
+// The reference outlines that the alignment tool lays over the scan: what best shows where a
+// chest lies and how large it is, the body's contour and both lungs' on every slice, filled (the
+// tool draws them filled). Lungs first: a slice's first reference outline ends on top.
+constexpr int32_t kReferenceUid = 5004664;
+constexpr const char* kReferenceName = "Body and lung contours";
+constexpr std::array<const char*, 3> kReferenceTraces = {"Right lung", "Left lung", "Body outline"};
+// A green that no organ has and that stands out over the scan's greys.
+constexpr Rgb kReferenceColor = {40, 255, 120};
+
+// The structure's place in kReferenceTraces, or -1.
+int ReferenceTraceIndex(const char* name) {
+  for (std::size_t i = 0; i < kReferenceTraces.size(); ++i)
+    if (std::string(kReferenceTraces[i]) == name) return static_cast<int>(i);
+  return -1;
 }
 
 int32_t UidOf(const std::string& name) {
@@ -244,6 +262,67 @@ std::vector<std::vector<Point2>> TraceLoops(const StructureSlice& slice) {
     if (kept.size() >= 3) loops.push_back(std::move(kept));
   }
   return loops;
+}
+
+// The fill of one traced loop, as the outline record keeps it: triangles of three corners in
+// template pixels (an ear-cut of the simple polygon the tracing gives). Empty when it cannot be
+// cut.
+std::vector<std::array<float, 6>> FillTriangles(const std::vector<Point2>& loop) {
+  vtkNew<vtkPolygon> polygon;
+  const auto count = static_cast<vtkIdType>(loop.size());
+  polygon->GetPoints()->SetNumberOfPoints(count);
+  polygon->GetPointIds()->SetNumberOfIds(count);
+  for (vtkIdType i = 0; i < count; ++i) {
+    polygon->GetPoints()->SetPoint(i, loop[static_cast<std::size_t>(i)][0],
+                                   loop[static_cast<std::size_t>(i)][1], 0);
+    polygon->GetPointIds()->SetId(i, i);
+  }
+  vtkNew<vtkIdList> corners;
+  std::vector<std::array<float, 6>> triangles;
+  if (polygon->Triangulate(corners) == 0) return triangles;
+  for (vtkIdType i = 0; i + 2 < corners->GetNumberOfIds(); i += 3) {
+    const Point2& a = loop[static_cast<std::size_t>(corners->GetId(i))];
+    const Point2& b = loop[static_cast<std::size_t>(corners->GetId(i + 1))];
+    const Point2& c = loop[static_cast<std::size_t>(corners->GetId(i + 2))];
+    triangles.push_back({a[0], a[1], b[0], b[1], c[0], c[1]});
+  }
+  return triangles;
+}
+
+// Whether the point lies inside the closed loop (even-odd rule).
+bool Inside(const Point2& point, const std::vector<Point2>& loop) {
+  bool inside = false;
+  for (std::size_t i = 0, j = loop.size() - 1; i < loop.size(); j = i++) {
+    const Point2& a = loop[i];
+    const Point2& b = loop[j];
+    if ((a[1] > point[1]) != (b[1] > point[1]) &&
+        point[0] < (b[0] - a[0]) * (point[1] - a[1]) / (b[1] - a[1]) + a[0])
+      inside = !inside;
+  }
+  return inside;
+}
+
+// The loops that lie inside no other: a structure's contours without the holes in it (the lungs'
+// vessels and airways), which would only clutter the outline the user aligns by.
+std::vector<std::vector<Point2>> OuterLoops(const std::vector<std::vector<Point2>>& loops) {
+  std::vector<std::vector<Point2>> outer;
+  for (std::size_t i = 0; i < loops.size(); ++i) {
+    bool hole = false;
+    for (std::size_t j = 0; j < loops.size() && !hole; ++j)
+      hole = j != i && Inside(loops[i].front(), loops[j]);
+    if (!hole) outer.push_back(loops[i]);
+  }
+  return outer;
+}
+
+// A reference outline of the slice over one traced loop: a filled area.
+Outline ReferenceOutline(int32_t slice, const std::vector<Point2>& loop) {
+  Outline reference;
+  reference.slice = slice, reference.layer = 0, reference.uid = kReferenceUid;
+  reference.name = kReferenceName, reference.kind = 0;
+  reference.points = loop;
+  reference.triangles = FillTriangles(loop);
+  return reference;
 }
 
 // Whether, once points at the same place are merged, every edge of the mesh joins exactly two of
@@ -405,10 +484,17 @@ Manifest WriteChestAtlas(const std::string& base) {
     const double z = -phantoms::kChestHalfHeight + (index + 0.5) * kChestSliceThickness;
     chest.OrganCoverages(z, kChestGrid, pixel, organs);
     std::vector<Outline>& slice_outlines = by_slice[static_cast<std::size_t>(index)];
+    // The reference outlines, by the trace they come from in kReferenceTraces' order.
+    std::array<std::vector<Outline>, kReferenceTraces.size()> references;
     for (std::size_t s = 0; s < structures.size(); ++s) {
       int32_t draw_order = 0;
       StructureCover(chest, structures[s], organs, kChestGrid, cover);
-      for (std::vector<Point2>& loop : TraceLoops(cover)) {
+      const int trace = ReferenceTraceIndex(structures[s].name);
+      std::vector<std::vector<Point2>> loops = TraceLoops(cover);
+      if (trace >= 0)
+        for (const std::vector<Point2>& loop : OuterLoops(loops))
+          references[static_cast<std::size_t>(trace)].push_back(ReferenceOutline(slice, loop));
+      for (std::vector<Point2>& loop : loops) {
         Outline o;
         o.slice = slice, o.layer = structures[s].layer, o.uid = kFirstStructureUid + static_cast<int32_t>(s);
         o.name = structures[s].name, o.kind = 1, o.drawOrder = draw_order++;
@@ -416,6 +502,15 @@ Manifest WriteChestAtlas(const std::string& base) {
         slice_outlines.push_back(std::move(o));
       }
     }
+    // Layer 0, below every structure's: the stable sort below keeps them first, in trace order.
+    std::vector<Outline> in_order;
+    for (std::vector<Outline>& traced : references)
+      for (Outline& reference : traced) {
+        reference.drawOrder = static_cast<int32_t>(in_order.size());
+        in_order.push_back(std::move(reference));
+      }
+    slice_outlines.insert(slice_outlines.begin(), std::make_move_iterator(in_order.begin()),
+                          std::make_move_iterator(in_order.end()));
     std::stable_sort(slice_outlines.begin(), slice_outlines.end(),
                      [](const Outline& a, const Outline& b) { return a.layer < b.layer; });
   });
@@ -431,6 +526,8 @@ Manifest WriteChestAtlas(const std::string& base) {
     m.structureColors.push_back({uid, {structure.color[0], structure.color[1], structure.color[2], 255}});
     m.layers.push_back({uid, structure.layer});
   }
+  m.structureColors.push_back(
+      {kReferenceUid, {kReferenceColor[0], kReferenceColor[1], kReferenceColor[2], 255}});
   m.names = ChestStructureNames();
   // Every structure traced on some slice carries the flag the search looks for.
   for (ManifestName& name : m.names)

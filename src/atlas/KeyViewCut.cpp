@@ -28,6 +28,7 @@ void KeyViewCut::Update(bool sagittal, BodyArea& area) {
   const Key key{&area,
                 sagittal,
                 settings && settings->DrawWireframe,
+                settings && settings->AlignMode,
                 area.AtlasCutPosition(sagittal),
                 area.ExtentLength(),
                 area.ScaleX / 2,
@@ -51,8 +52,8 @@ void KeyViewCut::Build(BodyArea& area) {
   const Point2f a = sagittal ? Point2f{cut, -far} : Point2f{-far, cut};
   const Point2f b = sagittal ? Point2f{cut, far} : Point2f{far, cut};
   const float midline = static_cast<float>(key_.midline);
-  for (const auto& record : area.SliceRecords) {
-    for (const BezierObject* outline : record->Outlines) {
+  const auto cut_each = [&](const std::vector<BezierObject*>& outlines) {
+    for (const BezierObject* outline : outlines) {
       if (outline->State != nullptr) sides_.push_back(SidesOf(outline->State));
       if (!Shown(*outline, key_.wireframe)) continue;
       const size_t first = segments_.size();
@@ -60,8 +61,14 @@ void KeyViewCut::Build(BodyArea& area) {
         outline->CutAlongX(at, a, b, midline, true, segments_);
       else
         outline->CutAlongY(at, a, b, midline, true, segments_);
-      if (segments_.size() > first) crossings_.push_back({outline, first, segments_.size() - first});
+      if (segments_.size() > first)
+        crossings_.push_back({outline, first, segments_.size() - first});
     }
+  };
+  for (const auto& record : area.SliceRecords) {
+    // Under the structures' cuts, as the slice draws them.
+    if (key_.aligning) cut_each(record->ReferenceOutlines);
+    cut_each(record->Outlines);
   }
   // One entry per structure is enough to notice its change.
   std::sort(sides_.begin(), sides_.end(),

@@ -6,7 +6,8 @@
 // from changed: the area, the orientation, that atlas position, the extent, an
 // outline (OutlineChangeCount) or the sides shown of a structure it walked, or its highlight while
 // a side is hidden (read from the structures themselves, so no counter can be missed), and the
-// wireframe switch, which adds the hidden outlines of layer 0. The
+// wireframe switch, which adds the hidden outlines of layer 0, and the align switch, which adds
+// the reference outlines (the alignment tool shows their structure while aligning). The
 // outlines' colours are not part of it: drawing reads them. Owned by its key view; GUI thread.
 #pragma once
 
@@ -48,15 +49,14 @@ class KeyViewCut {
   };
   struct Key {
     const BodyArea* area = nullptr;
-    bool sagittal = false, wireframe = false;
+    bool sagittal = false, wireframe = false, aligning = false;
     double position = 0, extent = 0, midline = 0;
     int64_t outlines = -1;
     size_t records = 0;
     bool operator==(const Key& other) const {
       return area == other.area && sagittal == other.sagittal && wireframe == other.wireframe &&
-             position == other.position &&
-             extent == other.extent && midline == other.midline && outlines == other.outlines &&
-             records == other.records;
+             aligning == other.aligning && position == other.position && extent == other.extent &&
+             midline == other.midline && outlines == other.outlines && records == other.records;
     }
   };
   static StructureSides SidesOf(const ObjectState* state);

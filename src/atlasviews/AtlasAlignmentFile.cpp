@@ -14,6 +14,7 @@
 #include "core/SHA1.h"
 #include "core/StringHelpers.h"
 #include "core/XmlFile.h"
+#include "gui/MessageBoxForm.h"
 #include "platform/FileSystem.h"
 #include "volume/VolumeTexture.h"
 
@@ -73,6 +74,20 @@ void ApplyMatrixText(VolumeTexture& set, const TiXmlElement& texture) {
 bool LoadsAsXml(TiXmlDocument& document, const std::string& path) {
   return platform::ExaminePath(path).kind == platform::PathKind::kFile &&
          LoadXmlFile(document, path);
+}
+
+// The next save would write over a file that does not read, and a saved alignment that could
+// still be mended by hand would be lost: it is moved aside first and the user is told.
+void KeepUnreadableFile(const std::string& path, const std::string& reason) {
+  const std::string kept = path + kUnreadableSuffix;
+  const bool moved = platform::RenameFile(path, kept);
+  const std::string message =
+      "The atlas alignment file " + path + " cannot be read (" +
+      (reason.empty() ? "no XML" : reason) +
+      (moved ? "). It is kept as " + kept + "; the atlas starts unaligned."
+             : "), and it could not be kept aside: the next alignment will replace it.");
+  Log(message);
+  ShowMessageBox(message, "Alignment");
 }
 
 }  // namespace
@@ -146,7 +161,12 @@ void LoadAlignment(BodyArea& area, const std::shared_ptr<VolumeTexture>& set) {
   }
 
   TiXmlDocument document;
-  if (!LoadsAsXml(document, AtlasAlignmentPath(key))) return;
+  const std::string path = AtlasAlignmentPath(key);
+  if (platform::ExaminePath(path).kind != platform::PathKind::kFile) return;
+  if (!LoadXmlFile(document, path)) {
+    KeepUnreadableFile(path, MakeString(document.ErrorDesc()));
+    return;
+  }
   const TiXmlElement* atlas = document.FirstChildElement("Template");
   if (atlas == nullptr) return;
   ReadVector(*atlas, kAxisNames[0], area.AlignTranslate);

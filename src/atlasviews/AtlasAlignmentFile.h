@@ -8,7 +8,8 @@
 //   <Texture Version="2">  TX TY TZ RX RY RZ SX SY SZ MX </Texture>    the scan volume set
 // each child an empty element whose "Value" is "%1.5f" (MX: MatrixToString). LoadAlignment and
 // SaveAlignment read and write it; an older layout with one "Alignment" root under a fixed name is
-// converted once and then deleted.
+// converted once and then deleted. An atlas file that does not read is moved aside (its name
+// + kUnreadableSuffix) before anything can write over it, with a message naming both files.
 // GUI thread; the volume set's transform is read and written under the set's lock.
 #pragma once
 
@@ -20,6 +21,7 @@ class VolumeTexture;
 
 // K of the set's scan; "" without a set, with an empty set or an empty cache key.
 std::string AtlasAlignmentKey(const std::shared_ptr<VolumeTexture>& set);
+constexpr const char* kUnreadableSuffix = ".unreadable";
 // The atlas file of key K.
 std::string AtlasAlignmentPath(const std::string& key);
 // The older layout's one fixed file (K of the empty text).

@@ -41,18 +41,6 @@ void UseNoShader() {
   if (ShadersEnabled()) glUseProgram(0);
 }
 
-// The slice is an opaque picture: the cut through the 3D texture drops the values its transfer
-// function makes transparent (air, lungs), and those must read black whatever the background is.
-void DrawOpaqueUnderlay(double width, double height) {
-  GL::PushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
-  UseNoShader();
-  glDisable(GL_TEXTURE_2D);
-  glDisable(GL_TEXTURE_3D);
-  glColor4ub(0, 0, 0, 255);
-  glRectd(0, 0, width, height);
-  GL::PopAttrib();
-}
-
 // Through `layer`, the models cut by `planes` under `matrix` (and with `wireframe` the hidden
 // structures), once the view's matrices and the models' program are set: the layer's key is
 // everything the pass is drawn from, read then.
@@ -160,7 +148,7 @@ void DrawScanSlice(BodyArea& area, VolumeTexture& volume, int32_t slice_number) 
   const double fraction =
       area.SliceTotal > 0 ? (slice_number - area.SliceStart + 0.5) / area.SliceTotal : 0.5;
   if (fraction < 0 || fraction > 1) return;
-  DrawOpaqueUnderlay(area.ScaleX, area.ScaleY);
+  DrawOpaqueUnderlay(0, 0, area.ScaleX, area.ScaleY);
   if (scans.front()->IsUploaded()) {
     volume.DrawAxial(fraction * size.z, 1.0,
                      SliceRect{0, size.x, 0, size.y, 0, 0, area.ScaleX, area.ScaleY});
@@ -170,6 +158,18 @@ void DrawScanSlice(BodyArea& area, VolumeTexture& volume, int32_t slice_number) 
   }
 }
 
+// Slice coordinates onto the drawing plane of the axial slice `slice_number`: the slice's bottom
+// at depth 0. (Picking reads the window's y downwards as the atlas's y, so the slice is drawn
+// unmirrored.)
+glm::dmat4 AxialPlaneShift(const BodyArea& area, int32_t slice_number) {
+  const double thickness = area.SliceThickness;
+  const double z = (area.PlacementTransform() *
+                    glm::dvec4(area.Cursor[0], area.Cursor[1],
+                               (slice_number - area.SliceStart) * thickness + thickness / 2, 1))
+                       .z;
+  return glm::translate(glm::dmat4(1.0), glm::dvec3(0, 0, thickness / 2 - z));
+}
+
 void DrawAxialSlice(Scene& scene, BodyArea& area, int32_t slice_number) {
   GL::PushMatrix();
   GL::PushAttrib(GL_LINE_BIT);
@@ -177,17 +177,10 @@ void DrawAxialSlice(Scene& scene, BodyArea& area, int32_t slice_number) {
   glTranslated(-area.ScaleX / 2, -area.ScaleY / 2, 0);
   const std::shared_ptr<CurrentDrawSettings> settings = scene.Settings();
   if (settings) {
-    const double thickness = area.SliceThickness;
     const glm::dmat4 placement = area.PlacementTransform();
-    const double z =
-        (placement * glm::dvec4(area.Cursor[0], area.Cursor[1],
-                                (slice_number - area.SliceStart) * thickness + thickness / 2, 1))
-            .z;
     const std::shared_ptr<VolumeTexture> volume = scene.GetVolumeTexture();
     if (volume) DrawScanSlice(area, *volume, slice_number);
-    // Slice coordinates onto the drawing plane: the current slice's bottom at depth 0. (Picking
-    // reads the window's y downwards as the atlas's y, so the slice is drawn unmirrored.)
-    const glm::dmat4 k = glm::translate(glm::dmat4(1.0), glm::dvec3(0, 0, thickness / 2 - z));
+    const glm::dmat4 k = AxialPlaneShift(area, slice_number);
     const glm::dmat4 onto_plane = k * placement;
     glEnable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
@@ -241,6 +234,29 @@ void DrawAxialSlice(Scene& scene, BodyArea& area, int32_t slice_number) {
     GL::PopMatrix();
     UseNoShader();
   }
+  GL::PopAttrib();
+  GL::PopMatrix();
+}
+
+void DrawAxialCutModels(const Scene& scene, BodyArea& area, int32_t slice_number,
+                        PassLayer& layer) {
+  const std::shared_ptr<CurrentDrawSettings> settings = scene.Settings();
+  if (!settings) return;
+  GL::PushMatrix();
+  GL::PushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT |
+                 GL_LIGHTING_BIT);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDisable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  UseUnlightedShader();
+  SetSliceUniforms(scene, 1.0f, settings->Opacity2DBezierLeft, settings->Opacity2DBezierRight,
+                   true);
+  SetSliceLight();
+  DrawCutModelsPass(layer, area.SliceClipPlanes,
+                    AxialPlaneShift(area, slice_number) * area.PlacementTransform(),
+                    settings->DrawWireframe);
+  UseNoShader();
   GL::PopAttrib();
   GL::PopMatrix();
 }

@@ -23,6 +23,11 @@ void DrawOrientationLabels(BodyArea& area, const CurrentDrawSettings& settings, 
 // scan's attachments draw, which test against the models' depth.
 void DrawAxialSlice(Scene& scene, BodyArea& area, int32_t slice_number);
 void DrawScanSlice(BodyArea& area, VolumeTexture& volume, int32_t slice_number);
+// The axial key view's pass of the structure models, as the axial slice draws them: each cut to
+// the slab of slice `slice_number`, through the view's layer. A structure with a model is drawn by
+// it alone (its outlines keep no points), so without this pass the view showed no ticked
+// structure. Nothing without settings.
+void DrawAxialCutModels(const Scene& scene, BodyArea& area, int32_t slice_number, PassLayer& layer);
 // The sagittal (cut at x = position) or coronal (y = position) key view's pass of the structure
 // models: each cut to a slab one axial slab thick about the cut, drawn in the view's plane
 // (across: y, or x; up: the depth), through the view's layer, which draws the pass again only

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "atlas/BodyArea.h"
+#include "atlas/SliceRecord.h"
 #include "atlasviews/AtlasAlignmentFile.h"
 #include "atlasviews/KeyControl3D.h"
 #include "atlasviews/KeyControlViews.h"
@@ -12,12 +13,14 @@
 #include "core/BackgroundWork.h"
 #include "core/Log.h"
 #include "core/ProgramOptions.h"
+#include "core/StringHelpers.h"
 #include "gui/DetachedWorker.h"
 #include "gui/EqualSizedLayout.h"
 #include "gui/FormChild.h"
 #include "gui/FormRows.h"
 #include "gui/GLTaskQueue.h"
 #include "gui/HorizontalLayout.h"
+#include "gui/MessageBoxForm.h"
 #include "gui/PictureButton.h"
 #include "gui/PictureToggleButton.h"
 #include "gui/Spacer.h"
@@ -94,6 +97,7 @@ void KeyAlignForm::OnChildActivated(Control* child) {
     const bool on = align_->IsChecked();
     if (area != nullptr) SetOutlinedStructuresVisibility(*area, on, on);
     if (on) translate_->SetFlag(false);
+    if (on && area != nullptr) SayWhenNothingOutlinesTheAtlas(*area);
   } else if (child == translate_.get()) {
     if (translate_->IsChecked()) align_->SetFlag(false);
   } else if (child == zoomIn_.get() || child == zoomOut_.get()) {
@@ -103,6 +107,17 @@ void KeyAlignForm::OnChildActivated(Control* child) {
   } else if (child == reset_.get()) {
     ResetAlignment();
   }
+}
+
+// Without reference outlines (none in the atlas, or every one too damaged to be filed) a drag
+// moves the atlas with nothing on screen to show it: the user is told why.
+void KeyAlignForm::SayWhenNothingOutlinesTheAtlas(const BodyArea& area) {
+  for (const auto& record : area.SliceRecords)
+    if (!record->ReferenceOutlines.empty()) return;
+  const std::string message =
+      "The atlas of body area " + IntToString(area.Number) + kNoReferenceOutlines;
+  Log(message);
+  ShowMessageBox(message, "Align");
 }
 
 void KeyAlignForm::ResetAlignment() {
@@ -121,6 +136,16 @@ void KeyAlignForm::StartRegistration() {
   if (running_->load()) return;
   Scene* dazo = scene_;
   std::shared_ptr<VolumeTexture> set = dazo != nullptr ? dazo->GetVolumeTexture() : nullptr;
+  // The registration moves the set's second volume onto its first: with fewer it would do
+  // nothing at all, and the user would not learn why.
+  const size_t volumes = set ? set->GetVolumes().size() : 0;
+  if (volumes < 2) {
+    const std::string message = kAutoNeedsTwoVolumes + IntToString(static_cast<int32_t>(volumes)) +
+                                (volumes == 1 ? " volume." : " volumes.");
+    Log(message);
+    ShowMessageBox(message, "Auto");
+    return;
+  }
   auto_->Disable();
   running_->store(true);
   RunDetached([set = std::move(set), run = registrationRun_, running = running_,

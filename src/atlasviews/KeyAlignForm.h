@@ -1,7 +1,8 @@
 // atlasviews/KeyAlignForm.h
 // The alignment tool: the four key views in a 2 x 2 grid (axial, 3D / sagittal, coronal) beside
 // a column of buttons: "Recenter" (KeepCentered), "Translate" (PanMode), "Zoom In", "Zoom Out",
-// "Align" (AlignMode, showing the reference outlines' structures), "Auto" (only with "--reg")
+// "Align" (AlignMode, showing the reference outlines' structures; it says so when the atlas has
+// none), "Auto" (only with "--reg")
 // and "Reset". Align and Translate exclude each other. The key views do the aligning; the atlas
 // alignment file keeps it.
 //
@@ -10,7 +11,8 @@
 // set through a shared reference, and a background-work hold so that the program does not end
 // under it; the registration takes the set's and the volumes' own locks. The worker touches
 // nothing of the form: it clears a shared running flag, and the form's update re-enables the
-// button on the GUI thread.
+// button on the GUI thread. A set of fewer than two volumes has nothing to register: "Auto" then
+// says so on the message box (and in the log) and starts nothing.
 //
 // One lives for the whole run; it owns its views and buttons. GUI thread, except the worker.
 #pragma once
@@ -24,6 +26,7 @@
 #include "gui/Form.h"
 #include "gui/FormRows.h"
 
+class BodyArea;
 class Scene;  // atlasviews/Scene.h
 
 class KeyControl3D;
@@ -41,6 +44,15 @@ class KeyAlignForm : public Form {
   static constexpr int32_t kViewSize = 256;
   static constexpr int32_t kMargin = 7;
   static constexpr double kZoomStep = 1.1;
+  // What "Align" says after "The atlas of body area N" when no slice has a reference outline.
+  static constexpr const char* kNoReferenceOutlines =
+      " has no reference outlines (structure 5004664): a drag moves the atlas, but no outline "
+      "shows "
+      "it over the scan.";
+  // What "Auto" says, followed by the count, when the scan set holds fewer than two volumes.
+  static constexpr const char* kAutoNeedsTwoVolumes =
+      "Auto registers the scan set's second volume onto its first: it needs two volumes, and the "
+      "scan set holds ";
   // Registers volume `moving` of the set onto volume `fixed`. Runs on the worker.
   using RegistrationRun = std::function<void(VolumeTexture& set, int32_t fixed, int32_t moving)>;
 
@@ -74,6 +86,7 @@ class KeyAlignForm : public Form {
  private:
   void StartRegistration();
   void ResetAlignment();
+  static void SayWhenNothingOutlinesTheAtlas(const BodyArea& area);
 
   RegistrationRun registrationRun_;
   std::shared_ptr<std::atomic<bool>> running_ = std::make_shared<std::atomic<bool>>(false);

@@ -10,6 +10,8 @@
 #include "atlas/BodyArea.h"
 #include "atlas/KeyViewCut.h"
 #include "atlas/ObjectState.h"
+#include "atlas/OutlinePrimitive.h"
+#include "atlas/SliceRecord.h"
 #include "atlasviews/BodyAreaSliceViews.h"
 #include "atlasviews/Scene.h"
 #include "atlasviews/SliceDrawing.h"
@@ -55,16 +57,45 @@ void DrawScan(Scene& scene, KeyOrientation orientation, const BodyArea& area) {
   switch (orientation) {
     case KeyOrientation::kAxial:
       rect = {0, area.ScaleX, 0, area.ScaleY, 0, 0, area.ScaleX, area.ScaleY};
-      set->DrawAxial(area.Cursor[2], 1.0, rect);
       break;
     case KeyOrientation::kSagittal:  // the slice's first row is the top (largest z)
       rect = {0, area.ScaleY, area.ScaleZ, 0, 0, 0, area.ScaleY, area.ScaleZ};
-      set->DrawSagittal(area.Cursor[0], 1.0, rect);
       break;
     case KeyOrientation::kCoronal:
       rect = {0, area.ScaleX, area.ScaleZ, 0, 0, 0, area.ScaleX, area.ScaleZ};
-      set->DrawCoronal(area.Cursor[1], 1.0, rect);
       break;
+  }
+  DrawOpaqueUnderlay(rect.x0, rect.y0, rect.x1, rect.y1);
+  switch (orientation) {
+    case KeyOrientation::kAxial: set->DrawAxial(area.Cursor[2], 1.0, rect); break;
+    case KeyOrientation::kSagittal: set->DrawSagittal(area.Cursor[0], 1.0, rect); break;
+    case KeyOrientation::kCoronal: set->DrawCoronal(area.Cursor[1], 1.0, rect); break;
+  }
+}
+
+// While aligning, the slice's reference outlines lie under the structures' as the slice views draw
+// them: filled (at the cuts' opacity, so that the scan shows through) and edged, in their
+// structure's colour, the first one on top.
+void DrawReferenceOutlines(const Scene& scene, const SliceRecord& record) {
+  const std::shared_ptr<CurrentDrawSettings> settings = scene.Settings();
+  if (!settings || !settings->AlignMode) return;
+  const bool wireframe = WireframeOn(scene);
+  for (auto it = record.ReferenceOutlines.rbegin(); it != record.ReferenceOutlines.rend(); ++it) {
+    const BezierObject& outline = **it;
+    Rgba color;
+    if (!KeyViewCut::Shown(outline, wireframe) || outline.Points.size() < 2 ||
+        !OutlineColor(outline, SliceColors::kHighlightedOutline, wireframe, color))
+      continue;
+    glColor4ub(color[0], color[1], color[2], CutAlpha(scene));
+    for (const OutlinePrimitive& primitive : outline.FillPrimitives) {
+      glBegin(static_cast<GLenum>(primitive.mode));
+      for (const Point2f& p : primitive.vertices) glVertex2f(p.x, p.y);
+      glEnd();
+    }
+    glColor4ub(color[0], color[1], color[2], Toolkit().Window.GuiAlpha);
+    glBegin(GL_LINE_LOOP);
+    for (const Point2f& p : outline.Points) glVertex2f(p.x, p.y);
+    glEnd();
   }
 }
 
@@ -74,6 +105,7 @@ void DrawAxialOutlines(const Scene& scene, BodyArea& area) {
   const bool wireframe = WireframeOn(scene);
   GL::PushMatrix();
   glMultMatrixd(glm::value_ptr(area.AxialKeyPlacement()));
+  DrawReferenceOutlines(scene, *record);
   for (const BezierObject* outline : record->Outlines) {
     Rgba color;
     if (!KeyViewCut::Shown(*outline, wireframe) || outline->Points.size() < 2 ||
@@ -145,6 +177,7 @@ void DrawKeySlice(Scene& scene, KeyOrientation orientation, BodyArea& area, KeyV
   DrawScan(scene, orientation, area);
   if (orientation == KeyOrientation::kAxial) {
     DrawAxialOutlines(scene, area);
+    DrawAxialCutModels(scene, area, area.CurrentSliceNumber(), layer);
   } else {
     const bool sagittal = orientation == KeyOrientation::kSagittal;
     cut.Update(sagittal, area);

@@ -7,13 +7,14 @@
 #include "atlas/BezierObject.h"
 #include "atlas/BodyArea.h"
 #include "atlas/ComplexObject.h"
-#include "atlasviews/Scene.h"
 #include "atlasviews/Displacement.h"
 #include "atlasviews/DisplacementForm.h"
 #include "atlasviews/MeshDrawing.h"
 #include "atlasviews/OutlineDrawing.h"
+#include "atlasviews/Scene.h"
 #include "atlasviews/SegmentManager.h"
 #include "gui/GLNesting.h"
+#include "volume/Shader.h"
 #include "volume/VolumeRenderer.h"
 
 Rgba& CursorCrosshairColor() {
@@ -101,6 +102,16 @@ void DrawSceneSegments(Scene& scene) {
   segments->Draw();
   GL::PopAttrib();
   GL::PopMatrix();
+}
+
+void DrawOpaqueUnderlay(double x0, double y0, double x1, double y1) {
+  GL::PushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
+  if (ShadersEnabled()) glUseProgram(0);
+  glDisable(GL_TEXTURE_2D);
+  glDisable(GL_TEXTURE_3D);
+  glColor4ub(0, 0, 0, 255);
+  glRectd(x0, y0, x1, y1);
+  GL::PopAttrib();
 }
 
 void DrawCrosshair(const Scene& scene, const double point[3], const Rgba& color, float opacity) {

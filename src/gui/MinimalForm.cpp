@@ -28,6 +28,9 @@ constexpr int32_t kKeepVisible = 50;
 
 int64_t Now() { return platform::MonotonicMilliseconds(); }
 
+// Set by a form that slid in an update pass; taken by the main loop.
+bool slide_frame_requested = false;
+
 bool IsHorizontalSide(int32_t side) { return side == kDockTop || side == kDockBottom; }
 
 void SetColor(const ColorRGBA& color) { glColor4ub(color.r, color.g, color.b, Toolkit().Window.GuiAlpha); }
@@ -236,6 +239,7 @@ void MinimalForm::OnUpdate() {
   }
   if (dockState == kDockShown) SnapShown();
   if (dockState == kDockHiding || dockState == kDockShowing) Slide(now);
+  if (dockState == kDockHiding || dockState == kDockShowing) slide_frame_requested = true;
   if (dockState == kDockHidden) SnapHidden();
   titleWidth = Toolkit().DefaultFont ? Toolkit().DefaultFont->TextWidth(text) : 0;
   tabLength = autoHideBox->GetWidth() + titleWidth + 29;
@@ -466,4 +470,10 @@ void MinimalForm::Render() {
     }
   }
   GL::PopMatrix();
+}
+
+bool TakeSlideFrameRequest() {
+  const bool requested = slide_frame_requested;
+  slide_frame_requested = false;
+  return requested;
 }

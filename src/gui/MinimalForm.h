@@ -19,7 +19,9 @@
 // Idle: shown, and neither the hover control nor the keyboard-focus control is the form or one of
 // its direct children (a focused control deeper down does not keep it open).
 // A slide moves min(|remaining|, ms since the slide began) pixels a frame, halved (+1) above 2,
-// so it speeds up and then halves the rest each frame, ending exactly on the target.
+// so it speeds up and then halves the rest each frame, ending exactly on the target. Frames come
+// with input and the caret's blink only, so a sliding form asks for frames of its own
+// (TakeSlideFrameRequest) until its slide ends.
 //
 // The tab carries the auto-hide check box "ToggleAutoHideBox", checked while auto-hide is off; a
 // click on the tab flips auto-hide.
@@ -46,6 +48,11 @@ constexpr int32_t kDragTab = 16;
 constexpr int64_t kIdleBeforeHidingMs = 1000;
 // What stays in the window of a hidden form.
 constexpr int32_t kHiddenStrip = 3;
+
+// Whether a docked form was sliding in an update pass since the last call; clears the request.
+// The main loop then draws frames without waiting for input, so that a slide runs to its end on
+// its own. GUI thread.
+bool TakeSlideFrameRequest();
 
 class MinimalForm : public Form {
  public:

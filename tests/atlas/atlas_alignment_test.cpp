@@ -13,6 +13,7 @@
 #include "atlasviews/AtlasAlignmentFile.h"
 #include "atlasviews/Scene.h"
 #include "core/SHA1.h"
+#include "gui/log_tail.h"
 #include "support/ScopedBaseFolder.h"
 #include "support/TempFolder.h"
 #include "volume/BasicVolumeTexture.h"
@@ -121,6 +122,29 @@ TEST_F(AtlasAlignment, SavedTextHasTwoTopLevelElementsAndLoadsBackRounded) {
   EXPECT_DOUBLE_EQ(area.AlignScale[2], 2.5);
   EXPECT_DOUBLE_EQ(set->translation.y, -7.25);
   EXPECT_EQ(set->GetTransform(), glm::translate(glm::dmat4(1.0), glm::dvec3(1, 2, 3)));
+}
+
+// An atlas file that did not read was taken for none, without a word, and the next move over a key
+// view wrote over it: the saved alignment was lost. Now it is kept aside under its name +
+// ".unreadable", unchanged, the log and the message box name both files, the atlas starts
+// unaligned, and the next save writes a new file beside the kept one.
+TEST_F(AtlasAlignment, AnUnreadableFileIsKeptAsideAndToldBeforeAnySaveCanReplaceIt) {
+  const std::string damaged = "<?xml version=\"1.0\" ?>\n<Template Version=\"2\"><TX Value=\"4.5\"";
+  WriteAtlasFile(damaged);
+  const LogTail log;
+  LoadAlignment(area, current);
+  const std::string kept = AtlasFile() + kUnreadableSuffix;
+  EXPECT_EQ(ReadWholeFile(kept), damaged);
+  EXPECT_FALSE(Exists(AtlasFile()));
+  EXPECT_TRUE(log.Contains("The atlas alignment file " + AtlasFile() + " cannot be read ("))
+      << log.Text();
+  EXPECT_TRUE(log.Contains("It is kept as " + kept)) << log.Text();
+  EXPECT_DOUBLE_EQ(area.AlignTranslate[0], 0);
+
+  area.AlignTranslate[0] = 7;
+  ASSERT_TRUE(SaveAlignment(area, current));
+  EXPECT_EQ(StoredValue("Template", "TX"), "7.00000");
+  EXPECT_EQ(ReadWholeFile(kept), damaged);
 }
 
 TEST_F(AtlasAlignment, TemplateWithoutTextureSetsTheAtlasAndTouchesNoFile) {

@@ -19,6 +19,7 @@
 #include "gui/GLTaskQueue.h"
 #include "gui/PictureButton.h"
 #include "gui/PictureToggleButton.h"
+#include "gui/log_tail.h"
 #include "platform/VirtualKeys.h"
 
 namespace {
@@ -92,6 +93,34 @@ TEST_F(KeyForms, AlignShowsTheReferenceStructuresAndExcludesTranslate) {
   EXPECT_TRUE(ReferenceHidden());
 }
 
+// "Align" over an atlas without reference outlines (the demo's had none) added handles and nothing
+// else: a drag moved the atlas with nothing on screen to show it, and nothing said why. Now
+// switching it on says so, naming the area; an atlas with them says nothing.
+TEST_F(KeyForms, AlignOverAnAtlasWithoutReferenceOutlinesSaysSo) {
+  KeyAlignForm tool(nullptr, "KeyAlignForm", 0, 0, 700, 700, true);
+  tool.SetScene(&scene);
+  tool.OnUpdate();
+  Control* align = ChildWithCaption(tool, "Align");
+  ASSERT_NE(align, nullptr);
+  scene.area.Number = 5;
+  const std::string said =
+      std::string("The atlas of body area 5") + KeyAlignForm::kNoReferenceOutlines;
+  {
+    const LogTail log;
+    align->Click();
+    align->Click();
+    EXPECT_FALSE(log.Contains(said)) << "one slice has a reference outline";
+  }
+  scene.area.SliceRecords.front()->ReferenceOutlines.clear();
+  const LogTail log;
+  align->Click();
+  EXPECT_TRUE(scene.Settings().AlignMode) << "the switch works all the same";
+  EXPECT_TRUE(log.Contains(said)) << log.Text();
+  const std::size_t once = log.Text().size();
+  align->Click();  // off: nothing more to say
+  EXPECT_EQ(log.Text().size(), once);
+}
+
 TEST_F(KeyForms, ZoomAndResetChangeTheViewsButNotTheAtlas) {
   KeyAlignForm tool(nullptr, "KeyAlignForm", 0, 0, 700, 700, true);
   tool.SetScene(&scene);
@@ -151,6 +180,7 @@ TEST_F(KeyForms, AutoRegistersOnAWorkerWithoutAContextAndReenablesTheButtonAfter
   ScopedAutoRegister option(true);
   KeyAlignForm tool(nullptr, "KeyAlignForm", 0, 0, 700, 700, true);
   tool.SetScene(&scene);
+  scene.set->AddVolume(std::make_shared<BasicVolumeTexture>());  // a second volume to register
   std::promise<std::thread::id> started;
   std::promise<void> finish;
   std::shared_future<void> may_finish = finish.get_future().share();
@@ -184,6 +214,28 @@ TEST_F(KeyForms, AutoRegistersOnAWorkerWithoutAContextAndReenablesTheButtonAfter
   GLTaskQueue::Shared().RunAll();
   tool.OnUpdate();
   EXPECT_FALSE(autoButton->IsDisabled());
+}
+
+// "Auto" on a scan set of one volume (the demo's) started a registration that did nothing at all:
+// the user saw no change and no reason. Now it says what it needs, on the message box and in the
+// log, and starts nothing; with two volumes it starts (the test above).
+TEST_F(KeyForms, AutoOnASetOfOneVolumeSaysItNeedsTwoAndStartsNothing) {
+  ScopedAutoRegister option(true);
+  KeyAlignForm tool(nullptr, "KeyAlignForm", 0, 0, 700, 700, true);
+  tool.SetScene(&scene);
+  bool ran = false;
+  tool.SetRegistrationRun([&](VolumeTexture&, int32_t, int32_t) { ran = true; });
+  ASSERT_EQ(scene.set->GetVolumes().size(), 1u);
+  const LogTail log;
+  Control* autoButton = ChildWithCaption(tool, "Auto");
+  ASSERT_NE(autoButton, nullptr);
+  autoButton->Click();
+  WaitForBackgroundWork();
+  EXPECT_FALSE(ran);
+  EXPECT_FALSE(tool.RegistrationRunning());
+  EXPECT_FALSE(autoButton->IsDisabled());
+  EXPECT_TRUE(log.Contains(std::string(KeyAlignForm::kAutoNeedsTwoVolumes) + "1 volume."))
+      << log.Text();
 }
 
 TEST_F(KeyForms, PanelCaptionShowsTheSliceInTumourModeAndItsSwitchOpensTheTool) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -16,6 +17,9 @@ class LogTail {
   LogTail() {
     if (CurrentLogFilePath().empty())
       OpenThreadLog("GuiTest", testing::TempDir() + "vexa-gui-" + std::to_string(getpid()) + "/");
+    // An earlier test may have opened the thread's log in a temporary folder that is gone now:
+    // lines written there would be lost.
+    std::filesystem::create_directories(std::filesystem::path(CurrentLogFilePath()).parent_path());
     start_ = ReadAll().size();
   }
   std::string Text() const { return ReadAll().substr(start_); }

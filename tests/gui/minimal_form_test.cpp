@@ -86,6 +86,32 @@ TEST(MinimalForm, HidesAfterMoreThanASecondIdleAndSlidesOutInGrowingThenHalvingS
   EXPECT_EQ(scene.form->GetTop(), 3 - 100) << "only the 3-pixel strip stays in the window";
 }
 
+// A slide moved only in the frames that input or the caret's blink brought: a panel hiding or
+// coming in crept along two steps a second, and stood half way in a still window. A sliding form
+// now asks for frames of its own in every frame of its slide, and no longer once it rests.
+TEST(MinimalForm, ASlidingFormAsksForFramesUntilItsSlideEnds) {
+  Scene scene;
+  TakeSlideFrameRequest();
+  scene.clock.Advance(kFrame);
+  scene.Frame();
+  EXPECT_FALSE(TakeSlideFrameRequest()) << "shown, not yet idle for a second";
+  scene.IdleUntilHiding();
+  ASSERT_EQ(scene.form->DockStateValue(), kDockHiding);
+  EXPECT_TRUE(TakeSlideFrameRequest()) << "the slide's first frame";
+  int asked = 0, frames = 0;
+  while (scene.form->DockStateValue() == kDockHiding && frames < 100) {
+    scene.clock.Advance(kFrame);
+    scene.Frame();
+    ++frames;
+    asked += TakeSlideFrameRequest();
+  }
+  EXPECT_EQ(scene.form->DockStateValue(), kDockHidden);
+  EXPECT_EQ(asked, frames - 1) << "every frame of the slide but the one that ends it";
+  scene.clock.Advance(kFrame);
+  scene.Frame();
+  EXPECT_FALSE(TakeSlideFrameRequest()) << "hidden, at rest";
+}
+
 TEST(MinimalForm, EverySideSlidesToItsStrip) {
   struct Case {
     int32_t side;

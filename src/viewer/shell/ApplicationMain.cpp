@@ -49,6 +49,7 @@ void ShutDown() {
   platform::KillTimer(shell_timers::kKeepAlive);
   platform::KillTimer(shell_timers::kUpdate);
   platform::KillTimer(shell_timers::kCaretBlink);
+  platform::KillTimer(shell_timers::kSlideFrame);
   KillGLWindow();
   Log("Goodbye. LogOffQuit=0");
 }

@@ -1,8 +1,10 @@
 #include "viewer/shell/MainLoop.h"
 
+#include "gui/MinimalForm.h"
 #include "gui/ToolkitContext.h"
 #include "platform/GLWindow.h"
 #include "platform/MessageQueue.h"
+#include "platform/Timers.h"
 #include "platform/VirtualKeys.h"
 #include "viewer/shell/GLDocument.h"
 #include "viewer/shell/MainDocument.h"
@@ -15,6 +17,19 @@ constexpr int kMessagesPerFrame = 25;
 
 // Set by a Shift+Escape press until the main loop takes it.
 bool shift_escape_pressed = false;
+
+// Frames come with input and the caret's blink; while a docked form slides, a timer of short
+// period brings the frames that carry the slide to its end.
+void KeepSlidingFormsMoving() {
+  static bool running = false;
+  const bool wanted = TakeSlideFrameRequest();
+  if (wanted == running) return;
+  if (wanted)
+    platform::SetTimer(shell_timers::kSlideFrame, shell_timers::kSlideFrameMs);
+  else
+    platform::KillTimer(shell_timers::kSlideFrame);
+  running = wanted;
+}
 
 bool ShiftEscapeInFront(const WindowState& state) {
   return state.MainWindow != nullptr && state.MainWindow->HasInputFocus() &&
@@ -63,5 +78,6 @@ void RunMainLoop() {
     }
     UpdateMinimumWindowSize();
     RenderFrame();
+    KeepSlidingFormsMoving();
   }
 }

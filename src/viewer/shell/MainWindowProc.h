@@ -5,7 +5,8 @@
 // (not while the busy screen is up: a half-loaded body area is not stepped); size messages resize
 // WindowState and lay the tree out (during a load the busy screen does that when the load ends);
 // close requests clear Running and post the quit message;
-// the three timers drive the server link and the caret. Input, size and close messages are
+// the three timers drive the server link and the caret (a fourth, while a docked form slides, only
+// brings frames). Input, size and close messages are
 // followed by a frame unless the busy screen is up. Main thread only.
 #pragma once
 
@@ -17,6 +18,8 @@ namespace shell_timers {
 constexpr int kKeepAlive = 2361;   // every 15 s: keep the server connections alive
 constexpr int kCaretBlink = 2362;  // every caret-blink interval: flip CaretVisible
 constexpr int kUpdate = 2363;      // every 2 hours: look for program updates
+constexpr int kSlideFrame = 2364;  // only while a docked form slides: a frame each period
+constexpr uint32_t kSlideFrameMs = 15;
 }  // namespace shell_timers
 
 struct WindowState;

@@ -10,12 +10,18 @@
 #include <string>
 
 #include "atlas/BezierObject.h"
+#include "atlas/ComplexObject.h"
 #include "atlas/KeyScene.h"
+#include "atlas/OutlinePrimitive.h"
+#include "atlas/SliceRecord.h"
+#include "atlasgen/ElementWriter.h"
 #include "atlasviews/BodyAreaUpdate.h"
 #include "atlasviews/KeyControl3D.h"
 #include "atlasviews/KeyControlViews.h"
 #include "atlasviews/SceneRayCastView.h"
 #include "atlasviews/SliceDrawing.h"
+#include "core/LazyLock.h"
+#include "gui/GLTaskQueue.h"
 #include "gui/ToolkitContext.h"
 #include "platform/VirtualKeys.h"
 #include "support/GLTestFixture.h"
@@ -221,6 +227,110 @@ TEST_F(KeyViewRender, TheViewsShowTheOutlinesWhereThePlacementPutsThem) {
     const ColorRGBA red = view->Name() == "KeyAxial" ? kRed : kHalfRed;
     EXPECT_TRUE(AnyPixelIs(c.red_x - 2, c.red_y - 2, c.red_x + 2, c.red_y + 2, red, 40));
     EXPECT_FALSE(AnyPixelIs(c.empty_x - 2, c.empty_y - 2, c.empty_x + 2, c.empty_y + 2, red, 40));
+  }
+}
+
+// With "Align" on, the key views drew nothing of the reference outlines (UID 5004664): the axial
+// view walked the structures' outlines only and the cuts too, so a drag moved the atlas unseen.
+// Now, while aligning, each view shows them as the slice views do: the axial view filled at the
+// cuts' opacity (a quarter of the GUI's) and edged at the GUI's, the cuts at a quarter; with
+// "Align" off, nothing. A green square 30..70 on the current slice; the red structure hidden.
+TEST_F(KeyViewRender, WhileAligningEveryKeyViewShowsTheReferenceOutlines) {
+  square.State->ShowLeft = square.State->ShowRight = false;
+  BezierObject reference;
+  reference.Uid = SliceRecord::kReferenceUid;
+  const Point2f a{30, 30}, b{70, 30}, c{70, 70}, d{30, 70};
+  reference.Points = {a, b, c, d};
+  reference.MinX = 30, reference.MaxX = 70, reference.MinY = 30, reference.MaxY = 70;
+  reference.Center[2] = 45;
+  reference.Triangles = {{a, b, c}, {a, c, d}};
+  reference.FillPrimitives.push_back(TrianglesToPrimitive(reference.Triangles));
+  reference.State = ObjectStateRegistry::GetOrCreate(SliceRecord::kReferenceUid);
+  reference.State->ShowLeft = reference.State->ShowRight = true;  // as "Align" shows them
+  reference.State->Color = {0, 255, 0, 255};
+  scene->area.SliceRecords.front()->ReferenceOutlines.push_back(&reference);
+  const auto green = [](ColorRGBA p) { return p.g > 40 && p.r < 10 && p.b < 10; };
+  const struct {
+    const char* orientation;
+    int inside_x, inside_y;  // the square's middle: (100, 100) axial; its cut's middle (100, 110)
+  } views[] = {{"axial", 100, 100}, {"sagittal", 100, 110}, {"coronal", 100, 110}};
+  for (const auto& v : views) {
+    for (const bool aligning : {true, false}) {
+      SCOPED_TRACE(std::string(v.orientation) + (aligning ? ", aligning" : ", not aligning"));
+      scene->Settings().AlignMode = aligning;
+      const std::unique_ptr<KeyControlBase> view = MakeView(v.orientation);
+      view->SetScene(scene.get());
+      view->Update();
+      RenderFrame([&] { view->Render(); });
+      const ColorRGBA inside = PixelAt(v.inside_x, v.inside_y);
+      EXPECT_EQ(green(inside), aligning)
+          << int(inside.r) << ", " << int(inside.g) << ", " << int(inside.b);
+      // A quarter of the GUI's opacity over black: the scan shows through the fill.
+      if (aligning) {
+        EXPECT_NEAR(inside.g, 64, 12);
+      }
+    }
+  }
+  // The axial view edges the fill at the GUI's opacity: the left edge x 30 -> pixel 60.
+  scene->Settings().AlignMode = true;
+  KeyControlAxial axial(nullptr, "KeyAxial", 0, 0, 200, 200);
+  axial.SetScene(scene.get());
+  axial.Update();
+  RenderFrame([&] { axial.Render(); });
+  EXPECT_TRUE(AnyPixelIs(58, 98, 62, 102, {0, 255, 0, 255}, 40));
+  scene->Settings().AlignMode = false;
+  scene->area.SliceRecords.front()->ReferenceOutlines.clear();
+}
+
+// A structure with a model keeps no outline points (its model draws it everywhere), and the axial
+// key view drew outlines only: a ticked lung showed in the sagittal and coronal views and not in
+// the axial one. Now the axial view draws the models cut to the current slice's slab, as the main
+// slice does. A red box through the slice over x, y 25..75 for the red structure.
+TEST_F(KeyViewRender, TheAxialViewShowsATickedStructureDrawnByItsModel) {
+  ObjectState& state = *square.State;
+  const atlasgen::ElementModel box = atlasgen::BoxModel(12, {25, 25, 0}, {75, 75, 100});
+  state.Layer = 1;
+  state.AddOutline(&square);
+  state.AttachModel(std::make_shared<ComplexObject>(box.text.data(), box.text.size()));
+  {
+    ScopedLock hold(ObjectStateRegistry::Lock());
+    ObjectStateRegistry::LayerLists().assign(2, {});
+    ObjectStateRegistry::LayerLists()[1].push_back(&state);
+  }
+  ASSERT_TRUE(square.Points.empty()) << "drawn by its model alone";
+  UpdateBodyAreaFrame(scene->area, scene->Views(), nullptr, 0, false);  // the slice's slab
+  for (const bool shown : {true, false}) {
+    SCOPED_TRACE(shown ? "shown" : "hidden");
+    state.ShowLeft = state.ShowRight = shown;
+    KeyControlAxial view(nullptr, "KeyAxial", 0, 0, 200, 200);
+    view.SetScene(scene.get());
+    view.Update();
+    RenderFrame([&] {
+      GLTaskQueue::Shared().RunAll();
+      view.Render();
+    });
+    const ColorRGBA inside = PixelAt(100, 100), outside = PixelAt(20, 100);
+    EXPECT_EQ(inside.r > 60 && inside.g < 30 && inside.b < 30, shown)
+        << int(inside.r) << ", " << int(inside.g) << ", " << int(inside.b);
+    EXPECT_TRUE(outside.r < 10 && outside.g < 10 && outside.b < 10);
+  }
+}
+
+// The key views' scan let whatever lay behind the view through where its transfer function drops
+// values (the air in and around the lungs): the form's face, the window's background. Now a view
+// lays black under its scan, as the main slice does. The fixture's scan has no voxels on the
+// card, so it draws nothing at all: over a green ground, the whole scan rectangle must stay black.
+TEST_F(KeyViewRender, EveryKeyViewsScanIsOpaqueOverAColouredGround) {
+  square.State->ShowLeft = square.State->ShowRight = false;
+  for (const char* orientation : {"axial", "sagittal", "coronal"}) {
+    SCOPED_TRACE(orientation);
+    const std::unique_ptr<KeyControlBase> view = MakeView(orientation);
+    view->SetScene(scene.get());
+    view->Update();
+    RenderFrame([&] { view->Render(); }, {0, 255, 0, 255});
+    // The area's 100 x 100 units fill the 200-pixel view.
+    EXPECT_TRUE(PixelIs(20, 20, {0, 0, 0, 255}));
+    EXPECT_TRUE(PixelIs(180, 150, {0, 0, 0, 255}));
   }
 }
 

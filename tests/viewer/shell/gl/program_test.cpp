@@ -1410,6 +1410,41 @@ WindowPixels OpenTumourCase(const RunningProgram& program, unsigned long window,
   return opened;
 }
 
+// A step of a program test waits for what it needs this long at most: a frame comes within a
+// second or two even under the sanitizers on a busy machine; only loads take longer.
+constexpr auto kStepPatience = std::chrono::seconds(45);
+
+// Polls the window until `ready` holds for its pixels; when it does not hold within `bound` the
+// test fails there, naming `step`. The last pixels read.
+template <typename Ready>
+WindowPixels WaitForStep(unsigned long window, const std::string& step, Ready ready,
+                         std::chrono::seconds bound = kStepPatience) {
+  const auto deadline = Clock::now() + bound;
+  WindowPixels pixels = ReadWindowPixels(window);
+  while (!ready(pixels)) {
+    if (Clock::now() > deadline) {
+      ADD_FAILURE() << "gave up after " << bound.count() << " s waiting for: " << step;
+      return pixels;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    pixels = ReadWindowPixels(window);
+  }
+  return pixels;
+}
+
+// Waits (bounded, naming the step) until two reads half a second apart are the same: a frame at
+// rest. A slide draws a frame every few milliseconds, so a still picture is no frame between reads.
+WindowPixels WaitForRest(unsigned long window, const std::string& step) {
+  WindowPixels previous = ReadWindowPixels(window);
+  return WaitForStep(window, step, [&](const WindowPixels& p) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const WindowPixels now = ReadWindowPixels(window);
+    const bool still = DifferentPixels(now, previous) == 0 && DifferentPixels(now, p) == 0;
+    previous = now;
+    return still;
+  });
+}
+
 // Where the key panel and the alignment tool stand in the 1024 x 768 window on this machine's
 // fonts: the panel's tab at the left edge (below the auto-hide box on it), its "QuadView" switch
 // once the panel is in, the tool's "Align" switch and the middle of its axial key view.
@@ -1422,36 +1457,30 @@ int KeyPanelPixels(const WindowPixels& p) { return CountLitPixels(p, 140, 570, 3
 
 // Waits for the key panel to hide, moves onto its tab, waits for the panel to stand still in the
 // window and presses its alignment switch; the tool's frame. Steps kept from shot number `first`.
+// The panel slid only in the frames that input or the caret's blink brought, so a test that took
+// two equal reads for a panel at rest clicked beside a panel still on its way, and then waited its
+// whole patience at every later step. A slide now draws its own frames; each step here waits a
+// bounded time and says which step it gave up on.
 WindowPixels OpenAlignmentTool(unsigned long window, const std::string& shots, int first) {
-  // The panel hides a second after the case opens; moves at rest bring the frames that end its slide.
-  for (int step = 0; step < 20; ++step) {
-    MoveTo(window, kRestX, kRestY + step % 2);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  }
-  WaitForPixels(window, [](const WindowPixels& p) { return KeyPanelPixels(p) < 100; });
+  // The panel hides a second after the case opens, in frames of its own.
+  MoveTo(window, kRestX, kRestY);
+  WaitForStep(window, "the key panel to hide",
+              [](const WindowPixels& p) { return KeyPanelPixels(p) < 100; });
   for (int step = 0; step < 3; ++step) {
     MoveTo(window, kKeyTabX + step, kKeyTabY + step);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }
-  const WindowPixels hovered = WaitForPixels(window, [](const WindowPixels& p) { return KeyPanelPixels(p) > 2000; });
+  const WindowPixels hovered =
+      WaitForStep(window, "the key panel to slide in under the pointer on its tab",
+                  [](const WindowPixels& p) { return KeyPanelPixels(p) > 2000; });
   SaveWindowPixels(hovered, shots + "." + std::to_string(first) + ".TabHovered.png");
-  EXPECT_GT(KeyPanelPixels(hovered), 2000) << "the panel slides in under the pointer";
-  // The slide goes on with the frames that moves on the panel bring, until the frame holds still;
-  // the pointer stays where the tab was, now on the panel.
-  WindowPixels panel = hovered;
-  for (int step = 0; step < 50; ++step) {
-    MoveTo(window, kKeyTabX, kKeyTabY + step % 2);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const WindowPixels next = ReadWindowPixels(window);
-    const bool still = DifferentPixels(next, panel) == 0;
-    panel = next;
-    if (still) break;
-  }
+  const WindowPixels panel = WaitForRest(window, "the key panel to stand still");
   SaveWindowPixels(panel, shots + "." + std::to_string(first + 1) + ".Panel.png");
   Click(window, kQuadViewX, kQuadViewY);
-  const WindowPixels tool = WaitForPixels(window, [&](const WindowPixels& p) { return DifferentPixels(p, panel) > 100000; });
+  const WindowPixels tool =
+      WaitForStep(window, "the alignment tool to open after a click on QuadView",
+                  [&](const WindowPixels& p) { return DifferentPixels(p, panel) > 100000; });
   SaveWindowPixels(tool, shots + "." + std::to_string(first + 2) + ".AlignmentTool.png");
-  EXPECT_GT(DifferentPixels(tool, panel), 100000) << "the alignment tool opens";
   return tool;
 }
 
@@ -1631,6 +1660,252 @@ TEST(Program, InstallsASignedUpdateWithTheKeyOfItsSettingsFileAndRefusesItsRepla
   EXPECT_NE(log.find(refused), std::string::npos) << "the second run brings the same update:\n"
                                                   << log;
   EXPECT_LT(log.find("Update: installed"), log.find(refused));
+}
+
+// The demo patient's way to the alignment tool in a 1500 x 950 window, where this machine's fonts
+// put them: the master form's Home, the question's Yes, the case start form's Male, Brain, Lung and
+// Finish, the key panel's tab and its QuadView switch, the tool's Align switch, the info panel's
+// left box of "Respiratory system", and where the pointer rests (no tooltip, no form).
+struct ChestPoint {
+  int x, y;
+};
+constexpr int kChestWidth = 1500, kChestHeight = 950;
+constexpr ChestPoint kChestHome{1309, 33}, kChestYes{711, 517}, kChestMale{599, 447},
+    kChestBrain{590, 436}, kChestLung{583, 423}, kChestFinish{548, 553}, kChestKeyTab{9, 645},
+    kChestQuadView{42, 778}, kChestAlign{357, 361}, kChestRespiratoryLeft{1170, 211},
+    kChestRest{1400, 900};
+// The tool's key views: the axial one top left, the sagittal and coronal ones below.
+struct KeyBox {
+  int x0, y0, x1, y1;
+};
+constexpr KeyBox kAxialKey{408, 111, 783, 507}, kSagittalKey{408, 508, 783, 903},
+    kCoronalKey{784, 508, 1157, 903};
+// Air in the axial view (its top left corner, outside the body; inside the right lung) and in the
+// sagittal view (in front of the chest, within the scan's height).
+constexpr KeyBox kAxialCornerAir{412, 116, 470, 160}, kAxialLungAir{490, 300, 530, 340},
+    kSagittalAir{412, 560, 460, 600};
+// The axial key view draws 396 pixels (its height) over the chest's largest extent, 358.4 mm.
+constexpr double kAxialKeyPixelsPerMm = 396 / 358.4;
+
+int PixelsWhere(const WindowPixels& p, const KeyBox& box,
+                const std::function<bool(int, int, int)>& test) {
+  int count = 0;
+  for (int y = box.y0; y < box.y1; ++y)
+    for (int x = box.x0; x < box.x1; ++x) {
+      const uint32_t rgb = p.rgb[static_cast<size_t>(y) * p.width + x];
+      count += test(static_cast<int>((rgb >> 16) & 255), static_cast<int>((rgb >> 8) & 255),
+                    static_cast<int>(rgb & 255));
+    }
+  return count;
+}
+int BlackPixels(const WindowPixels& p, const KeyBox& box) {
+  return PixelsWhere(p, box, [](int r, int g, int b) { return r == 0 && g == 0 && b == 0; });
+}
+int Area(const KeyBox& box) { return (box.x1 - box.x0) * (box.y1 - box.y0); }
+// The reference outlines' green (40, 255, 120) laid over the scan; the lungs' pale blue (150, 200,
+// 255).
+bool ReferenceGreen(int r, int g, int b) { return g >= r + 40 && g >= b + 20; }
+bool LungBlue(int r, int g, int b) {
+  return b >= r + 40 && b >= g + 10 && b >= 120;
+}  // not the forms' navy
+int ReferencePixels(const WindowPixels& p, const KeyBox& box) {
+  return PixelsWhere(p, box, ReferenceGreen);
+}
+
+// The first reference-green pixel from the left along row y of the box, and from the top along
+// column x; -1 when there is none.
+int GreenFromLeft(const WindowPixels& p, const KeyBox& box, int y) {
+  for (int x = box.x0; x < box.x1; ++x) {
+    const uint32_t rgb = p.rgb[static_cast<size_t>(y) * p.width + x];
+    if (ReferenceGreen((rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255)) return x;
+  }
+  return -1;
+}
+int GreenFromTop(const WindowPixels& p, const KeyBox& box, int x) {
+  for (int y = box.y0; y < box.y1; ++y) {
+    const uint32_t rgb = p.rgb[static_cast<size_t>(y) * p.width + x];
+    if (ReferenceGreen((rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255)) return y;
+  }
+  return -1;
+}
+
+// The shift (dx, dy), each from -5 to 50 pixels, that lays the most reference-green pixels of the
+// box in `before` onto reference-green pixels in `after`.
+std::pair<int, int> GreenShift(const WindowPixels& before, const WindowPixels& after,
+                               const KeyBox& box) {
+  const int w = box.x1 - box.x0, h = box.y1 - box.y0;
+  const auto mask = [&](const WindowPixels& p) {
+    std::vector<uint8_t> m(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const uint32_t rgb = p.rgb[static_cast<size_t>(box.y0 + y) * p.width + box.x0 + x];
+        m[static_cast<size_t>(y) * w + x] =
+            ReferenceGreen((rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255);
+      }
+    return m;
+  };
+  const std::vector<uint8_t> a = mask(before), b = mask(after);
+  int best = -1;
+  std::pair<int, int> shift{0, 0};
+  for (int dy = -5; dy <= 50; ++dy)
+    for (int dx = -5; dx <= 50; ++dx) {
+      int matched = 0;
+      // Every other row: enough to find the best shift, in a quarter of the time.
+      for (int y = std::max(0, -dy); y < std::min(h, h - dy); y += 2)
+        for (int x = std::max(0, -dx); x < std::min(w, w - dx); ++x)
+          matched +=
+              a[static_cast<size_t>(y) * w + x] & b[static_cast<size_t>(y + dy) * w + x + dx];
+      if (matched > best) best = matched, shift = {dx, dy};
+    }
+  return shift;
+}
+
+// The atlas's translation in the atlas alignment file, as numbers (x, y); zero without a file.
+std::pair<double, double> AtlasTranslationXY(const TempFolder& base) {
+  std::istringstream values(AtlasTranslation(base));
+  double x = 0, y = 0;
+  values >> x >> y;
+  return {x, y};
+}
+
+// Clicks at the point, rests the pointer and waits (bounded, naming the step) for the frame to
+// change from `before`; keeps the frame as `shot`.
+WindowPixels ClickForStep(unsigned long window, const ChestPoint& at, const WindowPixels& before,
+                          const std::string& step, const std::string& shot,
+                          int least_change = 500) {
+  Click(window, at.x, at.y);
+  MoveTo(window, kChestRest.x, kChestRest.y);
+  const WindowPixels after = WaitForStep(window, step, [&](const WindowPixels& p) {
+    return DifferentPixels(p, before) > least_change;
+  });
+  SaveWindowPixels(after, shot);
+  return after;
+}
+
+// Clicks at the point until `done` holds: a click that comes while the program still works under
+// its busy screen reaches no control (the program tests have met such a load after a case's
+// start), and one that arrived shows within a few frames. Each try waits 15 s; the step fails
+// after kStepPatience, naming `step`. The last pixels read.
+template <typename Done>
+WindowPixels ClickUntil(unsigned long window, const ChestPoint& at, const std::string& step,
+                        Done done) {
+  const auto deadline = Clock::now() + kStepPatience;
+  WindowPixels pixels;
+  do {
+    MoveTo(window, at.x, at.y);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Click(window, at.x, at.y);
+    MoveTo(window, kChestRest.x, kChestRest.y);
+    const auto try_end = Clock::now() + std::chrono::seconds(15);
+    do {
+      pixels = ReadWindowPixels(window);
+      if (done(pixels)) return pixels;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    } while (Clock::now() < try_end);
+  } while (Clock::now() < deadline);
+  ADD_FAILURE() << "gave up after " << kStepPatience.count() << " s clicking for: " << step;
+  return pixels;
+}
+
+// Following the README's way to align the atlas on the demo patient, the user could not see what
+// they aligned: the key views showed no reference outline (the demo atlas had none, and the views
+// drew none), the axial key view showed no ticked structure (a structure with a model keeps no
+// outline points, and the view drew no models), and the scan's air showed the form behind it.
+// Now the body and lung contours lie green over the scan in all three views and move with a drag
+// by the drag's amount, the ticked lung shows in the axial view, and the air is black.
+TEST(Program, TheAlignmentToolShowsTheDemoPatientsReferenceOutlinesMovingWithADrag) {
+  const std::string shots = "Program.AlignChest";
+  RunningProgram program("1500\n950\n", MakeChestDemoData, {"--dicom-port", "0"});
+  unsigned long window = 0;
+  ASSERT_NO_FATAL_FAILURE(AcceptAgreement(program, window, kChestWidth, kChestHeight));
+  const WindowPixels scene = WaitForStep(
+      window, "the saved scene after Accept",
+      [](const WindowPixels& p) { return CountLitPixels(p, 200, 200, 800, 700) > 50000; },
+      std::chrono::seconds(180));
+
+  const WindowPixels question =
+      ClickForStep(window, kChestHome, scene, "the Home question", shots + ".0.Home.png");
+  const WindowPixels sexes =
+      ClickForStep(window, kChestYes, question, "the case start form", shots + ".1.Yes.png");
+  const WindowPixels areas =
+      ClickForStep(window, kChestMale, sexes, "the body areas", shots + ".2.Male.png");
+  const WindowPixels tumours =
+      ClickForStep(window, kChestBrain, areas, "the tumours", shots + ".3.Brain.png");
+  ClickForStep(window, kChestLung, tumours, "the chosen tumour", shots + ".4.Lung.png", 20);
+  Click(window, kChestFinish.x, kChestFinish.y);
+  ASSERT_TRUE(program.WaitForLog("InfoFormTitle='Male Lung")) << program.Log();
+  MoveTo(window, kChestRest.x, kChestRest.y);
+  // The case opens (the lower chest shows below the case start form's place) with the key panel
+  // in the same frame, which then hides at the left edge.
+  WaitForStep(
+      window, "the case",
+      [](const WindowPixels& p) { return CountLitPixels(p, 560, 600, 800, 625) > 4000; },
+      std::chrono::seconds(180));
+  WaitForStep(window, "the key panel to hide at the left edge",
+              [](const WindowPixels& p) { return CountLitPixels(p, 140, 640, 300, 900) < 200; });
+  WaitForRest(window, "the hidden key panel to stand still");
+  for (int step = 0; step < 3; ++step) {
+    MoveTo(window, kChestKeyTab.x + step, kChestKeyTab.y + step);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  const WindowPixels hovered = WaitForStep(
+      window, "the key panel to slide in under the pointer",
+      [](const WindowPixels& p) { return CountLitPixels(p, 140, 640, 300, 900) > 10000; });
+  const WindowPixels panel = WaitForRest(window, "the key panel to stand still");
+  SaveWindowPixels(panel, shots + ".5.KeyPanel.png");
+  const WindowPixels tool = ClickForStep(window, kChestQuadView, panel, "the alignment tool",
+                                         shots + ".6.Tool.png", 100000);
+
+  // The scan is opaque in the key views: its air black, not the form's face behind it.
+  EXPECT_GE(BlackPixels(tool, kAxialCornerAir), Area(kAxialCornerAir) * 95 / 100)
+      << "the axial view's air";
+  EXPECT_GE(BlackPixels(tool, kAxialLungAir), Area(kAxialLungAir) * 95 / 100)
+      << "the right lung's air";
+  EXPECT_GE(BlackPixels(tool, kSagittalAir), Area(kSagittalAir) * 95 / 100)
+      << "the sagittal view's air";
+
+  // A ticked structure shows in the axial view as it does in the others.
+  const auto tick_logged = [&](const WindowPixels&) {
+    return program.Log().find("Info Item Clicked (Text=Respiratory system") != std::string::npos;
+  };
+  ClickUntil(window, kChestRespiratoryLeft, "the tick of the lungs' box", tick_logged);
+  const WindowPixels ticked = WaitForRest(window, "the ticked lungs at rest");
+  SaveWindowPixels(ticked, shots + ".7.Ticked.png");
+  EXPECT_GT(PixelsWhere(ticked, kAxialKey, LungBlue), 3000) << "the right lung in the axial view";
+
+  // Align shows its handles and the reference outlines in the three views.
+  ClickUntil(window, kChestAlign, "Align on (its handles)",
+             [&](const WindowPixels& p) { return DifferentPixels(p, ticked) > 10000; });
+  const WindowPixels aligning = WaitForRest(window, "the aligning views at rest");
+  SaveWindowPixels(aligning, shots + ".8.AlignOn.png");
+  for (const auto& [name, box] : {std::pair<const char*, KeyBox>{"axial", kAxialKey},
+                                  {"sagittal", kSagittalKey},
+                                  {"coronal", kCoronalKey}})
+    EXPECT_GT(ReferencePixels(aligning, box), 3000)
+        << "the reference outlines in the " << name << " view";
+
+  // A drag moves them by the drag's amount: half the pointer's way in atlas millimetres.
+  constexpr int kRow = 250, kColumn = 520;
+  const int left_before = GreenFromLeft(aligning, kAxialKey, kRow),
+            top_before = GreenFromTop(aligning, kAxialKey, kColumn);
+  Drag(window, "1", 596, 306, 40, 24);
+  MoveTo(window, kChestRest.x, kChestRest.y);
+  WaitForStep(window, "the outlines moved by the drag", [&](const WindowPixels& p) {
+    return GreenFromLeft(p, kAxialKey, kRow) != left_before &&
+           GreenFromTop(p, kAxialKey, kColumn) != top_before;
+  });
+  const WindowPixels dragged = WaitForRest(window, "the moved outlines at rest");
+  SaveWindowPixels(dragged, shots + ".9.Dragged.png");
+  const auto [tx, ty] = AtlasTranslationXY(program.Base());
+  EXPECT_NEAR(tx, 20, 1) << "the atlas alignment file";
+  EXPECT_NEAR(ty, 12, 1) << "the atlas alignment file";
+  ASSERT_GE(left_before, 0) << "the body's contour on row " << kRow;
+  ASSERT_GE(top_before, 0) << "the body's contour on column " << kColumn;
+  const auto [dx, dy] = GreenShift(aligning, dragged, kAxialKey);
+  EXPECT_NEAR(dx, tx * kAxialKeyPixelsPerMm, 2) << "the outlines' move across, in pixels";
+  EXPECT_NEAR(dy, ty * kAxialKeyPixelsPerMm, 2) << "the outlines' move down, in pixels";
+
+  EXPECT_EQ(EndWithShiftEscape(program, window), 0) << program.Log();
 }
 
 TEST(Program, EndsCleanlyOnSigtermAndSighup) {
