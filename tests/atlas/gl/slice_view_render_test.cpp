@@ -18,6 +18,7 @@
 #include "atlas/ObjectStateRegistry.h"
 #include "atlasgen/AtlasWriter.h"
 #include "atlasviews/BodyArea3DView.h"
+#include "atlasviews/BodyAreaSliceViews.h"
 #include "atlasviews/ClipPlaneRecord.h"
 #include "atlasviews/Scene.h"
 #include "atlasviews/DisplacementForm.h"
@@ -25,6 +26,8 @@
 #include "atlasviews/KeyControlViews.h"
 #include "atlasviews/SceneRayCastView.h"
 #include "atlasviews/SliceDrawing.h"
+#include "gui/Font.h"
+#include "gui/GLNesting.h"
 #include "gui/GLTaskQueue.h"
 #include "gui/MouseEventArgs.h"
 #include "gui/PictureToggleButton.h"
@@ -471,6 +474,40 @@ TEST_F(SliceViewRender, AStrokeOnTheCurrentSliceShowsInTheAxialView) {
   Frame();
   // Red at the strokes' opacity of 0.75 over the grey, untinted.
   EXPECT_TRUE(PixelIs(x, y, {223, 32, 32, 255}, 8)) << "red over the scan";
+}
+
+// After the first area of interest, every structure's name beside the pointer was an empty black
+// box: the area's thumbnail draws the slice among the forms, and the slice left the light on, so
+// the name's text, drawn next, came out as black as its box. The slice now leaves the GL state as
+// it found it, and the name drawn after a thumbnail reads in its colour.
+TEST_F(SliceViewRender, TheNameDrawnAfterASliceThumbnailShowsInItsColour) {
+  Frame();  // the view settings and the scan become current
+  BodyArea& area = *dazo_.CurrentBodyArea();
+  const GLenum capabilities[] = {GL_LIGHTING, GL_LIGHT0, GL_COLOR_MATERIAL, GL_BLEND, GL_DEPTH_TEST};
+  std::vector<GLboolean> before, after;
+  GLfloat colour_before[4] = {}, colour_after[4] = {};
+  RenderFrame([&] {
+    GLTaskQueue::Shared().RunAll();
+    SetOrtho2D();
+    glLoadIdentity();
+    glColor4ub(128, 128, 255, 255);
+    for (const GLenum capability : capabilities) before.push_back(glIsEnabled(capability));
+    glGetFloatv(GL_CURRENT_COLOR, colour_before);
+    // A thumbnail 100 pixels square at the top left, as the area-of-interest preview draws it.
+    GL::PushMatrix();
+    glTranslated(50, 50, 0);
+    glScaled(0.25, 0.25, 1);
+    DrawAxialSlice(dazo_, area, area.CurrentSliceNumber());
+    GL::PopMatrix();
+    for (const GLenum capability : capabilities) after.push_back(glIsEnabled(capability));
+    glGetFloatv(GL_CURRENT_COLOR, colour_after);
+    Toolkit().DefaultFont->DrawTextOnBackground("Name", 150, 150);
+  });
+  SaveFrame(kOutputFolder + "/SliceViewRender.TheNameDrawnAfterASliceThumbnailShowsInItsColour.png");
+  EXPECT_EQ(after, before) << "lighting, light 0, colour material, blending, depth test";
+  EXPECT_TRUE(std::equal(colour_before, colour_before + 4, colour_after)) << "the current colour";
+  EXPECT_TRUE(AnyPixelIs(150, 150, 150 + 4 * 8, 150 + ScopedMonoFonts::kLine, {128, 128, 255, 255}, 40))
+      << "the name's text over its black box";
 }
 
 }  // namespace

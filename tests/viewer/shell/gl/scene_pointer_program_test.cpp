@@ -1,0 +1,113 @@
+// The real program on the demo patient at 1280 x 800: what the scene and its panels answer to the
+// pointer (names, picks, menus, the slice being read) and what the 3D view shows. Each test keeps
+// its screenshots beside its output as "Program.<what>.png".
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "gui/Font.h"
+#include "platform/ChildProcess.h"
+#include "running_program.h"
+#include "support/TempFolder.h"
+#include "window_pixels.h"
+
+namespace scene_pointer_program_test {
+namespace {
+
+constexpr int kW = 1280, kH = 800;
+// Where the saved scene puts things at this size: the nodule's outline on the slice (89), a
+// square on the left lung of the slice, the 3D view's quarter.
+constexpr int kNoduleX = 281, kNoduleY = 396;
+constexpr int kSquareLeft = 440, kSquareTop = 380, kSquareSide = 50;
+constexpr int k3DLeft = kW / 2, k3DTop = kH / 2;
+// A place with nothing under it: black beside the slice, above the 3D view.
+constexpr int kEmptyX = 700, kEmptyY = 250;
+
+// The demo patient that run.sh makes, with the data keys and the folder for screenshots.
+void ChestDemo(const TempFolder& base) {
+  std::filesystem::copy(VEXA_CHEST_DEMO_DATA, base.Path(),
+                        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::create_directories(base / "Images");
+  std::filesystem::copy_file(std::string(VEXA_DATA_DIR) + "/Viewer/datakeys.cfg", base / "Viewer/datakeys.cfg");
+}
+
+int LineHeight() {
+  Font font;
+  for (const char* family : {"Arial", "Helvetica", "Arial Bold"})
+    if (font.Load(10, family, 8, 2)) break;
+  return font.LineHeight();
+}
+
+// Pixels of the name label's text (128, 128, 255) where the label stands for the pointer at
+// (x, y): one line right of it and one line above, as wide as a short name.
+int NameTextPixels(const WindowPixels& p, int x, int y) {
+  const int line = LineHeight();
+  int count = 0;
+  for (int v = std::max(y - line, 0); v < y && v < p.height; ++v)
+    for (int u = x + line - 2; u < x + line + 100 && u < p.width; ++u) {
+      const uint32_t rgb = p.rgb[static_cast<size_t>(v) * p.width + u];
+      const int r = (rgb >> 16) & 255, g = (rgb >> 8) & 255, b = rgb & 255;
+      count += r >= 100 && r <= 150 && g >= 100 && g <= 150 && b >= 220;
+    }
+  return count;
+}
+
+// Rests the pointer at (x, y) until the label's text shows there; the pixels last read. The
+// pointer is moved on to the point again while waiting: a move that comes while a load after the
+// case's start still runs under the busy screen reaches no control.
+WindowPixels HoverUntilNamed(unsigned long window, int x, int y) {
+  int nudge = 0;
+  return WaitForPixels(window, [&](const WindowPixels& p) {
+    if (NameTextPixels(p, x, y) > 20) return true;
+    MoveTo(window, x - (++nudge % 2), y);
+    MoveTo(window, x, y);
+    return false;
+  });
+}
+
+// The scan's greys in the area-of-interest preview column at the window's left (its face is navy).
+int ThumbnailGreys(const WindowPixels& p) {
+  int grey = 0;
+  for (int y = 145; y < 265; ++y)
+    for (int x = 2; x < 125; ++x) {
+      const uint32_t rgb = p.rgb[static_cast<size_t>(y) * p.width + x];
+      const int r = (rgb >> 16) & 255, g = (rgb >> 8) & 255, b = rgb & 255;
+      grey += r > 40 && r == g && g == b;
+    }
+  return grey;
+}
+
+void Keep(const WindowPixels& pixels, const std::string& name) {
+  if (SaveWindowPixels(pixels, name)) std::printf("Kept %s\n", name.c_str());
+}
+
+// After one left drag (an area drawn on the slice, or a drag in the 3D view, which draws one too),
+// every name label was an empty black box until the program ended: the area's thumbnail drew its
+// slice among the forms and left the light on, which the label's text was drawn under. The name
+// shows after the drag as before it.
+TEST(Program, TheNameOfAStructureShowsBesideThePointerAfterALeftDrag) {
+  RunningProgram program(std::to_string(kW) + "\n" + std::to_string(kH) + "\n", ChestDemo, {"--dicom-port", "0"});
+  unsigned long window = 0;
+  ASSERT_NO_FATAL_FAILURE(AcceptAgreement(program, window, kW, kH));
+  const WindowPixels before = HoverUntilNamed(window, kNoduleX, kNoduleY);
+  ASSERT_GT(NameTextPixels(before, kNoduleX, kNoduleY), 20) << "the nodule named before the drag";
+
+  MoveTo(window, kEmptyX, kEmptyY);
+  ASSERT_TRUE(DragRoundASquare(window, kSquareLeft, kSquareTop, kSquareSide));
+  ASSERT_TRUE(program.WaitForLog("FinalizeDrawnElement")) << program.Log();
+  MoveTo(window, kEmptyX, kEmptyY);
+  // The area's thumbnail, the slice's greys, in the preview column at the left.
+  const WindowPixels drawn = WaitForPixels(window, [](const WindowPixels& p) { return ThumbnailGreys(p) > 1000; });
+  ASSERT_GT(ThumbnailGreys(drawn), 1000) << "the area's thumbnail";
+
+  const WindowPixels after = HoverUntilNamed(window, kNoduleX, kNoduleY);
+  Keep(after, "Program.NameShownAfterALeftDrag.png");
+  EXPECT_GT(NameTextPixels(after, kNoduleX, kNoduleY), 20) << "the nodule's name readable after the drag";
+
+  EXPECT_EQ(EndWithShiftEscape(program, window), 0) << program.Log();
+}
+
+}  // namespace
+}  // namespace scene_pointer_program_test
