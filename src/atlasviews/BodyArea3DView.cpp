@@ -3,6 +3,8 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -14,6 +16,7 @@
 #include "atlasviews/BodyAreaPictures.h"
 #include "atlasviews/Camera.h"
 #include "atlasviews/ClipPlaneCaps.h"
+#include "atlasviews/ClipPlaneRecord.h"
 #include "atlasviews/ElementDrawing.h"
 #include "atlasviews/MeshDrawing.h"
 #include "atlasviews/ModelPassKey.h"
@@ -206,6 +209,13 @@ ObjectState* PickStructure(const Scene& scene, BodyArea& area, double window_x, 
     near_point = glm::unProject(glm::dvec3(window_x, y, 0), camera->view_matrix, camera->projection_matrix, viewport);
     far_point = glm::unProject(glm::dvec3(window_x, y, 1), camera->view_matrix, camera->projection_matrix, viewport);
   }
+  // Only what the clip planes keep is drawn, and so only that is hit.
+  const std::optional<std::pair<double, double>> kept = KeptPartOfSegment(
+      scene.Views().clipPlanes, glm::dvec3(area.ScaleX, area.ScaleY, area.ScaleZ), near_point, far_point);
+  if (!kept) return nullptr;
+  const glm::dvec3 ray = far_point - near_point;
+  far_point = near_point + kept->second * ray;
+  near_point = near_point + kept->first * ray;
   const glm::dmat4 model = area.ModelTransform3D();
   const glm::dmat4 to_slice = glm::inverse(model);
   glm::dvec3 slice_hit;

@@ -666,6 +666,43 @@ TEST_F(ThreeDViewRender, AClipPlaneCutsTheModelsAndTheVolumeOnItsSide) {
   EXPECT_FALSE(SceneRayCastView(dazo_).ClipPlane().has_value()) << "no enabled plane, no cut";
 }
 
+// Hovering a model named the structure the clip plane had cut away in front of it: the pick ray
+// met every model along its whole length. It now runs only through what the plane keeps: where a
+// cut-away model was, nothing is picked, and the kept model still is.
+TEST_F(ThreeDViewRender, APickFindsOnlyWhatTheClipPlaneKeeps) {
+  Frame();
+  // A pixel near the middle of each model's colour (0 red, 1 green, as the saved scene has them).
+  const auto pixel_of = [&](int channel) {
+    long long sum_x = 0, sum_y = 0, found = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const ColorRGBA p = PixelAt(x, y);
+        const int c[3] = {p.r, p.g, p.b};
+        if (c[channel] > 100 && c[channel] > c[(channel + 1) % 3] + 60 && c[channel] > c[(channel + 2) % 3] + 60)
+          sum_x += x, sum_y += y, ++found;
+      }
+    return found > 0 ? std::make_pair(static_cast<double>(sum_x) / found + 0.5, static_cast<double>(sum_y) / found + 0.5)
+                     : std::make_pair(-1.0, -1.0);
+  };
+  const auto [red_x, red_y] = pixel_of(0);
+  const auto [green_x, green_y] = pixel_of(1);
+  ASSERT_GE(red_x, 0);
+  ASSERT_GE(green_x, 0);
+  BodyArea& area = *dazo_.CurrentBodyArea();
+  ObjectState* red = ObjectStateRegistry::GetOrCreate(5000003);
+  ObjectState* green = ObjectStateRegistry::GetOrCreate(5000013);
+  glm::dvec3 hit;
+  ASSERT_EQ(PickStructure(dazo_, area, red_x, red_y, hit), red) << "uncut, the red model is picked";
+
+  ClipPlaneRecord& record = dazo_.Views().clipPlanes[0];
+  record.plane.number = 0;
+  SetCapQuad(CutCorners(0, 0, 0.6f), record);
+  record.enabled = true;
+  Frame();
+  EXPECT_EQ(PickStructure(dazo_, area, red_x, red_y, hit), nullptr) << "where the cut-away model was";
+  EXPECT_EQ(PickStructure(dazo_, area, green_x, green_y, hit), green) << "the kept model";
+}
+
 TEST_F(ThreeDViewRender, TheModelsMoveAwayFromTheDisplacementPoint) {
   Frame();
   const int green = CountModelPixels(1);
