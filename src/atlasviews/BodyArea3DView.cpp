@@ -257,7 +257,7 @@ void OnModelRightClick(Scene& scene, BodyArea& area, MouseEventArgs& event) {
   glm::dvec3 hit;
   if (ObjectState* state =
           PickStructure(scene, area, Toolkit().Input.current.x, Toolkit().Input.current.y, hit)) {
-    area.Cursor[0] = hit.x, area.Cursor[1] = hit.y, area.Cursor[2] = hit.z;
+    // The cursor, and with it the slice being read, stays: the menu's "Find Slice" moves it.
     actions.OpenStructureMenu(*state);
     ObjectStateRegistry::ClearHighlight(false, actions);
     ObjectStateRegistry::Highlight(state, true, actions);
