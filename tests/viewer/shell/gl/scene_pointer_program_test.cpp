@@ -109,5 +109,77 @@ TEST(Program, TheNameOfAStructureShowsBesideThePointerAfterALeftDrag) {
   EXPECT_EQ(EndWithShiftEscape(program, window), 0) << program.Log();
 }
 
+// Where the label's text ends, for the pointer at (x, y): the rightmost column of its colour in
+// the label's line; 0 when there is none.
+int NameTextRight(const WindowPixels& p, int x, int y) {
+  const int line = LineHeight();
+  int right = 0;
+  for (int v = std::max(y - line, 0); v < y && v < p.height; ++v)
+    for (int u = x + line - 2; u < x + line + 200 && u < p.width; ++u) {
+      const uint32_t rgb = p.rgb[static_cast<size_t>(v) * p.width + u];
+      const int r = (rgb >> 16) & 255, g = (rgb >> 8) & 255, b = rgb & 255;
+      if (r >= 100 && r <= 150 && g >= 100 && g <= 150 && b >= 220) right = std::max(right, u);
+    }
+  return right;
+}
+
+int TextWidth(const std::string& text) {
+  Font font;
+  for (const char* family : {"Arial", "Helvetica", "Arial Bold"})
+    if (font.Load(10, family, 8, 2)) break;
+  return font.TextWidth(text);
+}
+
+// The part of the window the slice takes beside the 3D view, its number at the top left.
+int SliceViewDifference(const WindowPixels& a, const WindowPixels& b) {
+  int different = 0;
+  for (int y = 145; y < kH; ++y)
+    for (int x = 130; x < k3DLeft; ++x)
+      different += a.rgb[static_cast<size_t>(y) * a.width + x] != b.rgb[static_cast<size_t>(y) * b.width + x];
+  return different;
+}
+
+// Hovering the heart in the 3D view named the sternum, which the saved clip plane cuts away in
+// front of it; and a right click on a model there moved the slice being read from 89 to the
+// model's depth. Now the heart is named, its menu opens, and the slice stays.
+TEST(Program, TheThreeDViewNamesWhatItShowsAndItsRightClickLeavesTheSlice) {
+  RunningProgram program(std::to_string(kW) + "\n" + std::to_string(kH) + "\n", ChestDemo, {"--dicom-port", "0"});
+  unsigned long window = 0;
+  ASSERT_NO_FATAL_FAILURE(AcceptAgreement(program, window, kW, kH));
+  constexpr int kHeartX = 985, kHeartY = 705;  // the heart's front, below the cut
+  const WindowPixels named = HoverUntilNamed(window, kHeartX, kHeartY);
+  Keep(named, "Program.HeartNamedInTheThreeDView.png");
+  const int line = LineHeight();
+  EXPECT_NEAR(NameTextRight(named, kHeartX, kHeartY), kHeartX + line + TextWidth("Heart chamber"), 4)
+      << "the label as long as \"Heart chamber\" (\"Sternum\" is " << TextWidth("Sternum") << " pixels)";
+
+  MoveTo(window, kEmptyX, kEmptyY);
+  const WindowPixels before = WaitForPixels(window, [&](const WindowPixels& p) {
+    return NameTextPixels(p, kHeartX, kHeartY) == 0;
+  });
+  constexpr int kLungX = 870, kLungY = 520;  // the right lung in the 3D view
+  MoveTo(window, kLungX, kLungY);
+  platform::RunChild({"xdotool", "click", "--window", std::to_string(window), "3"});
+  // The structure menu, white text on its dark face, right of and below the pointer.
+  const auto menu_text = [&](const WindowPixels& p) {
+    int white = 0;
+    for (int y = kLungY; y < kLungY + 140; ++y)
+      for (int x = kLungX; x < kLungX + 150; ++x) {
+        const uint32_t rgb = p.rgb[static_cast<size_t>(y) * p.width + x];
+        white += ((rgb >> 16) & 255) > 200 && ((rgb >> 8) & 255) > 200 && (rgb & 255) > 200;
+      }
+    return white;
+  };
+  const WindowPixels menu = WaitForPixels(window, [&](const WindowPixels& p) { return menu_text(p) > 200; });
+  ASSERT_GT(menu_text(menu), 200) << "the structure menu";
+  Keep(menu, "Program.ThreeDViewRightClickMenuAndTheSliceUnmoved.png");
+  EXPECT_EQ(SliceViewDifference(menu, before), 0) << "the slice, 89, unmoved while the menu is open";
+  Click(window, kEmptyX, kEmptyY);  // closes the menu
+  const WindowPixels closed = WaitForPixels(window, [&](const WindowPixels& p) { return SliceViewDifference(p, before) == 0; });
+  EXPECT_EQ(SliceViewDifference(closed, before), 0) << "nor after";
+
+  EXPECT_EQ(EndWithShiftEscape(program, window), 0) << program.Log();
+}
+
 }  // namespace
 }  // namespace scene_pointer_program_test
