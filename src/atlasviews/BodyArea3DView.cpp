@@ -49,7 +49,7 @@ void DrawModelsCapped(ClipPlaneRecordSet& planes, const glm::dvec3& extent,
                       const glm::dmat4& model) {
   const glm::dmat4 unit_box = glm::scale(glm::translate(glm::dmat4(1.0), -extent / 2.0), extent);
   const glm::dmat4 in_box = glm::inverse(unit_box) * model;
-  const auto draw = [&in_box] { Element::DrawLayersTransformed(in_box); };
+  const auto draw = [&in_box] { Element::DrawLayersSeeThrough(in_box); };
   GL::PushMatrix();
   glMultMatrixd(glm::value_ptr(unit_box));
   if (!DrawCappedByClipPlanes(planes, draw)) draw();
