@@ -726,13 +726,14 @@ std::pair<int, int> LungPixelsBySide(const WindowPixels& p, const BodySpan& body
   return {left, right};
 }
 
-// Pixels of the body with the nodule's strong yellow (the bones' ivory tints far less).
+// Pixels of the body on the slice with the nodule's strong yellow (the bones' ivory tints far
+// less); only left of the 3D quarter, whose model of the nodule shows through the lung.
 int NodulePixels(const WindowPixels& p, const BodySpan& body) {
   const Rgb& yellow = kOrganColours[1].colour;
   const double want = std::atan2(yellow.g - yellow.b, yellow.r - yellow.b);
   int count = 0;
   for (int y = kSceneTop; y < p.height; ++y)
-    for (int x = body.left; x <= body.right; ++x) {
+    for (int x = body.left; x <= body.right && x < k3DLeft; ++x) {
       const Rgb c = At(p, x, y);
       const double u = c.r - c.b, v = c.g - c.b;
       count += std::hypot(u, v) > 80 && std::abs(std::atan2(v, u) - want) < 0.2;

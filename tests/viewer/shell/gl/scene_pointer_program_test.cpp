@@ -181,5 +181,44 @@ TEST(Program, TheThreeDViewNamesWhatItShowsAndItsRightClickLeavesTheSlice) {
   EXPECT_EQ(EndWithShiftEscape(program, window), 0) << program.Log();
 }
 
+// The nodule inside the see-through right lung was not seen in the 3D view while the lung was
+// shown. Its yellow now shows through the lung: pixels of the 3D view green and red well above
+// blue (the lung is blue, the ribs' and the spine's ivory far less yellow).
+TEST(Program, TheNoduleShowsInTheThreeDViewThroughTheShownLung) {
+  RunningProgram program(std::to_string(kW) + "\n" + std::to_string(kH) + "\n", ChestDemo, {"--dicom-port", "0"});
+  unsigned long window = 0;
+  ASSERT_NO_FATAL_FAILURE(AcceptAgreement(program, window, kW, kH));
+  MoveTo(window, kEmptyX, kEmptyY);
+  const auto nodule_yellow = [](const WindowPixels& p) {
+    int count = 0;
+    for (int y = k3DTop; y < kH; ++y)
+      for (int x = k3DLeft; x < kW; ++x) {
+        const uint32_t rgb = p.rgb[static_cast<size_t>(y) * p.width + x];
+        const int r = (rgb >> 16) & 255, g = (rgb >> 8) & 255, b = rgb & 255;
+        count += g > 140 && g - b >= 50 && r - b >= 45;
+      }
+    return count;
+  };
+  // The lungs' blue in the 3D view: the models are drawn.
+  const auto lung_blue = [](const WindowPixels& p) {
+    int count = 0;
+    for (int y = k3DTop; y < kH; ++y)
+      for (int x = k3DLeft; x < kW; ++x) {
+        const uint32_t rgb = p.rgb[static_cast<size_t>(y) * p.width + x];
+        const int r = (rgb >> 16) & 255, b = rgb & 255;
+        count += b - r >= 40;
+      }
+    return count;
+  };
+  const WindowPixels shown = WaitForPixels(window, [&](const WindowPixels& p) {
+    return lung_blue(p) > 5000 && nodule_yellow(p) > 30;
+  });
+  Keep(shown, "Program.NoduleSeenThroughTheLungInTheThreeDView.png");
+  ASSERT_GT(lung_blue(shown), 5000) << "the lungs shown in the 3D view";
+  EXPECT_GT(nodule_yellow(shown), 30) << "the nodule's yellow through the right lung";
+
+  EXPECT_EQ(EndWithShiftEscape(program, window), 0) << program.Log();
+}
+
 }  // namespace
 }  // namespace scene_pointer_program_test
