@@ -220,5 +220,79 @@ TEST(Program, TheNoduleShowsInTheThreeDViewThroughTheShownLung) {
   EXPECT_EQ(EndWithShiftEscape(program, window), 0) << program.Log();
 }
 
+// The info panel's rows answered no pointer: a right click opened no menu and logged nothing, and
+// a hovered row was not highlighted. In a case started on the case start form (Home, Yes, Male,
+// "Brain", "Lung", Finish: where the form puts them at this size), a right click on the first row
+// opens the structure menu at the pointer and is logged.
+TEST(Program, ARightClickOnAnInfoPanelRowOpensTheStructureMenu) {
+  RunningProgram program(std::to_string(kW) + "\n" + std::to_string(kH) + "\n", ChestDemo, {"--dicom-port", "0"});
+  unsigned long window = 0;
+  ASSERT_NO_FATAL_FAILURE(AcceptAgreement(program, window, kW, kH));
+  HoverUntilNamed(window, kNoduleX, kNoduleY);  // the case is ready for the pointer
+  const struct {
+    int x, y;
+    const char* logged;
+  } steps[] = {{1090, 35, "Home Button"},  {601, 440, "User Selected To Go Home"}, {489, 380, nullptr},
+               {481, 362, nullptr},        {480, 349, nullptr},
+               {438, 490, "Go Button (Tumor Selected): Form Resetup"}};
+  // Each step waits for the next picture of the form (or the log) before the next click.
+  const auto form_changes = [](const WindowPixels& a, const WindowPixels& b) {
+    int different = 0;
+    for (int y = 280; y < 520; ++y)
+      for (int x = 290; x < 990; ++x)
+        different += a.rgb[static_cast<size_t>(y) * a.width + x] != b.rgb[static_cast<size_t>(y) * b.width + x];
+    return different;
+  };
+  for (const auto& step : steps) {
+    const WindowPixels before = ReadWindowPixels(window);
+    Click(window, step.x, step.y);
+    if (step.logged != nullptr) {
+      ASSERT_TRUE(program.WaitForLog(step.logged)) << step.logged << "\n" << program.Log();
+      continue;
+    }
+    const WindowPixels after =
+        WaitForPixels(window, [&](const WindowPixels& p) { return form_changes(p, before) > 200; });
+    ASSERT_GT(form_changes(after, before), 200) << "the case start form's next step after " << step.x << ", " << step.y;
+  }
+  constexpr int kRowX = 1050, kRowY = 211;  // "Respiratory system", the first row
+  // The row hovered turns its text the highlight colour (128, 128, 255). The pointer is moved on to
+  // it again while waiting: a move during the load of the case's area reaches no control.
+  const auto row_highlighted = [&](const WindowPixels& p) {
+    int count = 0;
+    for (int y = kRowY - 8; y < kRowY + 8; ++y)
+      for (int x = kRowX - 50; x < kRowX + 70; ++x) {
+        const uint32_t rgb = p.rgb[static_cast<size_t>(y) * p.width + x];
+        const int r = (rgb >> 16) & 255, g = (rgb >> 8) & 255, b = rgb & 255;
+        count += r >= 100 && r <= 150 && g >= 100 && g <= 150 && b >= 220;
+      }
+    return count;
+  };
+  int nudge = 0;
+  const WindowPixels hovered = WaitForPixels(window, [&](const WindowPixels& p) {
+    if (row_highlighted(p) > 20) return true;
+    MoveTo(window, kRowX - (++nudge % 2), kRowY);
+    MoveTo(window, kRowX, kRowY);
+    return false;
+  });
+  Keep(hovered, "Program.InfoPanelRowHovered.png");
+  ASSERT_GT(row_highlighted(hovered), 20) << "the hovered row highlighted";
+  platform::RunChild({"xdotool", "click", "--window", std::to_string(window), "3"});
+  ASSERT_TRUE(program.WaitForLog("Info Item: Info Item Right Clicked (Text=Respiratory system)")) << program.Log();
+  const auto menu_text = [&](const WindowPixels& p) {
+    int white = 0;
+    for (int y = kRowY; y < kRowY + 140 && y < p.height; ++y)
+      for (int x = kRowX; x < kRowX + 150 && x < p.width; ++x) {
+        const uint32_t rgb = p.rgb[static_cast<size_t>(y) * p.width + x];
+        white += ((rgb >> 16) & 255) > 200 && ((rgb >> 8) & 255) > 200 && (rgb & 255) > 200;
+      }
+    return white;
+  };
+  const WindowPixels menu = WaitForPixels(window, [&](const WindowPixels& p) { return menu_text(p) > 200; });
+  Keep(menu, "Program.InfoPanelRowMenuOpen.png");
+  EXPECT_GT(menu_text(menu), 200) << "the structure menu at the pointer";
+
+  EXPECT_EQ(EndWithShiftEscape(program, window), 0) << program.Log();
+}
+
 }  // namespace
 }  // namespace scene_pointer_program_test
