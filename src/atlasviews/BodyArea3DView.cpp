@@ -210,8 +210,9 @@ ObjectState* PickStructure(const Scene& scene, BodyArea& area, double window_x, 
     far_point = glm::unProject(glm::dvec3(window_x, y, 1), camera->view_matrix, camera->projection_matrix, viewport);
   }
   // Only what the clip planes keep is drawn, and so only that is hit.
-  const std::optional<std::pair<double, double>> kept = KeptPartOfSegment(
-      scene.Views().clipPlanes, glm::dvec3(area.ScaleX, area.ScaleY, area.ScaleZ), near_point, far_point);
+  const std::optional<std::pair<double, double>> kept =
+      KeptPartOfSegment(scene.Views().clipPlanes, glm::dvec3(area.ScaleX, area.ScaleY, area.ScaleZ),
+                        near_point, far_point);
   if (!kept) return nullptr;
   const glm::dvec3 ray = far_point - near_point;
   far_point = near_point + kept->second * ray;

@@ -24,8 +24,9 @@ std::optional<glm::dvec4> EnabledClipPlaneEquation(const ClipPlaneRecordSet& rec
 }
 
 std::optional<std::pair<double, double>> KeptPartOfSegment(const ClipPlaneRecordSet& records,
-                                                          const glm::dvec3& extent, const glm::dvec3& p,
-                                                          const glm::dvec3& q) {
+                                                           const glm::dvec3& extent,
+                                                           const glm::dvec3& p,
+                                                           const glm::dvec3& q) {
   double begin = 0, end = 1;
   for (const ClipPlaneRecord& record : records) {
     if (!record.enabled) continue;

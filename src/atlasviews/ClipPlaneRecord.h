@@ -46,8 +46,9 @@ std::optional<glm::dvec4> EnabledClipPlaneEquation(const ClipPlaneRecordSet& rec
 // from p to q where it begins and ends; none when they keep nothing of it. p and q are in the
 // space the models are drawn in, where the unit box spans `extent` centred on the origin.
 std::optional<std::pair<double, double>> KeptPartOfSegment(const ClipPlaneRecordSet& records,
-                                                          const glm::dvec3& extent, const glm::dvec3& p,
-                                                          const glm::dvec3& q);
+                                                           const glm::dvec3& extent,
+                                                           const glm::dvec3& p,
+                                                           const glm::dvec3& q);
 
 // The plane through P, Q and R with normal (R - Q) x (Q - P), in single precision; (0, 0, 0, 1)
 // (keeps everything) when the points lie on one line within 2^-23.

@@ -110,7 +110,8 @@ void InfoItem::OnMouseMove(MouseEventArgs& event) {
     if (Scene* scene = SceneOrNull()) {
       SceneActions& actions = scene->Actions();
       ObjectStateRegistry::Highlight(state, false, actions);
-      for (ObjectState* below : subtreeStates) ObjectStateRegistry::Highlight(below, false, actions);
+      for (ObjectState* below : subtreeStates)
+        ObjectStateRegistry::Highlight(below, false, actions);
       actions.SetHighlightedNames("", text);
     }
     e.handled = true;

@@ -103,7 +103,8 @@ TEST(SceneViewLayout, TheThreeDViewStandsLeftOfAFormDockedAtTheRight) {
     const SceneViewRects rects = LayOutSceneViews(size.w, size.h, room, {true, true}, 512, 512);
     EXPECT_LE(rects.model3D.Right(), room.Right()) << "clear of the panel";
     EXPECT_EQ(rects.model3D.Bottom(), size.h);
-    EXPECT_EQ(rects.model3D.width, std::min(size.w - size.w / 2, room.width)) << "a quarter of the window wide";
+    EXPECT_EQ(rects.model3D.width, std::min(size.w - size.w / 2, room.width))
+        << "a quarter of the window wide";
     EXPECT_TRUE(Inside(rects.slice, room));
     EXPECT_TRUE(Disjoint(rects.slice, rects.model3D));
   }

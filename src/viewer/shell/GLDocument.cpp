@@ -138,8 +138,8 @@ void GLDocument::OnUpdate() {
   ObjectStateRegistry::RefreshVisibleList();
   // A docked form shown or hidden (the info panel with a case) gives the views another room.
   const WindowState& window = Toolkit().Window;
-  if (Scene* dazo = SceneWithBodyArea(scene_.get()); dazo != nullptr && dazo->Room() &&
-                                                     *dazo->Room() != ViewRoom(window.Width, window.Height))
+  if (Scene* dazo = SceneWithBodyArea(scene_.get());
+      dazo != nullptr && dazo->Room() && *dazo->Room() != ViewRoom(window.Width, window.Height))
     FitTwoDimensionalView(dazo, window.Width, window.Height);
   // The case start form is seen only after going home, until a case opens; the windowing and
   // clip-plane forms are never seen.

@@ -254,8 +254,8 @@ TEST_F(DemoChestRender, TheNoduleShowsThroughTheSeeThroughLungInTheThreeDView) {
       const ColorRGBA now = PixelAt(x, y), before = lung_alone[static_cast<size_t>(y) * kWidth + x];
       tinted += (now.r - now.b) - (before.r - before.b) > 40;
     }
-  EXPECT_GT(tinted, nodule_alone / 2) << "the nodule's tint through the lung (" << nodule_alone
-                                      << " yellow pixels alone)";
+  EXPECT_GT(tinted, nodule_alone / 2)
+      << "the nodule's tint through the lung (" << nodule_alone << " yellow pixels alone)";
 }
 
 }  // namespace

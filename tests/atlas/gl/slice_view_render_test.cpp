@@ -20,10 +20,10 @@
 #include "atlasviews/BodyArea3DView.h"
 #include "atlasviews/BodyAreaSliceViews.h"
 #include "atlasviews/ClipPlaneRecord.h"
-#include "atlasviews/Scene.h"
 #include "atlasviews/DisplacementForm.h"
 #include "atlasviews/GLClipPlaneDrawing.h"
 #include "atlasviews/KeyControlViews.h"
+#include "atlasviews/Scene.h"
 #include "atlasviews/SceneRayCastView.h"
 #include "atlasviews/SliceDrawing.h"
 #include "gui/Font.h"
@@ -38,6 +38,7 @@
 #include "platform/Clock.h"
 #include "platform/VirtualKeys.h"
 #include "support/GLTestFixture.h"
+#include "support/RecordingSceneActions.h"
 #include "support/ScopedBaseFolder.h"
 #include "support/TempFolder.h"
 #include "volume/FrameBufferObject.h"
@@ -46,7 +47,6 @@
 #include "volume/ShaderManager.h"
 #include "volume/VolumeRenderer.h"
 #include "volume/VolumeTexture.h"
-#include "support/RecordingSceneActions.h"
 
 namespace slice_view_render_test {
 
@@ -483,7 +483,8 @@ TEST_F(SliceViewRender, AStrokeOnTheCurrentSliceShowsInTheAxialView) {
 TEST_F(SliceViewRender, TheNameDrawnAfterASliceThumbnailShowsInItsColour) {
   Frame();  // the view settings and the scan become current
   BodyArea& area = *dazo_.CurrentBodyArea();
-  const GLenum capabilities[] = {GL_LIGHTING, GL_LIGHT0, GL_COLOR_MATERIAL, GL_BLEND, GL_DEPTH_TEST};
+  const GLenum capabilities[] = {GL_LIGHTING, GL_LIGHT0, GL_COLOR_MATERIAL, GL_BLEND,
+                                 GL_DEPTH_TEST};
   std::vector<GLboolean> before, after;
   GLfloat colour_before[4] = {}, colour_after[4] = {};
   RenderFrame([&] {
@@ -503,10 +504,12 @@ TEST_F(SliceViewRender, TheNameDrawnAfterASliceThumbnailShowsInItsColour) {
     glGetFloatv(GL_CURRENT_COLOR, colour_after);
     Toolkit().DefaultFont->DrawTextOnBackground("Name", 150, 150);
   });
-  SaveFrame(kOutputFolder + "/SliceViewRender.TheNameDrawnAfterASliceThumbnailShowsInItsColour.png");
+  SaveFrame(kOutputFolder +
+            "/SliceViewRender.TheNameDrawnAfterASliceThumbnailShowsInItsColour.png");
   EXPECT_EQ(after, before) << "lighting, light 0, colour material, blending, depth test";
   EXPECT_TRUE(std::equal(colour_before, colour_before + 4, colour_after)) << "the current colour";
-  EXPECT_TRUE(AnyPixelIs(150, 150, 150 + 4 * 8, 150 + ScopedMonoFonts::kLine, {128, 128, 255, 255}, 40))
+  EXPECT_TRUE(
+      AnyPixelIs(150, 150, 150 + 4 * 8, 150 + ScopedMonoFonts::kLine, {128, 128, 255, 255}, 40))
       << "the name's text over its black box";
 }
 
@@ -678,10 +681,12 @@ TEST_F(ThreeDViewRender, APickFindsOnlyWhatTheClipPlaneKeeps) {
       for (int x = 0; x < kWidth; ++x) {
         const ColorRGBA p = PixelAt(x, y);
         const int c[3] = {p.r, p.g, p.b};
-        if (c[channel] > 100 && c[channel] > c[(channel + 1) % 3] + 60 && c[channel] > c[(channel + 2) % 3] + 60)
+        if (c[channel] > 100 && c[channel] > c[(channel + 1) % 3] + 60 &&
+            c[channel] > c[(channel + 2) % 3] + 60)
           sum_x += x, sum_y += y, ++found;
       }
-    return found > 0 ? std::make_pair(static_cast<double>(sum_x) / found + 0.5, static_cast<double>(sum_y) / found + 0.5)
+    return found > 0 ? std::make_pair(static_cast<double>(sum_x) / found + 0.5,
+                                      static_cast<double>(sum_y) / found + 0.5)
                      : std::make_pair(-1.0, -1.0);
   };
   const auto [red_x, red_y] = pixel_of(0);
@@ -699,7 +704,8 @@ TEST_F(ThreeDViewRender, APickFindsOnlyWhatTheClipPlaneKeeps) {
   SetCapQuad(CutCorners(0, 0, 0.6f), record);
   record.enabled = true;
   Frame();
-  EXPECT_EQ(PickStructure(dazo_, area, red_x, red_y, hit), nullptr) << "where the cut-away model was";
+  EXPECT_EQ(PickStructure(dazo_, area, red_x, red_y, hit), nullptr)
+      << "where the cut-away model was";
   EXPECT_EQ(PickStructure(dazo_, area, green_x, green_y, hit), green) << "the kept model";
 }
 

@@ -359,9 +359,10 @@ TEST_F(CaseFlowsTest, TheCaseStartFormsCloseBoxReopensThePreviousCase) {
 // in the middle, no structures, no 3D view, where Accept had opened the area's saved scene. The
 // case comes back as it was chosen, with the saved scene Accept opened.
 TEST_F(CaseFlowsTest, TheCloseBoxBringsTheCaseOfAcceptBackWithItsSavedScene) {
-  base.WriteFile("Viewer/Zodu/Dazo5.xml",
-                 "<Scene><Dazo><BodyArea SliceNumber=\"77\"/><VisibilityList>"
-                 "<Object UID=\"5000001\" ShowLeft=\"1\" ShowRight=\"0\"/></VisibilityList></Dazo></Scene>");
+  base.WriteFile(
+      "Viewer/Zodu/Dazo5.xml",
+      "<Scene><Dazo><BodyArea SliceNumber=\"77\"/><VisibilityList>"
+      "<Object UID=\"5000001\" ShowLeft=\"1\" ShowRight=\"0\"/></VisibilityList></Dazo></Scene>");
   StartAndAccept();
   ASSERT_TRUE(Logged("Scene loaded from " + base.Path() + "/Viewer/Zodu/Dazo5.xml"));
   FakeScene& scene = InstallScene();

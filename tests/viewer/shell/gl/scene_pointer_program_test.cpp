@@ -27,10 +27,12 @@ constexpr int kEmptyX = 700, kEmptyY = 250;
 
 // The demo patient that run.sh makes, with the data keys and the folder for screenshots.
 void ChestDemo(const TempFolder& base) {
-  std::filesystem::copy(VEXA_CHEST_DEMO_DATA, base.Path(),
-                        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::copy(
+      VEXA_CHEST_DEMO_DATA, base.Path(),
+      std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
   std::filesystem::create_directories(base / "Images");
-  std::filesystem::copy_file(std::string(VEXA_DATA_DIR) + "/Viewer/datakeys.cfg", base / "Viewer/datakeys.cfg");
+  std::filesystem::copy_file(std::string(VEXA_DATA_DIR) + "/Viewer/datakeys.cfg",
+                             base / "Viewer/datakeys.cfg");
 }
 
 int LineHeight() {
@@ -88,7 +90,8 @@ void Keep(const WindowPixels& pixels, const std::string& name) {
 // slice among the forms and left the light on, which the label's text was drawn under. The name
 // shows after the drag as before it.
 TEST(Program, TheNameOfAStructureShowsBesideThePointerAfterALeftDrag) {
-  RunningProgram program(std::to_string(kW) + "\n" + std::to_string(kH) + "\n", ChestDemo, {"--dicom-port", "0"});
+  RunningProgram program(std::to_string(kW) + "\n" + std::to_string(kH) + "\n", ChestDemo,
+                         {"--dicom-port", "0"});
   unsigned long window = 0;
   ASSERT_NO_FATAL_FAILURE(AcceptAgreement(program, window, kW, kH));
   const WindowPixels before = HoverUntilNamed(window, kNoduleX, kNoduleY);
@@ -99,12 +102,14 @@ TEST(Program, TheNameOfAStructureShowsBesideThePointerAfterALeftDrag) {
   ASSERT_TRUE(program.WaitForLog("FinalizeDrawnElement")) << program.Log();
   MoveTo(window, kEmptyX, kEmptyY);
   // The area's thumbnail, the slice's greys, in the preview column at the left.
-  const WindowPixels drawn = WaitForPixels(window, [](const WindowPixels& p) { return ThumbnailGreys(p) > 1000; });
+  const WindowPixels drawn =
+      WaitForPixels(window, [](const WindowPixels& p) { return ThumbnailGreys(p) > 1000; });
   ASSERT_GT(ThumbnailGreys(drawn), 1000) << "the area's thumbnail";
 
   const WindowPixels after = HoverUntilNamed(window, kNoduleX, kNoduleY);
   Keep(after, "Program.NameShownAfterALeftDrag.png");
-  EXPECT_GT(NameTextPixels(after, kNoduleX, kNoduleY), 20) << "the nodule's name readable after the drag";
+  EXPECT_GT(NameTextPixels(after, kNoduleX, kNoduleY), 20)
+      << "the nodule's name readable after the drag";
 
   EXPECT_EQ(EndWithShiftEscape(program, window), 0) << program.Log();
 }
@@ -135,7 +140,8 @@ int SliceViewDifference(const WindowPixels& a, const WindowPixels& b) {
   int different = 0;
   for (int y = 145; y < kH; ++y)
     for (int x = 130; x < k3DLeft; ++x)
-      different += a.rgb[static_cast<size_t>(y) * a.width + x] != b.rgb[static_cast<size_t>(y) * b.width + x];
+      different += a.rgb[static_cast<size_t>(y) * a.width + x] !=
+                   b.rgb[static_cast<size_t>(y) * b.width + x];
   return different;
 }
 
@@ -143,20 +149,22 @@ int SliceViewDifference(const WindowPixels& a, const WindowPixels& b) {
 // front of it; and a right click on a model there moved the slice being read from 89 to the
 // model's depth. Now the heart is named, its menu opens, and the slice stays.
 TEST(Program, TheThreeDViewNamesWhatItShowsAndItsRightClickLeavesTheSlice) {
-  RunningProgram program(std::to_string(kW) + "\n" + std::to_string(kH) + "\n", ChestDemo, {"--dicom-port", "0"});
+  RunningProgram program(std::to_string(kW) + "\n" + std::to_string(kH) + "\n", ChestDemo,
+                         {"--dicom-port", "0"});
   unsigned long window = 0;
   ASSERT_NO_FATAL_FAILURE(AcceptAgreement(program, window, kW, kH));
   constexpr int kHeartX = 985, kHeartY = 705;  // the heart's front, below the cut
   const WindowPixels named = HoverUntilNamed(window, kHeartX, kHeartY);
   Keep(named, "Program.HeartNamedInTheThreeDView.png");
   const int line = LineHeight();
-  EXPECT_NEAR(NameTextRight(named, kHeartX, kHeartY), kHeartX + line + TextWidth("Heart chamber"), 4)
-      << "the label as long as \"Heart chamber\" (\"Sternum\" is " << TextWidth("Sternum") << " pixels)";
+  EXPECT_NEAR(NameTextRight(named, kHeartX, kHeartY), kHeartX + line + TextWidth("Heart chamber"),
+              4)
+      << "the label as long as \"Heart chamber\" (\"Sternum\" is " << TextWidth("Sternum")
+      << " pixels)";
 
   MoveTo(window, kEmptyX, kEmptyY);
-  const WindowPixels before = WaitForPixels(window, [&](const WindowPixels& p) {
-    return NameTextPixels(p, kHeartX, kHeartY) == 0;
-  });
+  const WindowPixels before = WaitForPixels(
+      window, [&](const WindowPixels& p) { return NameTextPixels(p, kHeartX, kHeartY) == 0; });
   constexpr int kLungX = 870, kLungY = 520;  // the right lung in the 3D view
   MoveTo(window, kLungX, kLungY);
   platform::RunChild({"xdotool", "click", "--window", std::to_string(window), "3"});
@@ -170,12 +178,15 @@ TEST(Program, TheThreeDViewNamesWhatItShowsAndItsRightClickLeavesTheSlice) {
       }
     return white;
   };
-  const WindowPixels menu = WaitForPixels(window, [&](const WindowPixels& p) { return menu_text(p) > 200; });
+  const WindowPixels menu =
+      WaitForPixels(window, [&](const WindowPixels& p) { return menu_text(p) > 200; });
   ASSERT_GT(menu_text(menu), 200) << "the structure menu";
   Keep(menu, "Program.ThreeDViewRightClickMenuAndTheSliceUnmoved.png");
-  EXPECT_EQ(SliceViewDifference(menu, before), 0) << "the slice, 89, unmoved while the menu is open";
+  EXPECT_EQ(SliceViewDifference(menu, before), 0)
+      << "the slice, 89, unmoved while the menu is open";
   Click(window, kEmptyX, kEmptyY);  // closes the menu
-  const WindowPixels closed = WaitForPixels(window, [&](const WindowPixels& p) { return SliceViewDifference(p, before) == 0; });
+  const WindowPixels closed = WaitForPixels(
+      window, [&](const WindowPixels& p) { return SliceViewDifference(p, before) == 0; });
   EXPECT_EQ(SliceViewDifference(closed, before), 0) << "nor after";
 
   EXPECT_EQ(EndWithShiftEscape(program, window), 0) << program.Log();
@@ -185,7 +196,8 @@ TEST(Program, TheThreeDViewNamesWhatItShowsAndItsRightClickLeavesTheSlice) {
 // shown. Its yellow now shows through the lung: pixels of the 3D view green and red well above
 // blue (the lung is blue, the ribs' and the spine's ivory far less yellow).
 TEST(Program, TheNoduleShowsInTheThreeDViewThroughTheShownLung) {
-  RunningProgram program(std::to_string(kW) + "\n" + std::to_string(kH) + "\n", ChestDemo, {"--dicom-port", "0"});
+  RunningProgram program(std::to_string(kW) + "\n" + std::to_string(kH) + "\n", ChestDemo,
+                         {"--dicom-port", "0"});
   unsigned long window = 0;
   ASSERT_NO_FATAL_FAILURE(AcceptAgreement(program, window, kW, kH));
   MoveTo(window, kEmptyX, kEmptyY);
@@ -210,9 +222,8 @@ TEST(Program, TheNoduleShowsInTheThreeDViewThroughTheShownLung) {
       }
     return count;
   };
-  const WindowPixels shown = WaitForPixels(window, [&](const WindowPixels& p) {
-    return lung_blue(p) > 5000 && nodule_yellow(p) > 30;
-  });
+  const WindowPixels shown = WaitForPixels(
+      window, [&](const WindowPixels& p) { return lung_blue(p) > 5000 && nodule_yellow(p) > 30; });
   Keep(shown, "Program.NoduleSeenThroughTheLungInTheThreeDView.png");
   ASSERT_GT(lung_blue(shown), 5000) << "the lungs shown in the 3D view";
   EXPECT_GT(nodule_yellow(shown), 30) << "the nodule's yellow through the right lung";
@@ -225,22 +236,24 @@ TEST(Program, TheNoduleShowsInTheThreeDViewThroughTheShownLung) {
 // "Brain", "Lung", Finish: where the form puts them at this size), a right click on the first row
 // opens the structure menu at the pointer and is logged.
 TEST(Program, ARightClickOnAnInfoPanelRowOpensTheStructureMenu) {
-  RunningProgram program(std::to_string(kW) + "\n" + std::to_string(kH) + "\n", ChestDemo, {"--dicom-port", "0"});
+  RunningProgram program(std::to_string(kW) + "\n" + std::to_string(kH) + "\n", ChestDemo,
+                         {"--dicom-port", "0"});
   unsigned long window = 0;
   ASSERT_NO_FATAL_FAILURE(AcceptAgreement(program, window, kW, kH));
   HoverUntilNamed(window, kNoduleX, kNoduleY);  // the case is ready for the pointer
   const struct {
     int x, y;
     const char* logged;
-  } steps[] = {{1090, 35, "Home Button"},  {601, 440, "User Selected To Go Home"}, {489, 380, nullptr},
-               {481, 362, nullptr},        {480, 349, nullptr},
-               {438, 490, "Go Button (Tumor Selected): Form Resetup"}};
+  } steps[] = {{1090, 35, "Home Button"}, {601, 440, "User Selected To Go Home"},
+               {489, 380, nullptr},       {481, 362, nullptr},
+               {480, 349, nullptr},       {438, 490, "Go Button (Tumor Selected): Form Resetup"}};
   // Each step waits for the next picture of the form (or the log) before the next click.
   const auto form_changes = [](const WindowPixels& a, const WindowPixels& b) {
     int different = 0;
     for (int y = 280; y < 520; ++y)
       for (int x = 290; x < 990; ++x)
-        different += a.rgb[static_cast<size_t>(y) * a.width + x] != b.rgb[static_cast<size_t>(y) * b.width + x];
+        different += a.rgb[static_cast<size_t>(y) * a.width + x] !=
+                     b.rgb[static_cast<size_t>(y) * b.width + x];
     return different;
   };
   for (const auto& step : steps) {
@@ -252,7 +265,8 @@ TEST(Program, ARightClickOnAnInfoPanelRowOpensTheStructureMenu) {
     }
     const WindowPixels after =
         WaitForPixels(window, [&](const WindowPixels& p) { return form_changes(p, before) > 200; });
-    ASSERT_GT(form_changes(after, before), 200) << "the case start form's next step after " << step.x << ", " << step.y;
+    ASSERT_GT(form_changes(after, before), 200)
+        << "the case start form's next step after " << step.x << ", " << step.y;
   }
   constexpr int kRowX = 1050, kRowY = 211;  // "Respiratory system", the first row
   // The row hovered turns its text the highlight colour (128, 128, 255). The pointer is moved on to
@@ -277,7 +291,8 @@ TEST(Program, ARightClickOnAnInfoPanelRowOpensTheStructureMenu) {
   Keep(hovered, "Program.InfoPanelRowHovered.png");
   ASSERT_GT(row_highlighted(hovered), 20) << "the hovered row highlighted";
   platform::RunChild({"xdotool", "click", "--window", std::to_string(window), "3"});
-  ASSERT_TRUE(program.WaitForLog("Info Item: Info Item Right Clicked (Text=Respiratory system)")) << program.Log();
+  ASSERT_TRUE(program.WaitForLog("Info Item: Info Item Right Clicked (Text=Respiratory system)"))
+      << program.Log();
   const auto menu_text = [&](const WindowPixels& p) {
     int white = 0;
     for (int y = kRowY; y < kRowY + 140 && y < p.height; ++y)
@@ -287,7 +302,8 @@ TEST(Program, ARightClickOnAnInfoPanelRowOpensTheStructureMenu) {
       }
     return white;
   };
-  const WindowPixels menu = WaitForPixels(window, [&](const WindowPixels& p) { return menu_text(p) > 200; });
+  const WindowPixels menu =
+      WaitForPixels(window, [&](const WindowPixels& p) { return menu_text(p) > 200; });
   Keep(menu, "Program.InfoPanelRowMenuOpen.png");
   EXPECT_GT(menu_text(menu), 200) << "the structure menu at the pointer";
 
