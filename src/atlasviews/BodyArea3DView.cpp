@@ -3,6 +3,8 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -14,6 +16,7 @@
 #include "atlasviews/BodyAreaPictures.h"
 #include "atlasviews/Camera.h"
 #include "atlasviews/ClipPlaneCaps.h"
+#include "atlasviews/ClipPlaneRecord.h"
 #include "atlasviews/ElementDrawing.h"
 #include "atlasviews/MeshDrawing.h"
 #include "atlasviews/ModelPassKey.h"
@@ -46,7 +49,7 @@ void DrawModelsCapped(ClipPlaneRecordSet& planes, const glm::dvec3& extent,
                       const glm::dmat4& model) {
   const glm::dmat4 unit_box = glm::scale(glm::translate(glm::dmat4(1.0), -extent / 2.0), extent);
   const glm::dmat4 in_box = glm::inverse(unit_box) * model;
-  const auto draw = [&in_box] { Element::DrawLayersTransformed(in_box); };
+  const auto draw = [&in_box] { Element::DrawLayersSeeThrough(in_box); };
   GL::PushMatrix();
   glMultMatrixd(glm::value_ptr(unit_box));
   if (!DrawCappedByClipPlanes(planes, draw)) draw();
@@ -206,6 +209,14 @@ ObjectState* PickStructure(const Scene& scene, BodyArea& area, double window_x, 
     near_point = glm::unProject(glm::dvec3(window_x, y, 0), camera->view_matrix, camera->projection_matrix, viewport);
     far_point = glm::unProject(glm::dvec3(window_x, y, 1), camera->view_matrix, camera->projection_matrix, viewport);
   }
+  // Only what the clip planes keep is drawn, and so only that is hit.
+  const std::optional<std::pair<double, double>> kept =
+      KeptPartOfSegment(scene.Views().clipPlanes, glm::dvec3(area.ScaleX, area.ScaleY, area.ScaleZ),
+                        near_point, far_point);
+  if (!kept) return nullptr;
+  const glm::dvec3 ray = far_point - near_point;
+  far_point = near_point + kept->second * ray;
+  near_point = near_point + kept->first * ray;
   const glm::dmat4 model = area.ModelTransform3D();
   const glm::dmat4 to_slice = glm::inverse(model);
   glm::dvec3 slice_hit;
@@ -247,7 +258,7 @@ void OnModelRightClick(Scene& scene, BodyArea& area, MouseEventArgs& event) {
   glm::dvec3 hit;
   if (ObjectState* state =
           PickStructure(scene, area, Toolkit().Input.current.x, Toolkit().Input.current.y, hit)) {
-    area.Cursor[0] = hit.x, area.Cursor[1] = hit.y, area.Cursor[2] = hit.z;
+    // The cursor, and with it the slice being read, stays: the menu's "Find Slice" moves it.
     actions.OpenStructureMenu(*state);
     ObjectStateRegistry::ClearHighlight(false, actions);
     ObjectStateRegistry::Highlight(state, true, actions);

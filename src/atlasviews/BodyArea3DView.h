@@ -24,6 +24,7 @@ void Draw3DView(Scene& scene, BodyArea& area, int32_t left, int32_t top, int32_t
 void DropViewPictures(Scene& scene);
 // The structure whose model the view ray under the window point meets first (with the hit in
 // view coordinates), through the matrices the camera captured at its last Apply; none on a miss.
+// The ray runs only through what the enabled clip planes keep.
 ObjectState* PickStructure(const Scene& scene, BodyArea& area, double window_x, double window_y,
                            glm::dvec3& hit);
 // The 3D view's handlers; an event already handled is left alone. Highlights, clicks and the menu

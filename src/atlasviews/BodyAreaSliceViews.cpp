@@ -172,7 +172,9 @@ glm::dmat4 AxialPlaneShift(const BodyArea& area, int32_t slice_number) {
 
 void DrawAxialSlice(Scene& scene, BodyArea& area, int32_t slice_number) {
   GL::PushMatrix();
-  GL::PushAttrib(GL_LINE_BIT);
+  // The slice's light and blending stay inside: the thumbnails draw it among the forms.
+  GL::PushAttrib(GL_LINE_BIT | GL_ENABLE_BIT | GL_LIGHTING_BIT | GL_COLOR_BUFFER_BIT |
+                 GL_DEPTH_BUFFER_BIT | GL_CURRENT_BIT);
   glLineWidth(1.0f);
   glTranslated(-area.ScaleX / 2, -area.ScaleY / 2, 0);
   const std::shared_ptr<CurrentDrawSettings> settings = scene.Settings();

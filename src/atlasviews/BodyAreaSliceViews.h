@@ -20,7 +20,8 @@ void DrawOrientationLabels(BodyArea& area, const CurrentDrawSettings& settings, 
 // One axial slice in slice coordinates centred on the origin (the key views reuse it). The
 // models cut to the slice go through a layer drawn again only when something they are drawn
 // from changed (over the changed structures alone when only their looks did), except while the
-// scan's attachments draw, which test against the models' depth.
+// scan's attachments draw, which test against the models' depth. Leaves the GL state as it found
+// it: the area-of-interest thumbnails draw it among the forms.
 void DrawAxialSlice(Scene& scene, BodyArea& area, int32_t slice_number);
 void DrawScanSlice(BodyArea& area, VolumeTexture& volume, int32_t slice_number);
 // The axial key view's pass of the structure models, as the axial slice draws them: each cut to

@@ -2,6 +2,8 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
+
 #include <glm/geometric.hpp>
 
 #include "platform/CurrentGLContext.h"
@@ -19,6 +21,32 @@ std::optional<glm::dvec4> EnabledClipPlaneEquation(const ClipPlaneRecordSet& rec
     return glm::dvec4(e[0], e[1], e[2], e[3]);
   }
   return std::nullopt;
+}
+
+std::optional<std::pair<double, double>> KeptPartOfSegment(const ClipPlaneRecordSet& records,
+                                                           const glm::dvec3& extent,
+                                                           const glm::dvec3& p,
+                                                           const glm::dvec3& q) {
+  double begin = 0, end = 1;
+  for (const ClipPlaneRecord& record : records) {
+    if (!record.enabled) continue;
+    // The plane is loaded in the unit box's space, moved by its anchor.
+    const auto side = [&](const glm::dvec3& point) {
+      const glm::dvec3 u = (point + extent / 2.0) / extent - record.plane.anchor;
+      const PlaneEquation& e = record.plane.equation;
+      return e[0] * u.x + e[1] * u.y + e[2] * u.z + e[3];
+    };
+    const double at_p = side(p), at_q = side(q);
+    if (at_p < 0 && at_q < 0) return std::nullopt;
+    if (at_p >= 0 && at_q >= 0) continue;
+    const double crossing = at_p / (at_p - at_q);
+    if (at_p < 0)
+      begin = std::max(begin, crossing);
+    else
+      end = std::min(end, crossing);
+  }
+  if (begin > end) return std::nullopt;
+  return std::make_pair(begin, end);
 }
 
 PlaneEquation PlaneFromPoints(const glm::vec3& p, const glm::vec3& q, const glm::vec3& r) {

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
@@ -40,6 +41,14 @@ ClipPlaneRecord* EnabledClipPlaneRecord(ClipPlaneRecordSet& records);
 // The enabled record's plane over the unit box (the volume's texture coordinates), none when no
 // plane clips: what the ray caster cuts the volume with.
 std::optional<glm::dvec4> EnabledClipPlaneEquation(const ClipPlaneRecordSet& records);
+
+// The part of the segment from p to q that the enabled planes keep, as the fractions of the way
+// from p to q where it begins and ends; none when they keep nothing of it. p and q are in the
+// space the models are drawn in, where the unit box spans `extent` centred on the origin.
+std::optional<std::pair<double, double>> KeptPartOfSegment(const ClipPlaneRecordSet& records,
+                                                           const glm::dvec3& extent,
+                                                           const glm::dvec3& p,
+                                                           const glm::dvec3& q);
 
 // The plane through P, Q and R with normal (R - Q) x (Q - P), in single precision; (0, 0, 0, 1)
 // (keeps everything) when the points lie on one line within 2^-23.

@@ -3,6 +3,12 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
+#include <utility>
+
+#include <glm/common.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
 #include "atlas/ComplexObject.h"
 #include "atlas/ObjectStateRegistry.h"
 #include "atlas/StripIndices.h"
@@ -54,6 +60,39 @@ void SetUniforms(bool highlight, bool show_left, bool show_right) {
 void DrawLayersTransformed(const glm::dmat4& matrix) {
   std::vector<GLClipPlane> none;
   DrawLayersClipped(none, matrix);
+}
+
+void DrawLayersSeeThrough(const glm::dmat4& matrix) {
+  std::vector<GLClipPlane> none;
+  glm::dmat4 modelview(1.0);
+  glGetDoublev(GL_MODELVIEW_MATRIX, glm::value_ptr(modelview));
+  const glm::dmat4 to_eye = modelview * matrix;
+  BeginDraw();
+  {
+    ScopedLock hold(ObjectStateRegistry::Lock());
+    std::vector<std::pair<double, ObjectState*>> see_through;  // eye depth (farther: lower), state
+    for (const std::vector<ObjectState*>& layer : ObjectStateRegistry::LayerLists())
+      for (ObjectState* state : layer) {
+        if (!ModelsSeeThrough(*state)) {
+          DrawStructureModelsClipped(*state, none, matrix);
+          continue;
+        }
+        glm::dvec3 low(1e300), high(-1e300);
+        for (const auto& model : state->Models)
+          if (const auto* mesh = dynamic_cast<const ComplexObject*>(model.get()))
+            low = glm::min(low, mesh->BoundsMin()), high = glm::max(high, mesh->BoundsMax());
+        if (low.x > high.x) continue;
+        see_through.emplace_back((to_eye * glm::dvec4((low + high) / 2.0, 1)).z, state);
+      }
+    std::stable_sort(see_through.begin(), see_through.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    GLboolean writes = GL_TRUE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &writes);
+    glDepthMask(GL_FALSE);
+    for (const auto& [depth, state] : see_through) DrawStructureModelsClipped(*state, none, matrix);
+    glDepthMask(writes);
+  }
+  EndDraw();
 }
 
 void DrawLayersClipped(std::vector<GLClipPlane>& planes, const glm::dmat4& matrix) {

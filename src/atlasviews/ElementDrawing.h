@@ -27,7 +27,11 @@ void EndDraw();
 void SetUniforms(bool highlight, bool show_left, bool show_right);
 // Every model-bearing structure, layer by layer, through ObjectState::DrawTransformed.
 void DrawLayersTransformed(const glm::dmat4& matrix);
-// The same, every model cut by the planes (the slice views' slab).
+// The 3D view's pass: the opaque structures layer by layer, then the see-through ones from the
+// farthest to the nearest (by the middle of their models' box, under the current model-view and the
+// matrix) without writing depth, so that what lies inside or behind them shows through.
+void DrawLayersSeeThrough(const glm::dmat4& matrix);
+// Every model cut by the planes (the slice views' slab), layer by layer.
 void DrawLayersClipped(std::vector<GLClipPlane>& planes, const glm::dmat4& matrix);
 // The structures of one layer that are shown on neither side and not highlighted, in blue,
 // clipped by the planes and under the matrix.

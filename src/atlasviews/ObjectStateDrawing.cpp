@@ -30,6 +30,10 @@ bool ModelColor(const ObjectState& state, Rgba& color) {
 
 }  // namespace
 
+bool ModelsSeeThrough(const ObjectState& state) {
+  return (state.ShowLeft || state.ShowRight) && !state.Highlighted && state.Color[3] < 255;
+}
+
 void DrawStructureModels(ObjectState& state) {
   ScopedLock hold(ObjectStateRegistry::Lock());
   Rgba color;

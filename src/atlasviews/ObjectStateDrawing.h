@@ -14,6 +14,9 @@
 // structure in red; otherwise nothing. Sets the element uniforms of the current program.
 void DrawStructureModels(ObjectState& state);
 void DrawStructureModelsTransformed(ObjectState& state, const glm::dmat4& matrix);
+// Whether the state's models are drawn see-through: shown, not highlighted, its colour's alpha
+// below 255.
+bool ModelsSeeThrough(const ObjectState& state);
 // Cut by the planes (closed models get caps), under the matrix.
 void DrawStructureModelsClipped(ObjectState& state, std::vector<GLClipPlane>& planes,
                                 const glm::dmat4& matrix);

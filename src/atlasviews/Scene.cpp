@@ -268,17 +268,27 @@ namespace {
 // right drag    OnAxialRightDrag -                    OnRotateDrag
 // wheel         OnAxialMouseWheel -                   -
 // The event is mapped into the scene first; the 2D handler runs before the 3D one (which picks at
-// the pointer itself), and each leaves an event that is already handled alone. Every handler is
-// handed the scene, whose actions it reaches through.
+// the pointer itself), and each leaves an event that is already handled alone. A view's handler
+// runs only for a point in that view's part of the window: a click in the 3D view is no click on
+// the slice, nor one on the slice a pick in 3D. Every handler is handed the scene, whose actions it
+// reaches through. (A drag keeps its views wherever the pointer goes.)
 using Handler = void (*)(Scene&, BodyArea&, MouseEventArgs&);
-void ToViews(Scene& dazo, MouseEventArgs& event, Handler always, Handler axial, Handler model) {
+bool Inside(const ViewRect& rect, double x, double y) {
+  return x >= rect.left && x < rect.Right() && y >= rect.top && y < rect.Bottom();
+}
+void ToViews(Scene& dazo, MouseEventArgs& event, Handler always, Handler axial, Handler model,
+             bool by_place = true) {
   BodyArea* area = dazo.CurrentBodyArea();
   const std::shared_ptr<CurrentDrawSettings> settings = dazo.Settings();
   if (area == nullptr || !settings) return;
+  const SceneViewRects rects = dazo.ViewRects();
+  const double x = event.x, y = event.y;
   dazo.ToScene(event);
   if (always != nullptr) always(dazo, *area, event);
-  if (axial != nullptr && settings->Enabled2D) axial(dazo, *area, event);
-  if (model != nullptr && settings->Enabled3D) model(dazo, *area, event);
+  if (axial != nullptr && settings->Enabled2D && (!by_place || Inside(rects.slice, x, y)))
+    axial(dazo, *area, event);
+  if (model != nullptr && settings->Enabled3D && (!by_place || Inside(rects.model3D, x, y)))
+    model(dazo, *area, event);
 }
 }  // namespace
 
@@ -295,7 +305,7 @@ void Scene::OnLeftDrag(MouseEventArgs& event) {
   ToViews(*this, event, &OnAxialLeftDrag, nullptr, nullptr);
 }
 void Scene::OnRightDrag(MouseEventArgs& event) {
-  ToViews(*this, event, &OnAxialRightDrag, nullptr, &OnRotateDrag);
+  ToViews(*this, event, &OnAxialRightDrag, nullptr, &OnRotateDrag, false);
 }
 void Scene::OnMouseWheel(MouseEventArgs& event) {
   ToViews(*this, event, &OnAxialMouseWheel, nullptr, nullptr);

@@ -76,6 +76,8 @@ class Scene : public Control {
   // or off, the next update lays the views out in it again. Nothing is fitted without an open area
   // and settings.
   void LayOutViews(const ViewRect& room);
+  // The room the last LayOutViews gave; none before.
+  const std::optional<ViewRect>& Room() const { return room_; }
   // The main views the scene draws now.
   ShownViews ShownMainViews() const;
   // Their parts of the window now (the whole window is the room until LayOutViews gives one).

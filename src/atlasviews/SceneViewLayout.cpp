@@ -29,7 +29,10 @@ SceneViewRects LayOutSceneViews(int32_t window_width, int32_t window_height, con
     rects.slice = room;
     return rects;
   }
-  rects.model3D = {window_width / 2, window_height / 2, window_width - window_width / 2,
+  // The window's lower-right quarter, moved left as far as a form docked at the right takes.
+  const int32_t width = window_width - window_width / 2;
+  const int32_t left = std::max(room.left, std::min(window_width / 2, room.Right() - width));
+  rects.model3D = {left, window_height / 2, std::min(width, room.Right() - left),
                    window_height - window_height / 2};
   const ViewRect column = Clipped(room, rects.model3D.left, room.Bottom());
   const ViewRect band = Clipped(room, room.Right(), rects.model3D.top);

@@ -1,6 +1,7 @@
 // atlasviews/SceneViewLayout.h
 // Where the scene's two main views lie in the window, so that neither covers the other:
-//   2D and 3D shown  -> the 3D view takes the window's lower-right quarter; the slice is fitted
+//   2D and 3D shown  -> the 3D view takes the window's lower-right quarter (moved left of a form
+//                       docked at the right, which the room leaves out); the slice is fitted
 //                       into the part of the room the forms leave that the quarter does not take:
 //                       the column left of it or the band above it, whichever shows it larger
 //   2D only          -> the slice is fitted into the whole room; no 3D view

@@ -48,6 +48,7 @@ class InfoControl : public Control {
   // The scene it reads and changes, and whose actions it asks (the tumour orientation, the
   // highlighted names); not owned. None: it acts on nothing.
   void SetScene(Scene* scene) { scene_ = scene; }
+  Scene* SceneOrNull() const { return scene_; }
   InfoControl(Control* parent, const std::string& name, int32_t top, int32_t left, int32_t width,
               int32_t height);
   ~InfoControl() override;

@@ -78,8 +78,10 @@ void InfoItem::Read(std::istream& in) {
   BindState();
 }
 
+Scene* InfoItem::SceneOrNull() const { return list != nullptr ? list->SceneOrNull() : scene_; }
+
 void InfoItem::BindToState(ObjectState* given) {
-  Scene* dazo = scene_;
+  Scene* dazo = SceneOrNull();
   if (dazo == nullptr || dazo->CurrentBodyArea() == nullptr || given == nullptr) return;
   level = 0;
   uid = given->Uid;

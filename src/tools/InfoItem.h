@@ -31,8 +31,10 @@ int32_t InfoRowHeight();
 
 class InfoItem : public Control {
  public:
-  // The scene it reads and changes; not owned. None: it acts on nothing.
+  // The scene it reads and changes; not owned. None: it acts on nothing. A row of a list acts on
+  // its list's scene, whenever the list was given it (the trees are read before the scene exists).
   void SetScene(Scene* scene) { scene_ = scene; }
+  Scene* SceneOrNull() const;
   // Named and titled `text`; the width rounded up to a multiple of 4. Makes the side boxes and
   // loads the two row pictures once. `list` is the list the row belongs to (none for a bare row).
   InfoItem(Control* parent, const std::string& text, int32_t top, int32_t left, int32_t width,

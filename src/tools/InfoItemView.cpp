@@ -107,10 +107,11 @@ void InfoItem::Route(MouseEventArgs& event, void (InfoItem::*pass)(MouseEventArg
 
 void InfoItem::OnMouseMove(MouseEventArgs& event) {
   Route(event, &InfoItem::OnMouseMove, [this](MouseEventArgs& e) {
-    if (scene_ != nullptr) {
-      SceneActions& actions = scene_->Actions();
+    if (Scene* scene = SceneOrNull()) {
+      SceneActions& actions = scene->Actions();
       ObjectStateRegistry::Highlight(state, false, actions);
-      for (ObjectState* below : subtreeStates) ObjectStateRegistry::Highlight(below, false, actions);
+      for (ObjectState* below : subtreeStates)
+        ObjectStateRegistry::Highlight(below, false, actions);
       actions.SetHighlightedNames("", text);
     }
     e.handled = true;
@@ -131,7 +132,7 @@ void InfoItem::OnLeftClick(MouseEventArgs& event) {
         ToggleExpanded();
       } else if (CtrlHeld()) {
         Log("Info Item: Info Item Clicked - URL=" + IntToString(uid));
-        if (scene_ != nullptr) scene_->Actions().OpenStructurePage(uid);
+        if (Scene* scene = SceneOrNull()) scene->Actions().OpenStructurePage(uid);
       } else if (!rows.empty()) {
         ToggleExpanded();
       }
@@ -143,10 +144,11 @@ void InfoItem::OnLeftClick(MouseEventArgs& event) {
 
 void InfoItem::OnRightClick(MouseEventArgs& event) {
   Route(event, &InfoItem::OnRightClick, [this](MouseEventArgs& e) {
-    if (StructureContextMenu() == nullptr || scene_ == nullptr) return;
+    Scene* scene = SceneOrNull();
+    if (StructureContextMenu() == nullptr || scene == nullptr) return;
     const std::string what = "Info Item: Info Item Right Clicked (Text=" + text + ")";
     LogBegin(what);
-    OpenStructureMenu(*ObjectStateRegistry::GetOrCreate(uid), scene_->Actions());
+    OpenStructureMenu(*ObjectStateRegistry::GetOrCreate(uid), scene->Actions());
     e.handled = true;
     LogEnd(what);
   });

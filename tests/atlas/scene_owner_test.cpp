@@ -372,4 +372,42 @@ TEST(SceneOwnerMouse, EachSlotReachesTheHandlersOfItsTable) {
   std::fill(Toolkit().Window.KeyState, Toolkit().Window.KeyState + 256, 0);
 }
 
+// A right click in the 3D view moved the slice being read: the slice's handler took the point
+// (and the 3D handler put the cursor, the slice's depth, on the model hit). Now a click reaches
+// only the view under the pointer, and in 3D the cursor stays where it was.
+TEST(SceneOwnerMouse, AClickReachesOnlyTheViewUnderThePointer) {
+  WindowState& window = Toolkit().Window;
+  const int saved_width = window.Width, saved_height = window.Height;
+  window.Width = 800;
+  window.Height = 600;
+  using Send = void (Scene::*)(MouseEventArgs&);
+  const struct {
+    const char* name;
+    Send slot;
+    double x, y;
+    bool cursor_moves;
+  } cases[] = {
+      {"right click on the slice", &Scene::OnRightClick, 100, 100, true},
+      {"right click in the 3D view", &Scene::OnRightClick, 600, 450, false},
+      {"left click on the slice", &Scene::OnLeftClick, 100, 100, true},
+      {"left click in the 3D view", &Scene::OnLeftClick, 600, 450, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    KeyScene scene;
+    scene.Settings().Enabled2D = true;
+    scene.Settings().Enabled3D = true;
+    BodyArea& area = *scene.CurrentBodyArea();
+    const double before[3] = {area.Cursor[0], area.Cursor[1], area.Cursor[2]};
+    MouseEventArgs event;
+    event.x = c.x;
+    event.y = c.y;
+    (scene.*c.slot)(event);
+    EXPECT_EQ(area.Cursor[0] != before[0] || area.Cursor[1] != before[1], c.cursor_moves);
+    EXPECT_EQ(area.Cursor[2], before[2]) << "the slice being read";
+  }
+  window.Width = saved_width;
+  window.Height = saved_height;
+}
+
 }  // namespace

@@ -90,6 +90,26 @@ TEST(SceneViewLayout, TheSliceIsFittedBesideTheThreeDViewAtEveryWindowSize) {
 //   2D only           -> the room        none
 //   3D only           -> none            the whole window
 //   neither           -> none            none
+// In a case the info panel docks at the window's right edge, and the 3D view took the window's
+// lower-right quarter behind it. The room leaves the panel out, and the 3D view keeps its size
+// left of it, with the slice beside or above it.
+TEST(SceneViewLayout, TheThreeDViewStandsLeftOfAFormDockedAtTheRight) {
+  const struct {
+    int w, h, panel;
+  } sizes[] = {{1280, 800, 350}, {1500, 950, 350}, {1024, 768, 350}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(std::to_string(size.w) + " x " + std::to_string(size.h));
+    const ViewRect room{128, 150, size.w - size.panel - 128, size.h - 150};
+    const SceneViewRects rects = LayOutSceneViews(size.w, size.h, room, {true, true}, 512, 512);
+    EXPECT_LE(rects.model3D.Right(), room.Right()) << "clear of the panel";
+    EXPECT_EQ(rects.model3D.Bottom(), size.h);
+    EXPECT_EQ(rects.model3D.width, std::min(size.w - size.w / 2, room.width))
+        << "a quarter of the window wide";
+    EXPECT_TRUE(Inside(rects.slice, room));
+    EXPECT_TRUE(Disjoint(rects.slice, rects.model3D));
+  }
+}
+
 TEST(SceneViewLayout, AViewShownAloneTakesAllItsRoom) {
   const ViewRect room{128, 64, 1024 - 128, 768 - 64};
   const struct {

@@ -173,3 +173,24 @@ TEST_F(ShortInfoListTest, OpeningARowKeepsThePartOfTheTreeInView) {
 }
 
 }  // namespace
+
+// The program reads the trees (at the case's start) before it hands the lists the scene: every row
+// kept no scene, so a right click on a row opened no menu and logged nothing, and hovering a row
+// highlighted nothing. A row acts on its list's scene, whenever the list was given it.
+TEST_F(InfoListViewTest, RowsReadBeforeTheListHadTheSceneAnswerThePointer) {
+  InfoControl late{nullptr, "InfoList", 0, 0, 300, 220};
+  late.Initialize(kArea);
+  late.SetScene(scene);
+  late.Update();
+
+  MouseEventArgs right = At(100, 27);
+  late.OnRightClick(right);
+  EXPECT_EQ(StructureMenuTarget(), State(5005200)) << "the menu opens for the row's structure";
+  EXPECT_TRUE(Logged("Info Item: Info Item Right Clicked (Text=Vessels)"));
+
+  late.ExpandToLevel(1);
+  late.Update();
+  MouseEventArgs over_kidneys = At(100, 49);
+  late.OnMouseMove(over_kidneys);
+  for (int32_t uid : {5005102, 5005103, 5005104}) EXPECT_TRUE(State(uid)->Highlighted) << uid;
+}

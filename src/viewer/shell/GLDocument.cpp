@@ -57,17 +57,26 @@ Scene* SceneWithBodyArea(Scene* dazo) {
   return dazo != nullptr && dazo->CurrentBodyArea() != nullptr ? dazo : nullptr;
 }
 
-// Gives the open body area's views the space right of the area preview form and below the
-// area-of-interest form, and drops unfinished strokes of the current slice.
-void FitTwoDimensionalView(Scene* scene, int32_t window_width, int32_t window_height) {
-  Scene* dazo = SceneWithBodyArea(scene);
-  if (dazo == nullptr) return;
-  BodyArea* area = dazo->CurrentBodyArea();
+// The part of the window the docked forms leave the open body area's views: right of the area
+// preview form, below the area-of-interest form and left of the info panel while it shows.
+ViewRect ViewRoom(int32_t window_width, int32_t window_height) {
   const DocumentForms& forms = TheDocumentForms();
   const int32_t free_left = forms.areaOfInterestPreview != nullptr ? forms.areaOfInterestPreview->Right() : 0;
   const int32_t free_top =
       (forms.areaOfInterest != nullptr ? forms.areaOfInterest->Bottom() : 0) + DefaultLineHeight();
-  dazo->LayOutViews({free_left, free_top, window_width - free_left, window_height - free_top});
+  int32_t free_right = window_width;
+  if (forms.info != nullptr && !forms.info->IsHidden())
+    free_right = std::clamp(forms.info->GetLeft(), free_left, window_width);
+  return {free_left, free_top, free_right - free_left, window_height - free_top};
+}
+
+// Gives the open body area's views the room the docked forms leave them, and drops unfinished
+// strokes of the current slice.
+void FitTwoDimensionalView(Scene* scene, int32_t window_width, int32_t window_height) {
+  Scene* dazo = SceneWithBodyArea(scene);
+  if (dazo == nullptr) return;
+  BodyArea* area = dazo->CurrentBodyArea();
+  dazo->LayOutViews(ViewRoom(window_width, window_height));
   if (SliceRecord* slice = area->CurrentSliceRecord())
     if (!slice->HasDrawnElement()) slice->NewDrawMode();
 }
@@ -127,6 +136,11 @@ void GLDocument::Update() {
 
 void GLDocument::OnUpdate() {
   ObjectStateRegistry::RefreshVisibleList();
+  // A docked form shown or hidden (the info panel with a case) gives the views another room.
+  const WindowState& window = Toolkit().Window;
+  if (Scene* dazo = SceneWithBodyArea(scene_.get());
+      dazo != nullptr && dazo->Room() && *dazo->Room() != ViewRoom(window.Width, window.Height))
+    FitTwoDimensionalView(dazo, window.Width, window.Height);
   // The case start form is seen only after going home, until a case opens; the windowing and
   // clip-plane forms are never seen.
   const DocumentForms& forms = TheDocumentForms();

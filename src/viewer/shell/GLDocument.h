@@ -101,8 +101,12 @@ class GLDocument : public Control {
   void OnHomeAnswer(int result);
   void OnQuitAnswer(int result);
   // Reopens the case that was open before going home, as it was chosen (not as it was left: the
-  // Home question warns that unsaved work is lost); nothing when no case was opened before.
+  // Home question warns that unsaved work is lost): the case of Accept with the saved scene it
+  // opened; nothing when no case was opened before.
   void ReopenPreviousCase();
+  // Loads the saved scene of the body area, "Viewer/Zodu/Dazo<n>.xml", when there is one, with
+  // its clip planes, and lays the forms out again; false when none was loaded.
+  bool OpenSavedScene(int32_t body_area);
   // Whether the user went home and no case has opened since: the case start form is kept up.
   bool IsCaseStartWanted() const { return caseStartWanted; }
 
@@ -157,6 +161,7 @@ class GLDocument : public Control {
     bool bodyAreaOnly = false;
     int32_t globalRiskUid = -1, bodyArea = -1, targetSex = 0, targetUid = -1, dataOrientation = -1;
     int32_t tumorListIndex = -1;
+    bool savedScene = false;  // the case of Accept, which opened the area's saved scene
   };
   OpenedCase lastCase;
   bool anyCaseOpened = false;

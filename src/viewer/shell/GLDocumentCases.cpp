@@ -182,6 +182,7 @@ void GLDocument::ReopenPreviousCase() {
   if (BodyAreaSelectionForm* caseStart = TheDocumentForms().bodyAreaSelection) caseStart->Control::Hide();
   if (previous.bodyAreaOnly) {
     GoBodyAreaOnly(previous.targetSex != 0 ? "Female" : "Male", IntToString(previous.bodyArea));
+    if (previous.savedScene) lastCase.savedScene = OpenSavedScene(previous.bodyArea);
     return;
   }
   TumorListIndex() = previous.tumorListIndex;

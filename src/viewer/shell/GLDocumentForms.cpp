@@ -180,18 +180,22 @@ void GLDocument::OnAgreementAnswer(int result) {
     HandSceneToForms();
   }
   GoBodyAreaOnly("Male", "5");
-  // A saved scene of the area (the demo data has one) shows its structures from the first frame,
-  // cut by the clip plane it may hold.
-  const std::string scene = BaseFolder() + "/Viewer/Zodu/Dazo5.xml";
-  if (FileExists(scene) && scene_->LoadSceneFile(scene)) {
-    if (ClipPlaneForm* clip = TheDocumentForms().clipPlane) clip->LoadFromSceneFile(scene);
-    Layout(kSceneFormMargin, kSceneFormMargin);
-  }
+  lastCase.savedScene = OpenSavedScene(5);
   // Not before: the agreement covers the screen until now. Never blocks; said only once.
   if (!receiverFailure.empty()) {
     ShowMessageBox(receiverFailure, "DICOM Receiver");
     receiverFailure.clear();
   }
+}
+
+bool GLDocument::OpenSavedScene(int32_t body_area) {
+  // A saved scene of the area (the demo data has one) shows its structures from the first frame,
+  // cut by the clip plane it may hold.
+  const std::string scene = BaseFolder() + "/Viewer/Zodu/Dazo" + IntToString(body_area) + ".xml";
+  if (!scene_ || !FileExists(scene) || !scene_->LoadSceneFile(scene)) return false;
+  if (ClipPlaneForm* clip = TheDocumentForms().clipPlane) clip->LoadFromSceneFile(scene);
+  Layout(kSceneFormMargin, kSceneFormMargin);
+  return true;
 }
 
 void GLDocument::ReplaceScene(std::unique_ptr<Scene> scene) {

@@ -222,6 +222,42 @@ TEST_F(DemoChestRender, EveryShownStructureIsFilledOnASliceThroughIt) {
   }
 }
 
+// The nodule could not be seen in the 3D view through the see-through right lung around it: the
+// lung, drawn first, wrote its depth, and the nodule inside it failed the depth test. The
+// see-through models are drawn without writing depth, farthest first: the nodule tints the 3D
+// view through the lung.
+TEST_F(DemoChestRender, TheNoduleShowsThroughTheSeeThroughLungInTheThreeDView) {
+  constexpr int32_t kRightLung = 5000001;
+  CurrentDrawSettings& settings = *dazo_.Settings();
+  settings.Enabled2D = false;
+  settings.Enabled3D = true;
+  WithScan(false);
+  ShowOnly({kRightLung});
+  Frame(89);
+  std::vector<ColorRGBA> lung_alone;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) lung_alone.push_back(PixelAt(x, y));
+  ShowOnly({kNodule});
+  Frame(89);
+  int nodule_alone = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) nodule_alone += Yellow(PixelAt(x, y));
+  ASSERT_GT(nodule_alone, 20) << "the nodule's model on its own";
+
+  ShowOnly({kRightLung, kNodule});
+  Frame(89);
+  // Where the nodule lies, the picture differs from the lung's alone, and towards the nodule's
+  // yellow: redder against the blue.
+  int tinted = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      const ColorRGBA now = PixelAt(x, y), before = lung_alone[static_cast<size_t>(y) * kWidth + x];
+      tinted += (now.r - now.b) - (before.r - before.b) > 40;
+    }
+  EXPECT_GT(tinted, nodule_alone / 2)
+      << "the nodule's tint through the lung (" << nodule_alone << " yellow pixels alone)";
+}
+
 }  // namespace
 
 }  // namespace demo_chest_render_test

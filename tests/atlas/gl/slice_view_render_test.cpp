@@ -18,13 +18,16 @@
 #include "atlas/ObjectStateRegistry.h"
 #include "atlasgen/AtlasWriter.h"
 #include "atlasviews/BodyArea3DView.h"
+#include "atlasviews/BodyAreaSliceViews.h"
 #include "atlasviews/ClipPlaneRecord.h"
-#include "atlasviews/Scene.h"
 #include "atlasviews/DisplacementForm.h"
 #include "atlasviews/GLClipPlaneDrawing.h"
 #include "atlasviews/KeyControlViews.h"
+#include "atlasviews/Scene.h"
 #include "atlasviews/SceneRayCastView.h"
 #include "atlasviews/SliceDrawing.h"
+#include "gui/Font.h"
+#include "gui/GLNesting.h"
 #include "gui/GLTaskQueue.h"
 #include "gui/MouseEventArgs.h"
 #include "gui/PictureToggleButton.h"
@@ -35,6 +38,7 @@
 #include "platform/Clock.h"
 #include "platform/VirtualKeys.h"
 #include "support/GLTestFixture.h"
+#include "support/RecordingSceneActions.h"
 #include "support/ScopedBaseFolder.h"
 #include "support/TempFolder.h"
 #include "volume/FrameBufferObject.h"
@@ -43,7 +47,6 @@
 #include "volume/ShaderManager.h"
 #include "volume/VolumeRenderer.h"
 #include "volume/VolumeTexture.h"
-#include "support/RecordingSceneActions.h"
 
 namespace slice_view_render_test {
 
@@ -473,6 +476,43 @@ TEST_F(SliceViewRender, AStrokeOnTheCurrentSliceShowsInTheAxialView) {
   EXPECT_TRUE(PixelIs(x, y, {223, 32, 32, 255}, 8)) << "red over the scan";
 }
 
+// After the first area of interest, every structure's name beside the pointer was an empty black
+// box: the area's thumbnail draws the slice among the forms, and the slice left the light on, so
+// the name's text, drawn next, came out as black as its box. The slice now leaves the GL state as
+// it found it, and the name drawn after a thumbnail reads in its colour.
+TEST_F(SliceViewRender, TheNameDrawnAfterASliceThumbnailShowsInItsColour) {
+  Frame();  // the view settings and the scan become current
+  BodyArea& area = *dazo_.CurrentBodyArea();
+  const GLenum capabilities[] = {GL_LIGHTING, GL_LIGHT0, GL_COLOR_MATERIAL, GL_BLEND,
+                                 GL_DEPTH_TEST};
+  std::vector<GLboolean> before, after;
+  GLfloat colour_before[4] = {}, colour_after[4] = {};
+  RenderFrame([&] {
+    GLTaskQueue::Shared().RunAll();
+    SetOrtho2D();
+    glLoadIdentity();
+    glColor4ub(128, 128, 255, 255);
+    for (const GLenum capability : capabilities) before.push_back(glIsEnabled(capability));
+    glGetFloatv(GL_CURRENT_COLOR, colour_before);
+    // A thumbnail 100 pixels square at the top left, as the area-of-interest preview draws it.
+    GL::PushMatrix();
+    glTranslated(50, 50, 0);
+    glScaled(0.25, 0.25, 1);
+    DrawAxialSlice(dazo_, area, area.CurrentSliceNumber());
+    GL::PopMatrix();
+    for (const GLenum capability : capabilities) after.push_back(glIsEnabled(capability));
+    glGetFloatv(GL_CURRENT_COLOR, colour_after);
+    Toolkit().DefaultFont->DrawTextOnBackground("Name", 150, 150);
+  });
+  SaveFrame(kOutputFolder +
+            "/SliceViewRender.TheNameDrawnAfterASliceThumbnailShowsInItsColour.png");
+  EXPECT_EQ(after, before) << "lighting, light 0, colour material, blending, depth test";
+  EXPECT_TRUE(std::equal(colour_before, colour_before + 4, colour_after)) << "the current colour";
+  EXPECT_TRUE(
+      AnyPixelIs(150, 150, 150 + 4 * 8, 150 + ScopedMonoFonts::kLine, {128, 128, 255, 255}, 40))
+      << "the name's text over its black box";
+}
+
 }  // namespace
 
 // The 3D view alone over the window, the whole area in view: the models cut by the clip-plane
@@ -627,6 +667,46 @@ TEST_F(ThreeDViewRender, AClipPlaneCutsTheModelsAndTheVolumeOnItsSide) {
   Frame();
   EXPECT_LT(cut_volume, CountGreyPixels() * 3 / 4) << "the volume loses its cut side too";
   EXPECT_FALSE(SceneRayCastView(dazo_).ClipPlane().has_value()) << "no enabled plane, no cut";
+}
+
+// Hovering a model named the structure the clip plane had cut away in front of it: the pick ray
+// met every model along its whole length. It now runs only through what the plane keeps: where a
+// cut-away model was, nothing is picked, and the kept model still is.
+TEST_F(ThreeDViewRender, APickFindsOnlyWhatTheClipPlaneKeeps) {
+  Frame();
+  // A pixel near the middle of each model's colour (0 red, 1 green, as the saved scene has them).
+  const auto pixel_of = [&](int channel) {
+    long long sum_x = 0, sum_y = 0, found = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const ColorRGBA p = PixelAt(x, y);
+        const int c[3] = {p.r, p.g, p.b};
+        if (c[channel] > 100 && c[channel] > c[(channel + 1) % 3] + 60 &&
+            c[channel] > c[(channel + 2) % 3] + 60)
+          sum_x += x, sum_y += y, ++found;
+      }
+    return found > 0 ? std::make_pair(static_cast<double>(sum_x) / found + 0.5,
+                                      static_cast<double>(sum_y) / found + 0.5)
+                     : std::make_pair(-1.0, -1.0);
+  };
+  const auto [red_x, red_y] = pixel_of(0);
+  const auto [green_x, green_y] = pixel_of(1);
+  ASSERT_GE(red_x, 0);
+  ASSERT_GE(green_x, 0);
+  BodyArea& area = *dazo_.CurrentBodyArea();
+  ObjectState* red = ObjectStateRegistry::GetOrCreate(5000003);
+  ObjectState* green = ObjectStateRegistry::GetOrCreate(5000013);
+  glm::dvec3 hit;
+  ASSERT_EQ(PickStructure(dazo_, area, red_x, red_y, hit), red) << "uncut, the red model is picked";
+
+  ClipPlaneRecord& record = dazo_.Views().clipPlanes[0];
+  record.plane.number = 0;
+  SetCapQuad(CutCorners(0, 0, 0.6f), record);
+  record.enabled = true;
+  Frame();
+  EXPECT_EQ(PickStructure(dazo_, area, red_x, red_y, hit), nullptr)
+      << "where the cut-away model was";
+  EXPECT_EQ(PickStructure(dazo_, area, green_x, green_y, hit), green) << "the kept model";
 }
 
 TEST_F(ThreeDViewRender, TheModelsMoveAwayFromTheDisplacementPoint) {

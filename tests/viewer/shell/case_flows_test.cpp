@@ -355,6 +355,35 @@ TEST_F(CaseFlowsTest, TheCaseStartFormsCloseBoxReopensThePreviousCase) {
   }
 }
 
+// Home, Yes, then the case start form's close box gave the case of Accept back bare: its slice
+// in the middle, no structures, no 3D view, where Accept had opened the area's saved scene. The
+// case comes back as it was chosen, with the saved scene Accept opened.
+TEST_F(CaseFlowsTest, TheCloseBoxBringsTheCaseOfAcceptBackWithItsSavedScene) {
+  base.WriteFile(
+      "Viewer/Zodu/Dazo5.xml",
+      "<Scene><Dazo><BodyArea SliceNumber=\"77\"/><VisibilityList>"
+      "<Object UID=\"5000001\" ShowLeft=\"1\" ShowRight=\"0\"/></VisibilityList></Dazo></Scene>");
+  StartAndAccept();
+  ASSERT_TRUE(Logged("Scene loaded from " + base.Path() + "/Viewer/Zodu/Dazo5.xml"));
+  FakeScene& scene = InstallScene();
+  document->OnHomeAnswer(1);
+  ObjectStateRegistry::HideAll();  // as the real scene's closing of the area does
+
+  TheDocumentForms().bodyAreaSelection->CloseBox()->Click();
+  ASSERT_NE(scene.Area(), nullptr);
+  EXPECT_EQ(scene.Area()->moves.back(), "slice 77") << "the saved scene's slice";
+  EXPECT_TRUE(ObjectStateRegistry::GetOrCreate(5000001)->ShowLeft) << "and its structures";
+  EXPECT_FALSE(ObjectStateRegistry::GetOrCreate(5000001)->ShowRight);
+
+  // A case chosen on the form has no saved scene to bring back.
+  document->GoBodyAreaOnly("Male", "5");
+  ObjectStateRegistry::HideAll();
+  document->GoTumorSelected(-1, 5, 0, -1, -1);
+  document->OnHomeAnswer(1);
+  TheDocumentForms().bodyAreaSelection->CloseBox()->Click();
+  EXPECT_FALSE(ObjectStateRegistry::GetOrCreate(5000001)->ShowLeft);
+}
+
 TEST_F(CaseFlowsTest, ABodyAreaIsAvailableWhenItsOutlineFileIsInstalled) {
   base.WriteFile("Viewer/Zodu/B5.zip.tiny", "x");
   base.WriteFile("Viewer/Zodu/B6.zip", "x");

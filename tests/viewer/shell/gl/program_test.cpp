@@ -25,210 +25,10 @@
 #include "network/UpdateManifest.h"
 #include "platform/ChildProcess.h"
 #include "support/TempFolder.h"
+#include "running_program.h"
 #include "window_pixels.h"
 
-extern char** environ;
-
 namespace {
-using Clock = std::chrono::steady_clock;
-// A bound against a hang, not a speed check: under the sanitizers on a busy two-processor machine
-// Accept alone (every scan file read, the atlas inflated) can take over a minute.
-constexpr auto kPatience = std::chrono::seconds(180);
-
-class RunningProgram {
- public:
-  // `prepare` fills the base folder before the start (the demo data, say); `arguments` follow the
-  // program's name on its command line.
-  explicit RunningProgram(const std::string& config,
-                          const std::function<void(const TempFolder&)>& prepare = nullptr,
-                          std::vector<std::string> arguments = {}) {
-    std::filesystem::copy_file(VEXA_PROGRAM, base_ / "vexa");
-    base_.WriteFile("Viewer/config.cfg", config);
-    if (prepare) prepare(base_);
-    const std::string program = base_ / "vexa";
-    arguments.insert(arguments.begin(), program);
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    EXPECT_EQ(posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv.data(), environ), 0);
-  }
-  ~RunningProgram() {
-    if (pid_ > 0 && !exited_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-
-  // The main thread's log so far (a server link's client threads write logs of their own).
-  // The main log, followed by any crash report the program wrote, so that a failed check on the
-  // log also shows where a crash happened.
-  std::string Log() const {
-    const std::string folder = base_ / "Viewer/Logs";
-    if (!std::filesystem::exists(folder)) return "";
-    std::string log, crashes;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-      if (entry.path().extension() == ".log" && entry.path().filename().string().rfind("View ", 0) == 0)
-        log = ReadWholeFile(entry.path());
-      else if (entry.path().extension() == ".dmp")
-        crashes += "\n--- " + entry.path().filename().string() + "\n" + ReadWholeFile(entry.path());
-    }
-    return log + crashes;
-  }
-  bool WaitForLog(const std::string& piece) const {
-    const auto deadline = Clock::now() + kPatience;
-    while (Log().find(piece) == std::string::npos) {
-      if (Clock::now() > deadline) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-  }
-  // The window of this process with the program's title; 0 when none appears.
-  // The search is asked again when it fails: a window that start-up replaces while the search
-  // reads it ends the search with an X error.
-  unsigned long FindWindow() const {
-    const auto deadline = Clock::now() + kPatience;
-    do {
-      const platform::ChildResult found = platform::RunChild(
-          {"xdotool", "search", "--sync", "--onlyvisible", "--pid", std::to_string(pid_), "--name", "^Tarvello Vexa$"});
-      if (found.exit_status == 0) return std::stoul(found.output);
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    } while (Clock::now() < deadline);
-    return 0;
-  }
-  // Waits for the end of the process; its exit status, or -1 when it does not end in time.
-  int WaitForExit() {
-    const auto deadline = Clock::now() + kPatience;
-    int status = 0;
-    while (waitpid(pid_, &status, WNOHANG) == 0) {
-      if (Clock::now() > deadline) return -1;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    exited_ = true;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-  pid_t Pid() const { return pid_; }
-  const TempFolder& Base() const { return base_; }
-  // The text of the logs whose names begin with the log name ("Rnnr", "WsCT", ...), oldest first
-  // (their names end in the time they were opened).
-  std::string ThreadLogs(const std::string& log_name) const {
-    const std::string folder = base_ / "Viewer/Logs";
-    std::vector<std::string> paths;
-    if (std::filesystem::exists(folder))
-      for (const auto& entry : std::filesystem::directory_iterator(folder))
-        if (entry.path().filename().string().rfind(log_name + " ", 0) == 0)
-          paths.push_back(entry.path());
-    std::sort(paths.begin(), paths.end());
-    std::string text;
-    for (const std::string& path : paths) text += ReadWholeFile(path);
-    return text;
-  }
-
- private:
-  TempFolder base_;
-  pid_t pid_ = 0;
-  bool exited_ = false;
-};
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-// The message of a log line: what follows the time and the indentation.
-std::string Message(const std::string& line) {
-  const std::size_t start = line.find_first_not_of(' ', 19);
-  return start == std::string::npos ? "" : line.substr(start);
-}
-
-void ExpectEndsWithMainLoopAndGoodbye(const std::string& log) {
-  const std::vector<std::string> lines = Lines(log);
-  ASSERT_GE(lines.size(), 2u) << log;
-  EXPECT_EQ(Message(lines[lines.size() - 2]), "MAIN LOOP") << log;
-  EXPECT_EQ(Message(lines.back()), "Goodbye. LogOffQuit=0") << log;
-  int loops = 0;
-  for (const std::string& line : lines) loops += Message(line) == "MAIN LOOP";
-  EXPECT_EQ(loops, 2) << "begin and end";
-}
-
-// Window 1024 x 768: the agreement form stands at (256, 192), 512 x 384, laid out with margins 10
-// (its text area lays it out again); its buttons are 4 x 3 default line heights, right-aligned 4
-// pixels apart under the text area, whose bottom is 4 pixels above them.
-constexpr int kWidth = 1024;
-constexpr int kHeight = 768;
-constexpr int kFormLeft = 256, kFormTop = 192, kFormWidth = 512, kFormHeight = 384;
-
-struct ButtonCentres {
-  int accept_x, decline_x, y;
-};
-
-// The default font the program loads (the same lookup on the same machine) gives the line height.
-// The agreement form takes the middle half of the window at any size.
-ButtonCentres AgreementButtons(int width = kWidth, int height = kHeight) {
-  Font font;
-  for (const char* family : {"Arial", "Helvetica", "Arial Bold"})
-    if (font.Load(10, family, 8, 2)) break;
-  const int f = font.LineHeight();
-  const int right = width / 4 + width / 2 - 10;
-  const int bottom = height / 4 + height / 2 - 10;
-  return {right - 4 * f - 4 - 2 * f, right - 2 * f, bottom - 3 * f / 2};
-}
-
-// Polls the window until `ready` holds for its pixels (or the patience ends); the last pixels read.
-template <typename Ready>
-WindowPixels WaitForPixels(unsigned long window, Ready ready) {
-  const auto deadline = Clock::now() + kPatience;
-  WindowPixels pixels = ReadWindowPixels(window);
-  while (!ready(pixels) && Clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    pixels = ReadWindowPixels(window);
-  }
-  return pixels;
-}
-
-int AgreementPixels(const WindowPixels& pixels) {
-  return CountLitPixels(pixels, kFormLeft, kFormTop, kFormLeft + kFormWidth, kFormTop + kFormHeight);
-}
-
-void Click(unsigned long window, int x, int y) {
-  platform::RunChild({"xdotool", "mousemove", "--window", std::to_string(window), std::to_string(x),
-                      std::to_string(y), "click", "1"});
-}
-
-// The way into a case: the program's window appears, its main loop starts, the agreement is drawn
-// and accepted, and the saved scene is loaded. `window` gets the program's window.
-void AcceptAgreement(const RunningProgram& program, unsigned long& window, int width = kWidth, int height = kHeight) {
-  window = program.FindWindow();
-  ASSERT_NE(window, 0u) << program.Log();
-  ASSERT_TRUE(program.WaitForLog("MAIN LOOP")) << program.Log();
-  WaitForPixels(window, [&](const WindowPixels& p) {
-    return CountLitPixels(p, width / 4, height / 4, 3 * width / 4, 3 * height / 4) > 1000;
-  });
-  Click(window, AgreementButtons(width, height).accept_x, AgreementButtons(width, height).y);
-  ASSERT_TRUE(program.WaitForLog("Scene loaded from ")) << program.Log();
-}
-
-// Shift and Escape held with the window in front end the run; the program's exit status, -1 when
-// it does not end in time.
-int EndWithShiftEscape(RunningProgram& program, unsigned long window) {
-  platform::RunChild({"xdotool", "windowfocus", "--sync", std::to_string(window)});
-  platform::RunChild({"xdotool", "keydown", "--window", std::to_string(window), "shift", "Escape"});
-  const int status = program.WaitForExit();
-  platform::RunChild({"xdotool", "keyup", "Escape", "shift"});
-  return status;
-}
-
-// The messages of the lines that begin with one of the prefixes, in order.
-std::vector<std::string> MessagesStartingWith(const std::string& log, const std::vector<std::string>& prefixes) {
-  std::vector<std::string> found;
-  for (const std::string& line : Lines(log)) {
-    const std::string message = Message(line);
-    for (const std::string& prefix : prefixes)
-      if (message.rfind(prefix, 0) == 0) found.push_back(message);
-  }
-  return found;
-}
 
 TEST(Program, StartsLogsInOrderShowsTheAgreementAndEndsOnShiftEscape) {
   RunningProgram program("1024\n768\n");
@@ -513,42 +313,9 @@ int DrawnAreaPixels(const WindowPixels& pixels, int x0, int y0, int x1, int y1) 
   return count;
 }
 
-// Presses the left button at the square's top-left corner, goes round it in steps of 10 pixels,
-// resting a second at each corner, and lets go where it began.
+// The square drawn round on the axial view; each corner reaches the program as its own point.
 void DragRoundTheSquare(unsigned long window) {
-  const std::string id = std::to_string(window);
-  std::vector<std::string> command = {"xdotool",
-                                      "mousemove",
-                                      "--window",
-                                      id,
-                                      std::to_string(kSquareLeft),
-                                      std::to_string(kSquareTop),
-                                      "mousedown",
-                                      "1"};
-  const int corners[5][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}};
-  for (int side = 0; side < 4; ++side)
-    for (int step = 1; step <= kSquareSide / 10; ++step) {
-      const double t = step * 10.0 / kSquareSide;
-      const double fx = corners[side][0] + t * (corners[side + 1][0] - corners[side][0]);
-      const double fy = corners[side][1] + t * (corners[side + 1][1] - corners[side][1]);
-      for (const std::string& part :
-           {std::string("mousemove"), std::string("--window"), id,
-            std::to_string(kSquareLeft + static_cast<int>(fx * kSquareSide)),
-            std::to_string(kSquareTop + static_cast<int>(fy * kSquareSide)), std::string("sleep"),
-            std::string("0.02")})
-        command.push_back(part);
-      // A rest at each corner: the program merges the motion that waits, so on a slow frame the
-      // steps between corners may come as one, but each corner comes as its own point.
-      if (step == kSquareSide / 10)
-        for (const std::string& part :
-             {std::string("mousemove"), std::string("--window"), id,
-              std::to_string(kSquareLeft + corners[side + 1][0] * kSquareSide),
-              std::to_string(kSquareTop + corners[side + 1][1] * kSquareSide), std::string("sleep"), std::string("1")})
-          command.push_back(part);
-    }
-  command.push_back("mouseup");
-  command.push_back("1");
-  platform::RunChild(command);
+  ASSERT_TRUE(DragRoundASquare(window, kSquareLeft, kSquareTop, kSquareSide));
 }
 
 // A cut outline file left a black view stuck at slice "0" with the reason only in the log; now
@@ -665,7 +432,7 @@ TEST(Program, ARegionDrawnWithThePointerOnTheAxialViewShowsInThePreview) {
   EXPECT_EQ(DrawnAreaPixels(before, 0, kPreviewTop, kPreviewRight, kHeight), 0)
       << "no thumbnail yet";
 
-  DragRoundTheSquare(window);
+  ASSERT_NO_FATAL_FAILURE(DragRoundTheSquare(window));
   ASSERT_TRUE(program.WaitForLog("FinalizeDrawnElement")) << program.Log();
   const WindowPixels after = WaitForPixels(window, [](const WindowPixels& p) {
     return DrawnAreaPixels(p, 0, kPreviewTop, kPreviewRight, kHeight) > 20;
@@ -700,10 +467,6 @@ constexpr int kRestX = 900, kRestY = 700;
 // The case start form, centred.
 constexpr int kCaseStartLeft = 170, kCaseStartTop = 272, kCaseStartRight = 854, kCaseStartBottom = 495;
 
-void MoveTo(unsigned long window, int x, int y) {
-  platform::RunChild({"xdotool", "mousemove", "--window", std::to_string(window), std::to_string(x), std::to_string(y)});
-}
-
 // Clicks, rests the pointer on the empty scene (no tooltip), waits for the frame to change from
 // `before` and keeps it as `shot`.
 WindowPixels ClickAndKeep(unsigned long window, int x, int y, const WindowPixels& before, const std::string& shot,
@@ -737,7 +500,7 @@ TEST(Program, AClickOnTheSliceKeepsItsRegion) {
   constexpr int kInsetLeft = kSquareLeft + 10, kInsetTop = kSquareTop + 10;
   constexpr int kInsetRight = kSquareLeft + kSquareSide - 10, kInsetBottom = kSquareTop + kSquareSide - 10;
   constexpr int kFilled = (kSquareSide - 20) * (kSquareSide - 20) / 2;
-  DragRoundTheSquare(window);
+  ASSERT_NO_FATAL_FAILURE(DragRoundTheSquare(window));
   const WindowPixels drawn = WaitForPixels(window, [&](const WindowPixels& p) {
     return DrawnAreaPixels(p, kInsetLeft, kInsetTop, kInsetRight, kInsetBottom) > kFilled;
   });
@@ -994,13 +757,14 @@ std::pair<int, int> LungPixelsBySide(const WindowPixels& p, const BodySpan& body
   return {left, right};
 }
 
-// Pixels of the body with the nodule's strong yellow (the bones' ivory tints far less).
+// Pixels of the body on the slice with the nodule's strong yellow (the bones' ivory tints far
+// less); only left of the 3D quarter, whose model of the nodule shows through the lung.
 int NodulePixels(const WindowPixels& p, const BodySpan& body) {
   const Rgb& yellow = kOrganColours[1].colour;
   const double want = std::atan2(yellow.g - yellow.b, yellow.r - yellow.b);
   int count = 0;
   for (int y = kSceneTop; y < p.height; ++y)
-    for (int x = body.left; x <= body.right; ++x) {
+    for (int x = body.left; x <= body.right && x < k3DLeft; ++x) {
       const Rgb c = At(p, x, y);
       const double u = c.r - c.b, v = c.g - c.b;
       count += std::hypot(u, v) > 80 && std::abs(std::atan2(v, u) - want) < 0.2;
