@@ -1571,6 +1571,10 @@ WindowPixels ClickUntil(unsigned long window, const ChestPoint& at, const std::s
   return pixels;
 }
 
+// The white of the key panel's switches and their labels in the column left of the scene, right
+// of the panel's tab: none while the panel is hidden, whatever the scene shows beside it.
+int KeyPanelLabelPixels(const WindowPixels& p) { return WhitePixels(p, 25, 620, 120, 880); }
+
 // Following the README's way to align the atlas on the demo patient, the user could not see what
 // they aligned: the key views showed no reference outline (the demo atlas had none, and the views
 // drew none), the axial key view showed no ticked structure (a structure with a model keeps no
@@ -1599,14 +1603,14 @@ TEST(Program, TheAlignmentToolShowsTheDemoPatientsReferenceOutlinesMovingWithADr
   Click(window, kChestFinish.x, kChestFinish.y);
   ASSERT_TRUE(program.WaitForLog("InfoFormTitle='Male Lung")) << program.Log();
   MoveTo(window, kChestRest.x, kChestRest.y);
-  // The case opens (the lower chest shows below the case start form's place) with the key panel
-  // in the same frame, which then hides at the left edge.
+  // The case opens (the chest shows below the case start form's place, where the area was black)
+  // with the key panel in the same frame, which then hides at the left edge.
   WaitForStep(
       window, "the case",
-      [](const WindowPixels& p) { return CountLitPixels(p, 560, 600, 800, 625) > 4000; },
+      [](const WindowPixels& p) { return CountLitPixels(p, 140, 600, 1130, 950) > 40000; },
       std::chrono::seconds(180));
   WaitForStep(window, "the key panel to hide at the left edge",
-              [](const WindowPixels& p) { return CountLitPixels(p, 140, 640, 300, 900) < 200; });
+              [](const WindowPixels& p) { return KeyPanelLabelPixels(p) < 20; });
   WaitForRest(window, "the hidden key panel to stand still");
   for (int step = 0; step < 3; ++step) {
     MoveTo(window, kChestKeyTab.x + step, kChestKeyTab.y + step);
@@ -1614,7 +1618,7 @@ TEST(Program, TheAlignmentToolShowsTheDemoPatientsReferenceOutlinesMovingWithADr
   }
   const WindowPixels hovered = WaitForStep(
       window, "the key panel to slide in under the pointer",
-      [](const WindowPixels& p) { return CountLitPixels(p, 140, 640, 300, 900) > 10000; });
+      [](const WindowPixels& p) { return KeyPanelLabelPixels(p) > 500; });
   const WindowPixels panel = WaitForRest(window, "the key panel to stand still");
   SaveWindowPixels(panel, shots + ".5.KeyPanel.png");
   const WindowPixels tool = ClickForStep(window, kChestQuadView, panel, "the alignment tool",
