@@ -150,6 +150,12 @@ TEST(MinimalForm, PointerOnTheFormWhileItSlidesOutReversesTheSlide) {
   EXPECT_EQ(scene.form->GetTop(), 0);
 }
 
+// A control that asks the layout for its own height.
+struct FixedHeightControl : Control {
+  using Control::Control;
+  int32_t MinimumHeight() override { return height; }
+};
+
 // The control panel, docked at the bottom, ended its slide in past the window's bottom edge: the
 // slide went the distance taken at its start, but the layout that starts it grows the form (its
 // margins become 10), and the window can change size while it slides. Every frame now goes
@@ -164,7 +170,7 @@ TEST(MinimalForm, ASlideInEndsWhereTheFormIsShownWhenTheFormOrTheWindowChangesMe
                         {"the window gets shorter during the slide", false, 450}};
   for (const Case& c : cases) {
     Scene scene(kDockBottom);
-    RecordingControl tall(scene.form.get(), "Tall", 0, 0, 180, 90);
+    FixedHeightControl tall(scene.form.get(), "Tall", 0, 0, 180, 90);
     if (c.tallContent) {
       scene.form->Content()->Add(&tall);
       scene.form->Content()->AttachChildren();
