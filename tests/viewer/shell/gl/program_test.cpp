@@ -461,7 +461,8 @@ TEST(Program, ARegionDrawnOnTheAxialViewOpensItsReportWithEveryLineInsideTheForm
     const auto [grey, coloured] = ScanAndColouredPixels(p);
     return grey > kScanShown && coloured > 500;
   });
-  constexpr int kReportLeft = kWidth - 350, kBodyRight = kWidth - 7 - 16;
+  // The body starts below the form's buttons and tabs (its close box is white too).
+  constexpr int kReportLeft = kWidth - 350, kBodyRight = kWidth - 7 - 16, kReportBodyTop = 215;
   const auto report_pixels = [&](const WindowPixels& p) {
     int different = 0;
     for (int y = kPreviewTop; y < kHeight; ++y)
@@ -480,7 +481,7 @@ TEST(Program, ARegionDrawnOnTheAxialViewOpensItsReportWithEveryLineInsideTheForm
   ASSERT_GT(report_pixels(shown), 20000) << "the report form is shown at the window's right";
   // Report text is white (headings), light blue or a structure's colour (lines): bright pixels.
   int cut_text = 0;
-  for (int y = kPreviewTop; y < kHeight - 30; ++y)
+  for (int y = kReportBodyTop; y < kHeight - 30; ++y)
     for (int x = kBodyRight - 6; x < kBodyRight - 1; ++x) {
       const uint32_t rgb = shown.rgb[static_cast<size_t>(y) * shown.width + x];
       cut_text += std::max({(rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255}) > 200;
