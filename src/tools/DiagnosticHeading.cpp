@@ -100,7 +100,8 @@ void DiagnosticHeading::OnDraw() {
   const int32_t row = RowHeight();
   const int32_t centring = (row - Toolkit().DefaultFont->LineHeight()) / 2;
   for (std::size_t i = 0; i < lines_.size(); ++i)
-    Toolkit().DefaultFont->DrawText(lines_[i], TextLeft(), static_cast<int32_t>(i) * row + centring);
+    Toolkit().DefaultFont->DrawText(lines_[i], TextLeft(),
+                                    static_cast<int32_t>(i) * row + centring);
 }
 
 void DiagnosticHeading::OnMouseMove(MouseEventArgs& event) {
@@ -178,7 +179,8 @@ int32_t DiagnosticHeading::RowHeight() const { return toggle_->GetHeight(); }
 
 void DiagnosticHeading::WrapTo(int32_t width) {
   const Font* font = Toolkit().DefaultFont.get();
-  lines_ = font != nullptr ? font->WrapText(text, width - TextLeft()) : std::vector<std::string>{text};
+  lines_ =
+      font != nullptr ? font->WrapText(text, width - TextLeft()) : std::vector<std::string>{text};
   if (lines_.empty()) lines_.emplace_back();
   const int32_t text_width = font != nullptr ? font->MaxLineWidth(lines_) : 0;
   SetWidth(text_width + up_->GetWidth() + toggle_->GetWidth() + 20);
@@ -198,6 +200,7 @@ std::string DiagnosticHeading::ReportText() const {
 int32_t DiagnosticHeading::ExtentHeight() const {
   int32_t extent = height + RowHeight();
   if (expanded_)
-    for (const auto& link : links_) extent += RowHeight() * static_cast<int32_t>(link->Lines().size());
+    for (const auto& link : links_)
+      extent += RowHeight() * static_cast<int32_t>(link->Lines().size());
   return extent;
 }

@@ -44,7 +44,8 @@ int32_t DiagnosticLink::TextLeft() const { return box_->GetWidth() + kBoxLeft + 
 void DiagnosticLink::WrapTo(int32_t width, int32_t row) {
   row_ = row;
   const Font* font = Toolkit().DefaultFont.get();
-  lines_ = font != nullptr ? font->WrapText(text, width - TextLeft()) : std::vector<std::string>{text};
+  lines_ =
+      font != nullptr ? font->WrapText(text, width - TextLeft()) : std::vector<std::string>{text};
   if (lines_.empty()) lines_.emplace_back();
   const int32_t text_width = font != nullptr ? font->MaxLineWidth(lines_) : 0;
   SetWidth(text_width + box_->GetWidth() + 40);

@@ -16,8 +16,8 @@
 #include "gui/GLNesting.h"
 #include "gui/HeldKeys.h"
 #include "gui/Menu.h"
-#include "gui/ToolkitContext.h"
 #include "gui/Slider.h"
+#include "gui/ToolkitContext.h"
 #include "tools/DiagnosticHeading.h"
 #include "tools/DiagnosticLink.h"
 #include "tools/HeadingSettings.h"
@@ -90,7 +90,8 @@ void DiagnosticText::Layout(int32_t, int32_t) {
     heading->SetTop(contentHeight_);
     heading->SetLeft(0);
     contentWidth_ = std::max(contentWidth_, heading->GetWidth());
-    for (const auto& link : heading->Links()) contentWidth_ = std::max(contentWidth_, link->GetWidth());
+    for (const auto& link : heading->Links())
+      contentWidth_ = std::max(contentWidth_, link->GetWidth());
     contentHeight_ += heading->ExtentHeight();
   }
 }

@@ -114,7 +114,7 @@ class DiagnosticText : public Control {
   std::vector<std::unique_ptr<DiagnosticHeading>> headings_;
   int32_t contentWidth_ = 0;
   int32_t contentHeight_ = 0;
-  int32_t wrapWidth_ = 0;  // the width the content was last wrapped to
+  int32_t wrapWidth_ = 0;                  // the width the content was last wrapped to
   Slider* vertical_ = nullptr;             // not owned
   Slider* horizontal_ = nullptr;           // not owned
   const ReportTab* currentTab_ = nullptr;  // not owned; none: every group

@@ -188,7 +188,8 @@ TEST(MinimalForm, ASlideInEndsWhereTheFormIsShownWhenTheFormOrTheWindowChangesMe
       EXPECT_GE(scene.form->GetTop(), shown_top) << c.what << ", frame " << frame;
     }
     EXPECT_EQ(scene.form->DockStateValue(), kDockShown) << c.what;
-    EXPECT_EQ(scene.form->Bottom(), Toolkit().Window.Height) << c.what << ": the slide's last frame";
+    EXPECT_EQ(scene.form->Bottom(), Toolkit().Window.Height)
+        << c.what << ": the slide's last frame";
     if (c.tallContent) scene.form->Content()->Clear(false);
   }
 }

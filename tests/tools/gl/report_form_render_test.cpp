@@ -140,9 +140,8 @@ TEST_F(ReportFormRender, LongLinesWrapWithinTheFormAndTheReportKeepsThemWhole) {
   const std::string nodule = "Solid nodule of 20 mm in the right upper lobe";
   const std::string lung = "Right lung: clear apart from the nodule";
   form_ = std::make_unique<DiagnosticForm>(&root_, "DiagnosticForm", 0, 0, kWidth, kHeight, true);
-  form_->ShowForRegions(
-      {{5000001, ObjectStateRegistry::GetOrCreate(5000001), nullptr, 1, nodule},
-       {5000002, ObjectStateRegistry::GetOrCreate(5000002), nullptr, 1, lung}});
+  form_->ShowForRegions({{5000001, ObjectStateRegistry::GetOrCreate(5000001), nullptr, 1, nodule},
+                         {5000002, ObjectStateRegistry::GetOrCreate(5000002), nullptr, 1, lung}});
   Frame("wrapped");
   DiagnosticText& body = *form_->Body();
   ASSERT_EQ(body.Headings().size(), 1u);
@@ -164,8 +163,8 @@ TEST_F(ReportFormRender, LongLinesWrapWithinTheFormAndTheReportKeepsThemWhole) {
   // below it.
   const int link_top = heading_top + first.GetTop();
   const int link_text = body_left + first.Box()->Right() + 28;
-  EXPECT_TRUE(AnyPixelIs(link_text, link_top + row + 2, link_text + 40, link_top + row + 16,
-                         kLinkBlue, 8));
+  EXPECT_TRUE(
+      AnyPixelIs(link_text, link_top + row + 2, link_text + 40, link_top + row + 16, kLinkBlue, 8));
   EXPECT_GE(heading.Links()[1]->GetTop(), first.GetTop() + 2 * row);
 
   EXPECT_EQ(clipboard_.Content().value_or(""),
