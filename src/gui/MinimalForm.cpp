@@ -205,6 +205,10 @@ bool MinimalForm::IsIdle() {
 }
 
 void MinimalForm::Slide(int64_t now) {
+  // Measured from the target every frame: the target moves when the form grows as it is laid out
+  // to show, or when the window changes size, and a slide by the distance taken at its start would
+  // then end past the window's edge.
+  slideRemaining = DockedPlace(dockState == kDockShowing) - PlaceAlongDock();
   int64_t step = std::min<int64_t>(std::abs(slideRemaining), now - slideStart);
   if (step <= 0) return;
   if (step > 2) step = step / 2 + 1;

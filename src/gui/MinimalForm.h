@@ -19,7 +19,9 @@
 // Idle: shown, and neither the hover control nor the keyboard-focus control is the form or one of
 // its direct children (a focused control deeper down does not keep it open).
 // A slide moves min(|remaining|, ms since the slide began) pixels a frame, halved (+1) above 2,
-// so it speeds up and then halves the rest each frame, ending exactly on the target. Frames come
+// so it speeds up and then halves the rest each frame, ending exactly on the target; the rest is
+// measured from the target each frame, so a form that grows or a window that changes size while
+// it slides does not leave it past the window's edge. Frames come
 // with input and the caret's blink only, so a sliding form asks for frames of its own
 // (TakeSlideFrameRequest) until its slide ends.
 //

@@ -44,9 +44,7 @@ DiagnosticHeading::DiagnosticHeading(DiagnosticText* owner, const DiagnosticGrou
   for (Control* child : {static_cast<Control*>(toggle_.get()), static_cast<Control*>(up_.get()),
                          static_cast<Control*>(down_.get())})
     AddChild(child);
-  const int32_t text_width = Toolkit().DefaultFont ? Toolkit().DefaultFont->TextWidth(text) : 0;
-  SetWidth(text_width + up_->GetWidth() + toggle_->GetWidth() + 20);
-  SetHeight(toggle_->GetHeight());
+  WrapTo(0);
 }
 
 DiagnosticHeading::~DiagnosticHeading() = default;
@@ -99,7 +97,11 @@ void DiagnosticHeading::OnDraw() {
   if (!Toolkit().DefaultFont) return;
   const ColorRGBA& color = IsHoverItem(this) ? kHoverTextColor : kTextColor;
   glColor4ub(color.r, color.g, color.b, Toolkit().Window.GuiAlpha);
-  Toolkit().DefaultFont->DrawText(text, up_->Right() + kGap, (height - Toolkit().DefaultFont->LineHeight()) / 2);
+  const int32_t row = RowHeight();
+  const int32_t centring = (row - Toolkit().DefaultFont->LineHeight()) / 2;
+  for (std::size_t i = 0; i < lines_.size(); ++i)
+    Toolkit().DefaultFont->DrawText(lines_[i], TextLeft(),
+                                    static_cast<int32_t>(i) * row + centring);
 }
 
 void DiagnosticHeading::OnMouseMove(MouseEventArgs& event) {
@@ -160,8 +162,31 @@ void DiagnosticHeading::SortLinks() {
   std::stable_sort(links_.begin(), links_.end(), [](const auto& a, const auto& b) {
     return DiagnosticLinkLess(a->Text(), b->Text());
   });
-  for (std::size_t i = 0; i < links_.size(); ++i)
-    links_[i]->SetTop(static_cast<int32_t>(i + 1) * height);
+  PlaceLinks();
+}
+
+void DiagnosticHeading::PlaceLinks() {
+  int32_t top = height;
+  for (const auto& link : links_) {
+    link->SetTop(top);
+    top += RowHeight() * static_cast<int32_t>(link->Lines().size());
+  }
+}
+
+int32_t DiagnosticHeading::TextLeft() const { return up_->Right() + kGap; }
+
+int32_t DiagnosticHeading::RowHeight() const { return toggle_->GetHeight(); }
+
+void DiagnosticHeading::WrapTo(int32_t width) {
+  const Font* font = Toolkit().DefaultFont.get();
+  lines_ =
+      font != nullptr ? font->WrapText(text, width - TextLeft()) : std::vector<std::string>{text};
+  if (lines_.empty()) lines_.emplace_back();
+  const int32_t text_width = font != nullptr ? font->MaxLineWidth(lines_) : 0;
+  SetWidth(text_width + up_->GetWidth() + toggle_->GetWidth() + 20);
+  SetHeight(RowHeight() * static_cast<int32_t>(lines_.size()));
+  for (const auto& link : links_) link->WrapTo(width, RowHeight());
+  PlaceLinks();
 }
 
 std::string DiagnosticHeading::ReportText() const {
@@ -172,6 +197,10 @@ std::string DiagnosticHeading::ReportText() const {
   return report;
 }
 
-int32_t DiagnosticHeading::LineCount() const {
-  return expanded_ ? static_cast<int32_t>(links_.size()) + 2 : 2;
+int32_t DiagnosticHeading::ExtentHeight() const {
+  int32_t extent = height + RowHeight();
+  if (expanded_)
+    for (const auto& link : links_)
+      extent += RowHeight() * static_cast<int32_t>(link->Lines().size());
+  return extent;
 }

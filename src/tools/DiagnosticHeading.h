@@ -49,8 +49,13 @@ class DiagnosticHeading : public Control {
   // "" when collapsed or without lines; else the heading's text and CR LF, then for each ticked
   // line a tab, its text and CR LF.
   std::string ReportText() const;
-  // Lines taken by the heading in the body: itself, its links while expanded, and a blank one.
-  int32_t LineCount() const;
+  // Wraps its text and its links' texts within width pixels of its left edge and places the links
+  // under its text; its height is then its text's rows.
+  void WrapTo(int32_t width);
+  // One row: the toggle's height.
+  int32_t RowHeight() const;
+  // Pixels taken by the heading in the body: its text, its links while expanded, and a blank row.
+  int32_t ExtentHeight() const;
 
   const DiagnosticGroup& Group() const { return group_; }
   bool IsExpanded() const { return expanded_; }
@@ -70,6 +75,8 @@ class DiagnosticHeading : public Control {
   template <typename Handler>
   void PassToLinks(MouseEventArgs& event, Handler handler);
   void AfterToggle();
+  int32_t TextLeft() const;
+  void PlaceLinks();
 
   DiagnosticText* owner_;
   const DiagnosticGroup& group_;
@@ -78,6 +85,7 @@ class DiagnosticHeading : public Control {
   std::unique_ptr<UpButton> up_;
   std::unique_ptr<DownButton> down_;
   std::vector<std::unique_ptr<DiagnosticLink>> links_;
+  std::vector<std::string> lines_;  // the text as drawn; joined they give the text back
  private:
   Scene* scene_ = nullptr;
 };

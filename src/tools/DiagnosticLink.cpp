@@ -27,9 +27,7 @@ DiagnosticLink::DiagnosticLink(int32_t uid, DiagnosticHeading* heading, const st
   box_ = std::make_unique<CheckBox>(this, "Enabled", 0, kBoxLeft, &enabled_, false, true);
   AddChild(box_.get());
   if (uid != 0) state_ = ObjectStateRegistry::GetOrCreate(uid);
-  const int32_t text_width = Toolkit().DefaultFont ? Toolkit().DefaultFont->TextWidth(text) : 0;
-  SetWidth(text_width + box_->GetWidth() + 40);
-  SetHeight(box_->GetHeight());
+  WrapTo(0, 0);
 }
 
 DiagnosticLink::~DiagnosticLink() = default;
@@ -39,6 +37,19 @@ MouseEventArgs DiagnosticLink::Local(const MouseEventArgs& event) const {
   local.x -= left;
   local.y -= top;
   return local;
+}
+
+int32_t DiagnosticLink::TextLeft() const { return box_->GetWidth() + kBoxLeft + kTextGap; }
+
+void DiagnosticLink::WrapTo(int32_t width, int32_t row) {
+  row_ = row;
+  const Font* font = Toolkit().DefaultFont.get();
+  lines_ =
+      font != nullptr ? font->WrapText(text, width - TextLeft()) : std::vector<std::string>{text};
+  if (lines_.empty()) lines_.emplace_back();
+  const int32_t text_width = font != nullptr ? font->MaxLineWidth(lines_) : 0;
+  SetWidth(text_width + box_->GetWidth() + 40);
+  SetHeight(box_->GetHeight() + row * (static_cast<int32_t>(lines_.size()) - 1));
 }
 
 void DiagnosticLink::OnChildActivated(Control* child) {
@@ -57,7 +68,8 @@ void DiagnosticLink::OnUpdate() {
 void DiagnosticLink::OnDraw() {
   if (!Toolkit().DefaultFont) return;
   glColor4ub(color_.r, color_.g, color_.b, Toolkit().Window.GuiAlpha);
-  Toolkit().DefaultFont->DrawText(text, box_->GetWidth() + kBoxLeft + kTextGap, 0);
+  for (std::size_t i = 0; i < lines_.size(); ++i)
+    Toolkit().DefaultFont->DrawText(lines_[i], TextLeft(), static_cast<int32_t>(i) * row_);
 }
 
 void DiagnosticLink::OnMouseMove(MouseEventArgs& event) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "gui/Control.h"
 
@@ -38,6 +39,12 @@ class DiagnosticLink : public Control {
   void OnLeftClick(MouseEventArgs& event) override;
   void OnRightClick(MouseEventArgs& event) override;
 
+  // Wraps the text into lines that end within width pixels of the link's left edge (no wrapping
+  // for width 0 or less), drawn row pixels apart (the heading's row); the link reaches down over
+  // every line, so each answers the pointer.
+  void WrapTo(int32_t width, int32_t row);
+  const std::vector<std::string>& Lines() const { return lines_; }
+
   bool IsEnabled() const { return enabled_; }
   void SetEnabled(bool value) { enabled_ = value; }
   ObjectState* State() const { return state_; }
@@ -47,11 +54,14 @@ class DiagnosticLink : public Control {
  private:
   // The event moved into the link's own space (its check box's parent space).
   MouseEventArgs Local(const MouseEventArgs& event) const;
+  int32_t TextLeft() const;
   DiagnosticHeading* heading_;
   bool enabled_;
   std::unique_ptr<CheckBox> box_;
   ObjectState* state_ = nullptr;  // not owned; none for UID 0
   ColorRGBA color_ = kReportLinkColor;
+  std::vector<std::string> lines_;  // the text as drawn; joined they give the text back
+  int32_t row_ = 0;                 // pixels from one line to the next
  private:
   Scene* scene_ = nullptr;
 };

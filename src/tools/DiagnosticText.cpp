@@ -16,9 +16,10 @@
 #include "gui/GLNesting.h"
 #include "gui/HeldKeys.h"
 #include "gui/Menu.h"
-#include "gui/ToolkitContext.h"
 #include "gui/Slider.h"
+#include "gui/ToolkitContext.h"
 #include "tools/DiagnosticHeading.h"
+#include "tools/DiagnosticLink.h"
 #include "tools/HeadingSettings.h"
 #include "tools/ReportRegionOrder.h"
 #include "tools/ReportTabs.h"
@@ -83,15 +84,20 @@ void DiagnosticText::OnChildActivated(Control*) { CommitChange(); }
 void DiagnosticText::Layout(int32_t, int32_t) {
   contentWidth_ = 0;
   contentHeight_ = 0;
+  wrapWidth_ = width;
   for (const auto& heading : headings_) {
+    heading->WrapTo(width - kMargin);  // text stays clear of the right border
     heading->SetTop(contentHeight_);
     heading->SetLeft(0);
     contentWidth_ = std::max(contentWidth_, heading->GetWidth());
-    contentHeight_ += heading->LineCount() * heading->GetHeight();
+    for (const auto& link : heading->Links())
+      contentWidth_ = std::max(contentWidth_, link->GetWidth());
+    contentHeight_ += heading->ExtentHeight();
   }
 }
 
 void DiagnosticText::OnUpdate() {
+  if (width != wrapWidth_) Layout(kMargin, kMargin);  // the form was resized: wrap again
   for (const auto& heading : headings_) heading->Update();
   ShowBarWhenNeeded(vertical_, contentHeight_, height);
   ShowBarWhenNeeded(horizontal_, contentWidth_, width);

@@ -42,8 +42,9 @@ class DiagnosticText : public Control {
   Control* FindControlAt(const MouseEventArgs& event) override;
   // A heading reports a click: CommitChange.
   void OnChildActivated(Control* child) override;
-  // Content width = the widest heading; content height = the lines of every heading times the
-  // heading height. Places the headings one under the other.
+  // Wraps every heading and line within the body's width, so that only a word wider than the body
+  // needs the horizontal bar; content width = the widest heading or line, content height = the
+  // extent of every heading. Places the headings one under the other.
   void Layout(int32_t marginX, int32_t marginY) override;
   // Updates the headings; hides a scroll bar (back at 0) that the content does not need.
   void OnUpdate() override;
@@ -113,6 +114,7 @@ class DiagnosticText : public Control {
   std::vector<std::unique_ptr<DiagnosticHeading>> headings_;
   int32_t contentWidth_ = 0;
   int32_t contentHeight_ = 0;
+  int32_t wrapWidth_ = 0;                  // the width the content was last wrapped to
   Slider* vertical_ = nullptr;             // not owned
   Slider* horizontal_ = nullptr;           // not owned
   const ReportTab* currentTab_ = nullptr;  // not owned; none: every group

@@ -150,6 +150,50 @@ TEST(MinimalForm, PointerOnTheFormWhileItSlidesOutReversesTheSlide) {
   EXPECT_EQ(scene.form->GetTop(), 0);
 }
 
+// A control that asks the layout for its own height.
+struct FixedHeightControl : Control {
+  using Control::Control;
+  int32_t MinimumHeight() override { return height; }
+};
+
+// The control panel, docked at the bottom, ended its slide in past the window's bottom edge: the
+// slide went the distance taken at its start, but the layout that starts it grows the form (its
+// margins become 10), and the window can change size while it slides. Every frame now goes
+// towards where the form is shown then, never past it, and the slide ends on it.
+TEST(MinimalForm, ASlideInEndsWhereTheFormIsShownWhenTheFormOrTheWindowChangesMeanwhile) {
+  struct Case {
+    const char* what;
+    bool tallContent;         // content 90 high, laid out with margins 7: grows by 6 at the show
+    int32_t windowHeightAt2;  // the window's height from the slide's second frame (0: unchanged)
+  };
+  const Case cases[] = {{"the form grows as it starts showing", true, 0},
+                        {"the window gets shorter during the slide", false, 450}};
+  for (const Case& c : cases) {
+    Scene scene(kDockBottom);
+    FixedHeightControl tall(scene.form.get(), "Tall", 0, 0, 180, 90);
+    if (c.tallContent) {
+      scene.form->Content()->Add(&tall);
+      scene.form->Content()->AttachChildren();
+      scene.form->Layout(7, 7);
+    }
+    scene.IdleUntilHiding();
+    ASSERT_GT(scene.FramesUntil(kDockHidden), 0) << c.what;
+    scene.form->StartShow();
+    ASSERT_EQ(scene.form->DockStateValue(), kDockShowing) << c.what;
+    for (int frame = 1; frame <= 100 && scene.form->DockStateValue() == kDockShowing; ++frame) {
+      if (frame == 2 && c.windowHeightAt2 != 0) Toolkit().Window.Height = c.windowHeightAt2;
+      scene.clock.Advance(kFrame);
+      scene.Frame();
+      const int32_t shown_top = Toolkit().Window.Height - scene.form->GetHeight();
+      EXPECT_GE(scene.form->GetTop(), shown_top) << c.what << ", frame " << frame;
+    }
+    EXPECT_EQ(scene.form->DockStateValue(), kDockShown) << c.what;
+    EXPECT_EQ(scene.form->Bottom(), Toolkit().Window.Height)
+        << c.what << ": the slide's last frame";
+    if (c.tallContent) scene.form->Content()->Clear(false);
+  }
+}
+
 TEST(MinimalForm, PointerOnTheTabBringsAHiddenFormBack) {
   Scene scene;
   scene.IdleUntilHiding();

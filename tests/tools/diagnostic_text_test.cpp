@@ -60,9 +60,11 @@ TEST_F(DiagnosticTextTest, BuildsOrderedHeadingsAndCopiesTheReport) {
       "These are also relevant to the selected region: \r\n\tFat pad\r\n";
   EXPECT_EQ(body_.ReportText(), report);
   EXPECT_EQ(Clipboard(), report + kFooter);
-  // Heading, its lines and a blank line each, one heading height a line.
+  // Heading, its lines and a blank line each, one heading height a line; the last heading's text
+  // is wider than the 300-pixel body and wraps onto a second line.
   const int32_t line = body_.Headings()[0]->GetHeight();
-  EXPECT_EQ(body_.ContentHeight(), (5 + 3 + 3) * line);
+  EXPECT_EQ(body_.Headings()[2]->GetHeight(), 2 * line);
+  EXPECT_EQ(body_.ContentHeight(), (5 + 3 + 4) * line);
   EXPECT_EQ(body_.Headings()[1]->GetTop(), 5 * line);
   // Reading alone writes nothing.
   EXPECT_EQ(ReadFile(kCustomHeadingsFile), "");

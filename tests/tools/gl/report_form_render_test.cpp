@@ -1,7 +1,7 @@
 // The report form drawn under Xvfb for regions of the generated atlas's body area 5: one heading
 // per diagnostic group in white with its lines in light blue beneath, the regions without a record
 // under the last heading; a tab button then leaves only its group's heading (and the last one),
-// and the clipboard holds the report of what is shown.
+// and the clipboard holds the report of what is shown. Lines wider than the form wrap within it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -130,6 +130,46 @@ TEST_F(ReportFormRender, DrawsHeadingsWithTheirLinesAndFiltersThemByTab) {
             "Vessels\r\n\tFinding 7\r\n"
             "These are also relevant to the selected region: \r\n\tStructure 1\r\n\r\n"
             "\tVexa, by Tarvello Information Systems");
+}
+
+// The demo's report cut its lines at the form's right edge ("...right upper lob", "...selected
+// regi"), readable only by scrolling sideways. Now every line wraps within the body: nothing is
+// wider than the body, the continued rows are drawn in the line's colour, the horizontal bar is not
+// needed, and the report text still holds each line whole.
+TEST_F(ReportFormRender, LongLinesWrapWithinTheFormAndTheReportKeepsThemWhole) {
+  const std::string nodule = "Solid nodule of 20 mm in the right upper lobe";
+  const std::string lung = "Right lung: clear apart from the nodule";
+  form_ = std::make_unique<DiagnosticForm>(&root_, "DiagnosticForm", 0, 0, kWidth, kHeight, true);
+  form_->ShowForRegions({{5000001, ObjectStateRegistry::GetOrCreate(5000001), nullptr, 1, nodule},
+                         {5000002, ObjectStateRegistry::GetOrCreate(5000002), nullptr, 1, lung}});
+  Frame("wrapped");
+  DiagnosticText& body = *form_->Body();
+  ASSERT_EQ(body.Headings().size(), 1u);
+  DiagnosticHeading& heading = *body.Headings()[0];
+  ASSERT_EQ(heading.Links().size(), 2u);
+  DiagnosticLink& first = *heading.Links()[0];
+  EXPECT_EQ(first.Text(), lung);
+  EXPECT_LE(body.ContentWidth(), body.GetWidth());
+  EXPECT_TRUE(form_->HorizontalBar()->IsHidden());
+
+  // The heading's second row is its own text, white, where its first line used to start.
+  const int32_t row = heading.Toggle()->GetHeight();
+  const int body_left = form_->GetLeft() + body.GetLeft();
+  const int heading_top = form_->GetTop() + body.GetTop() + heading.GetTop();
+  const int heading_text = body_left + heading.Up()->Right() + 10;
+  EXPECT_TRUE(AnyPixelIs(heading_text, heading_top + row + 2, heading_text + 40,
+                         heading_top + row + 16, kWhite, 8));
+  // The link's second row holds the rest of its text in light blue, and the next link starts
+  // below it.
+  const int link_top = heading_top + first.GetTop();
+  const int link_text = body_left + first.Box()->Right() + 28;
+  EXPECT_TRUE(
+      AnyPixelIs(link_text, link_top + row + 2, link_text + 40, link_top + row + 16, kLinkBlue, 8));
+  EXPECT_GE(heading.Links()[1]->GetTop(), first.GetTop() + 2 * row);
+
+  EXPECT_EQ(clipboard_.Content().value_or(""),
+            "These are also relevant to the selected region: \r\n\t" + lung + "\r\n\t" + nodule +
+                "\r\n\r\n\tVexa, by Tarvello Information Systems");
 }
 
 }  // namespace

@@ -449,6 +449,48 @@ TEST(Program, ARegionDrawnWithThePointerOnTheAxialViewShowsInThePreview) {
   EXPECT_EQ(EndWithShiftEscape(program, window), 0) << program.Log();
 }
 
+// The region's report cut its lines at the form's right edge ("...right upper lob", "...selected
+// regi"). Its lines now wrap within the form: no report text reaches the last columns before the
+// body's right border (the body ends 7 + 16 pixels inside the form, which stands at the window's
+// right edge).
+TEST(Program, ARegionDrawnOnTheAxialViewOpensItsReportWithEveryLineInsideTheForm) {
+  RunningProgram program("1024\n768\n", MakeDemoData, {"--dicom-port", "0"});
+  unsigned long window = 0;
+  ASSERT_NO_FATAL_FAILURE(AcceptAgreement(program, window));
+  const WindowPixels before = WaitForPixels(window, [](const WindowPixels& p) {
+    const auto [grey, coloured] = ScanAndColouredPixels(p);
+    return grey > kScanShown && coloured > 500;
+  });
+  // The body starts below the form's buttons and tabs (its close box is white too).
+  constexpr int kReportLeft = kWidth - 350, kBodyRight = kWidth - 7 - 16, kReportBodyTop = 215;
+  const auto report_pixels = [&](const WindowPixels& p) {
+    int different = 0;
+    for (int y = kPreviewTop; y < kHeight; ++y)
+      for (int x = kReportLeft; x < kWidth; ++x) {
+        const size_t i = static_cast<size_t>(y) * p.width + x;
+        different += i < p.rgb.size() && i < before.rgb.size() && p.rgb[i] != before.rgb[i];
+      }
+    return different;
+  };
+  ASSERT_NO_FATAL_FAILURE(DragRoundTheSquare(window));
+  ASSERT_TRUE(program.WaitForLog("FinalizeDrawnElement")) << program.Log();
+  const WindowPixels shown =
+      WaitForPixels(window, [&](const WindowPixels& p) { return report_pixels(p) > 20000; });
+  SaveWindowPixels(shown, "Program.RegionReport.png");
+  std::printf("The region's report kept as Program.RegionReport.png\n");
+  ASSERT_GT(report_pixels(shown), 20000) << "the report form is shown at the window's right";
+  // Report text is white (headings), light blue or a structure's colour (lines): bright pixels.
+  int cut_text = 0;
+  for (int y = kReportBodyTop; y < kHeight - 30; ++y)
+    for (int x = kBodyRight - 6; x < kBodyRight - 1; ++x) {
+      const uint32_t rgb = shown.rgb[static_cast<size_t>(y) * shown.width + x];
+      cut_text += std::max({(rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255}) > 200;
+    }
+  EXPECT_EQ(cut_text, 0) << "report text runs to the body's right border";
+
+  EXPECT_EQ(EndWithShiftEscape(program, window), 0) << program.Log();
+}
+
 // Window 1024 x 768 after Accept, where the layout puts them on this machine's fonts: the master
 // form's Quit, Home and Intelligence, the "Home?" question's Yes, the case start form's Male,
 // Brain, first tumour ("Lung") and Finish, and the first partial match of the results page.
