@@ -1309,6 +1309,19 @@ std::string AtlasTranslation(const TempFolder& base) {
   return "";
 }
 
+// The atlas's translation once the alignment file holds one other than `unwanted`: the file is
+// written when the drag or click has ended, which can come after the frame that shows the press.
+// Empty when none comes within a step's patience.
+std::string AtlasTranslationOnceSaved(const TempFolder& base, const std::string& unwanted) {
+  const auto deadline = Clock::now() + kStepPatience;
+  std::string values = AtlasTranslation(base);
+  while ((values.empty() || values.rfind(unwanted, 0) == 0) && Clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    values = AtlasTranslation(base);
+  }
+  return values;
+}
+
 // In a case with a tumour the key panel's tab lay under the column of region thumbnails and the
 // panel never came: the alignment tool was out of reach. Now the tab brings the panel, its switch
 // the tool, a drag with "Align" on moves the atlas, and the move is read back after a restart.
@@ -1329,7 +1342,7 @@ TEST(Program, TheKeyPanelOpensTheAlignmentToolWhoseMoveIsKeptAcrossARestart) {
     MoveTo(window, kRestX, kRestY);
     const WindowPixels after = WaitForPixels(window, [&](const WindowPixels& p) { return DifferentPixels(p, align) > 0; });
     SaveWindowPixels(after, shots + ".7.AtlasMoved.png");
-    moved = AtlasTranslation(program.Base());
+    moved = AtlasTranslationOnceSaved(program.Base(), "0.00000 0.00000");
     EXPECT_NE(moved, "") << "the atlas alignment file";
     EXPECT_NE(moved.rfind("0.00000 0.00000", 0), 0u) << moved << ": the drag moved the atlas";
     EXPECT_EQ(EndWithShiftEscape(program, window), 0) << program.Log();
