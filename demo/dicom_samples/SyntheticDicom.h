@@ -68,7 +68,8 @@ bool WriteFileWithoutMetaHeader(const std::string& path, const SliceSpec& spec);
 // OpenJPEG's encoder) or JPEG-LS (DCMTK's encoder). Greyscale specs only.
 bool WriteJpeg2000File(const std::string& path, const SliceSpec& spec);
 bool WriteJpegLsFile(const std::string& path, const SliceSpec& spec);
-// The first frame of the spec as a lossless JPEG 2000 codestream; empty when OpenJPEG refuses.
+// The first frame of the described slice as a lossless JPEG 2000 codestream; empty when
+// OpenJPEG refuses.
 std::vector<uint8_t> EncodeJpeg2000Frame(const SliceSpec& spec);
 // The dataset with its pixel data replaced by an encapsulated sequence of these fragments (after
 // an empty offset table), written in the compressed syntax.
