@@ -27,6 +27,13 @@ void PrintUsage(std::FILE* to) {
     std::fprintf(to, "  %-26s %s\n", mode.name, mode.effect);
 }
 
+// A wrong use: what is wrong, then the usage.
+int WrongUse(const std::string& message) {
+  std::fprintf(stderr, "atlasgen: %s\n", message.c_str());
+  PrintUsage(stderr);
+  return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -39,10 +46,9 @@ int main(int argc, char** argv) {
     out << atlasgen::ManifestJson(atlasgen::WriteChestAtlas(argv[1]));
     return out.good() ? 0 : 1;
   }
-  if (argc < 2 || argc % 2 != 0 || std::string(argv[1]).rfind("-", 0) == 0) {
-    PrintUsage(stderr);
-    return 2;
-  }
+  if (argc < 2) return WrongUse("expected a FOLDER");
+  if (std::string(argv[1]).rfind("-", 0) == 0) return WrongUse(std::string(argv[1]) + ": expected a FOLDER first");
+  if (argc % 2 != 0) return WrongUse(std::string(argv[argc - 1]) + ": expected a value after it");
   using atlasgen::Fault;
   std::map<std::string, Fault> faults;
   for (const atlasgen::FaultMode& mode : atlasgen::FaultModes()) faults[mode.name] = mode.fault;
@@ -61,8 +67,7 @@ int main(int argc, char** argv) {
     } else if (option == "--fault" && faults.count(value) != 0) {
       fault = faults.at(value);
     } else {
-      std::fprintf(stderr, "unknown option or value: %s %s\n", option.c_str(), value.c_str());
-      return 2;
+      return WrongUse("unknown option or value: " + option + " " + value);
     }
   }
   const atlasgen::Manifest manifest = atlasgen::WriteAtlas(argv[1], geometry, structures, fault);

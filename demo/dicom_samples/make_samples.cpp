@@ -1,6 +1,7 @@
 // vexa-make-samples: writes the project's own DICOM samples and scan description files.
 //   vexa-make-samples [--ct-slices N] [--ct-size N] OUTPUT-FOLDER BASE-FOLDER
 //   vexa-make-samples --hostile FOLDER
+//   vexa-make-samples --help | -h
 // OUTPUT-FOLDER receives one folder per sample series (below), the import cases (compressed,
 // UN-encoded, dose, coincident, repeated, video, colour, deflated, big-endian) and damaged/ with
 // the files an import must skip or survive; BASE-FOLDER receives Viewer/Scans/SliceThicknesses.xml,
@@ -23,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "core/DicomLibraryLog.h"
 #include "dicom_samples/HostileDicom.h"
 #include "dicom_samples/SyntheticDicom.h"
 #include "phantoms/ChestPhantom.h"
@@ -346,32 +348,57 @@ bool ReadCount(const char* text, int& value) {
   value = static_cast<int>(number);
   return true;
 }
-}  // namespace
 
-int main(int argc, char** argv) {
-  if (argc == 3 && std::string(argv[1]) == "--hostile") {
-    WriteHostile(argv[2]);
-    return failed ? 1 : 0;
-  }
-  Options options;
+void PrintUsage(std::FILE* to) {
+  std::fputs("usage: vexa-make-samples [--ct-slices N] [--ct-size N] OUTPUT-FOLDER BASE-FOLDER\n"
+             "       vexa-make-samples --hostile FOLDER\n"
+             "       vexa-make-samples --help | -h\n"
+             "Writes the sample DICOM series (the demo CT of N slices of N x N pixels, default 120 of\n"
+             "512 x 512, 1 to 4096 each; also compressed and damaged files) into OUTPUT-FOLDER, and\n"
+             "Viewer/Scans/SliceThicknesses.xml, Viewer/Scans/5/SeriesInstanceUID.xml and the template\n"
+             "scan Viewer/Scans/S5.tiny into BASE-FOLDER. With --hostile, FOLDER receives only small\n"
+             "files that announce gigabytes, for timing the import on them.\n",
+             to);
+}
+
+// Reads the command line into options; false on a wrong use.
+bool ReadOptions(int argc, char** argv, Options& options) {
   std::vector<std::string> folders;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
     int* count = argument == "--ct-slices" ? &options.ct_slices : argument == "--ct-size" ? &options.ct_size : nullptr;
     if (count != nullptr) {
-      if (i + 1 >= argc || !ReadCount(argv[++i], *count)) folders.clear(), folders.resize(3);
+      if (i + 1 >= argc || !ReadCount(argv[++i], *count)) return false;
+    } else if (argument.empty() || argument[0] == '-') {
+      return false;
     } else {
       folders.push_back(argument);
     }
   }
-  if (folders.size() != 2 || folders[0].empty() || folders[1].empty()) {
-    std::fputs("usage: vexa-make-samples [--ct-slices N] [--ct-size N] OUTPUT-FOLDER BASE-FOLDER\n"
-               "       vexa-make-samples --hostile FOLDER\n",
-               stderr);
-    return 2;
-  }
+  if (folders.size() != 2) return false;
   options.output = folders[0];
   options.base = folders[1];
+  return true;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The DICOM library's notes (the JPEG-LS encoder's on every image) go where the program's log
+  // goes; this tool has none, so its output is its own.
+  RouteDicomLibraryMessages();
+  if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+    PrintUsage(stdout);
+    return 0;
+  }
+  if (argc == 3 && std::string(argv[1]) == "--hostile") {
+    WriteHostile(argv[2]);
+    return failed ? 1 : 0;
+  }
+  Options options;
+  if (!ReadOptions(argc, argv, options)) {
+    PrintUsage(stderr);
+    return 2;
+  }
   WriteCt(options);
   WriteSeriesSamples(options);
   WriteImportCases(options);

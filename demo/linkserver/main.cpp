@@ -7,6 +7,7 @@
 // With --update-folder it is an update service instead: it hands out that folder (sign it with
 // vexa-sign-update first) and keeps log uploads under --logs-folder.
 //   vexa-linkserver --update-folder DIR [--logs-folder DIR] [--port N]
+//   vexa-linkserver --help | -h
 // --folder holds Texts/<uid>.txt and DrawFiles/; --config-folder is the viewer's base folder, into
 // which the server writes Port.cfg with its port and Viewer/Viewer.ini naming 127.0.0.1.
 // --uploads-folder keeps what the viewer uploads (its saved drawings); by default the folder
@@ -25,6 +26,40 @@
 
 namespace {
 
+void PrintUsage(std::FILE* to) {
+  std::fputs(
+      "usage: vexa-linkserver [--port N] [--folder DIR] [--config-folder DIR] [--uploads-folder DIR]\n"
+      "                       [--misbehave KIND [--on ANSWER] [--bytes N] [--times N]]\n"
+      "       vexa-linkserver --update-folder DIR [--logs-folder DIR] [--port N]\n"
+      "       vexa-linkserver --help | -h\n"
+      "Serves the program's server link on 127.0.0.1 until it is interrupted, and prints\n"
+      "\"Listening on 127.0.0.1:PORT\" once it listens.\n"
+      "  --port N             the port, 0 to 65535 (default 0: any free one)\n"
+      "  --folder DIR         the pages it serves: DIR/Texts/<uid>.txt, DIR/DrawFiles/, DIR/Files/\n"
+      "  --config-folder DIR  the program's folder: its port goes into DIR/Port.cfg and 127.0.0.1\n"
+      "                       into DIR/Viewer/Viewer.ini\n"
+      "  --uploads-folder DIR where the drawings the program uploads are kept, outside --folder\n"
+      "                       (default DIR/LinkServerUploads of --config-folder; without either,\n"
+      "                       uploads are refused)\n"
+      "  --misbehave KIND     answers wrongly: stall, huge-announce, drop, short, oversize, split,\n"
+      "                       drip, wrong-prefix, wrong-name, seed-short, seed-no-number, other-file\n"
+      "  --on ANSWER          the answers that misbehave: any (default), keep-alive, seed, text, file\n"
+      "  --bytes N            the byte count of drop, short and huge-announce\n"
+      "  --times N            how many answers misbehave (default -1: every one)\n"
+      "  --update-folder DIR  an update service instead, handing out DIR (signed with\n"
+      "                       vexa-sign-update)\n"
+      "  --logs-folder DIR    where the update service keeps uploaded logs (default\n"
+      "                       DIR/../uploaded-logs of --update-folder)\n",
+      to);
+}
+
+// A wrong use: what is wrong, then the usage.
+int WrongUse(const std::string& message) {
+  std::fprintf(stderr, "vexa-linkserver: %s\n", message.c_str());
+  PrintUsage(stderr);
+  return 2;
+}
+
 bool WriteViewerConfig(const std::string& folder, uint16_t port) {
   PortConfig config;
   config.connectionPort = port;
@@ -42,16 +77,19 @@ int main(int argc, char** argv) {
   linkserver::LinkServerOptions options;
   linkserver::UpdateServiceOptions update;
   std::string configFolder;
+  if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+    PrintUsage(stdout);
+    return 0;
+  }
+  if (argc % 2 == 0) return WrongUse(std::string(argv[argc - 1]) + ": expected a value after it");
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string name = argv[i];
     const std::string value = argv[i + 1];
     if (name == "--port") {
       char* end = nullptr;
       const long port = std::strtol(value.c_str(), &end, 10);
-      if (*end != '\0' || port < 0 || port > 65535) {
-        std::fprintf(stderr, "--port %s: expected 0 to 65535\n", value.c_str());
-        return 2;
-      }
+      if (value.empty() || *end != '\0' || port < 0 || port > 65535)
+        return WrongUse("--port " + value + ": expected 0 to 65535");
       options.port = static_cast<uint16_t>(port);
       update.port = options.port;
     } else if (name == "--folder") {
@@ -68,31 +106,20 @@ int main(int argc, char** argv) {
       const bool known = name == "--on"
                              ? linkserver::AnswerKindNamed(value, options.misbehaviour.on)
                              : linkserver::MisbehaviourKindNamed(value, options.misbehaviour.kind);
-      if (!known) {
-        std::fprintf(stderr, "%s %s: not a name it knows (see LinkServer.h)\n", name.c_str(),
-                     value.c_str());
-        return 2;
-      }
+      if (!known) return WrongUse(name + " " + value + ": not a name it knows");
     } else if (name == "--bytes" || name == "--times") {
       char* end = nullptr;
       const long long number = std::strtoll(value.c_str(), &end, 10);
       if (*end != '\0' || value.empty() || number < (name == "--times" ? -1 : 0) ||
-          number > 0xFFFFFFFFll) {
-        std::fprintf(stderr, "%s %s: expected a whole number\n", name.c_str(), value.c_str());
-        return 2;
-      }
+          number > 0xFFFFFFFFll)
+        return WrongUse(name + " " + value + ": expected a whole number");
       if (name == "--bytes")
         options.misbehaviour.bytes = static_cast<uint32_t>(number);
       else
         options.misbehaviour.times = static_cast<int32_t>(number);
     } else {
-      std::fprintf(stderr, "unknown option %s\n", name.c_str());
-      return 2;
+      return WrongUse(name + ": not an option it knows");
     }
-  }
-  if (argc % 2 == 0) {
-    std::fprintf(stderr, "%s: every option takes a value\n", argv[argc - 1]);
-    return 2;
   }
 
   // Interrupts are taken by sigwait below, not by a handler.
@@ -118,11 +145,9 @@ int main(int argc, char** argv) {
 
   if (options.uploadsFolder.empty() && !configFolder.empty())
     options.uploadsFolder = configFolder + "/LinkServerUploads";
-  if (!linkserver::KeepsUploadsApartFromPages(options)) {
-    std::fprintf(stderr, "--uploads-folder %s lies inside the served folder %s: expected a folder apart from it\n",
-                 options.uploadsFolder.c_str(), options.folder.c_str());
-    return 2;
-  }
+  if (!linkserver::KeepsUploadsApartFromPages(options))
+    return WrongUse("--uploads-folder " + options.uploadsFolder + " lies inside the served folder " +
+                    options.folder + ": expected a folder apart from it");
   linkserver::LinkServer server(options);
   if (!server.Start()) {
     std::fprintf(stderr, "cannot listen on 127.0.0.1:%u\n", options.port);

@@ -4,6 +4,7 @@
 //                                        writes FOLDER/update.manifest of that version (default 1,
 //                                        a whole number; the program installs only versions above
 //                                        the one it has), signed with the key
+//   vexa-sign-update --help | -h
 // The build makes a test key this way; it is never committed. The program trusts an update only
 // when its UpdatePublicKey setting holds the key's public half.
 #include <sys/stat.h>
@@ -16,15 +17,36 @@
 #include "linkserver/UpdateService.h"
 #include "network/UpdateManifest.h"
 
+namespace {
+
+void PrintUsage(std::FILE* to) {
+  std::fputs("usage: vexa-sign-update --new-key KEYFILE\n"
+             "       vexa-sign-update FOLDER KEYFILE [VERSION]\n"
+             "       vexa-sign-update --help | -h\n"
+             "--new-key writes a fresh key pair into KEYFILE (\"private <hex>\", \"public <hex>\").\n"
+             "Otherwise writes FOLDER/update.manifest of VERSION (a whole number from 1, default 1;\n"
+             "the program installs only versions above the one it has), signed with the private key\n"
+             "of KEYFILE. The program trusts it only when its UpdatePublicKey setting holds the\n"
+             "public key.\n",
+             to);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc != 3 && argc != 4) {
-    std::fprintf(stderr, "usage: %s --new-key KEYFILE | %s FOLDER KEYFILE [VERSION]\n", argv[0],
-                 argv[0]);
+  if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+    PrintUsage(stdout);
+    return 0;
+  }
+  const std::string first = argc > 1 ? argv[1] : "";
+  const bool newKey = first == "--new-key";
+  const bool counted = newKey ? argc == 3 : argc == 3 || argc == 4;
+  if (!counted || (!newKey && first.rfind("-", 0) == 0)) {
+    PrintUsage(stderr);
     return 2;
   }
-  const std::string first = argv[1];
   const std::string keyFile = argv[2];
-  if (first == "--new-key") {
+  if (newKey) {
     std::string secret, open;
     if (!GenerateUpdateKeyPair(secret, open)) return 1;
     std::ofstream out(keyFile, std::ios::trunc);
@@ -35,7 +57,8 @@ int main(int argc, char** argv) {
   }
   int64_t version = 1;
   if (argc == 4 && (!ParseWholeNumber(argv[3], &version) || version < 1)) {
-    std::fprintf(stderr, "VERSION %s: expected a whole number from 1\n", argv[3]);
+    std::fprintf(stderr, "vexa-sign-update: VERSION %s: expected a whole number from 1\n", argv[3]);
+    PrintUsage(stderr);
     return 2;
   }
   std::ifstream in(keyFile);

@@ -29,6 +29,7 @@ constexpr int kUsage = 2;
 
 const char kUsageText[] =
     "usage: vexa-datatool [--keys FILE] COMMAND ARGUMENTS\n"
+    "       vexa-datatool --help | -h\n"
     "  scramble IN OUT       OUT = the 10-byte header, then IN scrambled with the data-file keystream\n"
     "  descramble IN OUT     OUT = the body of the scrambled file IN, descrambled\n"
     "  encipher IN OUT [AES] OUT = IN padded with zeros to whole 16-byte blocks, enciphered\n"
@@ -50,6 +51,17 @@ const char kUsageText[] =
 int Fail(const std::string& message) {
   std::fprintf(stderr, "vexa-datatool: %s\n", message.c_str());
   return kFailed;
+}
+
+int Usage() {
+  std::fputs(kUsageText, stderr);
+  return kUsage;
+}
+
+// A wrong use: what is wrong, then the usage.
+int WrongUse(const std::string& message) {
+  std::fprintf(stderr, "vexa-datatool: %s\n", message.c_str());
+  return Usage();
 }
 
 bool ReadInput(const std::string& path, std::vector<uint8_t>& bytes) {
@@ -122,7 +134,7 @@ bool ReadAesOptions(const Arguments& args, std::string& key, std::string& chaini
 int RunCipher(const Arguments& args, bool encipher) {
   std::string key, chaining;
   int32_t mode = 0;
-  if (!ReadAesOptions(args, key, chaining, mode)) return kUsage;
+  if (!ReadAesOptions(args, key, chaining, mode)) return Usage();
   std::vector<uint8_t> data, result;
   if (!ReadInput(args[0], data)) return Fail(args[0] + ": cannot be read");
   if (!encipher && data.size() % 16 != 0)
@@ -202,10 +214,12 @@ const Command kCommands[] = {
     {"keys", 0, 0, PrintKeys},
     {"dicom", 1, 1, PrintDicomFolder},
 };
-
-int Usage() {
-  std::fputs(kUsageText, stderr);
-  return kUsage;
+// "2", "at least 1" or "2 to 8".
+std::string ArgumentCountText(const Command& command) {
+  const std::string least = UIntToString(static_cast<uint32_t>(command.least_arguments));
+  if (command.most_arguments == command.least_arguments) return least;
+  if (command.most_arguments == static_cast<std::size_t>(-1)) return "at least " + least;
+  return least + " to " + UIntToString(static_cast<uint32_t>(command.most_arguments));
 }
 }  // namespace
 
@@ -218,6 +232,10 @@ int main(int argc, char** argv) {
     args.erase(args.begin(), args.begin() + 2);
   }
   if (args.empty()) return Usage();
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+    std::fputs(kUsageText, stdout);
+    return kOk;
+  }
 
   std::vector<std::string> problems;
   LoadDataKeys(keys_path, &problems);
@@ -228,8 +246,10 @@ int main(int argc, char** argv) {
   args.erase(args.begin());
   for (const Command& command : kCommands) {
     if (name != command.name) continue;
-    if (args.size() < command.least_arguments || args.size() > command.most_arguments) return Usage();
+    if (args.size() < command.least_arguments || args.size() > command.most_arguments)
+      return WrongUse(name + ": " + UIntToString(static_cast<uint32_t>(args.size())) + " arguments, expected " +
+                      ArgumentCountText(command));
     return command.run(args);
   }
-  return Usage();
+  return WrongUse(name + ": not a command it knows");
 }

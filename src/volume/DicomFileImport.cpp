@@ -64,7 +64,7 @@ std::string ReadDicomFile(const std::shared_ptr<DicomDirectory>& directory, cons
   std::string filed_as;
   if (reason.empty() &&
       !directory->AddFile(std::shared_ptr<DcmDataset>(file.getAndRemoveDataset()), path, &filed_as))
-    reason = "the same SOP Instance UID as " + filed_as + ", which is kept";
+    reason = kRepeatedObjectReason + filed_as + ", which is kept";
   if (!reason.empty()) Log("Skipped " + PrintableText(path) + ": " + reason);
   return reason;
 }

@@ -22,6 +22,9 @@ class DicomDirectory;
 // must stay in place until its images are assembled.
 constexpr uint32_t kSeriesReadLength = 32;
 
+// How the reason of a file that repeats an object already filed begins; the file kept follows.
+constexpr const char* kRepeatedObjectReason = "the same SOP Instance UID as ";
+
 // Reads the file and files its dataset; "" when filed, else why it was skipped in the user's
 // words ("not a DICOM file", "no SOP Instance UID", ...).
 std::string ReadDicomFile(const std::shared_ptr<DicomDirectory>& directory, const std::string& path,

@@ -69,7 +69,7 @@ bool SeriesSet::LoadFromDicom(const std::string& folder, const std::string& uid)
   std::string first_unreadable;
   const DicomImportCounts counts =
       ImportDicomFolder(directory, folder, [&](const std::string& path, const std::string& reason) {
-        if (reason == "not a DICOM file" || reason.rfind("the same object", 0) == 0) return;
+        if (reason == "not a DICOM file" || reason.rfind(kRepeatedObjectReason, 0) == 0) return;
         if (unreadable++ > 0) return;
         const bool inside = path.compare(0, folder.size(), folder) == 0;
         first_unreadable = (inside ? path.substr(folder.size()) : path) + ": " + reason;
