@@ -7,8 +7,16 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVEXA_TESTS=OFF -DVEXA_BENCH=OFF >/dev/null
-cmake --build build -j "$(nproc)"
+# The build's own lines go to its log; the console shows them only when the build fails.
+mkdir -p build
+build_log=build/build.log
+echo "Building the program in build/ (the first build takes several minutes; its output: $build_log)"
+if ! { cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVEXA_TESTS=OFF -DVEXA_BENCH=OFF &&
+       cmake --build build -j "$(nproc)"; } >"$build_log" 2>&1; then
+  tail -n 30 "$build_log" >&2
+  echo "The build failed: the lines above end its output, the whole of it is in $build_log" >&2
+  exit 1
+fi
 
 # The demo data, made once into the folder the program reads: the sample series (the CT series
 # of body area 5 is read from under Viewer/Scans, then kept as a set file in Images) and the
@@ -18,6 +26,7 @@ cmake --build build -j "$(nproc)"
 app=build/app
 if [ ! -f "$app/Viewer/Zodu/B5.zip.tiny" ] || [ ! -f "$app/Viewer/Scans/S5.tiny" ] ||
    [ ! -f "$app/Viewer/Zodu/Dazo5.xml" ] || [ "$app/vexa-make-samples" -nt "$app/Viewer/Scans/S5.tiny" ]; then
+  echo "Making the demo data in $app/Viewer/"
   rm -f "$app"/Images/Series.*.set
   "$app/vexa-make-samples" "$app/Viewer/Scans/Samples" "$app" >/dev/null
   build/demo/atlasgen/atlasgen "$app" --chest >/dev/null

@@ -34,6 +34,17 @@ int WrongUse(const std::string& message) {
   return 2;
 }
 
+// Writes FOLDER/manifest.json once the atlas is written (which makes FOLDER); the exit status.
+int WriteManifest(const std::string& folder, const atlasgen::Manifest& manifest) {
+  const std::string path = folder + "/manifest.json";
+  std::ofstream out(path, std::ios::trunc);
+  out << atlasgen::ManifestJson(manifest);
+  out.close();
+  if (out.good()) return 0;
+  std::fprintf(stderr, "atlasgen: %s could not be written\n", path.c_str());
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -41,11 +52,8 @@ int main(int argc, char** argv) {
     PrintUsage(stdout);
     return 0;
   }
-  if (argc == 3 && std::string(argv[2]) == "--chest") {
-    std::ofstream out(std::string(argv[1]) + "/manifest.json", std::ios::trunc);
-    out << atlasgen::ManifestJson(atlasgen::WriteChestAtlas(argv[1]));
-    return out.good() ? 0 : 1;
-  }
+  if (argc == 3 && std::string(argv[2]) == "--chest")
+    return WriteManifest(argv[1], atlasgen::WriteChestAtlas(argv[1]));
   if (argc < 2) return WrongUse("expected a FOLDER");
   if (std::string(argv[1]).rfind("-", 0) == 0) return WrongUse(std::string(argv[1]) + ": expected a FOLDER first");
   if (argc % 2 != 0) return WrongUse(std::string(argv[argc - 1]) + ": expected a value after it");
@@ -70,8 +78,5 @@ int main(int argc, char** argv) {
       return WrongUse("unknown option or value: " + option + " " + value);
     }
   }
-  const atlasgen::Manifest manifest = atlasgen::WriteAtlas(argv[1], geometry, structures, fault);
-  std::ofstream out(std::string(argv[1]) + "/manifest.json", std::ios::trunc);
-  out << atlasgen::ManifestJson(manifest);
-  return out.good() ? 0 : 1;
+  return WriteManifest(argv[1], atlasgen::WriteAtlas(argv[1], geometry, structures, fault));
 }

@@ -48,7 +48,8 @@ WinsockClient::WinsockClient(const std::string& host, const NetworkSettings& set
 }
 
 WinsockClient::~WinsockClient() {
-  Disconnect();
+  // A socket never connected has nothing to shut down: closing it is no failure.
+  if (connected_) Disconnect();
   encrypted_ = false;
   CloseOwnSocket();  // a Disconnect whose shutdown failed leaves it open
   statusLock_.Destroy();
@@ -94,12 +95,13 @@ bool WinsockClient::Connect(bool skipKeepAlive, bool negotiate) {
   std::this_thread::yield();
   if (!skipKeepAlive) KeepAlive();
   std::this_thread::yield();
-  if (negotiate) NegotiateSeed();
+  if (negotiate && !interrupted_) NegotiateSeed();  // a stop during the keep-alive closed the link
   return connected_;
 }
 
 bool WinsockClient::ConnectFailed(int32_t error) {
-  if (error != lastError_) {
+  // A connect that the owner's stop refused or cut short is no failure to report.
+  if (error != lastError_ && !interrupted_) {
     lastError_ = error;
     LOG_FAILURE("WinsockClient::Connect",
                 "Connect Failed with: " + IntToString(error) + " " + ErrorCode(error));
@@ -146,6 +148,7 @@ void WinsockClient::KeepAlive() {
       return;
     }
   }
+  if (interrupted_) return Disconnect();  // the owner's stop cut the exchange: no failure, no repair
   LOG_FAILURE("WinsockClient::KeepAlive",
               failure != nullptr ? failure : "Improper KeepAlive response: " + reply);
   Disconnect();
@@ -153,6 +156,16 @@ void WinsockClient::KeepAlive() {
 }
 
 void WinsockClient::Disconnect() {
+  if (interrupted_) {
+    // The owner's stop cut the connection (Interrupt): no goodbye can go out, and the close that
+    // follows is no failure.
+    CloseOwnSocket();
+    if (connected_) LogTagged(logPrefix_, "Link closed at quit.");
+    connected_ = false;
+    encrypted_ = false;
+    RebuildLogPrefix();
+    return;
+  }
   SendText(conversation::kGoodbye);
   int32_t error = platform::ShutdownSend(socket_);
   if (error == 0) error = CloseOwnSocket();

@@ -36,7 +36,7 @@ class WinsockClient {
 
   explicit WinsockClient(const std::string& host,
                          const NetworkSettings& settings = TheNetworkSettings(), Seams seams = {});
-  // Says goodbye on whatever state the link is in and closes a socket still held.
+  // Disconnects a link that is up and closes a socket still held.
   virtual ~WinsockClient();
   WinsockClient(const WinsockClient&) = delete;
   WinsockClient& operator=(const WinsockClient&) = delete;
@@ -48,7 +48,8 @@ class WinsockClient {
   bool Connect(bool skipKeepAlive, bool negotiate);
   // Proves the link alive, or repairs it; callers read IsConnected afterwards.
   void KeepAlive();
-  // Sends "Goodbye.", shuts the sending side down and closes the socket.
+  // Sends "Goodbye.", shuts the sending side down and closes the socket. Once interrupted it only
+  // closes the socket, logging a link that was up as closed at quit, not as a failure.
   void Disconnect();
   // Refreshes the peer's address.
   void GetPeerIP();
@@ -95,8 +96,8 @@ class WinsockClient {
   void RebuildLogPrefix();
   // The repair's Connect, refused (link left down, logged) once repairs nest too deep.
   void Reconnect(bool skipKeepAlive, bool negotiate);
-  // Logs a failed look-up or connect when its error differs from the last one logged, closes the
-  // attempt's socket and returns false.
+  // Logs a failed look-up or connect when its error differs from the last one logged (and the
+  // client is not interrupted), closes the attempt's socket and returns false.
   bool ConnectFailed(int32_t error);
   // The socket is replaced and closed only under socketGuard_, so that Interrupt never shuts
   // down a handle number that was closed and handed out again.

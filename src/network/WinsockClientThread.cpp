@@ -41,14 +41,21 @@ WinsockClientThread::WinsockClientThread(const std::string& host, LazyLock& repl
     : host_(host), replyLock_(reply_lock), client_(host, settings, std::move(seams)) {}
 
 WinsockClientThread::~WinsockClientThread() {
-  // The worker has ended (StopOnDestroy); a link still up is closed with its goodbye.
-  if (client_.IsConnected()) client_.Disconnect();
+  // The worker has ended (StopOnDestroy); the client's destructor closes a link still up.
   semaphore_.Close();
   lock_.Destroy();
 }
 
 void WinsockClientThread::WakeForStop() {
-  client_.Interrupt();
+  {
+    // Only a request under way may block on the socket. An idle link is left whole, and so is a
+    // disconnect under way (a goodbye and a close), so that the link closes with its goodbye; the
+    // worker starts no request once the stop is asked for.
+    ScopedLock guard(lock_);
+    const ClientRequest* request = Held(nextIndex_);
+    if (request != nullptr && request->running && request->type != RequestType::kDisconnect)
+      client_.Interrupt();
+  }
   semaphore_.Signal();
 }
 
@@ -182,6 +189,7 @@ uint32_t WinsockClientThread::Run(int32_t) {
     ClientRequest* request = nullptr;
     {
       ScopedLock guard(lock_);
+      if (StopRequested()) break;  // under the lock WakeForStop reads `running` under
       request = Held(nextIndex_);
       if (request != nullptr) request->running = true;
     }

@@ -6,8 +6,8 @@
 // from the front of the queue once more than kKeptFinished of them are kept, so a long run does not
 // pile up keep-alives, and a dropped index reads as finished and failed.
 // Stopping is cooperative: Stop(true) (and destruction) raises the stop flag, interrupts the
-// client's socket, posts the semaphore and joins within the stop time-out; no lock is held while a
-// request runs. Objects are made as CThread::StopOnDestroy<WinsockClientThread>.
+// client's socket while a request runs (an idle link stays whole and closes with its goodbye),
+// posts the semaphore and joins within the stop time-out; no lock is held while a request runs. Objects are made as CThread::StopOnDestroy<WinsockClientThread>.
 // Queueing and the read operations may be called from any thread; the client only from the worker.
 #pragma once
 

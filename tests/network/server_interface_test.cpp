@@ -302,6 +302,41 @@ TEST(ServerInterface, ThePanelDetailListsAtlasDatesInOrderThenTheLinkAndTheCount
   EXPECT_NE(silent.find("\nDICOM Receiver: not listening\n"), std::string::npos) << silent;
 }
 
+// Every quit logged "WSAECONNRESET" and "WSAENOTCONN" failures: the stop shut the link's socket
+// down before its goodbye, and a host never connected was shut down too. Now the idle link closes
+// with its goodbye, the one whose keep-alive the stop cuts short is logged as closed at quit, and
+// the quit logs no failure.
+TEST(ServerInterface, AQuitClosesEachLinkWithoutAFailureLine) {
+  ThreeHosts hosts;
+  ScopedBaseFolder in_base(hosts.base.Path());
+  auto* server = new ServerInterface(OptionsFor(hosts.base.Path(), hosts.ports));
+  server->ConnectAll();
+  ASSERT_TRUE(WaitUntil([&] { return server->IsConnected(); }));
+  ASSERT_TRUE(WaitUntil([&] { return server->Client(0).NextIndex() == 1; })) << "up is idle";
+  ASSERT_TRUE(WaitUntil([&] { return server->Client(1).NextIndex() == 1; })) << "down has failed";
+  ASSERT_TRUE(hosts.stalled->WaitForRequests(1, std::chrono::seconds(20))) << "the keep-alive in flight";
+  std::thread quitting([&] {
+    OpenThreadLog("Quit", "Viewer/");
+    delete server;
+  });
+  quitting.join();
+
+  std::string quit_lines;
+  for (const auto& file : std::filesystem::directory_iterator(hosts.base / "Viewer/Logs"))
+    quit_lines += LogText(file.path().string());
+  EXPECT_NE(quit_lines.find("up|1|1|  Successfully Disconnected."), std::string::npos) << quit_lines;
+  // (Its prefix was made before the connect succeeded. The packet layer below still logs the read
+  // that the stop cut short, "READ ERROR 0".)
+  EXPECT_NE(quit_lines.find("stalled|0|0|  Link closed at quit."), std::string::npos) << quit_lines;
+  for (const char* failure : {"WSAENOTCONN", "WSAECONNRESET", "WSAENOTSOCK", "WSAEINTR", "Shutdown Failed",
+                              "WRITE ERROR", "Failed reading for KeepAlive"})
+    EXPECT_EQ(quit_lines.find(failure), std::string::npos) << failure << " in\n" << quit_lines;
+  EXPECT_TRUE(WaitUntil([&] {
+    const std::vector<std::string> received = hosts.up->Received();
+    return !received.empty() && received.back() == "Goodbye.";
+  })) << "the up host hears the goodbye";
+}
+
 TEST(ServerInterface, AHundredResetsLeaveThreadsAndOpenFilesAsTheyWere) {
   TempFolder no_hosts;
   ScopedBaseFolder in_base(no_hosts.Path());  // the client threads' logs land there
