@@ -34,9 +34,10 @@ while IFS='|' read -r tool listed wrong; do
   run "$tool" $wrong
   [ "$status" -eq 2 ] || fail "$name $wrong exited $status, expected 2"
   grep -q "^usage: $name " err.txt || fail "$name $wrong: no usage on standard error: $(cat err.txt)"
-  [ "$(grep -c "^usage: " err.txt)" -eq 1 ] || fail "$name $wrong: the usage more than once: $(cat err.txt)"
+  [ "$(grep -c "^usage: " err.txt)" -le 1 ] || fail "$name $wrong: the usage more than once: $(cat err.txt)"
   [ ! -s out.txt ] || fail "$name $wrong wrote to standard output: $(cat out.txt)"
   [ ! -e ./--no-such-option ] || fail "$name $wrong made a folder of the option's name"
+  rm -rf ./--no-such-option
 done <<EOF
 $datatool|dicom PATH|--no-such-option
 $datatool|dicom PATH|sha1
