@@ -17,15 +17,16 @@
 namespace {
 
 void PrintUsage(std::FILE* to) {
-  std::fputs("usage: atlasdump FOLDER [--area N] [--check MANIFEST]\n"
-             "       atlasdump --help | -h\n"
-             "Reads the atlas of body area N (default 5) under FOLDER back from its files, checks what\n"
-             "the program's loader relies on and prints it as a manifest, or with --check compares it\n"
-             "with the manifest MANIFEST (as atlasgen writes it). Notes on what the loader reads in its\n"
-             "own way go to standard error.\n"
-             "Exit status: 0 read (and equal), 1 a file the loader would refuse or could not use,\n"
-             "3 the manifest differs, 2 a wrong use.\n",
-             to);
+  std::fputs(
+      "usage: atlasdump FOLDER [--area N] [--check MANIFEST]\n"
+      "       atlasdump --help | -h\n"
+      "Reads the atlas of body area N (default 5) under FOLDER back from its files, checks what\n"
+      "the program's loader relies on and prints it as a manifest, or with --check compares it\n"
+      "with the manifest MANIFEST (as atlasgen writes it). Notes on what the loader reads in its\n"
+      "own way go to standard error.\n"
+      "Exit status: 0 read (and equal), 1 a file the loader would refuse or could not use,\n"
+      "3 the manifest differs, 2 a wrong use.\n",
+      to);
 }
 
 // A wrong use: what is wrong, then the usage.

@@ -55,7 +55,8 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[2]) == "--chest")
     return WriteManifest(argv[1], atlasgen::WriteChestAtlas(argv[1]));
   if (argc < 2) return WrongUse("expected a FOLDER");
-  if (std::string(argv[1]).rfind("-", 0) == 0) return WrongUse(std::string(argv[1]) + ": expected a FOLDER first");
+  if (std::string(argv[1]).rfind("-", 0) == 0)
+    return WrongUse(std::string(argv[1]) + ": expected a FOLDER first");
   if (argc % 2 != 0) return WrongUse(std::string(argv[argc - 1]) + ": expected a value after it");
   using atlasgen::Fault;
   std::map<std::string, Fault> faults;

@@ -350,15 +350,16 @@ bool ReadCount(const char* text, int& value) {
 }
 
 void PrintUsage(std::FILE* to) {
-  std::fputs("usage: vexa-make-samples [--ct-slices N] [--ct-size N] OUTPUT-FOLDER BASE-FOLDER\n"
-             "       vexa-make-samples --hostile FOLDER\n"
-             "       vexa-make-samples --help | -h\n"
-             "Writes the sample DICOM series (the demo CT of N slices of N x N pixels, default 120 of\n"
-             "512 x 512, 1 to 4096 each; also compressed and damaged files) into OUTPUT-FOLDER, and\n"
-             "Viewer/Scans/SliceThicknesses.xml, Viewer/Scans/5/SeriesInstanceUID.xml and the template\n"
-             "scan Viewer/Scans/S5.tiny into BASE-FOLDER. With --hostile, FOLDER receives only small\n"
-             "files that announce gigabytes, for timing the import on them.\n",
-             to);
+  std::fputs(
+      "usage: vexa-make-samples [--ct-slices N] [--ct-size N] OUTPUT-FOLDER BASE-FOLDER\n"
+      "       vexa-make-samples --hostile FOLDER\n"
+      "       vexa-make-samples --help | -h\n"
+      "Writes the sample DICOM series (the demo CT of N slices of N x N pixels, default 120 of\n"
+      "512 x 512, 1 to 4096 each; also compressed and damaged files) into OUTPUT-FOLDER, and\n"
+      "Viewer/Scans/SliceThicknesses.xml, Viewer/Scans/5/SeriesInstanceUID.xml and the template\n"
+      "scan Viewer/Scans/S5.tiny into BASE-FOLDER. With --hostile, FOLDER receives only small\n"
+      "files that announce gigabytes, for timing the import on them.\n",
+      to);
 }
 
 // Reads the command line into options; false on a wrong use.

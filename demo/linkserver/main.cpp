@@ -28,22 +28,26 @@ namespace {
 
 void PrintUsage(std::FILE* to) {
   std::fputs(
-      "usage: vexa-linkserver [--port N] [--folder DIR] [--config-folder DIR] [--uploads-folder DIR]\n"
+      "usage: vexa-linkserver [--port N] [--folder DIR] [--config-folder DIR]\n"
+      "                       [--uploads-folder DIR]\n"
       "                       [--misbehave KIND [--on ANSWER] [--bytes N] [--times N]]\n"
       "       vexa-linkserver --update-folder DIR [--logs-folder DIR] [--port N]\n"
       "       vexa-linkserver --help | -h\n"
       "Serves the program's server link on 127.0.0.1 until it is interrupted, and prints\n"
       "\"Listening on 127.0.0.1:PORT\" once it listens.\n"
       "  --port N             the port, 0 to 65535 (default 0: any free one)\n"
-      "  --folder DIR         the pages it serves: DIR/Texts/<uid>.txt, DIR/DrawFiles/, DIR/Files/\n"
+      "  --folder DIR         the pages it serves: DIR/Texts/<uid>.txt, DIR/DrawFiles/,\n"
+      "                       DIR/Files/\n"
       "  --config-folder DIR  the program's folder: its port goes into DIR/Port.cfg and 127.0.0.1\n"
       "                       into DIR/Viewer/Viewer.ini\n"
       "  --uploads-folder DIR where the drawings the program uploads are kept, outside --folder\n"
       "                       (default DIR/LinkServerUploads of --config-folder; without either,\n"
       "                       uploads are refused)\n"
-      "  --misbehave KIND     answers wrongly: stall, huge-announce, drop, short, oversize, split,\n"
-      "                       drip, wrong-prefix, wrong-name, seed-short, seed-no-number, other-file\n"
-      "  --on ANSWER          the answers that misbehave: any (default), keep-alive, seed, text, file\n"
+      "  --misbehave KIND     answers wrongly: stall, huge-announce, drop, short, oversize,\n"
+      "                       split, drip, wrong-prefix, wrong-name, seed-short,\n"
+      "                       seed-no-number, other-file\n"
+      "  --on ANSWER          the answers that misbehave: any (default), keep-alive, seed,\n"
+      "                       text, file\n"
       "  --bytes N            the byte count of drop, short and huge-announce\n"
       "  --times N            how many answers misbehave (default -1: every one)\n"
       "  --update-folder DIR  an update service instead, handing out DIR (signed with\n"
@@ -146,8 +150,9 @@ int main(int argc, char** argv) {
   if (options.uploadsFolder.empty() && !configFolder.empty())
     options.uploadsFolder = configFolder + "/LinkServerUploads";
   if (!linkserver::KeepsUploadsApartFromPages(options))
-    return WrongUse("--uploads-folder " + options.uploadsFolder + " lies inside the served folder " +
-                    options.folder + ": expected a folder apart from it");
+    return WrongUse("--uploads-folder " + options.uploadsFolder +
+                    " lies inside the served folder " + options.folder +
+                    ": expected a folder apart from it");
   linkserver::LinkServer server(options);
   if (!server.Start()) {
     std::fprintf(stderr, "cannot listen on 127.0.0.1:%u\n", options.port);

@@ -20,15 +20,16 @@
 namespace {
 
 void PrintUsage(std::FILE* to) {
-  std::fputs("usage: vexa-sign-update --new-key KEYFILE\n"
-             "       vexa-sign-update FOLDER KEYFILE [VERSION]\n"
-             "       vexa-sign-update --help | -h\n"
-             "--new-key writes a fresh key pair into KEYFILE (\"private <hex>\", \"public <hex>\").\n"
-             "Otherwise writes FOLDER/update.manifest of VERSION (a whole number from 1, default 1;\n"
-             "the program installs only versions above the one it has), signed with the private key\n"
-             "of KEYFILE. The program trusts it only when its UpdatePublicKey setting holds the\n"
-             "public key.\n",
-             to);
+  std::fputs(
+      "usage: vexa-sign-update --new-key KEYFILE\n"
+      "       vexa-sign-update FOLDER KEYFILE [VERSION]\n"
+      "       vexa-sign-update --help | -h\n"
+      "--new-key writes a fresh key pair into KEYFILE (\"private <hex>\", \"public <hex>\").\n"
+      "Otherwise writes FOLDER/update.manifest of VERSION (a whole number from 1, default 1;\n"
+      "the program installs only versions above the one it has), signed with the private key\n"
+      "of KEYFILE. The program trusts it only when its UpdatePublicKey setting holds the\n"
+      "public key.\n",
+      to);
 }
 
 }  // namespace

@@ -247,8 +247,8 @@ int main(int argc, char** argv) {
   for (const Command& command : kCommands) {
     if (name != command.name) continue;
     if (args.size() < command.least_arguments || args.size() > command.most_arguments)
-      return WrongUse(name + ": " + UIntToString(static_cast<uint32_t>(args.size())) + " arguments, expected " +
-                      ArgumentCountText(command));
+      return WrongUse(name + ": " + UIntToString(static_cast<uint32_t>(args.size())) +
+                      " arguments, expected " + ArgumentCountText(command));
     return command.run(args);
   }
   return WrongUse(name + ": not a command it knows");

@@ -148,7 +148,8 @@ void WinsockClient::KeepAlive() {
       return;
     }
   }
-  if (interrupted_) return Disconnect();  // the owner's stop cut the exchange: no failure, no repair
+  if (interrupted_)
+    return Disconnect();  // the owner's stop cut the exchange: no failure, no repair
   LOG_FAILURE("WinsockClient::KeepAlive",
               failure != nullptr ? failure : "Improper KeepAlive response: " + reply);
   Disconnect();

@@ -7,8 +7,9 @@
 // pile up keep-alives, and a dropped index reads as finished and failed.
 // Stopping is cooperative: Stop(true) (and destruction) raises the stop flag, interrupts the
 // client's socket while a request runs (an idle link stays whole and closes with its goodbye),
-// posts the semaphore and joins within the stop time-out; no lock is held while a request runs. Objects are made as CThread::StopOnDestroy<WinsockClientThread>.
-// Queueing and the read operations may be called from any thread; the client only from the worker.
+// posts the semaphore and joins within the stop time-out; no lock is held while a request runs.
+// Objects are made as CThread::StopOnDestroy<WinsockClientThread>. Queueing and the read operations
+// may be called from any thread; the client only from the worker.
 #pragma once
 
 #include <cstdint>

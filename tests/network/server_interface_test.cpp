@@ -314,7 +314,8 @@ TEST(ServerInterface, AQuitClosesEachLinkWithoutAFailureLine) {
   ASSERT_TRUE(WaitUntil([&] { return server->IsConnected(); }));
   ASSERT_TRUE(WaitUntil([&] { return server->Client(0).NextIndex() == 1; })) << "up is idle";
   ASSERT_TRUE(WaitUntil([&] { return server->Client(1).NextIndex() == 1; })) << "down has failed";
-  ASSERT_TRUE(hosts.stalled->WaitForRequests(1, std::chrono::seconds(20))) << "the keep-alive in flight";
+  ASSERT_TRUE(hosts.stalled->WaitForRequests(1, std::chrono::seconds(20)))
+      << "the keep-alive in flight";
   std::thread quitting([&] {
     OpenThreadLog("Quit", "Viewer/");
     delete server;
@@ -324,12 +325,13 @@ TEST(ServerInterface, AQuitClosesEachLinkWithoutAFailureLine) {
   std::string quit_lines;
   for (const auto& file : std::filesystem::directory_iterator(hosts.base / "Viewer/Logs"))
     quit_lines += LogText(file.path().string());
-  EXPECT_NE(quit_lines.find("up|1|1|  Successfully Disconnected."), std::string::npos) << quit_lines;
+  EXPECT_NE(quit_lines.find("up|1|1|  Successfully Disconnected."), std::string::npos)
+      << quit_lines;
   // (Its prefix was made before the connect succeeded. The packet layer below still logs the read
   // that the stop cut short, "READ ERROR 0".)
   EXPECT_NE(quit_lines.find("stalled|0|0|  Link closed at quit."), std::string::npos) << quit_lines;
-  for (const char* failure : {"WSAENOTCONN", "WSAECONNRESET", "WSAENOTSOCK", "WSAEINTR", "Shutdown Failed",
-                              "WRITE ERROR", "Failed reading for KeepAlive"})
+  for (const char* failure : {"WSAENOTCONN", "WSAECONNRESET", "WSAENOTSOCK", "WSAEINTR",
+                              "Shutdown Failed", "WRITE ERROR", "Failed reading for KeepAlive"})
     EXPECT_EQ(quit_lines.find(failure), std::string::npos) << failure << " in\n" << quit_lines;
   EXPECT_TRUE(WaitUntil([&] {
     const std::vector<std::string> received = hosts.up->Received();

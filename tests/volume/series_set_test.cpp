@@ -140,7 +140,8 @@ TEST_F(SeriesSetTest, FailuresAndTheirMessages) {
 TEST_F(SeriesSetTest, NoSeriesMatchingNamesTheDamagedFileNotACopyOfOneFiled) {
   WriteSeries(kUid, true);
   std::filesystem::create_directories(folder_ / "Viewer/Scans/12/part9");
-  std::filesystem::copy_file(folder_ / "Viewer/Scans/12/part0/slice.dcm", folder_ / "Viewer/Scans/12/part9/copy.dcm");
+  std::filesystem::copy_file(folder_ / "Viewer/Scans/12/part0/slice.dcm",
+                             folder_ / "Viewer/Scans/12/part9/copy.dcm");
   const std::string cut = folder_ / "Viewer/Scans/12/zz-cut.dcm";
   std::filesystem::copy_file(folder_ / "Viewer/Scans/12/part1/slice.dcm", cut);
   std::filesystem::resize_file(cut, std::filesystem::file_size(cut) * 6 / 10);
@@ -148,13 +149,16 @@ TEST_F(SeriesSetTest, NoSeriesMatchingNamesTheDamagedFileNotACopyOfOneFiled) {
   auto unknown = std::make_shared<SeriesSet>();
   EXPECT_FALSE(unknown->Load(ScanFolder(), "9.9.9"));
   const std::vector<std::string> messages = log.Messages();
-  const auto told = std::find_if(messages.begin(), messages.end(),
-                                 [](const std::string& m) { return m.find("There was no Series") != std::string::npos; });
+  const auto told = std::find_if(messages.begin(), messages.end(), [](const std::string& m) {
+    return m.find("There was no Series") != std::string::npos;
+  });
   ASSERT_NE(told, messages.end());
   // The log shows the message's line feed as a blank.
-  EXPECT_NE(told->find(" A DICOM file there could not be read: /zz-cut.dcm: "), std::string::npos) << *told;
+  EXPECT_NE(told->find(" A DICOM file there could not be read: /zz-cut.dcm: "), std::string::npos)
+      << *told;
   EXPECT_EQ(told->find("copy.dcm"), std::string::npos) << *told;
-  EXPECT_TRUE(Contains(messages, "part9/copy.dcm: the same SOP Instance UID as ")) << "the copy is named in the log";
+  EXPECT_TRUE(Contains(messages, "part9/copy.dcm: the same SOP Instance UID as "))
+      << "the copy is named in the log";
 }
 
 TEST_F(SeriesSetTest, AnIdentifierOfThreeCharactersIsAUidAndACacheBesideTheScansIsUsedQuietly) {
