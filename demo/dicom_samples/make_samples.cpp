@@ -362,24 +362,28 @@ void PrintUsage(std::FILE* to) {
       to);
 }
 
-// Reads the command line into options; false on a wrong use.
-bool ReadOptions(int argc, char** argv, Options& options) {
+// Reads the command line into options; "" when it is used rightly, else what is wrong.
+std::string ReadOptions(int argc, char** argv, Options& options) {
   std::vector<std::string> folders;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
     int* count = argument == "--ct-slices" ? &options.ct_slices : argument == "--ct-size" ? &options.ct_size : nullptr;
     if (count != nullptr) {
-      if (i + 1 >= argc || !ReadCount(argv[++i], *count)) return false;
+      if (i + 1 >= argc) return argument + ": expected a value after it";
+      if (!ReadCount(argv[++i], *count))
+        return argument + " " + argv[i] + ": expected a whole number from 1 to 4096";
     } else if (argument.empty() || argument[0] == '-') {
-      return false;
+      return argument + ": not an option it knows";
     } else {
       folders.push_back(argument);
     }
   }
-  if (folders.size() != 2) return false;
+  if (folders.size() != 2)
+    return "expected OUTPUT-FOLDER and BASE-FOLDER, got " + std::to_string(folders.size()) +
+           " folders";
   options.output = folders[0];
   options.base = folders[1];
-  return true;
+  return "";
 }
 }  // namespace
 
@@ -396,7 +400,8 @@ int main(int argc, char** argv) {
     return failed ? 1 : 0;
   }
   Options options;
-  if (!ReadOptions(argc, argv, options)) {
+  if (const std::string wrong = ReadOptions(argc, argv, options); !wrong.empty()) {
+    std::fprintf(stderr, "vexa-make-samples: %s\n", wrong.c_str());
     PrintUsage(stderr);
     return 2;
   }

@@ -43,6 +43,9 @@ int main(int argc, char** argv) {
   const bool newKey = first == "--new-key";
   const bool counted = newKey ? argc == 3 : argc == 3 || argc == 4;
   if (!counted || (!newKey && first.rfind("-", 0) == 0)) {
+    const std::string wrong =
+        !counted ? "not the arguments of either use" : first + ": not an option it knows";
+    std::fprintf(stderr, "vexa-sign-update: %s\n", wrong.c_str());
     PrintUsage(stderr);
     return 2;
   }

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # What a newcomer meets on the command line of the tools: each answers --help with its usage on
-# standard output and a wrong use with what is wrong and its usage on standard error (status 2);
-# the sample maker prints nothing of the DICOM library's, and atlasgen --chest makes its atlas in
-# an empty folder.
+# standard output and a wrong use with a line saying what is wrong, then its usage, on standard
+# error (status 2); the sample maker prints nothing of the DICOM library's, and atlasgen --chest
+# makes its atlas in an empty folder.
 #   tool_usage_test.sh DATATOOL MAKE-SAMPLES ATLASGEN ATLASDUMP LINKSERVER SIGN-UPDATE
 set -euo pipefail
 datatool=$(realpath "$1") make_samples=$(realpath "$2") atlasgen=$(realpath "$3")
@@ -33,6 +33,7 @@ while IFS='|' read -r tool listed wrong; do
   # shellcheck disable=SC2086  # the wrong use is words
   run "$tool" $wrong
   [ "$status" -eq 2 ] || fail "$name $wrong exited $status, expected 2"
+  head -n 1 err.txt | grep -q "^$name: " || fail "$name $wrong does not say first what is wrong: $(cat err.txt)"
   grep -q "^usage: $name " err.txt || fail "$name $wrong: no usage on standard error: $(cat err.txt)"
   [ "$(grep -c "^usage: " err.txt)" -le 1 ] || fail "$name $wrong: the usage more than once: $(cat err.txt)"
   [ ! -s out.txt ] || fail "$name $wrong wrote to standard output: $(cat out.txt)"
