@@ -205,19 +205,14 @@ std::string FillImagePlanes(ImportDicomImage& image, const std::vector<float*>& 
     reason = "its pixel data is shorter than its rows, columns and frames";
   } else {
     const DiPixel& samples = *decoded->getInterData();
-    std::vector<float> all(plane_size * planes.size());
-    size_t written = 0;
-    if (!InterDataToFloat(samples, all.size(), all.data(), written) || written != all.size()) {
-      reason = "its samples are of an unknown kind";
-    } else {
-      const float scaling = DoseScaling(image);
-      for (size_t k = 0; k < planes.size(); ++k) {
-        const float* frame = all.data() + k * plane_size;
-        if (scaling == 1.0f)
-          std::copy(frame, frame + plane_size, planes[k]);
-        else
-          std::transform(frame, frame + plane_size, planes[k], [scaling](float v) { return v * scaling; });
-      }
+    // Each frame goes straight into its plane: no copy of the whole image besides the decoder's.
+    const float scaling = DoseScaling(image);
+    for (size_t k = 0; k < planes.size() && reason.empty(); ++k) {
+      size_t written = 0;
+      if (!InterDataToFloat(samples, k * plane_size, plane_size, planes[k], written) || written != plane_size)
+        reason = "its samples are of an unknown kind";
+      else if (scaling != 1.0f)
+        std::transform(planes[k], planes[k] + plane_size, planes[k], [scaling](float v) { return v * scaling; });
     }
   }
   image.ReleaseDicomImage();
