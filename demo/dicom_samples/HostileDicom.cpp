@@ -209,7 +209,7 @@ bool WriteDoseWithLongFrameOffsets(const std::string& path, uint32_t bytes) {
   std::string offsets = "0";
   for (int i = 1; offsets.size() + 12 < bytes; ++i) offsets += "\\" + std::to_string(i * 2.5);
   dose.gridFrameOffsets = offsets;
-  return WriteDicomFile(path, dose);
+  return WriteDicomFile(path, dose, EXS_LittleEndianImplicit);  // a text over 64 KB needs a 4-byte length
 }
 
 bool WriteDeflatedWithRowsTwice(const std::string& path, uint16_t side) {

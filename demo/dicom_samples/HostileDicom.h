@@ -30,7 +30,8 @@ bool WriteDeflatedCutAndPadded(const std::string& path, uint16_t side, int kept_
 bool WriteNestingBehindLyingMetaHeader(const std::string& path, int levels);
 // A 16 x 16 CT slice with that many empty private elements (0009,xxxx) in descending tag order.
 bool WriteDescendingElements(const std::string& path, int count);
-// A two-frame 16 x 16 dose whose Grid Frame Offset Vector holds that many bytes of offsets.
+// A two-frame 16 x 16 dose whose Grid Frame Offset Vector holds that many bytes of offsets, in
+// Implicit VR Little Endian.
 bool WriteDoseWithLongFrameOffsets(const std::string& path, uint32_t bytes);
 // A deflated CT slice of side x side 16-bit pixels (zero) that states Rows twice: 1, then side.
 bool WriteDeflatedWithRowsTwice(const std::string& path, uint16_t side);

@@ -457,6 +457,13 @@ TEST(DicomImportCases, EachSeriesGivesItsTrueVolumeOrItsRefusal) {
         "descending.dcm: damaged DICOM file (its elements stand out of tag order: at byte 11674 filing "
         "them would take more than 1000000 steps of search)",
         ""}},
+      // The library's getter of a whole multi-valued text reads each value anew, counting all
+      // values each time: 128 KB of frame offsets took 9 s, 512 KB over 120 s. It is read once.
+      {"a dose whose Grid Frame Offset Vector holds 512 KB",
+       [](const std::string& folder) {
+         ASSERT_TRUE(WriteDoseWithLongFrameOffsets(folder + "/dose.dcm", 512u << 10));
+       },
+       {2, 2.5, 1, 1, "", "", 0, 1}},
       // The check bounded the pixel data by the second Rows, the library took the first: pixel data
       // of 2048 x 2048 for an image one row high.
       {"a deflated slice stating Rows twice",
