@@ -86,10 +86,9 @@ bool ImageRecord::GetFragmentLengths(std::vector<uint32_t>& lengths) {
   if (!DcmXfer(syntax).isEncapsulated() ||
       pixels->getEncapsulatedRepresentation(syntax, parameter, sequence).bad() || sequence == nullptr)
     return false;
-  for (unsigned long i = 1; i < sequence->card(); ++i) {
-    DcmPixelItem* item = nullptr;
-    if (sequence->getItem(item, i).good() && item != nullptr) lengths.push_back(item->getLength());
-  }
+  // Item after item: asking for each by its index walks the list from its start every time.
+  DcmObject* item = sequence->nextInContainer(nullptr);  // the offset table
+  while (item != nullptr && (item = sequence->nextInContainer(item)) != nullptr) lengths.push_back(item->getLength());
   return true;
 }
 
