@@ -180,8 +180,12 @@ bool WriteBytes(const std::string& path, const std::string& bytes) {
 }  // namespace
 
 bool WriteNestingBehindLyingMetaHeader(const std::string& path, int levels) {
-  std::string bytes = MetaHeader(UID_DeflatedExplicitVRLittleEndianTransferSyntax, true) +
-                      LittleEndian(0x0008, 2) + LittleEndian(0x0005, 2) + "CS" + LittleEndian(10, 2) + "ISO_IR 100";
+  // Read as deflated data, the bytes after the meta header's elements are one stored block of
+  // 0xB300 bytes that ends the stream, and begin with a tag past the pixel data's: a sound data
+  // set for a check that inflates them. Read as plain elements, they are a private LO value of
+  // 0x2080 zero bytes, and then the nesting.
+  std::string bytes = MetaHeader(UID_DeflatedExplicitVRLittleEndianTransferSyntax, true) + LittleEndian(0x0009, 2) +
+                      LittleEndian(0xFFB3, 2) + "LO" + LittleEndian(0x2080, 2) + std::string(0x2080, '\0');
   for (int level = 0; level < levels; ++level)
     bytes += LongHeader(0x0008, 0x1140, "SQ", 0xFFFFFFFF) + LittleEndian(0xFFFE, 2) + LittleEndian(0xE000, 2) +
              LittleEndian(0xFFFFFFFF, 4);

@@ -25,8 +25,8 @@ bool WriteDeflatedWithLongPixelData(const std::string& path, uint32_t pixel_byte
 // bytes back to it, as an interrupted copy into a pre-allocated file leaves it.
 bool WriteDeflatedCutAndPadded(const std::string& path, uint16_t side, int kept_percent);
 // A meta header whose group length (0002,0000) is 0 and that names the deflated syntax, followed
-// by data set elements that are not deflated: a CT slice's first element, then that many nested
-// sequences of undefined length.
+// by bytes that inflate to a sound data set but read as plain elements are a private value and
+// then that many nested sequences of undefined length.
 bool WriteNestingBehindLyingMetaHeader(const std::string& path, int levels);
 // A 16 x 16 CT slice with that many empty private elements (0009,xxxx) in descending tag order.
 bool WriteDescendingElements(const std::string& path, int count);
