@@ -285,14 +285,15 @@ TEST(DicomFileImport, DamagedStructuresAreRefusedWithTheirReasonAndNothingOnTheC
       std::string(128, '\0') + "DICM" + Element(0x0002, 0x0000, "UL", Little32(meta.size())) + meta +
       RawDeflate(character_set + Tag(0x0009, 0x0010) + "OB" + Little16(0) + Little32(1u << 30) + std::string(1024, '\0'));
   // A group length past the file's end has the library read every element as the meta header's,
-  // and it reads a sequence there as it does in the data set: the check, which walked the meta
-  // header's elements flat, let the nesting reach the library's recursion.
+  // and it reads a sequence there as it does in the data set: the check, which skipped the meta
+  // header's values, let nesting of defined lengths reach the library's recursion.
   std::string nesting_in_meta_header = std::string(128, '\0') + "DICM" +
                                        Element(0x0002, 0x0000, "UL", Little32(0x7FFFFFFF)) +
                                        Element(0x0002, 0x0010, "UI", kExplicitLittle + '\0') + character_set;
-  for (int level = 0; level < 100000; ++level)
-    nesting_in_meta_header += Tag(0x0008, 0x1140) + "SQ" + Little16(0) + Little32(0xFFFFFFFF) + Tag(0xFFFE, 0xE000) +
-                              Little32(0xFFFFFFFF);
+  constexpr uint32_t kLevels = 100000;
+  for (uint32_t level = 0; level < kLevels; ++level)  // each level a sequence of one item: 20 bytes
+    nesting_in_meta_header += Tag(0x0008, 0x1140) + "SQ" + Little16(0) + Little32((kLevels - level) * 20 - 12) +
+                              Tag(0xFFFE, 0xE000) + Little32((kLevels - level) * 20 - 20);
   const Case cases[] = {
       {"zeros", std::string(64 << 20, '\0'), "not a DICOM file"},
       {"sequences within the meta header's group length", nesting_in_meta_header,
