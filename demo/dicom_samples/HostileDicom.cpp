@@ -162,14 +162,16 @@ namespace {
 std::string MetaHeader(const std::string& syntax, bool lying) {
   const auto element = [](uint16_t number, const char* vr, std::string value) {
     if (value.size() % 2 != 0) value += '\0';
-    return LittleEndian(0x0002, 2) + LittleEndian(number, 2) + vr + LittleEndian(static_cast<uint32_t>(value.size()), 2) +
-           value;
+    return LittleEndian(0x0002, 2) + LittleEndian(number, 2) + vr +
+           LittleEndian(static_cast<uint32_t>(value.size()), 2) + value;
   };
   const std::string elements = LongHeader(0x0002, 0x0001, "OB", 2) + std::string("\0\1", 2) +
                                element(0x0002, "UI", UID_CTImageStorage) +
-                               element(0x0003, "UI", "1.2.826.0.1.3680043.9.7008.9") + element(0x0010, "UI", syntax);
+                               element(0x0003, "UI", "1.2.826.0.1.3680043.9.7008.9") +
+                               element(0x0010, "UI", syntax);
   const uint32_t length = lying ? 0 : static_cast<uint32_t>(elements.size());
-  return std::string(128, '\0') + "DICM" + element(0x0000, "UL", LittleEndian(length, 4)) + elements;
+  return std::string(128, '\0') + "DICM" + element(0x0000, "UL", LittleEndian(length, 4)) +
+         elements;
 }
 
 bool WriteBytes(const std::string& path, const std::string& bytes) {
@@ -184,11 +186,12 @@ bool WriteNestingBehindLyingMetaHeader(const std::string& path, int levels) {
   // 0xB300 bytes that ends the stream, and begin with a tag past the pixel data's: a sound data
   // set for a check that inflates them. Read as plain elements, they are a private LO value of
   // 0x2080 zero bytes, and then the nesting.
-  std::string bytes = MetaHeader(UID_DeflatedExplicitVRLittleEndianTransferSyntax, true) + LittleEndian(0x0009, 2) +
-                      LittleEndian(0xFFB3, 2) + "LO" + LittleEndian(0x2080, 2) + std::string(0x2080, '\0');
+  std::string bytes = MetaHeader(UID_DeflatedExplicitVRLittleEndianTransferSyntax, true) +
+                      LittleEndian(0x0009, 2) + LittleEndian(0xFFB3, 2) + "LO" +
+                      LittleEndian(0x2080, 2) + std::string(0x2080, '\0');
   for (int level = 0; level < levels; ++level)
-    bytes += LongHeader(0x0008, 0x1140, "SQ", 0xFFFFFFFF) + LittleEndian(0xFFFE, 2) + LittleEndian(0xE000, 2) +
-             LittleEndian(0xFFFFFFFF, 4);
+    bytes += LongHeader(0x0008, 0x1140, "SQ", 0xFFFFFFFF) + LittleEndian(0xFFFE, 2) +
+             LittleEndian(0xE000, 2) + LittleEndian(0xFFFFFFFF, 4);
   return WriteBytes(path, bytes);
 }
 
@@ -201,7 +204,8 @@ bool WriteDescendingElements(const std::string& path, int count) {
     if (tail.getElement(i)->getGTag() <= 0x0008) delete tail.remove(i);
   std::string elements = ExplicitLittleEndian(head);
   for (int i = count; i > 0; --i)
-    elements += LittleEndian(0x0009, 2) + LittleEndian(static_cast<uint32_t>(i), 2) + "LO" + LittleEndian(0, 2);
+    elements += LittleEndian(0x0009, 2) + LittleEndian(static_cast<uint32_t>(i), 2) + "LO" +
+                LittleEndian(0, 2);
   return WriteBytes(path, MetaHeader(UID_LittleEndianExplicitTransferSyntax, false) + elements +
                               ExplicitLittleEndian(tail));
 }
@@ -213,7 +217,8 @@ bool WriteDoseWithLongFrameOffsets(const std::string& path, uint32_t bytes) {
   std::string offsets = "0";
   for (int i = 1; offsets.size() + 12 < bytes; ++i) offsets += "\\" + std::to_string(i * 2.5);
   dose.gridFrameOffsets = offsets;
-  return WriteDicomFile(path, dose, EXS_LittleEndianImplicit);  // a text over 64 KB needs a 4-byte length
+  // A text over 64 KB needs a 4-byte length.
+  return WriteDicomFile(path, dose, EXS_LittleEndianImplicit);
 }
 
 bool WriteDeflatedWithRowsTwice(const std::string& path, uint16_t side) {
@@ -222,12 +227,14 @@ bool WriteDeflatedWithRowsTwice(const std::string& path, uint16_t side) {
   const std::shared_ptr<DcmDataset> dataset = MakeDataset(spec);
   delete dataset->remove(DCM_PixelData);
   std::string elements = ExplicitLittleEndian(*dataset);
-  const std::string rows = LittleEndian(0x0028, 2) + LittleEndian(0x0010, 2) + "US" + LittleEndian(2, 2);
+  const std::string rows =
+      LittleEndian(0x0028, 2) + LittleEndian(0x0010, 2) + "US" + LittleEndian(2, 2);
   const size_t at = elements.find(rows + LittleEndian(1, 2));
   if (elements.empty() || at == std::string::npos) return false;
   elements.insert(at + rows.size() + 2, rows + LittleEndian(side, 2));
   const uint32_t pixel_bytes = static_cast<uint32_t>(side) * side * 2;
-  return WriteDeflatedFile(path, elements + LongHeader(0x7FE0, 0x0010, "OW", pixel_bytes), pixel_bytes);
+  return WriteDeflatedFile(path, elements + LongHeader(0x7FE0, 0x0010, "OW", pixel_bytes),
+                           pixel_bytes);
 }
 
 bool WriteJpeg2000OfEmptyFragments(const std::string& path, uint16_t side, uint32_t frames) {
@@ -248,7 +255,8 @@ bool WriteBlankJpeg2000(const std::string& path, uint16_t side) {
   if (frame.empty() || frame.end() - at < 30) return false;
   for (const size_t field : {6, 10, 22, 26})  // Xsiz, Ysiz, XTsiz, YTsiz (big-endian)
     for (int i = 0; i < 4; ++i)
-      at[static_cast<std::ptrdiff_t>(field + static_cast<size_t>(i))] = static_cast<uint8_t>(uint32_t{side} >> (8 * (3 - i)));
+      at[static_cast<std::ptrdiff_t>(field + static_cast<size_t>(i))] =
+          static_cast<uint8_t>(uint32_t{side} >> (8 * (3 - i)));
   const std::shared_ptr<DcmDataset> dataset = MakeDataset(HostileSlice(100000 + side));
   dataset->putAndInsertUint16(DCM_Rows, side);
   dataset->putAndInsertUint16(DCM_Columns, side);
@@ -265,5 +273,6 @@ bool WriteDeflatedLargeSlice(const std::string& path, uint16_t side) {
   const std::string elements = ExplicitLittleEndian(*dataset);
   const uint32_t pixel_bytes = static_cast<uint32_t>(side) * side;
   return !elements.empty() &&
-         WriteDeflatedFile(path, elements + LongHeader(0x7FE0, 0x0010, "OB", pixel_bytes), pixel_bytes);
+         WriteDeflatedFile(path, elements + LongHeader(0x7FE0, 0x0010, "OB", pixel_bytes),
+                           pixel_bytes);
 }

@@ -347,15 +347,18 @@ void WriteHostile(const std::string& folder) {
     const std::string name = "dose-frame-offsets-" + std::to_string(kilobytes) + "KB.dcm";
     write(name.c_str(), WriteDoseWithLongFrameOffsets(folder + "/" + name, kilobytes << 10));
   }
-  write("deflated-rows-twice-1-16384.dcm", WriteDeflatedWithRowsTwice(folder + "/deflated-rows-twice-1-16384.dcm", 16384));
+  write("deflated-rows-twice-1-16384.dcm",
+        WriteDeflatedWithRowsTwice(folder + "/deflated-rows-twice-1-16384.dcm", 16384));
   write("jpeg2000-65535-empty-fragments.dcm",
         WriteJpeg2000OfEmptyFragments(folder + "/jpeg2000-65535-empty-fragments.dcm", 128, 65535));
   for (const uint16_t side : {uint16_t{16384}, uint16_t{32768}}) {
     const std::string name = "jpeg2000-blank-" + std::to_string(side) + ".dcm";
     write(name.c_str(), WriteBlankJpeg2000(folder + "/" + name, side));
   }
-  write("jpegls-blank-stating-16384.dcm", WriteJpegLsStatingSide(folder + "/jpegls-blank-stating-16384.dcm", 16384));
-  write("deflated-8-bit-16384.dcm", WriteDeflatedLargeSlice(folder + "/deflated-8-bit-16384.dcm", 16384));
+  write("jpegls-blank-stating-16384.dcm",
+        WriteJpegLsStatingSide(folder + "/jpegls-blank-stating-16384.dcm", 16384));
+  write("deflated-8-bit-16384.dcm",
+        WriteDeflatedLargeSlice(folder + "/deflated-8-bit-16384.dcm", 16384));
 }
 
 bool ReadCount(const char* text, int& value) {

@@ -26,7 +26,6 @@ constexpr uint16_t kItem = 0xE000, kItemEnd = 0xE00D, kSequenceEnd = 0xE0DD;
 constexpr uint32_t kWindowBytes = 1u << 16;
 constexpr uint32_t kPieceBytes = 1u << 20;
 
-
 // The bytes a walk reads: a file, or a data set inflated from one. A walk goes forward: every
 // read is at or after the one before, and skipped bytes are never read.
 class ByteSource {
@@ -107,7 +106,6 @@ bool HasLongLength(const unsigned char* vr) {
     if (vr[0] == type[0] && vr[1] == type[1]) return false;
   return true;
 }
-
 
 std::string Tag(uint16_t group, uint16_t element) {
   char text[16];
@@ -297,7 +295,8 @@ class Walk {
       const uint16_t element = Get16(header + 2, true);
       if (stated ? offset >= stated_end : group != 0x0002) break;
       if (++elements_ > kMaxDicomElements)
-        return Damaged("more than " + std::to_string(kMaxDicomElements) + " elements in the meta header");
+        return Damaged("more than " + std::to_string(kMaxDicomElements) +
+                       " elements in the meta header");
       if (!File(meta, static_cast<uint32_t>(group) << 16 | element)) return Disordered(offset);
       uint64_t length = Get16(header + 6, true);
       uint64_t value_at = offset + 8;
@@ -405,7 +404,8 @@ class Walk {
       }
       if (open.empty() && tag == kPixelData && length != kUndefinedLength) return PixelData(offset, value_at, length);
       if (open.empty() && length != kUndefinedLength)
-        ReadShape(group, element, value_at, static_cast<uint32_t>(std::min<uint64_t>(length, 16)), here);
+        ReadShape(group, element, value_at, static_cast<uint32_t>(std::min<uint64_t>(length, 16)),
+                  here);
       // A value of unknown type in implicit or UN encoding is a sequence when it starts as one.
       Encoding inner = here;
       if (unknown) inner = Encoding{false, true};
@@ -444,7 +444,8 @@ class Walk {
     size_t at = tags.size();
     for (; at > 0 && tags[at - 1] > tag; --at)
       if (++disorder_steps_ > kMaxDicomDisorderSteps) return false;
-    if (at == 0 || tags[at - 1] != tag) tags.insert(tags.begin() + static_cast<std::ptrdiff_t>(at), tag);
+    if (at == 0 || tags[at - 1] != tag)
+      tags.insert(tags.begin() + static_cast<std::ptrdiff_t>(at), tag);
     return true;
   }
   static std::string Disordered(uint64_t at) {
@@ -572,7 +573,8 @@ std::string DicomFileStructureProblem(const std::string& path) {
   // spaces or zero bytes alone names its big-endian implicit encoding), else guessed from the
   // data set's first bytes by the library's own guess.
   const DcmXfer syntax(transfer ? transfer->c_str() : "");
-  if (transfer && syntax.getStreamCompression() == ESC_zlib) return DeflatedDataSetProblem(path, offset);
+  if (transfer && syntax.getStreamCompression() == ESC_zlib)
+    return DeflatedDataSetProblem(path, offset);
   Encoding encoding{syntax.isExplicitVR(), !syntax.isBigEndian()};
   if (!transfer || syntax.getXfer() == EXS_Unknown) {
     unsigned char first[6];

@@ -6,13 +6,14 @@
 // more bytes than follow it, when sequences nest deeper than any real object's (or stand in the
 // meta header at all), when more elements stand before the image than any real object holds, or
 // when its elements stand so far out of tag order that filing them would cost the library more
-// than a bounded number of steps. A deflated data set is inflated as it is walked and walked alike, with bounds of its
-// own, since the library reads all of it into memory: its values besides the pixel data hold 64 MB
-// at most together (a value past that is refused at its header, uninflated), its pixel data no
-// more than its rows, columns, frames and samples need, and its stream must end as deflated data
-// ends ("the file is cut short" otherwise, as for a plain file). One that begins in the command
-// group, as a stream of zeros does, is "not a DICOM file". A file that passes parses in bounded time and stack; judging what is valid beyond that
-// is the library's. Stateless; any thread.
+// than a bounded number of steps. A deflated data set is inflated as it is walked and walked alike,
+// with bounds of its own, since the library reads all of it into memory: its values besides the
+// pixel data hold 64 MB at most together (a value past that is refused at its header, uninflated),
+// its pixel data no more than its rows, columns, frames and samples need, and its stream must end
+// as deflated data ends ("the file is cut short" otherwise, as for a plain file). One that begins
+// in the command group, as a stream of zeros does, is "not a DICOM file". A file that passes parses
+// in bounded time and stack; judging what is valid beyond that is the library's. Stateless; any
+// thread.
 #pragma once
 
 #include <cstdint>

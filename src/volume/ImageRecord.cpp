@@ -88,7 +88,8 @@ bool ImageRecord::GetFragmentLengths(std::vector<uint32_t>& lengths) {
     return false;
   // Item after item: asking for each by its index walks the list from its start every time.
   DcmObject* item = sequence->nextInContainer(nullptr);  // the offset table
-  while (item != nullptr && (item = sequence->nextInContainer(item)) != nullptr) lengths.push_back(item->getLength());
+  while (item != nullptr && (item = sequence->nextInContainer(item)) != nullptr)
+    lengths.push_back(item->getLength());
   return true;
 }
 

@@ -13,11 +13,13 @@ void SamplesToFloat(size_t first, size_t count, const void* source, float* desti
 }
 }  // namespace
 
-bool InterDataToFloat(const DiPixel& pixels, size_t first, size_t capacity, float* destination, size_t& written) {
+bool InterDataToFloat(const DiPixel& pixels, size_t first, size_t capacity, float* destination,
+                      size_t& written) {
   written = 0;
   const void* data = pixels.getData();
   if (data == nullptr) return false;
-  const size_t count = first < pixels.getCount() ? std::min<size_t>(pixels.getCount() - first, capacity) : 0;
+  const size_t count =
+      first < pixels.getCount() ? std::min<size_t>(pixels.getCount() - first, capacity) : 0;
   switch (pixels.getRepresentation()) {
     case EPR_Uint8: SamplesToFloat<uint8_t>(first, count, data, destination); break;
     case EPR_Sint8: SamplesToFloat<int8_t>(first, count, data, destination); break;

@@ -209,10 +209,12 @@ std::string FillImagePlanes(ImportDicomImage& image, const std::vector<float*>& 
     const float scaling = DoseScaling(image);
     for (size_t k = 0; k < planes.size() && reason.empty(); ++k) {
       size_t written = 0;
-      if (!InterDataToFloat(samples, k * plane_size, plane_size, planes[k], written) || written != plane_size)
+      if (!InterDataToFloat(samples, k * plane_size, plane_size, planes[k], written) ||
+          written != plane_size)
         reason = "its samples are of an unknown kind";
       else if (scaling != 1.0f)
-        std::transform(planes[k], planes[k] + plane_size, planes[k], [scaling](float v) { return v * scaling; });
+        std::transform(planes[k], planes[k] + plane_size, planes[k],
+                       [scaling](float v) { return v * scaling; });
     }
   }
   image.ReleaseDicomImage();

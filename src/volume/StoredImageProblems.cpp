@@ -130,7 +130,8 @@ std::string PixelDataProblem(ImportDicomImage& image) {
   std::vector<uint32_t> fragments;
   if (record->GetFragmentLengths(fragments)) {
     if (fragments.size() < frames)
-      return "its compressed pixel data holds " + Plural(fragments.size(), "fragment", "fragments") + " for " +
+      return "its compressed pixel data holds " +
+             Plural(fragments.size(), "fragment", "fragments") + " for " +
              Plural(frames, "frame", "frames");
     uint64_t stored = 0;
     for (const uint32_t length : fragments) stored += length;
@@ -139,9 +140,9 @@ std::string PixelDataProblem(ImportDicomImage& image) {
       if (bytes <= kAnyRatioUpToBytes || stored * kMostCompression >= bytes) return "";
       const std::array<int32_t, 3> size = image.GetDimensions();
       return "its compressed pixel data holds " + std::to_string(stored) + " bytes for " +
-             Plural(frames, "frame", "frames") + FormatString(" of %d x %d", size[0], size[1]) + " (" +
-             std::to_string(bytes) + " bytes): more than " + std::to_string(kMostCompression) +
-             " times smaller than any scan compresses";
+             Plural(frames, "frame", "frames") + FormatString(" of %d x %d", size[0], size[1]) +
+             " (" + std::to_string(bytes) + " bytes): more than " +
+             std::to_string(kMostCompression) + " times smaller than any scan compresses";
     }
     const uint64_t least = ImageBytes(image, *record) / kMostRleExpansion;
     if (stored >= least) return "";
