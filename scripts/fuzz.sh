@@ -39,7 +39,8 @@ fuzz_target() {
   local corpus="$build/corpus/$target" log="$build/$target.log"
   mkdir -p "$corpus"
   # A damaged length field must never turn into a large allocation: 64 MB is far above any
-  # honest need of inputs this short.
+  # honest need of inputs this short. They are the bounds the DICOM import states for inputs of
+  # 8 KB too (tests/fuzz/fuzz_dicom_import.cpp): 10 s, no allocation above 64 MB, 1 GB resident.
   if ! "$build/tests/fuzz/$target" "$corpus" "tests/fuzz/seeds/$target" -max_total_time="$seconds" -seed="${VEXA_FUZZ_SEED:-0}" -max_len=8192 \
       -malloc_limit_mb=64 -rss_limit_mb=1024 -timeout=10 -artifact_prefix="fuzz-out/$target-" \
       -print_final_stats=1 >"$log" 2>&1; then

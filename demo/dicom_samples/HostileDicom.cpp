@@ -4,9 +4,12 @@
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
 #include <dcmtk/dcmdata/dcostrmb.h>
+#include <dcmtk/dcmdata/dcuid.h>
 #include <dcmtk/dcmjpls/djencode.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <vector>
 
@@ -91,14 +94,18 @@ bool WriteRleDoseOfSide(const std::string& path, uint16_t side) {
   return WriteEncapsulatedFile(path, *dataset, EXS_RLELossless, {RleFrame(2)});
 }
 
-bool WriteHugeJpegLsFile(const std::string& path) {
+bool WriteHugeJpegLsFile(const std::string& path) { return WriteJpegLsStatingSide(path, 65535); }
+
+bool WriteJpegLsStatingSide(const std::string& path, uint16_t side) {
   static std::once_flag once;
   std::call_once(once, [] { DJLSEncoderRegistration::registerCodecs(); });
-  DcmFileFormat file(MakeDataset(HostileSlice(3)).get());
+  SliceSpec blank = HostileSlice(side == 65535 ? 3 : 200000 + side);
+  blank.values.assign(16 * 16, 0);
+  DcmFileFormat file(MakeDataset(blank).get());
   DcmDataset& dataset = *file.getDataset();
   if (dataset.chooseRepresentation(EXS_JPEGLSLossless, nullptr).bad()) return false;
-  dataset.putAndInsertUint16(DCM_Rows, 65535);
-  dataset.putAndInsertUint16(DCM_Columns, 65535);
+  dataset.putAndInsertUint16(DCM_Rows, side);
+  dataset.putAndInsertUint16(DCM_Columns, side);
   return file.saveFile(path.c_str(), EXS_JPEGLSLossless).good();
 }
 
@@ -147,4 +154,125 @@ bool WriteDeflatedCutAndPadded(const std::string& path, uint16_t side, int kept_
   if (!error) std::filesystem::resize_file(path, size * static_cast<uintmax_t>(kept_percent) / 100, error);
   if (!error) std::filesystem::resize_file(path, size, error);  // the zero bytes
   return !error;
+}
+
+namespace {
+// Preamble, "DICM" and a meta header of a CT image naming the transfer syntax, whose group length
+// states its true length, or 0 when lying.
+std::string MetaHeader(const std::string& syntax, bool lying) {
+  const auto element = [](uint16_t number, const char* vr, std::string value) {
+    if (value.size() % 2 != 0) value += '\0';
+    return LittleEndian(0x0002, 2) + LittleEndian(number, 2) + vr +
+           LittleEndian(static_cast<uint32_t>(value.size()), 2) + value;
+  };
+  const std::string elements = LongHeader(0x0002, 0x0001, "OB", 2) + std::string("\0\1", 2) +
+                               element(0x0002, "UI", UID_CTImageStorage) +
+                               element(0x0003, "UI", "1.2.826.0.1.3680043.9.7008.9") +
+                               element(0x0010, "UI", syntax);
+  const uint32_t length = lying ? 0 : static_cast<uint32_t>(elements.size());
+  return std::string(128, '\0') + "DICM" + element(0x0000, "UL", LittleEndian(length, 4)) +
+         elements;
+}
+
+bool WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+  return static_cast<bool>(out);
+}
+}  // namespace
+
+bool WriteNestingBehindLyingMetaHeader(const std::string& path, int levels) {
+  // Read as deflated data, the bytes after the meta header's elements are one stored block of
+  // 0xB300 bytes that ends the stream, and begin with a tag past the pixel data's: a sound data
+  // set for a check that inflates them. Read as plain elements, they are a private LO value of
+  // 0x2080 zero bytes, and then the nesting.
+  std::string bytes = MetaHeader(UID_DeflatedExplicitVRLittleEndianTransferSyntax, true) +
+                      LittleEndian(0x0009, 2) + LittleEndian(0xFFB3, 2) + "LO" +
+                      LittleEndian(0x2080, 2) + std::string(0x2080, '\0');
+  for (int level = 0; level < levels; ++level)
+    bytes += LongHeader(0x0008, 0x1140, "SQ", 0xFFFFFFFF) + LittleEndian(0xFFFE, 2) +
+             LittleEndian(0xE000, 2) + LittleEndian(0xFFFFFFFF, 4);
+  return WriteBytes(path, bytes);
+}
+
+bool WriteDescendingElements(const std::string& path, int count) {
+  const std::shared_ptr<DcmDataset> slice = MakeDataset(HostileSlice(8));
+  DcmDataset head(*slice), tail(*slice);
+  for (unsigned long i = head.card(); i-- > 0;)
+    if (head.getElement(i)->getGTag() > 0x0008) delete head.remove(i);
+  for (unsigned long i = tail.card(); i-- > 0;)
+    if (tail.getElement(i)->getGTag() <= 0x0008) delete tail.remove(i);
+  std::string elements = ExplicitLittleEndian(head);
+  for (int i = count; i > 0; --i)
+    elements += LittleEndian(0x0009, 2) + LittleEndian(static_cast<uint32_t>(i), 2) + "LO" +
+                LittleEndian(0, 2);
+  return WriteBytes(path, MetaHeader(UID_LittleEndianExplicitTransferSyntax, false) + elements +
+                              ExplicitLittleEndian(tail));
+}
+
+bool WriteDoseWithLongFrameOffsets(const std::string& path, uint32_t bytes) {
+  SliceSpec dose = HostileDose(9);
+  dose.frames = 2;
+  dose.values.assign(16 * 16 * 2, 100);
+  std::string offsets = "0";
+  for (int i = 1; offsets.size() + 12 < bytes; ++i) offsets += "\\" + std::to_string(i * 2.5);
+  dose.gridFrameOffsets = offsets;
+  // A text over 64 KB needs a 4-byte length.
+  return WriteDicomFile(path, dose, EXS_LittleEndianImplicit);
+}
+
+bool WriteDeflatedWithRowsTwice(const std::string& path, uint16_t side) {
+  SliceSpec spec = HostileSlice(10, side);
+  spec.rows = 1;
+  const std::shared_ptr<DcmDataset> dataset = MakeDataset(spec);
+  delete dataset->remove(DCM_PixelData);
+  std::string elements = ExplicitLittleEndian(*dataset);
+  const std::string rows =
+      LittleEndian(0x0028, 2) + LittleEndian(0x0010, 2) + "US" + LittleEndian(2, 2);
+  const size_t at = elements.find(rows + LittleEndian(1, 2));
+  if (elements.empty() || at == std::string::npos) return false;
+  elements.insert(at + rows.size() + 2, rows + LittleEndian(side, 2));
+  const uint32_t pixel_bytes = static_cast<uint32_t>(side) * side * 2;
+  return WriteDeflatedFile(path, elements + LongHeader(0x7FE0, 0x0010, "OW", pixel_bytes),
+                           pixel_bytes);
+}
+
+bool WriteJpeg2000OfEmptyFragments(const std::string& path, uint16_t side, uint32_t frames) {
+  const std::shared_ptr<DcmDataset> dataset = MakeDataset(HostileSlice(11, side));
+  dataset->putAndInsertString(DCM_NumberOfFrames, std::to_string(frames).c_str());
+  return WriteEncapsulatedFile(path, *dataset, EXS_JPEG2000LosslessOnly,
+                               std::vector<std::vector<uint8_t>>(frames));
+}
+
+bool WriteBlankJpeg2000(const std::string& path, uint16_t side) {
+  // A blank 16 x 16 codestream whose image and tile size (in its SIZ marker segment) are made
+  // side x side: the rest of a blank image's codestream is as short.
+  SliceSpec blank = HostileSlice(12);
+  blank.values.assign(16 * 16, 0);
+  std::vector<uint8_t> frame = EncodeJpeg2000Frame(blank);
+  const uint8_t siz[] = {0xFF, 0x51};
+  const auto at = std::search(frame.begin(), frame.end(), std::begin(siz), std::end(siz));
+  if (frame.empty() || frame.end() - at < 30) return false;
+  for (const size_t field : {6, 10, 22, 26})  // Xsiz, Ysiz, XTsiz, YTsiz (big-endian)
+    for (int i = 0; i < 4; ++i)
+      at[static_cast<std::ptrdiff_t>(field + static_cast<size_t>(i))] =
+          static_cast<uint8_t>(uint32_t{side} >> (8 * (3 - i)));
+  const std::shared_ptr<DcmDataset> dataset = MakeDataset(HostileSlice(100000 + side));
+  dataset->putAndInsertUint16(DCM_Rows, side);
+  dataset->putAndInsertUint16(DCM_Columns, side);
+  return WriteEncapsulatedFile(path, *dataset, EXS_JPEG2000LosslessOnly, {frame});
+}
+
+bool WriteDeflatedLargeSlice(const std::string& path, uint16_t side) {
+  SliceSpec spec = HostileSlice(13);
+  spec.bitsAllocated = spec.bitsStored = 8;
+  const std::shared_ptr<DcmDataset> dataset = MakeDataset(spec);
+  delete dataset->remove(DCM_PixelData);
+  dataset->putAndInsertUint16(DCM_Rows, side);
+  dataset->putAndInsertUint16(DCM_Columns, side);
+  const std::string elements = ExplicitLittleEndian(*dataset);
+  const uint32_t pixel_bytes = static_cast<uint32_t>(side) * side;
+  return !elements.empty() &&
+         WriteDeflatedFile(path, elements + LongHeader(0x7FE0, 0x0010, "OB", pixel_bytes),
+                           pixel_bytes);
 }

@@ -24,6 +24,25 @@ bool WriteDeflatedWithLongPixelData(const std::string& path, uint32_t pixel_byte
 // A deflated side x side CT-like slice, cut after that share of its length and padded with zero
 // bytes back to it, as an interrupted copy into a pre-allocated file leaves it.
 bool WriteDeflatedCutAndPadded(const std::string& path, uint16_t side, int kept_percent);
+// A meta header whose group length (0002,0000) is 0 and that names the deflated syntax, followed
+// by bytes that inflate to a sound data set but read as plain elements are a private value and
+// then that many nested sequences of undefined length.
+bool WriteNestingBehindLyingMetaHeader(const std::string& path, int levels);
+// A 16 x 16 CT slice with that many empty private elements (0009,xxxx) in descending tag order.
+bool WriteDescendingElements(const std::string& path, int count);
+// A two-frame 16 x 16 dose whose Grid Frame Offset Vector holds that many bytes of offsets, in
+// Implicit VR Little Endian.
+bool WriteDoseWithLongFrameOffsets(const std::string& path, uint32_t bytes);
+// A deflated CT slice of side x side 16-bit pixels (zero) that states Rows twice: 1, then side.
+bool WriteDeflatedWithRowsTwice(const std::string& path, uint16_t side);
+// A JPEG 2000 image of side x side pixels stating that many frames, each an empty fragment.
+bool WriteJpeg2000OfEmptyFragments(const std::string& path, uint16_t side, uint32_t frames);
+// A blank side x side image as a JPEG 2000 codestream of a few hundred bytes.
+bool WriteBlankJpeg2000(const std::string& path, uint16_t side);
+// A JPEG-LS image stating side x side pixels, with the codestream of a blank 16 x 16 one.
+bool WriteJpegLsStatingSide(const std::string& path, uint16_t side);
+// A deflated side x side CT slice of 8-bit samples: a large sound image in a small file.
+bool WriteDeflatedLargeSlice(const std::string& path, uint16_t side);
 
 // The series the files above belong to (each file its own image of it).
 extern const char* const kHostileSeriesUid;

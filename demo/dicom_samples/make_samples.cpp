@@ -339,6 +339,28 @@ void WriteHostile(const std::string& folder) {
         WriteDeflatedWithLongPixelData(folder + "/deflated-3GB-of-pixel-data.dcm", 3u << 30));
   write("deflated-cut-and-zero-padded.dcm",
         WriteDeflatedCutAndPadded(folder + "/deflated-cut-and-zero-padded.dcm", 128, 59));
+  write("nesting-behind-lying-meta-header.dcm",
+        WriteNestingBehindLyingMetaHeader(folder + "/nesting-behind-lying-meta-header.dcm", 15000));
+  for (const int count : {60000, 450000}) {
+    const std::string name = "descending-" + std::to_string(count) + "-elements.dcm";
+    write(name.c_str(), WriteDescendingElements(folder + "/" + name, count));
+  }
+  for (const uint32_t kilobytes : {128u, 512u}) {
+    const std::string name = "dose-frame-offsets-" + std::to_string(kilobytes) + "KB.dcm";
+    write(name.c_str(), WriteDoseWithLongFrameOffsets(folder + "/" + name, kilobytes << 10));
+  }
+  write("deflated-rows-twice-1-16384.dcm",
+        WriteDeflatedWithRowsTwice(folder + "/deflated-rows-twice-1-16384.dcm", 16384));
+  write("jpeg2000-65535-empty-fragments.dcm",
+        WriteJpeg2000OfEmptyFragments(folder + "/jpeg2000-65535-empty-fragments.dcm", 128, 65535));
+  for (const uint16_t side : {uint16_t{16384}, uint16_t{32768}}) {
+    const std::string name = "jpeg2000-blank-" + std::to_string(side) + ".dcm";
+    write(name.c_str(), WriteBlankJpeg2000(folder + "/" + name, side));
+  }
+  write("jpegls-blank-stating-16384.dcm",
+        WriteJpegLsStatingSide(folder + "/jpegls-blank-stating-16384.dcm", 16384));
+  write("deflated-8-bit-16384.dcm",
+        WriteDeflatedLargeSlice(folder + "/deflated-8-bit-16384.dcm", 16384));
 }
 
 bool ReadCount(const char* text, int& value) {

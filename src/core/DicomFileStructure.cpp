@@ -5,8 +5,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <optional>
+#include <set>
 #include <vector>
 
+#include <dcmtk/dcmdata/dcdatset.h>
+#include <dcmtk/dcmdata/dcistrmb.h>
+#include <dcmtk/dcmdata/dcxfer.h>
 #include <zlib.h>
 
 #include "core/ProgramSettings.h"
@@ -20,10 +25,6 @@ constexpr uint16_t kItemGroup = 0xFFFE;
 constexpr uint16_t kItem = 0xE000, kItemEnd = 0xE00D, kSequenceEnd = 0xE0DD;
 constexpr uint32_t kWindowBytes = 1u << 16;
 constexpr uint32_t kPieceBytes = 1u << 20;
-
-const char* const kTransferImplicitLittle = "1.2.840.10008.1.2";
-const char* const kTransferExplicitBig = "1.2.840.10008.1.2.2";
-const char* const kTransferDeflated = "1.2.840.10008.1.2.1.99";
 
 // The bytes a walk reads: a file, or a data set inflated from one. A walk goes forward: every
 // read is at or after the one before, and skipped bytes are never read.
@@ -106,8 +107,6 @@ bool HasLongLength(const unsigned char* vr) {
   return true;
 }
 
-bool IsValueType(const unsigned char* vr) { return vr[0] >= 'A' && vr[0] <= 'Z' && vr[1] >= 'A' && vr[1] <= 'Z'; }
-
 std::string Tag(uint16_t group, uint16_t element) {
   char text[16];
   std::snprintf(text, sizeof text, "(%04X,%04X)", group, element);
@@ -115,6 +114,19 @@ std::string Tag(uint16_t group, uint16_t element) {
 }
 
 std::string Damaged(const std::string& what) { return "damaged DICOM file (" + what + ")"; }
+
+// The library's own guess at a data set's encoding from its first six bytes (tag and value
+// type), which it makes when the meta header names no transfer syntax it knows.
+class EncodingGuess : public DcmDataset {
+ public:
+  using DcmItem::checkTransferSyntax;
+};
+E_TransferSyntax GuessedTransferSyntax(const unsigned char (&first)[6]) {
+  DcmInputBufferStream stream;
+  stream.setBuffer(first, sizeof first);
+  stream.setEos();
+  return EncodingGuess().checkTransferSyntax(stream);
+}
 
 // The deflated data set is inflated at most to the size limit of one received object.
 constexpr uint64_t kMaxInflatedDataSetBytes =
@@ -133,6 +145,8 @@ struct Container {
   bool undefined = false;
   Encoding encoding;
   bool fragments = false;  // items that are values (compressed pixel data), not nested data sets
+  // For a data set or item: the tags of its elements filed so far, in ascending order.
+  std::vector<uint32_t> tags;
 };
 
 // A deflated data set (raw deflate, as the library reads it) inflated as a walk reads it, in one
@@ -263,15 +277,27 @@ class Walk {
       : file_(file), value_budget_(value_budget), pixels_bounded_(pixels_bounded) {}
 
   // The meta header (group 0002, explicit little endian) of the file from offset: its transfer
-  // syntax, and where the data set begins.
-  // As the library reads it, the header runs to the end its group length (0002,0000) states, even
-  // over elements of another group, and on while elements of group 0002 follow.
-  std::string ReadMetaHeader(uint64_t& offset, std::string& transfer) {
+  // syntax, and where the data set begins. As the library reads it: when its first element is the
+  // group length (0002,0000), whole elements up to the end that length states, whatever their
+  // group (a length of 0 ends the header after it, and the group's other elements are read as
+  // the data set's); without one, while elements of group 0002 follow. The library reads the
+  // header as items too, so a sequence or a value of undefined length in it is refused: no real
+  // header holds one. Of two transfer syntaxes the first counts, as the library keeps it.
+  std::string ReadMetaHeader(uint64_t& offset, std::optional<std::string>& transfer) {
     unsigned char header[12];
+    bool stated = false;
     uint64_t stated_end = 0;
-    while (file_.Read(offset, 8, header) && (Get16(header, true) == 0x0002 || offset < stated_end)) {
+    bool first = true;
+    bool transfer_read = false;
+    Container meta;
+    while (file_.Read(offset, 8, header)) {
       const uint16_t group = Get16(header, true);
       const uint16_t element = Get16(header + 2, true);
+      if (stated ? offset >= stated_end : group != 0x0002) break;
+      if (++elements_ > kMaxDicomElements)
+        return Damaged("more than " + std::to_string(kMaxDicomElements) +
+                       " elements in the meta header");
+      if (!File(meta, static_cast<uint32_t>(group) << 16 | element)) return Disordered(offset);
       uint64_t length = Get16(header + 6, true);
       uint64_t value_at = offset + 8;
       if (HasLongLength(header + 4)) {
@@ -279,18 +305,32 @@ class Walk {
         length = Get32(header + 8, true);
         value_at = offset + 12;
       }
+      if (group == kItemGroup || (header[4] == 'S' && header[5] == 'Q') ||
+          (header[4] == 'U' && header[5] == 'N') || length == kUndefinedLength)
+        return Damaged("element " + Tag(group, element) + " at byte " + std::to_string(offset) +
+                       " of the meta header is a sequence or of undefined length");
       if (value_at + length > file_.Size()) return Overrun(group, element, offset, value_at, length);
-      if (group == 0x0002 && element == 0x0000 && length == 4 && stated_end == 0) {
+      if (first && group == 0x0002 && element == 0x0000) {
         unsigned char value[4];
-        if (!file_.Read(value_at, 4, value)) return Damaged("the meta header is cut short");
+        if (header[4] != 'U' || header[5] != 'L' || length != 4 || !file_.Read(value_at, 4, value))
+          return Damaged("the meta header's group length (0002,0000) is no 4-byte UL");
+        stated = true;
         stated_end = value_at + 4 + Get32(value, true);
       }
-      if (group == 0x0002 && element == 0x0010 && length <= 64) {
+      if (group == 0x0002 && element == 0x0010 && !transfer_read) {
+        // As the library takes the value: up to its first zero byte, without its spaces; an empty
+        // value names none.
+        if (length > 64) return Damaged("the meta header's transfer syntax is longer than a UID");
         unsigned char text[64];
         if (!file_.Read(value_at, static_cast<uint32_t>(length), text)) return Damaged("the meta header is cut short");
-        transfer.assign(reinterpret_cast<const char*>(text), static_cast<size_t>(length));
-        while (!transfer.empty() && (transfer.back() == '\0' || transfer.back() == ' ')) transfer.pop_back();
+        if (length > 0) {
+          transfer = std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(length));
+          transfer->erase(std::find(transfer->begin(), transfer->end(), '\0'), transfer->end());
+          transfer->erase(std::remove(transfer->begin(), transfer->end(), ' '), transfer->end());
+        }
+        transfer_read = true;
       }
+      first = false;
       offset = value_at + length;
     }
     return "";
@@ -298,6 +338,7 @@ class Walk {
 
   std::string DataSet(uint64_t offset, Encoding encoding) {
     std::vector<Container> open;
+    Container top;  // the data set itself
     unsigned char header[12];
     while (file_.HasByteAt(offset)) {
       while (!open.empty() && !open.back().undefined && offset >= open.back().end) open.pop_back();
@@ -343,6 +384,7 @@ class Walk {
       }
       if (!open.empty() && open.back().sequence)
         return Damaged("element " + Tag(group, element) + " where a sequence item belongs");
+      if (!File(open.empty() ? top : open.back(), tag)) return Disordered(offset);
       uint64_t length = 0;
       uint64_t value_at = offset + 8;
       bool sequence = false;
@@ -361,7 +403,9 @@ class Walk {
         length = Get32(header + 4, here.little);
       }
       if (open.empty() && tag == kPixelData && length != kUndefinedLength) return PixelData(offset, value_at, length);
-      if (open.empty() && length <= 16) ReadShape(group, element, value_at, static_cast<uint32_t>(length), here);
+      if (open.empty() && length != kUndefinedLength)
+        ReadShape(group, element, value_at, static_cast<uint32_t>(std::min<uint64_t>(length, 16)),
+                  here);
       // A value of unknown type in implicit or UN encoding is a sequence when it starts as one.
       Encoding inner = here;
       if (unknown) inner = Encoding{false, true};
@@ -389,6 +433,27 @@ class Walk {
   }
 
  private:
+  // Counts what filing the element costs the library, which files each element of a data set or
+  // item by searching back from the last one filed for its place: nothing for an element above
+  // every tag before it, as in a sound file, else a step per filed element of a higher tag (a
+  // repeated tag is found so and dropped). False once the file's disorder costs more than the
+  // bound, so that elements in descending order cannot cost time that grows with their square;
+  // the walk's own search is the library's, and so bounded too.
+  bool File(Container& level, uint32_t tag) {
+    std::vector<uint32_t>& tags = level.tags;
+    size_t at = tags.size();
+    for (; at > 0 && tags[at - 1] > tag; --at)
+      if (++disorder_steps_ > kMaxDicomDisorderSteps) return false;
+    if (at == 0 || tags[at - 1] != tag)
+      tags.insert(tags.begin() + static_cast<std::ptrdiff_t>(at), tag);
+    return true;
+  }
+  static std::string Disordered(uint64_t at) {
+    return Damaged("its elements stand out of tag order: at byte " + std::to_string(at) +
+                   " filing them would take more than " + std::to_string(kMaxDicomDisorderSteps) +
+                   " steps of search");
+  }
+
   // Takes the value's bytes from the budget; false when they are more than is left.
   bool Spend(uint64_t length) {
     if (length > value_budget_) return false;
@@ -405,6 +470,8 @@ class Walk {
   // Notes the top-level values that size the image.
   void ReadShape(uint16_t group, uint16_t element, uint64_t value_at, uint32_t length, Encoding encoding) {
     if (!pixels_bounded_ || group != 0x0028) return;
+    // The library keeps the first of a repeated element and drops the others: so does the shape.
+    if (!shape_elements_read_.insert(element).second) return;
     unsigned char value[16];
     if (!file_.Read(value_at, length, value)) return;
     const uint64_t number = length >= 2 ? Get16(value, encoding.little) : 0;
@@ -464,9 +531,11 @@ class Walk {
 
   ByteSource& file_;
   int64_t elements_ = 0;
+  int64_t disorder_steps_ = 0;
   uint64_t value_budget_;
   const bool pixels_bounded_;
   ImageShape shape_;
+  std::set<uint16_t> shape_elements_read_;
 };
 }  // namespace
 
@@ -492,7 +561,7 @@ std::string DicomFileStructureProblem(const std::string& path) {
   if (!file.Open()) return "";
   unsigned char start[kPreamble + 8] = {};
   uint64_t offset = 0;
-  std::string transfer;
+  std::optional<std::string> transfer;
   Walk walk(file);
   const bool preamble = file.Read(0, kPreamble + 4, start) && std::memcmp(start + kPreamble, "DICM", 4) == 0;
   if (preamble) offset = kPreamble + 4;
@@ -500,20 +569,18 @@ std::string DicomFileStructureProblem(const std::string& path) {
     const std::string problem = walk.ReadMetaHeader(offset, transfer);
     if (!problem.empty()) return problem;
   }
-  Encoding encoding;
-  if (transfer == kTransferDeflated) return DeflatedDataSetProblem(path, offset);
-  if (transfer == kTransferImplicitLittle) {
-    encoding = Encoding{false, true};
-  } else if (transfer == kTransferExplicitBig) {
-    encoding = Encoding{true, false};
-  } else if (transfer.empty()) {
-    // No meta header: the byte order from the first group, the encoding from whether a value
-    // type follows the tag, as the library guesses them.
+  // The data set's encoding as the library takes it: from a transfer syntax it knows (a value of
+  // spaces or zero bytes alone names its big-endian implicit encoding), else guessed from the
+  // data set's first bytes by the library's own guess.
+  const DcmXfer syntax(transfer ? transfer->c_str() : "");
+  if (transfer && syntax.getStreamCompression() == ESC_zlib)
+    return DeflatedDataSetProblem(path, offset);
+  Encoding encoding{syntax.isExplicitVR(), !syntax.isBigEndian()};
+  if (!transfer || syntax.getXfer() == EXS_Unknown) {
     unsigned char first[6];
     if (!file.Read(offset, 6, first)) return "";
-    const uint16_t little_group = Get16(first, true);
-    encoding.little = little_group == 0x0008 || little_group < 0x0100;
-    encoding.explicit_vr = IsValueType(first + 4);
+    const DcmXfer guessed(GuessedTransferSyntax(first));
+    encoding = Encoding{guessed.isExplicitVR(), !guessed.isBigEndian()};
   }
   return walk.DataSet(offset, encoding);
 }

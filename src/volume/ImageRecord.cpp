@@ -1,5 +1,6 @@
 #include "volume/ImageRecord.h"
 
+#include <dcmtk/dcmdata/dcbytstr.h>
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcelem.h>
@@ -8,12 +9,24 @@
 #include <dcmtk/dcmdata/dcpxitem.h>
 #include <dcmtk/dcmimgle/dcmimage.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
 std::string DatasetString(DcmDataset& dataset, const DcmTagKey& tag) {
+  DcmElement* element = nullptr;
+  if (dataset.findAndGetElement(tag, element).bad() || element == nullptr) return "";
+  // A text is taken whole: the library's getter of all values reads each value anew, counting
+  // the values of the whole text each time, which costs time that grows with the square of a
+  // long multi-valued string.
+  if (auto* text = dynamic_cast<DcmByteString*>(element)) {
+    char* value = nullptr;
+    Uint32 length = 0;
+    if (text->getString(value, length).bad() || value == nullptr) return "";
+    return std::string(value, std::find(value, value + length, '\0'));
+  }
   OFString text;
-  if (dataset.findAndGetOFStringArray(tag, text, OFFalse).bad()) return "";
+  if (element->getOFStringArray(text, OFFalse).bad()) return "";
   return text.c_str();
 }
 
@@ -73,10 +86,10 @@ bool ImageRecord::GetFragmentLengths(std::vector<uint32_t>& lengths) {
   if (!DcmXfer(syntax).isEncapsulated() ||
       pixels->getEncapsulatedRepresentation(syntax, parameter, sequence).bad() || sequence == nullptr)
     return false;
-  for (unsigned long i = 1; i < sequence->card(); ++i) {
-    DcmPixelItem* item = nullptr;
-    if (sequence->getItem(item, i).good() && item != nullptr) lengths.push_back(item->getLength());
-  }
+  // Item after item: asking for each by its index walks the list from its start every time.
+  DcmObject* item = sequence->nextInContainer(nullptr);  // the offset table
+  while (item != nullptr && (item = sequence->nextInContainer(item)) != nullptr)
+    lengths.push_back(item->getLength());
   return true;
 }
 

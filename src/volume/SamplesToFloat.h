@@ -7,7 +7,8 @@
 
 class DiPixel;
 
-// Writes at most capacity samples of the pixel data to destination, the first ones first; false
+// Writes at most capacity samples of the pixel data, from sample `first` on, to destination; false
 // when the data is not of a kind of integer samples (and nothing is written). The count written
 // goes to written.
-bool InterDataToFloat(const DiPixel& pixels, size_t capacity, float* destination, size_t& written);
+bool InterDataToFloat(const DiPixel& pixels, size_t first, size_t capacity, float* destination,
+                      size_t& written);

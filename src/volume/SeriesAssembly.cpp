@@ -30,6 +30,8 @@ constexpr double kSpacingToleranceMillimetres = 0.01;
 constexpr double kSpacingToleranceShare = 0.01;
 // Series of fewer samples are decoded on the calling thread (a few 512 x 512 planes).
 constexpr size_t kParallelFromSamples = size_t{1} << 20;
+// Decoded samples are turned into floats this many at a time.
+constexpr size_t kConvertedAtOnce = size_t{1} << 20;
 
 bool HasNaN(const DirectionMatrix& direction) {
   return std::any_of(direction.begin(), direction.end(), [](double v) { return std::isnan(v); });
@@ -205,20 +207,24 @@ std::string FillImagePlanes(ImportDicomImage& image, const std::vector<float*>& 
     reason = "its pixel data is shorter than its rows, columns and frames";
   } else {
     const DiPixel& samples = *decoded->getInterData();
-    std::vector<float> all(plane_size * planes.size());
-    size_t written = 0;
-    if (!InterDataToFloat(samples, all.size(), all.data(), written) || written != all.size()) {
-      reason = "its samples are of an unknown kind";
-    } else {
-      const float scaling = DoseScaling(image);
-      for (size_t k = 0; k < planes.size(); ++k) {
-        const float* frame = all.data() + k * plane_size;
-        if (scaling == 1.0f)
-          std::copy(frame, frame + plane_size, planes[k]);
+    // Converted a megasample at a time through one small buffer into the planes: never a copy of
+    // the whole image besides the decoder's.
+    const float scaling = DoseScaling(image);
+    std::vector<float> piece(std::min(plane_size, kConvertedAtOnce));
+    for (size_t k = 0; k < planes.size() && reason.empty(); ++k)
+      for (size_t done = 0; done < plane_size && reason.empty(); done += piece.size()) {
+        const size_t count = std::min(piece.size(), plane_size - done);
+        size_t written = 0;
+        if (!InterDataToFloat(samples, k * plane_size + done, count, piece.data(), written) ||
+            written != count)
+          reason = "its samples are of an unknown kind";
+        else if (scaling == 1.0f)
+          std::copy(piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(count),
+                    planes[k] + done);
         else
-          std::transform(frame, frame + plane_size, planes[k], [scaling](float v) { return v * scaling; });
+          std::transform(piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(count),
+                         planes[k] + done, [scaling](float v) { return v * scaling; });
       }
-    }
   }
   image.ReleaseDicomImage();
   if (record) record->RemoveDecodedRepresentations();

@@ -18,6 +18,13 @@
 namespace {
 // RLE codes a run of up to 128 equal bytes in 2: no frame's segments are shorter than 1/64 of it.
 constexpr uint64_t kMostRleExpansion = 64;
+// The other codecs can code a blank image in a few bytes, but a blank image is no scan: lossless
+// codestreams of real images are a few times smaller than their samples, lossy ones of images fit
+// to read some ten times. Compressed data that would decode to more than 100 times its own bytes
+// is refused before a decoder allocates anything for it; images of up to 16 MB are left to their
+// decoder whatever their ratio, as a mostly empty dose grid may be coded far smaller.
+constexpr uint64_t kMostCompression = 100;
+constexpr uint64_t kAnyRatioUpToBytes = uint64_t{16} << 20;
 
 // The value as the file holds it, quoted and safe to print.
 std::string Quoted(const std::string& text) { return "\"" + PrintableText(text) + "\""; }
@@ -123,11 +130,20 @@ std::string PixelDataProblem(ImportDicomImage& image) {
   std::vector<uint32_t> fragments;
   if (record->GetFragmentLengths(fragments)) {
     if (fragments.size() < frames)
-      return "its compressed pixel data holds " + Plural(fragments.size(), "fragment", "fragments") + " for " +
+      return "its compressed pixel data holds " +
+             Plural(fragments.size(), "fragment", "fragments") + " for " +
              Plural(frames, "frame", "frames");
-    if (record->GetTransferSyntax() != EXS_RLELossless) return "";
     uint64_t stored = 0;
     for (const uint32_t length : fragments) stored += length;
+    if (record->GetTransferSyntax() != EXS_RLELossless) {
+      const uint64_t bytes = ImageBytes(image, *record);
+      if (bytes <= kAnyRatioUpToBytes || stored * kMostCompression >= bytes) return "";
+      const std::array<int32_t, 3> size = image.GetDimensions();
+      return "its compressed pixel data holds " + std::to_string(stored) + " bytes for " +
+             Plural(frames, "frame", "frames") + FormatString(" of %d x %d", size[0], size[1]) +
+             " (" + std::to_string(bytes) + " bytes): more than " +
+             std::to_string(kMostCompression) + " times smaller than any scan compresses";
+    }
     const uint64_t least = ImageBytes(image, *record) / kMostRleExpansion;
     if (stored >= least) return "";
     const std::array<int32_t, 3> size = image.GetDimensions();

@@ -4,7 +4,8 @@
 // number or too large, a position or rescale that is no finite number), a colour image, an image
 // larger than any volume the import makes, and pixel data that cannot hold the image (plain data
 // shorter than its rows, columns and frames; compressed data of fewer fragments than frames, or
-// of fewer bytes than any RLE coding of them needs). A small file that asks for gigabytes is
+// of fewer bytes than any RLE coding of them needs, or that would decode to more than 100 times
+// its own bytes when above 16 MB). A small file that asks for gigabytes is
 // refused on these grounds at once. Stateless; any thread.
 #pragma once
 

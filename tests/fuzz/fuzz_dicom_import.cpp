@@ -1,8 +1,12 @@
 // Fuzz target: DICOM files read from disk as the import reads them, filed into a directory, and
 // every series found assembled into planes (decoding each image with the registered decoders).
 // The input holds up to four files, separated by the eight bytes of kSeparator; each is written
-// to a file of its own first, since the import reads paths. Images above 4096 samples are not
+// to a file of its own first, since the import reads paths. Images above 2^22 samples are not
 // assembled: the target bounds its memory as the fuzzer does its input length.
+// What the import bounds, every input is held to by the fuzzer's own limits (scripts/fuzz.sh): an
+// input of 8 KB is checked, filed and decoded in well under 10 s, with no allocation above 64 MB
+// (its values inflate to 8.3 MB at most; compressed data decodes to 16 MB, or to 100 times its
+// bytes, at most) and at most 1 GB resident, the sanitizer's own keeping included.
 #include <unistd.h>
 
 #include <cstddef>
@@ -22,7 +26,7 @@ namespace {
 constexpr char kSeparator[] = "\xFF\xFE\xFD\xFC" "FILE";
 constexpr size_t kSeparatorLength = 8;
 constexpr size_t kMaximumFiles = 4;
-constexpr uint64_t kMaximumSamples = 1u << 12;
+constexpr uint64_t kMaximumSamples = 1u << 22;
 
 std::vector<std::string> SplitFiles(const uint8_t* data, size_t size) {
   const std::string input(reinterpret_cast<const char*>(data), size);
@@ -75,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         const PlaneStorage storage = [&samples](const std::array<int32_t, 3>& extent) -> float* {
           const uint64_t count = static_cast<uint64_t>(extent[0]) * static_cast<uint64_t>(extent[1]) *
                                  static_cast<uint64_t>(extent[2]);
-          if (count > 4 * kMaximumSamples) return nullptr;
+          if (count > kMaximumSamples) return nullptr;
           samples.assign(count, 0.0f);
           return samples.data();
         };

@@ -284,21 +284,39 @@ TEST(DicomFileImport, DamagedStructuresAreRefusedWithTheirReasonAndNothingOnTheC
   const std::string meta_over_another_group =
       std::string(128, '\0') + "DICM" + Element(0x0002, 0x0000, "UL", Little32(meta.size())) + meta +
       RawDeflate(character_set + Tag(0x0009, 0x0010) + "OB" + Little16(0) + Little32(1u << 30) + std::string(1024, '\0'));
+  // A group length past the file's end has the library read every element as the meta header's,
+  // and it reads a sequence there as it does in the data set: the check, which skipped the meta
+  // header's values, let nesting of defined lengths reach the library's recursion.
+  std::string nesting_in_meta_header =
+      std::string(128, '\0') + "DICM" + Element(0x0002, 0x0000, "UL", Little32(0x7FFFFFFF)) +
+      Element(0x0002, 0x0010, "UI", kExplicitLittle + '\0') + character_set;
+  constexpr uint32_t kLevels = 100000;
+  for (uint32_t level = 0; level < kLevels; ++level)  // each level a sequence of one item: 20 bytes
+    nesting_in_meta_header += Tag(0x0008, 0x1140) + "SQ" + Little16(0) +
+                              Little32((kLevels - level) * 20 - 12) + Tag(0xFFFE, 0xE000) +
+                              Little32((kLevels - level) * 20 - 20);
   const Case cases[] = {
       {"zeros", std::string(64 << 20, '\0'), "not a DICOM file"},
+      {"sequences within the meta header's group length", nesting_in_meta_header,
+       "damaged DICOM file (element (0008,1140) at byte 190 of the meta header is a sequence or of "
+       "undefined "
+       "length)"},
       {"a meta header over an element of another group", meta_over_another_group,
-       "damaged DICOM file (element (0009,0010) at byte 18 holds 1073741824 bytes, more than the 64 MB"},
+       "damaged DICOM file (element (0009,0010) at byte 18 holds 1073741824 bytes, more than the "
+       "64 MB"},
       // Parsing stops at the first garbage tag above the pixel data's, before any UID.
       {"garbage after the first element", FileStart(kExplicitLittle) + character_set + garbage,
        "no SOP Instance UID"},
       {"empty elements after the first", empty_elements,
        "damaged DICOM file (more than 500000 elements before the image data)"},
       {"sequence nesting bomb", bomb, "damaged DICOM file (sequences nested more than 64 deep)"},
-      {"a huge length", FileStart(kExplicitLittle) + character_set + Tag(0x0008, 0x0016) + "UN" + Little16(0) +
-                            Little32(0xFFFFFFF0) + "1.2",
+      {"a huge length",
+       FileStart(kExplicitLittle) + character_set + Tag(0x0008, 0x0016) + "UN" + Little16(0) +
+           Little32(0xFFFFFFF0) + "1.2",
        "damaged DICOM file (element (0008,0016) at byte "},
-      {"a sequence cut short", FileStart(kImplicitLittle) + Tag(0x0008, 0x1140) + Little32(0xFFFFFFFF) +
-                                   Tag(0xFFFE, 0xE000) + Little32(0xFFFFFFFF) + Tag(0x0008, 0x1150) + Little32(4),
+      {"a sequence cut short",
+       FileStart(kImplicitLittle) + Tag(0x0008, 0x1140) + Little32(0xFFFFFFFF) +
+           Tag(0xFFFE, 0xE000) + Little32(0xFFFFFFFF) + Tag(0x0008, 0x1150) + Little32(4),
        "damaged DICOM file (element (0008,1150) at byte "},
   };
   LogCapture log;

@@ -432,6 +432,70 @@ TEST(DicomImportCases, EachSeriesGivesItsTrueVolumeOrItsRefusal) {
       {"a deflated slice cut short and padded with zeros",
        [](const std::string& folder) { ASSERT_TRUE(WriteDeflatedCutAndPadded(folder + "/cut.dcm", 128, 59)); },
        {0, 0, 0, 0, "cut.dcm: the file is cut short", ""}},
+      // A meta header whose group length is 0 ends after it for the library, which then reads the
+      // rest as a plain data set; the check inflated it as its deflated syntax said, found nothing,
+      // and the library's recursion through 15000 nested sequences overflowed the stack.
+      {"nested sequences behind a meta header whose group length is 0",
+       [](const std::string& folder) {
+         ASSERT_TRUE(WriteNestingBehindLyingMetaHeader(folder + "/nesting.dcm", 15000));
+       },
+       {0, 0, 0, 0, "nesting.dcm: damaged DICOM file (sequences nested more than 64 deep)", ""}},
+      // One such file stopped the import of its folder, and the program that reads it at start.
+      {"a sound series beside a file of nested sequences behind a lying meta header",
+       [](const std::string& folder) {
+         WritePlain(folder, 3);
+         ASSERT_TRUE(WriteNestingBehindLyingMetaHeader(folder + "/hostile.dcm", 15000));
+       },
+       {3, 2.0, 0, 2255, "", "hostile.dcm: damaged DICOM file (sequences nested more than 64 deep)"}},
+      // The library files each element by searching back from the last: 60000 in descending
+      // order took 11 s, 450000 over 120 s. Disorder that costs more than a bound is refused.
+      {"60000 empty elements in descending tag order",
+       [](const std::string& folder) {
+         ASSERT_TRUE(WriteDescendingElements(folder + "/descending.dcm", 60000));
+       },
+       {0, 0, 0, 0,
+        "descending.dcm: damaged DICOM file (its elements stand out of tag order: at byte 11674 filing "
+        "them would take more than 1000000 steps of search)",
+        ""}},
+      // The library's getter of a whole multi-valued text reads each value anew, counting all
+      // values each time: 128 KB of frame offsets took 9 s, 512 KB over 120 s. It is read once.
+      {"a dose whose Grid Frame Offset Vector holds 512 KB",
+       [](const std::string& folder) {
+         ASSERT_TRUE(WriteDoseWithLongFrameOffsets(folder + "/dose.dcm", 512u << 10));
+       },
+       {2, 2.5, 1, 1, "", "", 0, 1}},
+      // The check bounded the pixel data by the second Rows, the library took the first: pixel data
+      // of 2048 x 2048 for an image one row high.
+      {"a deflated slice stating Rows twice",
+       [](const std::string& folder) {
+         ASSERT_TRUE(WriteDeflatedWithRowsTwice(folder + "/rows.dcm", 2048));
+       },
+       {0, 0, 0, 0,
+        "rows.dcm: damaged DICOM file (its pixel data at byte 402 holds 8388608 bytes, more than the 4096 "
+        "bytes its 2048 x 1 x 1 image of 16-bit samples needs)",
+        ""}},
+      // Compressed data was weighed by its fragment count alone (RLE aside): empty fragments, or
+      // the codestream of a blank image, had the decoder allocate the whole image first.
+      {"65535 frames of empty JPEG 2000 fragments",
+       [](const std::string& folder) {
+         ASSERT_TRUE(WriteJpeg2000OfEmptyFragments(folder + "/empty.dcm", 16, 65535));
+       },
+       {0, 0, 0, 0,
+        "empty.dcm: its compressed pixel data holds 0 bytes for 65535 frames of 16 x 16 (33553920 bytes): "
+        "more than 100 times smaller than any scan compresses",
+        ""}},
+      {"a blank JPEG 2000 image of 4096 x 4096",
+       [](const std::string& folder) { ASSERT_TRUE(WriteBlankJpeg2000(folder + "/blank.dcm", 4096)); },
+       {0, 0, 0, 0,
+        "blank.dcm: its compressed pixel data holds 132 bytes for 1 frame of 4096 x 4096 (33554432 bytes): "
+        "more than 100 times smaller than any scan compresses",
+        ""}},
+      {"a JPEG-LS image of 4096 x 4096 in a blank 16 x 16 codestream",
+       [](const std::string& folder) { ASSERT_TRUE(WriteJpegLsStatingSide(folder + "/blank.dcm", 4096)); },
+       {0, 0, 0, 0,
+        "blank.dcm: its compressed pixel data holds 46 bytes for 1 frame of 4096 x 4096 (33554432 bytes): "
+        "more than 100 times smaller than any scan compresses",
+        ""}},
       // Damaged values still made a volume: planes out of order, a rescale dropped or overflowing,
       // a frame count wrapped to a small one.
       {"an image position of NaN",

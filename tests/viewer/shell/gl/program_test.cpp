@@ -402,6 +402,9 @@ TEST(Program, DeflatedFilesThatInflateToHundredsOfMegabytesInTheScanFolderAreSki
     ASSERT_TRUE(WriteDeflatedWithLongValue(folder + "/values.dcm", 256u << 20));
     ASSERT_TRUE(WriteDeflatedWithLongPixelData(folder + "/pixels.dcm", 256u << 20));
     ASSERT_TRUE(WriteDeflatedCutAndPadded(folder + "/cut.dcm", 128, 59));
+    // Nesting behind a meta header whose group length is 0 overflowed the stack: the program did
+    // not open.
+    ASSERT_TRUE(WriteNestingBehindLyingMetaHeader(folder + "/nesting.dcm", 15000));
   };
   RunningProgram program("1024\n768\n", demo_with_hostile_files, {"--dicom-port", "0"});
   unsigned long window = 0;
@@ -413,9 +416,12 @@ TEST(Program, DeflatedFilesThatInflateToHundredsOfMegabytesInTheScanFolderAreSki
   EXPECT_TRUE(scan_shown(shown)) << "the demo's scan; kept as Program.HostileScanFilesSkipped.png";
   const std::string log = program.Log();
   for (const char* skipped :
-       {"hostile/values.dcm: damaged DICOM file (element (0009,1010) at byte 106 holds 268435456 bytes, more than the 64 MB",
-        "hostile/pixels.dcm: damaged DICOM file (its pixel data at byte 390 holds 268435456 bytes, more than the 512",
-        "hostile/cut.dcm: the file is cut short"})
+       {"hostile/values.dcm: damaged DICOM file (element (0009,1010) at byte 106 holds 268435456 "
+        "bytes, more than the 64 MB",
+        "hostile/pixels.dcm: damaged DICOM file (its pixel data at byte 390 holds 268435456 bytes, "
+        "more than the 512",
+        "hostile/cut.dcm: the file is cut short",
+        "hostile/nesting.dcm: damaged DICOM file (sequences nested more than 64 deep)"})
     EXPECT_NE(log.find(skipped), std::string::npos) << skipped << "\n" << log;
 
   EXPECT_EQ(EndWithShiftEscape(program, window), 0) << program.Log();
