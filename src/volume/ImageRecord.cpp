@@ -120,16 +120,21 @@ E_TransferSyntax HeldSyntax(DcmDataset& dataset) {
 }
 }  // namespace
 
-bool ImageRecord::LoadPixelData() {
+ImageRecord::PixelDataLoad ImageRecord::LoadPixelData() {
   ScopedLock hold(Lock());
   DcmStack stack;
-  if (Held() == nullptr || Held()->search(DCM_PixelData, stack, ESM_fromHere, OFFalse).bad()) return true;
+  if (Held() == nullptr || Held()->search(DCM_PixelData, stack, ESM_fromHere, OFFalse).bad())
+    return PixelDataLoad::kDone;
   auto* pixels = dynamic_cast<DcmPixelData*>(stack.top());
-  if (pixels == nullptr) return true;
-  OFCondition condition = pixels->loadAllDataIntoMemory();
-  if (condition.good() && pixels->canChooseRepresentation(EXS_LittleEndianExplicit, nullptr))
-    condition = pixels->chooseRepresentation(EXS_LittleEndianExplicit, nullptr, stack);
-  return condition != EC_MemoryExhausted;
+  if (pixels == nullptr) return PixelDataLoad::kDone;
+  const OFCondition loaded = pixels->loadAllDataIntoMemory();
+  if (loaded == EC_MemoryExhausted) return PixelDataLoad::kOutOfMemory;
+  if (loaded.bad()) return PixelDataLoad::kDamaged;
+  // As the decoder asks for it: the whole dataset in the uncompressed syntax.
+  if (DcmXfer(Held()->getOriginalXfer()).isEncapsulated() &&
+      Held()->chooseRepresentation(EXS_LittleEndianExplicit, nullptr) == EC_MemoryExhausted)
+    return PixelDataLoad::kOutOfMemory;
+  return PixelDataLoad::kDone;
 }
 
 std::shared_ptr<DicomImage> ImageRecord::CreateDicomImage() {

@@ -41,9 +41,11 @@ class ImageRecord : public SharedHolder<DcmDataset> {
   // The stored lengths of the fragments of compressed pixel data, the offset table left out, as
   // their headers state them (no value is read); false when the pixel data is not compressed.
   bool GetFragmentLengths(std::vector<uint32_t>& lengths);
-  // Reads the pixel data into memory and decompresses it in place, as a decoder made next would:
-  // false only when memory ran out (damaged data is left for the decoder to report).
-  bool LoadPixelData();
+  // Reads the pixel data into memory and decompresses it in place, as a decoder made next would,
+  // so that memory running out is told apart from damage (the decoder reports both alike). Data
+  // that cannot be decompressed for another reason is left for the decoder to report.
+  enum class PixelDataLoad { kDone, kDamaged, kOutOfMemory };
+  PixelDataLoad LoadPixelData();
   // A decoder over the dataset (every frame, transfer syntax detected); empty without a dataset.
   // Its samples are the stored values, unless a Modality LUT Sequence is present, which it applies
   // (the rescale is StoredValueMapping's). The decoder points into the dataset, so the record must

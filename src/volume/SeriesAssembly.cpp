@@ -187,13 +187,15 @@ std::string UndecodableReason(ImportDicomImage& image, EI_Status status) {
 // Decodes the image once and writes each of its frames into its plane (frame k into
 // planes[k]); "" when done, else why the image gives no samples.
 std::string DecodeIntoPlanes(ImportDicomImage& image, ImageRecord* record, const std::vector<float*>& planes,
-                             size_t plane_size) {
+                             size_t plane_size, const DicomMessageScope& messages) {
   // The pixel data is read and decompressed before the decoder is made: the decoder says a
   // shortage of memory there in the words of damaged data.
-  if (record != nullptr && !record->LoadPixelData()) return kVolumeDoesNotFit;
+  const ImageRecord::PixelDataLoad load = record ? record->LoadPixelData() : ImageRecord::PixelDataLoad::kDone;
+  if (load == ImageRecord::PixelDataLoad::kOutOfMemory) return kVolumeDoesNotFit;
+  if (load == ImageRecord::PixelDataLoad::kDamaged) return UndecodableReason(image, EIS_MissingAttribute);
   const std::shared_ptr<DicomImage> decoded = image.GetDicomImage();
   const EI_Status status = decoded ? decoded->getStatus() : EIS_InvalidDocument;
-  if (status == EIS_MemoryFailure) return kVolumeDoesNotFit;
+  if (status == EIS_MemoryFailure || (status != EIS_Normal && messages.MemoryRanOut())) return kVolumeDoesNotFit;
   if (status != EIS_Normal) return UndecodableReason(image, status);
   if (!decoded->isMonochrome() || decoded->getInterData() == nullptr) return "not a greyscale image";
   if (decoded->getInterData()->getCount() < plane_size * planes.size())
@@ -216,25 +218,23 @@ std::string DecodeIntoPlanes(ImportDicomImage& image, ImageRecord* record, const
   return "";
 }
 
-// DecodeIntoPlanes, then lets the decoder and the decoded pixel data go. Memory that runs out
-// on the way (in the library, a decoder or here) refuses the volume; nothing is thrown.
-std::string FillImagePlanes(ImportDicomImage& image, const std::vector<float*>& planes, size_t plane_size) {
+// DecodeIntoPlanes, then lets the decoder and the decoded pixel data go; the reason, "" when
+// done. False when memory ran out on the way (in the library, a decoder or here), the reason then
+// left as it was: nothing is thrown, and nothing more is asked of the memory that is short.
+bool FillImagePlanes(ImportDicomImage& image, const std::vector<float*>& planes, size_t plane_size,
+                     std::string& reason) {
   const std::shared_ptr<ImageRecord> record = image.GetRecord();
-  DicomMessageScope messages(ImageDisplayName(image));
-  std::string reason;
+  bool enough_memory = true;
   try {
-    reason = DecodeIntoPlanes(image, record.get(), planes, plane_size);
+    DicomMessageScope messages(ImageDisplayName(image));
+    reason = DecodeIntoPlanes(image, record.get(), planes, plane_size, messages);
+    enough_memory = reason != kVolumeDoesNotFit;
   } catch (const std::bad_alloc&) {
-    reason = kVolumeDoesNotFit;
+    enough_memory = false;
   }
   image.ReleaseDicomImage();
   if (record) record->RemoveDecodedRepresentations();
-  return reason;
-}
-
-// "file: reason" for an image that gave no samples; a shortage of memory is no fault of the file.
-std::string ImageRefusal(ImportDicomImage& image, const std::string& reason) {
-  return reason == kVolumeDoesNotFit ? reason : ImageDisplayName(image) + ": " + reason;
+  return enough_memory;
 }
 
 // Why the volume's spacing cannot be shown, naming the image it comes from; "" when every
@@ -391,13 +391,17 @@ std::string AssembleSeriesPlanes(ImageList images, const PlaneStorage& storage, 
   // only a few decoded images exist at a time; a small series is not worth starting threads for.
   // The first image in order that fails refuses all.
   std::vector<std::string> reasons(images.size());
-  const auto fill = [&](size_t i) { reasons[i] = FillImagePlanes(*images[i], image_planes[i], plane_size); };
+  std::vector<char> enough_memory(images.size(), 1);
+  const auto fill = [&](size_t i) {
+    enough_memory[i] = FillImagePlanes(*images[i], image_planes[i], plane_size, reasons[i]);
+  };
   if (plane_size * count >= kParallelFromSamples)
     ParallelFor(images.size(), fill);
   else
     for (size_t i = 0; i < images.size(); ++i) fill(i);
+  if (std::find(enough_memory.begin(), enough_memory.end(), 0) != enough_memory.end()) return kVolumeDoesNotFit;
   for (size_t i = 0; i < images.size(); ++i)
-    if (!reasons[i].empty()) return ImageRefusal(*images[i], reasons[i]);
+    if (!reasons[i].empty()) return ImageDisplayName(*images[i]) + ": " + reasons[i];
   return "";
 }
 
@@ -440,8 +444,9 @@ std::string AssembleMultiFrameImage(ImportDicomImage& image, const PlaneStorage&
   if (buffer == nullptr) return kVolumeDoesNotFit;
   std::vector<float*> planes(static_cast<size_t>(geometry.size[2]));
   for (size_t k = 0; k < planes.size(); ++k) planes[order[k]] = buffer + k * plane_size;
-  const std::string reason = FillImagePlanes(image, planes, plane_size);
+  std::string reason;
+  if (!FillImagePlanes(image, planes, plane_size, reason)) return kVolumeDoesNotFit;
   if (reason.empty()) return "";
   Log("Unable to Load DicomImage for Multi-frame import");
-  return ImageRefusal(image, reason);
+  return ImageDisplayName(image) + ": " + reason;
 }
