@@ -145,8 +145,10 @@ std::shared_ptr<DicomImage> ImageRecord::CreateDicomImage() {
   ExchangeHalvesOf32BitBigEndianSamples(*Held());
   // The decoder's rescale would keep its results as integers (a fractional slope truncated, a large
   // one overflowing without a word): the import maps the stored values itself, in floats.
-  const unsigned long flags = Held()->tagExists(DCM_ModalityLUTSequence) ? 0UL : CIF_IgnoreModalityTransformation;
-  // Flags, first frame and frame count all unsigned long: the slope-and-intercept overload is no candidate.
+  const unsigned long flags =
+      Held()->tagExists(DCM_ModalityLUTSequence) ? 0UL : CIF_IgnoreModalityTransformation;
+  // Flags, first frame and frame count all unsigned long: the slope-and-intercept overload is no
+  // candidate.
   auto image = std::make_shared<DicomImage>(Held(), HeldSyntax(*Held()), flags, 0UL, 0UL);
   ExchangeHalvesOf32BitBigEndianSamples(*Held());
   return image;

@@ -308,7 +308,8 @@ class Jpeg2000Codec : public DcmCodec {
     Uint32 next = start_fragment;
     bool short_of_memory = false;
     if (!FrameCodestream(*sequence, start_fragment, next, bytes) ||
-        !DecodeCodestream(bytes, layout, [buffer] { return static_cast<Uint8*>(buffer); }, short_of_memory))
+        !DecodeCodestream(
+            bytes, layout, [buffer] { return static_cast<Uint8*>(buffer); }, short_of_memory))
       return short_of_memory ? EC_MemoryExhausted : EC_CannotChangeRepresentation;
     start_fragment = next;
     colour_model = ColourModelAfterDecoding(*dataset, layout).c_str();

@@ -7,20 +7,22 @@
 
 namespace {
 template <typename Sample>
-void SamplesToFloat(size_t count, const void* source, float* destination, double slope, double intercept) {
+void SamplesToFloat(size_t count, const void* source, float* destination, double slope,
+                    double intercept) {
   const Sample* samples = static_cast<const Sample*>(source);
   if (slope == 1 && intercept == 0) {
     for (size_t i = 0; i < count; ++i) destination[i] = static_cast<float>(samples[i]);
     return;
   }
-  // In double from the sample itself: a 32-bit sample is not rounded to a float before it is mapped.
+  // In double from the sample itself: a 32-bit sample is not rounded to a float before it is
+  // mapped.
   for (size_t i = 0; i < count; ++i)
     destination[i] = static_cast<float>(static_cast<double>(samples[i]) * slope + intercept);
 }
 }  // namespace
 
-bool InterDataToFloat(const DiPixel& pixels, size_t capacity, float* destination, size_t& written, double slope,
-                      double intercept) {
+bool InterDataToFloat(const DiPixel& pixels, size_t capacity, float* destination, size_t& written,
+                      double slope, double intercept) {
   written = 0;
   const void* data = pixels.getData();
   if (data == nullptr) return false;

@@ -10,5 +10,5 @@ class DiPixel;
 // Writes at most capacity samples of the pixel data to destination, the first ones first, each as
 // the float of sample * slope + intercept (computed in double); false when the data is not of a
 // kind of integer samples (and nothing is written). The count written goes to written.
-bool InterDataToFloat(const DiPixel& pixels, size_t capacity, float* destination, size_t& written, double slope,
-                      double intercept);
+bool InterDataToFloat(const DiPixel& pixels, size_t capacity, float* destination, size_t& written,
+                      double slope, double intercept);

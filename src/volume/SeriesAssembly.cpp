@@ -186,25 +186,31 @@ std::string UndecodableReason(ImportDicomImage& image, EI_Status status) {
 
 // Decodes the image once and writes each of its frames into its plane (frame k into
 // planes[k]); "" when done, else why the image gives no samples.
-std::string DecodeIntoPlanes(ImportDicomImage& image, ImageRecord* record, const std::vector<float*>& planes,
-                             size_t plane_size, const DicomMessageScope& messages) {
+std::string DecodeIntoPlanes(ImportDicomImage& image, ImageRecord* record,
+                             const std::vector<float*>& planes, size_t plane_size,
+                             const DicomMessageScope& messages) {
   // The pixel data is read and decompressed before the decoder is made: the decoder says a
   // shortage of memory there in the words of damaged data.
-  const ImageRecord::PixelDataLoad load = record ? record->LoadPixelData() : ImageRecord::PixelDataLoad::kDone;
+  const ImageRecord::PixelDataLoad load =
+      record ? record->LoadPixelData() : ImageRecord::PixelDataLoad::kDone;
   if (load == ImageRecord::PixelDataLoad::kOutOfMemory) return kVolumeDoesNotFit;
-  if (load == ImageRecord::PixelDataLoad::kDamaged) return UndecodableReason(image, EIS_MissingAttribute);
+  if (load == ImageRecord::PixelDataLoad::kDamaged)
+    return UndecodableReason(image, EIS_MissingAttribute);
   const std::shared_ptr<DicomImage> decoded = image.GetDicomImage();
   const EI_Status status = decoded ? decoded->getStatus() : EIS_InvalidDocument;
-  if (status == EIS_MemoryFailure || (status != EIS_Normal && messages.MemoryRanOut())) return kVolumeDoesNotFit;
+  if (status == EIS_MemoryFailure || (status != EIS_Normal && messages.MemoryRanOut()))
+    return kVolumeDoesNotFit;
   if (status != EIS_Normal) return UndecodableReason(image, status);
-  if (!decoded->isMonochrome() || decoded->getInterData() == nullptr) return "not a greyscale image";
+  if (!decoded->isMonochrome() || decoded->getInterData() == nullptr)
+    return "not a greyscale image";
   if (decoded->getInterData()->getCount() < plane_size * planes.size())
     return "its pixel data is shorter than its rows, columns and frames";
   const DiPixel& samples = *decoded->getInterData();
   std::vector<float> all(plane_size * planes.size());
   size_t written = 0;
   const StoredValueMapping mapping = ReadStoredValueMapping(image);
-  if (!InterDataToFloat(samples, all.size(), all.data(), written, mapping.slope, mapping.intercept) ||
+  if (!InterDataToFloat(samples, all.size(), all.data(), written, mapping.slope,
+                        mapping.intercept) ||
       written != all.size())
     return "its samples are of an unknown kind";
   const float scaling = mapping.dose_scaling;
@@ -213,7 +219,8 @@ std::string DecodeIntoPlanes(ImportDicomImage& image, ImageRecord* record, const
     if (scaling == 1.0f)
       std::copy(frame, frame + plane_size, planes[k]);
     else
-      std::transform(frame, frame + plane_size, planes[k], [scaling](float v) { return v * scaling; });
+      std::transform(frame, frame + plane_size, planes[k],
+                     [scaling](float v) { return v * scaling; });
   }
   return "";
 }
@@ -399,7 +406,8 @@ std::string AssembleSeriesPlanes(ImageList images, const PlaneStorage& storage, 
     ParallelFor(images.size(), fill);
   else
     for (size_t i = 0; i < images.size(); ++i) fill(i);
-  if (std::find(enough_memory.begin(), enough_memory.end(), 0) != enough_memory.end()) return kVolumeDoesNotFit;
+  if (std::find(enough_memory.begin(), enough_memory.end(), 0) != enough_memory.end())
+    return kVolumeDoesNotFit;
   for (size_t i = 0; i < images.size(); ++i)
     if (!reasons[i].empty()) return ImageDisplayName(*images[i]) + ": " + reasons[i];
   return "";

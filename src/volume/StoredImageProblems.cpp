@@ -69,7 +69,8 @@ std::string NumberProblem(ImportDicomImage& image, const DcmTagKey& tag, const c
 }
 
 // Why the stated Image Position (Patient) cannot place the image, "" when it is three numbers
-// finite as floats or not stated: a position that is not a number would put the planes out of order.
+// finite as floats or not stated: a position that is not a number would put the planes out of
+// order.
 std::string PositionProblem(ImportDicomImage& image) {
   const std::string text = image.GetString(DCM_ImagePositionPatient);
   if (Trim(text).empty()) return "";

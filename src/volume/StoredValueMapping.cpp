@@ -24,7 +24,8 @@ StatedValue Stated(ImportDicomImage& image, const DcmTagKey& tag) {
   stated.text = Trim(image.GetString(tag));
   char* end = nullptr;
   stated.value = std::strtod(stated.text.c_str(), &end);
-  stated.number = !stated.text.empty() && end == stated.text.c_str() + stated.text.size() && !std::isnan(stated.value);
+  stated.number = !stated.text.empty() && end == stated.text.c_str() + stated.text.size() &&
+                  !std::isnan(stated.value);
   return stated;
 }
 
@@ -53,14 +54,17 @@ void StoredRange(ImportDicomImage& image, double& lowest, double& highest) {
 std::string OutOfRange(double result, double stored) {
   return FormatString(" values out of range (%g from the stored %g)", result, stored);
 }
-std::string AllAlike(double result) { return FormatString(" every pixel the same value (%g)", result); }
+std::string AllAlike(double result) {
+  return FormatString(" every pixel the same value (%g)", result);
+}
 }  // namespace
 
 StoredValueMapping ReadStoredValueMapping(ImportDicomImage& image) {
   StoredValueMapping mapping;
   mapping.by_decoder = HasModalityLut(image);
   if (!mapping.by_decoder) {
-    const StatedValue slope = Stated(image, DCM_RescaleSlope), intercept = Stated(image, DCM_RescaleIntercept);
+    const StatedValue slope = Stated(image, DCM_RescaleSlope),
+                      intercept = Stated(image, DCM_RescaleIntercept);
     if (slope.number) mapping.slope = slope.value;
     if (intercept.number) mapping.intercept = intercept.value;
   }
@@ -76,17 +80,22 @@ std::string StoredValueMappingProblem(ImportDicomImage& image) {
   // The results at both ends of the stored range, as the volume keeps them.
   float low = static_cast<float>(lowest), high = static_cast<float>(highest);
   if (!mapping.by_decoder) {
-    const StatedValue slope = Stated(image, DCM_RescaleSlope), intercept = Stated(image, DCM_RescaleIntercept);
+    const StatedValue slope = Stated(image, DCM_RescaleSlope),
+                      intercept = Stated(image, DCM_RescaleIntercept);
     const auto out_of_range = [](const StatedValue& value, const char* name) {
       return std::string("its ") + name + " " + Quoted(value.text) + " is out of range";
     };
     if (slope.number && !FiniteAsFloat(slope.value)) return out_of_range(slope, "Rescale Slope");
-    if (intercept.number && !FiniteAsFloat(intercept.value)) return out_of_range(intercept, "Rescale Intercept");
-    if (slope.number && slope.value == 0) return "its Rescale Slope " + Quoted(slope.text) + " gives every pixel the same value";
-    const double at_low = lowest * mapping.slope + mapping.intercept, at_high = highest * mapping.slope + mapping.intercept;
+    if (intercept.number && !FiniteAsFloat(intercept.value))
+      return out_of_range(intercept, "Rescale Intercept");
+    if (slope.number && slope.value == 0)
+      return "its Rescale Slope " + Quoted(slope.text) + " gives every pixel the same value";
+    const double at_low = lowest * mapping.slope + mapping.intercept,
+                 at_high = highest * mapping.slope + mapping.intercept;
     low = static_cast<float>(at_low);
     high = static_cast<float>(at_high);
-    // Names the values the file states: "its Rescale Slope "x" gives", "... and Rescale Intercept "y" give".
+    // Names the values the file states: "its Rescale Slope "x" gives", "... and Rescale Intercept
+    // "y" give".
     std::string named = "its";
     if (slope.number) named += " Rescale Slope " + Quoted(slope.text);
     if (slope.number && intercept.number) named += " and";
@@ -103,8 +112,10 @@ std::string StoredValueMappingProblem(ImportDicomImage& image) {
   const std::string named = "its Dose Grid Scaling " + Quoted(scaling.text);
   if (!FiniteAsFloat(scaling.value) || mapping.dose_scaling == 0) return named + " is out of range";
   const float scaled_low = low * mapping.dose_scaling, scaled_high = high * mapping.dose_scaling;
-  if (!std::isfinite(scaled_low)) return named + " gives" + OutOfRange(double{low} * scaling.value, lowest);
-  if (!std::isfinite(scaled_high)) return named + " gives" + OutOfRange(double{high} * scaling.value, highest);
+  if (!std::isfinite(scaled_low))
+    return named + " gives" + OutOfRange(double{low} * scaling.value, lowest);
+  if (!std::isfinite(scaled_high))
+    return named + " gives" + OutOfRange(double{high} * scaling.value, highest);
   if (scaled_low == scaled_high && low != high) return named + " gives" + AllAlike(scaled_low);
   return "";
 }
