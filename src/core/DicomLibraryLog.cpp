@@ -6,6 +6,7 @@
 #include <dcmtk/oflog/spi/logevent.h>
 
 #include <mutex>
+#include <new>
 #include <utility>
 
 #include "core/Log.h"
@@ -40,6 +41,9 @@ void GatherDicomMessage(const std::string& message) {
     return;
   }
   if (scope->count_++ == 0) scope->first_ = message;
+  // "can't allocate memory for ...", "Out of memory", "Virtual Memory exhausted"
+  for (const char* shortage : {"allocate memory", "Out of memory", "Memory exhausted"})
+    if (message.find(shortage) != std::string::npos) scope->memory_ran_out_ = true;
 }
 
 void RouteDicomLibraryMessages() {
@@ -64,7 +68,11 @@ DicomMessageScope::DicomMessageScope(std::string what) : what_(std::move(what)),
 DicomMessageScope::~DicomMessageScope() {
   t_scope = previous_;
   if (count_ == 0) return;
-  std::string line = "DICOM library on " + what_ + ": " + first_;
-  if (count_ > 1) line += " (and " + std::to_string(count_ - 1) + " more messages)";
-  Log(line);
+  try {
+    std::string line = "DICOM library on " + what_ + ": " + first_;
+    if (count_ > 1) line += " (and " + std::to_string(count_ - 1) + " more messages)";
+    Log(line);
+  } catch (const std::bad_alloc&) {
+    // Memory ran out (the scope's caller says so); a destructor must not throw.
+  }
 }

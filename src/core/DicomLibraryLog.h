@@ -22,11 +22,15 @@ class DicomMessageScope {
 
   int MessageCount() const { return count_; }
   const std::string& FirstMessage() const { return first_; }
+  // Whether a gathered message told of memory the library could not have: it then reports the
+  // data it could not hold as damaged.
+  bool MemoryRanOut() const { return memory_ran_out_; }
 
  private:
   friend void GatherDicomMessage(const std::string& message);
   std::string what_;
   std::string first_;
   int count_ = 0;
+  bool memory_ran_out_ = false;
   DicomMessageScope* previous_ = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
 #include <thread>
 #include <vector>
 
@@ -15,7 +16,13 @@ void ParallelFor(std::size_t count, const std::function<void(std::size_t index)>
     for (std::size_t i = next++; i < count; i = next++) body(i);
   };
   std::vector<std::thread> helpers;
-  for (std::size_t t = 1; t < std::min(ParallelThreads(), count); ++t) helpers.emplace_back(work);
+  const std::size_t threads = std::min(ParallelThreads(), count);
+  try {
+    helpers.reserve(threads);
+    for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
+  } catch (const std::exception&) {
+    // A helper the system cannot start (no memory for its stack): the others do its share.
+  }
   work();
   for (std::thread& helper : helpers) helper.join();
 }

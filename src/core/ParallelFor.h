@@ -1,7 +1,8 @@
 // core/ParallelFor.h
 // Runs independent pieces of one job on several threads: the caller's thread and up to
 // ParallelThreads() - 1 short-lived helpers take the next index in turn until all are done, so
-// uneven pieces balance themselves. Returns when every piece has run. The body must not throw
+// uneven pieces balance themselves; when no helper can be started, the caller's thread runs them
+// all. Returns when every piece has run. The body must not throw
 // and must be safe to run for different indices at once; any thread.
 #pragma once
 

@@ -17,6 +17,7 @@
 #include "core/Log.h"
 #include "core/Paths.h"
 #include "core/PrintableText.h"
+#include "core/VolumeLimits.h"
 #include "volume/DicomDirectory.h"
 
 namespace {
@@ -37,6 +38,7 @@ std::string UnknownSyntaxProblem(DcmFileFormat& file) {
 // The library's condition in the user's words, its own text kept in brackets.
 std::string ReadFailure(const OFCondition& read) {
   if (read == EC_StreamNotifyClient || read == EC_EndOfStream) return "the file is cut short";
+  if (read == EC_MemoryExhausted) return kVolumeDoesNotFit;
   return std::string("damaged DICOM file (") + read.text() + ")";
 }
 }  // namespace

@@ -7,6 +7,7 @@
 #include <dcmtk/dcmdata/dcpixel.h>
 #include <dcmtk/dcmdata/dcpixseq.h>
 #include <dcmtk/dcmdata/dcpxitem.h>
+#include <dcmtk/dcmdata/dcstack.h>
 #include <dcmtk/dcmimgle/dcmimage.h>
 
 #include <algorithm>
@@ -58,6 +59,11 @@ float ImageRecord::GetFloat(const DcmTagKey& tag, unsigned long index) {
   float value = 0;
   std::sscanf(text.c_str(), "%f", &value);
   return value;
+}
+
+bool ImageRecord::HasElement(const DcmTagKey& tag) {
+  ScopedLock hold(Lock());
+  return Held() != nullptr && Held()->tagExists(tag);
 }
 
 E_TransferSyntax ImageRecord::GetTransferSyntax() {
@@ -127,14 +133,36 @@ E_TransferSyntax HeldSyntax(DcmDataset& dataset) {
 }
 }  // namespace
 
+ImageRecord::PixelDataLoad ImageRecord::LoadPixelData() {
+  ScopedLock hold(Lock());
+  DcmStack stack;
+  if (Held() == nullptr || Held()->search(DCM_PixelData, stack, ESM_fromHere, OFFalse).bad())
+    return PixelDataLoad::kDone;
+  auto* pixels = dynamic_cast<DcmPixelData*>(stack.top());
+  if (pixels == nullptr) return PixelDataLoad::kDone;
+  const OFCondition loaded = pixels->loadAllDataIntoMemory();
+  if (loaded == EC_MemoryExhausted) return PixelDataLoad::kOutOfMemory;
+  if (loaded.bad()) return PixelDataLoad::kDamaged;
+  // As the decoder asks for it: the whole dataset in the uncompressed syntax.
+  if (DcmXfer(Held()->getOriginalXfer()).isEncapsulated() &&
+      Held()->chooseRepresentation(EXS_LittleEndianExplicit, nullptr) == EC_MemoryExhausted)
+    return PixelDataLoad::kOutOfMemory;
+  return PixelDataLoad::kDone;
+}
+
 std::shared_ptr<DicomImage> ImageRecord::CreateDicomImage() {
   ScopedLock hold(Lock());
   if (Held() == nullptr) return nullptr;
   // The decoder copies the samples as it is made: the dataset keeps the words as the library
   // read them, so a second decoder starts from the same state.
   ExchangeHalvesOf32BitBigEndianSamples(*Held());
-  // 0UL: the flags argument, spelled so that the frame-count overload is not a candidate.
-  auto image = std::make_shared<DicomImage>(Held(), HeldSyntax(*Held()), 0UL, 0UL, 0UL);
+  // The decoder's rescale would keep its results as integers (a fractional slope truncated, a large
+  // one overflowing without a word): the import maps the stored values itself, in floats.
+  const unsigned long flags =
+      Held()->tagExists(DCM_ModalityLUTSequence) ? 0UL : CIF_IgnoreModalityTransformation;
+  // Flags, first frame and frame count all unsigned long: the slope-and-intercept overload is no
+  // candidate.
+  auto image = std::make_shared<DicomImage>(Held(), HeldSyntax(*Held()), flags, 0UL, 0UL);
   ExchangeHalvesOf32BitBigEndianSamples(*Held());
   return image;
 }

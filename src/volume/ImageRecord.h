@@ -31,6 +31,8 @@ class ImageRecord : public SharedHolder<DcmDataset> {
   long GetLongInt(const DcmTagKey& tag);     // first value; 0 when absent
   // The value at that index read as a number and narrowed to float; 0 when absent or not a number.
   float GetFloat(const DcmTagKey& tag, unsigned long index);
+  // Whether the tag is on the dataset's top level.
+  bool HasElement(const DcmTagKey& tag);
   // How the pixel data was stored in the file (EXS_Unknown without a dataset).
   E_TransferSyntax GetTransferSyntax();
   // The stored length of the Pixel Data element in bytes as its header states it, without
@@ -39,8 +41,15 @@ class ImageRecord : public SharedHolder<DcmDataset> {
   // The stored lengths of the fragments of compressed pixel data, the offset table left out, as
   // their headers state them (no value is read); false when the pixel data is not compressed.
   bool GetFragmentLengths(std::vector<uint32_t>& lengths);
+  // Reads the pixel data into memory and decompresses it in place, as a decoder made next would,
+  // so that memory running out is told apart from damage (the decoder reports both alike). Data
+  // that cannot be decompressed for another reason is left for the decoder to report.
+  enum class PixelDataLoad { kDone, kDamaged, kOutOfMemory };
+  PixelDataLoad LoadPixelData();
   // A decoder over the dataset (every frame, transfer syntax detected); empty without a dataset.
-  // The decoder points into the dataset, so the record must outlive it.
+  // Its samples are the stored values, unless a Modality LUT Sequence is present, which it applies
+  // (the rescale is StoredValueMapping's). The decoder points into the dataset, so the record must
+  // outlive it.
   std::shared_ptr<DicomImage> CreateDicomImage();
   // Drops decoded copies of the pixel data, keeping the representation the file had, and lets go
   // of pixel data read from the file on demand (read again when needed), except from a big-endian

@@ -10,6 +10,7 @@
 #include "core/Log.h"
 #include "core/PrintableText.h"
 #include "core/StringHelpers.h"
+#include "core/VolumeLimits.h"
 #include "volume/ImportDicomSeries.h"
 #include "volume/SeriesAssembly.h"
 
@@ -59,10 +60,12 @@ FloatVolume::Pointer AssembleInto(const VolumeStorage& storage, std::string* ref
       SetDirection(*volume, geometry.direction);
       return volume;
     }
+  } catch (const itk::MemoryAllocationError&) {
+    reason = kVolumeDoesNotFit;
   } catch (const itk::ExceptionObject& e) {
     reason = MakeString(e.GetLocation()) + "(" + UIntToString(e.GetLine()) + "): " + MakeString(e.GetDescription());
   } catch (const std::bad_alloc&) {
-    reason = "the volume does not fit in memory";
+    reason = kVolumeDoesNotFit;
   } catch (...) {
     reason = "Unknown exception 2";
   }

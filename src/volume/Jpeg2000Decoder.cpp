@@ -96,6 +96,12 @@ OPJ_BOOL SeekTo(OPJ_OFF_T position, void* user) {
 
 void Quiet(const char*, void*) {}  // OpenJPEG's messages: the refusal says what matters
 
+// OpenJPEG's errors: one that names memory ("Not enough memory ...") tells a shortage of memory
+// from a damaged codestream.
+void NoteMemoryShortage(const char* message, void* short_of_memory) {
+  if (std::strstr(message, "memory") != nullptr) *static_cast<bool*>(short_of_memory) = true;
+}
+
 struct CodecDeleter {
   void operator()(opj_codec_t* codec) const { opj_destroy_codec(codec); }
 };
@@ -109,16 +115,17 @@ struct ImageDeleter {
 // Decodes one codestream (raw or in a JP2 box) into the frame destination() gives (interleaved
 // samples, in the byte layout of uncompressed pixel data of this machine), asked for only once
 // the codestream's header has shown the image's size and kind. False when it is no such
-// codestream or destination() gives nothing.
+// codestream or destination() gives nothing; short_of_memory is set when memory ran out.
 bool DecodeCodestream(const std::vector<Uint8>& bytes, const ImageLayout& layout,
-                      const std::function<Uint8*()>& destination) {
+                      const std::function<Uint8*()>& destination, bool& short_of_memory) {
   if (bytes.size() < 4 || !SizeSegmentMatches(bytes, layout)) return false;
   const bool jp2_box = bytes[0] == 0x00 && bytes[1] == 0x00 && bytes[2] == 0x00 && bytes[3] == 0x0C;
   std::unique_ptr<opj_codec_t, CodecDeleter> codec(opj_create_decompress(jp2_box ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K));
+  short_of_memory = !codec;
   if (!codec) return false;
   opj_set_info_handler(codec.get(), Quiet, nullptr);
   opj_set_warning_handler(codec.get(), Quiet, nullptr);
-  opj_set_error_handler(codec.get(), Quiet, nullptr);
+  opj_set_error_handler(codec.get(), NoteMemoryShortage, &short_of_memory);
   opj_dparameters_t parameters;
   opj_set_default_decoder_parameters(&parameters);
   if (!opj_setup_decoder(codec.get(), &parameters)) return false;
@@ -127,6 +134,7 @@ bool DecodeCodestream(const std::vector<Uint8>& bytes, const ImageLayout& layout
   // The codestream is in memory already: a read buffer of its own size is enough.
   const size_t chunk = std::min<size_t>(OPJ_J2K_STREAM_CHUNK_SIZE, bytes.size());
   std::unique_ptr<opj_stream_t, StreamDeleter> stream(opj_stream_create(chunk, OPJ_TRUE));
+  short_of_memory = !stream;
   if (!stream) return false;
   opj_stream_set_user_data(stream.get(), &reader, nullptr);
   opj_stream_set_user_data_length(stream.get(), bytes.size());
@@ -247,6 +255,7 @@ class Jpeg2000Codec : public DcmCodec {
     // The output is made once the first frame's header has matched the dataset, so that a
     // damaged dataset cannot make it allocate for a picture that is not there.
     Uint8* out = nullptr;
+    bool short_of_memory = false;
     const auto make_output = [&]() -> Uint8* {
       OFCondition made = EC_Normal;
       if (layout.bits_allocated == 8) {
@@ -257,6 +266,7 @@ class Jpeg2000Codec : public DcmCodec {
         out = reinterpret_cast<Uint8*>(words);
       }
       if (made.bad()) out = nullptr;
+      if (made == EC_MemoryExhausted) short_of_memory = true;
       if (out != nullptr) std::memset(out, 0, stored);
       return out;
     };
@@ -266,11 +276,14 @@ class Jpeg2000Codec : public DcmCodec {
       Uint32 next = fragment;
       const size_t at = static_cast<size_t>(frame) * frame_bytes;
       if (!FrameCodestream(*sequence, fragment, next, bytes) ||
-          !DecodeCodestream(bytes, layout, [&]() -> Uint8* {
-            if (out == nullptr) make_output();
-            return out != nullptr ? out + at : nullptr;
-          }))
-        return EC_CannotChangeRepresentation;
+          !DecodeCodestream(
+              bytes, layout,
+              [&]() -> Uint8* {
+                if (out == nullptr) make_output();
+                return out != nullptr ? out + at : nullptr;
+              },
+              short_of_memory))
+        return short_of_memory ? EC_MemoryExhausted : EC_CannotChangeRepresentation;
       fragment = next;
     }
     if (layout.samples == 3) {
@@ -293,9 +306,11 @@ class Jpeg2000Codec : public DcmCodec {
       return EC_CannotChangeRepresentation;
     std::vector<Uint8> bytes;
     Uint32 next = start_fragment;
+    bool short_of_memory = false;
     if (!FrameCodestream(*sequence, start_fragment, next, bytes) ||
-        !DecodeCodestream(bytes, layout, [buffer] { return static_cast<Uint8*>(buffer); }))
-      return EC_CannotChangeRepresentation;
+        !DecodeCodestream(
+            bytes, layout, [buffer] { return static_cast<Uint8*>(buffer); }, short_of_memory))
+      return short_of_memory ? EC_MemoryExhausted : EC_CannotChangeRepresentation;
     start_fragment = next;
     colour_model = ColourModelAfterDecoding(*dataset, layout).c_str();
     return EC_Normal;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <new>
 #include <numeric>
 
 #include "core/DicomLibraryLog.h"
@@ -17,6 +18,7 @@
 #include "volume/ImageRecord.h"
 #include "volume/SamplesToFloat.h"
 #include "volume/StoredImageProblems.h"
+#include "volume/StoredValueMapping.h"
 
 namespace {
 using ImageList = std::vector<std::shared_ptr<ImportDicomImage>>;
@@ -184,65 +186,84 @@ std::string UndecodableReason(ImportDicomImage& image, EI_Status status) {
   return "pixel data missing or damaged";
 }
 
-// The dose grid scaling of an RT dose image; 1 for every other image.
-float DoseScaling(ImportDicomImage& image) {
-  const std::string text = Trim(image.GetString(DCM_DoseGridScaling));
-  if (text.empty() || !IsNumber(text) || !(ToDouble(text) > 0)) return 1.0f;
-  return static_cast<float>(ToDouble(text));
-}
-
 // Decodes the image once and writes each of its frames into its plane (frame k into
-// planes[k]); "" when done, else why the image gives no samples. Lets the decoder go.
-std::string FillImagePlanes(ImportDicomImage& image, const std::vector<float*>& planes, size_t plane_size) {
-  const std::shared_ptr<ImageRecord> record = image.GetRecord();
-  DicomMessageScope messages(ImageDisplayName(image));
+// planes[k]); "" when done, else why the image gives no samples.
+std::string DecodeIntoPlanes(ImportDicomImage& image, ImageRecord* record,
+                             const std::vector<float*>& planes, size_t plane_size,
+                             const DicomMessageScope& messages) {
+  // The pixel data is read and decompressed before the decoder is made: the decoder says a
+  // shortage of memory there in the words of damaged data.
+  const ImageRecord::PixelDataLoad load =
+      record ? record->LoadPixelData() : ImageRecord::PixelDataLoad::kDone;
+  if (load == ImageRecord::PixelDataLoad::kOutOfMemory) return kVolumeDoesNotFit;
+  if (load == ImageRecord::PixelDataLoad::kDamaged)
+    return UndecodableReason(image, EIS_MissingAttribute);
   const std::shared_ptr<DicomImage> decoded = image.GetDicomImage();
   const EI_Status status = decoded ? decoded->getStatus() : EIS_InvalidDocument;
-  std::string reason;
-  if (status != EIS_Normal) {
-    reason = UndecodableReason(image, status);
-  } else if (!decoded->isMonochrome() || decoded->getInterData() == nullptr) {
-    reason = "not a greyscale image";
-  } else if (decoded->getInterData()->getCount() < plane_size * planes.size()) {
-    reason = "its pixel data is shorter than its rows, columns and frames";
-  } else {
-    const DiPixel& samples = *decoded->getInterData();
-    // Converted a megasample at a time through one small buffer into the planes: never a copy of
-    // the whole image besides the decoder's.
-    const float scaling = DoseScaling(image);
-    std::vector<float> piece(std::min(plane_size, kConvertedAtOnce));
-    for (size_t k = 0; k < planes.size() && reason.empty(); ++k)
-      for (size_t done = 0; done < plane_size && reason.empty(); done += piece.size()) {
-        const size_t count = std::min(piece.size(), plane_size - done);
-        size_t written = 0;
-        if (!InterDataToFloat(samples, k * plane_size + done, count, piece.data(), written) ||
-            written != count)
-          reason = "its samples are of an unknown kind";
-        else if (scaling == 1.0f)
-          std::copy(piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(count),
-                    planes[k] + done);
-        else
-          std::transform(piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(count),
-                         planes[k] + done, [scaling](float v) { return v * scaling; });
-      }
+  if (status == EIS_MemoryFailure || (status != EIS_Normal && messages.MemoryRanOut()))
+    return kVolumeDoesNotFit;
+  if (status != EIS_Normal) return UndecodableReason(image, status);
+  if (!decoded->isMonochrome() || decoded->getInterData() == nullptr)
+    return "not a greyscale image";
+  if (decoded->getInterData()->getCount() < plane_size * planes.size())
+    return "its pixel data is shorter than its rows, columns and frames";
+  const DiPixel& samples = *decoded->getInterData();
+  const StoredValueMapping mapping = ReadStoredValueMapping(image);
+  const float scaling = mapping.dose_scaling;
+  // Converted a megasample at a time through one small buffer into the planes: never a copy of
+  // the whole image besides the decoder's.
+  std::vector<float> piece(std::min(plane_size, kConvertedAtOnce));
+  for (size_t k = 0; k < planes.size(); ++k)
+    for (size_t done = 0; done < plane_size; done += piece.size()) {
+      const size_t count = std::min(piece.size(), plane_size - done);
+      size_t written = 0;
+      if (!InterDataToFloat(samples, k * plane_size + done, count, piece.data(), written,
+                            mapping.slope, mapping.intercept) ||
+          written != count)
+        return "its samples are of an unknown kind";
+      if (scaling == 1.0f)
+        std::copy(piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(count),
+                  planes[k] + done);
+      else
+        std::transform(piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(count),
+                       planes[k] + done, [scaling](float v) { return v * scaling; });
+    }
+  return "";
+}
+
+// DecodeIntoPlanes, then lets the decoder and the decoded pixel data go; the reason, "" when
+// done. False when memory ran out on the way (in the library, a decoder or here), the reason then
+// left as it was: nothing is thrown, and nothing more is asked of the memory that is short.
+bool FillImagePlanes(ImportDicomImage& image, const std::vector<float*>& planes, size_t plane_size,
+                     std::string& reason) {
+  const std::shared_ptr<ImageRecord> record = image.GetRecord();
+  bool enough_memory = true;
+  try {
+    DicomMessageScope messages(ImageDisplayName(image));
+    reason = DecodeIntoPlanes(image, record.get(), planes, plane_size, messages);
+    enough_memory = reason != kVolumeDoesNotFit;
+  } catch (const std::bad_alloc&) {
+    enough_memory = false;
   }
   image.ReleaseDicomImage();
   if (record) record->RemoveDecodedRepresentations();
-  return reason;
+  return enough_memory;
 }
 
 // Why the volume's spacing cannot be shown, naming the image it comes from; "" when every
 // spacing is above zero. The registration library would refuse it in words of its own.
 std::string SpacingProblem(ImportDicomImage& image, const std::array<double, 3>& spacing) {
-  const auto stated = [&](const DcmTagKey& tag, const char* what) {
+  const auto stated = [&](const DcmTagKey& tag, const char* what, double value) {
     const std::string text = Trim(image.GetString(tag));
     if (text.empty()) return ImageDisplayName(image) + ": its " + what + " is not stated";
-    return ImageDisplayName(image) + ": its " + what + " \"" + PrintableText(text) + "\" is not above zero";
+    // A spacing is kept as a float, in which a very large one is infinite.
+    return ImageDisplayName(image) + ": its " + what + " \"" + PrintableText(text) + "\"" +
+           (std::isinf(value) ? " is out of range" : " is not above zero");
   };
   const auto positive = [](double value) { return std::isfinite(value) && value > 0; };
-  if (!positive(spacing[0]) || !positive(spacing[1]))
-    return stated(DCM_PixelSpacing, "pixel spacing");
-  if (!positive(spacing[2])) return stated(DCM_SliceThickness, "slice thickness");
+  for (int axis = 0; axis < 2; ++axis)
+    if (!positive(spacing[axis])) return stated(DCM_PixelSpacing, "pixel spacing", spacing[axis]);
+  if (!positive(spacing[2])) return stated(DCM_SliceThickness, "slice thickness", spacing[2]);
   return "";
 }
 
@@ -374,7 +395,7 @@ std::string AssembleSeriesPlanes(ImageList images, const PlaneStorage& storage, 
   if (!spacing.empty()) return spacing;
 
   float* buffer = storage(geometry.size);
-  if (buffer == nullptr) return "the volume does not fit in memory";
+  if (buffer == nullptr) return kVolumeDoesNotFit;
   std::vector<std::vector<float*>> image_planes(images.size());
   for (size_t i = 0; i < images.size(); ++i) image_planes[i].resize(static_cast<size_t>(std::max(1, images[i]->GetNumberOfFrames())));
   for (size_t p = 0; p < count; ++p) image_planes[planes[p].image][planes[p].frame] = buffer + p * plane_size;
@@ -383,11 +404,16 @@ std::string AssembleSeriesPlanes(ImageList images, const PlaneStorage& storage, 
   // only a few decoded images exist at a time; a small series is not worth starting threads for.
   // The first image in order that fails refuses all.
   std::vector<std::string> reasons(images.size());
-  const auto fill = [&](size_t i) { reasons[i] = FillImagePlanes(*images[i], image_planes[i], plane_size); };
+  std::vector<char> enough_memory(images.size(), 1);
+  const auto fill = [&](size_t i) {
+    enough_memory[i] = FillImagePlanes(*images[i], image_planes[i], plane_size, reasons[i]);
+  };
   if (plane_size * count >= kParallelFromSamples)
     ParallelFor(images.size(), fill);
   else
     for (size_t i = 0; i < images.size(); ++i) fill(i);
+  if (std::find(enough_memory.begin(), enough_memory.end(), 0) != enough_memory.end())
+    return kVolumeDoesNotFit;
   for (size_t i = 0; i < images.size(); ++i)
     if (!reasons[i].empty()) return ImageDisplayName(*images[i]) + ": " + reasons[i];
   return "";
@@ -429,10 +455,11 @@ std::string AssembleMultiFrameImage(ImportDicomImage& image, const PlaneStorage&
   const std::string spacing = SpacingProblem(image, geometry.spacing);
   if (!spacing.empty()) return spacing;
   float* buffer = storage(geometry.size);
-  if (buffer == nullptr) return "the volume does not fit in memory";
+  if (buffer == nullptr) return kVolumeDoesNotFit;
   std::vector<float*> planes(static_cast<size_t>(geometry.size[2]));
   for (size_t k = 0; k < planes.size(); ++k) planes[order[k]] = buffer + k * plane_size;
-  const std::string reason = FillImagePlanes(image, planes, plane_size);
+  std::string reason;
+  if (!FillImagePlanes(image, planes, plane_size, reason)) return kVolumeDoesNotFit;
   if (reason.empty()) return "";
   Log("Unable to Load DicomImage for Multi-frame import");
   return ImageDisplayName(image) + ": " + reason;

@@ -14,6 +14,7 @@
 #include "volume/ImageRecord.h"
 #include "volume/ImportDicomImage.h"
 #include "volume/SeriesAssembly.h"
+#include "volume/StoredValueMapping.h"
 
 namespace {
 // RLE codes a run of up to 128 equal bytes in 2: no frame's segments are shorter than 1/64 of it.
@@ -74,8 +75,9 @@ std::string NumberProblem(ImportDicomImage& image, const DcmTagKey& tag, const c
   return "";
 }
 
-// Why the stated Image Position (Patient) cannot place the image, "" when it is three finite
-// numbers or not stated: a position that is not a number would put the planes out of order.
+// Why the stated Image Position (Patient) cannot place the image, "" when it is three numbers
+// finite as floats or not stated: a position that is not a number would put the planes out of
+// order.
 std::string PositionProblem(ImportDicomImage& image) {
   const std::string text = image.GetString(DCM_ImagePositionPatient);
   if (Trim(text).empty()) return "";
@@ -84,7 +86,14 @@ std::string PositionProblem(ImportDicomImage& image) {
   const bool numbers = values.size() == 3 && std::all_of(values.begin(), values.end(), [&](const std::string& v) {
                          return ReadDecimal(v, value) && std::isfinite(value);
                        });
-  return numbers ? "" : "its Image Position (Patient) " + Quoted(text) + " is not three numbers";
+  if (!numbers) return "its Image Position (Patient) " + Quoted(text) + " is not three numbers";
+  // The import keeps a position as a float, in which a larger one is infinite.
+  const bool in_range = std::all_of(values.begin(), values.end(), [&](const std::string& v) {
+    return ReadDecimal(v, value) && std::isfinite(static_cast<float>(value));
+  });
+  return in_range && std::isfinite(image.GetSlicePosition())
+             ? ""
+             : "its Image Position (Patient) " + Quoted(text) + " is out of range";
 }
 
 // "not a greyscale image (...)" for an image that states colour samples, before anything is
@@ -166,6 +175,7 @@ std::string StoredImageProblem(ImportDicomImage& image) {
   if (problem.empty()) problem = PositionProblem(image);
   if (problem.empty()) problem = NumberProblem(image, DCM_RescaleSlope, "Rescale Slope");
   if (problem.empty()) problem = NumberProblem(image, DCM_RescaleIntercept, "Rescale Intercept");
+  if (problem.empty()) problem = StoredValueMappingProblem(image);
   if (problem.empty()) problem = ColourProblem(image);
   if (problem.empty()) problem = SizeProblem(image);
   if (problem.empty()) problem = PixelDataProblem(image);

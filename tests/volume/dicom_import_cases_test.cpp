@@ -540,6 +540,88 @@ TEST(DicomImportCases, EachSeriesGivesItsTrueVolumeOrItsRefusal) {
          });
        },
        {0, 0, 0, 0, "dose.dcm: its Number of Frames \"2147483648\" is more than a volume may hold (65535 planes)", ""}},
+      // Values one step past those checks still made wrong volumes without a word: a position
+      // infinite as the float it is kept in put the planes out of order, a rescale past the
+      // float's range gave a volume of zeros, a slope of 0 or a slope left out dropped the
+      // rescale, a fractional one was cut to whole numbers, a dose scaling of 1e39 gave
+      // infinities. Each value is checked as the float the volume keeps it in now.
+      {"an image position of 1e308",
+       [](const std::string& folder) {
+         WritePlain(folder, 3, [](SliceSpec& spec) {
+           if (spec.instanceNumber == "2") spec.position = "-80\\-80\\1e308";
+         });
+       },
+       {0, 0, 0, 0, "/1.dcm: its Image Position (Patient) \"-80\\-80\\1e308\" is out of range", ""}},
+      {"a Rescale Slope of 1e38",
+       [](const std::string& folder) {
+         for (int i = 0; i < 3; ++i)
+           WriteEdited(folder + "/" + std::to_string(i) + ".dcm", Slice(i), [](DcmDataset& dataset) {
+             dataset.putAndInsertString(DCM_RescaleSlope, "1e38");
+             dataset.putAndInsertString(DCM_RescaleIntercept, "-1024");
+           });
+       },
+       {0, 0, 0, 0,
+        "/0.dcm: its Rescale Slope \"1e38\" and Rescale Intercept \"-1024\" give values out of range "
+        "(6.5535e+42 from the stored 65535)",
+        ""}},
+      {"a Rescale Intercept of 1e300",
+       [](const std::string& folder) {
+         WritePlain(folder, 3, [](SliceSpec& spec) { spec.rescaleIntercept = "1e300"; });
+       },
+       {0, 0, 0, 0, "/0.dcm: its Rescale Intercept \"1e300\" is out of range", ""}},
+      {"a Rescale Intercept of 1e30",
+       [](const std::string& folder) {
+         WritePlain(folder, 3, [](SliceSpec& spec) { spec.rescaleIntercept = "1e30"; });
+       },
+       {0, 0, 0, 0,
+        "/0.dcm: its Rescale Slope \"1\" and Rescale Intercept \"1e30\" give every pixel the same value "
+        "(1e+30)",
+        ""}},
+      {"a Rescale Slope of 0",
+       [](const std::string& folder) {
+         for (int i = 0; i < 3; ++i)
+           WriteEdited(folder + "/" + std::to_string(i) + ".dcm", Slice(i), [](DcmDataset& dataset) {
+             dataset.putAndInsertString(DCM_RescaleSlope, "0");
+             dataset.putAndInsertString(DCM_RescaleIntercept, "-1024");
+           });
+       },
+       {0, 0, 0, 0, "/0.dcm: its Rescale Slope \"0\" gives every pixel the same value", ""}},
+      {"a Rescale Intercept without a Rescale Slope",
+       [](const std::string& folder) {
+         for (int i = 0; i < 3; ++i)
+           WriteEdited(folder + "/" + std::to_string(i) + ".dcm", Slice(i), [](DcmDataset& dataset) {
+             dataset.putAndInsertString(DCM_RescaleIntercept, "-1024");
+           });
+       },
+       {3, 2.0, -1024, 1231, "", "", 0, -1024}},
+      {"a Rescale Slope without a Rescale Intercept",
+       [](const std::string& folder) {
+         for (int i = 0; i < 3; ++i)
+           WriteEdited(folder + "/" + std::to_string(i) + ".dcm", Slice(i), [](DcmDataset& dataset) {
+             dataset.putAndInsertString(DCM_RescaleSlope, "2");
+           });
+       },
+       {3, 2.0, 0, 4510, "", ""}},
+      {"a fractional Rescale Slope and Intercept",
+       [](const std::string& folder) {
+         for (int i = 0; i < 3; ++i)
+           WriteEdited(folder + "/" + std::to_string(i) + ".dcm", Slice(i), [](DcmDataset& dataset) {
+             dataset.putAndInsertString(DCM_RescaleSlope, "0.5");
+             dataset.putAndInsertString(DCM_RescaleIntercept, "0.25");
+           });
+       },
+       {3, 2.0, 0.25f, 1127.75f, "", "", 0, 0.25f}},
+      {"a dose whose Dose Grid Scaling is 1e39",
+       [](const std::string& folder) { ASSERT_TRUE(WriteDicomFile(folder + "/dose.dcm", Dose(0, 4, "1e39"))); },
+       {0, 0, 0, 0, "dose.dcm: its Dose Grid Scaling \"1e39\" is out of range", ""}},
+      {"a dose whose Dose Grid Scaling is 1e35",
+       [](const std::string& folder) { ASSERT_TRUE(WriteDicomFile(folder + "/dose.dcm", Dose(0, 4, "1e35"))); },
+       {0, 0, 0, 0, "dose.dcm: its Dose Grid Scaling \"1e35\" gives values out of range (6.5535e+39 from the stored 65535)", ""}},
+      {"an image whose pixel spacing is 1e39",
+       [](const std::string& folder) {
+         WritePlain(folder, 1, [](SliceSpec& spec) { spec.pixelSpacing = "1e39\\1e39"; });
+       },
+       {0, 0, 0, 0, "/0.dcm: its pixel spacing \"1e39\\1e39\" is out of range", ""}},
       // Only the first image's pixel spacing was checked; the volume took it for every plane.
       {"a later image without pixel spacing",
        [](const std::string& folder) {

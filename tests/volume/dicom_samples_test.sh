@@ -46,6 +46,22 @@ expect "^skipped samples/damaged/notes\.txt: not a DICOM file$"
 expect "^skipped samples/damaged/deflated-zeros\.dcm: not a DICOM file$"
 expect "^skipped samples/copies/again/1\.dcm: the same SOP Instance UID as samples/copies/1\.dcm, which is kept$"
 expect "^210 files filed, 5 skipped, 25 series$"
+# Memory that runs out is said in words: the toolkit's own error ("unknown(192): Failed to allocate
+# memory for image.") reached the user. The demo CT (512x512x120, 126 MB of floats) is read under a
+# cap on the address space 32 MB above the least the tool starts and reads the files in. A tool
+# built with AddressSanitizer cannot start under any such cap (its shadow memory is reserved
+# whole), so the check is the release tools' only.
+least=64
+while [ $least -lt 1024 ] && ! prlimit --as=$((least << 20)) "$tool" dicom samples/ct 2>/dev/null | grep -q "files filed"; do
+  least=$((least + 16))
+done
+if [ $least -lt 1024 ]; then
+  capped=$(prlimit --as=$(((least + 32) << 20)) "$tool" dicom samples/ct 2>&1) || fail "under a memory cap: exited $?: $capped"
+  grep -qE "^series $root\.1\.1 CT: 120 images, no volume: the volume does not fit in memory$" <<<"$capped" \
+    || fail "under a memory cap of $((least + 32)) MB: $capped"
+else
+  echo "The memory cap check is left out: the tool does not start under a cap of 1 GB of address space"
+fi
 [ -s base/Viewer/Scans/S5.tiny ] || fail "no template scan"
 grep -q "SeriesInstanceUID=\"1.2.826.0.1.3680043.9.7002.1.1\"" base/Viewer/Scans/5/SeriesInstanceUID.xml \
   || fail "scan 5 names the CT series"
