@@ -348,15 +348,13 @@ int32_t BodyArea::SliceNumberAt(double depth) {
   if (SliceRecords.empty()) return 0;
   const glm::dvec4 point =
       glm::inverse(Placement(PlacementMatrix)) * glm::dvec4(Cursor[0], Cursor[1], depth, 1);
-  const int32_t n =
-      static_cast<int32_t>((point.z - SliceThickness / 2) / SliceThickness + SliceStart);
+  // The slice whose slab holds the depth: a point clicked anywhere in a slice reads as that slice,
+  // and its middle (where GoToSlice puts the cursor) lies half a slab from either rounding edge.
+  const int32_t n = static_cast<int32_t>(std::floor(point.z / SliceThickness)) + SliceStart;
   return SliceRecords[NearestSliceIndex(n)]->SliceNumber;
 }
 
-void BodyArea::GoToSlice(int32_t slice) {
-  const double z = (static_cast<double>(slice) - SliceStart) * SliceThickness + SliceThickness / 2;
-  Cursor[2] = (Placement(PlacementMatrix) * glm::dvec4(Cursor[0], Cursor[1], z, 1)).z;
-}
+void BodyArea::GoToSlice(int32_t slice) { Cursor[2] = SliceDepth(slice); }
 
 SliceRecord* BodyArea::CurrentSliceRecord() {
   if (SliceRecords.empty()) return nullptr;

@@ -94,6 +94,8 @@ class BodyArea {
   virtual int32_t LastSliceNumber();
   int32_t SlicePosition(int32_t slice);
   int32_t NearestSliceIndex(int32_t slice);
+  // The slice (of a record, the nearest one) whose slab holds the scene depth at the cursor's x
+  // and y, once the placement is undone; 0 without records.
   int32_t SliceNumberAt(double depth);
   virtual void GoToSlice(int32_t slice);
   virtual SliceRecord* CurrentSliceRecord();
@@ -129,6 +131,10 @@ class BodyArea {
   void Fit2DView(CurrentDrawSettings& settings, int32_t left, int32_t top, int32_t right, int32_t bottom) const;
   // The slice at the current depth and its depth in the scene.
   int32_t CurrentSliceNumber() { return SliceNumberAt(Cursor[2]); }
+  // The scene depth of the middle of atlas slice `slice`, where the placement puts it (at the
+  // cursor's x and y): every view cuts the scan there for that slice number, and GoToSlice moves
+  // the cursor there.
+  double SliceDepth(int32_t slice) const;
 
   // The key views draw the atlas where the placement puts it over the scan. The atlas x (or y)
   // under the scan cursor, where the sagittal (or coronal) view cuts the outlines.

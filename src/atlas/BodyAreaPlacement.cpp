@@ -63,6 +63,11 @@ void BodyArea::Fit2DView(CurrentDrawSettings& settings, int32_t left, int32_t to
   settings.TranslateY2D = top + (sy - 1) * ScaleY / 2;
 }
 
+double BodyArea::SliceDepth(int32_t slice) const {
+  const double z = (static_cast<double>(slice) - SliceStart) * SliceThickness + SliceThickness / 2;
+  return (PlacementTransform() * glm::dvec4(Cursor[0], Cursor[1], z, 1)).z;
+}
+
 glm::dmat4 BodyArea::ModelTransform3D() const {
   return glm::translate(glm::dmat4(1.0), glm::dvec3(-ScaleX / 2, -ScaleY / 2, -ScaleZ / 2)) *
          PlacementTransform();

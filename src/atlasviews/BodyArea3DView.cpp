@@ -222,7 +222,9 @@ ObjectState* PickStructure(const Scene& scene, BodyArea& area, double window_x, 
   glm::dvec3 slice_hit;
   ObjectState* state = ObjectStateRegistry::NearestModelHit(glm::dvec3(to_slice * glm::dvec4(near_point, 1)),
                                                              glm::dvec3(to_slice * glm::dvec4(far_point, 1)), slice_hit);
-  hit = glm::dvec3(model * glm::dvec4(slice_hit, 1));
+  // Out in the frame of the cursor and the slice views, not the 3D view's centred one: the
+  // cursor's depth chooses the slice shown.
+  hit = glm::dvec3(area.PlacementTransform() * glm::dvec4(slice_hit, 1));
   return state;
 }
 

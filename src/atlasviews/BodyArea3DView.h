@@ -22,8 +22,9 @@ void Draw3DView(Scene& scene, BodyArea& area, int32_t left, int32_t top, int32_t
                 int32_t height);
 // Forgets the kept pictures: the next frame draws every view afresh.
 void DropViewPictures(Scene& scene);
-// The structure whose model the view ray under the window point meets first (with the hit in
-// view coordinates), through the matrices the camera captured at its last Apply; none on a miss.
+// The structure whose model the view ray under the window point meets first, through the
+// matrices the camera captured at its last Apply; none on a miss. The hit is where the placement
+// puts it, in the frame of the cursor point and the slice views (not centred as in the 3D view).
 // The ray runs only through what the enabled clip planes keep.
 ObjectState* PickStructure(const Scene& scene, BodyArea& area, double window_x, double window_y,
                            glm::dvec3& hit);

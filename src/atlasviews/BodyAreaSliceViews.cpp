@@ -15,6 +15,7 @@
 #include "atlasviews/MeshDrawing.h"
 #include "atlasviews/ModelPassKey.h"
 #include "atlasviews/PassLayer.h"
+#include "atlasviews/ScanCuts.h"
 #include "atlasviews/Scene.h"
 #include "atlasviews/SliceDrawing.h"
 #include "atlasviews/SliceRecordDrawing.h"
@@ -137,37 +138,12 @@ void DrawAxialView(Scene& scene, BodyArea& area) {
   GL::PopAttrib();
 }
 
-// The scan is stretched over the atlas's slice until an alignment places it: the whole image
-// over W x H and the slice at the same fraction of the scan's depth as of the atlas's. The flat
-// image exists only while the set still holds its voxels; an uploaded set is cut through its 3D
-// texture.
-void DrawScanSlice(BodyArea& area, VolumeTexture& volume, int32_t slice_number) {
-  const std::vector<VolumeTexture::VolumePtr> scans = volume.GetVolumes();
-  if (scans.empty()) return;
-  const glm::dvec3 size = volume.GetSize();
-  const double fraction =
-      area.SliceTotal > 0 ? (slice_number - area.SliceStart + 0.5) / area.SliceTotal : 0.5;
-  if (fraction < 0 || fraction > 1) return;
-  DrawOpaqueUnderlay(0, 0, area.ScaleX, area.ScaleY);
-  if (scans.front()->IsUploaded()) {
-    volume.DrawAxial(fraction * size.z, 1.0,
-                     SliceRect{0, size.x, 0, size.y, 0, 0, area.ScaleX, area.ScaleY});
-  } else {
-    const int32_t index = static_cast<int32_t>(fraction * scans.front()->dimensions.z);
-    volume.DrawSlice2D(index, 255, SliceRect{0, 1, 0, 1, 0, 0, area.ScaleX, area.ScaleY});
-  }
-}
-
 // Slice coordinates onto the drawing plane of the axial slice `slice_number`: the slice's bottom
 // at depth 0. (Picking reads the window's y downwards as the atlas's y, so the slice is drawn
 // unmirrored.)
 glm::dmat4 AxialPlaneShift(const BodyArea& area, int32_t slice_number) {
-  const double thickness = area.SliceThickness;
-  const double z = (area.PlacementTransform() *
-                    glm::dvec4(area.Cursor[0], area.Cursor[1],
-                               (slice_number - area.SliceStart) * thickness + thickness / 2, 1))
-                       .z;
-  return glm::translate(glm::dmat4(1.0), glm::dvec3(0, 0, thickness / 2 - z));
+  return glm::translate(glm::dmat4(1.0),
+                        glm::dvec3(0, 0, area.SliceThickness / 2 - area.SliceDepth(slice_number)));
 }
 
 void DrawAxialSlice(Scene& scene, BodyArea& area, int32_t slice_number) {
@@ -181,7 +157,8 @@ void DrawAxialSlice(Scene& scene, BodyArea& area, int32_t slice_number) {
   if (settings) {
     const glm::dmat4 placement = area.PlacementTransform();
     const std::shared_ptr<VolumeTexture> volume = scene.GetVolumeTexture();
-    if (volume) DrawScanSlice(area, *volume, slice_number);
+    // The scan through the slice's middle where the alignment put it, under the atlas's slice.
+    if (volume) DrawScanCut(*volume, area, KeyOrientation::kAxial, area.SliceDepth(slice_number));
     const glm::dmat4 k = AxialPlaneShift(area, slice_number);
     const glm::dmat4 onto_plane = k * placement;
     glEnable(GL_BLEND);
@@ -266,7 +243,7 @@ void DrawAxialCutModels(const Scene& scene, BodyArea& area, int32_t slice_number
 // The view's depth is the distance from the cut, so the planes see the placed slice coordinates
 // and the shader's side test (ModelPosition against the midline) the slice's own.
 void DrawCutModels(const Scene& scene, BodyArea& area, bool sagittal, double position,
-                   PassLayer& layer) {
+                   float opacity, PassLayer& layer) {
   const std::shared_ptr<CurrentDrawSettings> settings = scene.Settings();
   if (!settings) return;
   const glm::dvec3 normal = sagittal ? glm::dvec3(1, 0, 0) : glm::dvec3(0, 1, 0);
@@ -284,7 +261,7 @@ void DrawCutModels(const Scene& scene, BodyArea& area, bool sagittal, double pos
   glDisable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   UseUnlightedShader();
-  SetSliceUniforms(scene, 1, 1, 1, true);
+  SetSliceUniforms(scene, opacity, 1, 1, true);
   DrawCutModelsPass(layer, slab, area.PlacementTransform(), settings->DrawWireframe);
   UseNoShader();
   GL::PopAttrib();

@@ -11,7 +11,6 @@
 
 class PassLayer;
 class Scene;
-class VolumeTexture;
 
 // The main 2D view in the window: labels and the axial slice; nothing without settings.
 void DrawBodyArea(Scene& scene, BodyArea& area);
@@ -23,7 +22,6 @@ void DrawOrientationLabels(BodyArea& area, const CurrentDrawSettings& settings, 
 // scan's attachments draw, which test against the models' depth. Leaves the GL state as it found
 // it: the area-of-interest thumbnails draw it among the forms.
 void DrawAxialSlice(Scene& scene, BodyArea& area, int32_t slice_number);
-void DrawScanSlice(BodyArea& area, VolumeTexture& volume, int32_t slice_number);
 // The axial key view's pass of the structure models, as the axial slice draws them: each cut to
 // the slab of slice `slice_number`, through the view's layer. A structure with a model is drawn by
 // it alone (its outlines keep no points), so without this pass the view showed no ticked
@@ -32,7 +30,8 @@ void DrawAxialCutModels(const Scene& scene, BodyArea& area, int32_t slice_number
 // The sagittal (cut at x = position) or coronal (y = position) key view's pass of the structure
 // models: each cut to a slab one axial slab thick about the cut, drawn in the view's plane
 // (across: y, or x; up: the depth), through the view's layer, which draws the pass again only
-// when something it is drawn from changed. Nothing without settings.
-// The models are placed by the placement and cut about the scan's position.
+// when something it is drawn from changed, at `opacity` (0 to 1) so that the scan shows through.
+// Nothing without settings. The models are placed by the placement and cut about the scan's
+// position.
 void DrawCutModels(const Scene& scene, BodyArea& area, bool sagittal, double position,
-                   PassLayer& layer);
+                   float opacity, PassLayer& layer);

@@ -13,6 +13,7 @@
 #include "atlas/OutlinePrimitive.h"
 #include "atlas/SliceRecord.h"
 #include "atlasviews/BodyAreaSliceViews.h"
+#include "atlasviews/ScanCuts.h"
 #include "atlasviews/Scene.h"
 #include "atlasviews/SliceDrawing.h"
 #include "gui/GLNesting.h"
@@ -50,27 +51,15 @@ uint8_t CutAlpha(const Scene& scene) {
   return static_cast<uint8_t>(Toolkit().Window.GuiAlpha / (settings && settings->AlignMode ? 4 : 2));
 }
 
-void DrawScan(Scene& scene, KeyOrientation orientation, const BodyArea& area) {
+// The scan of the slice views' axial cut for the slice number shown, and the sagittal and coronal
+// cuts through the cursor.
+void DrawScan(Scene& scene, KeyOrientation orientation, BodyArea& area) {
   const std::shared_ptr<VolumeTexture> set = scene.GetVolumeTexture();
   if (!set) return;
-  SliceRect rect;
-  switch (orientation) {
-    case KeyOrientation::kAxial:
-      rect = {0, area.ScaleX, 0, area.ScaleY, 0, 0, area.ScaleX, area.ScaleY};
-      break;
-    case KeyOrientation::kSagittal:  // the slice's first row is the top (largest z)
-      rect = {0, area.ScaleY, area.ScaleZ, 0, 0, 0, area.ScaleY, area.ScaleZ};
-      break;
-    case KeyOrientation::kCoronal:
-      rect = {0, area.ScaleX, area.ScaleZ, 0, 0, 0, area.ScaleX, area.ScaleZ};
-      break;
-  }
-  DrawOpaqueUnderlay(rect.x0, rect.y0, rect.x1, rect.y1);
-  switch (orientation) {
-    case KeyOrientation::kAxial: set->DrawAxial(area.Cursor[2], 1.0, rect); break;
-    case KeyOrientation::kSagittal: set->DrawSagittal(area.Cursor[0], 1.0, rect); break;
-    case KeyOrientation::kCoronal: set->DrawCoronal(area.Cursor[1], 1.0, rect); break;
-  }
+  const double position = orientation == KeyOrientation::kAxial
+                              ? area.SliceDepth(area.CurrentSliceNumber())
+                              : area.Cursor[orientation == KeyOrientation::kSagittal ? 0 : 1];
+  DrawScanCut(*set, area, orientation, position);
 }
 
 // While aligning, the slice's reference outlines lie under the structures' as the slice views draw
@@ -182,7 +171,8 @@ void DrawKeySlice(Scene& scene, KeyOrientation orientation, BodyArea& area, KeyV
     const bool sagittal = orientation == KeyOrientation::kSagittal;
     cut.Update(sagittal, area);
     DrawCutOutlines(scene, sagittal, cut, area);
-    DrawCutModels(scene, area, sagittal, sagittal ? area.Cursor[0] : area.Cursor[1], layer);
+    DrawCutModels(scene, area, sagittal, sagittal ? area.Cursor[0] : area.Cursor[1],
+                  CutAlpha(scene) / 255.0f, layer);
   }
   DrawCrosshairs(scene, orientation, area);
 }

@@ -4,10 +4,11 @@
 // view the outlines of the current slice record, on the sagittal and coronal views each record's
 // outlines cut at the current x or y, one slice thick, and over them the structure models cut
 // there (the outlines of a structure with models are empty); the outlines take the slice views'
-// colour rules (the cuts at half the GUI opacity, a quarter in align mode), and the crosshairs
-// are drawn at the current position as on the axial view. The scan is drawn as it lies, the
-// atlas where its placement puts it over the scan. The origin is the area's corner, one unit
-// a scene unit, the vertical axis growing with the body axis. GL thread.
+// colour rules (the cuts, outlines and models, at half the GUI opacity, a quarter in align mode),
+// and the crosshairs are drawn at the current position as on the axial view. The scan is drawn
+// as every slice view draws it (ScanCuts.h), the axial view's for the slice number shown, the
+// atlas where its placement puts it over the scan. The origin is the area's corner, one unit a
+// scene unit, the vertical axis growing with the body axis. GL thread.
 #pragma once
 
 #include "atlas/KeyViewInput.h"

@@ -54,7 +54,9 @@ std::shared_ptr<BasicVolumeTexture> TemplateScan(const std::string& name, const 
   auto volume = std::make_shared<BasicVolumeTexture>();
   volume->name = name;
   volume->dimensions = {phantom.width, phantom.height, phantom.depth};
-  volume->spacing = {phantom.spacing[0], phantom.spacing[1], phantom.spacing[2]};
+  // As the demo data makes the template, its spacing from the area's extent (400 x 300 x 240): it
+  // lies over the whole atlas.
+  volume->spacing = {400.0 / phantom.width, 300.0 / phantom.height, 240.0 / phantom.depth};
   volume->voxels = phantom.voxels;
   volume->range = 1;
   volume->keep_voxels = true;
@@ -238,8 +240,8 @@ class AutoRegistrationRender : public GLTestFixture {
 
 // One run (registration is slow under the sanitizers) shows both halves: the atlas follows the
 // copy's matrix, read through the picture (relative to the scan's content it moved by the
-// translation the run found, the template's voxels being one millimetre, and it stays where it
-// was on the screen), and that matrix is the copy's shift within one voxel (depth does not show
+// translation the run found, in voxels of the template, and it stays where it was on the
+// screen), and that matrix is the copy's shift within one voxel (depth does not show
 // in the axial view: the matrix carries it).
 TEST_F(AutoRegistrationRender, AutoRunsWhileTheWindowDrawsAndTheAtlasFollowsTheShiftItFinds) {
   const Run run = RunAuto();
@@ -248,11 +250,14 @@ TEST_F(AutoRegistrationRender, AutoRunsWhileTheWindowDrawsAndTheAtlasFollowsTheS
   EXPECT_NEAR(run.structure_on_screen.x, 0, 1) << "the atlas stays on the screen";
   EXPECT_NEAR(run.structure_on_screen.y, 0, 1);
   const glm::dmat4 matrix = moving_->GetInverseRegistrationTransform();
-  EXPECT_NEAR(run.structure_against_scan.x, matrix[3][0], 1) << "picture against matrix, voxels along x";
-  EXPECT_NEAR(run.structure_against_scan.y, matrix[3][1], 1) << "picture against matrix, voxels along y";
+  // The matrix moves by millimetres; in voxels of the scan:
+  const glm::dvec3 moved = glm::dvec3(matrix[3]) /
+                           glm::dvec3(moving_->spacing.x, moving_->spacing.y, moving_->spacing.z);
+  EXPECT_NEAR(run.structure_against_scan.x, moved.x, 1) << "picture against matrix, voxels along x";
+  EXPECT_NEAR(run.structure_against_scan.y, moved.y, 1) << "picture against matrix, voxels along y";
   EXPECT_NEAR(run.structure_against_scan.x, shift_.x, 1) << "picture against the shift, voxels along x";
   EXPECT_NEAR(run.structure_against_scan.y, shift_.y, 1) << "picture against the shift, voxels along y";
-  for (int axis = 0; axis < 3; ++axis) EXPECT_NEAR(matrix[3][axis], shift_[axis], 1) << "axis " << axis;
+  for (int axis = 0; axis < 3; ++axis) EXPECT_NEAR(moved[axis], shift_[axis], 1) << "axis " << axis;
 }
 
 }  // namespace

@@ -19,7 +19,9 @@
 #include "atlas/ComplexObject.h"
 #include "atlas/ObjectStateRegistry.h"
 #include "atlas/SliceRecord.h"
+#include "atlasviews/KeyControlViews.h"
 #include "atlasviews/Scene.h"
+#include "core/FileHelpers.h"
 #include "gui/GLTaskQueue.h"
 #include "gui/ScopedMonoFonts.h"
 #include "support/GLTestFixture.h"
@@ -27,6 +29,7 @@
 #include "support/ScopedBaseFolder.h"
 #include "support/TempFolder.h"
 #include "volume/GLVolumeGraphics.h"
+#include "volume/SeriesSet.h"
 #include "volume/ShaderManager.h"
 #include "volume/VolumeTexture.h"
 
@@ -219,6 +222,104 @@ TEST_F(DemoChestRender, EveryShownStructureIsFilledOnASliceThroughIt) {
     const std::vector<BezierObject*>& outlines = ObjectStateRegistry::GetOrCreate(uid)->Outlines;
     EXPECT_TRUE(filled) << (outlines.empty() ? "" : outlines.front()->Name) << " (" << uid
                         << ") on slice " << slice << ", frame " << frames_;
+  }
+}
+
+// The demo CT as a user's copy of it: its anatomy moved inside the pixels by `columns` and
+// `slices` (the planes left behind filled with its air), and its planes `stretch` times as far
+// apart as the file says; before it reaches the graphics card.
+std::shared_ptr<VolumeTexture> MovedDemoCt(int columns, int slices, double stretch) {
+  auto scan = std::make_shared<SeriesSet>();
+  if (!scan->Load(BaseFolder() + "/Viewer/Scans/", "5")) return nullptr;
+  const glm::ivec3 d(scan->dimensions.x, scan->dimensions.y, scan->dimensions.z);
+  const std::vector<float> voxels = scan->voxels;
+  const auto at = [&](int x, int y, int z) {
+    return static_cast<size_t>(x) + static_cast<size_t>(d.x) * (y + static_cast<size_t>(d.y) * z);
+  };
+  for (int z = 0; z < d.z; ++z)
+    for (int y = 0; y < d.y; ++y)
+      for (int x = 0; x < d.x; ++x)
+        scan->voxels[at(x, y, z)] =
+            x >= columns && z >= slices ? voxels[at(x - columns, y, z - slices)] : voxels[0];
+  scan->spacing.z *= stretch;
+  auto set = VolumeTexture::Create();
+  set->AddVolume(scan);
+  return set;
+}
+
+// The demo CT's anatomy moved 17 columns (11.9 mm) across and 3 slices (7.5 mm) up, and the atlas
+// aligned onto it by that move (TX 11.9, TZ 7.5): the main view stayed the same with TZ 7.5 as
+// with TZ 0, for it cut the scan at the atlas slice's share of the depth without the alignment,
+// while the tool's axial view applied TZ, 3 slices apart. Now each view cuts the scan through the
+// middle of the atlas's slice where the alignment puts it: on the atlas nodule's own slices
+// (85 to 92) both show the moved CT's nodule under the atlas nodule, and neither shows it beside
+// them; so too on a CT whose planes lie 1.1 times as far apart, under an atlas stretched 1.1 times
+// along the depth. The frames are kept: main view and axial key view, slice by slice.
+TEST_F(DemoChestRender, EveryViewCutsTheScanWhereTheAlignmentPutsTheAtlasSlice) {
+  const auto [low, high] = ModelBox(kNodule);
+  ASSERT_LT(low.x, high.x) << "the nodule's model";
+  const glm::dvec2 nodule((low.x + high.x) / 2, (low.y + high.y) / 2);
+  ShowOnly({});
+  KeyControlAxial key(nullptr, "KeyAxial", 0, 0, 200, 200);
+  key.SetScene(&dazo_);
+  // The middle pixel of the axial key view, zoomed in and panned onto scene point (x, y), on the
+  // slice.
+  const auto key_middle = [&](int32_t slice, double x, double y) {
+    Area().GoToSlice(slice);
+    dazo_.OnUpdate();
+    Area().KeyZoom = 8;
+    Area().KeyPan[0] = Area().ScaleX / 2 - x;
+    Area().KeyPan[1] = Area().ScaleY / 2 - y;
+    key.Update();
+    RenderFrame([&] { key.Render(); });
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    SaveFrame(kOutputFolder + "/" + info->test_suite_name() + "." + info->name() + "." +
+              std::to_string(++frames_) + ".KeyAxial.png");
+    return PixelAt(100, 100);
+  };
+  const struct {
+    const char* scan;
+    int columns, slices;
+    double stretch;
+    glm::dvec3 translate, scale;
+  } cases[] = {{"moved 17 columns and 3 slices", 17, 3, 1.0, {11.9, 0, 7.5}, {1, 1, 1}},
+               {"planes 1.1 times as far apart", 0, 0, 1.1, {0, 0, 0}, {1, 1, 1.1}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scan);
+    const std::shared_ptr<VolumeTexture> moved = MovedDemoCt(c.columns, c.slices, c.stretch);
+    ASSERT_TRUE(moved) << "the demo CT";
+    dazo_.SetPendingVolume(moved);
+    dazo_.OnUpdate();
+    std::copy(&c.translate.x, &c.translate.x + 3, Area().AlignTranslate);
+    std::copy(&c.scale.x, &c.scale.x + 3, Area().AlignScale);
+    // Where the alignment puts the atlas nodule's middle.
+    const glm::dvec2 placed = nodule + glm::dvec2(c.translate.x, c.translate.y);
+    CentreOn(placed.x, placed.y);
+    // slice -> the nodule in the CT under the atlas's (on 85 to 92)
+    for (const auto& [slice, in_scan] :
+         std::vector<std::pair<int32_t, bool>>{{84, false}, {85, true}, {92, true}, {93, false}}) {
+      SCOPED_TRACE("slice " + std::to_string(slice));
+      Frame(slice);
+      const ColorRGBA main = PixelAt(kWidth / 2, kHeight / 2);
+      EXPECT_EQ(main.r > 40, in_scan) << "the main view's middle pixel " << int(main.r);
+      const ColorRGBA axial_key = key_middle(slice, placed.x, placed.y);
+      EXPECT_EQ(axial_key.r > 40, in_scan) << "the axial key view's middle " << int(axial_key.r);
+    }
+  }
+
+  // Unaligned in depth, the moved CT's nodule is not yet on slice 85 in the main view.
+  const std::shared_ptr<VolumeTexture> moved = MovedDemoCt(17, 3, 1.0);
+  ASSERT_TRUE(moved);
+  dazo_.SetPendingVolume(moved);
+  dazo_.OnUpdate();
+  for (const auto& [tz, in_scan] : std::vector<std::pair<double, bool>>{{0, false}, {7.5, true}}) {
+    SCOPED_TRACE("TZ " + std::to_string(tz));
+    Area().AlignTranslate[0] = 11.9;
+    Area().AlignTranslate[2] = tz;
+    Area().AlignScale[2] = 1;
+    CentreOn(nodule.x + 11.9, nodule.y);
+    Frame(85);
+    EXPECT_EQ(PixelAt(kWidth / 2, kHeight / 2).r > 40, in_scan);
   }
 }
 

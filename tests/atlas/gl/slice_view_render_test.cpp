@@ -7,6 +7,7 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -15,6 +16,7 @@
 
 #include "atlas/BezierObject.h"
 #include "atlas/BodyArea.h"
+#include "atlas/ComplexObject.h"
 #include "atlas/ObjectStateRegistry.h"
 #include "atlasgen/AtlasWriter.h"
 #include "atlasviews/BodyArea3DView.h"
@@ -250,6 +252,41 @@ TEST_F(SliceViewRender, TheSagittalAndCoronalKeyViewsShowTheModelsCutThroughThem
   EXPECT_FALSE(Green({sx, sy}));
 }
 
+// The sagittal and coronal key views drew a ticked structure's model cut opaque: a lung was one
+// flat colour hiding the scan beneath it, where aligning needs the anatomy seen through the atlas.
+// Now the models' cuts lie over the scan as the outlines' cuts do: at half the GUI opacity, a
+// quarter while aligning. 5000013's green over the scan's grey (128) in the middle of its cut.
+TEST_F(SliceViewRender, TheSagittalAndCoronalKeyViewsShowTheModelsCutSeeThrough) {
+  BodyArea& area = *dazo_.CurrentBodyArea();
+  area.GoToSlice(60);
+  area.Cursor[0] = 400 * (0.2 + 0.6 * 6 / 7.0);  // through 5000013 (x 285.7, y 150)
+  area.Cursor[1] = 150;
+  const double depth = area.Cursor[2];
+  KeyControlSagittal sagittal(nullptr, "KeySagittal", 0, 0, 160, 160);
+  sagittal.SetScene(&dazo_);
+  KeyControlCoronal coronal(nullptr, "KeyCoronal", 0, 160, 160, 160);
+  coronal.SetScene(&dazo_);
+  for (const bool aligning : {false, true}) {
+    SCOPED_TRACE(aligning ? "aligning" : "not aligning");
+    dazo_.Settings()->AlignMode = aligning;
+    Frame({&sagittal, &coronal});
+    const float alpha = (Toolkit().Window.GuiAlpha / (aligning ? 4 : 2)) / 255.0f;
+    const auto over_grey = [&](uint8_t c) {
+      return static_cast<uint8_t>(c * alpha + 128 * (1 - alpha) + 0.5f);
+    };
+    const ColorRGBA expected{over_grey(0), over_grey(255), over_grey(0), 255};
+    // A little off the middle, beside the crosshairs through it.
+    const auto [sx, sy] =
+        KeyPixel(sagittal, 0, area.Cursor[1] + 4, area.ScaleY, area.KeyPan[1], depth + 4);
+    // (Within 12: the cut's coverage comes out a few hundredths above its alpha.)
+    EXPECT_TRUE(PixelIs(sx, sy, expected, 12)) << "sagittal";
+    const auto [cx, cy] =
+        KeyPixel(coronal, 160, area.Cursor[0] + 4, area.ScaleX, area.KeyPan[0], depth + 4);
+    EXPECT_TRUE(PixelIs(cx, cy, expected, 12)) << "coronal";
+  }
+  dazo_.Settings()->AlignMode = false;
+}
+
 // The key views place the models as the axial view does: moved 60 units along the view's across
 // axis and 30 up, 5000013 shows there and leaves where it was.
 TEST_F(SliceViewRender, TheKeyViewsShowTheModelsWhereThePlacementPutsThem) {
@@ -449,6 +486,67 @@ TEST_F(SliceViewRender, TheThreeDViewShowsTheModelsAndPicksThemUnderThePointer) 
   glm::dvec3 hit;
   EXPECT_EQ(PickStructure(dazo_, *dazo_.CurrentBodyArea(), 2, 2, hit), nullptr)
       << "the corner shows no model";
+}
+
+// A left click on a structure in the 3D view moved the slice being read about half the area too
+// low: the cursor took the point hit in the 3D view's frame, centred on the area. The cursor is
+// now the point clicked where the alignment puts it, so the slice shown goes through it, aligned
+// or not: the cursor taken back into the atlas lies on the green model's box, on a slice of it.
+TEST_F(SliceViewRender, ALeftClickOnAModelInTheThreeDViewGoesToTheSliceThroughThePointClicked) {
+  CurrentDrawSettings& settings = *dazo_.Settings();
+  settings.Enabled2D = false;
+  settings.Enabled3D = true;
+  BodyArea& area = *dazo_.CurrentBodyArea();
+  settings.TranslateZ3D = static_cast<float>(area.ExtentLength());  // the whole area in view
+  ObjectState* green = ObjectStateRegistry::GetOrCreate(5000013);
+  glm::dvec3 low(1e9), high(-1e9);  // the model's box in atlas coordinates
+  for (const auto& model : green->Models)
+    if (const auto* mesh = dynamic_cast<const ComplexObject*>(model.get()))
+      low = glm::min(low, mesh->BoundsMin()), high = glm::max(high, mesh->BoundsMax());
+  ASSERT_LT(low.z, high.z) << "the green model";
+  const auto slice_of = [&](double z) {
+    return area.SliceStart + static_cast<int32_t>(std::floor(z / area.SliceThickness));
+  };
+  const struct {
+    const char* alignment;
+    glm::dvec3 translate, scale;
+  } cases[] = {{"unaligned", {0, 0, 0}, {1, 1, 1}},
+               {"moved across and 40 up", {30, 0, 40}, {1, 1, 1}},
+               {"moved down and stretched 1.5 along the depth", {0, 0, -20}, {1, 1, 1.5}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.alignment);
+    std::copy(&c.translate.x, &c.translate.x + 3, area.AlignTranslate);
+    std::copy(&c.scale.x, &c.scale.x + 3, area.AlignScale);
+    area.GoToSlice(10);  // far from the model
+    // No highlight left from the last click.
+    ObjectStateRegistry::ClearHighlight(false, actions_);
+    Frame();
+    // The middle of the green model's pixels.
+    double sum_x = 0, sum_y = 0;
+    int found = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const ColorRGBA p = PixelAt(x, y);
+        if (p.g > 100 && p.g > p.r + 60 && p.g > p.b + 60) sum_x += x, sum_y += y, ++found;
+      }
+    ASSERT_GT(found, 20) << "the green model is drawn";
+    Toolkit().Input.current.x = sum_x / found + 0.5;
+    Toolkit().Input.current.y = sum_y / found + 0.5;
+    MouseEventArgs click;
+    OnModelLeftClick(dazo_, area, click);
+    ASSERT_TRUE(click.handled) << "the click hit a structure";
+    ASSERT_TRUE(green->Highlighted) << "the green one";
+    const glm::dvec3 atlas(glm::inverse(area.PlacementTransform()) *
+                           glm::dvec4(area.Cursor[0], area.Cursor[1], area.Cursor[2], 1));
+    for (int axis = 0; axis < 3; ++axis) {
+      EXPECT_GE(atlas[axis], low[axis] - 0.5) << "axis " << axis;
+      EXPECT_LE(atlas[axis], high[axis] + 0.5) << "axis " << axis;
+    }
+    EXPECT_EQ(area.CurrentSliceNumber(), slice_of(atlas.z)) << "the slice through the point";
+    EXPECT_GE(area.CurrentSliceNumber(), slice_of(low.z));
+    EXPECT_LE(area.CurrentSliceNumber(), slice_of(high.z));
+  }
+  Toolkit().Input.current = MouseEventArgs{};
 }
 
 // A freehand stroke on the current slice is drawn over the scan in its colour; another slice's
