@@ -2,6 +2,7 @@
 
 #include "gui/Control.h"
 #include "gui/ToolkitContext.h"
+#include "platform/VirtualKeys.h"
 
 namespace {
 
@@ -20,8 +21,17 @@ double FoldStereoX(double x) {
   return folded;
 }
 
+// The control or one of its ancestors is hidden: nothing of it is on the screen.
+bool HiddenInTree(Control* control) {
+  for (Control* at = control; at != nullptr; at = at->GetParent())
+    if (at->IsHidden()) return true;
+  return false;
+}
+
 // Step 6 of processing: the target under the hover lock, telling the old hover control that the
-// pointer left it.
+// pointer left it. A hover control that has gone from the screen (the agreement's Accept button,
+// hidden with its form by its own click) is not told: its answer would mark the new target's
+// first event handled, and the first move after the click would be lost.
 Control* ChooseTarget(Control* root) {
   InputState& input = Toolkit().Input;
   Control* target = nullptr;
@@ -35,7 +45,8 @@ Control* ChooseTarget(Control* root) {
       target = root->FindControlAt(input.current);
     }
     Control* hover = Toolkit().Hover;
-    if (hover != nullptr && hover != target) hover->OnMouseMove(input.current);
+    if (hover != nullptr && hover != target && !HiddenInTree(hover))
+      hover->OnMouseMove(input.current);
   }
   SetHoverControl(target);
   return target;
@@ -214,6 +225,17 @@ bool DeliverKeyMessage(const platform::WindowMessage& message) {
   } else {
     return false;
   }
+  // Escape closes an open context menu (the capture control) and goes no further: the focus
+  // control would take it for its own (a tool closes, a search is cleared) under the open menu.
+  InputState& input = Toolkit().Input;
+  const bool escape_character_dropped = input.dropEscapeCharacter;
+  input.dropEscapeCharacter = false;
+  if (code == platform::vk::kEscape + 256 && input.capture != nullptr) {
+    input.capture = nullptr;
+    input.dropEscapeCharacter = true;  // the character of the same press follows
+    return true;
+  }
+  if (escape_character_dropped && code == platform::vk::kEscape) return true;
   LockKeyboard();
   if (Control* focus = Toolkit().KeyboardFocus) focus->OnKey(code);
   UnlockKeyboard();
