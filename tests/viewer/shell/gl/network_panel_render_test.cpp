@@ -3,6 +3,7 @@
 // requests and the lock counts, each of those lines drawn in its row.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "core/LazyLock.h"
@@ -142,7 +143,8 @@ TEST_F(NetworkPanelRender, TheDetailTextStaysInsideTheWindow) {
   root_.Update();
   EXPECT_LE(panel.GetLeft() + panel.GetWidth(), kWidth);
   EXPECT_EQ(panel.Status()->Text(), "Status: CONNECTED");
-  EXPECT_EQ(panel.GetLeft(), kWidth / 2) << "back where it stood before the detail text";
+  EXPECT_EQ(panel.GetLeft(), std::min(kWidth / 2, kWidth - panel.GetWidth()))
+      << "back at its own place, as near as the window lets it";
 
   // A place the user drags it to is its own from then on: the detail text moves it left from
   // there, and the state line brings it back there.
