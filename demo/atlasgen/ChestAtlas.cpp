@@ -533,7 +533,10 @@ Manifest WriteChestAtlas(const std::string& base) {
   for (ManifestName& name : m.names)
     name.fromOutline = std::any_of(m.outlines.begin(), m.outlines.end(),
                                    [&name](const ManifestOutline& o) { return o.uid == name.uid; });
-  m.avoidance = {UidOf("Heart"), UidOf("Oesophagus"), UidOf("Thoracic spine")};
+  // The program draws every avoidance structure in one yellow, whatever its own colour: listed, the
+  // heart and the spine were the nodule's yellow in a case from the case start form. The demo lists
+  // none, so that each organ keeps the colour of its own.
+  m.avoidance = {};
   // The report's headings, and an entry under one of them for each structure with a finding.
   m.diagnosticGroups = {{1, "Lungs and airways"}, {2, "Heart and great vessels"}, {3, "Bones and chest wall"}};
   std::vector<int32_t> entry_groups;
@@ -542,7 +545,9 @@ Manifest WriteChestAtlas(const std::string& base) {
       m.diagnosticEntries.push_back({kFirstStructureUid + static_cast<int32_t>(s), structures[s].finding});
       entry_groups.push_back(structures[s].findingGroup);
     }
-  m.tumors = {{g.area, 11, 12, "Lung", "Adenocarcinoma", "1b", "0"}};
+  // The lung tumour starts at and targets the nodule: a case started with it opens on the nodule.
+  const int32_t nodule_uid = UidOf("Pulmonary nodule");
+  m.tumors = {{g.area, nodule_uid, nodule_uid, "Lung", "Adenocarcinoma", "1b", "0"}};
   const std::string zodu = base + "/Viewer/Zodu/";
   WriteStructureTables(zodu, m, Fault::None, entry_groups);
   WriteInfoTable(zodu + "pallisform" + std::to_string(g.area) + ".tss", ChestHierarchy());

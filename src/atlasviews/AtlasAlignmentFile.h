@@ -9,7 +9,8 @@
 // each child an empty element whose "Value" is "%1.5f" (MX: MatrixToString). LoadAlignment and
 // SaveAlignment read and write it; an older layout with one "Alignment" root under a fixed name is
 // converted once and then deleted. An atlas file that does not read is moved aside (its name
-// + kUnreadableSuffix) before anything can write over it, with a message naming both files.
+// + kUnreadableSuffix, then + ".2", ".3" ... while that name is taken) before anything can write
+// over it, with a message naming both files and saying what is wrong.
 // GUI thread; the volume set's transform is read and written under the set's lock.
 #pragma once
 

@@ -5,7 +5,43 @@
 namespace {
 // The longest step TinyXML takes over one character is four bytes past its lead byte.
 constexpr std::size_t kSpareZeroBytes = 8;
+
+// What is wrong in a document that parsed part of the way, by TinyXML's error.
+const char* DamageText(int error) {
+  switch (error) {
+    case TiXmlBase::TIXML_ERROR_PARSING_ELEMENT: return "an element is broken";
+    case TiXmlBase::TIXML_ERROR_FAILED_TO_READ_ELEMENT_NAME: return "an element has no name";
+    case TiXmlBase::TIXML_ERROR_READING_ELEMENT_VALUE: return "the text of an element is broken";
+    case TiXmlBase::TIXML_ERROR_READING_ATTRIBUTES:
+      return "the attributes of an element are broken";
+    case TiXmlBase::TIXML_ERROR_PARSING_EMPTY: return "an empty element is broken";
+    case TiXmlBase::TIXML_ERROR_READING_END_TAG: return "an end tag is missing or does not match";
+    case TiXmlBase::TIXML_ERROR_PARSING_UNKNOWN: return "a tag is not XML";
+    case TiXmlBase::TIXML_ERROR_PARSING_COMMENT: return "a comment is not closed";
+    case TiXmlBase::TIXML_ERROR_PARSING_DECLARATION: return "the XML declaration is broken";
+    case TiXmlBase::TIXML_ERROR_EMBEDDED_NULL:
+      return "it ends inside an element or holds a zero byte";
+    case TiXmlBase::TIXML_ERROR_PARSING_CDATA: return "a CDATA section is not closed";
+    default: return "it does not follow the rules of XML";
+  }
+}
 }  // namespace
+
+std::string XmlProblemText(const TiXmlDocument& document) {
+  if (!document.Error()) return "";
+  switch (document.ErrorId()) {
+    case TiXmlBase::TIXML_ERROR_OPENING_FILE: return "the file cannot be opened";
+    case TiXmlBase::TIXML_ERROR_DOCUMENT_EMPTY:
+      return "it is not an XML document: no element in it";
+    default: break;
+  }
+  std::string text = std::string("it is damaged XML: ") + DamageText(document.ErrorId());
+  // TinyXML counts from 1; 0 means it did not say where.
+  if (document.ErrorRow() > 0 && document.ErrorCol() > 0)
+    text += ", at line " + std::to_string(document.ErrorRow()) + ", column " +
+            std::to_string(document.ErrorCol());
+  return text;
+}
 
 void ParseXmlText(TiXmlDocument& document, const std::string& text, TiXmlEncoding encoding) {
   std::string padded = text;

@@ -15,6 +15,11 @@
 bool LoadXmlFile(TiXmlDocument& document, const std::string& path,
                  TiXmlEncoding encoding = TIXML_DEFAULT_ENCODING);
 
+// Why the document did not read, in words a user follows: "it is not an XML document: no element
+// in it", or "it is damaged XML: <what is wrong>, at line L, column C" (the place when known).
+// "" for a document without an error.
+std::string XmlProblemText(const TiXmlDocument& document);
+
 // Parses the text up to its first zero byte, as TiXmlDocument::Parse does.
 void ParseXmlText(TiXmlDocument& document, const std::string& text,
                   TiXmlEncoding encoding = TIXML_DEFAULT_ENCODING);

@@ -2,6 +2,7 @@
 
 #include "gui/Control.h"
 #include "gui/ToolkitContext.h"
+#include "platform/VirtualKeys.h"
 
 namespace {
 
@@ -214,6 +215,17 @@ bool DeliverKeyMessage(const platform::WindowMessage& message) {
   } else {
     return false;
   }
+  // Escape closes an open context menu (the capture control) and goes no further: the focus
+  // control would take it for its own (a tool closes, a search is cleared) under the open menu.
+  InputState& input = Toolkit().Input;
+  const bool escape_character_dropped = input.dropEscapeCharacter;
+  input.dropEscapeCharacter = false;
+  if (code == platform::vk::kEscape + 256 && input.capture != nullptr) {
+    input.capture = nullptr;
+    input.dropEscapeCharacter = true;  // the character of the same press follows
+    return true;
+  }
+  if (escape_character_dropped && code == platform::vk::kEscape) return true;
   LockKeyboard();
   if (Control* focus = Toolkit().KeyboardFocus) focus->OnKey(code);
   UnlockKeyboard();

@@ -20,6 +20,8 @@
 //      whose leftChanged/rightChanged names the released button.
 //   3. Keys: key-down and system-key-down deliver the virtual-key code + 256, a character message
 //      the character code, to the keyboard-focus control's OnKey under the keyboard-focus lock.
+//      Escape while a control holds the capture (an open menu) closes it instead: neither its
+//      key-down nor the Escape character right after it reaches the focus control.
 //   The input state all this keeps (queue, events, capture, drag flag) is Toolkit().Input.
 //
 // Everything here runs on the GUI thread inside the window procedure.
@@ -53,5 +55,6 @@ void DispatchMouseEvent(MouseEventArgs event);
 
 // Key-down and system-key-down: OnKey(virtual key + 256); character: OnKey(character). Delivered
 // to the keyboard-focus control, if any, under the keyboard-focus lock; with the root control
-// absent too (the busy screen relies on that). False for any other message.
+// absent too (the busy screen relies on that). An Escape press closes an open menu instead (the
+// capture is cleared; section 3). False for any other message.
 bool DeliverKeyMessage(const platform::WindowMessage& message);

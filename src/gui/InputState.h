@@ -31,5 +31,7 @@ struct InputState {
   Control* capture = nullptr;
   // A button went down and has not come up yet: the control that got the press keeps the events.
   bool dragging = false;
+  // An Escape key-down closed the open menu: the Escape character of the same press is dropped.
+  bool dropEscapeCharacter = false;
   MouseEventKind lastDerivedKind = MouseEventKind::Move;
 };

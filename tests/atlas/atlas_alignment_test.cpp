@@ -147,6 +147,37 @@ TEST_F(AtlasAlignment, AnUnreadableFileIsKeptAsideAndToldBeforeAnySaveCanReplace
   EXPECT_EQ(ReadWholeFile(kept), damaged);
 }
 
+// A second damage after a restart was moved onto the first kept copy (300 bytes became 24), and a
+// file of garbage was "document empty". Now each damaged file is kept under a name of its own
+// (".unreadable", ".unreadable.2", ...), the earlier copies unchanged, and the message says in
+// plain words what is wrong with it.
+TEST_F(AtlasAlignment, EveryDamagedFileIsKeptUnderItsOwnNameWithAReasonAUserCanRead) {
+  const std::string cut =
+      "<?xml version=\"1.0\" ?>\n<Template Version=\"2\">\n  <TX Value=\"4.5\" /><TY Value=";
+  const struct {
+    std::string text, suffix, reason;
+  } damages[] = {
+      {cut, ".unreadable", "it is damaged XML: the attributes of an element are broken)"},
+      {"garbage garbage garbage\n", ".unreadable.2", "it is not an XML document: no element in it"},
+      {"", ".unreadable.3", "the file is empty"},
+      {"<Template><TX Value=\"1\"/></Texture>", ".unreadable.4",
+       "it is damaged XML: an end tag is missing or does not match, at line 1"},
+  };
+  for (const auto& damage : damages) {
+    SCOPED_TRACE(damage.suffix);
+    WriteAtlasFile(damage.text);
+    const LogTail log;
+    LoadAlignment(area, current);
+    const std::string kept = AtlasFile() + damage.suffix;
+    EXPECT_EQ(ReadWholeFile(kept), damage.text);
+    EXPECT_FALSE(Exists(AtlasFile()));
+    EXPECT_TRUE(log.Contains("cannot be read (" + damage.reason)) << log.Text();
+    EXPECT_TRUE(log.Contains("It is kept as " + kept + ";")) << log.Text();
+  }
+  for (const auto& damage : damages)
+    EXPECT_EQ(ReadWholeFile(AtlasFile() + damage.suffix), damage.text) << damage.suffix;
+}
+
 TEST_F(AtlasAlignment, TemplateWithoutTextureSetsTheAtlasAndTouchesNoFile) {
   const std::string xml =
       "<?xml version=\"1.0\" ?>\n<Template Version=\"2\"><TX Value=\"4.5\"/><SY Value=\"1.5\"/>"

@@ -9,8 +9,10 @@
 #include "gui/ChildActivationLog.h"
 #include "gui/InputDispatch.h"
 #include "gui/Menu.h"
+#include "gui/RecordingControl.h"
 #include "gui/ScopedMonoFonts.h"
 #include "gui/ToolkitContext.h"
+#include "platform/VirtualKeys.h"
 #include "support/ScopedGuiState.h"
 #include "support/ScriptedInput.h"
 
@@ -190,6 +192,34 @@ TEST_F(MenuTest, ClicksOutsideAndRightClicksCloseWithoutAnAction) {
   input_.LeftDrag(105, 105, 300, 300, 4);  // the release that ends a drag is the click: outside
   EXPECT_EQ(runs, 0);
   EXPECT_FALSE(menu.IsOpen());
+}
+
+// Escape left an open menu open (only a click closed it) and went to the focus control beneath it.
+// Now Escape closes the menu without an action, neither its key-down nor its character reaches the
+// focus control, and the next keys, Escape too, reach it as before.
+TEST_F(MenuTest, EscapeClosesAnOpenMenuAndGoesNoFurther) {
+  RecordingControl focus(nullptr, "Focus", 0, 0, 50, 50);
+  focus.TakeFocus();
+  Menu menu(nullptr, "Menu");
+  int runs = 0;
+  menu.AddCallbackItem("Only", [&](const std::string&, Control*) { ++runs; });
+  MouseEventArgs at;
+  at.x = 100;
+  at.y = 100;
+  menu.OpenAt(at, nullptr);
+  input_.MoveTo(105, 105);
+  ASSERT_EQ(menu.HighlightedItem(), 0);
+
+  input_.KeyDown(platform::vk::kEscape);
+  input_.Char(27);
+  EXPECT_FALSE(menu.IsOpen());
+  EXPECT_EQ(runs, 0);
+  EXPECT_TRUE(focus.keys.empty());
+
+  input_.KeyDown(platform::vk::kEscape);
+  input_.Char(27);
+  input_.Char('a');
+  EXPECT_EQ(focus.keys, (std::vector<int32_t>{platform::vk::kEscape + 256, 27, 'a'}));
 }
 
 TEST_F(MenuTest, ALeafRunsTheFirstActionInOrderTextNumberMemberToggle) {

@@ -84,9 +84,16 @@ void FitTwoDimensionalView(Scene* scene, int32_t window_width, int32_t window_he
 // Text with something to see: not empty and not only blanks.
 bool HasVisibleText(const std::string& text) { return text.find_first_not_of(" \t\r\n") != std::string::npos; }
 
-// Height that keeps a form's bottom inside the window.
-void KeepInsideWindow(Control* form, int32_t window_height) {
-  if (form == nullptr || form->GetTop() + form->GetHeight() <= window_height) return;
+// Keeps a form that may be left open inside a window that got smaller: moved left and up as far
+// as it must (up no higher than the room under the bars, or its own top if that is higher), then
+// shortened to what is still too tall for the room.
+void KeepInsideWindow(Control* form, int32_t window_width, int32_t window_height,
+                      int32_t room_top) {
+  if (form == nullptr) return;
+  form->SetLeft(std::max(0, std::min(form->GetLeft(), window_width - form->GetWidth())));
+  const int32_t highest = std::min(form->GetTop(), room_top);
+  form->SetTop(std::max(highest, std::min(form->GetTop(), window_height - form->GetHeight())));
+  if (form->GetTop() + form->GetHeight() <= window_height) return;
   form->SetHeight(window_height - form->GetTop());
   form->Layout(kFormMargin, kFormMargin);
 }
@@ -322,12 +329,12 @@ void GLDocument::Layout(int32_t marginX, int32_t marginY) {
     forms.info->SetLeft(w - forms.info->GetWidth());
     forms.info->SetHeight(h - below_area);
   }
-  KeepInsideWindow(forms.diagnostic, h);
+  KeepInsideWindow(forms.diagnostic, w, h, below_area);
   if (forms.areaOfInterestPreview != nullptr) {
     forms.areaOfInterestPreview->SetHeight(h - below_area);
     forms.areaOfInterestPreview->Layout(kFormMargin, kFormMargin);
   }
-  KeepInsideWindow(forms.html, h);
+  KeepInsideWindow(forms.html, w, h, below_area);
   FitTwoDimensionalView(scene_.get(), w, h);
 }
 

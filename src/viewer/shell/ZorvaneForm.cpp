@@ -91,9 +91,12 @@ void ZorvaneForm::FitToContent() {
   SetWidth(Content()->GetWidth() + 2 * kMargin);
   SetHeight(Content()->GetHeight() + 2 * kMargin + kTitleBarHeight);
   Layout(kMargin, kMargin);
-  // Inside the window, as tooltips are: moved left as far as its width needs, never past the
-  // window's left edge.
-  SetLeft(std::max(0, std::min(GetLeft(), Toolkit().Window.Width - GetWidth())));
+  // Inside the window, as tooltips are: moved left from its own place as far as its width needs,
+  // never past the window's left edge, and back to that place once it is narrow again. A left
+  // other than the one set here last was set by someone else (the user's drag): the new place.
+  if (GetLeft() != fittedLeft) ownLeft = GetLeft();
+  fittedLeft = std::max(0, std::min(ownLeft, Toolkit().Window.Width - GetWidth()));
+  SetLeft(fittedLeft);
   ButtonReset->SetTop(kMargin);
   ButtonReset->SetLeft(GetWidth() - kMargin - ButtonReset->GetWidth());
 }

@@ -3,9 +3,10 @@
 // click switches to the detail text (atlas file dates, servers, each link, the first link's
 // requests, the lock counts) and back. In detail mode the Reset button shows too; Reset rebuilds
 // the whole link (a new facade read afresh from Viewer.ini). The panel sizes itself to its text at
-// every refresh and keeps inside the window: it moves left as it grows, and detail lines wider
-// than the window wrap. Made once by the document (DocumentForms::zorvane), hidden; owns its labels and
-// button. Reads the program-wide facade (TheServerInterface). GUI thread only.
+// every refresh and keeps inside the window: it moves left as it grows, back to its own place as
+// it shrinks, and detail lines wider than the window wrap. Made once by the document
+// (DocumentForms::zorvane), hidden; owns its labels and button. Reads the program-wide facade
+// (TheServerInterface). GUI thread only.
 #pragma once
 
 #include <cstdint>
@@ -52,6 +53,8 @@ class ZorvaneForm : public Form {
   std::unique_ptr<Label> CaptureStatus;  // never placed nor written; kept for its hidden flag
   std::unique_ptr<Button> ButtonReset;
   bool detailMode = false;
+  int32_t ownLeft = 0;      // where the panel stands when the window leaves it room
+  int32_t fittedLeft = -1;  // the left the last fit set
   std::function<ServerInterfaceOptions()> resetOptions;
   std::string atlasFolder = "Viewer/Zodu";
 };

@@ -15,6 +15,7 @@
 #include "gui/ToolkitContext.h"
 #include "platform/TcpSocket.h"
 #include "viewer/shell/EULAControl.h"
+#include "viewer/shell/ResizeWindowState.h"
 
 namespace {
 
@@ -179,6 +180,42 @@ TEST_F(DocumentFormsTest, AfterAcceptOnlyTheCaseFormsAreShown) {
   EXPECT_TRUE(forms.bodyAreaSelection->IsHidden());
   EXPECT_TRUE(forms.windowing->IsHidden());
   EXPECT_TRUE(forms.clipPlane->IsHidden());
+}
+
+// The report form opens at the window's bottom right; made smaller, the window left it off-screen
+// (only its height followed the window's, to nothing or less once its top was below the new
+// bottom). Now it is moved left and up into the window, and shortened only when it is taller than
+// the room under the bars.
+TEST_F(DocumentFormsTest, AReportLeftOpenStaysInsideAWindowMadeSmaller) {
+  StartAndAccept();
+  DiagnosticForm* report = TheDocumentForms().diagnostic;
+  const int32_t room_top = TheDocumentForms().areaOfInterest->Bottom();
+  constexpr int32_t kSmallerWidth = 960, kSmallerHeight = 700;
+  const struct {
+    const char* what;
+    int32_t height;             // of the report as it opens
+    int32_t top, height_after;  // in the smaller window
+  } cases[] = {
+      {"a report that fits keeps its size at the new bottom right", 300, kSmallerHeight - 300, 300},
+      {"a report taller than the room under the bars is shortened to it", kHeight - room_top,
+       room_top, kSmallerHeight - room_top},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResizeWindowState(kWidth, kHeight);
+    document->Relayout();
+    report->SetHeight(c.height);
+    report->ShowForRegions({});
+    ASSERT_EQ(report->GetLeft(), kWidth - report->GetWidth());
+    ASSERT_EQ(report->Bottom(), kHeight);
+
+    ResizeWindowState(kSmallerWidth, kSmallerHeight);
+    document->Relayout();
+    EXPECT_EQ(report->GetLeft(), kSmallerWidth - report->GetWidth());
+    EXPECT_EQ(report->GetTop(), c.top);
+    EXPECT_EQ(report->GetHeight(), c.height_after);
+    EXPECT_FALSE(report->IsHidden());
+  }
 }
 
 TEST_F(DocumentFormsTest, TheAgreementShowsResource135WithoutCarriageReturns) {

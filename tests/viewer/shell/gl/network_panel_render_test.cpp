@@ -3,6 +3,7 @@
 // requests and the lock counts, each of those lines drawn in its row.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "core/LazyLock.h"
@@ -134,13 +135,31 @@ TEST_F(NetworkPanelRender, TheDetailTextStaysInsideTheWindow) {
                          panel.GetTop() + kTitleBarHeight + 60, kWhite, 40))
       << "its text drawn where it now stands";
 
-  // Back to the state line: the panel shrinks where it now stands.
+  // Back to the state line: the panel shrinks and returns to its own place. (It stayed at the
+  // window's left edge, under the area-of-interest bar.)
   Toolkit().Window.KeyState[platform::vk::kShift] = 0x80;
   panel.OnLeftClick(click);
   Toolkit().Window.KeyState[platform::vk::kShift] = 0;
   root_.Update();
   EXPECT_LE(panel.GetLeft() + panel.GetWidth(), kWidth);
   EXPECT_EQ(panel.Status()->Text(), "Status: CONNECTED");
+  EXPECT_EQ(panel.GetLeft(), std::min(kWidth / 2, kWidth - panel.GetWidth()))
+      << "back at its own place, as near as the window lets it";
+
+  // A place the user drags it to is its own from then on: the detail text moves it left from
+  // there, and the state line brings it back there.
+  panel.SetLeft(kWidth / 4);
+  root_.Update();
+  for (const int expected_left : {-1, kWidth / 4}) {
+    Toolkit().Window.KeyState[platform::vk::kShift] = 0x80;
+    panel.OnLeftClick(click);
+    Toolkit().Window.KeyState[platform::vk::kShift] = 0;
+    root_.Update();
+    if (expected_left >= 0)
+      EXPECT_EQ(panel.GetLeft(), expected_left);
+    else
+      EXPECT_LT(panel.GetLeft(), kWidth / 4) << "moved left for the detail text";
+  }
 }
 
 }  // namespace
