@@ -13,6 +13,7 @@
 #include <dcmtk/dcmtls/tlslayer.h>
 #include <dcmtk/oflog/oflog.h>
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <tuple>
@@ -41,6 +42,8 @@ constexpr long kMaximumReceivePDU = 16384;
 constexpr int32_t kSpareReceivingThreads = 16;
 // How often the watchdog looks for associations past their deadline.
 constexpr auto kWatchdogTurn = std::chrono::milliseconds(250);
+// How long a new association with none to give way waits for a slot to come free.
+constexpr auto kFreeSlotWait = std::chrono::seconds(5);
 
 OFLogger& ReceiverLog() {
   static OFLogger logger = OFLog::getLogger("dcmtk.apps.storescp");
@@ -321,6 +324,7 @@ void StoreSCP::StopServing(ReceivedFilePlacer::Waiting waiting) {
   for (std::thread& thread : threads_) thread.join();
   threads_.clear();
   if (watchdog_.joinable()) watchdog_.join();
+  DropReleased(true);
   placer_.Stop(waiting);  // no receiving thread hands over any more
   const OFCondition dropped = ASC_dropNetwork(&network_);
   if (dropped.bad()) OFLOG_ERROR(ReceiverLog(), dropped.text());
@@ -362,16 +366,43 @@ void StoreSCP::ServeConnection(RequestGate::Connection& connection) {
 }
 
 void StoreSCP::DropAssociation(T_ASC_Association*& association, int socket, bool released) {
-  if (released && socket >= 0 && !stopping_.load())
-    platform::WaitForActivity({socket}, GetAcseTimeout() * 1000);
   if (socket >= 0) ForgetSocket(socket);
   if (association == nullptr) return;
+  if (released && socket >= 0 && !stopping_.load()) {
+    // Waiting here held the thread, and with it every connection queued for one, for as long as
+    // the peer took to close: a crowd that releases without closing held every sender up.
+    std::lock_guard<std::mutex> hold(released_mutex_);
+    released_.push_back({association, socket, std::chrono::steady_clock::now() + std::chrono::seconds(GetAcseTimeout())});
+    association = nullptr;
+    return;
+  }
   // Nothing more to wait for: the peer that released has closed, or had its time.
   OFCondition condition = ASC_dropSCPAssociation(association, 0);
   if (condition.bad()) OFLOG_FATAL(ReceiverLog(), condition.text());
   condition = ASC_destroyAssociation(&association);
   if (condition.bad()) OFLOG_FATAL(ReceiverLog(), condition.text());
   association = nullptr;
+}
+
+void StoreSCP::DropReleased(bool all) {
+  std::vector<Released> dropped;
+  {
+    std::lock_guard<std::mutex> hold(released_mutex_);
+    const auto now = std::chrono::steady_clock::now();
+    const auto done = [&](const Released& waiting) {
+      return all || now >= waiting.until || !platform::WaitForActivity({waiting.socket}, 0).empty();
+    };
+    const auto kept_end =
+        std::partition(released_.begin(), released_.end(), [&](const Released& waiting) { return !done(waiting); });
+    dropped.assign(kept_end, released_.end());
+    released_.erase(kept_end, released_.end());
+  }
+  for (Released& waiting : dropped) {
+    OFCondition condition = ASC_dropSCPAssociation(waiting.association, 0);
+    if (condition.bad()) OFLOG_FATAL(ReceiverLog(), condition.text());
+    condition = ASC_destroyAssociation(&waiting.association);
+    if (condition.bad()) OFLOG_FATAL(ReceiverLog(), condition.text());
+  }
 }
 
 void StoreSCP::TrackSocket(int socket, const std::string& peer,
@@ -453,6 +484,7 @@ void StoreSCP::RunWatchdog() {
   std::unique_lock<std::mutex> wait(watchdog_mutex_);
   while (!stopping_.load()) {
     watchdog_wake_.wait_for(wait, kWatchdogTurn);
+    DropReleased(false);
     const auto now = std::chrono::steady_clock::now();
     const auto give_way_stretch = std::chrono::seconds(GetGiveWaySeconds());
     ScopedLock hold(sockets_lock_);
@@ -506,18 +538,17 @@ bool StoreSCP::TakeAssociationSlot() {
 }
 
 void StoreSCP::ReleaseAssociationSlot(int socket) {
-  uint64_t freed_for = 0;
   {
     ScopedLock hold(sockets_lock_);
-    if (Tracked* tracked = OwnTracked(socket)) {
-      tracked->in_slot = false;
-      freed_for = tracked->freed_for;
-    }
+    if (Tracked* tracked = OwnTracked(socket)) tracked->in_slot = false;
   }
   {
     std::lock_guard<std::mutex> hold(slot_mutex_);
-    if (freed_for != 0 && waiting_claims_.erase(freed_for) == 1)
-      granted_claims_.insert(freed_for);  // passed on: the count of slots taken stays
+    const auto cut = cut_for_.find(std::this_thread::get_id());
+    const uint64_t claim = cut != cut_for_.end() ? cut->second : 0;
+    if (cut != cut_for_.end()) cut_for_.erase(cut);
+    if (claim != 0 && waiting_claims_.erase(claim) == 1)
+      granted_claims_.insert(claim);  // passed on: the count of slots taken stays
     else
       --active_associations_;
   }
@@ -536,7 +567,13 @@ bool StoreSCP::TakeSlotGivenWay(const std::string& newcomer, const std::string& 
   std::unique_lock<std::mutex> wait(slot_mutex_);
   if (TakeAssociationSlot()) return true;  // one came free meanwhile
   const uint64_t claim = ++last_claim_;
-  if (!CutOneThatBringsLittle(newcomer, address, claim)) return false;
+  if (!CutOneThatBringsLittle(newcomer, address, claim)) {
+    // None to give way: a slot may still come free soon, where associations come and go.
+    const auto until = std::chrono::steady_clock::now() + kFreeSlotWait;
+    while (!stopping_.load() && std::chrono::steady_clock::now() < until)
+      if (slot_freed_.wait_until(wait, until) == std::cv_status::no_timeout && TakeAssociationSlot()) return true;
+    return false;
+  }
   // The one cut gives its slot back as soon as its thread sees the cut (its socket is shut down).
   waiting_claims_.insert(claim);
   slot_freed_.wait(wait, [&] { return stopping_.load() || granted_claims_.count(claim) == 1; });
@@ -579,7 +616,7 @@ bool StoreSCP::CutOneThatBringsLittle(const std::string& newcomer, const std::st
                " s, fewer than " + std::to_string(least) + ": it gives way to a new association (" + victim.peer +
                "; the new one: " + newcomer + ")");
   victim.cut = true;
-  victim.freed_for = claim;
+  cut_for_[victim.owner] = claim;
   platform::ShutdownSocket(chosen->first);
   return true;
 }

@@ -149,7 +149,6 @@ class StoreSCP : public std::enable_shared_from_this<StoreSCP> {
     std::string address;   // the peer's numeric address, once in its slot
     std::chrono::steady_clock::time_point slot_since;
     int32_t stored = 0;  // objects it brought whole
-    uint64_t freed_for = 0;  // the claim of the new association it was cut for; 0: none
     // Bytes received on the socket, sampled since it took its slot, none older than needed to
     // tell what came in the last give-way stretch.
     std::deque<std::pair<std::chrono::steady_clock::time_point, int64_t>> received;
@@ -168,14 +167,14 @@ class StoreSCP : public std::enable_shared_from_this<StoreSCP> {
   void ReleaseAssociationSlot(int socket);
   // When every slot is taken: cuts one association that brings little for the new one
   // (CutOneThatBringsLittle) and waits for its slot, which no other may take; whether the new one
-  // took a slot. With none to cut it returns at once, holding no receiving thread up.
+  // took a slot. With none to cut it waits a little for a slot to come free.
   bool TakeSlotGivenWay(const std::string& newcomer, const std::string& address);
   // Of the associations that have held their slots for the whole give-way stretch and brought
   // fewer than the give-way bytes in it, from an address that holds at least two slots more than
   // the newcomer's (so that giving way leaves it at least as many as the newcomer's will hold),
   // cuts the one ranked first: one that stored no object before one that did, then one of the
   // address holding most slots, then the longest-served. Its line names both; the slot it frees
-  // goes to the claim. Whether there was one.
+  // goes to the claim. Whether there was one. slot_mutex_ held.
   bool CutOneThatBringsLittle(const std::string& newcomer, const std::string& address, uint64_t claim);
   // The entry of the socket that the calling thread serves; nullptr when none. sockets_lock_ held.
   Tracked* OwnTracked(int socket);
@@ -198,8 +197,12 @@ class StoreSCP : public std::enable_shared_from_this<StoreSCP> {
   void Announce(const std::string& path, bool placed);
   void StopServing(ReceivedFilePlacer::Waiting waiting);
   // Forgets the socket and drops the association, which closes it; after a release the peer is
-  // given the ACSE time-out to close first.
+  // given the ACSE time-out to close first, the association then waiting among the released ones
+  // (DropReleased), not on its receiving thread.
   void DropAssociation(T_ASC_Association*& association, int socket, bool released);
+  // Drops the released associations whose peer closed or whose time is over; all of them with all.
+  // The watchdog's thread, then Stop's.
+  void DropReleased(bool all);
   // Registers a handed-over connection's socket with the deadline of its request and its peer,
   // then (TrackAssociation) with the association's deadline, or forgets it. A tracked socket is
   // cut by Stop and the watchdog; it must be forgotten before it is closed.
@@ -265,7 +268,18 @@ class StoreSCP : public std::enable_shared_from_this<StoreSCP> {
   uint64_t last_claim_ = 0;
   std::set<uint64_t> waiting_claims_;  // new associations waiting for the slot cut for them
   std::set<uint64_t> granted_claims_;  // their slots, passed on
+  // The receiving thread of each association cut for a claim (not its socket, whose number
+  // DCMTK's abort may free before the thread gives the slot back) -> the claim.
+  std::map<std::thread::id, uint64_t> cut_for_;
   std::mutex watchdog_mutex_;
   std::condition_variable watchdog_wake_;  // Stop wakes the watchdog
+  // Released associations waiting for their peer to close, and until when.
+  struct Released {
+    T_ASC_Association* association;
+    int socket;
+    std::chrono::steady_clock::time_point until;
+  };
+  std::mutex released_mutex_;
+  std::vector<Released> released_;
   ReceivedFilePlacer placer_;  // runs while the receiving threads do, and stops after them
 };

@@ -69,6 +69,23 @@ std::string LoopbackSocket::ReadUntilClosedOr(const std::atomic<bool>& stop, int
   return received;
 }
 
+std::string LoopbackSocket::ReadSome(const std::atomic<bool>& stop) {
+  char buffer[4096];
+  pollfd waiting{socket_, POLLIN, 0};
+  while (socket_ >= 0 && !stop) {
+    const int ready = ::poll(&waiting, 1, 100);
+    if (ready < 0) break;
+    if (ready == 0) continue;
+    const ssize_t count = ::recv(socket_, buffer, sizeof buffer, 0);
+    if (count <= 0) {
+      closed_by_peer_ = true;
+      break;
+    }
+    return std::string(buffer, static_cast<std::size_t>(count));
+  }
+  return "";
+}
+
 void LoopbackSocket::Close() {
   if (socket_ >= 0) ::close(socket_);
   socket_ = -1;

@@ -23,6 +23,8 @@ class LoopbackSocket {
   std::string ReadUntilClosed();
   // The same, ending early (within 0.1 s) once stop is set.
   std::string ReadUntilClosedOr(const std::atomic<bool>& stop);
+  // What has come once something has, "" when the peer closed or stop was set first.
+  std::string ReadSome(const std::atomic<bool>& stop);
   // True once ReadUntilClosed saw the peer close (not the 30 seconds pass).
   bool ClosedByPeer() const { return closed_by_peer_; }
   void Close();
