@@ -372,7 +372,9 @@ void StoreSCP::DropAssociation(T_ASC_Association*& association, int socket, bool
     // Waiting here held the thread, and with it every connection queued for one, for as long as
     // the peer took to close: a crowd that releases without closing held every sender up.
     std::lock_guard<std::mutex> hold(released_mutex_);
-    released_.push_back({association, socket, std::chrono::steady_clock::now() + std::chrono::seconds(GetAcseTimeout())});
+    released_.push_back(
+        {association, socket,
+         std::chrono::steady_clock::now() + std::chrono::seconds(GetAcseTimeout())});
     association = nullptr;
     return;
   }
@@ -392,8 +394,8 @@ void StoreSCP::DropReleased(bool all) {
     const auto done = [&](const Released& waiting) {
       return all || now >= waiting.until || !platform::WaitForActivity({waiting.socket}, 0).empty();
     };
-    const auto kept_end =
-        std::partition(released_.begin(), released_.end(), [&](const Released& waiting) { return !done(waiting); });
+    const auto kept_end = std::partition(released_.begin(), released_.end(),
+                                         [&](const Released& waiting) { return !done(waiting); });
     dropped.assign(kept_end, released_.end());
     released_.erase(kept_end, released_.end());
   }
@@ -418,8 +420,9 @@ void StoreSCP::TrackSocket(int socket, const std::string& peer,
 
 StoreSCP::Tracked* StoreSCP::OwnTracked(int socket) {
   const auto found = open_sockets_.find(socket);
-  return found != open_sockets_.end() && found->second.owner == std::this_thread::get_id() ? &found->second
-                                                                                           : nullptr;
+  return found != open_sockets_.end() && found->second.owner == std::this_thread::get_id()
+             ? &found->second
+             : nullptr;
 }
 
 void StoreSCP::TrackAssociation(int socket, const std::string& peer) {
@@ -427,7 +430,8 @@ void StoreSCP::TrackAssociation(int socket, const std::string& peer) {
   Tracked* tracked = OwnTracked(socket);
   if (tracked == nullptr) return;
   tracked->requesting = false;
-  tracked->deadline = std::chrono::steady_clock::now() + std::chrono::seconds(GetAssociationDeadline());
+  tracked->deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(GetAssociationDeadline());
   tracked->peer = peer;
 }
 
@@ -571,7 +575,9 @@ bool StoreSCP::TakeSlotGivenWay(const std::string& newcomer, const std::string& 
     // None to give way: a slot may still come free soon, where associations come and go.
     const auto until = std::chrono::steady_clock::now() + kFreeSlotWait;
     while (!stopping_.load() && std::chrono::steady_clock::now() < until)
-      if (slot_freed_.wait_until(wait, until) == std::cv_status::no_timeout && TakeAssociationSlot()) return true;
+      if (slot_freed_.wait_until(wait, until) == std::cv_status::no_timeout &&
+          TakeAssociationSlot())
+        return true;
     return false;
   }
   // The one cut gives its slot back as soon as its thread sees the cut (its socket is shut down).
@@ -581,7 +587,8 @@ bool StoreSCP::TakeSlotGivenWay(const std::string& newcomer, const std::string& 
   return granted_claims_.erase(claim) == 1;
 }
 
-bool StoreSCP::CutOneThatBringsLittle(const std::string& newcomer, const std::string& address, uint64_t claim) {
+bool StoreSCP::CutOneThatBringsLittle(const std::string& newcomer, const std::string& address,
+                                      uint64_t claim) {
   const int32_t least = GetGiveWayBytes();
   const auto stretch = std::chrono::seconds(GetGiveWaySeconds());
   const auto now = std::chrono::steady_clock::now();
@@ -590,7 +597,8 @@ bool StoreSCP::CutOneThatBringsLittle(const std::string& newcomer, const std::st
   for (const auto& open : open_sockets_)
     if (open.second.in_slot) ++slots_held[open.second.address];
   const int32_t newcomer_slots = slots_held[address];
-  // Lower ranks first: no object stored, then the most slots at its address, then the longest-served.
+  // Lower ranks first: no object stored, then the most slots at its address, then the
+  // longest-served.
   const auto rank = [&](const Tracked& tracked) {
     return std::make_tuple(tracked.stored > 0, -slots_held[tracked.address], tracked.slot_since);
   };
@@ -610,11 +618,12 @@ bool StoreSCP::CutOneThatBringsLittle(const std::string& newcomer, const std::st
   }
   if (chosen == open_sockets_.end()) return false;
   Tracked& victim = chosen->second;
-  LogPeerEvent("Association Aborted: every slot is taken; it stored " + std::to_string(victim.stored) +
-               " objects, its address holds " + std::to_string(slots_held[victim.address]) + " slots, and it brought " +
-               std::to_string(chosen_brought) + " bytes in the last " + std::to_string(stretch.count()) +
-               " s, fewer than " + std::to_string(least) + ": it gives way to a new association (" + victim.peer +
-               "; the new one: " + newcomer + ")");
+  LogPeerEvent(
+      "Association Aborted: every slot is taken; it stored " + std::to_string(victim.stored) +
+      " objects, its address holds " + std::to_string(slots_held[victim.address]) +
+      " slots, and it brought " + std::to_string(chosen_brought) + " bytes in the last " +
+      std::to_string(stretch.count()) + " s, fewer than " + std::to_string(least) +
+      ": it gives way to a new association (" + victim.peer + "; the new one: " + newcomer + ")");
   victim.cut = true;
   cut_for_[victim.owner] = claim;
   platform::ShutdownSocket(chosen->first);

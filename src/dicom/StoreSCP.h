@@ -175,7 +175,8 @@ class StoreSCP : public std::enable_shared_from_this<StoreSCP> {
   // cuts the one ranked first: one that stored no object before one that did, then one of the
   // address holding most slots, then the longest-served. Its line names both; the slot it frees
   // goes to the claim. Whether there was one. slot_mutex_ held.
-  bool CutOneThatBringsLittle(const std::string& newcomer, const std::string& address, uint64_t claim);
+  bool CutOneThatBringsLittle(const std::string& newcomer, const std::string& address,
+                              uint64_t claim);
   // The entry of the socket that the calling thread serves; nullptr when none. sockets_lock_ held.
   Tracked* OwnTracked(int socket);
   // The bytes the association brought in the last give-way stretch (since it took its slot when

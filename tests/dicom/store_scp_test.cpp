@@ -431,16 +431,19 @@ TEST(StoreSCP, AssociationsPastTheLimitAreRejectedWithNoReasonGivenUnlessAnIdleO
     request.proposals = {{UID_VerificationSOPClass, kUncompressed}};
     request.calling = "EARLY";
     TestAssociation early(receiver.Port(), request);
-    EXPECT_FALSE(early.Accepted()) << "none gives way before it held its slot for the whole stretch";
+    EXPECT_FALSE(early.Accepted())
+        << "none gives way before it held its slot for the whole stretch";
     std::this_thread::sleep_for(std::chrono::milliseconds(1200));
     request.calling = "THIRD";
     TestAssociation third(receiver.Port(), request);
     ASSERT_TRUE(third.Accepted());
     first.ReadUntilClosed();
     EXPECT_TRUE(first.ClosedByPeer()) << "the one idle longest gave way";
-    EXPECT_TRUE(receiver.Log().WaitFor(
-        "fewer than 65536: it gives way to a new association (peer 127.0.0.2, calling AE title FIRST, called AE "
-        "title RODUVAZUVOR; the new one: peer 127.0.0.1, calling AE title THIRD, called AE title RODUVAZUVOR)"));
+    EXPECT_TRUE(
+        receiver.Log().WaitFor("fewer than 65536: it gives way to a new association (peer "
+                               "127.0.0.2, calling AE title FIRST, called AE "
+                               "title RODUVAZUVOR; the new one: peer 127.0.0.1, calling AE title "
+                               "THIRD, called AE title RODUVAZUVOR)"));
     EXPECT_EQ(third.Echo(), 0);
     EXPECT_EQ(receiver.Receiver().ActiveAssociations(), 2) << "the other goes on";
   }

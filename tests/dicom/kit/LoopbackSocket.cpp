@@ -54,7 +54,8 @@ std::string LoopbackSocket::ReadUntilClosedOr(const std::atomic<bool>& stop, int
   char buffer[4096];
   pollfd waiting{socket_, POLLIN, 0};
   constexpr int kTurnMs = 100;
-  for (int waited = 0; socket_ >= 0 && !stop && (most_ms < 0 || waited < most_ms); waited += kTurnMs) {
+  for (int waited = 0; socket_ >= 0 && !stop && (most_ms < 0 || waited < most_ms);
+       waited += kTurnMs) {
     const int ready = ::poll(&waiting, 1, kTurnMs);
     if (ready < 0) break;
     if (ready == 0) continue;

@@ -18,7 +18,8 @@ int ConnectTo(int port) {
   address.sin_family = AF_INET;
   address.sin_port = htons(static_cast<uint16_t>(port));
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (socket >= 0 && ::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+  if (socket >= 0 &&
+      ::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
     ::close(socket);
     return -1;
   }
@@ -43,8 +44,10 @@ ThrottlingRelay::ThrottlingRelay(int target_port, int bytes_per_second)
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   socklen_t length = sizeof address;
-  if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      ::listen(listener_, 8) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+  if (listener_ < 0 ||
+      ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      ::listen(listener_, 8) != 0 ||
+      ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
     return;
   port_ = ntohs(address.sin_port);
   acceptor_ = std::thread([this] { Accept(); });
@@ -68,7 +71,8 @@ void ThrottlingRelay::Accept() {
 
 void ThrottlingRelay::Relay(int client) {
   const int target = ConnectTo(target_port_);
-  const std::size_t per_turn = static_cast<std::size_t>(std::max(1, bytes_per_second_ * kTurnMs / 1000));
+  const std::size_t per_turn =
+      static_cast<std::size_t>(std::max(1, bytes_per_second_ * kTurnMs / 1000));
   std::vector<char> buffer(std::max<std::size_t>(per_turn, 64 * 1024));
   auto next_turn = std::chrono::steady_clock::now();
   bool open = target >= 0;
@@ -83,9 +87,11 @@ void ThrottlingRelay::Relay(int client) {
       const ssize_t count = ::recv(client, buffer.data(), per_turn, 0);
       open = count > 0 && SendAll(target, buffer.data(), static_cast<std::size_t>(count));
       next_turn += std::chrono::milliseconds(kTurnMs);
-      next_turn = std::max(next_turn, std::chrono::steady_clock::now() - std::chrono::milliseconds(kTurnMs));
+      next_turn = std::max(next_turn,
+                           std::chrono::steady_clock::now() - std::chrono::milliseconds(kTurnMs));
     } else if (open && sockets[0].revents != 0) {
-      std::this_thread::sleep_until(std::min(next_turn, std::chrono::steady_clock::now() + std::chrono::milliseconds(10)));
+      std::this_thread::sleep_until(
+          std::min(next_turn, std::chrono::steady_clock::now() + std::chrono::milliseconds(10)));
     }
   }
   if (target >= 0) ::close(target);

@@ -722,7 +722,8 @@ TEST(StoreSCPLoad, PeersThatBringLittleGiveWayToASenderWhenEverySlotIsTaken) {
     ASSERT_TRUE(receiver.Receiver().SetMaxAssociations(sizes.first));
     ASSERT_TRUE(receiver.Receiver().SetMaxAssociationsPerPeer((sizes.first + 1) / 2));
     // None gives way before it has held its slot for the whole stretch: 2 s in the test run.
-    if (std::getenv("VEXA_DICOM_TRICKLE") == nullptr) ASSERT_TRUE(receiver.Receiver().SetGiveWaySeconds(2));
+    if (std::getenv("VEXA_DICOM_TRICKLE") == nullptr)
+      ASSERT_TRUE(receiver.Receiver().SetGiveWaySeconds(2));
     std::string allowed;
     for (int p = 0; p < sizes.first; ++p) allowed += "TRICKLE" + std::to_string(p) + "\\";
     for (int s = 0; s < sizes.second; ++s) allowed += "SENDER" + std::to_string(s) + "\\";
@@ -853,7 +854,8 @@ namespace {
 // can and is there the moment one comes free; or released as soon as they are accepted.
 class RenewingIdlePeers {
  public:
-  RenewingIdlePeers(int port, const std::vector<const char*>& addresses, int per_address, bool release = false) {
+  RenewingIdlePeers(int port, const std::vector<const char*>& addresses, int per_address,
+                    bool release = false) {
     for (const char* address : addresses)
       for (int n = 0; n < per_address; ++n)
         threads_.emplace_back([this, port, address, n, release] {
@@ -912,8 +914,8 @@ int StartFullOfIdlePeers(ReceiverUnderTest& receiver, const GiveWayCase& sizes,
       !receiver.Receiver().SetMaxAssociationsPerPeer(sizes.slots / 2) ||
       !receiver.Receiver().SetGiveWaySeconds(sizes.give_way_seconds) || !receiver.Start())
     return 0;
-  crowd = std::make_unique<RenewingIdlePeers>(receiver.Port(), std::vector<const char*>{"127.0.0.10", "127.0.0.11"},
-                                              sizes.slots);
+  crowd = std::make_unique<RenewingIdlePeers>(
+      receiver.Port(), std::vector<const char*>{"127.0.0.10", "127.0.0.11"}, sizes.slots);
   if (!WaitForActive(receiver.Receiver(), sizes.slots, 30)) return 0;
   std::this_thread::sleep_for(std::chrono::seconds(sizes.give_way_seconds + 1));
   return receiver.Port();
@@ -940,7 +942,8 @@ std::vector<std::string> MisleadingLines(ReceiverUnderTest& receiver) {
 int BlamingLines(ReceiverUnderTest& receiver) {
   int found = 0;
   for (const std::string& line : receiver.Log().Lines())
-    found += line.find("Aborted by the peer") != std::string::npos || line.find("Peer aborted") != std::string::npos;
+    found += line.find("Aborted by the peer") != std::string::npos ||
+             line.find("Peer aborted") != std::string::npos;
   return found;
 }
 }  // namespace
@@ -981,10 +984,12 @@ TEST(StoreSCPLoad, ASlowOrPausingSenderIsNeverCutForIdlePeersFromFewAddresses) {
     EXPECT_EQ(result, 0) << "storescu sent every image";
     EXPECT_EQ(receiver.WaitForFiles(images).size(), static_cast<std::size_t>(images));
     EXPECT_EQ(misleading.size(), 0u) << "first: " << (misleading.empty() ? "" : misleading[0]);
-    std::printf("sender at 20 KB/s of %d images of 128 KiB beside %d idle peers from 2 addresses renewed %d "
-                "times: %s in %.1f s (%d lines blamed the crowd); its lines:\n%s",
-                images, sizes.slots, crowd->Opened(), result == 0 ? "all stored" : "FAILED", seconds, blaming,
-                LinesAbout(receiver, "SLOWSENDER").c_str());
+    std::printf(
+        "sender at 20 KB/s of %d images of 128 KiB beside %d idle peers from 2 addresses renewed "
+        "%d "
+        "times: %s in %.1f s (%d lines blamed the crowd); its lines:\n%s",
+        images, sizes.slots, crowd->Opened(), result == 0 ? "all stored" : "FAILED", seconds,
+        blaming, LinesAbout(receiver, "SLOWSENDER").c_str());
   }
   {
     SCOPED_TRACE("a sender pausing between its images");
@@ -1014,14 +1019,17 @@ TEST(StoreSCPLoad, ASlowOrPausingSenderIsNeverCutForIdlePeersFromFewAddresses) {
     const std::vector<std::string> misleading = MisleadingLines(receiver);
     const int blaming = BlamingLines(receiver);
     crowd->Stop();
-    EXPECT_EQ(statuses, std::vector<int>(kImages, 0)) << "every image stored on the one association";
+    EXPECT_EQ(statuses, std::vector<int>(kImages, 0))
+        << "every image stored on the one association";
     EXPECT_EQ(receiver.WaitForFiles(kImages).size(), static_cast<std::size_t>(kImages));
     EXPECT_EQ(misleading.size(), 0u) << "first: " << (misleading.empty() ? "" : misleading[0]);
-    std::printf("sender pausing %d s between %d images beside %d idle peers from 2 addresses renewed %d times: "
-                "%zu of %d stored in %.1f s (%d lines blamed the crowd); its lines:\n%s",
-                sizes.pause_seconds, kImages, sizes.slots, crowd->Opened(),
-                static_cast<std::size_t>(std::count(statuses.begin(), statuses.end(), 0)), kImages, seconds, blaming,
-                LinesAbout(receiver, "PAUSINGSENDER").c_str());
+    std::printf(
+        "sender pausing %d s between %d images beside %d idle peers from 2 addresses renewed %d "
+        "times: "
+        "%zu of %d stored in %.1f s (%d lines blamed the crowd); its lines:\n%s",
+        sizes.pause_seconds, kImages, sizes.slots, crowd->Opened(),
+        static_cast<std::size_t>(std::count(statuses.begin(), statuses.end(), 0)), kImages, seconds,
+        blaming, LinesAbout(receiver, "PAUSINGSENDER").c_str());
   }
 }
 
@@ -1048,15 +1056,19 @@ TEST(StoreSCPLoad, ASlotFreedForASenderGoesToThatSender) {
   const int blaming = BlamingLines(receiver);
   crowd->Stop();
   EXPECT_EQ(senders.Served(), sizes.sends) << "every sender is served";
-  EXPECT_EQ(receiver.WaitForFiles(senders.Served()).size(), static_cast<std::size_t>(senders.Served()));
+  EXPECT_EQ(receiver.WaitForFiles(senders.Served()).size(),
+            static_cast<std::size_t>(senders.Served()));
   EXPECT_EQ(misleading.size(), 0u) << "first: " << (misleading.empty() ? "" : misleading[0]);
   int gave_way = 0;
   for (const std::string& line : receiver.Log().Lines())
     gave_way += line.find("gives way to a new association") != std::string::npos;
-  std::printf("freed-slot race: %d of %d senders served (one a second) beside %d idle peers from 2 addresses "
-              "renewed %d times, %d gave way (%d lines blamed the crowd); in s:%s\nthe first sender's lines:\n%s",
-              senders.Served(), sizes.sends, sizes.slots, crowd->Opened(), gave_way, blaming, senders.Times().c_str(),
-              LinesAbout(receiver, "SENDER0").c_str());
+  std::printf(
+      "freed-slot race: %d of %d senders served (one a second) beside %d idle peers from 2 "
+      "addresses "
+      "renewed %d times, %d gave way (%d lines blamed the crowd); in s:%s\nthe first sender's "
+      "lines:\n%s",
+      senders.Served(), sizes.sends, sizes.slots, crowd->Opened(), gave_way, blaming,
+      senders.Times().c_str(), LinesAbout(receiver, "SENDER0").c_str());
 }
 
 // Peers that reopen associations as fast as they can, from eight addresses, kept a receiving
@@ -1067,8 +1079,9 @@ TEST(StoreSCPLoad, ACrowdRenewingAssociationsHoldsNoSenderUp) {
   const Pair sizes = SizesFrom("VEXA_DICOM_RENEWING", {24, 2});
   ReceiverUnderTest receiver;
   ASSERT_TRUE(receiver.Start());
-  const std::vector<const char*> addresses = {"127.0.0.20", "127.0.0.21", "127.0.0.22", "127.0.0.23",
-                                              "127.0.0.24", "127.0.0.25", "127.0.0.26", "127.0.0.27"};
+  const std::vector<const char*> addresses = {"127.0.0.20", "127.0.0.21", "127.0.0.22",
+                                              "127.0.0.23", "127.0.0.24", "127.0.0.25",
+                                              "127.0.0.26", "127.0.0.27"};
   RenewingIdlePeers crowd(receiver.Port(), addresses, std::max(1, sizes.first / 8), true);
   std::this_thread::sleep_for(std::chrono::seconds(2));
   const SenderRun senders = RunSenders(receiver, sizes.second, 1500);
@@ -1076,9 +1089,12 @@ TEST(StoreSCPLoad, ACrowdRenewingAssociationsHoldsNoSenderUp) {
   const std::vector<std::string> misleading = MisleadingLines(receiver);
   crowd.Stop();
   EXPECT_EQ(senders.Served(), sizes.second) << "every sender is served";
-  EXPECT_EQ(receiver.WaitForFiles(senders.Served()).size(), static_cast<std::size_t>(senders.Served()));
+  EXPECT_EQ(receiver.WaitForFiles(senders.Served()).size(),
+            static_cast<std::size_t>(senders.Served()));
   EXPECT_EQ(misleading.size(), 0u) << "first: " << (misleading.empty() ? "" : misleading[0]);
-  std::printf("renewing crowd: %d peers from 8 addresses opened %d associations; %d of %d senders served, "
-              "in s:%s; %zu lines naming no peer\n",
-              sizes.first, opened, senders.Served(), sizes.second, senders.Times().c_str(), misleading.size());
+  std::printf(
+      "renewing crowd: %d peers from 8 addresses opened %d associations; %d of %d senders served, "
+      "in s:%s; %zu lines naming no peer\n",
+      sizes.first, opened, senders.Served(), sizes.second, senders.Times().c_str(),
+      misleading.size());
 }
