@@ -14,7 +14,7 @@
 //   VEXA_DICOM_LOG_FLOOD "<refused associations>x<senders>"    default 650x4, full 2000x120
 //   VEXA_DICOM_GIVE_WAY "<slots held by idle peers>x<sends>"  default 4x5, full 16x20 (the full
 //                       one at the default settings: give-way stretch 10 s, pauses of 15 s)
-//   VEXA_DICOM_RENEWING "<renewing peers>x<senders>"           default 24x2, full 64x3 and 400x3
+//   VEXA_DICOM_RENEWING "<renewing peers>x<senders>"           default 64x2, full 64x3 and 400x3
 // The hostile cases print their figures (resident memory, seconds, log bytes); none is asserted.
 #include <gtest/gtest.h>
 
@@ -1076,7 +1076,7 @@ TEST(StoreSCPLoad, ASlotFreedForASenderGoesToThatSender) {
 // queued behind them: a send took 4-6 s beside 64 such peers and 16-29 s beside 400. Now a new
 // association with nothing to give way is refused at once, and the senders are served quickly.
 TEST(StoreSCPLoad, ACrowdRenewingAssociationsHoldsNoSenderUp) {
-  const Pair sizes = SizesFrom("VEXA_DICOM_RENEWING", {24, 2});
+  const Pair sizes = SizesFrom("VEXA_DICOM_RENEWING", {64, 2});
   ReceiverUnderTest receiver;
   ASSERT_TRUE(receiver.Start());
   const std::vector<const char*> addresses = {"127.0.0.20", "127.0.0.21", "127.0.0.22",
