@@ -42,6 +42,8 @@ constexpr long kMaximumReceivePDU = 16384;
 constexpr int32_t kSpareReceivingThreads = 16;
 // How often the watchdog looks for associations past their deadline.
 constexpr auto kWatchdogTurn = std::chrono::milliseconds(250);
+// Released associations waiting for their peers to close at once, each holding a descriptor.
+constexpr std::size_t kMostReleasedWaiting = 256;
 // How long a new association with none to give way waits for a slot to come free.
 constexpr auto kFreeSlotWait = std::chrono::seconds(5);
 
@@ -375,10 +377,16 @@ void StoreSCP::DropAssociation(T_ASC_Association*& association, int socket, bool
     released_.push_back(
         {association, socket,
          std::chrono::steady_clock::now() + std::chrono::seconds(GetAcseTimeout())});
-    association = nullptr;
-    return;
+    // Bounded, as the threads bounded them before: past it the oldest waits no more.
+    if (released_.size() <= kMostReleasedWaiting) {
+      association = nullptr;
+      return;
+    }
+    association = released_.front().association;
+    released_.erase(released_.begin());
   }
-  // Nothing more to wait for: the peer that released has closed, or had its time.
+  // Nothing more to wait for: the peer that released has closed, had its time, or is the oldest
+  // of too many.
   OFCondition condition = ASC_dropSCPAssociation(association, 0);
   if (condition.bad()) OFLOG_FATAL(ReceiverLog(), condition.text());
   condition = ASC_destroyAssociation(&association);
@@ -394,7 +402,7 @@ void StoreSCP::DropReleased(bool all) {
     const auto done = [&](const Released& waiting) {
       return all || now >= waiting.until || !platform::WaitForActivity({waiting.socket}, 0).empty();
     };
-    const auto kept_end = std::partition(released_.begin(), released_.end(),
+    const auto kept_end = std::stable_partition(released_.begin(), released_.end(),
                                          [&](const Released& waiting) { return !done(waiting); });
     dropped.assign(kept_end, released_.end());
     released_.erase(kept_end, released_.end());
