@@ -15,14 +15,19 @@
 # connection is held); 16 peers from 2 addresses holding every slot by dripping 37 bytes a second
 # into an object, then 16 sending a C-ECHO every 50 s, with the calling-title allow-list on,
 # beside 3 senders (each served); 2,000 refused associations before 120 senders (each sender's
-# acceptance and stored object in the log). The stop with peers halfway through a request or an
+# acceptance and stored object in the log); with 16 idle associations from 2 addresses holding every
+# slot for the whole give-way stretch and renewed as soon as they end, a storescu sender at 20 KB/s
+# of 3 images, a sender pausing 15 s between 3 images on one association, and 20 senders one a
+# second (each image stored; no line blames a peer for the receiver's cut or names none); then
+# 64 and 400 peers from 8 addresses renewing associations as fast as they can beside 3 senders
+# (each served). The stop with peers halfway through a request or an
 # object connected, and the guard of a sender at an ordinary pace beside idle peers crowding in,
 # run at one size. The figures are printed.
 # Builds dicom_thread_tests in the sanitizer build of ./test.sh (build-test/).
 #   scripts/dicom-load.sh [SENDERSxIMAGES [RANDOMxABORTED [SILENTxDRIPPING [SENDERSxIMAGES [PEERSxMIB
 #                         [SILENTxSENDERS [PEERSxSECONDS [CONNECTIONSxATONCE [PEERSxSENDERS
-#                         [PEERSxSENDERS [FLOODxSENDERS]]]]]]]]]]]
-#   defaults: 16x200 1000x100 60x16 4x200 4x1536 400x6 16x20 20000x8 64x3 16x3 2000x120
+#                         [PEERSxSENDERS [FLOODxSENDERS [SLOTSxSENDS [PEERSxSENDERS [PEERSxSENDERS]]]]]]]]]]]]]]
+#   defaults: 16x200 1000x100 60x16 4x200 4x1536 400x6 16x20 20000x8 64x3 16x3 2000x120 16x20 64x3 400x3
 # VEXA_JOBS limits the parallel build jobs (default: every processor).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -35,4 +40,7 @@ VEXA_DICOM_LOAD="${1:-16x200}" VEXA_DICOM_FAULTS="${2:-1000x100}" VEXA_DICOM_HOS
   VEXA_DICOM_HOSTILE_LOAD="${4:-4x200}" VEXA_DICOM_STREAM="${5:-4x1536}" \
   VEXA_DICOM_SILENT_FLOOD="${6:-400x6}" VEXA_DICOM_SLOW="${7:-16x20}" \
   VEXA_DICOM_CONNECT_CLOSE="${8:-20000x8}" VEXA_DICOM_PARTIAL="${9:-64x3}" VEXA_DICOM_TRICKLE="${10:-16x3}" \
-  VEXA_DICOM_LOG_FLOOD="${11:-2000x120}" "$build/tests/dicom_thread_tests"
+  VEXA_DICOM_LOG_FLOOD="${11:-2000x120}" VEXA_DICOM_GIVE_WAY="${12:-16x20}" VEXA_DICOM_RENEWING="${13:-64x3}" \
+  "$build/tests/dicom_thread_tests"
+# The renewing crowd once more, larger.
+VEXA_DICOM_RENEWING="${14:-400x3}" "$build/tests/dicom_thread_tests" --gtest_filter="*ACrowdRenewingAssociations*"

@@ -13,8 +13,10 @@
 #include <dcmtk/dcmtls/tlslayer.h>
 #include <dcmtk/oflog/oflog.h>
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
+#include <tuple>
 
 #include "core/DicomFileStart.h"
 #include "core/DicomFileStructure.h"
@@ -40,10 +42,10 @@ constexpr long kMaximumReceivePDU = 16384;
 constexpr int32_t kSpareReceivingThreads = 16;
 // How often the watchdog looks for associations past their deadline.
 constexpr auto kWatchdogTurn = std::chrono::milliseconds(250);
-// An association this new does not give way yet: it has had no time to bring anything.
-constexpr auto kLeastServedToGiveWay = std::chrono::seconds(1);
-// How long a new association waits for the slot that another gives up for it.
-constexpr auto kGiveWayWait = std::chrono::seconds(5);
+// Released associations waiting for their peers to close at once, each holding a descriptor.
+constexpr std::size_t kMostReleasedWaiting = 256;
+// How long a new association with none to give way waits for a slot to come free.
+constexpr auto kFreeSlotWait = std::chrono::seconds(5);
 
 OFLogger& ReceiverLog() {
   static OFLogger logger = OFLog::getLogger("dcmtk.apps.storescp");
@@ -324,6 +326,7 @@ void StoreSCP::StopServing(ReceivedFilePlacer::Waiting waiting) {
   for (std::thread& thread : threads_) thread.join();
   threads_.clear();
   if (watchdog_.joinable()) watchdog_.join();
+  DropReleased(true);
   placer_.Stop(waiting);  // no receiving thread hands over any more
   const OFCondition dropped = ASC_dropNetwork(&network_);
   if (dropped.bad()) OFLOG_ERROR(ReceiverLog(), dropped.text());
@@ -365,11 +368,25 @@ void StoreSCP::ServeConnection(RequestGate::Connection& connection) {
 }
 
 void StoreSCP::DropAssociation(T_ASC_Association*& association, int socket, bool released) {
-  if (released && socket >= 0 && !stopping_.load())
-    platform::WaitForActivity({socket}, GetAcseTimeout() * 1000);
   if (socket >= 0) ForgetSocket(socket);
   if (association == nullptr) return;
-  // Nothing more to wait for: the peer that released has closed, or had its time.
+  if (released && socket >= 0 && !stopping_.load()) {
+    // Waiting here held the thread, and with it every connection queued for one, for as long as
+    // the peer took to close: a crowd that releases without closing held every sender up.
+    std::lock_guard<std::mutex> hold(released_mutex_);
+    released_.push_back(
+        {association, socket,
+         std::chrono::steady_clock::now() + std::chrono::seconds(GetAcseTimeout())});
+    // Bounded, as the threads bounded them before: past it the oldest waits no more.
+    if (released_.size() <= kMostReleasedWaiting) {
+      association = nullptr;
+      return;
+    }
+    association = released_.front().association;
+    released_.erase(released_.begin());
+  }
+  // Nothing more to wait for: the peer that released has closed, had its time, or is the oldest
+  // of too many.
   OFCondition condition = ASC_dropSCPAssociation(association, 0);
   if (condition.bad()) OFLOG_FATAL(ReceiverLog(), condition.text());
   condition = ASC_destroyAssociation(&association);
@@ -377,56 +394,84 @@ void StoreSCP::DropAssociation(T_ASC_Association*& association, int socket, bool
   association = nullptr;
 }
 
+void StoreSCP::DropReleased(bool all) {
+  std::vector<Released> dropped;
+  {
+    std::lock_guard<std::mutex> hold(released_mutex_);
+    const auto now = std::chrono::steady_clock::now();
+    const auto done = [&](const Released& waiting) {
+      return all || now >= waiting.until || !platform::WaitForActivity({waiting.socket}, 0).empty();
+    };
+    const auto kept_end = std::stable_partition(released_.begin(), released_.end(),
+                                         [&](const Released& waiting) { return !done(waiting); });
+    dropped.assign(kept_end, released_.end());
+    released_.erase(kept_end, released_.end());
+  }
+  for (Released& waiting : dropped) {
+    OFCondition condition = ASC_dropSCPAssociation(waiting.association, 0);
+    if (condition.bad()) OFLOG_FATAL(ReceiverLog(), condition.text());
+    condition = ASC_destroyAssociation(&waiting.association);
+    if (condition.bad()) OFLOG_FATAL(ReceiverLog(), condition.text());
+  }
+}
+
 void StoreSCP::TrackSocket(int socket, const std::string& peer,
                            std::chrono::steady_clock::time_point request_deadline) {
   ScopedLock hold(sockets_lock_);
   Tracked& tracked = open_sockets_[socket];
   tracked = Tracked{};
+  tracked.owner = std::this_thread::get_id();
   tracked.deadline = request_deadline;
   tracked.peer = peer;
   if (stopping_.load()) platform::ShutdownSocket(socket);
 }
 
+StoreSCP::Tracked* StoreSCP::OwnTracked(int socket) {
+  const auto found = open_sockets_.find(socket);
+  return found != open_sockets_.end() && found->second.owner == std::this_thread::get_id()
+             ? &found->second
+             : nullptr;
+}
+
 void StoreSCP::TrackAssociation(int socket, const std::string& peer) {
   ScopedLock hold(sockets_lock_);
-  const auto found = open_sockets_.find(socket);
-  if (found == open_sockets_.end()) return;
-  found->second.requesting = false;
-  found->second.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(GetAssociationDeadline());
-  found->second.peer = peer;
+  Tracked* tracked = OwnTracked(socket);
+  if (tracked == nullptr) return;
+  tracked->requesting = false;
+  tracked->deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(GetAssociationDeadline());
+  tracked->peer = peer;
 }
 
 void StoreSCP::ForgetSocket(int socket) {
   ScopedLock hold(sockets_lock_);
-  open_sockets_.erase(socket);
+  if (OwnTracked(socket) != nullptr) open_sockets_.erase(socket);
 }
 
 bool StoreSCP::WasCut(int socket) {
   ScopedLock hold(sockets_lock_);
-  const auto found = open_sockets_.find(socket);
-  return found != open_sockets_.end() && found->second.cut;
+  const Tracked* tracked = OwnTracked(socket);
+  return tracked != nullptr && tracked->cut;
 }
 
 void StoreSCP::RememberAcceptance(int socket, const std::string& line) {
   ScopedLock hold(sockets_lock_);
-  const auto found = open_sockets_.find(socket);
-  if (found != open_sockets_.end()) found->second.acceptance_left_out = line;
+  if (Tracked* tracked = OwnTracked(socket)) tracked->acceptance_left_out = line;
 }
 
 std::string StoreSCP::TakeAcceptanceLeftOut(int socket) {
   ScopedLock hold(sockets_lock_);
-  const auto found = open_sockets_.find(socket);
-  return found != open_sockets_.end() ? std::move(found->second.acceptance_left_out) : std::string();
+  Tracked* tracked = OwnTracked(socket);
+  return tracked != nullptr ? std::move(tracked->acceptance_left_out) : std::string();
 }
 
 void StoreSCP::MarkObjectArriving(int socket, bool arriving) {
   ScopedLock hold(sockets_lock_);
-  const auto found = open_sockets_.find(socket);
-  if (found == open_sockets_.end()) return;
-  Tracked& tracked = found->second;
-  tracked.object_arriving = arriving;
-  tracked.stretch_start = std::chrono::steady_clock::now();
-  tracked.stretch_start_bytes = platform::BytesReceived(socket);
+  Tracked* tracked = OwnTracked(socket);
+  if (tracked == nullptr) return;
+  tracked->object_arriving = arriving;
+  tracked->stretch_start = std::chrono::steady_clock::now();
+  tracked->stretch_start_bytes = platform::BytesReceived(socket);
 }
 
 bool StoreSCP::BelowLeastRate(Tracked& tracked, int socket, std::chrono::steady_clock::time_point now) {
@@ -451,6 +496,7 @@ void StoreSCP::RunWatchdog() {
   std::unique_lock<std::mutex> wait(watchdog_mutex_);
   while (!stopping_.load()) {
     watchdog_wake_.wait_for(wait, kWatchdogTurn);
+    DropReleased(false);
     const auto now = std::chrono::steady_clock::now();
     const auto give_way_stretch = std::chrono::seconds(GetGiveWaySeconds());
     ScopedLock hold(sockets_lock_);
@@ -506,12 +552,17 @@ bool StoreSCP::TakeAssociationSlot() {
 void StoreSCP::ReleaseAssociationSlot(int socket) {
   {
     ScopedLock hold(sockets_lock_);
-    const auto found = open_sockets_.find(socket);
-    if (found != open_sockets_.end()) found->second.in_slot = false;
+    if (Tracked* tracked = OwnTracked(socket)) tracked->in_slot = false;
   }
   {
     std::lock_guard<std::mutex> hold(slot_mutex_);
-    --active_associations_;
+    const auto cut = cut_for_.find(std::this_thread::get_id());
+    const uint64_t claim = cut != cut_for_.end() ? cut->second : 0;
+    if (cut != cut_for_.end()) cut_for_.erase(cut);
+    if (claim != 0 && waiting_claims_.erase(claim) == 1)
+      granted_claims_.insert(claim);  // passed on: the count of slots taken stays
+    else
+      --active_associations_;
   }
   slot_freed_.notify_all();
 }
@@ -523,44 +574,66 @@ int64_t StoreSCP::BroughtWithin(const Tracked& tracked, int socket) {
   return received - tracked.received.front().second;
 }
 
-bool StoreSCP::TakeSlotGivenWay(const std::string& newcomer) {
+bool StoreSCP::TakeSlotGivenWay(const std::string& newcomer, const std::string& address) {
   if (GetGiveWayBytes() == 0) return false;
-  // Waits a little for one to bring little long enough to be judged, and then for its slot.
-  const auto until = std::chrono::steady_clock::now() + kGiveWayWait;
-  bool took = false;
-  bool cut = false;
   std::unique_lock<std::mutex> wait(slot_mutex_);
-  while (!stopping_.load() && !(took = TakeAssociationSlot()) && std::chrono::steady_clock::now() < until) {
-    if (!cut) cut = CutOneThatBringsLittle(newcomer);
-    slot_freed_.wait_for(wait, kWatchdogTurn);
+  if (TakeAssociationSlot()) return true;  // one came free meanwhile
+  const uint64_t claim = ++last_claim_;
+  if (!CutOneThatBringsLittle(newcomer, address, claim)) {
+    // None to give way: a slot may still come free soon, where associations come and go.
+    const auto until = std::chrono::steady_clock::now() + kFreeSlotWait;
+    while (!stopping_.load() && std::chrono::steady_clock::now() < until)
+      if (slot_freed_.wait_until(wait, until) == std::cv_status::no_timeout &&
+          TakeAssociationSlot())
+        return true;
+    return false;
   }
-  return took;
+  // The one cut gives its slot back as soon as its thread sees the cut (its socket is shut down).
+  waiting_claims_.insert(claim);
+  slot_freed_.wait(wait, [&] { return stopping_.load() || granted_claims_.count(claim) == 1; });
+  waiting_claims_.erase(claim);
+  return granted_claims_.erase(claim) == 1;
 }
 
-bool StoreSCP::CutOneThatBringsLittle(const std::string& newcomer) {
+bool StoreSCP::CutOneThatBringsLittle(const std::string& newcomer, const std::string& address,
+                                      uint64_t claim) {
   const int32_t least = GetGiveWayBytes();
   const auto stretch = std::chrono::seconds(GetGiveWaySeconds());
   const auto now = std::chrono::steady_clock::now();
   ScopedLock hold(sockets_lock_);
+  std::map<std::string, int32_t> slots_held;  // by peer address
+  for (const auto& open : open_sockets_)
+    if (open.second.in_slot) ++slots_held[open.second.address];
+  const int32_t newcomer_slots = slots_held[address];
+  // Lower ranks first: no object stored, then the most slots at its address, then the
+  // longest-served.
+  const auto rank = [&](const Tracked& tracked) {
+    return std::make_tuple(tracked.stored > 0, -slots_held[tracked.address], tracked.slot_since);
+  };
   auto chosen = open_sockets_.end();
   int64_t chosen_brought = 0;
   for (auto open = open_sockets_.begin(); open != open_sockets_.end(); ++open) {
     const Tracked& tracked = open->second;
-    if (!tracked.in_slot || tracked.cut || now - tracked.slot_since < kLeastServedToGiveWay) continue;
+    if (!tracked.in_slot || tracked.cut || now - tracked.slot_since < stretch ||
+        slots_held[tracked.address] < newcomer_slots + 2)
+      continue;
     const int64_t brought = BroughtWithin(tracked, open->first);
     if (brought < 0 || brought >= least) continue;
-    if (chosen == open_sockets_.end() || tracked.slot_since < chosen->second.slot_since) {
+    if (chosen == open_sockets_.end() || rank(tracked) < rank(chosen->second)) {
       chosen = open;
       chosen_brought = brought;
     }
   }
   if (chosen == open_sockets_.end()) return false;
-  const auto served = std::chrono::duration_cast<std::chrono::seconds>(now - chosen->second.slot_since);
-  LogPeerEvent("Association Aborted: every slot is taken and it brought " + std::to_string(chosen_brought) +
-               " bytes in the last " + std::to_string(std::min(stretch, served).count()) + " s, fewer than " +
-               std::to_string(least) + ": it gives way to a new association (" + chosen->second.peer +
-               "; the new one: " + newcomer + ")");
-  chosen->second.cut = true;
+  Tracked& victim = chosen->second;
+  LogPeerEvent(
+      "Association Aborted: every slot is taken; it stored " + std::to_string(victim.stored) +
+      " objects, its address holds " + std::to_string(slots_held[victim.address]) +
+      " slots, and it brought " + std::to_string(chosen_brought) + " bytes in the last " +
+      std::to_string(stretch.count()) + " s, fewer than " + std::to_string(least) +
+      ": it gives way to a new association (" + victim.peer + "; the new one: " + newcomer + ")");
+  victim.cut = true;
+  cut_for_[victim.owner] = claim;
   platform::ShutdownSocket(chosen->first);
   return true;
 }
@@ -580,7 +653,7 @@ bool StoreSCP::ServeAssociation(T_ASC_Association* association, int socket) {
                  " associations at once from peer " + peer + " already (calling AE title " + calling +
                  ", called AE title " + called + ")");
     Reject(association, ASC_RESULT_REJECTEDTRANSIENT, ASC_REASON_SU_NOREASON);
-  } else if (!TakeAssociationSlot() && !TakeSlotGivenWay(ReceiverPeerScope::Current())) {
+  } else if (!TakeAssociationSlot() && !TakeSlotGivenWay(ReceiverPeerScope::Current(), peer)) {
     LogPeerEvent("Association Rejected: " + std::to_string(GetMaxAssociations()) + " associations at once already (" +
                  ReceiverPeerScope::Current() + ")");
     Reject(association, ASC_RESULT_REJECTEDTRANSIENT, ASC_REASON_SU_NOREASON);
@@ -588,10 +661,12 @@ bool StoreSCP::ServeAssociation(T_ASC_Association* association, int socket) {
   } else {
     {
       ScopedLock hold(sockets_lock_);
-      Tracked& tracked = open_sockets_[socket];
-      tracked.in_slot = true;
-      tracked.slot_since = std::chrono::steady_clock::now();
-      tracked.received = {{tracked.slot_since, platform::BytesReceived(socket)}};
+      if (Tracked* tracked = OwnTracked(socket)) {
+        tracked->in_slot = true;
+        tracked->address = peer;
+        tracked->slot_since = std::chrono::steady_clock::now();
+        tracked->received = {{tracked->slot_since, platform::BytesReceived(socket)}};
+      }
     }
     // DCMTK may allocate what a peer declares; running out of memory ends that association, not
     // the program.
@@ -844,6 +919,10 @@ void StoreSCP::HandOver(StoreContext& context, const std::string& name, const st
   context.handed_over = true;
   // Every stored object is in the log, with the acceptance of its association when the budget
   // left that out: a flood of other lines hides no real sender.
+  {
+    ScopedLock hold(sockets_lock_);
+    if (Tracked* tracked = OwnTracked(context.socket)) ++tracked->stored;
+  }
   const std::string acceptance = TakeAcceptanceLeftOut(context.socket);
   if (!acceptance.empty()) LogStoreEvent(acceptance);
   LogStoreEvent("Stored " + file + " (SOP Instance UID " + sop_instance + ") (" + ReceiverPeerScope::Current() + ")");
@@ -851,8 +930,7 @@ void StoreSCP::HandOver(StoreContext& context, const std::string& name, const st
 
 void StoreSCP::Cut(int socket) {
   ScopedLock hold(sockets_lock_);
-  const auto found = open_sockets_.find(socket);
-  if (found != open_sockets_.end()) found->second.cut = true;
+  if (Tracked* tracked = OwnTracked(socket)) tracked->cut = true;
   if (socket >= 0) platform::ShutdownSocket(socket);
 }
 

@@ -12,7 +12,8 @@
 // every request (under TLS) not read by the request time-out and every association that outlives
 // its deadline or, while an object arrives, falls below the least transfer rate. An association
 // past the limit, or past the limit of its peer address, is rejected, unless, every slot being
-// taken, one that brings little gives way to it. An object is streamed into a temporary file in
+// taken, one that brings little gives way to it (TakeSlotGivenWay); the slot so freed is kept for
+// it. An object is streamed into a temporary file in
 // the storage folder as it arrives (never held whole in memory), cut off at the size limit and
 // checked; the C-STORE is answered and the file handed to the placer thread
 // (ReceivedFilePlacer.h), which writes it through to the disk with the others waiting and renames
@@ -38,6 +39,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -103,9 +105,9 @@ class StoreSCP : public std::enable_shared_from_this<StoreSCP> {
   bool SetMinTransferBytes(int32_t bytes);
   int32_t GetMinTransferSeconds();
   bool SetMinTransferSeconds(int32_t seconds);
-  // When every association slot is taken, a new association takes the place of the longest-served
-  // one that brought fewer than these bytes in the last stretch of the seconds below (it is
-  // aborted); 0 bytes: never.
+  // When every association slot is taken, a new association may take the place of one that has
+  // held its slot for the whole stretch of the seconds below and brought fewer than these bytes
+  // in it (it is aborted; see TakeSlotGivenWay); 0 bytes: never.
   int32_t GetGiveWayBytes();
   bool SetGiveWayBytes(int32_t bytes);
   int32_t GetGiveWaySeconds();
@@ -134,6 +136,9 @@ class StoreSCP : public std::enable_shared_from_this<StoreSCP> {
   struct StoreContext;
   // A connection a receiving thread serves, from its hand-over to its drop, as the watchdog sees it.
   struct Tracked {
+    // The receiving thread serving it: a socket number that DCMTK closed early may come again
+    // with another connection before that thread forgets it, and each thread touches its own only.
+    std::thread::id owner;
     std::chrono::steady_clock::time_point deadline;  // of its request until it has come, then of the association
     std::string peer;  // DescribePeer
     bool requesting = true;  // DCMTK reads its association request
@@ -141,7 +146,9 @@ class StoreSCP : public std::enable_shared_from_this<StoreSCP> {
     std::chrono::steady_clock::time_point stretch_start;  // of the present rate stretch
     int64_t stretch_start_bytes = 0;  // received on the socket when it began
     bool in_slot = false;  // holds an association slot
+    std::string address;   // the peer's numeric address, once in its slot
     std::chrono::steady_clock::time_point slot_since;
+    int32_t stored = 0;  // objects it brought whole
     // Bytes received on the socket, sampled since it took its slot, none older than needed to
     // tell what came in the last give-way stretch.
     std::deque<std::pair<std::chrono::steady_clock::time_point, int64_t>> received;
@@ -156,13 +163,22 @@ class StoreSCP : public std::enable_shared_from_this<StoreSCP> {
   bool ServeAssociation(T_ASC_Association* association, int socket);
   bool AcceptAssociation(T_ASC_Association* association, int socket);
   bool TakeAssociationSlot();
+  // Gives the slot back, or to the new association it was cut for while that one waits.
   void ReleaseAssociationSlot(int socket);
-  // When every slot is taken: waits briefly for a slot, cutting for it the longest-served
-  // association that brings little (CutOneThatBringsLittle); whether the new one took a slot.
-  bool TakeSlotGivenWay(const std::string& newcomer);
-  // Cuts the association that has held its slot longest among those that brought fewer than the
-  // give-way bytes in the last give-way stretch, with a line naming both; whether there was one.
-  bool CutOneThatBringsLittle(const std::string& newcomer);
+  // When every slot is taken: cuts one association that brings little for the new one
+  // (CutOneThatBringsLittle) and waits for its slot, which no other may take; whether the new one
+  // took a slot. With none to cut it waits a little for a slot to come free.
+  bool TakeSlotGivenWay(const std::string& newcomer, const std::string& address);
+  // Of the associations that have held their slots for the whole give-way stretch and brought
+  // fewer than the give-way bytes in it, from an address that holds at least two slots more than
+  // the newcomer's (so that giving way leaves it at least as many as the newcomer's will hold),
+  // cuts the one ranked first: one that stored no object before one that did, then one of the
+  // address holding most slots, then the longest-served. Its line names both; the slot it frees
+  // goes to the claim. Whether there was one. slot_mutex_ held.
+  bool CutOneThatBringsLittle(const std::string& newcomer, const std::string& address,
+                              uint64_t claim);
+  // The entry of the socket that the calling thread serves; nullptr when none. sockets_lock_ held.
+  Tracked* OwnTracked(int socket);
   // The bytes the association brought in the last give-way stretch (since it took its slot when
   // younger); -1 when the system cannot tell.
   static int64_t BroughtWithin(const Tracked& tracked, int socket);
@@ -182,8 +198,12 @@ class StoreSCP : public std::enable_shared_from_this<StoreSCP> {
   void Announce(const std::string& path, bool placed);
   void StopServing(ReceivedFilePlacer::Waiting waiting);
   // Forgets the socket and drops the association, which closes it; after a release the peer is
-  // given the ACSE time-out to close first.
+  // given the ACSE time-out to close first, the association then waiting among the released ones
+  // (DropReleased), not on its receiving thread.
   void DropAssociation(T_ASC_Association*& association, int socket, bool released);
+  // Drops the released associations whose peer closed or whose time is over; all of them with all.
+  // The watchdog's thread, then Stop's.
+  void DropReleased(bool all);
   // Registers a handed-over connection's socket with the deadline of its request and its peer,
   // then (TrackAssociation) with the association's deadline, or forgets it. A tracked socket is
   // cut by Stop and the watchdog; it must be forgotten before it is closed.
@@ -244,9 +264,23 @@ class StoreSCP : public std::enable_shared_from_this<StoreSCP> {
   LazyLock sockets_lock_;  // guards open_sockets_ and peer_associations_
   std::map<int, Tracked> open_sockets_;  // by socket
   std::map<std::string, int32_t> peer_associations_;  // peer address -> associations served
-  std::mutex slot_mutex_;
+  std::mutex slot_mutex_;  // guards the claims below; taken before sockets_lock_, never inside it
   std::condition_variable slot_freed_;  // an association gave its slot back, or Stop
+  uint64_t last_claim_ = 0;
+  std::set<uint64_t> waiting_claims_;  // new associations waiting for the slot cut for them
+  std::set<uint64_t> granted_claims_;  // their slots, passed on
+  // The receiving thread of each association cut for a claim (not its socket, whose number
+  // DCMTK's abort may free before the thread gives the slot back) -> the claim.
+  std::map<std::thread::id, uint64_t> cut_for_;
   std::mutex watchdog_mutex_;
   std::condition_variable watchdog_wake_;  // Stop wakes the watchdog
+  // Released associations waiting for their peer to close, and until when.
+  struct Released {
+    T_ASC_Association* association;
+    int socket;
+    std::chrono::steady_clock::time_point until;
+  };
+  std::mutex released_mutex_;
+  std::vector<Released> released_;
   ReceivedFilePlacer placer_;  // runs while the receiving threads do, and stops after them
 };

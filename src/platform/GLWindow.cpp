@@ -4,6 +4,7 @@
 
 #include <cstddef>
 
+#include "platform/LostWindow.h"
 #include "platform/MemoryAdvice.h"
 #include "platform/MessageQueue.h"
 #include "platform/TerminationSignals.h"
@@ -68,6 +69,7 @@ std::unique_ptr<GLWindow> GLWindow::Create(const GLWindowOptions& options, std::
     return nullptr;
   }
   AttachMessageQueue(SDL_GetWindowID(window), options.client_width, options.client_height);
+  CloseWhenWindowLost(window);
   // Advice only: drawing is the same, only slower, when the C library refuses it.
   static_cast<void>(KeepFreedHeapTop(kKeptHeapTop));
   return std::unique_ptr<GLWindow>(new GLWindow(window, stereo, refused));

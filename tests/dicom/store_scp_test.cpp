@@ -46,6 +46,14 @@ std::string ExpectedName(const TestObject& object) {
 
 const std::vector<std::string> kUncompressed = {UID_LittleEndianExplicitTransferSyntax,
                                                 UID_LittleEndianImplicitTransferSyntax};
+
+// Waits at most 30 s until the receiver serves that many associations; whether it does.
+bool WaitForActive(StoreSCP& receiver, int32_t count) {
+  for (int i = 0; i < 300 && receiver.ActiveAssociations() != count; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  return receiver.ActiveAssociations() == count;
+}
+
 }  // namespace
 
 TEST(StoreSCP, EchoscuGetsAnAnswerOnTheBoundPort) {
@@ -380,17 +388,15 @@ TEST(StoreSCP, TheSameObjectTwiceIsOneFileSignalledTwice) {
 
 // Past the limit a new association is rejected, unless one that brings little gives way to it:
 // two idle associations held both slots, and a third was rejected however long they stayed idle.
-// Now the one idle longest is aborted for the third, with a line naming both; with giving way
+// Now, once they have held their slots for the give-way stretch, the one idle longest is aborted
+// for the third, from an address holding fewer slots, with a line naming both; with giving way
 // switched off the third is still rejected.
 TEST(StoreSCP, AssociationsPastTheLimitAreRejectedWithNoReasonGivenUnlessAnIdleOneGivesWay) {
-  for (const bool give_way : {false, true}) {
-    SCOPED_TRACE(give_way ? "an idle one gives way" : "giving way switched off");
+  {
+    SCOPED_TRACE("giving way switched off");
     ReceiverUnderTest receiver;
-    ReceiverLogLines& log = receiver.Log();
     ASSERT_TRUE(receiver.Receiver().SetMaxAssociations(2));
-    if (!give_way) {
-      ASSERT_TRUE(receiver.Receiver().SetGiveWayBytes(0));
-    }
+    ASSERT_TRUE(receiver.Receiver().SetGiveWayBytes(0));
     ASSERT_TRUE(receiver.Start());
     AssociationRequest request;
     request.proposals = {{UID_VerificationSOPClass, kUncompressed}};
@@ -402,22 +408,44 @@ TEST(StoreSCP, AssociationsPastTheLimitAreRejectedWithNoReasonGivenUnlessAnIdleO
     ASSERT_TRUE(second.Accepted());
     request.calling = "THIRD";
     TestAssociation third(receiver.Port(), request);
-    if (!give_way) {
-      ASSERT_FALSE(third.Accepted());
-      EXPECT_EQ(third.Rejection().result, ASC_RESULT_REJECTEDTRANSIENT);
-      EXPECT_EQ(third.Rejection().source, ASC_SOURCE_SERVICEUSER);
-      EXPECT_EQ(third.Rejection().reason, ASC_REASON_SU_NOREASON);
-      EXPECT_TRUE(log.WaitFor("Association Rejected: 2 associations at once already"));
-      EXPECT_EQ(first.Echo(), 0) << "the ones within the limit go on";
-    } else {
-      ASSERT_TRUE(third.Accepted());
-      EXPECT_TRUE(first.WaitForPeerAbort()) << "the one idle longest gave way";
-      EXPECT_TRUE(log.WaitFor("fewer than 65536: it gives way to a new association (peer 127.0.0.1, calling AE "
-                              "title FIRST, called AE title RODUVAZUVOR; the new one: peer 127.0.0.1, calling AE "
-                              "title THIRD, called AE title RODUVAZUVOR)"));
-      EXPECT_EQ(second.Echo(), 0) << "the other goes on";
-      EXPECT_EQ(third.Echo(), 0);
-    }
+    ASSERT_FALSE(third.Accepted());
+    EXPECT_EQ(third.Rejection().result, ASC_RESULT_REJECTEDTRANSIENT);
+    EXPECT_EQ(third.Rejection().source, ASC_SOURCE_SERVICEUSER);
+    EXPECT_EQ(third.Rejection().reason, ASC_REASON_SU_NOREASON);
+    EXPECT_TRUE(receiver.Log().WaitFor("Association Rejected: 2 associations at once already"));
+    EXPECT_EQ(first.Echo(), 0) << "the ones within the limit go on";
+  }
+  {
+    SCOPED_TRACE("an idle one gives way");
+    ReceiverUnderTest receiver;
+    ASSERT_TRUE(receiver.Receiver().SetMaxAssociations(2));
+    ASSERT_TRUE(receiver.Receiver().SetGiveWaySeconds(1));
+    ASSERT_TRUE(receiver.Start());
+    LoopbackSocket first(receiver.Port(), "127.0.0.2");
+    ASSERT_TRUE(first.Send(AssociateRequest("FIRST")));
+    ASSERT_TRUE(WaitForActive(receiver.Receiver(), 1));
+    LoopbackSocket second(receiver.Port(), "127.0.0.2");
+    ASSERT_TRUE(second.Send(AssociateRequest("SECOND")));
+    ASSERT_TRUE(WaitForActive(receiver.Receiver(), 2));
+    AssociationRequest request;
+    request.proposals = {{UID_VerificationSOPClass, kUncompressed}};
+    request.calling = "EARLY";
+    TestAssociation early(receiver.Port(), request);
+    EXPECT_FALSE(early.Accepted())
+        << "none gives way before it held its slot for the whole stretch";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    request.calling = "THIRD";
+    TestAssociation third(receiver.Port(), request);
+    ASSERT_TRUE(third.Accepted());
+    first.ReadUntilClosed();
+    EXPECT_TRUE(first.ClosedByPeer()) << "the one idle longest gave way";
+    EXPECT_TRUE(
+        receiver.Log().WaitFor("fewer than 65536: it gives way to a new association (peer "
+                               "127.0.0.2, calling AE title FIRST, called AE "
+                               "title RODUVAZUVOR; the new one: peer 127.0.0.1, calling AE title "
+                               "THIRD, called AE title RODUVAZUVOR)"));
+    EXPECT_EQ(third.Echo(), 0);
+    EXPECT_EQ(receiver.Receiver().ActiveAssociations(), 2) << "the other goes on";
   }
 }
 

@@ -41,10 +41,25 @@ void LoopbackSocket::FinishSending() {
 }
 
 std::string LoopbackSocket::ReadUntilClosed() {
+  const std::atomic<bool> never{false};
+  return ReadUntilClosedOr(never, 30000);
+}
+
+std::string LoopbackSocket::ReadUntilClosedOr(const std::atomic<bool>& stop) {
+  return ReadUntilClosedOr(stop, -1);
+}
+
+std::string LoopbackSocket::ReadUntilClosedOr(const std::atomic<bool>& stop, int most_ms) {
   std::string received;
   char buffer[4096];
   pollfd waiting{socket_, POLLIN, 0};
-  while (socket_ >= 0 && ::poll(&waiting, 1, 30000) > 0) {
+  constexpr int kTurnMs = 100;
+  for (int waited = 0; socket_ >= 0 && !stop && (most_ms < 0 || waited < most_ms);
+       waited += kTurnMs) {
+    const int ready = ::poll(&waiting, 1, kTurnMs);
+    if (ready < 0) break;
+    if (ready == 0) continue;
+    waited = -kTurnMs;  // the silence starts again
     const ssize_t count = ::recv(socket_, buffer, sizeof buffer, 0);
     if (count <= 0) {
       closed_by_peer_ = true;
@@ -53,6 +68,23 @@ std::string LoopbackSocket::ReadUntilClosed() {
     received.append(buffer, static_cast<std::size_t>(count));
   }
   return received;
+}
+
+std::string LoopbackSocket::ReadSome(const std::atomic<bool>& stop) {
+  char buffer[4096];
+  pollfd waiting{socket_, POLLIN, 0};
+  while (socket_ >= 0 && !stop) {
+    const int ready = ::poll(&waiting, 1, 100);
+    if (ready < 0) break;
+    if (ready == 0) continue;
+    const ssize_t count = ::recv(socket_, buffer, sizeof buffer, 0);
+    if (count <= 0) {
+      closed_by_peer_ = true;
+      break;
+    }
+    return std::string(buffer, static_cast<std::size_t>(count));
+  }
+  return "";
 }
 
 void LoopbackSocket::Close() {

@@ -3,6 +3,7 @@
 // PDUs, random bytes. Closed when the object goes. One thread per object.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -20,11 +21,17 @@ class LoopbackSocket {
   void FinishSending();
   // Reads what the peer sends until it closes or 30 seconds pass; "" when nothing came.
   std::string ReadUntilClosed();
+  // The same, ending early (within 0.1 s) once stop is set.
+  std::string ReadUntilClosedOr(const std::atomic<bool>& stop);
+  // What has come once something has, "" when the peer closed or stop was set first.
+  std::string ReadSome(const std::atomic<bool>& stop);
   // True once ReadUntilClosed saw the peer close (not the 30 seconds pass).
   bool ClosedByPeer() const { return closed_by_peer_; }
   void Close();
 
  private:
+  // Until closed, stop, or most_ms of silence (-1: no bound).
+  std::string ReadUntilClosedOr(const std::atomic<bool>& stop, int most_ms);
   int socket_ = -1;
   bool closed_by_peer_ = false;
 };

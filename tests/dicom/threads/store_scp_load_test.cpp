@@ -12,6 +12,9 @@
 //   VEXA_DICOM_PARTIAL "<renewing peers>x<senders>"            default 24x2, full 64x3
 //   VEXA_DICOM_TRICKLE "<peers holding every slot>x<senders>"  default 4x2, full 16x3
 //   VEXA_DICOM_LOG_FLOOD "<refused associations>x<senders>"    default 650x4, full 2000x120
+//   VEXA_DICOM_GIVE_WAY "<slots held by idle peers>x<sends>"  default 4x5, full 16x20 (the full
+//                       one at the default settings: give-way stretch 10 s, pauses of 15 s)
+//   VEXA_DICOM_RENEWING "<renewing peers>x<senders>"           default 64x2, full 64x3 and 400x3
 // The hostile cases print their figures (resident memory, seconds, log bytes); none is asserted.
 #include <gtest/gtest.h>
 
@@ -41,6 +44,7 @@
 #include "StandardErrorCapture.h"
 #include "TestAssociation.h"
 #include "TestObjects.h"
+#include "ThrottlingRelay.h"
 #include "dicom/ReceiverLog.h"
 #include "gui/log_tail.h"
 #include "platform/ChildProcess.h"
@@ -707,7 +711,7 @@ TEST(StoreSCPLoad, StoppingWaitsForNoPeer) {
 // Peers that bring a little now and then (37 bytes a second into an object, or one C-ECHO every
 // 50 s) held every association slot for as long as they liked, also from two addresses and with
 // the calling-title allow-list on, and every sender was refused. Now, when every slot is taken,
-// the longest-open association that brings little gives way to the new one.
+// one that has brought little over the whole give-way stretch gives way to the new one.
 TEST(StoreSCPLoad, PeersThatBringLittleGiveWayToASenderWhenEverySlotIsTaken) {
   const Pair sizes = SizesFrom("VEXA_DICOM_TRICKLE", {4, 2});
   enum class Attack { kDrip, kEcho };
@@ -717,6 +721,9 @@ TEST(StoreSCPLoad, PeersThatBringLittleGiveWayToASenderWhenEverySlotIsTaken) {
     ReceiverUnderTest receiver;
     ASSERT_TRUE(receiver.Receiver().SetMaxAssociations(sizes.first));
     ASSERT_TRUE(receiver.Receiver().SetMaxAssociationsPerPeer((sizes.first + 1) / 2));
+    // None gives way before it has held its slot for the whole stretch: 2 s in the test run.
+    if (std::getenv("VEXA_DICOM_TRICKLE") == nullptr)
+      ASSERT_TRUE(receiver.Receiver().SetGiveWaySeconds(2));
     std::string allowed;
     for (int p = 0; p < sizes.first; ++p) allowed += "TRICKLE" + std::to_string(p) + "\\";
     for (int s = 0; s < sizes.second; ++s) allowed += "SENDER" + std::to_string(s) + "\\";
@@ -744,6 +751,7 @@ TEST(StoreSCPLoad, PeersThatBringLittleGiveWayToASenderWhenEverySlotIsTaken) {
         }
       });
     ASSERT_TRUE(WaitForActive(receiver.Receiver(), sizes.first, 30)) << what << ": the peers hold every slot";
+    std::this_thread::sleep_for(std::chrono::seconds(receiver.Receiver().GetGiveWaySeconds() + 1));
     const SenderRun senders = RunSenders(receiver, sizes.second, 950);
     stop = true;
     for (std::thread& peer : peers) peer.join();
@@ -838,4 +846,255 @@ TEST(StoreSCPLoad, AFloodOfRefusedAssociationsLeavesEverySenderInTheLog) {
   std::printf("log during a flood of %d refused associations: %d of %d senders' acceptances and %d of %zu "
               "stored objects in the log\n",
               sizes.first, logged_acceptances, sizes.second, logged_stores, stored.size());
+}
+
+namespace {
+// Associations from the addresses, so many at each, each opened again as soon as it ends: idle
+// ones, which the receiver ends or refuses, so that a crowd from few addresses keeps every slot it
+// can and is there the moment one comes free; or released as soon as they are accepted.
+class RenewingIdlePeers {
+ public:
+  RenewingIdlePeers(int port, const std::vector<const char*>& addresses, int per_address,
+                    bool release = false) {
+    for (const char* address : addresses)
+      for (int n = 0; n < per_address; ++n)
+        threads_.emplace_back([this, port, address, n, release] {
+          while (!stop_) {
+            LoopbackSocket peer(port, address);
+            if (!peer.Send(AssociateRequest("IDLE" + std::to_string(n)))) {
+              SleepUnlessStopped(0.1, stop_);
+              continue;
+            }
+            ++opened_;
+            if (release) {
+              // The A-RELEASE-RQ goes as soon as the answer (accepted or not) has come; a refused
+              // association's is never read.
+              if (peer.ReadSome(stop_).empty()) continue;
+              peer.Send(Pdu(0x05, std::string(4, '\0')));
+              peer.ReadSome(stop_);  // the A-RELEASE-RP (or the close); then it closes
+              continue;
+            }
+            peer.ReadUntilClosedOr(stop_);
+          }
+        });
+  }
+  ~RenewingIdlePeers() { Stop(); }
+  void Stop() {
+    stop_ = true;
+    for (std::thread& thread : threads_)
+      if (thread.joinable()) thread.join();
+  }
+  int Opened() const { return opened_.load(); }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::atomic<int> opened_{0};
+  std::vector<std::thread> threads_;
+};
+
+// The sizes of the give-way cases: the full ones are the defaults of the settings.
+struct GiveWayCase {
+  int slots;
+  int give_way_seconds;
+  int pause_seconds;  // of the pausing sender, between its images
+  int sends;          // of the freed-slot race
+};
+
+GiveWayCase GiveWaySizes() {
+  const Pair sizes = SizesFrom("VEXA_DICOM_GIVE_WAY", {4, 5});
+  const bool scaled_down = std::getenv("VEXA_DICOM_GIVE_WAY") == nullptr;
+  return {sizes.first, scaled_down ? 2 : 10, scaled_down ? 3 : 15, sizes.second};
+}
+
+// A receiver whose every slot is held by idle associations from two addresses that have held them
+// for the whole give-way stretch, each renewed as soon as it ends; 0 when that was not reached.
+int StartFullOfIdlePeers(ReceiverUnderTest& receiver, const GiveWayCase& sizes,
+                         std::unique_ptr<RenewingIdlePeers>& crowd) {
+  if (!receiver.Receiver().SetMaxAssociations(sizes.slots) ||
+      !receiver.Receiver().SetMaxAssociationsPerPeer(sizes.slots / 2) ||
+      !receiver.Receiver().SetGiveWaySeconds(sizes.give_way_seconds) || !receiver.Start())
+    return 0;
+  crowd = std::make_unique<RenewingIdlePeers>(
+      receiver.Port(), std::vector<const char*>{"127.0.0.10", "127.0.0.11"}, sizes.slots);
+  if (!WaitForActive(receiver.Receiver(), sizes.slots, 30)) return 0;
+  std::this_thread::sleep_for(std::chrono::seconds(sizes.give_way_seconds + 1));
+  return receiver.Port();
+}
+
+// The receiver's lines that name the calling title.
+std::string LinesAbout(ReceiverUnderTest& receiver, const std::string& calling) {
+  std::string text;
+  for (const std::string& line : receiver.Log().Lines())
+    if (line.find("calling AE title " + calling + ",") != std::string::npos)
+      text += "  " + line + "\n";
+  return text;
+}
+
+// Lines that name no peer.
+std::vector<std::string> MisleadingLines(ReceiverUnderTest& receiver) {
+  std::vector<std::string> found;
+  for (const std::string& line : receiver.Log().Lines())
+    if (line.find("()") != std::string::npos) found.push_back(line);
+  return found;
+}
+
+// Lines that say an idle crowd's peer aborted, which it never does while it is there.
+int BlamingLines(ReceiverUnderTest& receiver) {
+  int found = 0;
+  for (const std::string& line : receiver.Log().Lines())
+    found += line.find("Aborted by the peer") != std::string::npos ||
+             line.find("Peer aborted") != std::string::npos;
+  return found;
+}
+}  // namespace
+
+// A sender at 10-50 KB/s that connected while idle peers held every slot was cut 1 s after its
+// acceptance, mid-object, and one that paused between images was cut in its first pause, when the
+// idle peers, cut for it, came back. Now no association gives way before it has held its slot the
+// whole give-way stretch, and the address holding most slots gives way first, never so far that
+// it holds fewer than the newcomer's: both senders store every image.
+TEST(StoreSCPLoad, ASlowOrPausingSenderIsNeverCutForIdlePeersFromFewAddresses) {
+  const GiveWayCase sizes = GiveWaySizes();
+  constexpr int kImages = 3;
+  {
+    SCOPED_TRACE("a sender at 20 KB/s");
+    const int images = std::getenv("VEXA_DICOM_GIVE_WAY") == nullptr ? 2 : kImages;
+    ReceiverUnderTest receiver;
+    std::unique_ptr<RenewingIdlePeers> crowd;
+    const int port = StartFullOfIdlePeers(receiver, sizes, crowd);
+    ASSERT_NE(port, 0) << "the idle peers hold every slot";
+    ThrottlingRelay relay(port, 20000);
+    std::vector<std::string> argv;
+    for (int i = 0; i < images; ++i) {
+      TestObject object = MakeCT(1200 + i);
+      object.rows = object.columns = 256;  // 128 KiB of pixels, some 6.5 s at 20 KB/s
+      const std::string path = receiver.Base() / ("slow" + std::to_string(i) + ".dcm");
+      ASSERT_TRUE(WriteTestObject(object, path));
+      if (i == 0)
+        argv = PatientSender(relay.Port(), "SLOWSENDER", path);
+      else
+        argv.push_back(path);
+    }
+    const auto started = std::chrono::steady_clock::now();
+    const int result = RunTool(argv);
+    const double seconds = SecondsSince(started);
+    const std::vector<std::string> misleading = MisleadingLines(receiver);
+    const int blaming = BlamingLines(receiver);
+    crowd->Stop();
+    EXPECT_EQ(result, 0) << "storescu sent every image";
+    EXPECT_EQ(receiver.WaitForFiles(images).size(), static_cast<std::size_t>(images));
+    EXPECT_EQ(misleading.size(), 0u) << "first: " << (misleading.empty() ? "" : misleading[0]);
+    std::printf(
+        "sender at 20 KB/s of %d images of 128 KiB beside %d idle peers from 2 addresses renewed "
+        "%d "
+        "times: %s in %.1f s (%d lines blamed the crowd); its lines:\n%s",
+        images, sizes.slots, crowd->Opened(), result == 0 ? "all stored" : "FAILED", seconds,
+        blaming, LinesAbout(receiver, "SLOWSENDER").c_str());
+  }
+  {
+    SCOPED_TRACE("a sender pausing between its images");
+    ReceiverUnderTest receiver;
+    std::unique_ptr<RenewingIdlePeers> crowd;
+    const int port = StartFullOfIdlePeers(receiver, sizes, crowd);
+    ASSERT_NE(port, 0) << "the idle peers hold every slot";
+    AssociationRequest request;
+    request.calling = "PAUSINGSENDER";
+    request.proposals = {{UID_CTImageStorage, {UID_LittleEndianExplicitTransferSyntax}}};
+    const auto started = std::chrono::steady_clock::now();
+    std::vector<int> statuses;
+    {
+      TestAssociation sender(port, request);
+      ASSERT_TRUE(sender.Accepted());
+      for (int i = 0; i < kImages; ++i) {
+        if (i > 0) std::this_thread::sleep_for(std::chrono::seconds(sizes.pause_seconds));
+        const TestObject object = MakeCT(1300 + i);
+        const std::string path = receiver.Base() / ("pausing" + std::to_string(i) + ".dcm");
+        ASSERT_TRUE(WriteTestObject(object, path));
+        DcmFileFormat file;
+        ASSERT_TRUE(file.loadFile(path.c_str()).good());
+        statuses.push_back(sender.Store(*file.getDataset(), object.sop_class, object.sop_uid));
+      }
+    }
+    const double seconds = SecondsSince(started);
+    const std::vector<std::string> misleading = MisleadingLines(receiver);
+    const int blaming = BlamingLines(receiver);
+    crowd->Stop();
+    EXPECT_EQ(statuses, std::vector<int>(kImages, 0))
+        << "every image stored on the one association";
+    EXPECT_EQ(receiver.WaitForFiles(kImages).size(), static_cast<std::size_t>(kImages));
+    EXPECT_EQ(misleading.size(), 0u) << "first: " << (misleading.empty() ? "" : misleading[0]);
+    std::printf(
+        "sender pausing %d s between %d images beside %d idle peers from 2 addresses renewed %d "
+        "times: "
+        "%zu of %d stored in %.1f s (%d lines blamed the crowd); its lines:\n%s",
+        sizes.pause_seconds, kImages, sizes.slots, crowd->Opened(),
+        static_cast<std::size_t>(std::count(statuses.begin(), statuses.end(), 0)), kImages, seconds,
+        blaming, LinesAbout(receiver, "PAUSINGSENDER").c_str());
+  }
+}
+
+// A peer was cut for a newcomer, and another took the slot it freed, so that the newcomer was
+// refused 5 s later. Now the freed slot is kept for the association it was freed for: every one
+// of the senders, one a second beside a crowd renewing idle associations from the addresses
+// holding every slot, is served.
+TEST(StoreSCPLoad, ASlotFreedForASenderGoesToThatSender) {
+  const GiveWayCase sizes = GiveWaySizes();
+  ReceiverUnderTest receiver;
+  std::unique_ptr<RenewingIdlePeers> crowd;
+  const int port = StartFullOfIdlePeers(receiver, sizes, crowd);
+  ASSERT_NE(port, 0) << "the idle peers hold every slot";
+  SenderRun senders;
+  for (int s = 0; s < sizes.sends; ++s) {
+    const std::string file = receiver.Base() / ("race" + std::to_string(s) + ".dcm");
+    ASSERT_TRUE(WriteTestObject(MakeCT(1400 + static_cast<uint32_t>(s)), file));
+    const auto started = std::chrono::steady_clock::now();
+    senders.results.push_back(RunTool(PatientSender(port, "SENDER" + std::to_string(s), file)));
+    senders.seconds.push_back(SecondsSince(started));
+    std::this_thread::sleep_until(started + std::chrono::seconds(1));
+  }
+  const std::vector<std::string> misleading = MisleadingLines(receiver);
+  const int blaming = BlamingLines(receiver);
+  crowd->Stop();
+  EXPECT_EQ(senders.Served(), sizes.sends) << "every sender is served";
+  EXPECT_EQ(receiver.WaitForFiles(senders.Served()).size(),
+            static_cast<std::size_t>(senders.Served()));
+  EXPECT_EQ(misleading.size(), 0u) << "first: " << (misleading.empty() ? "" : misleading[0]);
+  int gave_way = 0;
+  for (const std::string& line : receiver.Log().Lines())
+    gave_way += line.find("gives way to a new association") != std::string::npos;
+  std::printf(
+      "freed-slot race: %d of %d senders served (one a second) beside %d idle peers from 2 "
+      "addresses "
+      "renewed %d times, %d gave way (%d lines blamed the crowd); in s:%s\nthe first sender's "
+      "lines:\n%s",
+      senders.Served(), sizes.sends, sizes.slots, crowd->Opened(), gave_way, blaming,
+      senders.Times().c_str(), LinesAbout(receiver, "SENDER0").c_str());
+}
+
+// Peers that reopen associations as fast as they can, from eight addresses, kept a receiving
+// thread each for up to 5 s while they waited for a slot that nobody would give up, and senders
+// queued behind them: a send took 4-6 s beside 64 such peers and 16-29 s beside 400. Now a new
+// association with nothing to give way is refused at once, and the senders are served quickly.
+TEST(StoreSCPLoad, ACrowdRenewingAssociationsHoldsNoSenderUp) {
+  const Pair sizes = SizesFrom("VEXA_DICOM_RENEWING", {64, 2});
+  ReceiverUnderTest receiver;
+  ASSERT_TRUE(receiver.Start());
+  const std::vector<const char*> addresses = {"127.0.0.20", "127.0.0.21", "127.0.0.22",
+                                              "127.0.0.23", "127.0.0.24", "127.0.0.25",
+                                              "127.0.0.26", "127.0.0.27"};
+  RenewingIdlePeers crowd(receiver.Port(), addresses, std::max(1, sizes.first / 8), true);
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  const SenderRun senders = RunSenders(receiver, sizes.second, 1500);
+  const int opened = crowd.Opened();
+  const std::vector<std::string> misleading = MisleadingLines(receiver);
+  crowd.Stop();
+  EXPECT_EQ(senders.Served(), sizes.second) << "every sender is served";
+  EXPECT_EQ(receiver.WaitForFiles(senders.Served()).size(),
+            static_cast<std::size_t>(senders.Served()));
+  EXPECT_EQ(misleading.size(), 0u) << "first: " << (misleading.empty() ? "" : misleading[0]);
+  std::printf(
+      "renewing crowd: %d peers from 8 addresses opened %d associations; %d of %d senders served, "
+      "in s:%s; %zu lines naming no peer\n",
+      sizes.first, opened, senders.Served(), sizes.second, senders.Times().c_str(),
+      misleading.size());
 }

@@ -1067,6 +1067,24 @@ TEST(Program, AFastRightDragInTheThreeDViewIsDrawnAtItsEndAndNotStepByStep) {
   EXPECT_EQ(EndWithShiftEscape(program, window), 0) << program.Log();
 }
 
+// The window destroyed from outside (a crashed window manager, a logout) ended the run on Xlib's
+// BadWindow error, with no "Goodbye" and the received objects left in Scratch/. Now the run ends
+// as on Quit: the receiver stopped, Scratch/ removed, the log closed with "Goodbye".
+TEST(Program, TheWindowDestroyedFromOutsideEndsTheRunAsQuitDoes) {
+  RunningProgram program("1024\n768\n", nullptr, {"--dicom-port", "0"});
+  const unsigned long window = program.FindWindow();
+  ASSERT_NE(window, 0u) << program.Log();
+  ASSERT_TRUE(program.WaitForLog("MAIN LOOP")) << program.Log();
+  const std::string scratch = program.Base() / "Scratch";
+  ASSERT_TRUE(std::filesystem::is_directory(scratch)) << "the receiver's storage folder";
+  program.Base().WriteFile("Scratch/received.dcm", std::string(4096, 'x'));
+  platform::RunChild({"xdotool", "windowclose", std::to_string(window)});
+
+  EXPECT_EQ(program.WaitForExit(), 0) << program.Log();
+  ExpectEndsWithMainLoopAndGoodbye(program.Log());
+  EXPECT_FALSE(std::filesystem::exists(scratch)) << "Scratch/ removed";
+}
+
 // Shift+Escape tapped while the busy screen was up (the body area loading after Accept) was lost:
 // the load's message pump let both the press and the release through, and the loop, back from the
 // load, found the keys up. Now the press is kept, and the run ends as soon as the load returns.
