@@ -113,6 +113,32 @@ TEST(MouseDispatch, LeavingAControlNotifiesItOnceThenTheNewOneGetsAHandledEvent)
   EXPECT_EQ(cursor.Last(), kArrowCursor);
 }
 
+// The agreement's Accept button hides with its form under the pointer and stayed the hover
+// control; told that the pointer left it, it marked the first move after Accept handled, and the
+// scene beneath ignored that move. Now a hidden hover control (or one in a hidden form) is not
+// told, and the new target gets the move unhandled.
+TEST(MouseDispatch, AHiddenHoverControlIsNotToldAndTheNewTargetGetsTheMoveUnhandled) {
+  for (const bool hide_form : {false, true}) {
+    SCOPED_TRACE(hide_form ? "the form hidden" : "the control hidden");
+    Scene s;
+    s.input.MoveTo(150, 150);
+    ASSERT_EQ(Toolkit().Hover, &s.a);
+    s.a.calls.clear();
+    if (hide_form)
+      s.form.Hide();
+    else
+      s.a.Hide();
+    s.input.MoveBy(1, 0);  // the pointer has not moved off A's place, only A went
+    EXPECT_EQ(s.a.Trace(), "");
+    const Control* expected = hide_form ? &s.root : &s.form;
+    EXPECT_EQ(Toolkit().Hover, expected);
+    const RecordingControl& target = hide_form ? s.root : s.form;
+    ASSERT_FALSE(target.calls.empty());
+    EXPECT_EQ(target.calls.back().handler, "move");
+    EXPECT_FALSE(target.calls.back().handledOnEntry);
+  }
+}
+
 TEST(MouseDispatch, TheHoverStartTimeOnlyChangesWithTheHoverControl) {
   platform::ScopedFakeClock clock(10000);
   Scene s;

@@ -831,6 +831,18 @@ int NameLabelPixels(const WindowPixels& p, int x0, int y0, int x1, int y1) {
   return count;
 }
 
+// The name label's pixels where the program draws it for a pointer at (x, y): one line right of
+// and above it, in the program's default font.
+int NameLabelBesidePointer(const WindowPixels& p, int x, int y) {
+  static const int line = [] {
+    Font font;
+    for (const char* family : {"Arial", "Helvetica", "Arial Bold"})
+      if (font.Load(10, family, 8, 2)) break;
+    return font.LineHeight();
+  }();
+  return NameLabelPixels(p, x + line - 2, y - line, x + line + 120, y);
+}
+
 // Steps from slice `from` to slice `to` with Up or Down, one press per logged step, then waits for
 // a frame that differs from `before` and has stayed the same for two seconds (the last step drawn).
 WindowPixels StepSlices(RunningProgram& program, unsigned long window, int from, int to,
@@ -960,13 +972,7 @@ TEST(Program, TheDemoPatientsWholeSliceShowsBesideTheThreeDViewAndNamesLabelOnly
   EXPECT_GT(lung_tint(scene, kLeft3D, kTop3D, kW, kH), 1000) << "the lungs' models in the 3D view";
 
   // On the right lung's outline the label names it, one line right of and above the pointer.
-  Font font;
-  for (const char* family : {"Arial", "Helvetica", "Arial Bold"})
-    if (font.Load(10, family, 8, 2)) break;
-  const int f = font.LineHeight();
-  const auto label_at = [f](const WindowPixels& p, int x, int y) {
-    return NameLabelPixels(p, x + f - 2, y - f, x + f + 120, y);
-  };
+  const auto label_at = NameLabelBesidePointer;
   // The pointer is moved on to it again while waiting: a move that comes while a load after the
   // case's start still runs under the busy screen reaches no control.
   constexpr int kModelX = 220, kModelY = 421;
@@ -1006,7 +1012,8 @@ TEST(Program, TheDemoPatientsWholeSliceShowsBesideTheThreeDViewAndNamesLabelOnly
 // A right drag in the 3D view was handled and drawn motion event by motion event, and went on
 // turning long after the pointer had stopped. Now the motion waiting behind a move is merged into
 // it: after a fast drag of 150 steps the view shows a few pictures at most (the turned view, its
-// hover highlight) and rests, however slowly the frames come.
+// hover highlight) and rests, however slowly the frames come. On the way, the first move after
+// Accept names the model under the pointer.
 TEST(Program, AFastRightDragInTheThreeDViewIsDrawnAtItsEndAndNotStepByStep) {
   RunningProgram program("1024\n768\n", MakeChestDemoData, {"--dicom-port", "0"});
   unsigned long window = 0;
@@ -1024,12 +1031,27 @@ TEST(Program, AFastRightDragInTheThreeDViewIsDrawnAtItsEndAndNotStepByStep) {
         different += a.rgb[static_cast<size_t>(y) * a.width + x] != b.rgb[static_cast<size_t>(y) * b.width + x];
     return different;
   };
-  const WindowPixels start = WaitForPixels(window, [&](const WindowPixels& p) { return quarter_tint(p) > 3000; });
-  ASSERT_GT(quarter_tint(start), 3000) << "the organ models";
+  const WindowPixels models = WaitForPixels(window, [&](const WindowPixels& p) { return quarter_tint(p) > 3000; });
+  ASSERT_GT(quarter_tint(models), 3000) << "the organ models";
+
+  // The first move after Accept reaches the scene: the Accept button, hidden with its form under
+  // the pointer, took it and the model under the pointer went unnamed. The pointer then goes to
+  // the drag's start, clear of the models, and the name goes: that move's pick is done before the
+  // drag, which is measured alone.
+  constexpr int kModelX = k3DLeft + 180, kModelY = k3DTop + 180;
+  constexpr int kDragX = k3DLeft + 40, kDragY = kHeight - 12;
+  MoveTo(window, kModelX, kModelY);
+  const WindowPixels named =
+      WaitForPixels(window, [&](const WindowPixels& p) { return NameLabelBesidePointer(p, kModelX, kModelY) > 20; });
+  SaveWindowPixels(named, "Program.FirstMoveAfterAcceptNamesTheModel.png");
+  EXPECT_GT(NameLabelBesidePointer(named, kModelX, kModelY), 20) << "the first move after Accept named the model";
+  MoveTo(window, kDragX, kDragY);
+  const WindowPixels start =
+      WaitForPixels(window, [&](const WindowPixels& p) { return NameLabelBesidePointer(p, kModelX, kModelY) == 0; });
+  ASSERT_EQ(NameLabelBesidePointer(start, kModelX, kModelY), 0) << "the name gone with the pointer";
 
   // 150 steps of 2 pixels along the quarter's bottom edge, without a pause.
   const std::string id = std::to_string(window);
-  constexpr int kDragX = k3DLeft + 40, kDragY = kHeight - 12;
   std::vector<std::string> command = {"xdotool", "mousemove", "--window", id, std::to_string(kDragX),
                                       std::to_string(kDragY), "mousedown", "3"};
   for (int step = 1; step <= 150; ++step)
