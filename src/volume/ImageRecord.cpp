@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "volume/SingleFrameFragments.h"
+
 std::string DatasetString(DcmDataset& dataset, const DcmTagKey& tag) {
   DcmElement* element = nullptr;
   if (dataset.findAndGetElement(tag, element).bad() || element == nullptr) return "";
@@ -143,6 +145,7 @@ ImageRecord::PixelDataLoad ImageRecord::LoadPixelData() {
   const OFCondition loaded = pixels->loadAllDataIntoMemory();
   if (loaded == EC_MemoryExhausted) return PixelDataLoad::kOutOfMemory;
   if (loaded.bad()) return PixelDataLoad::kDamaged;
+  JoinFragmentsOfSingleFrame(*Held());
   // As the decoder asks for it: the whole dataset in the uncompressed syntax.
   if (DcmXfer(Held()->getOriginalXfer()).isEncapsulated() &&
       Held()->chooseRepresentation(EXS_LittleEndianExplicit, nullptr) == EC_MemoryExhausted)

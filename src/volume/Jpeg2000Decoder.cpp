@@ -176,10 +176,10 @@ bool DecodeCodestream(const std::vector<Uint8>& bytes, const ImageLayout& layout
   return true;
 }
 
-// The bytes of a fragment, as stored.
-bool FragmentBytes(DcmPixelSequence& sequence, Uint32 index, std::vector<Uint8>& bytes) {
-  DcmPixelItem* item = nullptr;
-  if (sequence.getItem(item, index).bad() || item == nullptr) return false;
+// The bytes of a fragment, as stored, added to `bytes`.
+bool AppendFragment(DcmObject& fragment, std::vector<Uint8>& bytes) {
+  auto* item = dynamic_cast<DcmPixelItem*>(&fragment);
+  if (item == nullptr) return false;
   Uint8* data = nullptr;
   const Uint32 length = item->getLength();
   if (length == 0) return true;
@@ -195,18 +195,19 @@ bool EndsCodestream(const std::vector<Uint8>& bytes) {
   return end >= 2 && bytes[end - 2] == 0xFF && bytes[end - 1] == 0xD9;
 }
 
-// The codestream of one frame, from its first fragment on until a fragment ends it (a frame may
-// span several fragments); the next frame's first fragment goes to next_fragment.
-bool FrameCodestream(DcmPixelSequence& sequence, Uint32 first_fragment, Uint32& next_fragment,
-                     std::vector<Uint8>& bytes) {
-  const Uint32 count = static_cast<Uint32>(sequence.card());
+// The codestream of one frame: the fragments after `last` until one ends it (a frame may span
+// several). `last` is left on the last fragment taken and `taken` counts them. The fragments are
+// walked one after the other: the sequence finds one by its number from its first item on, which
+// would make the time grow with the square of their count.
+bool FrameCodestream(DcmPixelSequence& sequence, DcmObject*& last, Uint32& taken, std::vector<Uint8>& bytes) {
   bytes.clear();
-  Uint32 fragment = first_fragment;
-  while (fragment < count) {
-    if (!FragmentBytes(sequence, fragment++, bytes)) return false;
+  taken = 0;
+  for (DcmObject* next = sequence.nextInContainer(last); next != nullptr; next = sequence.nextInContainer(last)) {
+    last = next;
+    ++taken;
+    if (!AppendFragment(*next, bytes)) return false;
     if (EndsCodestream(bytes)) break;
   }
-  next_fragment = fragment;
   return !bytes.empty();
 }
 
@@ -271,11 +272,11 @@ class Jpeg2000Codec : public DcmCodec {
       return out;
     };
     std::vector<Uint8> bytes;
-    Uint32 fragment = 1;  // item 0 is the offset table
+    DcmObject* last = sequence->nextInContainer(nullptr);  // the offset table
     for (Sint32 frame = 0; frame < layout.frames; ++frame) {
-      Uint32 next = fragment;
+      Uint32 taken = 0;
       const size_t at = static_cast<size_t>(frame) * frame_bytes;
-      if (!FrameCodestream(*sequence, fragment, next, bytes) ||
+      if (last == nullptr || !FrameCodestream(*sequence, last, taken, bytes) ||
           !DecodeCodestream(
               bytes, layout,
               [&]() -> Uint8* {
@@ -284,7 +285,6 @@ class Jpeg2000Codec : public DcmCodec {
               },
               short_of_memory))
         return short_of_memory ? EC_MemoryExhausted : EC_CannotChangeRepresentation;
-      fragment = next;
     }
     if (layout.samples == 3) {
       dataset->putAndInsertUint16(DCM_PlanarConfiguration, 0);
@@ -305,13 +305,16 @@ class Jpeg2000Codec : public DcmCodec {
         determineStartFragment(frame, layout.frames, sequence, start_fragment).bad())
       return EC_CannotChangeRepresentation;
     std::vector<Uint8> bytes;
-    Uint32 next = start_fragment;
+    DcmPixelItem* before = nullptr;  // the item before the frame's first fragment
+    Uint32 taken = 0;
     bool short_of_memory = false;
-    if (!FrameCodestream(*sequence, start_fragment, next, bytes) ||
+    if (sequence->getItem(before, start_fragment - 1).bad() || before == nullptr) return EC_CannotChangeRepresentation;
+    DcmObject* last = before;
+    if (!FrameCodestream(*sequence, last, taken, bytes) ||
         !DecodeCodestream(
             bytes, layout, [buffer] { return static_cast<Uint8*>(buffer); }, short_of_memory))
       return short_of_memory ? EC_MemoryExhausted : EC_CannotChangeRepresentation;
-    start_fragment = next;
+    start_fragment += taken;
     colour_model = ColourModelAfterDecoding(*dataset, layout).c_str();
     return EC_Normal;
   }

@@ -4,6 +4,9 @@
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
 #include <dcmtk/dcmdata/dcmetinf.h>
+#include <dcmtk/dcmdata/dcpixel.h>
+#include <dcmtk/dcmdata/dcpixseq.h>
+#include <dcmtk/dcmdata/dcpxitem.h>
 #include <gtest/gtest.h>
 #include <itkImage.h>
 
@@ -37,7 +40,8 @@ SliceSpec Slice(int i) {
   return spec;
 }
 
-void WriteSeries(const std::string& folder, int count, bool (*writer)(const std::string&, const SliceSpec&),
+void WriteSeries(const std::string& folder, int count,
+                 const std::function<bool(const std::string&, const SliceSpec&)>& writer,
                  const std::function<void(SliceSpec&)>& adjust = nullptr) {
   for (int i = 0; i < count; ++i) {
     SliceSpec spec = Slice(i);
@@ -103,6 +107,32 @@ void CutBeforeTag(const std::string& path, uint16_t group, uint16_t element) {
   const size_t at = bytes.find(tag, 132);
   ASSERT_NE(at, std::string::npos) << path;
   std::filesystem::resize_file(path, at);
+}
+
+// The compressed slice `write` makes, its one frame cut into fragments of two bytes: a frame's
+// codestream may span any number of fragments.
+std::function<bool(const std::string&, const SliceSpec&)> InTwoByteFragments(
+    bool (*write)(const std::string&, const SliceSpec&)) {
+  return [write](const std::string& path, const SliceSpec& spec) {
+    DcmFileFormat file;
+    DcmElement* element = nullptr;
+    E_TransferSyntax syntax = EXS_Unknown;
+    const DcmRepresentationParameter* parameter = nullptr;
+    DcmPixelSequence* sequence = nullptr;
+    DcmPixelItem* fragment = nullptr;
+    Uint8* data = nullptr;
+    if (!write(path, spec) || file.loadFile(path.c_str()).bad() ||
+        file.getDataset()->findAndGetElement(DCM_PixelData, element).bad())
+      return false;
+    auto* pixels = static_cast<DcmPixelData*>(element);
+    pixels->getOriginalRepresentationKey(syntax, parameter);
+    if (pixels->getEncapsulatedRepresentation(syntax, parameter, sequence).bad() || sequence->card() != 2 ||
+        sequence->getItem(fragment, 1).bad() || fragment->getUint8Array(data).bad())
+      return false;
+    std::vector<std::vector<uint8_t>> pieces;
+    for (Uint32 at = 0; at < fragment->getLength(); at += 2) pieces.push_back({data[at], data[at + 1]});
+    return WriteEncapsulatedFile(path, *file.getDataset(), syntax, pieces);
+  };
 }
 
 // A JPEG 2000 slice whose meta header names another transfer syntax, such as one the library
@@ -662,6 +692,14 @@ TEST(DicomImportCases, EachSeriesGivesItsTrueVolumeOrItsRefusal) {
        {4, 2.0, 0, 3255, "", ""}},
       {"JPEG-LS images",
        [](const std::string& folder) { WriteSeries(folder, 4, WriteJpegLsFile); },
+       {4, 2.0, 0, 3255, "", ""}},
+      // A frame's fragments were fetched one by one by their number, each fetch walking the list
+      // from its start: a frame in 262,000 fragments took minutes. They are joined first.
+      {"JPEG 2000 images in fragments of two bytes",
+       [](const std::string& folder) { WriteSeries(folder, 4, InTwoByteFragments(WriteJpeg2000File)); },
+       {4, 2.0, 0, 3255, "", ""}},
+      {"JPEG-LS images in fragments of two bytes",
+       [](const std::string& folder) { WriteSeries(folder, 4, InTwoByteFragments(WriteJpegLsFile)); },
        {4, 2.0, 0, 3255, "", ""}},
       {"attributes stored as UN",
        [](const std::string& folder) { WriteSeries(folder, 3, WriteUnknownVrFile); },

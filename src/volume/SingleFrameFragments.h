@@ -1,0 +1,16 @@
+// volume/SingleFrameFragments.h
+// The compressed pixel data of a single-frame image held as one fragment: every fragment after
+// the offset table belongs to that frame, and the frame's codestream is theirs end to end, so
+// joining them changes nothing a decoder reads. The library's decoders fetch fragments by their
+// number, and the sequence finds each from its first item on: a frame in many small fragments
+// took time growing with the square of their count (a 2 MB file of 262,000 empty fragments held
+// the import for minutes). RLE is left as it is: its frame is one fragment by definition, whose
+// header counts offsets within it.
+// Called with the pixel data in memory, before the decoder runs; the dataset's lock held.
+#pragma once
+
+class DcmDataset;
+
+// Joins the fragments when the image has one frame, its pixel data is encapsulated (not RLE) and
+// it holds more than one fragment; true when it did.
+bool JoinFragmentsOfSingleFrame(DcmDataset& dataset);
