@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "dicom_samples/SyntheticDicom.h"
@@ -69,6 +70,17 @@ std::string ExplicitLittleEndian(DcmDataset& dataset) {
   return written.good() ? std::string(static_cast<char*>(bytes), static_cast<size_t>(length)) : "";
 }
 
+// The slice's elements of group 0008, and those after them, each encoded: a file puts elements
+// of its own between the two.
+std::pair<std::string, std::string> EncodedAroundGroup8(const DcmDataset& slice) {
+  DcmDataset head(slice), tail(slice);
+  for (unsigned long i = head.card(); i-- > 0;)
+    if (head.getElement(i)->getGTag() > 0x0008) delete head.remove(i);
+  for (unsigned long i = tail.card(); i-- > 0;)
+    if (tail.getElement(i)->getGTag() <= 0x0008) delete tail.remove(i);
+  return {ExplicitLittleEndian(head), ExplicitLittleEndian(tail)};
+}
+
 std::string LittleEndian(uint32_t value, int count) {
   std::string bytes;
   for (int i = 0; i < count; ++i) bytes += static_cast<char>(value >> (8 * i) & 0xFF);
@@ -119,17 +131,10 @@ bool WriteJpeg2000OfManyFrames(const std::string& path, uint32_t frames) {
 
 bool WriteDeflatedWithLongValue(const std::string& path, uint64_t value_bytes) {
   // The long value (0009,1010) lies between the slice's elements of group 0008 and the rest.
-  const std::shared_ptr<DcmDataset> slice = MakeDataset(HostileSlice(5));
-  DcmDataset head(*slice), tail(*slice);
-  for (unsigned long i = head.card(); i-- > 0;)
-    if (head.getElement(i)->getGTag() > 0x0008) delete head.remove(i);
-  for (unsigned long i = tail.card(); i-- > 0;)
-    if (tail.getElement(i)->getGTag() <= 0x0008) delete tail.remove(i);
+  const auto [head, tail] = EncodedAroundGroup8(*MakeDataset(HostileSlice(5)));
   if (value_bytes > UINT32_MAX - 1) return false;
-  return WriteDeflatedFile(path,
-                           ExplicitLittleEndian(head) +
-                               LongHeader(0x0009, 0x1010, "OB", static_cast<uint32_t>(value_bytes)),
-                           value_bytes, ExplicitLittleEndian(tail));
+  return WriteDeflatedFile(path, head + LongHeader(0x0009, 0x1010, "OB", static_cast<uint32_t>(value_bytes)),
+                           value_bytes, tail);
 }
 
 bool WriteDeflatedWithLongPixelData(const std::string& path, uint32_t pixel_bytes) {
@@ -196,18 +201,12 @@ bool WriteNestingBehindLyingMetaHeader(const std::string& path, int levels) {
 }
 
 bool WriteDescendingElements(const std::string& path, int count) {
-  const std::shared_ptr<DcmDataset> slice = MakeDataset(HostileSlice(8));
-  DcmDataset head(*slice), tail(*slice);
-  for (unsigned long i = head.card(); i-- > 0;)
-    if (head.getElement(i)->getGTag() > 0x0008) delete head.remove(i);
-  for (unsigned long i = tail.card(); i-- > 0;)
-    if (tail.getElement(i)->getGTag() <= 0x0008) delete tail.remove(i);
-  std::string elements = ExplicitLittleEndian(head);
+  const auto [head, tail] = EncodedAroundGroup8(*MakeDataset(HostileSlice(8)));
+  std::string elements = head;
   for (int i = count; i > 0; --i)
     elements += LittleEndian(0x0009, 2) + LittleEndian(static_cast<uint32_t>(i), 2) + "LO" +
                 LittleEndian(0, 2);
-  return WriteBytes(path, MetaHeader(UID_LittleEndianExplicitTransferSyntax, false) + elements +
-                              ExplicitLittleEndian(tail));
+  return WriteBytes(path, MetaHeader(UID_LittleEndianExplicitTransferSyntax, false) + elements + tail);
 }
 
 bool WriteDoseWithLongFrameOffsets(const std::string& path, uint32_t bytes) {

@@ -409,6 +409,14 @@ void Control::NotifyParent() {
   if (parent != nullptr) parent->OnChildActivated(this);
 }
 
+bool Control::ShownUnder(const Control& root) {
+  for (Control* at = this; at != nullptr; at = at->GetParent()) {
+    if (at->IsHidden()) return false;
+    if (at == &root) return true;
+  }
+  return false;
+}
+
 void Control::TakeFocus() { SetKeyboardFocus(this); }
 void Control::DropFocus() { SetKeyboardFocus(nullptr); }
 ChildShift Control::ShiftOfChild(const Control*) { return ChildShift(); }

@@ -202,6 +202,8 @@ class Control : public EnableBackgroundTasks, public std::enable_shared_from_thi
   const ColorRGBA& HoverColor() const { return hoverColor; }
   void SetHoverColor(const ColorRGBA& value) { hoverColor = value; }
   bool IsHidden() const { return hidden; }
+  // On the screen as part of `root`'s tree: this control and each ancestor up to root are shown.
+  bool ShownUnder(const Control& root);
   bool IsDisabled() const { return disabled; }
   bool IsAlwaysHit() const { return alwaysHit; }
   void SetAlwaysHit(bool value) { alwaysHit = value; }

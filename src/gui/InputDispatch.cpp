@@ -21,17 +21,11 @@ double FoldStereoX(double x) {
   return folded;
 }
 
-// The control or one of its ancestors is hidden: nothing of it is on the screen.
-bool HiddenInTree(Control* control) {
-  for (Control* at = control; at != nullptr; at = at->GetParent())
-    if (at->IsHidden()) return true;
-  return false;
-}
-
 // Step 6 of processing: the target under the hover lock, telling the old hover control that the
 // pointer left it. A hover control that has gone from the screen (the agreement's Accept button,
-// hidden with its form by its own click) is not told: its answer would mark the new target's
-// first event handled, and the first move after the click would be lost.
+// hidden with its form by its own click, or one taken out of the tree) is not told: its answer
+// would mark the new target's first event handled, and the first move after the click would be
+// lost.
 Control* ChooseTarget(Control* root) {
   InputState& input = Toolkit().Input;
   Control* target = nullptr;
@@ -45,7 +39,7 @@ Control* ChooseTarget(Control* root) {
       target = root->FindControlAt(input.current);
     }
     Control* hover = Toolkit().Hover;
-    if (hover != nullptr && hover != target && !HiddenInTree(hover))
+    if (hover != nullptr && hover != target && hover->ShownUnder(*root))
       hover->OnMouseMove(input.current);
   }
   SetHoverControl(target);

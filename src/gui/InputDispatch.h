@@ -7,7 +7,8 @@
 //      current event from the record, folds x for stereo, chooses the target (the capture
 //      control, else the control that got the press while a button is down, else the front-most
 //      control under the pointer), keeps the hover control up to date (an old hover control is
-//      told the pointer left it, unless it is hidden), derives the event's kind and dispatches it.
+//      told the pointer left it, unless it is no longer shown), derives the event's kind and
+//      dispatches it.
 //   2. Kind derivation (DeriveMouseEventKind), against the previous event:
 //        left held L, left changed Lc, right held R, right changed Rc -> kind
 //        -L -R -Lc -Rc -> 0 move          L -Lc -R -Rc -> 1 left drag    R -Rc -L -Lc -> 2 right drag

@@ -16,15 +16,6 @@ namespace {
 // Black behind the text, whatever the forms' opacity: a tooltip must stay readable.
 constexpr ColorRGBA kTooltipFill{0, 0, 0, 255};
 
-// The control is drawn by `root`: it and each ancestor up to `root` are visible.
-bool ShownUnder(Control* control, const Control& root) {
-  for (Control* at = control; at != nullptr; at = at->GetParent()) {
-    if (at->IsHidden()) return false;
-    if (at == &root) return true;
-  }
-  return false;
-}
-
 bool AllBlank(const std::vector<std::string>& lines) {
   return std::all_of(lines.begin(), lines.end(), [](const std::string& line) {
     return line.find_first_not_of(" \t\r\n") == std::string::npos;
@@ -78,7 +69,7 @@ TooltipBox FitTooltipBox(const MouseEventArgs& pointer, int box_width, int box_h
 
 void DrawHoverTooltip(const Control& root) {
   Control* hover = Toolkit().Hover;
-  if (hover == nullptr || !Toolkit().DefaultFont || !TooltipIsDue(*hover) || !ShownUnder(hover, root)) return;
+  if (hover == nullptr || !Toolkit().DefaultFont || !TooltipIsDue(*hover) || !hover->ShownUnder(root)) return;
   const WindowState& window = Toolkit().Window;
   const int wrap = std::max(1, std::min(kTooltipWrapWidth, window.Width - 2 * kTooltipPadding));
   static std::vector<std::string> lines;  // one line buffer for the whole run

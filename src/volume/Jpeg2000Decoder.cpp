@@ -20,6 +20,8 @@
 #include <memory>
 #include <vector>
 
+#include "volume/SingleFrameFragments.h"
+
 namespace {
 // What the codec needs to know of the image, read from the dataset that holds the pixel data.
 struct ImageLayout {
@@ -176,18 +178,6 @@ bool DecodeCodestream(const std::vector<Uint8>& bytes, const ImageLayout& layout
   return true;
 }
 
-// The bytes of a fragment, as stored, added to `bytes`.
-bool AppendFragment(DcmObject& fragment, std::vector<Uint8>& bytes) {
-  auto* item = dynamic_cast<DcmPixelItem*>(&fragment);
-  if (item == nullptr) return false;
-  Uint8* data = nullptr;
-  const Uint32 length = item->getLength();
-  if (length == 0) return true;
-  if (item->getUint8Array(data).bad() || data == nullptr) return false;
-  bytes.insert(bytes.end(), data, data + length);
-  return true;
-}
-
 // A codestream ends with its EOC marker (FF D9), perhaps followed by one byte of padding.
 bool EndsCodestream(const std::vector<Uint8>& bytes) {
   size_t end = bytes.size();
@@ -205,7 +195,7 @@ bool FrameCodestream(DcmPixelSequence& sequence, DcmObject*& last, Uint32& taken
   for (DcmObject* next = sequence.nextInContainer(last); next != nullptr; next = sequence.nextInContainer(last)) {
     last = next;
     ++taken;
-    if (!AppendFragment(*next, bytes)) return false;
+    if (!AppendFragmentBytes(*next, bytes)) return false;
     if (EndsCodestream(bytes)) break;
   }
   return !bytes.empty();

@@ -10,6 +10,17 @@
 #include <memory>
 #include <vector>
 
+bool AppendFragmentBytes(DcmObject& fragment, std::vector<Uint8>& bytes) {
+  auto* item = dynamic_cast<DcmPixelItem*>(&fragment);
+  if (item == nullptr) return false;
+  Uint8* data = nullptr;
+  const Uint32 length = item->getLength();
+  if (length == 0) return true;
+  if (item->getUint8Array(data).bad() || data == nullptr) return false;
+  bytes.insert(bytes.end(), data, data + length);
+  return true;
+}
+
 bool JoinFragmentsOfSingleFrame(DcmDataset& dataset) {
   Sint32 frames = 1;
   if (dataset.findAndGetSint32(DCM_NumberOfFrames, frames).bad()) frames = 1;  // absent: one frame
@@ -28,14 +39,8 @@ bool JoinFragmentsOfSingleFrame(DcmDataset& dataset) {
 
   std::vector<Uint8> bytes;
   DcmObject* item = sequence->nextInContainer(nullptr);  // the offset table
-  while (item != nullptr && (item = sequence->nextInContainer(item)) != nullptr) {
-    auto* fragment = dynamic_cast<DcmPixelItem*>(item);
-    Uint8* data = nullptr;
-    if (fragment == nullptr) return false;
-    if (fragment->getLength() == 0) continue;
-    if (fragment->getUint8Array(data).bad() || data == nullptr) return false;
-    bytes.insert(bytes.end(), data, data + fragment->getLength());
-  }
+  while (item != nullptr && (item = sequence->nextInContainer(item)) != nullptr)
+    if (!AppendFragmentBytes(*item, bytes)) return false;
   if (bytes.size() % 2 != 0) bytes.push_back(0);  // an item's length is even
 
   auto joined = std::make_unique<DcmPixelSequence>(DCM_PixelSequenceTag);

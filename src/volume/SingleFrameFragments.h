@@ -9,7 +9,17 @@
 // Called with the pixel data in memory, before the decoder runs; the dataset's lock held.
 #pragma once
 
+#include <dcmtk/config/osconfig.h>
+#include <dcmtk/ofstd/oftypes.h>
+
+#include <vector>
+
 class DcmDataset;
+class DcmObject;
+
+// Adds the bytes of one fragment (a pixel item) to `bytes`; false when it is none or its bytes
+// cannot be read. The JPEG 2000 decoder gathers a frame's codestream with it too.
+bool AppendFragmentBytes(DcmObject& fragment, std::vector<Uint8>& bytes);
 
 // Joins the fragments when the image has one frame, its pixel data is encapsulated (not RLE) and
 // it holds more than one fragment; true when it did.

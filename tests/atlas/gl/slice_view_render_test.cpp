@@ -154,6 +154,23 @@ class SliceViewRender : public GLTestFixture {
     return {static_cast<int>(left + 80 + s * (across - extent / 2 + pan)),
             static_cast<int>(80 - s * (depth - area.ScaleZ / 2 - area.KeyPan[2]))};
   }
+  // Slice 60 and the cursor through the middle of 5000013 (x 285.7, y 150); the cursor's depth.
+  double CursorThroughTheBox() {
+    BodyArea& area = *dazo_.CurrentBodyArea();
+    area.GoToSlice(60);
+    area.Cursor[0] = 400 * (0.2 + 0.6 * 6 / 7.0);
+    area.Cursor[1] = 150;
+    return area.Cursor[2];
+  }
+  // The sagittal and coronal key views of the scene side by side, covering the axial view.
+  struct SagittalAndCoronal {
+    explicit SagittalAndCoronal(Scene& dazo) {
+      sagittal.SetScene(&dazo);
+      coronal.SetScene(&dazo);
+    }
+    KeyControlSagittal sagittal{nullptr, "KeySagittal", 0, 0, 160, 160};
+    KeyControlCoronal coronal{nullptr, "KeyCoronal", 0, 160, 160, 160};
+  };
   bool Green(std::pair<int, int> at) const {
     const ColorRGBA c = PixelAt(at.first, at.second);
     return c.g > c.r + 40 && c.g > c.b + 40;
@@ -231,15 +248,9 @@ TEST_F(SliceViewRender, TheSagittalAndCoronalKeyViewsShowTheModelsCutThroughThem
   ASSERT_FALSE(box->Models.empty());
   ASSERT_TRUE(box->ShowLeft || box->ShowRight);
   BodyArea& area = *dazo_.CurrentBodyArea();
-  area.GoToSlice(60);
-  // Through the middle of 5000013 (x 285.7, y 150); the two views cover the axial view.
-  area.Cursor[0] = 400 * (0.2 + 0.6 * 6 / 7.0);
-  area.Cursor[1] = 150;
-  const double depth = area.Cursor[2];
-  KeyControlSagittal sagittal(nullptr, "KeySagittal", 0, 0, 160, 160);
-  sagittal.SetScene(&dazo_);
-  KeyControlCoronal coronal(nullptr, "KeyCoronal", 0, 160, 160, 160);
-  coronal.SetScene(&dazo_);
+  const double depth = CursorThroughTheBox();
+  SagittalAndCoronal views(dazo_);
+  auto& [sagittal, coronal] = views;
   Frame({&sagittal, &coronal});
   const auto [sx, sy] = KeyPixel(sagittal, 0, area.Cursor[1], area.ScaleY, area.KeyPan[1], depth);
   EXPECT_TRUE(Green({sx, sy})) << "5000013 is green, at " << sx << ", " << sy;
@@ -258,14 +269,9 @@ TEST_F(SliceViewRender, TheSagittalAndCoronalKeyViewsShowTheModelsCutThroughThem
 // quarter while aligning. 5000013's green over the scan's grey (128) in the middle of its cut.
 TEST_F(SliceViewRender, TheSagittalAndCoronalKeyViewsShowTheModelsCutSeeThrough) {
   BodyArea& area = *dazo_.CurrentBodyArea();
-  area.GoToSlice(60);
-  area.Cursor[0] = 400 * (0.2 + 0.6 * 6 / 7.0);  // through 5000013 (x 285.7, y 150)
-  area.Cursor[1] = 150;
-  const double depth = area.Cursor[2];
-  KeyControlSagittal sagittal(nullptr, "KeySagittal", 0, 0, 160, 160);
-  sagittal.SetScene(&dazo_);
-  KeyControlCoronal coronal(nullptr, "KeyCoronal", 0, 160, 160, 160);
-  coronal.SetScene(&dazo_);
+  const double depth = CursorThroughTheBox();
+  SagittalAndCoronal views(dazo_);
+  auto& [sagittal, coronal] = views;
   for (const bool aligning : {false, true}) {
     SCOPED_TRACE(aligning ? "aligning" : "not aligning");
     dazo_.Settings()->AlignMode = aligning;
@@ -291,14 +297,9 @@ TEST_F(SliceViewRender, TheSagittalAndCoronalKeyViewsShowTheModelsCutSeeThrough)
 // axis and 30 up, 5000013 shows there and leaves where it was.
 TEST_F(SliceViewRender, TheKeyViewsShowTheModelsWhereThePlacementPutsThem) {
   BodyArea& area = *dazo_.CurrentBodyArea();
-  area.GoToSlice(60);
-  area.Cursor[0] = 400 * (0.2 + 0.6 * 6 / 7.0);  // through 5000013 (x 285.7, y 150)
-  area.Cursor[1] = 150;
-  const double depth = area.Cursor[2];
-  KeyControlSagittal sagittal(nullptr, "KeySagittal", 0, 0, 160, 160);
-  sagittal.SetScene(&dazo_);
-  KeyControlCoronal coronal(nullptr, "KeyCoronal", 0, 160, 160, 160);
-  coronal.SetScene(&dazo_);
+  const double depth = CursorThroughTheBox();
+  SagittalAndCoronal views(dazo_);
+  auto& [sagittal, coronal] = views;
   for (const bool is_sagittal : {true, false}) {
     SCOPED_TRACE(is_sagittal ? "sagittal" : "coronal");
     const int across_axis = is_sagittal ? 1 : 0;
@@ -324,9 +325,7 @@ TEST_F(SliceViewRender, TheKeyViewsShowTheModelsWhereThePlacementPutsThem) {
 // changes. After each change the frame must equal one drawn by new views, which keep nothing.
 TEST_F(SliceViewRender, TheKeyViewsKeptModelsEqualThoseDrawnAfresh) {
   BodyArea& area = *dazo_.CurrentBodyArea();
-  area.GoToSlice(60);
-  area.Cursor[0] = 400 * (0.2 + 0.6 * 6 / 7.0);  // through 5000013 (x 285.7, y 150)
-  area.Cursor[1] = 150;
+  CursorThroughTheBox();
   ObjectState* box = ObjectStateRegistry::GetOrCreate(5000013);
   // Each change is applied on top of the ones before it.
   const struct {
