@@ -57,12 +57,13 @@ std::vector<uint8_t> RleFrame(size_t runs) {
   return frame;
 }
 
-// The data set's elements as a deflated file holds them (explicit VR little endian), no meta header.
-std::string ExplicitLittleEndian(DcmDataset& dataset) {
-  std::vector<char> buffer(dataset.calcElementLength(EXS_LittleEndianExplicit, EET_ExplicitLength) + 1024);
+// The data set's elements as a deflated file holds them (explicit VR little endian, or the syntax
+// given), no meta header.
+std::string ExplicitLittleEndian(DcmDataset& dataset, E_TransferSyntax syntax = EXS_LittleEndianExplicit) {
+  std::vector<char> buffer(dataset.calcElementLength(syntax, EET_ExplicitLength) + 1024);
   DcmOutputBufferStream out(buffer.data(), buffer.size());
   dataset.transferInit();
-  const OFCondition written = dataset.write(out, EXS_LittleEndianExplicit, EET_ExplicitLength, nullptr);
+  const OFCondition written = dataset.write(out, syntax, EET_ExplicitLength, nullptr);
   dataset.transferEnd();
   void* bytes = nullptr;
   offile_off_t length = 0;
@@ -72,13 +73,14 @@ std::string ExplicitLittleEndian(DcmDataset& dataset) {
 
 // The slice's elements of group 0008, and those after them, each encoded: a file puts elements
 // of its own between the two.
-std::pair<std::string, std::string> EncodedAroundGroup8(const DcmDataset& slice) {
+std::pair<std::string, std::string> EncodedAroundGroup8(const DcmDataset& slice,
+                                                        E_TransferSyntax syntax = EXS_LittleEndianExplicit) {
   DcmDataset head(slice), tail(slice);
   for (unsigned long i = head.card(); i-- > 0;)
     if (head.getElement(i)->getGTag() > 0x0008) delete head.remove(i);
   for (unsigned long i = tail.card(); i-- > 0;)
     if (tail.getElement(i)->getGTag() <= 0x0008) delete tail.remove(i);
-  return {ExplicitLittleEndian(head), ExplicitLittleEndian(tail)};
+  return {ExplicitLittleEndian(head, syntax), ExplicitLittleEndian(tail, syntax)};
 }
 
 std::string LittleEndian(uint32_t value, int count) {
@@ -179,6 +181,36 @@ std::string MetaHeader(const std::string& syntax, bool lying) {
          elements;
 }
 
+// The same header's elements in implicit little endian, without a group length.
+std::string ImplicitMetaHeader(const std::string& syntax) {
+  const auto element = [](uint16_t number, std::string value) {
+    if (value.size() % 2 != 0) value += '\0';
+    return LittleEndian(0x0002, 2) + LittleEndian(number, 2) + LittleEndian(static_cast<uint32_t>(value.size()), 4) +
+           value;
+  };
+  return std::string(128, '\0') + "DICM" + element(0x0001, std::string("\0\1", 2)) +
+         element(0x0002, UID_CTImageStorage) + element(0x0003, "1.2.826.0.1.3680043.9.7008.9") +
+         element(0x0010, syntax);
+}
+
+// A tag, and a length of 4 bytes: an item or a delimiter, or an element in implicit VR.
+std::string TagAndLength(uint16_t group, uint16_t element, uint32_t length) {
+  return LittleEndian(group, 2) + LittleEndian(element, 2) + LittleEndian(length, 4);
+}
+
+// Referenced Image Sequences (0008,1140) of undefined length nested `levels` deep, each in an
+// item of undefined length, each closed by its delimiters.
+std::string NestedSequences(int levels, bool explicit_vr) {
+  const std::string open = (explicit_vr ? LongHeader(0x0008, 0x1140, "SQ", 0xFFFFFFFF)
+                                        : TagAndLength(0x0008, 0x1140, 0xFFFFFFFF)) +
+                           TagAndLength(0xFFFE, 0xE000, 0xFFFFFFFF);
+  const std::string close = TagAndLength(0xFFFE, 0xE00D, 0) + TagAndLength(0xFFFE, 0xE0DD, 0);
+  std::string bytes;
+  for (int level = 0; level < levels; ++level) bytes += open;
+  for (int level = 0; level < levels; ++level) bytes += close;
+  return bytes;
+}
+
 bool WriteBytes(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary);
   out << bytes;
@@ -194,9 +226,7 @@ bool WriteNestingBehindLyingMetaHeader(const std::string& path, int levels) {
   std::string bytes = MetaHeader(UID_DeflatedExplicitVRLittleEndianTransferSyntax, true) +
                       LittleEndian(0x0009, 2) + LittleEndian(0xFFB3, 2) + "LO" +
                       LittleEndian(0x2080, 2) + std::string(0x2080, '\0');
-  for (int level = 0; level < levels; ++level)
-    bytes += LongHeader(0x0008, 0x1140, "SQ", 0xFFFFFFFF) + LittleEndian(0xFFFE, 2) +
-             LittleEndian(0xE000, 2) + LittleEndian(0xFFFFFFFF, 4);
+  bytes += NestedSequences(levels, true);
   return WriteBytes(path, bytes);
 }
 
@@ -274,4 +304,39 @@ bool WriteDeflatedLargeSlice(const std::string& path, uint16_t side) {
   return !elements.empty() &&
          WriteDeflatedFile(path, elements + LongHeader(0x7FE0, 0x0010, "OB", pixel_bytes),
                            pixel_bytes);
+}
+
+bool WriteHiddenNesting(const std::string& path, HiddenNesting shape, int levels) {
+  const bool implicit_vr = shape == HiddenNesting::kBehindDelimitedImplicitSequence;
+  const E_TransferSyntax syntax = implicit_vr ? EXS_LittleEndianImplicit : EXS_LittleEndianExplicit;
+  const std::shared_ptr<DcmDataset> slice = MakeDataset(HostileSlice(14 + static_cast<int>(shape)));
+  const auto [head, tail] = EncodedAroundGroup8(*slice, syntax);
+  const std::string nesting = NestedSequences(levels, !implicit_vr);
+  // A Sequence Delimitation Item, and the nesting after it, within the stated length of a sequence.
+  const std::string delimited = TagAndLength(0xFFFE, 0xE0DD, 0) + nesting;
+  const auto length = [](const std::string& value) { return static_cast<uint32_t>(value.size()); };
+  switch (shape) {
+    case HiddenNesting::kBehindImplicitMetaHeader:
+      return WriteBytes(path, ImplicitMetaHeader(UID_LittleEndianExplicitTransferSyntax) + head + nesting + tail);
+    case HiddenNesting::kBehindDelimitedImplicitSequence:
+      return WriteBytes(path, MetaHeader(UID_LittleEndianImplicitTransferSyntax, false) + head +
+                                  TagAndLength(0x0008, 0x1115, length(delimited)) + delimited + tail);
+    case HiddenNesting::kBehindDelimitedUnSequence:
+    case HiddenNesting::kBehindDelimitedUnSequenceDeflated: {
+      const std::string elements = head + LongHeader(0x0008, 0x1115, "UN", length(delimited)) + delimited + tail;
+      return shape == HiddenNesting::kBehindDelimitedUnSequence
+                 ? WriteBytes(path, MetaHeader(UID_LittleEndianExplicitTransferSyntax, false) + elements)
+                 : WriteDeflatedFile(path, elements, 0);
+    }
+    case HiddenNesting::kInPixelDataSequence: {
+      const std::string value = TagAndLength(0xFFFE, 0xE000, 0xFFFFFFFF) + nesting + TagAndLength(0xFFFE, 0xE00D, 0);
+      delete slice->remove(DCM_PixelData);
+      const auto [without_pixels_head, without_pixels_tail] = EncodedAroundGroup8(*slice);
+      return WriteBytes(path, MetaHeader(UID_LittleEndianExplicitTransferSyntax, false) + without_pixels_head +
+                                  without_pixels_tail + LongHeader(0x7FE0, 0x0010, "SQ", length(value)) + value);
+    }
+    case HiddenNesting::kAfterPixelData:
+      return WriteBytes(path, MetaHeader(UID_LittleEndianExplicitTransferSyntax, false) + head + tail + nesting);
+  }
+  return false;
 }

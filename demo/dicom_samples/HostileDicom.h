@@ -44,5 +44,20 @@ bool WriteJpegLsStatingSide(const std::string& path, uint16_t side);
 // A deflated side x side CT slice of 8-bit samples: a large sound image in a small file.
 bool WriteDeflatedLargeSlice(const std::string& path, uint16_t side);
 
+// Where a file hides sequences nested `levels` deep (each level closed by its delimiters) from a
+// reader that takes its bytes otherwise than the library does.
+enum class HiddenNesting {
+  kBehindImplicitMetaHeader,         // a meta header in implicit little endian, without group length
+  kBehindDelimitedImplicitSequence,  // implicit VR: Referenced Series Sequence (0008,1115) of defined
+                                     // length whose value opens with a Sequence Delimitation Item;
+                                     // the nesting follows inside that length
+  kBehindDelimitedUnSequence,        // the same sequence stated as UN in explicit VR
+  kBehindDelimitedUnSequenceDeflated,  // the same, deflated
+  kInPixelDataSequence,              // Pixel Data stated as SQ of defined length, in a plain file
+  kAfterPixelData,                   // after the pixel data, out of tag order, in a plain file
+};
+// A 16 x 16 CT slice with the nesting hidden so.
+bool WriteHiddenNesting(const std::string& path, HiddenNesting shape, int levels);
+
 // The series the files above belong to (each file its own image of it).
 extern const char* const kHostileSeriesUid;

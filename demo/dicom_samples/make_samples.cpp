@@ -22,6 +22,7 @@
 #include <numeric>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/DicomLibraryLog.h"
@@ -361,6 +362,14 @@ void WriteHostile(const std::string& folder) {
         WriteJpegLsStatingSide(folder + "/jpegls-blank-stating-16384.dcm", 16384));
   write("deflated-8-bit-16384.dcm",
         WriteDeflatedLargeSlice(folder + "/deflated-8-bit-16384.dcm", 16384));
+  const std::pair<HiddenNesting, const char*> hidden[] = {
+      {HiddenNesting::kBehindImplicitMetaHeader, "nesting-behind-implicit-meta-header.dcm"},
+      {HiddenNesting::kBehindDelimitedImplicitSequence, "nesting-behind-delimited-implicit-sequence.dcm"},
+      {HiddenNesting::kBehindDelimitedUnSequence, "nesting-behind-delimited-un-sequence.dcm"},
+      {HiddenNesting::kBehindDelimitedUnSequenceDeflated, "nesting-behind-delimited-un-sequence-deflated.dcm"},
+      {HiddenNesting::kInPixelDataSequence, "nesting-in-pixel-data-sequence.dcm"},
+      {HiddenNesting::kAfterPixelData, "nesting-after-pixel-data.dcm"}};
+  for (const auto& [shape, name] : hidden) write(name, WriteHiddenNesting(folder + "/" + name, shape, 20000));
 }
 
 bool ReadCount(const char* text, int& value) {

@@ -5,12 +5,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <optional>
+#include <memory>
 #include <set>
 #include <vector>
 
-#include <dcmtk/dcmdata/dcdatset.h>
+#include <dcmtk/dcmdata/dcbytstr.h>
+#include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcfilefo.h>
 #include <dcmtk/dcmdata/dcistrmb.h>
+#include <dcmtk/dcmdata/dcitem.h>
+#include <dcmtk/dcmdata/dcpcache.h>
 #include <dcmtk/dcmdata/dcxfer.h>
 #include <zlib.h>
 
@@ -82,11 +86,6 @@ class FileWindow : public ByteSource {
   std::vector<unsigned char> bytes_;
 };
 
-struct Encoding {
-  bool explicit_vr = true;
-  bool little = true;
-};
-
 uint16_t Get16(const unsigned char* at, bool little) {
   return little ? static_cast<uint16_t>(at[0] | at[1] << 8) : static_cast<uint16_t>(at[0] << 8 | at[1]);
 }
@@ -95,38 +94,15 @@ uint32_t Get32(const unsigned char* at, bool little) {
   return little ? b0 | b1 << 8 | b2 << 16 | b3 << 24 : b0 << 24 | b1 << 16 | b2 << 8 | b3;
 }
 
-// Whether the explicit header of a value of this type carries two reserved bytes and a 4-byte
-// length. As the library reads them: the standard short types and anything that is not two
-// capital letters take a 2-byte length, every other pair of capitals a 4-byte one.
-bool HasLongLength(const unsigned char* vr) {
-  static const char* const kShort[] = {"AE", "AS", "AT", "CS", "DA", "DS", "DT", "FL", "FD", "IS", "LO",
-                                       "LT", "PN", "SH", "SL", "SS", "ST", "TM", "UI", "UL", "US"};
-  if (vr[0] < 'A' || vr[0] > 'Z' || vr[1] < 'A' || vr[1] > 'Z') return false;
-  for (const char* type : kShort)
-    if (vr[0] == type[0] && vr[1] == type[1]) return false;
-  return true;
-}
-
 std::string Tag(uint16_t group, uint16_t element) {
   char text[16];
   std::snprintf(text, sizeof text, "(%04X,%04X)", group, element);
   return text;
 }
 
-std::string Damaged(const std::string& what) { return "damaged DICOM file (" + what + ")"; }
+std::string Tag(const DcmTagKey& tag) { return Tag(tag.getGroup(), tag.getElement()); }
 
-// The library's own guess at a data set's encoding from its first six bytes (tag and value
-// type), which it makes when the meta header names no transfer syntax it knows.
-class EncodingGuess : public DcmDataset {
- public:
-  using DcmItem::checkTransferSyntax;
-};
-E_TransferSyntax GuessedTransferSyntax(const unsigned char (&first)[6]) {
-  DcmInputBufferStream stream;
-  stream.setBuffer(first, sizeof first);
-  stream.setEos();
-  return EncodingGuess().checkTransferSyntax(stream);
-}
+std::string Damaged(const std::string& what) { return "damaged DICOM file (" + what + ")"; }
 
 // The deflated data set is inflated at most to the size limit of one received object.
 constexpr uint64_t kMaxInflatedDataSetBytes =
@@ -137,17 +113,8 @@ constexpr uint64_t kMaxInflatedDataSetBytes =
 // follows the pixel data; a value past the bound is refused at its header, uninflated.
 constexpr uint64_t kMaxDeflatedValueBytes = uint64_t{64} << 20;
 const char* const kCutShort = "the file is cut short";
-
-// One open sequence or item: where it ends (defined length) or that a delimiter ends it.
-struct Container {
-  bool sequence = false;
-  uint64_t end = 0;
-  bool undefined = false;
-  Encoding encoding;
-  bool fragments = false;  // items that are values (compressed pixel data), not nested data sets
-  // For a data set or item: the tags of its elements filed so far, in ascending order.
-  std::vector<uint32_t> tags;
-};
+// A private creator is a name of at most 64 characters; the walk reads it whole.
+constexpr uint32_t kMaxCreatorBytes = 1u << 16;
 
 // A deflated data set (raw deflate, as the library reads it) inflated as a walk reads it, in one
 // pass forward: only the bytes from the last read on are kept, skipped ones are never kept.
@@ -268,6 +235,53 @@ struct ImageShape {
   }
 };
 
+// The library's own ways of making an element from its header and of guessing an encoding,
+// which are its items' to use: the walk takes each decision from them.
+class LibraryItem : public DcmItem {
+ public:
+  using DcmItem::checkTransferSyntax;
+  using DcmItem::newDicomElement;
+};
+
+E_TransferSyntax GuessedTransferSyntax(ByteSource& file, uint64_t at) {
+  unsigned char first[6];
+  if (!file.Read(at, sizeof first, first)) return EXS_LittleEndianExplicit;  // as the library: too few bytes to guess
+  DcmInputBufferStream stream;
+  stream.setBuffer(first, sizeof first);
+  stream.setEos();
+  return LibraryItem().checkTransferSyntax(stream);
+}
+
+const DcmTagKey kStopTag(0x7FE0, 0x0011);  // the import stops reading the data set here
+const DcmTagKey kItemTag(kItemGroup, kItem), kItemEndTag(kItemGroup, kItemEnd), kSequenceEndTag(kItemGroup, kSequenceEnd);
+
+// One open level of the file, as the library nests its objects: a data set, the meta header or a
+// sequence item holds elements; a sequence holds items; encapsulated pixel data holds fragments.
+struct Level {
+  enum Kind { kDataSet, kMetaHeader, kItem, kSequence, kFragments };
+  Level(Kind kind, uint64_t start, uint32_t length, E_TransferSyntax syntax)
+      : kind(kind), start(start), length(length), syntax(syntax) {}
+
+  Kind kind;
+  uint64_t start;           // where its value begins
+  uint32_t length;          // as stated: a delimiter ends it when undefined
+  E_TransferSyntax syntax;  // the encoding of what it holds
+  std::vector<uint32_t> tags;             // a holder of elements: the tags filed, ascending
+  std::unique_ptr<DcmPrivateTagCache> creators = std::make_unique<DcmPrivateTagCache>();
+
+  bool HoldsElements() const { return kind == kDataSet || kind == kMetaHeader || kind == kItem; }
+  // Whether the library reads no more of it at offset: it reads on while fewer bytes than its
+  // length were read, so the last element or item may run past its end.
+  bool Ends(uint64_t offset) const { return length != kUndefinedLength && offset - start >= length; }
+};
+
+// One element's header as the library's item reads it.
+struct ElementHeader {
+  DcmTag tag;
+  uint32_t length = 0;
+  uint64_t value_at = 0;
+};
+
 class Walk {
  public:
   // value_budget bounds the bytes of all values but the pixel data together (a deflated data set's
@@ -276,176 +290,314 @@ class Walk {
   explicit Walk(ByteSource& file, uint64_t value_budget = UINT64_MAX, bool pixels_bounded = false)
       : file_(file), value_budget_(value_budget), pixels_bounded_(pixels_bounded) {}
 
-  // The meta header (group 0002, explicit little endian) of the file from offset: its transfer
-  // syntax, and where the data set begins. As the library reads it: when its first element is the
-  // group length (0002,0000), whole elements up to the end that length states, whatever their
-  // group (a length of 0 ends the header after it, and the group's other elements are read as
-  // the data set's); without one, while elements of group 0002 follow. The library reads the
-  // header as items too, so a sequence or a value of undefined length in it is refused: no real
-  // header holds one. Of two transfer syntaxes the first counts, as the library keeps it.
-  std::string ReadMetaHeader(uint64_t& offset, std::optional<std::string>& transfer) {
-    unsigned char header[12];
+  const DicomFileMeasure& Measure() const { return measure_; }
+
+  // The meta header at offset, read as the library reads it: in the encoding it guesses from the
+  // first bytes (explicit or implicit, little or big endian); when its first element is the group
+  // length (0002,0000), whole elements up to the end that length states, whatever their group
+  // (a length of 0 ends the header after it); without one, while elements of group 0002 follow.
+  // No real header holds a sequence or a value of undefined length, so one that does is refused.
+  // On return offset is where the data set begins and transfer the syntax the header names (of
+  // two the first counts, as the library keeps it), or EXS_Unknown.
+  std::string ReadMetaHeader(uint64_t& offset, E_TransferSyntax& transfer) {
+    transfer = EXS_Unknown;
+    const E_TransferSyntax syntax = GuessedTransferSyntax(file_, offset);
+    unsigned char start[12];
+    if (!file_.Read(offset, sizeof start, start)) return Stops();  // the library wants a group length's bytes
+    if (!NextIsMetaHeader(offset)) return "";
+    Level meta(Level::kMetaHeader, offset, kUndefinedLength, syntax);
     bool stated = false;
     uint64_t stated_end = 0;
-    bool first = true;
-    bool transfer_read = false;
-    Container meta;
-    while (file_.Read(offset, 8, header)) {
-      const uint16_t group = Get16(header, true);
-      const uint16_t element = Get16(header + 2, true);
-      if (stated ? offset >= stated_end : group != 0x0002) break;
-      if (++elements_ > kMaxDicomElements)
-        return Damaged("more than " + std::to_string(kMaxDicomElements) +
-                       " elements in the meta header");
-      if (!File(meta, static_cast<uint32_t>(group) << 16 | element)) return Disordered(offset);
-      uint64_t length = Get16(header + 6, true);
-      uint64_t value_at = offset + 8;
-      if (HasLongLength(header + 4)) {
-        if (!file_.Read(offset, 12, header)) return Damaged("the meta header is cut short");
-        length = Get32(header + 8, true);
-        value_at = offset + 12;
+    for (bool first = true;; first = false) {
+      if (!first && (!file_.HasByteAt(offset) || (stated ? offset >= stated_end : !NextIsMetaHeader(offset)))) break;
+      ElementHeader header;
+      if (!ReadElementHeader(meta, offset, header)) return Stops();
+      if (++headers_ > kMaxDicomElements)
+        return Damaged("more than " + std::to_string(kMaxDicomElements) + " elements in the meta header");
+      std::unique_ptr<DcmElement> element;
+      bool plain_value = false;
+      const OFCondition made = MakeElement(meta, header, element, plain_value);
+      if (made == EC_ItemEnd && !first) {  // an item delimiter ends the header
+        offset = header.value_at;
+        break;
       }
-      if (group == kItemGroup || (header[4] == 'S' && header[5] == 'Q') ||
-          (header[4] == 'U' && header[5] == 'N') || length == kUndefinedLength)
-        return Damaged("element " + Tag(group, element) + " at byte " + std::to_string(offset) +
+      if (!element || !plain_value || header.length == kUndefinedLength)
+        return Damaged("element " + Tag(header.tag) + " at byte " + std::to_string(offset) +
                        " of the meta header is a sequence or of undefined length");
-      if (value_at + length > file_.Size()) return Overrun(group, element, offset, value_at, length);
-      if (first && group == 0x0002 && element == 0x0000) {
+      if (!File(meta, header.tag)) return Disordered(offset);
+      if (!file_.CanHold(header.value_at + header.length))
+        return Overrun(header.tag, offset, header.value_at, header.length);
+      if (first && header.tag == DCM_FileMetaInformationGroupLength && header.length > 0) {
         unsigned char value[4];
-        if (header[4] != 'U' || header[5] != 'L' || length != 4 || !file_.Read(value_at, 4, value))
+        if (element->ident() != EVR_UL || header.length != 4 || !file_.Read(header.value_at, 4, value))
           return Damaged("the meta header's group length (0002,0000) is no 4-byte UL");
-        stated = true;
-        stated_end = value_at + 4 + Get32(value, true);
-      }
-      if (group == 0x0002 && element == 0x0010 && !transfer_read) {
-        // As the library takes the value: up to its first zero byte, without its spaces; an empty
-        // value names none.
-        if (length > 64) return Damaged("the meta header's transfer syntax is longer than a UID");
-        unsigned char text[64];
-        if (!file_.Read(value_at, static_cast<uint32_t>(length), text)) return Damaged("the meta header is cut short");
-        if (length > 0) {
-          transfer = std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(length));
-          transfer->erase(std::find(transfer->begin(), transfer->end(), '\0'), transfer->end());
-          transfer->erase(std::remove(transfer->begin(), transfer->end(), ' '), transfer->end());
+        // The library adds the first element's bytes to the stated length as a 32-bit number: a
+        // sum of 0 ends the header, one of 0xFFFFFFFF leaves it to end where group 0002 does.
+        const uint32_t field = Get32(value, DcmXfer(syntax).getByteOrder() == EBO_LittleEndian) +
+                               static_cast<uint32_t>(header.value_at + 4 - meta.start);
+        if (field == 0) {
+          offset = header.value_at + 4;
+          return "";
         }
-        transfer_read = true;
+        stated = field != kUndefinedLength;
+        stated_end = meta.start + field;
       }
-      first = false;
-      offset = value_at + length;
+      if (header.tag == DCM_TransferSyntaxUID && !transfer_read_) {
+        // As the library takes the value: through the element it makes of it.
+        if (header.length > 64) return Damaged("the meta header's transfer syntax is longer than a UID");
+        if (!ReadValueInto(*element, header, syntax)) return Damaged("the meta header is cut short");
+        char* uid = nullptr;
+        element->getString(uid);
+        transfer = DcmXfer(uid).getXfer();
+        transfer_read_ = true;
+      }
+      offset = header.value_at + header.length;
     }
     return "";
   }
 
-  std::string DataSet(uint64_t offset, Encoding encoding) {
-    std::vector<Container> open;
-    Container top;  // the data set itself
-    unsigned char header[12];
-    while (file_.HasByteAt(offset)) {
-      while (!open.empty() && !open.back().undefined && offset >= open.back().end) open.pop_back();
-      const Encoding here = open.empty() ? encoding : open.back().encoding;
-      const bool in_fragments = !open.empty() && open.back().fragments;
-      if (!file_.Read(offset, 8, header)) {
-        // Trailing padding shorter than a header is the library's to judge; within a sequence the
-        // file is cut short.
-        return open.empty() || in_fragments ? "" : Damaged("the file ends within a sequence");
+  // The data set from offset in the given encoding, and every sequence, item and fragment in it,
+  // read as the library reads them, up to the tag where the import stops. "" when it is within
+  // bounds, also when the library's reading of it fails somewhere (the walk stops there too, and
+  // the library says what it found); else the reason.
+  std::string DataSet(uint64_t offset, E_TransferSyntax syntax) {
+    std::vector<Level> open;
+    open.emplace_back(Level::kDataSet, offset, kUndefinedLength, syntax);
+    while (!open.empty()) {
+      Level& level = open.back();
+      if (level.kind != Level::kDataSet && level.Ends(offset)) {
+        Close(open);
+        continue;
       }
-      if (++elements_ > kMaxDicomElements)
+      if (!file_.HasByteAt(offset)) {
+        // The data set ends here; within a sequence the library misses its delimiter.
+        return open.size() == 1 ? "" : Stops();
+      }
+      if (++headers_ > kMaxDicomElements)
         return Damaged("more than " + std::to_string(kMaxDicomElements) + " elements before the image data");
-      const uint16_t group = Get16(header, here.little);
-      const uint16_t element = Get16(header + 2, here.little);
-      const uint32_t tag = static_cast<uint32_t>(group) << 16 | element;
-      if (open.empty() && tag > kPixelData) return "";  // the import stops parsing here
-      if (group == kItemGroup) {
-        const uint32_t length = Get32(header + 4, here.little);
-        offset += 8;
-        if (element == kItem) {
-          if (length == kUndefinedLength) {
-            if (open.empty() || !open.back().sequence)
-              return Damaged("an item of undefined length outside a sequence at byte " + std::to_string(offset - 8));
-            open.push_back(Container{false, 0, true, here, false});
-          } else if (!open.empty() && open.back().sequence && !open.back().fragments) {
-            if (!file_.CanHold(offset + length))
-              return Overrun(group, element, offset - 8, offset, length);
-            open.push_back(Container{false, offset + length, false, here, false});
-          } else {
-            if (!Spend(length)) return OverBudget(group, element, offset - 8, length);
-            // A cut image is the assembly's to name: it tells which plane is missing.
-            if (!file_.SkipTo(offset + length))
-              return in_fragments ? "" : Overrun(group, element, offset - 8, offset, length);
-            offset += length;
-          }
-        } else if (element == kItemEnd) {
-          if (!open.empty() && !open.back().sequence && open.back().undefined) open.pop_back();
-        } else if (element == kSequenceEnd) {
-          while (!open.empty() && !open.back().sequence) open.pop_back();
-          if (!open.empty()) open.pop_back();
-        }
-        continue;
-      }
-      if (!open.empty() && open.back().sequence)
-        return Damaged("element " + Tag(group, element) + " where a sequence item belongs");
-      if (!File(open.empty() ? top : open.back(), tag)) return Disordered(offset);
-      uint64_t length = 0;
-      uint64_t value_at = offset + 8;
-      bool sequence = false;
-      bool unknown = false;
-      if (here.explicit_vr) {
-        sequence = header[4] == 'S' && header[5] == 'Q';
-        unknown = header[4] == 'U' && header[5] == 'N';
-        if (HasLongLength(header + 4)) {
-          if (!file_.Read(offset, 12, header)) return Damaged("the file ends within element " + Tag(group, element));
-          length = Get32(header + 8, here.little);
-          value_at = offset + 12;
-        } else {
-          length = Get16(header + 6, here.little);
-        }
-      } else {
-        length = Get32(header + 4, here.little);
-      }
-      if (open.empty() && tag == kPixelData && length != kUndefinedLength) return PixelData(offset, value_at, length);
-      if (open.empty() && length != kUndefinedLength)
-        ReadShape(group, element, value_at, static_cast<uint32_t>(std::min<uint64_t>(length, 16)),
-                  here);
-      // A value of unknown type in implicit or UN encoding is a sequence when it starts as one.
-      Encoding inner = here;
-      if (unknown) inner = Encoding{false, true};
-      if (length == kUndefinedLength) {
-        // Of an explicit type other than a sequence or UN, the items are fragments of a value.
-        if (!Nest(open, 0, true, inner, here.explicit_vr && !sequence && !unknown)) return TooDeep();
-        offset = value_at;
-        continue;
-      }
-      if (!sequence && (unknown || !here.explicit_vr) && length >= 8 && StartsWithItem(value_at, inner))
-        sequence = true;
-      if (sequence) {
-        if (!file_.CanHold(value_at + length))
-          return Overrun(group, element, offset, value_at, length);
-        if (!Nest(open, value_at + length, false, inner, false)) return TooDeep();
-        offset = value_at;
-      } else {
-        if (!Spend(length)) return OverBudget(group, element, offset, length);
-        if (!file_.SkipTo(value_at + length))
-          return Overrun(group, element, offset, value_at, length);
-        offset = value_at + length;
-      }
+      std::string problem = level.HoldsElements() ? Element(open, offset) : ItemOrDelimiter(open, offset);
+      if (!problem.empty() || stopped_) return problem;
     }
     return "";
   }
 
  private:
-  // Counts what filing the element costs the library, which files each element of a data set or
-  // item by searching back from the last one filed for its place: nothing for an element above
-  // every tag before it, as in a sound file, else a step per filed element of a higher tag (a
-  // repeated tag is found so and dropped). False once the file's disorder costs more than the
-  // bound, so that elements in descending order cannot cost time that grows with their square;
-  // the walk's own search is the library's, and so bounded too.
-  bool File(Container& level, uint32_t tag) {
+  // The next element of a data set or item: the library makes of its header what the walk then
+  // follows (a sequence, encapsulated pixel data, or a value it skips).
+  std::string Element(std::vector<Level>& open, uint64_t& offset) {
+    Level& level = open.back();
+    const bool top = open.size() == 1;
+    ElementHeader header;
+    if (!ReadElementHeader(level, offset, header)) return Stops();
+    if (level.kind == Level::kItem && level.length != kUndefinedLength && header.length != kUndefinedLength) {
+      // The library's check that an element fits in its item of defined length.
+      const int64_t left = static_cast<int64_t>(level.length) - static_cast<int64_t>(header.value_at - level.start);
+      if (left < 0 ? header.tag == kSequenceEndTag : static_cast<int64_t>(header.length) > left) return Stops();
+    }
+    if (top && header.tag.getXTag() >= kStopTag) {
+      open.clear();
+      return "";
+    }
+    std::unique_ptr<DcmElement> element;
+    bool plain_value = false;
+    E_TransferSyntax inner = level.syntax;
+    const OFCondition made = MakeElement(level, header, element, plain_value, &inner);
+    if (made == EC_ItemEnd) {  // an item delimiter ends the item, or the data set
+      offset = header.value_at;
+      Close(open);
+      return "";
+    }
+    if (!element) return Stops();
+    if (!File(level, header.tag)) return Disordered(offset);
+    const uint64_t at = offset;
+    if (!plain_value) {
+      if (element->ident() == EVR_SQ) {
+        if (header.length != kUndefinedLength && !file_.CanHold(header.value_at + header.length))
+          return Overrun(header.tag, at, header.value_at, header.length);
+        int depth = 1;
+        for (const Level& outer : open) depth += outer.kind == Level::kSequence;
+        if (depth > kMaxDicomSequenceDepth) return TooDeep();
+        measure_.deepest = std::max(measure_.deepest, depth);
+      }
+      open.emplace_back(element->ident() == EVR_SQ ? Level::kSequence : Level::kFragments, header.value_at,
+                        header.length, inner);
+      offset = header.value_at;
+      return "";
+    }
+    if (header.length == kUndefinedLength) return Stops();  // a value of 4 GB: the library finds the file cut short
+    const bool pixel_data = top && header.tag == DCM_PixelData;
+    if (top && !pixel_data)
+      ReadShape(header, static_cast<uint32_t>(std::min<uint32_t>(header.length, 16)),
+                DcmXfer(inner).getByteOrder() == EBO_LittleEndian);
+    if (pixel_data) {
+      std::string problem = PixelData(at, header.length);
+      if (!problem.empty()) return problem;
+    } else if (!Spend(header.length)) {
+      return OverBudget(header.tag, at, header.length);
+    }
+    if (IsPrivateCreator(header.tag, *element)) {
+      // The library looks up the VR of the block's elements under this name.
+      if (header.length > kMaxCreatorBytes)
+        return Damaged("its private creator " + Tag(header.tag) + " at byte " + std::to_string(at) + " holds " +
+                       std::to_string(header.length) + " bytes, more than a name");
+      if (!ReadValueInto(*element, header, inner)) return Overrun(header.tag, at, header.value_at, header.length);
+      level.creators->updateCache(element.get());
+    }
+    if (!file_.SkipTo(header.value_at + header.length)) {
+      // A cut image is the library's to name, or the assembly's, which tells which plane is missing.
+      if (pixel_data) return pixels_bounded_ ? kCutShort : Stops();
+      return Overrun(header.tag, at, header.value_at, header.length);
+    }
+    offset = header.value_at + header.length;
+    return "";
+  }
+
+  // The next item or delimiter of a sequence or of encapsulated pixel data.
+  std::string ItemOrDelimiter(std::vector<Level>& open, uint64_t& offset) {
+    Level& level = open.back();
+    unsigned char bytes[8];
+    if (!file_.Read(offset, 8, bytes)) return Stops();
+    const bool little = DcmXfer(level.syntax).getByteOrder() == EBO_LittleEndian;
+    const DcmTagKey tag(Get16(bytes, little), Get16(bytes + 2, little));
+    const uint32_t length = Get32(bytes + 4, little);
+    const uint64_t at = offset;
+    offset += 8;
+    if (tag == kSequenceEndTag) {
+      Close(open);
+      return "";
+    }
+    if (tag != kItemTag) return Stops();  // the library takes anything else for damage
+    if (level.kind == Level::kSequence) {
+      if (length != kUndefinedLength && !file_.CanHold(offset + length))
+        return Overrun(tag, at, offset, length);
+      const E_TransferSyntax syntax = level.syntax;
+      open.emplace_back(Level::kItem, offset, length, syntax);
+      return "";
+    }
+    // A fragment: a value. A cut image is the assembly's to name: it tells which plane is missing.
+    if (length == kUndefinedLength) return Stops();
+    if (!Spend(length)) return OverBudget(tag, at, length);
+    if (!file_.SkipTo(offset + length)) return Stops();
+    offset += length;
+    return "";
+  }
+
+  // The library's readTagAndLength: the tag; the VR as the file states it (explicit encodings,
+  // but not for items and delimiters) or as the dictionary has it (implicit ones), looked up
+  // again under the block's private creator; the length in as many bytes as that VR takes. False
+  // where the library's reading fails.
+  bool ReadElementHeader(Level& level, uint64_t offset, ElementHeader& out) {
+    const DcmXfer syntax(level.syntax);
+    const bool little = syntax.getByteOrder() == EBO_LittleEndian;
+    unsigned char bytes[12];
+    if (!file_.Read(offset, syntax.isExplicitVR() ? 6 : 4, bytes)) return false;
+    DcmTag tag(Get16(bytes, little), Get16(bytes + 2, little));
+    DcmEVR vr = tag.getEVR();
+    if (syntax.isExplicitVR() && vr != EVR_na) {
+      const char name[3] = {static_cast<char>(bytes[4]), static_cast<char>(bytes[5]), '\0'};
+      DcmVR stated(name);
+      if (!stated.isStandard() && tag == DCM_PixelData && std::strncmp(name, "OX", 2) == 0) stated.setVR(EVR_OW);
+      tag.setVR(stated);
+      vr = stated.getEVR();
+    }
+    if ((tag.getGroup() & 1) && tag.getElement() >= 0x1000) {
+      if (const char* creator = level.creators->findPrivateCreator(tag)) {
+        tag.setPrivateCreator(creator);
+        if (syntax.isImplicitVR()) {
+          tag.lookupVRinDictionary();
+          vr = tag.getEVR();
+        }
+      }
+    }
+    const uint32_t size = syntax.sizeofTagHeader(vr);
+    if (!file_.Read(offset, size, bytes)) return false;
+    if (syntax.isImplicitVR() || vr == EVR_na) {
+      out.length = Get32(bytes + 4, little);
+    } else if (DcmVR(vr).usesExtendedLengthEncoding()) {
+      out.length = Get32(bytes + 8, little);
+    } else {
+      out.length = Get16(bytes + 6, little);
+    }
+    out.tag = tag;
+    out.value_at = offset + size;
+    return true;
+  }
+
+  // The library's own element for the header: a sequence or encapsulated pixel data (plain_value
+  // false; inner is then the encoding of its items), or a value. Empty where the library makes
+  // none (a delimiter; a header it takes for damage), with its condition.
+  static OFCondition MakeElement(const Level& level, ElementHeader& header, std::unique_ptr<DcmElement>& element,
+                                 bool& plain_value, E_TransferSyntax* inner = nullptr) {
+    DcmElement* made = nullptr;
+    OFBool read_as_un = OFFalse;
+    const DcmEVR stated = header.tag.getEVR();
+    DcmTag tag = header.tag;
+    const OFCondition condition =
+        LibraryItem::newDicomElement(made, tag, header.length, level.creators.get(), read_as_un);
+    element.reset(made);
+    if (!made) return condition.good() ? EC_IllegalCall : condition;
+    const bool sequence = made->ident() == EVR_SQ;
+    plain_value = !sequence && !(made->ident() == EVR_PixelData && header.length == kUndefinedLength);
+    // A value stated as UN and converted to its dictionary's VR is read in implicit little endian,
+    // its items too; so are the items of one of undefined length, by the library's rule for them.
+    const bool unknown = stated == EVR_UN || stated == EVR_UNKNOWN || stated == EVR_UNKNOWN2B;
+    if (inner != nullptr &&
+        (read_as_un || (sequence && unknown && header.length == kUndefinedLength && dcmEnableCP246Support.get())))
+      *inner = EXS_LittleEndianImplicit;
+    return condition;
+  }
+
+  // Reads a short value into the element as the library would, for what the library then takes
+  // from it (a private creator's name, the transfer syntax).
+  bool ReadValueInto(DcmElement& element, const ElementHeader& header, E_TransferSyntax syntax) {
+    std::vector<unsigned char> value(header.length);
+    if (header.length > 0 && !file_.Read(header.value_at, header.length, value.data())) return false;
+    DcmInputBufferStream stream;
+    stream.setBuffer(value.data(), header.length);
+    stream.setEos();
+    element.transferInit();
+    const OFCondition read = element.read(stream, syntax, EGL_noChange, DCM_MaxReadLength);
+    element.transferEnd();
+    return read.good() || read == EC_EndOfStream;
+  }
+
+  // A string element of an odd group numbered 0010-00FF, as the library's cache of creators takes them.
+  static bool IsPrivateCreator(const DcmTag& tag, DcmElement& element) {
+    return (tag.getGroup() & 1) && tag.getElement() >= 0x10 && tag.getElement() <= 0xFF &&
+           dynamic_cast<DcmByteString*>(&element) != nullptr;
+  }
+
+  bool NextIsMetaHeader(uint64_t offset) {
+    unsigned char group[2];
+    // As the library tells: group 0002 in either byte order.
+    return file_.Read(offset, 2, group) && ((group[0] == 0x02 && group[1] == 0) || (group[0] == 0 && group[1] == 0x02));
+  }
+
+  // Ends the innermost level: an item returns to its sequence, a sequence to its item.
+  static void Close(std::vector<Level>& open) { open.pop_back(); }
+
+  // Where the library's reading fails: the walk stops, since the library reads no further.
+  std::string Stops() {
+    stopped_ = true;
+    measure_.read_fails = true;
+    return "";
+  }
+
+  // Files the element as the library does, which searches back from the last one filed for its
+  // place: nothing for an element above every tag before it, as in a sound file, else a step per
+  // filed element of a higher tag (a repeated tag is found so and dropped). False once the file's
+  // disorder costs more than the bound, so that elements in descending order cannot cost time that
+  // grows with their square; the walk's own search is the library's, and so bounded too.
+  bool File(Level& level, const DcmTagKey& key) {
+    const uint32_t tag = static_cast<uint32_t>(key.getGroup()) << 16 | key.getElement();
     std::vector<uint32_t>& tags = level.tags;
     size_t at = tags.size();
     for (; at > 0 && tags[at - 1] > tag; --at)
       if (++disorder_steps_ > kMaxDicomDisorderSteps) return false;
-    if (at == 0 || tags[at - 1] != tag)
-      tags.insert(tags.begin() + static_cast<std::ptrdiff_t>(at), tag);
+    if (at > 0 && tags[at - 1] == tag) return true;
+    if (at != tags.size()) measure_.in_order = false;
+    tags.insert(tags.begin() + static_cast<std::ptrdiff_t>(at), tag);
+    ++measure_.elements;
     return true;
   }
   static std::string Disordered(uint64_t at) {
@@ -460,21 +612,22 @@ class Walk {
     value_budget_ -= length;
     return true;
   }
-  std::string OverBudget(uint16_t group, uint16_t element, uint64_t at, uint64_t length) const {
-    return Damaged("element " + Tag(group, element) + " at byte " + std::to_string(at) + " holds " +
+  static std::string OverBudget(const DcmTagKey& tag, uint64_t at, uint64_t length) {
+    return Damaged("element " + Tag(tag) + " at byte " + std::to_string(at) + " holds " +
                    std::to_string(length) + " bytes, more than the " +
                    std::to_string(kMaxDeflatedValueBytes >> 20) +
                    " MB a deflated data set may hold besides its pixel data");
   }
 
   // Notes the top-level values that size the image.
-  void ReadShape(uint16_t group, uint16_t element, uint64_t value_at, uint32_t length, Encoding encoding) {
-    if (!pixels_bounded_ || group != 0x0028) return;
+  void ReadShape(const ElementHeader& header, uint32_t length, bool little) {
+    if (!pixels_bounded_ || header.tag.getGroup() != 0x0028) return;
+    const uint16_t element = header.tag.getElement();
     // The library keeps the first of a repeated element and drops the others: so does the shape.
     if (!shape_elements_read_.insert(element).second) return;
     unsigned char value[16];
-    if (!file_.Read(value_at, length, value)) return;
-    const uint64_t number = length >= 2 ? Get16(value, encoding.little) : 0;
+    if (!file_.Read(header.value_at, length, value)) return;
+    const uint64_t number = length >= 2 ? Get16(value, little) : 0;
     switch (element) {
       case 0x0002: shape_.samples = number; break;
       case 0x0010: shape_.rows = number; break;
@@ -491,8 +644,8 @@ class Walk {
   }
 
   // The pixel data at the top level: the image's, bounded by what its rows, columns and frames
-  // need where that is asked for (and then inflated through: a cut stream shows there).
-  std::string PixelData(uint64_t at, uint64_t value_at, uint64_t length) {
+  // need where that is asked for.
+  std::string PixelData(uint64_t at, uint64_t length) const {
     if (!pixels_bounded_) return "";
     const std::string image = std::to_string(shape_.columns) + " x " + std::to_string(shape_.rows) + " x " +
                               std::to_string(shape_.frames);
@@ -504,24 +657,12 @@ class Walk {
                      " bytes, more than the " + std::to_string(needed) + " bytes its " + image + " image of " +
                      (shape_.samples == 1 ? "" : std::to_string(shape_.samples) + " x ") + std::to_string(shape_.bits) +
                      "-bit samples needs");
-    return file_.SkipTo(value_at + length) ? "" : kCutShort;
+    return "";
   }
 
-  bool StartsWithItem(uint64_t at, Encoding encoding) {
-    unsigned char tag[4];
-    return file_.Read(at, 4, tag) && Get16(tag, encoding.little) == kItemGroup && Get16(tag + 2, encoding.little) == kItem;
-  }
-  // Opens a sequence; false when that would nest deeper than the bound.
-  static bool Nest(std::vector<Container>& open, uint64_t end, bool undefined, Encoding encoding, bool fragments) {
-    int depth = 1;
-    for (const Container& container : open) depth += container.sequence;
-    if (depth > kMaxDicomSequenceDepth) return false;
-    open.push_back(Container{true, end, undefined, encoding, fragments});
-    return true;
-  }
-  std::string Overrun(uint16_t group, uint16_t element, uint64_t at, uint64_t value_at, uint64_t length) const {
+  std::string Overrun(const DcmTagKey& tag, uint64_t at, uint64_t value_at, uint64_t length) const {
     const uint64_t follow = file_.Size() > value_at ? file_.Size() - value_at : 0;
-    return Damaged("element " + Tag(group, element) + " at byte " + std::to_string(at) + " claims " +
+    return Damaged("element " + Tag(tag) + " at byte " + std::to_string(at) + " claims " +
                    std::to_string(length) + " bytes, but only " + std::to_string(follow) +
                    " follow its header: cut short or damaged");
   }
@@ -530,57 +671,74 @@ class Walk {
   }
 
   ByteSource& file_;
-  int64_t elements_ = 0;
+  int64_t headers_ = 0;
   int64_t disorder_steps_ = 0;
   uint64_t value_budget_;
   const bool pixels_bounded_;
+  bool stopped_ = false;
+  bool transfer_read_ = false;
   ImageShape shape_;
   std::set<uint16_t> shape_elements_read_;
+  DicomFileMeasure measure_;
 };
 }  // namespace
 
 namespace {
+// Adds what one walk measured to what those before it did.
+void Add(DicomFileMeasure& total, const DicomFileMeasure& part) {
+  total.deepest = std::max(total.deepest, part.deepest);
+  total.elements += part.elements;
+  total.in_order = total.in_order && part.in_order;
+  total.read_fails = total.read_fails || part.read_fails;
+}
+
 // The deflated data set is bounded as a plain one is, once inflated: its first element, and the
 // walk of its elements, inflated as the walk goes (a megabyte or two kept at a time).
-std::string DeflatedDataSetProblem(const std::string& path, uint64_t compressed_at) {
+DicomFileStructure DeflatedDataSet(const std::string& path, uint64_t compressed_at, E_TransferSyntax syntax) {
   InflatedDataSet inflated(path, compressed_at);
   unsigned char first[2] = {};
   // As for a plain file: a data set that begins in the command group (all zeros) is none.
-  if (inflated.Read(0, 2, first) && first[0] == 0 && first[1] == 0) return "not a DICOM file";
+  if (inflated.Read(0, 2, first) && first[0] == 0 && first[1] == 0) return {"not a DICOM file", {}};
   Walk walk(inflated, kMaxDeflatedValueBytes, true);
-  const std::string problem = walk.DataSet(0, Encoding{true, true});
-  if (!inflated.Problem().empty()) return inflated.Problem();
-  if (!problem.empty()) return problem;
-  // What follows the pixel data is not parsed, but the stream must end as deflated data ends.
-  return inflated.EndWithin(kMaxDeflatedValueBytes);
+  std::string problem = walk.DataSet(0, syntax);
+  if (!inflated.Problem().empty()) problem = inflated.Problem();
+  // What follows the part the import reads is not parsed, but the stream must end as deflated
+  // data ends.
+  if (problem.empty()) problem = inflated.EndWithin(kMaxDeflatedValueBytes);
+  return {problem, walk.Measure()};
 }
 }  // namespace
 
-std::string DicomFileStructureProblem(const std::string& path) {
+DicomFileStructure MeasureDicomFileStructure(const std::string& path) {
   FileWindow file(path);
-  if (!file.Open()) return "";
-  unsigned char start[kPreamble + 8] = {};
-  uint64_t offset = 0;
-  std::optional<std::string> transfer;
+  if (!file.Open()) return {};
+  unsigned char start[kPreamble + 4] = {};
+  // As the library reads a file: the preamble and "DICM" when there, then the meta header when its
+  // first bytes are of group 0002, then the data set in the syntax the header names, or when it
+  // names none the library knows, in the encoding the library guesses from the data set's start.
+  uint64_t offset = file.Read(0, kPreamble + 4, start) && std::memcmp(start + kPreamble, "DICM", 4) == 0
+                        ? kPreamble + 4
+                        : 0;
   Walk walk(file);
-  const bool preamble = file.Read(0, kPreamble + 4, start) && std::memcmp(start + kPreamble, "DICM", 4) == 0;
-  if (preamble) offset = kPreamble + 4;
-  if (file.Read(offset, 2, start) && Get16(start, true) == 0x0002) {
-    const std::string problem = walk.ReadMetaHeader(offset, transfer);
-    if (!problem.empty()) return problem;
+  E_TransferSyntax transfer = EXS_Unknown;
+  DicomFileStructure result;
+  result.problem = walk.ReadMetaHeader(offset, transfer);
+  result.measure = walk.Measure();
+  if (!result.problem.empty() || result.measure.read_fails) return result;
+  if (transfer == EXS_Unknown) transfer = GuessedTransferSyntax(file, offset);
+  if (DcmXfer(transfer).getStreamCompression() == ESC_zlib) {
+    const DicomFileStructure data_set = DeflatedDataSet(path, offset, transfer);
+    result.problem = data_set.problem;
+    Add(result.measure, data_set.measure);
+    return result;
   }
-  // The data set's encoding as the library takes it: from a transfer syntax it knows (a value of
-  // spaces or zero bytes alone names its big-endian implicit encoding), else guessed from the
-  // data set's first bytes by the library's own guess.
-  const DcmXfer syntax(transfer ? transfer->c_str() : "");
-  if (transfer && syntax.getStreamCompression() == ESC_zlib)
-    return DeflatedDataSetProblem(path, offset);
-  Encoding encoding{syntax.isExplicitVR(), !syntax.isBigEndian()};
-  if (!transfer || syntax.getXfer() == EXS_Unknown) {
-    unsigned char first[6];
-    if (!file.Read(offset, 6, first)) return "";
-    const DcmXfer guessed(GuessedTransferSyntax(first));
-    encoding = Encoding{guessed.isExplicitVR(), !guessed.isBigEndian()};
-  }
-  return walk.DataSet(offset, encoding);
+  result.problem = walk.DataSet(offset, transfer);
+  result.measure = walk.Measure();
+  return result;
+}
+
+std::string DicomFileStructureProblem(const std::string& path) { return MeasureDicomFileStructure(path).problem; }
+
+OFCondition ReadCheckedDicomFile(DcmFileFormat& file, const std::string& path, uint32_t maximum_read_length) {
+  return file.loadFileUntilTag(path.c_str(), EXS_Unknown, EGL_noChange, maximum_read_length, ERM_autoDetect, kStopTag);
 }

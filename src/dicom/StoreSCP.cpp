@@ -894,7 +894,7 @@ void StoreSCP::StoreCallback(void* data, T_DIMSE_StoreProgress* progress,
   DcmFileFormat header;
   DIC_UI sop_class = {};
   DIC_UI sop_instance = {};
-  if (header.loadFile(context.temporary_path.c_str(), EXS_Unknown, EGL_noChange, kLongestValueRead).bad() ||
+  if (ReadCheckedDicomFile(header, context.temporary_path, kLongestValueRead).bad() ||
       !DU_findSOPClassAndInstanceInDataSet(header.getDataset(), sop_class, sizeof sop_class, sop_instance,
                                            sizeof sop_instance, OFTrue)) {
     OFLOG_WARN(ReceiverLog(),

@@ -21,9 +21,6 @@
 #include "volume/DicomDirectory.h"
 
 namespace {
-// Elements after the pixel data (padding, signatures) are never used: parsing stops there.
-const DcmTagKey kAfterPixelData(0x7FE0, 0x0011);
-
 // Why the pixel data cannot be read when the file names a transfer syntax the library does not
 // know (a newer compression, as a rule): the library would guess an encoding and find no pixel
 // data. "" when the syntax is known or there is no pixel data.
@@ -50,9 +47,8 @@ std::string ReadDicomFile(const std::shared_ptr<DicomDirectory>& directory, cons
   DcmFileFormat file;
   if (reason.empty()) {
     DicomMessageScope messages(path);
-    const OFCondition read =
-        file.loadFileUntilTag(path.c_str(), EXS_Unknown, EGL_noChange, maximum_read_length, ERM_autoDetect,
-                              kAfterPixelData);
+    // Elements after the pixel data (padding, signatures) are never used: parsing stops there.
+    const OFCondition read = ReadCheckedDicomFile(file, path, maximum_read_length);
     OFString uid;
     if (read.bad())
       reason = ReadFailure(read);

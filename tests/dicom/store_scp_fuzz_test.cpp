@@ -199,13 +199,46 @@ TEST(StoreSCPFuzz, ADataSetOfZerosIsRefusedFromItsFirstBytes) {
 
 // A data set whose first element is valid and whose sequences then nest without end was handed to
 // the parser, whose every level costs stack. Now its element headers refuse it (0xC000).
+namespace {
+// A character set element, in explicit little endian as the context is proposed.
+std::string CharacterSet() {
+  return LittleEndian16(0x0008) + LittleEndian16(0x0005) + "CS" + LittleEndian16(10) + "ISO_IR 100";
+}
+
+// Referenced Image Sequences nested 20000 deep, each in an item of undefined length.
+std::string NestingBomb() {
+  std::string bytes;
+  for (int level = 0; level < 20000; ++level)
+    bytes += LittleEndian16(0x0008) + LittleEndian16(0x1140) + "SQ" + LittleEndian16(0) + LittleEndian32(0xFFFFFFFF) +
+             LittleEndian16(0xFFFE) + LittleEndian16(0xE000) + LittleEndian32(0xFFFFFFFF);
+  return bytes;
+}
+}  // namespace
+
 TEST(StoreSCPFuzz, ASequenceNestingBombIsRefusedFromItsElementHeaders) {
   ReceiverUnderTest receiver;
   ASSERT_TRUE(receiver.Start());
-  // Explicit little endian, as the context is proposed.
-  std::string data_set = LittleEndian16(0x0008) + LittleEndian16(0x0005) + "CS" + LittleEndian16(10) + "ISO_IR 100";
-  for (int level = 0; level < 20000; ++level)
-    data_set += LittleEndian16(0x0008) + LittleEndian16(0x1140) + "SQ" + LittleEndian16(0) +
-                LittleEndian32(0xFFFFFFFF) + LittleEndian16(0xFFFE) + LittleEndian16(0xE000) + LittleEndian32(0xFFFFFFFF);
-  ExpectRefusedAndStillAnswering(receiver, data_set, "damaged DICOM file (sequences nested more than 64 deep)");
+  ExpectRefusedAndStillAnswering(receiver, CharacterSet() + NestingBomb(),
+                                 "damaged DICOM file (sequences nested more than 64 deep)");
+}
+
+// The check stopped at the pixel data, but the receiver's read went on through the nesting after
+// it; and it took a sequence stated as UN whose value opens with a sequence delimiter for one
+// value, where the library (with the program's conversion of UN) ends the sequence there and
+// reads the nesting inside as the data set's. Either ended the program. Both are refused now.
+TEST(StoreSCPFuzz, NestingTheCheckOnceReadOtherwiseThanTheLibraryIsRefused) {
+  dcmEnableUnknownVRConversion.set(OFTrue);  // as the program's import sets it
+  ReceiverUnderTest receiver;
+  ASSERT_TRUE(receiver.Start());
+  const std::string pixel_data = LittleEndian16(0x7FE0) + LittleEndian16(0x0010) + "OW" + LittleEndian16(0) +
+                                 LittleEndian32(2) + std::string(2, '\0');
+  ExpectRefusedAndStillAnswering(receiver, CharacterSet() + pixel_data + NestingBomb(),
+                                 "damaged DICOM file (sequences nested more than 64 deep)");
+  const std::string delimited = LittleEndian16(0xFFFE) + LittleEndian16(0xE0DD) + LittleEndian32(0) + NestingBomb();
+  ExpectRefusedAndStillAnswering(receiver,
+                                 CharacterSet() + LittleEndian16(0x0008) + LittleEndian16(0x1115) + "UN" +
+                                     LittleEndian16(0) + LittleEndian32(static_cast<uint32_t>(delimited.size())) +
+                                     delimited,
+                                 "damaged DICOM file (sequences nested more than 64 deep)");
+  dcmEnableUnknownVRConversion.set(OFFalse);
 }
