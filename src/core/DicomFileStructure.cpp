@@ -24,7 +24,6 @@
 namespace {
 constexpr uint64_t kPreamble = 128;
 constexpr uint32_t kUndefinedLength = 0xFFFFFFFF;
-constexpr uint32_t kPixelData = 0x7FE00010;
 constexpr uint16_t kItemGroup = 0xFFFE;
 constexpr uint16_t kItem = 0xE000, kItemEnd = 0xE00D, kSequenceEnd = 0xE0DD;
 constexpr uint32_t kWindowBytes = 1u << 16;
@@ -371,13 +370,15 @@ class Walk {
       }
       if (!file_.HasByteAt(offset)) {
         // The data set ends here; within a sequence the library misses its delimiter.
-        return open.size() == 1 ? "" : Stops();
+        if (open.size() > 1) return Stops();
+        break;
       }
       if (++headers_ > kMaxDicomElements)
         return Damaged("more than " + std::to_string(kMaxDicomElements) + " elements before the image data");
       std::string problem = level.HoldsElements() ? Element(open, offset) : ItemOrDelimiter(open, offset);
       if (!problem.empty() || stopped_) return problem;
     }
+    if (length_refused_) measure_.read_fails = true;
     return "";
   }
 
@@ -409,6 +410,12 @@ class Walk {
     }
     if (!element) return Stops();
     if (!File(level, header.tag)) return Disordered(offset);
+    if (top && header.tag == DCM_PixelData && !pixel_data_filed_) {
+      // The library's check after reading: the data set's pixel data is encapsulated, of
+      // undefined length, where its syntax says so.
+      pixel_data_filed_ = true;
+      length_refused_ = DcmXfer(level.syntax).isEncapsulated() && header.length != kUndefinedLength;
+    }
     const uint64_t at = offset;
     if (!plain_value) {
       if (element->ident() == EVR_SQ) {
@@ -677,6 +684,8 @@ class Walk {
   const bool pixels_bounded_;
   bool stopped_ = false;
   bool transfer_read_ = false;
+  bool pixel_data_filed_ = false;
+  bool length_refused_ = false;  // the pixel data's defined length, where its syntax wants none
   ImageShape shape_;
   std::set<uint16_t> shape_elements_read_;
   DicomFileMeasure measure_;
