@@ -182,8 +182,8 @@ std::string MetaHeader(const std::string& syntax, bool lying) {
 }
 
 // The same header's elements in implicit little endian, without a group length, before the data
-// set. Its first element, (0002,0001), holds 128 KB: read as explicit VR its length is 2, and the
-// bytes after those two are the header of one private value that runs to the end of the file.
+// set. Its first element, (0002,0001), holds 256 bytes: read as explicit VR its length is 0, and
+// its value begins with the header of one private value that runs to the end of the file.
 std::string ImplicitMetaHeader(const std::string& syntax, size_t data_set_bytes) {
   const auto element = [](uint16_t number, std::string value) {
     if (value.size() % 2 != 0) value += '\0';
@@ -192,11 +192,10 @@ std::string ImplicitMetaHeader(const std::string& syntax, size_t data_set_bytes)
   };
   const std::string rest = element(0x0002, UID_CTImageStorage) + element(0x0003, "1.2.826.0.1.3680043.9.7008.9") +
                            element(0x0010, syntax);
-  constexpr size_t kFirstValue = 0x20000;
+  constexpr size_t kFirstValue = 0x100;
   const size_t file_bytes = 128 + 4 + 8 + kFirstValue + rest.size() + data_set_bytes;
-  const size_t private_value_at = 128 + 4 + 8 + 2 + 12;
-  std::string first = std::string("\0\1", 2) +
-                      LongHeader(0x0009, 0x0010, "OB", static_cast<uint32_t>(file_bytes - private_value_at));
+  const size_t private_value_at = 128 + 4 + 8 + 12;
+  std::string first = LongHeader(0x0009, 0x0010, "OB", static_cast<uint32_t>(file_bytes - private_value_at));
   first.resize(kFirstValue, '\0');
   return std::string(128, '\0') + "DICM" + element(0x0001, first) + rest;
 }

@@ -344,6 +344,8 @@ class Walk {
       if (header.tag == DCM_TransferSyntaxUID && !transfer_read_) {
         // As the library takes the value: through the element it makes of it.
         if (header.length > 64) return Damaged("the meta header's transfer syntax is longer than a UID");
+        // Of another VR the library's reading of the value differs from its element's own.
+        if (element->ident() != EVR_UI) return Damaged("the meta header's transfer syntax is not stated as a UID");
         if (!ReadValueInto(*element, header, syntax)) return Damaged("the meta header is cut short");
         char* uid = nullptr;
         element->getString(uid);
