@@ -687,44 +687,6 @@ TEST(DicomImportCases, EachSeriesGivesItsTrueVolumeOrItsRefusal) {
          CutBeforeTag(folder + "/0.dcm", 0x0028, 0x0010);
        },
        {0, 0, 0, 0, "/0.dcm states no rows and columns (not images, or cut short)", ""}},
-      // The structure check read these bytes otherwise than the library: a meta header in implicit
-      // VR as explicit, a sequence's delimiter within its stated length (in implicit VR, or stated
-      // as UN, which the library converts) as part of one value, Pixel Data stated as SQ as pixels,
-      // and stopped at the pixel data where the library reads on. The library then recursed
-      // through the 12000 nested sequences behind them until the stack overflowed. The check takes
-      // every such decision from the library now, and refuses the nesting.
-      {"nested sequences behind a meta header in implicit VR",
-       [](const std::string& folder) {
-         ASSERT_TRUE(WriteHiddenNesting(folder + "/nesting.dcm", HiddenNesting::kBehindImplicitMetaHeader, 12000));
-       },
-       {0, 0, 0, 0, "nesting.dcm: damaged DICOM file (sequences nested more than 64 deep)", ""}},
-      {"nested sequences behind a delimiter inside an implicit VR sequence of defined length",
-       [](const std::string& folder) {
-         ASSERT_TRUE(
-             WriteHiddenNesting(folder + "/nesting.dcm", HiddenNesting::kBehindDelimitedImplicitSequence, 12000));
-       },
-       {0, 0, 0, 0, "nesting.dcm: damaged DICOM file (sequences nested more than 64 deep)", ""}},
-      {"nested sequences behind a delimiter inside a sequence stated as UN",
-       [](const std::string& folder) {
-         ASSERT_TRUE(WriteHiddenNesting(folder + "/nesting.dcm", HiddenNesting::kBehindDelimitedUnSequence, 12000));
-       },
-       {0, 0, 0, 0, "nesting.dcm: damaged DICOM file (sequences nested more than 64 deep)", ""}},
-      {"nested sequences behind a delimiter inside a sequence stated as UN, deflated",
-       [](const std::string& folder) {
-         ASSERT_TRUE(
-             WriteHiddenNesting(folder + "/nesting.dcm", HiddenNesting::kBehindDelimitedUnSequenceDeflated, 12000));
-       },
-       {0, 0, 0, 0, "nesting.dcm: damaged DICOM file (sequences nested more than 64 deep)", ""}},
-      {"nested sequences in Pixel Data stated as SQ",
-       [](const std::string& folder) {
-         ASSERT_TRUE(WriteHiddenNesting(folder + "/nesting.dcm", HiddenNesting::kInPixelDataSequence, 12000));
-       },
-       {0, 0, 0, 0, "nesting.dcm: damaged DICOM file (sequences nested more than 64 deep)", ""}},
-      {"nested sequences after the pixel data",
-       [](const std::string& folder) {
-         ASSERT_TRUE(WriteHiddenNesting(folder + "/nesting.dcm", HiddenNesting::kAfterPixelData, 12000));
-       },
-       {0, 0, 0, 0, "nesting.dcm: damaged DICOM file (sequences nested more than 64 deep)", ""}},
       {"JPEG 2000 images",
        [](const std::string& folder) { WriteSeries(folder, 4, WriteJpeg2000File); },
        {4, 2.0, 0, 3255, "", ""}},
@@ -812,9 +774,14 @@ TEST(DicomImportCases, EachSeriesGivesItsTrueVolumeOrItsRefusal) {
   }
 }
 
-// The shapes above nested a few levels deep are sound objects: the check and the library read
-// them alike, and each is filed.
-TEST(DicomImportCases, EachHiddenNestingShapeAFewLevelsDeepIsFiled) {
+// The structure check read these bytes otherwise than the library: a meta header in implicit VR
+// as explicit, a sequence's delimiter within its stated length (in implicit VR, or stated as UN,
+// which the library converts; plain or deflated) as part of one value, Pixel Data stated as SQ as
+// pixels, and it stopped at the pixel data where the library reads on. The library then recursed
+// through the 12000 nested sequences behind them until the stack overflowed. The check takes every
+// such decision from the library now: the nesting is refused, and the same shapes a few levels
+// deep, sound objects, are filed.
+TEST(DicomImportCases, NestingHiddenFromAnotherReadingIsRefusedAndTheSameShapesShallowAreFiled) {
   const HiddenNesting shapes[] = {HiddenNesting::kBehindImplicitMetaHeader,
                                   HiddenNesting::kBehindDelimitedImplicitSequence,
                                   HiddenNesting::kBehindDelimitedUnSequence,
@@ -824,9 +791,12 @@ TEST(DicomImportCases, EachHiddenNestingShapeAFewLevelsDeepIsFiled) {
   TempFolder folder;
   auto directory = std::make_shared<DicomDirectory>();
   for (const HiddenNesting shape : shapes) {
-    const std::string path = folder.Path() + "/" + std::to_string(static_cast<int>(shape)) + ".dcm";
-    ASSERT_TRUE(WriteHiddenNesting(path, shape, 8));
-    EXPECT_EQ(ReadDicomFile(directory, path), "") << path;
+    const std::string name = folder.Path() + "/" + std::to_string(static_cast<int>(shape));
+    ASSERT_TRUE(WriteHiddenNesting(name + "-deep.dcm", shape, 12000));
+    EXPECT_EQ(ReadDicomFile(directory, name + "-deep.dcm"), "damaged DICOM file (sequences nested more than 64 deep)")
+        << name;
+    ASSERT_TRUE(WriteHiddenNesting(name + ".dcm", shape, 8));
+    EXPECT_EQ(ReadDicomFile(directory, name + ".dcm"), "") << name;
   }
   const std::shared_ptr<ImportDicomSeries> series = directory->FindSeries(kHostileSeriesUid);
   ASSERT_TRUE(series);
