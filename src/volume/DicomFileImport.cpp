@@ -55,7 +55,7 @@ std::string ReadDicomFile(const std::shared_ptr<DicomDirectory>& directory, cons
                               kAfterPixelData);
     OFString uid;
     if (read.bad())
-      reason = ReadFailure(read);
+      reason = messages.MemoryRanOut() ? kVolumeDoesNotFit : ReadFailure(read);
     else if (file.getDataset() == nullptr)
       reason = "no dataset";
     else if (file.getDataset()->findAndGetOFString(DCM_SOPInstanceUID, uid).bad() || uid.empty())

@@ -98,10 +98,13 @@ OPJ_BOOL SeekTo(OPJ_OFF_T position, void* user) {
 
 void Quiet(const char*, void*) {}  // OpenJPEG's messages: the refusal says what matters
 
-// OpenJPEG's errors: one that names memory ("Not enough memory ...") tells a shortage of memory
-// from a damaged codestream.
+// OpenJPEG's errors: one that names memory, an allocation or the system's limits ("Not enough
+// memory ...", "Cannot allocate Tier 1 handle", "Size of tile data exceeds system limits", said
+// when the tile's buffer cannot be had) tells a shortage of memory from a damaged codestream. The
+// codestream's size was checked against the dataset's, so no size reaches those limits otherwise.
 void NoteMemoryShortage(const char* message, void* short_of_memory) {
-  if (std::strstr(message, "memory") != nullptr) *static_cast<bool*>(short_of_memory) = true;
+  for (const char* shortage : {"memory", "alloc", "system limits"})
+    if (std::strstr(message, shortage) != nullptr) *static_cast<bool*>(short_of_memory) = true;
 }
 
 struct CodecDeleter {

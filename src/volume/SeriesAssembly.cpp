@@ -195,7 +195,9 @@ std::string DecodeIntoPlanes(ImportDicomImage& image, ImageRecord* record,
   // shortage of memory there in the words of damaged data.
   const ImageRecord::PixelDataLoad load =
       record ? record->LoadPixelData() : ImageRecord::PixelDataLoad::kDone;
-  if (load == ImageRecord::PixelDataLoad::kOutOfMemory) return kVolumeDoesNotFit;
+  if (load == ImageRecord::PixelDataLoad::kOutOfMemory ||
+      (load == ImageRecord::PixelDataLoad::kDamaged && messages.MemoryRanOut()))
+    return kVolumeDoesNotFit;
   if (load == ImageRecord::PixelDataLoad::kDamaged)
     return UndecodableReason(image, EIS_MissingAttribute);
   const std::shared_ptr<DicomImage> decoded = image.GetDicomImage();
