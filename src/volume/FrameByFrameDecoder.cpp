@@ -19,6 +19,8 @@
 #include <memory>
 #include <vector>
 
+#include "volume/DecodeOnlyCodec.h"
+
 namespace {
 // One item of a pixel sequence: the offset table (the first) or a fragment.
 struct Fragment {
@@ -72,30 +74,43 @@ class FrameRule {
   virtual ~FrameRule() = default;
   // The item each frame starts at, then the item after the last frame's (starts.size() is
   // frames + 1); false when the frames cannot be found as the library's decoder finds them.
-  virtual bool FrameStarts(const std::vector<Fragment>& items, const Layout& layout,
-                           std::vector<size_t>& starts) const = 0;
+  // One fragment per frame when there are as many, as both decoders take them.
+  bool FrameStarts(const std::vector<Fragment>& items, const Layout& layout, std::vector<size_t>& starts) const {
+    if (items.size() != static_cast<size_t>(layout.frames) + 1) return SeveralFragmentFrames(items, layout, starts);
+    starts.clear();
+    for (size_t k = 1; k <= items.size(); ++k) starts.push_back(k);
+    return true;
+  }
   // Bytes of one decoded frame; 0 when the library's decoder does not decode such an image.
   virtual size_t FrameBytes(const Layout& layout) const = 0;
+
+ private:
+  // FrameStarts for a sequence holding more fragments than one per frame.
+  virtual bool SeveralFragmentFrames(const std::vector<Fragment>& items, const Layout& layout,
+                                     std::vector<size_t>& starts) const = 0;
 };
 
 size_t Pixels(const Layout& layout) {
   return static_cast<size_t>(layout.rows) * layout.columns * layout.samples;
 }
 
-// The library's JPEG-LS decoder: one fragment per frame when there are as many; else the next
-// frame starts after the fragment the offset table points past, or else at the next fragment that
-// opens with a JPEG-LS start of image; the last frame takes every fragment left.
+// The library's JPEG-LS decoder: the next frame starts after the fragment the offset table points
+// past, or else at the next fragment that opens with a JPEG-LS start of image; the last frame
+// takes every fragment left.
 class JpegLsFrames : public FrameRule {
  public:
-  bool FrameStarts(const std::vector<Fragment>& items, const Layout& layout,
-                   std::vector<size_t>& starts) const override {
+  size_t FrameBytes(const Layout& layout) const override {
+    if (layout.bits_stored < 1 || layout.bits_stored > 16) return 0;
+    const size_t bytes = layout.bits_stored > 8 || layout.bits_allocated > 8 ? 2 : 1;
+    return bytes * Pixels(layout);
+  }
+
+ private:
+  bool SeveralFragmentFrames(const std::vector<Fragment>& items, const Layout& layout,
+                             std::vector<size_t>& starts) const override {
     const size_t count = items.size();
     const auto frames = static_cast<size_t>(layout.frames);
     starts.assign(1, 1);
-    if (count == frames + 1) {
-      for (size_t k = 2; k <= count; ++k) starts.push_back(k);
-      return true;
-    }
     // ends[j]: the offset table's count of bytes up to the end of item j (each item's header is 8).
     std::vector<uint64_t> ends(count, 0);
     for (size_t j = 1; j < count; ++j) ends[j] = ends[j - 1] + items[j].length + 8;
@@ -120,13 +135,6 @@ class JpegLsFrames : public FrameRule {
     return true;
   }
 
-  size_t FrameBytes(const Layout& layout) const override {
-    if (layout.bits_stored < 1 || layout.bits_stored > 16) return 0;
-    const size_t bytes = layout.bits_stored > 8 || layout.bits_allocated > 8 ? 2 : 1;
-    return bytes * Pixels(layout);
-  }
-
- private:
   // A start of image followed by a frame header, a comment or an application segment.
   static bool StartsImage(const Uint8* p) {
     return p[0] == 0xFF && p[1] == 0xD8 && p[2] == 0xFF && (p[3] == 0xF7 || p[3] == 0xFE || (p[3] & 0xF0) == 0xE0);
@@ -138,17 +146,17 @@ class JpegLsFrames : public FrameRule {
 // starts at the fragment after that. A frame is one fragment in a sound file.
 class RleFrames : public FrameRule {
  public:
-  bool FrameStarts(const std::vector<Fragment>& items, const Layout& layout,
-                   std::vector<size_t>& starts) const override {
-    const size_t count = items.size();
-    const auto frames = static_cast<size_t>(layout.frames);
-    starts.assign(1, 1);
-    if (count == frames + 1) {
-      for (size_t k = 2; k <= count; ++k) starts.push_back(k);
-      return true;
-    }
+  size_t FrameBytes(const Layout& layout) const override {
+    if (layout.bits_allocated < 8 || layout.bits_allocated % 8 != 0) return 0;
+    return layout.bits_allocated / 8u * Pixels(layout);
+  }
+
+ private:
+  bool SeveralFragmentFrames(const std::vector<Fragment>& items, const Layout& layout,
+                             std::vector<size_t>& starts) const override {
     const size_t plane = static_cast<size_t>(layout.rows) * layout.columns;
-    for (size_t frame = 0; frame < frames; ++frame) {
+    starts.assign(1, 1);
+    for (Sint32 frame = 0; frame < layout.frames; ++frame) {
       const size_t next = FrameEnd(items, starts.back(), plane);
       if (next == 0) return false;
       starts.push_back(next);
@@ -156,12 +164,6 @@ class RleFrames : public FrameRule {
     return true;
   }
 
-  size_t FrameBytes(const Layout& layout) const override {
-    if (layout.bits_allocated < 8 || layout.bits_allocated % 8 != 0) return 0;
-    return layout.bits_allocated / 8u * Pixels(layout);
-  }
-
- private:
   // The item after the frame that starts at item `first`; 0 when its segments run past the items.
   static size_t FrameEnd(const std::vector<Fragment>& items, size_t first, size_t plane) {
     if (first >= items.size() || items[first].length < 64) return 0;
@@ -218,16 +220,8 @@ std::unique_ptr<DcmPixelSequence> SingleFrameSequence(const std::vector<Fragment
   return sequence;
 }
 
-DcmItem* DatasetOf(const DcmStack& pixel_stack) {
-  DcmStack stack(pixel_stack);
-  stack.pop();  // the pixel data element
-  DcmObject* holder = stack.pop();
-  if (holder == nullptr || (holder->ident() != EVR_dataset && holder->ident() != EVR_item)) return nullptr;
-  return static_cast<DcmItem*>(holder);
-}
-
 // The library's decoder for one syntax, called a frame at a time.
-class FrameByFrameCodec : public DcmCodec {
+class FrameByFrameCodec : public DecodeOnlyCodec {
  public:
   FrameByFrameCodec(const DcmCodec& library, const DcmCodecParameter& parameter, const FrameRule& rule,
                     bool replaces_original)
@@ -273,16 +267,6 @@ class FrameByFrameCodec : public DcmCodec {
                           void* buffer, Uint32 buffer_size, OFString& colour_model) const override {
     return library_.decodeFrame(from, sequence, &parameter_, dataset, frame, start_fragment, buffer, buffer_size,
                                 colour_model);
-  }
-
-  OFCondition encode(const Uint16*, const Uint32, const DcmRepresentationParameter*, DcmPixelSequence*&,
-                     const DcmCodecParameter*, DcmStack&, OFBool&) const override {
-    return EC_IllegalCall;
-  }
-  OFCondition encode(const E_TransferSyntax, const DcmRepresentationParameter*, DcmPixelSequence*,
-                     const DcmRepresentationParameter*, DcmPixelSequence*&, const DcmCodecParameter*, DcmStack&,
-                     OFBool&) const override {
-    return EC_IllegalCall;
   }
 
   OFBool canChangeCoding(const E_TransferSyntax from, const E_TransferSyntax to) const override {

@@ -20,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+#include "volume/DecodeOnlyCodec.h"
 #include "volume/SingleFrameFragments.h"
 
 namespace {
@@ -204,14 +205,6 @@ bool FrameCodestream(DcmPixelSequence& sequence, DcmObject*& last, Uint32& taken
   return !bytes.empty();
 }
 
-DcmItem* DatasetOf(const DcmStack& pixel_stack) {
-  DcmStack stack(pixel_stack);
-  stack.pop();  // the pixel data element
-  DcmObject* holder = stack.pop();
-  if (holder == nullptr || (holder->ident() != EVR_dataset && holder->ident() != EVR_item)) return nullptr;
-  return static_cast<DcmItem*>(holder);
-}
-
 std::string ColourModelAfterDecoding(DcmItem& dataset, const ImageLayout& layout) {
   if (layout.samples == 3) return "RGB";  // OpenJPEG undoes the component transform
   OFString photometric;
@@ -234,7 +227,7 @@ class DummyCodecParameter : public DcmCodecParameter {
   const char* className() const override { return "Jpeg2000CodecParameter"; }
 };
 
-class Jpeg2000Codec : public DcmCodec {
+class Jpeg2000Codec : public DecodeOnlyCodec {
  public:
   OFCondition decode(const DcmRepresentationParameter*, DcmPixelSequence* sequence,
                      DcmPolymorphOBOW& uncompressed, const DcmCodecParameter*, const DcmStack& object_stack,
@@ -310,16 +303,6 @@ class Jpeg2000Codec : public DcmCodec {
     start_fragment += taken;
     colour_model = ColourModelAfterDecoding(*dataset, layout).c_str();
     return EC_Normal;
-  }
-
-  OFCondition encode(const Uint16*, const Uint32, const DcmRepresentationParameter*, DcmPixelSequence*&,
-                     const DcmCodecParameter*, DcmStack&, OFBool&) const override {
-    return EC_IllegalCall;
-  }
-  OFCondition encode(const E_TransferSyntax, const DcmRepresentationParameter*, DcmPixelSequence*,
-                     const DcmRepresentationParameter*, DcmPixelSequence*&, const DcmCodecParameter*, DcmStack&,
-                     OFBool&) const override {
-    return EC_IllegalCall;
   }
 
   OFBool canChangeCoding(const E_TransferSyntax from, const E_TransferSyntax to) const override {
