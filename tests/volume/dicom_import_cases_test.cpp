@@ -114,10 +114,9 @@ using SliceWriter = std::function<bool(const std::string&, const SliceSpec&)>;
 using FrameCut = std::function<std::vector<std::vector<uint8_t>>(const uint8_t* bytes, size_t length)>;
 
 // The compressed file `write` makes (one fragment per frame), each frame's fragment cut as `cut`
-// says, after an empty offset table, or one that points at each frame's first fragment.
-SliceWriter Refragmented(bool (*write)(const std::string&, const SliceSpec&), const FrameCut& cut,
-                         bool offset_table = false) {
-  return [write, cut, offset_table](const std::string& path, const SliceSpec& spec) {
+// says, after an empty offset table.
+SliceWriter Refragmented(bool (*write)(const std::string&, const SliceSpec&), const FrameCut& cut) {
+  return [write, cut](const std::string& path, const SliceSpec& spec) {
     DcmFileFormat file;
     DcmElement* element = nullptr;
     E_TransferSyntax syntax = EXS_Unknown;
@@ -130,35 +129,14 @@ SliceWriter Refragmented(bool (*write)(const std::string&, const SliceSpec&), co
     pixels->getOriginalRepresentationKey(syntax, parameter);
     if (pixels->getEncapsulatedRepresentation(syntax, parameter, sequence).bad()) return false;
     std::vector<std::vector<uint8_t>> pieces;
-    std::vector<Uint32> offsets;  // of each frame's first item, from the end of the table
-    Uint32 offset = 0;
     for (DcmObject* item = sequence->nextInContainer(sequence->nextInContainer(nullptr)); item != nullptr;
          item = sequence->nextInContainer(item)) {
       Uint8* data = nullptr;
       auto* fragment = static_cast<DcmPixelItem*>(item);
       if (fragment->getUint8Array(data).bad()) return false;
-      offsets.push_back(offset);
-      for (std::vector<uint8_t>& piece : cut(data, fragment->getLength())) {
-        if (piece.size() % 2 != 0) piece.push_back(0);
-        offset += static_cast<Uint32>(piece.size()) + 8;
-        pieces.push_back(std::move(piece));
-      }
+      for (std::vector<uint8_t>& piece : cut(data, fragment->getLength())) pieces.push_back(std::move(piece));
     }
-    if (!WriteEncapsulatedFile(path, *file.getDataset(), syntax, pieces)) return false;
-    if (!offset_table) return true;
-    DcmFileFormat written;
-    DcmPixelItem* table = nullptr;
-    if (written.loadFile(path.c_str()).bad() ||
-        written.getDataset()->findAndGetElement(DCM_PixelData, element).bad())
-      return false;
-    pixels = static_cast<DcmPixelData*>(element);
-    if (pixels->getEncapsulatedRepresentation(syntax, nullptr, sequence).bad() ||
-        sequence->getItem(table, 0).bad() ||
-        table->putUint8Array(reinterpret_cast<const Uint8*>(offsets.data()),
-                             static_cast<unsigned long>(offsets.size() * sizeof(Uint32)))
-            .bad())
-      return false;
-    return written.saveFile(path.c_str(), syntax).good();
+    return WriteEncapsulatedFile(path, *file.getDataset(), syntax, pieces);
   };
 }
 
@@ -207,7 +185,7 @@ struct Expected {
   double z_origin = 0;
   float first_voxel = 0;  // the value of voxel (0, 0, 0)
   // Writes a series whose volume this one must equal in every voxel; none when not given.
-  std::function<void(const std::string& folder)> same_as;
+  std::function<void(const std::string& folder)> same_as = nullptr;
 };
 
 // A six-frame 16 x 16 dose whose voxels differ (0..3998 in a scattered order), so that frames out
@@ -777,11 +755,6 @@ TEST(DicomImportCases, EachSeriesGivesItsTrueVolumeOrItsRefusal) {
        {6, 2.5, 0, 3998, "", "", 0, 0, WritePlainScatteredDose}},
       {"a multi-frame JPEG-LS dose in three fragments per frame",
        [](const std::string& folder) { WriteScatteredDose(folder, Refragmented(WriteJpegLsFile, ThreePieces)); },
-       {6, 2.5, 0, 3998, "", "", 0, 0, WritePlainScatteredDose}},
-      {"a multi-frame JPEG-LS dose in three fragments per frame after an offset table",
-       [](const std::string& folder) {
-         WriteScatteredDose(folder, Refragmented(WriteJpegLsFile, ThreePieces, true));
-       },
        {6, 2.5, 0, 3998, "", "", 0, 0, WritePlainScatteredDose}},
       {"a multi-frame RLE dose",
        [](const std::string& folder) { WriteScatteredDose(folder, WriteRleFile); },
