@@ -6,6 +6,7 @@
 #include <dcmtk/dcmdata/dcpixel.h>
 #include <dcmtk/dcmdata/dcpixseq.h>
 #include <dcmtk/dcmdata/dcpxitem.h>
+#include <dcmtk/dcmdata/dcrleerg.h>
 #include <dcmtk/dcmdata/dcuid.h>
 #include <dcmtk/dcmdata/dcvrobow.h>
 #include <dcmtk/dcmjpls/djencode.h>
@@ -293,14 +294,26 @@ bool WriteJpeg2000File(const std::string& path, const SliceSpec& spec) {
   return WriteEncapsulated(path, spec, EXS_JPEG2000LosslessOnly, frames);
 }
 
+namespace {
+// The slice as the library's own encoder for the syntax writes it (registered by the caller).
+bool WriteWithLibraryEncoder(const std::string& path, const SliceSpec& spec, E_TransferSyntax syntax) {
+  DcmFileFormat file(MakeDataset(spec).get());
+  if (file.getDataset()->chooseRepresentation(syntax, nullptr).bad() || !file.getDataset()->canWriteXfer(syntax))
+    return false;
+  return file.saveFile(path.c_str(), syntax).good();
+}
+}  // namespace
+
 bool WriteJpegLsFile(const std::string& path, const SliceSpec& spec) {
   static std::once_flag once;
   std::call_once(once, [] { DJLSEncoderRegistration::registerCodecs(); });
-  DcmFileFormat file(MakeDataset(spec).get());
-  if (file.getDataset()->chooseRepresentation(EXS_JPEGLSLossless, nullptr).bad() ||
-      !file.getDataset()->canWriteXfer(EXS_JPEGLSLossless))
-    return false;
-  return file.saveFile(path.c_str(), EXS_JPEGLSLossless).good();
+  return WriteWithLibraryEncoder(path, spec, EXS_JPEGLSLossless);
+}
+
+bool WriteRleFile(const std::string& path, const SliceSpec& spec) {
+  static std::once_flag once;
+  std::call_once(once, [] { DcmRLEEncoderRegistration::registerCodecs(); });
+  return WriteWithLibraryEncoder(path, spec, EXS_RLELossless);
 }
 
 bool WriteUnknownVrFile(const std::string& path, const SliceSpec& spec) {

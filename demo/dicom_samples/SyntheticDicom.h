@@ -68,6 +68,8 @@ bool WriteFileWithoutMetaHeader(const std::string& path, const SliceSpec& spec);
 // OpenJPEG's encoder) or JPEG-LS (DCMTK's encoder). Greyscale specs only.
 bool WriteJpeg2000File(const std::string& path, const SliceSpec& spec);
 bool WriteJpegLsFile(const std::string& path, const SliceSpec& spec);
+// The described slice, all its frames, as DCMTK's RLE encoder writes it: one fragment per frame.
+bool WriteRleFile(const std::string& path, const SliceSpec& spec);
 // The first frame of the described slice as a lossless JPEG 2000 codestream; empty when
 // OpenJPEG refuses.
 std::vector<uint8_t> EncodeJpeg2000Frame(const SliceSpec& spec);

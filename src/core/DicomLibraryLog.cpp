@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "core/Log.h"
+#include "core/NothrowAllocationFailures.h"
 
 void GatherDicomMessage(const std::string& message);
 
@@ -61,8 +62,13 @@ void RouteDicomLibraryMessages() {
   });
 }
 
-DicomMessageScope::DicomMessageScope(std::string what) : what_(std::move(what)), previous_(t_scope) {
+DicomMessageScope::DicomMessageScope(std::string what)
+    : what_(std::move(what)), allocation_failures_at_start_(NothrowAllocationFailures()), previous_(t_scope) {
   t_scope = this;
+}
+
+bool DicomMessageScope::MemoryRanOut() const {
+  return memory_ran_out_ || NothrowAllocationFailures() != allocation_failures_at_start_;
 }
 
 DicomMessageScope::~DicomMessageScope() {

@@ -7,6 +7,7 @@
 // until it ends.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // Sends the library's message loggers to the program's log; once per process, any thread.
@@ -22,9 +23,10 @@ class DicomMessageScope {
 
   int MessageCount() const { return count_; }
   const std::string& FirstMessage() const { return first_; }
-  // Whether a gathered message told of memory the library could not have: it then reports the
-  // data it could not hold as damaged.
-  bool MemoryRanOut() const { return memory_ran_out_; }
+  // Whether a gathered message told of memory the library could not have, or one of its
+  // allocations on this thread found none while the scope lived: it then reports the data it
+  // could not hold as damaged.
+  bool MemoryRanOut() const;
 
  private:
   friend void GatherDicomMessage(const std::string& message);
@@ -32,5 +34,6 @@ class DicomMessageScope {
   std::string first_;
   int count_ = 0;
   bool memory_ran_out_ = false;
+  uint64_t allocation_failures_at_start_ = 0;
   DicomMessageScope* previous_ = nullptr;
 };

@@ -51,7 +51,7 @@ std::string ReadDicomFile(const std::shared_ptr<DicomDirectory>& directory, cons
     const OFCondition read = ReadCheckedDicomFile(file, path, maximum_read_length);
     OFString uid;
     if (read.bad())
-      reason = ReadFailure(read);
+      reason = messages.MemoryRanOut() ? kVolumeDoesNotFit : ReadFailure(read);
     else if (file.getDataset() == nullptr)
       reason = "no dataset";
     else if (file.getDataset()->findAndGetOFString(DCM_SOPInstanceUID, uid).bad() || uid.empty())

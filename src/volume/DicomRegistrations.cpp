@@ -15,6 +15,7 @@
 #include <mutex>
 
 #include "core/DicomLibraryLog.h"
+#include "volume/FrameByFrameDecoder.h"
 #include "volume/Jpeg2000Decoder.h"
 
 namespace {
@@ -62,12 +63,15 @@ void RegisterDicomExtensions() {
     // VR, so a Series Instance UID or a Pixel Spacing stored that way keeps its meaning.
     dcmEnableUnknownVRConversion.set(OFTrue);
     DJDecoderRegistration::registerCodecs();
+    // Ahead of the library's JPEG-LS and RLE decoders: the codec list takes the first that fits.
+    RegisterFrameByFrameDecoders();
     DJLSDecoderRegistration::registerCodecs();
     DcmRLEDecoderRegistration::registerCodecs();
     RegisterJpeg2000Decoder();
     // The codec list's entries would outlive the list itself at exit (a leak to the sanitizers).
     std::atexit([] {
       UnregisterJpeg2000Decoder();
+      UnregisterFrameByFrameDecoders();
       DcmRLEDecoderRegistration::cleanup();
       DJLSDecoderRegistration::cleanup();
       DJDecoderRegistration::cleanup();

@@ -11,6 +11,7 @@
 #include "core/PrintableText.h"
 #include "core/StringHelpers.h"
 #include "core/VolumeLimits.h"
+#include "platform/MemoryAdvice.h"
 #include "volume/ImportDicomSeries.h"
 #include "volume/SeriesAssembly.h"
 
@@ -25,6 +26,10 @@ FloatVolume::Pointer NewVolume(const std::array<int32_t, 3>& size, const VolumeS
     volume->GetPixelContainer()->SetImportPointer(storage(count), count, false);
   } else {
     volume->Allocate();  // not cleared: every plane is written before the volume is offered
+    // Its pages mapped in one call: written plane after plane, a 16384 x 16384 image took a
+    // fault for each of its 262,144 small pages, each costly on a virtual machine.
+    const size_t count = extent[0] * extent[1] * extent[2];
+    platform::PrefaultPages(volume->GetBufferPointer(), count * sizeof(float));
   }
   return volume;
 }

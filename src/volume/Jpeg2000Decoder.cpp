@@ -20,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+#include "volume/DecodeOnlyCodec.h"
 #include "volume/SingleFrameFragments.h"
 
 namespace {
@@ -98,10 +99,13 @@ OPJ_BOOL SeekTo(OPJ_OFF_T position, void* user) {
 
 void Quiet(const char*, void*) {}  // OpenJPEG's messages: the refusal says what matters
 
-// OpenJPEG's errors: one that names memory ("Not enough memory ...") tells a shortage of memory
-// from a damaged codestream.
+// OpenJPEG's errors: one that names memory, an allocation or the system's limits ("Not enough
+// memory ...", "Cannot allocate Tier 1 handle", "Size of tile data exceeds system limits", said
+// when the tile's buffer cannot be had) tells a shortage of memory from a damaged codestream. The
+// codestream's size was checked against the dataset's, so no size reaches those limits otherwise.
 void NoteMemoryShortage(const char* message, void* short_of_memory) {
-  if (std::strstr(message, "memory") != nullptr) *static_cast<bool*>(short_of_memory) = true;
+  for (const char* shortage : {"memory", "alloc", "system limits"})
+    if (std::strstr(message, shortage) != nullptr) *static_cast<bool*>(short_of_memory) = true;
 }
 
 struct CodecDeleter {
@@ -201,14 +205,6 @@ bool FrameCodestream(DcmPixelSequence& sequence, DcmObject*& last, Uint32& taken
   return !bytes.empty();
 }
 
-DcmItem* DatasetOf(const DcmStack& pixel_stack) {
-  DcmStack stack(pixel_stack);
-  stack.pop();  // the pixel data element
-  DcmObject* holder = stack.pop();
-  if (holder == nullptr || (holder->ident() != EVR_dataset && holder->ident() != EVR_item)) return nullptr;
-  return static_cast<DcmItem*>(holder);
-}
-
 std::string ColourModelAfterDecoding(DcmItem& dataset, const ImageLayout& layout) {
   if (layout.samples == 3) return "RGB";  // OpenJPEG undoes the component transform
   OFString photometric;
@@ -231,7 +227,7 @@ class DummyCodecParameter : public DcmCodecParameter {
   const char* className() const override { return "Jpeg2000CodecParameter"; }
 };
 
-class Jpeg2000Codec : public DcmCodec {
+class Jpeg2000Codec : public DecodeOnlyCodec {
  public:
   OFCondition decode(const DcmRepresentationParameter*, DcmPixelSequence* sequence,
                      DcmPolymorphOBOW& uncompressed, const DcmCodecParameter*, const DcmStack& object_stack,
@@ -307,16 +303,6 @@ class Jpeg2000Codec : public DcmCodec {
     start_fragment += taken;
     colour_model = ColourModelAfterDecoding(*dataset, layout).c_str();
     return EC_Normal;
-  }
-
-  OFCondition encode(const Uint16*, const Uint32, const DcmRepresentationParameter*, DcmPixelSequence*&,
-                     const DcmCodecParameter*, DcmStack&, OFBool&) const override {
-    return EC_IllegalCall;
-  }
-  OFCondition encode(const E_TransferSyntax, const DcmRepresentationParameter*, DcmPixelSequence*,
-                     const DcmRepresentationParameter*, DcmPixelSequence*&, const DcmCodecParameter*, DcmStack&,
-                     OFBool&) const override {
-    return EC_IllegalCall;
   }
 
   OFBool canChangeCoding(const E_TransferSyntax from, const E_TransferSyntax to) const override {

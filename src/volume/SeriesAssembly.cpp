@@ -32,8 +32,6 @@ constexpr double kSpacingToleranceMillimetres = 0.01;
 constexpr double kSpacingToleranceShare = 0.01;
 // Series of fewer samples are decoded on the calling thread (a few 512 x 512 planes).
 constexpr size_t kParallelFromSamples = size_t{1} << 20;
-// Decoded samples are turned into floats this many at a time.
-constexpr size_t kConvertedAtOnce = size_t{1} << 20;
 
 bool HasNaN(const DirectionMatrix& direction) {
   return std::any_of(direction.begin(), direction.end(), [](double v) { return std::isnan(v); });
@@ -195,7 +193,9 @@ std::string DecodeIntoPlanes(ImportDicomImage& image, ImageRecord* record,
   // shortage of memory there in the words of damaged data.
   const ImageRecord::PixelDataLoad load =
       record ? record->LoadPixelData() : ImageRecord::PixelDataLoad::kDone;
-  if (load == ImageRecord::PixelDataLoad::kOutOfMemory) return kVolumeDoesNotFit;
+  if (load == ImageRecord::PixelDataLoad::kOutOfMemory ||
+      (load == ImageRecord::PixelDataLoad::kDamaged && messages.MemoryRanOut()))
+    return kVolumeDoesNotFit;
   if (load == ImageRecord::PixelDataLoad::kDamaged)
     return UndecodableReason(image, EIS_MissingAttribute);
   const std::shared_ptr<DicomImage> decoded = image.GetDicomImage();
@@ -210,24 +210,17 @@ std::string DecodeIntoPlanes(ImportDicomImage& image, ImageRecord* record,
   const DiPixel& samples = *decoded->getInterData();
   const StoredValueMapping mapping = ReadStoredValueMapping(image);
   const float scaling = mapping.dose_scaling;
-  // Converted a megasample at a time through one small buffer into the planes: never a copy of
-  // the whole image besides the decoder's.
-  std::vector<float> piece(std::min(plane_size, kConvertedAtOnce));
-  for (size_t k = 0; k < planes.size(); ++k)
-    for (size_t done = 0; done < plane_size; done += piece.size()) {
-      const size_t count = std::min(piece.size(), plane_size - done);
-      size_t written = 0;
-      if (!InterDataToFloat(samples, k * plane_size + done, count, piece.data(), written,
-                            mapping.slope, mapping.intercept) ||
-          written != count)
-        return "its samples are of an unknown kind";
-      if (scaling == 1.0f)
-        std::copy(piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(count),
-                  planes[k] + done);
-      else
-        std::transform(piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(count),
-                       planes[k] + done, [scaling](float v) { return v * scaling; });
-    }
+  // Straight into the planes: a float copy of the image besides the decoder's would cost its
+  // size again, and a copy through a small buffer as much time again as the conversion.
+  for (size_t k = 0; k < planes.size(); ++k) {
+    size_t written = 0;
+    if (!InterDataToFloat(samples, k * plane_size, plane_size, planes[k], written, mapping.slope,
+                          mapping.intercept) ||
+        written != plane_size)
+      return "its samples are of an unknown kind";
+    if (scaling != 1.0f)
+      std::transform(planes[k], planes[k] + plane_size, planes[k], [scaling](float v) { return v * scaling; });
+  }
   return "";
 }
 

@@ -109,30 +109,49 @@ void CutBeforeTag(const std::string& path, uint16_t group, uint16_t element) {
   std::filesystem::resize_file(path, at);
 }
 
-// The compressed slice `write` makes, its one frame cut into fragments of two bytes: a frame's
-// codestream may span any number of fragments.
-std::function<bool(const std::string&, const SliceSpec&)> InTwoByteFragments(
-    bool (*write)(const std::string&, const SliceSpec&)) {
-  return [write](const std::string& path, const SliceSpec& spec) {
+using SliceWriter = std::function<bool(const std::string&, const SliceSpec&)>;
+// Cuts one frame's codestream into fragments.
+using FrameCut = std::function<std::vector<std::vector<uint8_t>>(const uint8_t* bytes, size_t length)>;
+
+// The compressed file `write` makes (one fragment per frame), each frame's fragment cut as `cut`
+// says, after an empty offset table.
+SliceWriter Refragmented(bool (*write)(const std::string&, const SliceSpec&), const FrameCut& cut) {
+  return [write, cut](const std::string& path, const SliceSpec& spec) {
     DcmFileFormat file;
     DcmElement* element = nullptr;
     E_TransferSyntax syntax = EXS_Unknown;
     const DcmRepresentationParameter* parameter = nullptr;
     DcmPixelSequence* sequence = nullptr;
-    DcmPixelItem* fragment = nullptr;
-    Uint8* data = nullptr;
     if (!write(path, spec) || file.loadFile(path.c_str()).bad() ||
         file.getDataset()->findAndGetElement(DCM_PixelData, element).bad())
       return false;
     auto* pixels = static_cast<DcmPixelData*>(element);
     pixels->getOriginalRepresentationKey(syntax, parameter);
-    if (pixels->getEncapsulatedRepresentation(syntax, parameter, sequence).bad() || sequence->card() != 2 ||
-        sequence->getItem(fragment, 1).bad() || fragment->getUint8Array(data).bad())
-      return false;
+    if (pixels->getEncapsulatedRepresentation(syntax, parameter, sequence).bad()) return false;
     std::vector<std::vector<uint8_t>> pieces;
-    for (Uint32 at = 0; at < fragment->getLength(); at += 2) pieces.push_back({data[at], data[at + 1]});
+    for (DcmObject* item = sequence->nextInContainer(sequence->nextInContainer(nullptr)); item != nullptr;
+         item = sequence->nextInContainer(item)) {
+      Uint8* data = nullptr;
+      auto* fragment = static_cast<DcmPixelItem*>(item);
+      if (fragment->getUint8Array(data).bad()) return false;
+      for (std::vector<uint8_t>& piece : cut(data, fragment->getLength())) pieces.push_back(std::move(piece));
+    }
     return WriteEncapsulatedFile(path, *file.getDataset(), syntax, pieces);
   };
+}
+
+// Fragments of two bytes each: a frame's codestream may span any number of fragments.
+std::vector<std::vector<uint8_t>> TwoBytePieces(const uint8_t* bytes, size_t length) {
+  std::vector<std::vector<uint8_t>> pieces;
+  for (size_t at = 0; at < length; at += 2) pieces.push_back({bytes[at], bytes[at + 1]});
+  return pieces;
+}
+
+// Three fragments, the first at least 64 bytes (an RLE frame's header must lie in its first).
+std::vector<std::vector<uint8_t>> ThreePieces(const uint8_t* bytes, size_t length) {
+  const size_t first = std::max<size_t>(64, length / 3) & ~size_t{1};
+  const size_t second = first + ((length - first) / 2 & ~size_t{1});
+  return {{bytes, bytes + first}, {bytes + first, bytes + second}, {bytes + second, bytes + length}};
 }
 
 // A JPEG 2000 slice whose meta header names another transfer syntax, such as one the library
@@ -165,7 +184,33 @@ struct Expected {
   std::string skipped;
   double z_origin = 0;
   float first_voxel = 0;  // the value of voxel (0, 0, 0)
+  // Writes a series whose volume this one must equal in every voxel; none when not given.
+  std::function<void(const std::string& folder)> same_as = nullptr;
 };
+
+// A six-frame 16 x 16 dose whose voxels differ (0..3998 in a scattered order), so that frames out
+// of place or swapped show.
+SliceSpec ScatteredDose() {
+  SliceSpec dose = Dose(0, 6, "1");
+  for (size_t i = 0; i < dose.values.size(); ++i) dose.values[i] = static_cast<int32_t>(i * 37 % 4001);
+  return dose;
+}
+
+void WriteScatteredDose(const std::string& folder, const SliceWriter& write) {
+  ASSERT_TRUE(write(folder + "/dose.dcm", ScatteredDose())) << folder;
+}
+
+void WritePlainScatteredDose(const std::string& folder) {
+  WriteScatteredDose(folder, [](const std::string& path, const SliceSpec& spec) { return WriteDicomFile(path, spec); });
+}
+
+// The volume the folder's one series loads to; empty when it gives none.
+FloatVolume::Pointer LoadOnlySeries(const std::string& folder) {
+  auto directory = std::make_shared<DicomDirectory>();
+  ImportDicomFolder(directory, folder, nullptr);
+  const std::shared_ptr<ImportDicomSeries> series = directory->FindSeries(kSeries);
+  return series ? series->LoadVolume(nullptr, nullptr) : nullptr;
+}
 }  // namespace
 
 TEST(DicomImportCases, EachSeriesGivesItsTrueVolumeOrItsRefusal) {
@@ -696,11 +741,27 @@ TEST(DicomImportCases, EachSeriesGivesItsTrueVolumeOrItsRefusal) {
       // A frame's fragments were fetched one by one by their number, each fetch walking the list
       // from its start: a frame in 262,000 fragments took minutes. They are joined first.
       {"JPEG 2000 images in fragments of two bytes",
-       [](const std::string& folder) { WriteSeries(folder, 4, InTwoByteFragments(WriteJpeg2000File)); },
+       [](const std::string& folder) { WriteSeries(folder, 4, Refragmented(WriteJpeg2000File, TwoBytePieces)); },
        {4, 2.0, 0, 3255, "", ""}},
       {"JPEG-LS images in fragments of two bytes",
-       [](const std::string& folder) { WriteSeries(folder, 4, InTwoByteFragments(WriteJpegLsFile)); },
+       [](const std::string& folder) { WriteSeries(folder, 4, Refragmented(WriteJpegLsFile, TwoBytePieces)); },
        {4, 2.0, 0, 3255, "", ""}},
+      // Multi-frame JPEG-LS and RLE were decoded by the library fetching each fragment by its
+      // number, walking the list from an end every time: 65,535 frames took seconds, and a minute
+      // and a half in two fragments each. Each frame is now decoded from its own fragments, found
+      // in one walk as the library finds them: the volume is the uncompressed one, every voxel.
+      {"a multi-frame JPEG-LS dose",
+       [](const std::string& folder) { WriteScatteredDose(folder, WriteJpegLsFile); },
+       {6, 2.5, 0, 3998, "", "", 0, 0, WritePlainScatteredDose}},
+      {"a multi-frame JPEG-LS dose in three fragments per frame",
+       [](const std::string& folder) { WriteScatteredDose(folder, Refragmented(WriteJpegLsFile, ThreePieces)); },
+       {6, 2.5, 0, 3998, "", "", 0, 0, WritePlainScatteredDose}},
+      {"a multi-frame RLE dose",
+       [](const std::string& folder) { WriteScatteredDose(folder, WriteRleFile); },
+       {6, 2.5, 0, 3998, "", "", 0, 0, WritePlainScatteredDose}},
+      {"a multi-frame RLE dose in three fragments per frame",
+       [](const std::string& folder) { WriteScatteredDose(folder, Refragmented(WriteRleFile, ThreePieces)); },
+       {6, 2.5, 0, 3998, "", "", 0, 0, WritePlainScatteredDose}},
       {"attributes stored as UN",
        [](const std::string& folder) { WriteSeries(folder, 3, WriteUnknownVrFile); },
        {3, 2.0, 0, 2255, "", ""}},
@@ -767,6 +828,15 @@ TEST(DicomImportCases, EachSeriesGivesItsTrueVolumeOrItsRefusal) {
       EXPECT_FLOAT_EQ(*low, e.low) << c.what << ", " << load;
       EXPECT_FLOAT_EQ(*high, e.high) << c.what << ", " << load;
       EXPECT_FLOAT_EQ(*begin, e.first_voxel) << c.what;
+      if (e.same_as) {
+        TempFolder reference;
+        e.same_as(reference.Path());
+        const FloatVolume::Pointer expected = LoadOnlySeries(reference.Path());
+        ASSERT_TRUE(expected) << c.what << ": no reference volume";
+        ASSERT_EQ(expected->GetLargestPossibleRegion().GetSize(), size) << c.what;
+        EXPECT_TRUE(std::equal(begin, begin + size[0] * size[1] * size[2], expected->GetBufferPointer()))
+            << c.what << ", " << load << ": voxels differ from the uncompressed volume";
+      }
     }
     EXPECT_EQ(series->GetAttribute(DCM_Modality),
               std::string(c.what).find("dose") != std::string::npos ? "RTDOSE" : "CT")

@@ -59,8 +59,31 @@ if [ $least -lt 1024 ]; then
   capped=$(prlimit --as=$(((least + 32) << 20)) "$tool" dicom samples/ct 2>&1) || fail "under a memory cap: exited $?: $capped"
   grep -qE "^series $root\.1\.1 CT: 120 images, no volume: the volume does not fit in memory$" <<<"$capped" \
     || fail "under a memory cap of $((least + 32)) MB: $capped"
+  # Memory that runs out while an image is decoded is said in words too: the toolkit's allocations
+  # that find no memory gave "pixel data missing or damaged" or "... not decodable". One sound
+  # 2048 x 2048 slice, as stored and (with the toolkit's own tools) deflated and JPEG lossless, is
+  # read under caps 4 MB apart, from the least above up to the first that gives its volume.
+  "$make_samples" --ct-size 2048 --ct-slices 1 large large-base >/dev/null || fail "vexa-make-samples --ct-size 2048 exited $?"
+  mkdir -p capped/plain
+  cp large/ct/part0/0.dcm capped/plain/0.dcm
+  if command -v dcmconv >/dev/null; then
+    mkdir -p capped/deflated && dcmconv +td capped/plain/0.dcm capped/deflated/0.dcm || fail "dcmconv +td exited $?"
+  fi
+  if command -v dcmcjpeg >/dev/null; then
+    mkdir -p capped/jpeg-lossless && dcmcjpeg +e1 capped/plain/0.dcm capped/jpeg-lossless/0.dcm || fail "dcmcjpeg exited $?"
+  fi
+  for kind in capped/*; do
+    for ((cap = least; cap < least + 256; cap += 4)); do
+      answer=$(prlimit --as=$((cap << 20)) "$tool" dicom "$kind" 2>&1 | grep -E "^(series|skipped) " | head -n 1) || true
+      case "$answer" in
+        *"CT: 2048x2048x1 voxels"*) break ;;
+        *": the volume does not fit in memory") ;;
+        *) fail "$kind under a memory cap of $cap MB: '$answer'" ;;
+      esac
+    done
+  done
 else
-  echo "The memory cap check is left out: the tool does not start under a cap of 1 GB of address space"
+  echo "The memory cap checks are left out: the tool does not start under a cap of 1 GB of address space"
 fi
 [ -s base/Viewer/Scans/S5.tiny ] || fail "no template scan"
 grep -q "SeriesInstanceUID=\"1.2.826.0.1.3680043.9.7002.1.1\"" base/Viewer/Scans/5/SeriesInstanceUID.xml \
