@@ -15,6 +15,7 @@
 //   VEXA_DICOM_GIVE_WAY "<slots held by idle peers>x<sends>"  default 4x5, full 16x20 (the full
 //                       one at the default settings: give-way stretch 10 s, pauses of 15 s)
 //   VEXA_DICOM_RENEWING "<renewing peers>x<senders>"           default 64x2, full 64x3 and 400x3
+//   VEXA_DICOM_ADMISSION "<slots>x<give-way seconds>"          default 4x2, full 16x10
 // The hostile cases print their figures (resident memory, seconds, log bytes); none is asserted.
 #include <gtest/gtest.h>
 
@@ -1073,28 +1074,116 @@ TEST(StoreSCPLoad, ASlotFreedForASenderGoesToThatSender) {
 
 // Peers that reopen associations as fast as they can, from eight addresses, kept a receiving
 // thread each for up to 5 s while they waited for a slot that nobody would give up, and senders
-// queued behind them: a send took 4-6 s beside 64 such peers and 16-29 s beside 400. Now a new
-// association with nothing to give way is refused at once, and the senders are served quickly.
+// queued behind them: a send took 6-13 s beside 64 peers that reopen when refused or cut, and none
+// succeeded beside 400. Now a newcomer is judged when it comes: a crowd peer whose address holds
+// its share is refused at once, and the senders are served quickly, beside crowds that release
+// what they are given as beside crowds that hold it.
 TEST(StoreSCPLoad, ACrowdRenewingAssociationsHoldsNoSenderUp) {
   const Pair sizes = SizesFrom("VEXA_DICOM_RENEWING", {64, 2});
-  ReceiverUnderTest receiver;
-  ASSERT_TRUE(receiver.Start());
   const std::vector<const char*> addresses = {"127.0.0.20", "127.0.0.21", "127.0.0.22",
                                               "127.0.0.23", "127.0.0.24", "127.0.0.25",
                                               "127.0.0.26", "127.0.0.27"};
-  RenewingIdlePeers crowd(receiver.Port(), addresses, std::max(1, sizes.first / 8), true);
-  std::this_thread::sleep_for(std::chrono::seconds(2));
-  const SenderRun senders = RunSenders(receiver, sizes.second, 1500);
-  const int opened = crowd.Opened();
-  const std::vector<std::string> misleading = MisleadingLines(receiver);
-  crowd.Stop();
-  EXPECT_EQ(senders.Served(), sizes.second) << "every sender is served";
-  EXPECT_EQ(receiver.WaitForFiles(senders.Served()).size(),
-            static_cast<std::size_t>(senders.Served()));
-  EXPECT_EQ(misleading.size(), 0u) << "first: " << (misleading.empty() ? "" : misleading[0]);
-  std::printf(
-      "renewing crowd: %d peers from 8 addresses opened %d associations; %d of %d senders served, "
-      "in s:%s; %zu lines naming no peer\n",
-      sizes.first, opened, senders.Served(), sizes.second, senders.Times().c_str(),
-      misleading.size());
+  for (const bool release : {true, false}) {
+    SCOPED_TRACE(release ? "a crowd releasing" : "a crowd holding, reopening when refused or cut");
+    ReceiverUnderTest receiver;
+    ASSERT_TRUE(receiver.Start());
+    RenewingIdlePeers crowd(receiver.Port(), addresses, std::max(1, sizes.first / 8), release);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const SenderRun senders = RunSenders(receiver, sizes.second, release ? 1500 : 1550);
+    const int opened = crowd.Opened();
+    const std::vector<std::string> misleading = MisleadingLines(receiver);
+    crowd.Stop();
+    EXPECT_EQ(senders.Served(), sizes.second) << "every sender is served";
+    EXPECT_EQ(receiver.WaitForFiles(senders.Served()).size(), static_cast<std::size_t>(senders.Served()));
+    EXPECT_EQ(misleading.size(), 0u) << "first: " << (misleading.empty() ? "" : misleading[0]);
+    std::printf(
+        "renewing crowd (%s): %d peers from 8 addresses opened %d associations; %d of %d senders served, "
+        "in s:%s; %zu lines naming no peer\n",
+        release ? "releasing" : "holding", sizes.first, opened, senders.Served(), sizes.second,
+        senders.Times().c_str(), misleading.size());
+  }
+}
+
+// Three cases of who gives way, each failing before: a sender that came 1 s after idle peers
+// from two addresses took every slot was refused, because none may give way before the stretch;
+// idle peers that each echo once, each alone at its address, held every sender out (an address
+// gave way only when it held two slots more than the newcomer's); and pausing storers from one
+// address were cut for newcomers while lone idle peers kept their slots. Now the sender waits and
+// is served, the idle peers give way whatever their addresses, and the storers keep their slots.
+TEST(StoreSCPLoad, WhoGivesWayToANewcomer) {
+  const Pair sizes = SizesFrom("VEXA_DICOM_ADMISSION", {4, 2});  // slots x give-way seconds
+  const int slots = sizes.first;
+  {
+    SCOPED_TRACE("a crowd younger than the give-way stretch");
+    ReceiverUnderTest receiver;
+    ASSERT_TRUE(receiver.Receiver().SetMaxAssociations(slots));
+    ASSERT_TRUE(receiver.Receiver().SetMaxAssociationsPerPeer(slots / 2));
+    ASSERT_TRUE(receiver.Receiver().SetGiveWaySeconds(sizes.second));
+    ASSERT_TRUE(receiver.Start());
+    RenewingIdlePeers crowd(receiver.Port(), {"127.0.0.10", "127.0.0.11"}, slots * 3 / 4);
+    ASSERT_TRUE(WaitForActive(receiver.Receiver(), slots, 30));
+    const SenderRun senders = RunSenders(receiver, 1, 1600);
+    crowd.Stop();
+    EXPECT_EQ(senders.Served(), 1) << "the sender waits for a slot and is served";
+    std::printf("young crowd: %d idle peers from 2 addresses took all %d slots; the sender came at once: "
+                "%d of 1 served, in s:%s\n", slots * 3 / 2, slots, senders.Served(), senders.Times().c_str());
+  }
+  {
+    SCOPED_TRACE("idle peers each alone at an address, each having echoed once");
+    ReceiverUnderTest receiver;
+    ASSERT_TRUE(receiver.Receiver().SetMaxAssociations(slots));
+    ASSERT_TRUE(receiver.Receiver().SetGiveWaySeconds(sizes.second));
+    ASSERT_TRUE(receiver.Start());
+    std::vector<std::unique_ptr<LoopbackSocket>> holders;
+    for (int p = 0; p < slots; ++p) {
+      const std::string address = "127.0.1." + std::to_string(p + 1);
+      holders.push_back(std::make_unique<LoopbackSocket>(receiver.Port(), address.c_str()));
+      holders.back()->Send(AssociateRequest("ECHOHOLDER" + std::to_string(p)) + DataPdu(1, 3, EchoCommand(1)));
+    }
+    ASSERT_TRUE(WaitForActive(receiver.Receiver(), slots, 30));
+    std::this_thread::sleep_for(std::chrono::seconds(sizes.second + 1));
+    const SenderRun senders = RunSenders(receiver, 2, 1650);
+    EXPECT_EQ(senders.Served(), 2) << "each sender is served";
+    std::printf("%d echo-holders from %d addresses: %d of 2 senders served, in s:%s\n", slots, slots,
+                senders.Served(), senders.Times().c_str());
+  }
+  {
+    SCOPED_TRACE("pausing storers from one address beside lone idle peers");
+    ReceiverUnderTest receiver;
+    ASSERT_TRUE(receiver.Receiver().SetMaxAssociations(5));
+    ASSERT_TRUE(receiver.Receiver().SetGiveWaySeconds(sizes.second));
+    ASSERT_TRUE(receiver.Start());
+    AssociationRequest request;
+    request.proposals = {{UID_CTImageStorage, {UID_LittleEndianExplicitTransferSyntax}}};
+    std::vector<std::unique_ptr<TestAssociation>> storers;
+    const auto store = [&](TestAssociation& storer, uint32_t seed) {
+      const TestObject object = MakeCT(seed);
+      const std::string path = receiver.Base() / ("storer" + std::to_string(seed) + ".dcm");
+      DcmFileFormat file;
+      if (!WriteTestObject(object, path) || file.loadFile(path.c_str()).bad()) return -1;
+      return storer.Store(*file.getDataset(), object.sop_class, object.sop_uid);
+    };
+    for (int s = 0; s < 3; ++s) {
+      request.calling = "STORER" + std::to_string(s);
+      storers.push_back(std::make_unique<TestAssociation>(receiver.Port(), request));
+      ASSERT_TRUE(storers.back()->Accepted());
+      EXPECT_EQ(store(*storers.back(), 1700 + s), 0);
+    }
+    LoopbackSocket idle_a(receiver.Port(), "127.0.0.40"), idle_b(receiver.Port(), "127.0.0.41");
+    idle_a.Send(AssociateRequest("LONEIDLE0"));
+    idle_b.Send(AssociateRequest("LONEIDLE1"));
+    ASSERT_TRUE(WaitForActive(receiver.Receiver(), 5, 30));
+    std::this_thread::sleep_for(std::chrono::seconds(sizes.second + 1));
+    // Newcomers from an address of their own, renewed when refused or cut.
+    RenewingIdlePeers newcomers(receiver.Port(), {"127.0.0.42"}, 3);
+    std::this_thread::sleep_for(std::chrono::seconds(sizes.second + 1));
+    std::vector<int> statuses;
+    for (int s = 0; s < 3; ++s) statuses.push_back(store(*storers[s], 1710 + s));
+    newcomers.Stop();
+    EXPECT_EQ(statuses, std::vector<int>(3, 0)) << "the storers kept their slots";
+    idle_a.ReadUntilClosed();
+    EXPECT_TRUE(idle_a.ClosedByPeer()) << "a lone idle peer gave way";
+    std::printf("pausing storers from one address beside 2 lone idle peers: %zu of 3 stored again after "
+                "newcomers came\n", static_cast<std::size_t>(std::count(statuses.begin(), statuses.end(), 0)));
+  }
 }
