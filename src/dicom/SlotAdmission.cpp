@@ -11,6 +11,7 @@ std::vector<SlotVerdict> SlotAdmission::Judge(const std::vector<SlotHolder>& hol
   int without_object = 0;
   for (const SlotHolder& holder : holders) without_object += !holder.stored_object;
   std::size_t waiting = 0;
+  std::map<std::string, bool> address_waits;  // a newcomer of the address waits ahead
   std::vector<SlotVerdict> verdicts;
   for (const SlotNewcomer& newcomer : line) {
     SlotVerdict verdict;
@@ -39,9 +40,10 @@ std::vector<SlotVerdict> SlotAdmission::Judge(const std::vector<SlotHolder>& hol
         gone[chosen] = true;
         --held[holders[chosen].address];
         without_object -= !holders[chosen].stored_object;
-      } else if (any && waiting < kMostWaiting) {
+      } else if (any && waiting < kMostWaiting && !address_waits[newcomer.address]) {
         verdict.kind = SlotVerdict::kWait;
         ++waiting;
+        address_waits[newcomer.address] = true;
       }
     }
     // A newcomer with a slot holds it without an object; one waiting counts for its address too.

@@ -11,7 +11,8 @@
 //   free slot                                                   -> takes it
 //   its address gave way to another within the stretch          -> refused
 //   a holder it may displace may give way                       -> takes its slot (ranked below)
-//   a holder it may displace, but none may give way yet         -> waits (at most kMostWaiting)
+//   a holder it may displace, but none may give way yet         -> waits (at most kMostWaiting,
+//                                                                  one of an address at a time)
 //   none it may displace                                        -> refused
 // It may displace a holder that brought no object while any such holds a slot, else any holder,
 // and only from an address holding at least n + 2 slots, or any address when n is 0 (so that
@@ -26,6 +27,7 @@
 //   D:0* E:0* F:0* G:0*   ; L          -> L takes D's (echo-holders each alone at an address)
 //   L:1* L:1* L:1* D:0 E:0; M          -> M waits: storers stay while idlers hold slots
 //   L:1  A:0* ...         ; L, L       -> the first L takes A's, the second waits behind it
+//   A:0  A:0  ...         ; C, C       -> the first C waits, the second is refused
 // Stateless; any thread.
 #pragma once
 

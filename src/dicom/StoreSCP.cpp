@@ -54,7 +54,7 @@ constexpr std::size_t kMostReleasedWaiting = 256;
 constexpr auto kFreeSlotWait = std::chrono::seconds(5);
 // A holder that has brought nothing at all this long since it took its slot may give way before
 // the stretch is over: a sender sends its first message at once.
-constexpr auto kSilentGrace = std::chrono::seconds(5);
+constexpr auto kSilentGrace = std::chrono::seconds(3);
 
 OFLogger& ReceiverLog() {
   static OFLogger logger = OFLog::getLogger("dcmtk.apps.storescp");

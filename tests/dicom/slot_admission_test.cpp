@@ -71,6 +71,7 @@ TEST(SlotAdmission, TheTableOfCases) {
       {"among equals the address holding most goes first", "A0* B0* B0* C0*", 0, "D", "take 1"},
       {"among equals at one address the longest-served goes first", "B0 B0* B0*", 0, "D", "take 1"},
       {"waiting senders are served in the order they came", "L1 A0* A0 A0 A0 A0", 0, "L L", "take 1, wait"},
+      {"one of an address waits at a time", "A0 A0 A0 A0", 0, "C C D", "wait, refuse, wait"},
       {"one cut is not cut again for the next", "A0* A0 A0", 0, "C D", "take 0, wait"},
       {"an address that gave way lately takes no other's slot", "A0* A0*", 0, "B!", "refuse"},
       {"an address that gave way lately still takes a free slot", "A0*", 1, "B!", "free"},

@@ -16,6 +16,7 @@
 //                       one at the default settings: give-way stretch 10 s, pauses of 15 s)
 //   VEXA_DICOM_RENEWING "<renewing peers>x<senders>"           default 64x2, full 64x3 and 400x3
 //   VEXA_DICOM_ADMISSION "<slots>x<give-way seconds>"          default 4x2, full 16x10
+//   VEXA_DICOM_STEADY "<peers keeping up a trickle>x<sends>"   default 4x2, full 16x8
 // The hostile cases print their figures (resident memory, seconds, log bytes); none is asserted.
 #include <gtest/gtest.h>
 
@@ -1104,12 +1105,14 @@ TEST(StoreSCPLoad, ACrowdRenewingAssociationsHoldsNoSenderUp) {
   }
 }
 
-// Three cases of who gives way, each failing before: a sender that came 1 s after idle peers
+// Four cases of who gives way, each failing before: a sender that came 1 s after idle peers
 // from two addresses took every slot was refused, because none may give way before the stretch;
 // idle peers that each echo once, each alone at its address, held every sender out (an address
 // gave way only when it held two slots more than the newcomer's); and pausing storers from one
-// address were cut for newcomers while lone idle peers kept their slots. Now the sender waits and
-// is served, the idle peers give way whatever their addresses, and the storers keep their slots.
+// address were cut for newcomers while lone idle peers kept their slots; a second sender from an
+// address already sending waited behind the crowd and was refused. Now the sender waits and is
+// served, the idle peers give way whatever their addresses, the storers keep their slots and the
+// second sender is served.
 TEST(StoreSCPLoad, WhoGivesWayToANewcomer) {
   const Pair sizes = SizesFrom("VEXA_DICOM_ADMISSION", {4, 2});  // slots x give-way seconds
   const int slots = sizes.first;
@@ -1185,5 +1188,65 @@ TEST(StoreSCPLoad, WhoGivesWayToANewcomer) {
     EXPECT_TRUE(idle_a.ClosedByPeer()) << "a lone idle peer gave way";
     std::printf("pausing storers from one address beside 2 lone idle peers: %zu of 3 stored again after "
                 "newcomers came\n", static_cast<std::size_t>(std::count(statuses.begin(), statuses.end(), 0)));
+  }
+  {
+    SCOPED_TRACE("a second sender from an address already sending, beside a crowd holding every slot");
+    ReceiverUnderTest receiver;
+    std::unique_ptr<RenewingIdlePeers> crowd;
+    const int port = StartFullOfIdlePeers(receiver, {slots * 2, sizes.second, 0, 0}, crowd);
+    ASSERT_NE(port, 0) << "the idle peers hold every slot";
+    AssociationRequest request;
+    request.calling = "FIRSTSENDER";
+    request.proposals = {{UID_CTImageStorage, {UID_LittleEndianExplicitTransferSyntax}}};
+    TestAssociation first(port, request);
+    ASSERT_TRUE(first.Accepted());
+    const SenderRun second = RunSenders(receiver, 1, 1750);
+    crowd->Stop();
+    EXPECT_EQ(second.Served(), 1) << "the second sender from the address is served";
+    std::printf("second sender from an address holding a slot, beside %d idle peers from 2 addresses: %d of 1 "
+                "served, in s:%s\n", slots * 2, second.Served(), second.Times().c_str());
+  }
+}
+
+// Peers that each keep bringing a little more than DicomGiveWayBytes a stretch into objects that
+// never end hold every slot at the default settings: they bring too much to give way. Raising
+// DicomGiveWayBytes past their rate lets each sender in. Printed for both; the raised one asserted.
+TEST(StoreSCPLoad, PeersKeepingUpASteadyTrickleAndTheGiveWaySetting) {
+  const Pair sizes = SizesFrom("VEXA_DICOM_STEADY", {4, 2});  // peers x sends
+  const bool scaled_down = std::getenv("VEXA_DICOM_STEADY") == nullptr;
+  const int stretch = scaled_down ? 2 : 10;
+  const int default_bytes = static_cast<int>(settings::kDicomGiveWayBytes.defaultInteger);
+  const int rate = default_bytes / stretch * 11 / 10;  // bytes a second, 7.2 KB/s at full size
+  for (const int give_way_bytes : {default_bytes, 4 * default_bytes}) {
+    ReceiverUnderTest receiver;
+    ASSERT_TRUE(receiver.Receiver().SetMaxAssociations(sizes.first));
+    ASSERT_TRUE(receiver.Receiver().SetGiveWaySeconds(stretch));
+    ASSERT_TRUE(receiver.Receiver().SetGiveWayBytes(give_way_bytes));
+    ASSERT_TRUE(receiver.Start());
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> peers;
+    for (int p = 0; p < sizes.first; ++p)
+      peers.emplace_back([&, p] {
+        const std::string address = "127.0.2." + std::to_string(p + 1);
+        LoopbackSocket peer(receiver.Port(), address.c_str());
+        bool open = peer.Send(AssociateRequest("STEADY" + std::to_string(p))) && peer.Send(EndlessStoreStart(NewUid()));
+        while (open && !stop) {
+          // One P-DATA-TF of 16,000 bytes of pixel data at a time, a tenth of the rate each 100 ms.
+          open = peer.Send(BigEndian16(0x0400) + BigEndian32(16006) + BigEndian32(16002) + std::string{'\x03', '\0'});
+          for (int sent = 0; open && !stop && sent < 16000; sent += rate / 10) {
+            open = peer.Send(std::string(std::min(rate / 10, 16000 - sent), '\x22'));
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+          }
+        }
+      });
+    const bool held = WaitForActive(receiver.Receiver(), sizes.first, 30);
+    std::this_thread::sleep_for(std::chrono::seconds(stretch + 1));
+    const SenderRun senders = RunSenders(receiver, sizes.second, 1800);
+    stop = true;
+    for (std::thread& peer : peers) peer.join();
+    ASSERT_TRUE(held) << "the peers held every slot";
+    if (give_way_bytes > default_bytes) EXPECT_EQ(senders.Served(), sizes.second);
+    std::printf("%d peers keeping up %.1f KB/s each, DicomGiveWayBytes %d: %d of %d senders served, in s:%s\n",
+                sizes.first, rate / 1000.0, give_way_bytes, senders.Served(), sizes.second, senders.Times().c_str());
   }
 }
