@@ -4,7 +4,7 @@
 #include <tuple>
 
 std::vector<SlotVerdict> SlotAdmission::Judge(const std::vector<SlotHolder>& holders, int free_slots,
-                                              const std::vector<SlotNewcomer>& line) {
+                                              const std::vector<SlotNewcomer>& line, int in_transit) {
   std::map<std::string, int> held;  // slots, and newcomers waiting, by address
   for (const SlotHolder& holder : holders) ++held[holder.address];
   std::vector<bool> gone(holders.size(), false);  // given way to a newcomer earlier in the line
@@ -40,7 +40,7 @@ std::vector<SlotVerdict> SlotAdmission::Judge(const std::vector<SlotHolder>& hol
         gone[chosen] = true;
         --held[holders[chosen].address];
         without_object -= !holders[chosen].stored_object;
-      } else if (any && waiting < kMostWaiting && !address_waits[newcomer.address]) {
+      } else if ((any || in_transit > 0) && waiting < kMostWaiting && !address_waits[newcomer.address]) {
         verdict.kind = SlotVerdict::kWait;
         ++waiting;
         address_waits[newcomer.address] = true;

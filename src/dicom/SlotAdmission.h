@@ -11,7 +11,8 @@
 //   free slot                                                   -> takes it
 //   its address gave way to another within the stretch          -> refused
 //   a holder it may displace may give way                       -> takes its slot (ranked below)
-//   a holder it may displace, but none may give way yet         -> waits (at most kMostWaiting,
+//   a holder it may displace, but none may give way yet, or a
+//   slot taken by one coming or going (it may come free)        -> waits (at most kMostWaiting,
 //                                                                  one of an address at a time)
 //   none it may displace                                        -> refused
 // It may displace a holder that brought no object while any such holds a slot, else any holder,
@@ -59,7 +60,8 @@ struct SlotVerdict {
 class SlotAdmission {
  public:
   // One verdict for each newcomer of the line (oldest first): each takes what those before it
-  // left. free_slots: slots no one holds.
+  // left. free_slots: slots no one holds; in_transit: slots taken by associations not among the
+  // holders, that are taking or giving back theirs.
   static std::vector<SlotVerdict> Judge(const std::vector<SlotHolder>& holders, int free_slots,
-                                        const std::vector<SlotNewcomer>& line);
+                                        const std::vector<SlotNewcomer>& line, int in_transit = 0);
 };

@@ -636,8 +636,12 @@ void StoreSCP::AdmitWaiting() {
     held.push_back(open);
   }
   const int32_t limit = std::min(GetMaxAssociations(), association_limit_.load());
+  const int32_t active = active_associations_.load();
+  const auto passed_on = std::count_if(line_.begin(), line_.end(),
+                                       [](const Waiting& entry) { return entry.state == Waiting::kPassedOn; });
+  const int in_transit = std::max<int>(0, active - static_cast<int>(holders.size()) - static_cast<int>(passed_on));
   const std::vector<SlotVerdict> verdicts =
-      SlotAdmission::Judge(holders, std::max(0, limit - active_associations_.load()), newcomers);
+      SlotAdmission::Judge(holders, std::max(0, limit - active), newcomers, least > 0 ? in_transit : 0);
   for (std::size_t i = 0; i < verdicts.size(); ++i) {
     Waiting& entry = *judged[i];
     switch (verdicts[i].kind) {

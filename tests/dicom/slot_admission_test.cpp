@@ -81,6 +81,8 @@ TEST(SlotAdmission, TheTableOfCases) {
     EXPECT_EQ(Verdicts(SlotAdmission::Judge(Holders(c.holders), c.free_slots, Line(c.line))), c.expected)
         << c.what << " (" << c.holders << "; " << c.line << ")";
   }
+  EXPECT_EQ(Verdicts(SlotAdmission::Judge(Holders("A1* B1*"), 0, Line("A"), 1)), "wait")
+      << "none to displace, but a slot is being given back or taken: it may come free";
 }
 
 TEST(SlotAdmission, TheLineIsBounded) {

@@ -1183,7 +1183,8 @@ TEST(StoreSCPLoad, WhoGivesWayToANewcomer) {
     std::vector<int> statuses;
     for (int s = 0; s < 3; ++s) statuses.push_back(store(*storers[s], 1710 + s));
     newcomers.Stop();
-    EXPECT_EQ(statuses, std::vector<int>(3, 0)) << "the storers kept their slots";
+    EXPECT_EQ(statuses, std::vector<int>(3, 0))
+        << "the storers kept their slots; the first one's lines:\n" << LinesAbout(receiver, "STORER0");
     idle_a.ReadUntilClosed();
     EXPECT_TRUE(idle_a.ClosedByPeer()) << "a lone idle peer gave way";
     std::printf("pausing storers from one address beside 2 lone idle peers: %zu of 3 stored again after "
