@@ -578,7 +578,7 @@ int64_t StoreSCP::BroughtWithin(const Tracked& tracked, int socket) {
   return received - tracked.received.front().second;
 }
 
-bool StoreSCP::TakeSlot(const std::string& newcomer, const std::string& address) {
+bool StoreSCP::TakeSlot(const std::string& newcomer, const std::string& address, int socket) {
   const auto now = std::chrono::steady_clock::now();
   std::unique_lock<std::mutex> wait(slot_mutex_);
   const uint64_t claim = ++last_claim_;
@@ -591,20 +591,29 @@ bool StoreSCP::TakeSlot(const std::string& newcomer, const std::string& address)
                                   [&](const Waiting& entry) { return entry.claim == claim; });
     const Waiting::State state = own->state;
     const bool over = stopping_.load() || std::chrono::steady_clock::now() >= until;
-    if (state == Waiting::kGranted || state == Waiting::kRefused || (over && state == Waiting::kWaiting)) {
-      line_.erase(own);
-      return state == Waiting::kGranted;
-    }
-    if (state == Waiting::kPassedOn) {
-      // The one cut gives its slot back as soon as its thread sees the cut (its socket is shut down).
+    if (state == Waiting::kPassedOn)  // its victim gives the slot back once its thread sees the cut
       slot_freed_.wait(wait, [&] { return stopping_.load() || own->state == Waiting::kGranted; });
+    if (own->state == Waiting::kGranted || state == Waiting::kRefused || state == Waiting::kPassedOn ||
+        (over && state == Waiting::kWaiting)) {
       const bool granted = own->state == Waiting::kGranted;
+      if (granted) EnterSlot(socket, address);  // a holder from now on, where its entry counted till now
       line_.erase(own);
       return granted;
     }
     // Holders come to be able to give way as time passes: judged again each watchdog turn.
     slot_freed_.wait_until(wait, std::min(until, std::chrono::steady_clock::now() + kWatchdogTurn));
   }
+}
+
+void StoreSCP::EnterSlot(int socket, const std::string& address) {
+  ScopedLock hold(sockets_lock_);
+  Tracked* tracked = OwnTracked(socket);
+  if (tracked == nullptr) return;
+  tracked->in_slot = true;
+  tracked->address = address;
+  tracked->slot_since = std::chrono::steady_clock::now();
+  tracked->slot_start_bytes = platform::BytesReceived(socket);
+  tracked->received = {{tracked->slot_since, tracked->slot_start_bytes}};
 }
 
 void StoreSCP::AdmitWaiting() {
@@ -635,11 +644,13 @@ void StoreSCP::AdmitWaiting() {
     holders.push_back({tracked.address, tracked.stored > 0, settled_and_little || silent, tracked.slot_since});
     held.push_back(open);
   }
+  // Those given a slot that have not yet taken it hold it already, young and without an object.
+  for (const Waiting& entry : line_)
+    if (least > 0 && (entry.state == Waiting::kPassedOn || entry.state == Waiting::kGranted))
+      holders.push_back({entry.address, false, false, now});
   const int32_t limit = std::min(GetMaxAssociations(), association_limit_.load());
   const int32_t active = active_associations_.load();
-  const auto passed_on = std::count_if(line_.begin(), line_.end(),
-                                       [](const Waiting& entry) { return entry.state == Waiting::kPassedOn; });
-  const int in_transit = std::max<int>(0, active - static_cast<int>(holders.size()) - static_cast<int>(passed_on));
+  const int in_transit = std::max<int>(0, active - static_cast<int>(holders.size()));
   const std::vector<SlotVerdict> verdicts =
       SlotAdmission::Judge(holders, std::max(0, limit - active), newcomers, least > 0 ? in_transit : 0);
   for (std::size_t i = 0; i < verdicts.size(); ++i) {
@@ -649,8 +660,8 @@ void StoreSCP::AdmitWaiting() {
         ++active_associations_;
         entry.state = Waiting::kGranted;
         break;
-      case SlotVerdict::kTakeSlotOf: {
-        const auto victim = held[verdicts[i].holder];
+      case SlotVerdict::kTakeSlotOf: {  // never one of those given a slot: none of them may give way
+        const auto victim = held.at(verdicts[i].holder);
         GiveWay(victim->first, victim->second, entry, holders);
         entry.state = Waiting::kPassedOn;
         break;
@@ -695,22 +706,12 @@ bool StoreSCP::ServeAssociation(T_ASC_Association* association, int socket) {
                  " associations at once from peer " + peer + " already (calling AE title " + calling +
                  ", called AE title " + called + ")");
     Reject(association, ASC_RESULT_REJECTEDTRANSIENT, ASC_REASON_SU_NOREASON);
-  } else if (!TakeSlot(ReceiverPeerScope::Current(), peer)) {
+  } else if (!TakeSlot(ReceiverPeerScope::Current(), peer, socket)) {
     LogPeerEvent("Association Rejected: " + std::to_string(GetMaxAssociations()) + " associations at once already (" +
                  ReceiverPeerScope::Current() + ")");
     Reject(association, ASC_RESULT_REJECTEDTRANSIENT, ASC_REASON_SU_NOREASON);
     ReleasePeerSlot(peer);
   } else {
-    {
-      ScopedLock hold(sockets_lock_);
-      if (Tracked* tracked = OwnTracked(socket)) {
-        tracked->in_slot = true;
-        tracked->address = peer;
-        tracked->slot_since = std::chrono::steady_clock::now();
-        tracked->slot_start_bytes = platform::BytesReceived(socket);
-        tracked->received = {{tracked->slot_since, tracked->slot_start_bytes}};
-      }
-    }
     // DCMTK may allocate what a peer declares; running out of memory ends that association, not
     // the program.
     try {

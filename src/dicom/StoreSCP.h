@@ -170,7 +170,9 @@ class StoreSCP : public std::enable_shared_from_this<StoreSCP> {
   // Takes a slot for a new association from the address, as SlotAdmission judges it: a free one,
   // or the one of an association cut for it (GiveWay), which no other may take, waiting for it in
   // line while one may come to give way. Whether it took one.
-  bool TakeSlot(const std::string& newcomer, const std::string& address);
+  bool TakeSlot(const std::string& newcomer, const std::string& address, int socket);
+  // Marks the socket's association as holding a slot from now on. sockets_lock_ not held.
+  void EnterSlot(int socket, const std::string& address);
   // Judges the line of new associations still waiting and acts on the verdicts. slot_mutex_ held.
   struct Waiting;
   void AdmitWaiting();

@@ -1174,6 +1174,7 @@ TEST(StoreSCPLoad, WhoGivesWayToANewcomer) {
     }
     LoopbackSocket idle_a(receiver.Port(), "127.0.0.40"), idle_b(receiver.Port(), "127.0.0.41");
     idle_a.Send(AssociateRequest("LONEIDLE0"));
+    ASSERT_TRUE(WaitForActive(receiver.Receiver(), 4, 30));  // the longer-served of the two
     idle_b.Send(AssociateRequest("LONEIDLE1"));
     ASSERT_TRUE(WaitForActive(receiver.Receiver(), 5, 30));
     std::this_thread::sleep_for(std::chrono::seconds(sizes.second + 1));
