@@ -20,20 +20,29 @@
 # of 3 images, a sender pausing 15 s between 3 images on one association, and 20 senders one a
 # second (each image stored; no line blames a peer for the receiver's cut or names none); then
 # 64 and 400 peers from 8 addresses renewing associations as fast as they can beside 3 senders
-# (each served). The stop with peers halfway through a request or an
+# (each served), once releasing what they are given and once holding it and reopening when refused
+# or cut; 16 slots taken by idle peers from 2 addresses younger than the give-way stretch, 16
+# echo-holders from 16 addresses, and 3 pausing storers from one address beside 2 lone idle peers
+# and renewing newcomers (each sender served, each storer kept); a C-STORE whose command set holds
+# 30,000 nested sequences and one whose data set holds 20,000 (both refused, a sender served after);
+# 16 peers each keeping up 7.2 KB/s into endless objects beside 8 senders, at the default
+# DicomGiveWayBytes and at four times it.
+# The stop with peers halfway through a request or an
 # object connected, and the guard of a sender at an ordinary pace beside idle peers crowding in,
 # run at one size. The figures are printed.
 # Builds dicom_thread_tests in the sanitizer build of ./test.sh (build-test/).
 #   scripts/dicom-load.sh [SENDERSxIMAGES [RANDOMxABORTED [SILENTxDRIPPING [SENDERSxIMAGES [PEERSxMIB
 #                         [SILENTxSENDERS [PEERSxSECONDS [CONNECTIONSxATONCE [PEERSxSENDERS
-#                         [PEERSxSENDERS [FLOODxSENDERS [SLOTSxSENDS [PEERSxSENDERS [PEERSxSENDERS]]]]]]]]]]]]]]
-#   defaults: 16x200 1000x100 60x16 4x200 4x1536 400x6 16x20 20000x8 64x3 16x3 2000x120 16x20 64x3 400x3
+#                         [PEERSxSENDERS [FLOODxSENDERS [SLOTSxSENDS [PEERSxSENDERS [PEERSxSENDERS
+#                         [SLOTSxGIVEWAYSECONDS [PEERSxSENDS]]]]]]]]]]]]]]]]
+#   defaults: 16x200 1000x100 60x16 4x200 4x1536 400x6 16x20 20000x8 64x3 16x3 2000x120 16x20 64x3 400x3 16x10
+#             16x8
 # VEXA_JOBS limits the parallel build jobs (default: every processor).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build-test
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DVEXA_SANITIZE=ON -DVEXA_BENCH=OFF >/dev/null
-cmake --build "$build" -j "${VEXA_JOBS:-$(nproc)}" --target dicom_thread_tests >/dev/null
+cmake --build "$build" -j "${VEXA_JOBS:-$(nproc)}" --target dicom_thread_tests dicom_tests >/dev/null
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0"  # as test.sh
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 VEXA_DICOM_LOAD="${1:-16x200}" VEXA_DICOM_FAULTS="${2:-1000x100}" VEXA_DICOM_HOSTILE="${3:-60x16}" \
@@ -41,6 +50,9 @@ VEXA_DICOM_LOAD="${1:-16x200}" VEXA_DICOM_FAULTS="${2:-1000x100}" VEXA_DICOM_HOS
   VEXA_DICOM_SILENT_FLOOD="${6:-400x6}" VEXA_DICOM_SLOW="${7:-16x20}" \
   VEXA_DICOM_CONNECT_CLOSE="${8:-20000x8}" VEXA_DICOM_PARTIAL="${9:-64x3}" VEXA_DICOM_TRICKLE="${10:-16x3}" \
   VEXA_DICOM_LOG_FLOOD="${11:-2000x120}" VEXA_DICOM_GIVE_WAY="${12:-16x20}" VEXA_DICOM_RENEWING="${13:-64x3}" \
+  VEXA_DICOM_ADMISSION="${15:-16x10}" VEXA_DICOM_STEADY="${16:-16x8}" \
   "$build/tests/dicom_thread_tests"
 # The renewing crowd once more, larger.
 VEXA_DICOM_RENEWING="${14:-400x3}" "$build/tests/dicom_thread_tests" --gtest_filter="*ACrowdRenewingAssociations*"
+# Nested command and data sets, then a sender.
+"$build/tests/dicom_tests" --gtest_filter="*DeeplyNested*"

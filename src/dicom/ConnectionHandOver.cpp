@@ -24,16 +24,32 @@ void EndHandOver() {
 }
 }  // namespace
 
-ssize_t ReadAheadConnection::read(void* buffer, size_t size) {
-  if (given_ >= read_ahead_.size()) return DcmTCPConnection::read(buffer, size);
-  const std::size_t count = std::min(size, read_ahead_.size() - given_);
-  std::memcpy(buffer, read_ahead_.data() + given_, count);
-  given_ += count;
-  return static_cast<ssize_t>(count);
+ssize_t WatchedConnection::read(void* buffer, size_t size) {
+  // Past the bound the stream ends here: DCMTK sees a closed connection and reads nothing more.
+  if (watch_.Refused()) return 0;
+  ssize_t count = 0;
+  if (given_ < read_ahead_.size()) {
+    count = static_cast<ssize_t>(std::min(size, read_ahead_.size() - given_));
+    std::memcpy(buffer, read_ahead_.data() + given_, static_cast<std::size_t>(count));
+    given_ += static_cast<std::size_t>(count);
+  } else {
+    count = inner_->read(buffer, size);
+  }
+  if (count > 0 && !watch_.Follow(static_cast<const unsigned char*>(buffer), static_cast<std::size_t>(count)))
+    return 0;
+  return count;
 }
 
-OFBool ReadAheadConnection::networkDataAvailable(int timeout) {
-  return given_ < read_ahead_.size() ? OFTrue : DcmTCPConnection::networkDataAvailable(timeout);
+OFBool WatchedConnection::networkDataAvailable(int timeout) {
+  return given_ < read_ahead_.size() || watch_.Refused() ? OFTrue : inner_->networkDataAvailable(timeout);
+}
+
+bool CommandSetRefused(T_ASC_Association* association, uint64_t& command_bytes) {
+  const auto* connection = dynamic_cast<const WatchedConnection*>(
+      association != nullptr ? DUL_getTransportConnection(association->DULassociation) : nullptr);
+  if (connection == nullptr || !connection->Watch().Refused()) return false;
+  command_bytes = connection->Watch().CommandBytes();
+  return true;
 }
 
 std::string NoteConnectionTaken() {

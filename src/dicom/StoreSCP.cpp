@@ -31,6 +31,7 @@
 #include "dicom/DeleteDirectoryTree.h"
 #include "dicom/ReceivedFile.h"
 #include "dicom/ReceiverLog.h"
+#include "dicom/SlotAdmission.h"
 #include "platform/FileSystem.h"
 #include "platform/SocketOptions.h"
 #include "platform/WaitingConnections.h"
@@ -40,12 +41,20 @@ constexpr long kMaximumReceivePDU = 16384;
 // Receiving threads beyond the association limit: they answer requests past the limit (with a
 // rejection) while the others serve. Silent connections wait in the request gate, not here.
 constexpr int32_t kSpareReceivingThreads = 16;
+// The receiving threads parse what peers send with DCMTK's recursive reader, some 1.5 KB of stack
+// a nested sequence: about 100 KB for the 64 that a received data set, or a command set within
+// its bound, can hold. Their stacks hold that some twenty times over, beside the receiver's own
+// frames (larger in sanitizer builds), whatever stack limit the process was started with.
+constexpr std::size_t kReceivingThreadStack = 2 << 20;
 // How often the watchdog looks for associations past their deadline.
 constexpr auto kWatchdogTurn = std::chrono::milliseconds(250);
 // Released associations waiting for their peers to close at once, each holding a descriptor.
 constexpr std::size_t kMostReleasedWaiting = 256;
-// How long a new association with none to give way waits for a slot to come free.
+// How long past the give-way stretch a new association waits for a slot.
 constexpr auto kFreeSlotWait = std::chrono::seconds(5);
+// A holder that has brought nothing at all this long since it took its slot may give way before
+// the stretch is over: a sender sends its first message at once.
+constexpr auto kSilentGrace = std::chrono::seconds(3);
 
 OFLogger& ReceiverLog() {
   static OFLogger logger = OFLog::getLogger("dcmtk.apps.storescp");
@@ -231,7 +240,7 @@ bool StoreSCP::Start() {
   const int32_t limit = GetMaxAssociations();
   association_limit_ = limit;
   for (int32_t i = 0; i < limit + kSpareReceivingThreads; ++i)
-    threads_.emplace_back([this] { RunReceiver(); });
+    threads_.emplace_back(kReceivingThreadStack, [this] { RunReceiver(); });
   watchdog_ = std::thread([this] { RunWatchdog(); });
   return true;
 }
@@ -323,7 +332,7 @@ void StoreSCP::StopServing(ReceivedFilePlacer::Waiting waiting) {
     std::lock_guard<std::mutex> hold(slot_mutex_);
   }
   slot_freed_.notify_all();
-  for (std::thread& thread : threads_) thread.join();
+  for (platform::SizedThread& thread : threads_) thread.join();
   threads_.clear();
   if (watchdog_.joinable()) watchdog_.join();
   DropReleased(true);
@@ -541,14 +550,6 @@ void StoreSCP::ReleasePeerSlot(const std::string& peer) {
   if (found != peer_associations_.end() && --found->second <= 0) peer_associations_.erase(found);
 }
 
-bool StoreSCP::TakeAssociationSlot() {
-  const int32_t limit = std::min(GetMaxAssociations(), association_limit_.load());
-  int32_t active = active_associations_.load();
-  while (active < limit)
-    if (active_associations_.compare_exchange_weak(active, active + 1)) return true;
-  return false;
-}
-
 void StoreSCP::ReleaseAssociationSlot(int socket) {
   {
     ScopedLock hold(sockets_lock_);
@@ -559,10 +560,13 @@ void StoreSCP::ReleaseAssociationSlot(int socket) {
     const auto cut = cut_for_.find(std::this_thread::get_id());
     const uint64_t claim = cut != cut_for_.end() ? cut->second : 0;
     if (cut != cut_for_.end()) cut_for_.erase(cut);
-    if (claim != 0 && waiting_claims_.erase(claim) == 1)
-      granted_claims_.insert(claim);  // passed on: the count of slots taken stays
+    const auto waiting = std::find_if(line_.begin(), line_.end(),
+                                      [&](const Waiting& entry) { return entry.claim == claim; });
+    if (claim != 0 && waiting != line_.end() && waiting->state == Waiting::kPassedOn)
+      waiting->state = Waiting::kGranted;  // passed on: the count of slots taken stays
     else
       --active_associations_;
+    AdmitWaiting();
   }
   slot_freed_.notify_all();
 }
@@ -574,68 +578,117 @@ int64_t StoreSCP::BroughtWithin(const Tracked& tracked, int socket) {
   return received - tracked.received.front().second;
 }
 
-bool StoreSCP::TakeSlotGivenWay(const std::string& newcomer, const std::string& address) {
-  if (GetGiveWayBytes() == 0) return false;
+bool StoreSCP::TakeSlot(const std::string& newcomer, const std::string& address, int socket) {
+  const auto now = std::chrono::steady_clock::now();
   std::unique_lock<std::mutex> wait(slot_mutex_);
-  if (TakeAssociationSlot()) return true;  // one came free meanwhile
   const uint64_t claim = ++last_claim_;
-  if (!CutOneThatBringsLittle(newcomer, address, claim)) {
-    // None to give way: a slot may still come free soon, where associations come and go.
-    const auto until = std::chrono::steady_clock::now() + kFreeSlotWait;
-    while (!stopping_.load() && std::chrono::steady_clock::now() < until)
-      if (slot_freed_.wait_until(wait, until) == std::cv_status::no_timeout &&
-          TakeAssociationSlot())
-        return true;
-    return false;
+  line_.push_back({claim, address, newcomer});
+  // Long enough for a holder that took its slot just now to become one that may give way.
+  const auto until = now + std::chrono::seconds(GetGiveWaySeconds()) + kFreeSlotWait;
+  for (;;) {
+    AdmitWaiting();
+    const auto own = std::find_if(line_.begin(), line_.end(),
+                                  [&](const Waiting& entry) { return entry.claim == claim; });
+    const Waiting::State state = own->state;
+    const bool over = stopping_.load() || std::chrono::steady_clock::now() >= until;
+    if (state == Waiting::kPassedOn)  // its victim gives the slot back once its thread sees the cut
+      slot_freed_.wait(wait, [&] { return stopping_.load() || own->state == Waiting::kGranted; });
+    if (own->state == Waiting::kGranted || state == Waiting::kRefused || state == Waiting::kPassedOn ||
+        (over && state == Waiting::kWaiting)) {
+      const bool granted = own->state == Waiting::kGranted;
+      if (granted) EnterSlot(socket, address);  // a holder from now on, where its entry counted till now
+      line_.erase(own);
+      return granted;
+    }
+    // Holders come to be able to give way as time passes: judged again each watchdog turn.
+    slot_freed_.wait_until(wait, std::min(until, std::chrono::steady_clock::now() + kWatchdogTurn));
   }
-  // The one cut gives its slot back as soon as its thread sees the cut (its socket is shut down).
-  waiting_claims_.insert(claim);
-  slot_freed_.wait(wait, [&] { return stopping_.load() || granted_claims_.count(claim) == 1; });
-  waiting_claims_.erase(claim);
-  return granted_claims_.erase(claim) == 1;
 }
 
-bool StoreSCP::CutOneThatBringsLittle(const std::string& newcomer, const std::string& address,
-                                      uint64_t claim) {
-  const int32_t least = GetGiveWayBytes();
-  const auto stretch = std::chrono::seconds(GetGiveWaySeconds());
-  const auto now = std::chrono::steady_clock::now();
+void StoreSCP::EnterSlot(int socket, const std::string& address) {
   ScopedLock hold(sockets_lock_);
-  std::map<std::string, int32_t> slots_held;  // by peer address
-  for (const auto& open : open_sockets_)
-    if (open.second.in_slot) ++slots_held[open.second.address];
-  const int32_t newcomer_slots = slots_held[address];
-  // Lower ranks first: no object stored, then the most slots at its address, then the
-  // longest-served.
-  const auto rank = [&](const Tracked& tracked) {
-    return std::make_tuple(tracked.stored > 0, -slots_held[tracked.address], tracked.slot_since);
-  };
-  auto chosen = open_sockets_.end();
-  int64_t chosen_brought = 0;
-  for (auto open = open_sockets_.begin(); open != open_sockets_.end(); ++open) {
+  Tracked* tracked = OwnTracked(socket);
+  if (tracked == nullptr) return;
+  tracked->in_slot = true;
+  tracked->address = address;
+  tracked->slot_since = std::chrono::steady_clock::now();
+  tracked->slot_start_bytes = platform::BytesReceived(socket);
+  tracked->received = {{tracked->slot_since, tracked->slot_start_bytes}};
+}
+
+void StoreSCP::AdmitWaiting() {
+  std::vector<SlotNewcomer> newcomers;
+  std::vector<Waiting*> judged;
+  const auto now = std::chrono::steady_clock::now();
+  const auto stretch = std::chrono::seconds(GetGiveWaySeconds());
+  for (Waiting& entry : line_) {
+    if (entry.state != Waiting::kWaiting) continue;
+    const auto gave_way = gave_way_at_.find(entry.address);
+    newcomers.push_back({entry.address, gave_way != gave_way_at_.end() && now - gave_way->second < stretch});
+    judged.push_back(&entry);
+  }
+  if (judged.empty()) return;
+  const int32_t least = GetGiveWayBytes();
+  const auto silent_grace = std::min<std::chrono::steady_clock::duration>(kSilentGrace, stretch);
+  ScopedLock hold(sockets_lock_);
+  std::vector<SlotHolder> holders;
+  std::vector<std::map<int, Tracked>::iterator> held;
+  // With giving way switched off no holder is told of: a newcomer takes a free slot or is refused.
+  for (auto open = open_sockets_.begin(); least > 0 && open != open_sockets_.end(); ++open) {
     const Tracked& tracked = open->second;
-    if (!tracked.in_slot || tracked.cut || now - tracked.slot_since < stretch ||
-        slots_held[tracked.address] < newcomer_slots + 2)
-      continue;
+    if (!tracked.in_slot || tracked.cut) continue;
     const int64_t brought = BroughtWithin(tracked, open->first);
-    if (brought < 0 || brought >= least) continue;
-    if (chosen == open_sockets_.end() || rank(tracked) < rank(chosen->second)) {
-      chosen = open;
-      chosen_brought = brought;
+    const int64_t since_slot = platform::BytesReceived(open->first) - tracked.slot_start_bytes;
+    const bool settled_and_little = now - tracked.slot_since >= stretch && brought >= 0 && brought < least;
+    const bool silent = now - tracked.slot_since >= silent_grace && tracked.slot_start_bytes >= 0 && since_slot == 0;
+    holders.push_back({tracked.address, tracked.stored > 0, settled_and_little || silent, tracked.slot_since});
+    held.push_back(open);
+  }
+  // Those given a slot that have not yet taken it hold it already, young and without an object.
+  for (const Waiting& entry : line_)
+    if (least > 0 && (entry.state == Waiting::kPassedOn || entry.state == Waiting::kGranted))
+      holders.push_back({entry.address, false, false, now});
+  const int32_t limit = std::min(GetMaxAssociations(), association_limit_.load());
+  const int32_t active = active_associations_.load();
+  const int in_transit = std::max<int>(0, active - static_cast<int>(holders.size()));
+  const std::vector<SlotVerdict> verdicts =
+      SlotAdmission::Judge(holders, std::max(0, limit - active), newcomers, least > 0 ? in_transit : 0);
+  for (std::size_t i = 0; i < verdicts.size(); ++i) {
+    Waiting& entry = *judged[i];
+    switch (verdicts[i].kind) {
+      case SlotVerdict::kTakeFreeSlot:
+        ++active_associations_;
+        entry.state = Waiting::kGranted;
+        break;
+      case SlotVerdict::kTakeSlotOf: {  // never one of those given a slot: none of them may give way
+        const auto victim = held.at(verdicts[i].holder);
+        GiveWay(victim->first, victim->second, entry, holders);
+        entry.state = Waiting::kPassedOn;
+        break;
+      }
+      case SlotVerdict::kWait: break;
+      case SlotVerdict::kRefuse: entry.state = Waiting::kRefused; break;
     }
   }
-  if (chosen == open_sockets_.end()) return false;
-  Tracked& victim = chosen->second;
-  LogPeerEvent(
-      "Association Aborted: every slot is taken; it stored " + std::to_string(victim.stored) +
-      " objects, its address holds " + std::to_string(slots_held[victim.address]) +
-      " slots, and it brought " + std::to_string(chosen_brought) + " bytes in the last " +
-      std::to_string(stretch.count()) + " s, fewer than " + std::to_string(least) +
-      ": it gives way to a new association (" + victim.peer + "; the new one: " + newcomer + ")");
+  slot_freed_.notify_all();  // the others waiting look at their verdicts
+}
+
+void StoreSCP::GiveWay(int socket, Tracked& victim, const Waiting& newcomer, const std::vector<SlotHolder>& holders) {
+  const auto slots = std::count_if(holders.begin(), holders.end(),
+                                   [&](const SlotHolder& holder) { return holder.address == victim.address; });
+  const int64_t brought = BroughtWithin(victim, socket);
+  LogPeerEvent("Association Aborted: every slot is taken; it stored " + std::to_string(victim.stored) +
+               " objects, its address holds " + std::to_string(slots) + " slots, and it brought " +
+               std::to_string(brought) + " bytes in the last " + std::to_string(GetGiveWaySeconds()) +
+               " s, fewer than " + std::to_string(GetGiveWayBytes()) + ": it gives way to a new association (" +
+               victim.peer + "; the new one: " + newcomer.newcomer + ")");
   victim.cut = true;
-  cut_for_[victim.owner] = claim;
-  platform::ShutdownSocket(chosen->first);
-  return true;
+  cut_for_[victim.owner] = newcomer.claim;
+  const auto now = std::chrono::steady_clock::now();
+  for (auto old = gave_way_at_.begin(); old != gave_way_at_.end();)  // only the last stretch counts
+    old = now - old->second >= std::chrono::seconds(GetGiveWaySeconds()) ? gave_way_at_.erase(old) : std::next(old);
+  gave_way_at_[victim.address] = now;
+  platform::ShutdownSocket(socket);
 }
 
 bool StoreSCP::ServeAssociation(T_ASC_Association* association, int socket) {
@@ -653,21 +706,12 @@ bool StoreSCP::ServeAssociation(T_ASC_Association* association, int socket) {
                  " associations at once from peer " + peer + " already (calling AE title " + calling +
                  ", called AE title " + called + ")");
     Reject(association, ASC_RESULT_REJECTEDTRANSIENT, ASC_REASON_SU_NOREASON);
-  } else if (!TakeAssociationSlot() && !TakeSlotGivenWay(ReceiverPeerScope::Current(), peer)) {
+  } else if (!TakeSlot(ReceiverPeerScope::Current(), peer, socket)) {
     LogPeerEvent("Association Rejected: " + std::to_string(GetMaxAssociations()) + " associations at once already (" +
                  ReceiverPeerScope::Current() + ")");
     Reject(association, ASC_RESULT_REJECTEDTRANSIENT, ASC_REASON_SU_NOREASON);
     ReleasePeerSlot(peer);
   } else {
-    {
-      ScopedLock hold(sockets_lock_);
-      if (Tracked* tracked = OwnTracked(socket)) {
-        tracked->in_slot = true;
-        tracked->address = peer;
-        tracked->slot_since = std::chrono::steady_clock::now();
-        tracked->received = {{tracked->slot_since, platform::BytesReceived(socket)}};
-      }
-    }
     // DCMTK may allocate what a peer declares; running out of memory ends that association, not
     // the program.
     try {
@@ -755,7 +799,13 @@ bool StoreSCP::AcceptAssociation(T_ASC_Association* association, int socket) {
     if (condition.bad()) OFLOG_ERROR(log, condition.text());
     return condition.good();
   }
-  if (WasCut(socket) || stopping_.load()) {
+  uint64_t command_bytes = 0;
+  if (CommandSetRefused(association, command_bytes)) {
+    LogPeerEvent("Association Aborted: a command set of at least " + std::to_string(command_bytes) +
+                 " bytes, more than the " + std::to_string(kMostCommandSetBytes) + " a command set may have (" +
+                 ReceiverPeerScope::Current() + ")");
+    ASC_abortAssociation(association);
+  } else if (WasCut(socket) || stopping_.load()) {
     // The receiver ended it, and said why: the peer is not to blame for what follows.
     OFLOG_DEBUG(log, "Association ended by the receiver: " << condition.text());
     ASC_abortAssociation(association);

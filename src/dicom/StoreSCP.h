@@ -12,8 +12,8 @@
 // every request (under TLS) not read by the request time-out and every association that outlives
 // its deadline or, while an object arrives, falls below the least transfer rate. An association
 // past the limit, or past the limit of its peer address, is rejected, unless, every slot being
-// taken, one that brings little gives way to it (TakeSlotGivenWay); the slot so freed is kept for
-// it. An object is streamed into a temporary file in
+// taken, one that brings little gives way to it, or it waits in line (TakeSlot, SlotAdmission.h);
+// the slot so freed is kept for it. An object is streamed into a temporary file in
 // the storage folder as it arrives (never held whole in memory), cut off at the size limit and
 // checked; the C-STORE is answered and the file handed to the placer thread
 // (ReceivedFilePlacer.h), which writes it through to the disk with the others waiting and renames
@@ -36,10 +36,10 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <list>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -47,7 +47,9 @@
 #include "core/LazyLock.h"
 #include "dicom/ReceivedFilePlacer.h"
 #include "dicom/RequestGate.h"
+#include "dicom/SlotAdmission.h"
 #include "dicom/StoreSCPSettings.h"
+#include "platform/SizedThread.h"
 
 struct T_ASC_Association;
 struct T_ASC_Network;
@@ -107,7 +109,7 @@ class StoreSCP : public std::enable_shared_from_this<StoreSCP> {
   bool SetMinTransferSeconds(int32_t seconds);
   // When every association slot is taken, a new association may take the place of one that has
   // held its slot for the whole stretch of the seconds below and brought fewer than these bytes
-  // in it (it is aborted; see TakeSlotGivenWay); 0 bytes: never.
+  // in it (it is aborted; see SlotAdmission.h); 0 bytes: never.
   int32_t GetGiveWayBytes();
   bool SetGiveWayBytes(int32_t bytes);
   int32_t GetGiveWaySeconds();
@@ -148,6 +150,7 @@ class StoreSCP : public std::enable_shared_from_this<StoreSCP> {
     bool in_slot = false;  // holds an association slot
     std::string address;   // the peer's numeric address, once in its slot
     std::chrono::steady_clock::time_point slot_since;
+    int64_t slot_start_bytes = -1;  // received on the socket when it took its slot
     int32_t stored = 0;  // objects it brought whole
     // Bytes received on the socket, sampled since it took its slot, none older than needed to
     // tell what came in the last give-way stretch.
@@ -162,21 +165,20 @@ class StoreSCP : public std::enable_shared_from_this<StoreSCP> {
   // Whether the peer released the association.
   bool ServeAssociation(T_ASC_Association* association, int socket);
   bool AcceptAssociation(T_ASC_Association* association, int socket);
-  bool TakeAssociationSlot();
   // Gives the slot back, or to the new association it was cut for while that one waits.
   void ReleaseAssociationSlot(int socket);
-  // When every slot is taken: cuts one association that brings little for the new one
-  // (CutOneThatBringsLittle) and waits for its slot, which no other may take; whether the new one
-  // took a slot. With none to cut it waits a little for a slot to come free.
-  bool TakeSlotGivenWay(const std::string& newcomer, const std::string& address);
-  // Of the associations that have held their slots for the whole give-way stretch and brought
-  // fewer than the give-way bytes in it, from an address that holds at least two slots more than
-  // the newcomer's (so that giving way leaves it at least as many as the newcomer's will hold),
-  // cuts the one ranked first: one that stored no object before one that did, then one of the
-  // address holding most slots, then the longest-served. Its line names both; the slot it frees
-  // goes to the claim. Whether there was one. slot_mutex_ held.
-  bool CutOneThatBringsLittle(const std::string& newcomer, const std::string& address,
-                              uint64_t claim);
+  // Takes a slot for a new association from the address, as SlotAdmission judges it: a free one,
+  // or the one of an association cut for it (GiveWay), which no other may take, waiting for it in
+  // line while one may come to give way. Whether it took one.
+  bool TakeSlot(const std::string& newcomer, const std::string& address, int socket);
+  // Marks the socket's association as holding a slot from now on. sockets_lock_ not held.
+  void EnterSlot(int socket, const std::string& address);
+  // Judges the line of new associations still waiting and acts on the verdicts. slot_mutex_ held.
+  struct Waiting;
+  void AdmitWaiting();
+  // Cuts the association for the newcomer, with a line naming both; its slot goes to the newcomer.
+  // slot_mutex_ and sockets_lock_ held.
+  void GiveWay(int socket, Tracked& victim, const Waiting& newcomer, const std::vector<SlotHolder>& holders);
   // The entry of the socket that the calling thread serves; nullptr when none. sockets_lock_ held.
   Tracked* OwnTracked(int socket);
   // The bytes the association brought in the last give-way stretch (since it took its slot when
@@ -252,7 +254,7 @@ class StoreSCP : public std::enable_shared_from_this<StoreSCP> {
   T_ASC_Network* network_ = nullptr;
   std::unique_ptr<DcmTransportLayer> transport_layer_;
   bool secure_ = false;
-  std::vector<std::thread> threads_;
+  std::vector<platform::SizedThread> threads_;  // the receiving threads
   RequestGate gate_;
 
   std::atomic<bool> stopping_{false};
@@ -267,8 +269,15 @@ class StoreSCP : public std::enable_shared_from_this<StoreSCP> {
   std::mutex slot_mutex_;  // guards the claims below; taken before sockets_lock_, never inside it
   std::condition_variable slot_freed_;  // an association gave its slot back, or Stop
   uint64_t last_claim_ = 0;
-  std::set<uint64_t> waiting_claims_;  // new associations waiting for the slot cut for them
-  std::set<uint64_t> granted_claims_;  // their slots, passed on
+  // New associations waiting for a slot, in the order they came, until they take one or go.
+  struct Waiting {
+    uint64_t claim;
+    std::string address;
+    std::string newcomer;  // DescribePeer, for the give-way line
+    enum State { kWaiting, kPassedOn, kGranted, kRefused } state = kWaiting;  // kPassedOn: one was cut for it
+  };
+  std::list<Waiting> line_;  // a list: each waiting thread keeps its own entry's place
+  std::map<std::string, std::chrono::steady_clock::time_point> gave_way_at_;  // by address, the last time
   // The receiving thread of each association cut for a claim (not its socket, whose number
   // DCMTK's abort may free before the thread gives the slot back) -> the claim.
   std::map<std::thread::id, uint64_t> cut_for_;

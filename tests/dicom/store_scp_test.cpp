@@ -388,9 +388,9 @@ TEST(StoreSCP, TheSameObjectTwiceIsOneFileSignalledTwice) {
 
 // Past the limit a new association is rejected, unless one that brings little gives way to it:
 // two idle associations held both slots, and a third was rejected however long they stayed idle.
-// Now, once they have held their slots for the give-way stretch, the one idle longest is aborted
-// for the third, from an address holding fewer slots, with a line naming both; with giving way
-// switched off the third is still rejected.
+// Now the third waits until one has held its slot for the give-way stretch, and the one idle
+// longest is aborted for it, with a line naming both; with giving way switched off the third is
+// still rejected at once.
 TEST(StoreSCP, AssociationsPastTheLimitAreRejectedWithNoReasonGivenUnlessAnIdleOneGivesWay) {
   {
     SCOPED_TRACE("giving way switched off");
@@ -429,12 +429,8 @@ TEST(StoreSCP, AssociationsPastTheLimitAreRejectedWithNoReasonGivenUnlessAnIdleO
     ASSERT_TRUE(WaitForActive(receiver.Receiver(), 2));
     AssociationRequest request;
     request.proposals = {{UID_VerificationSOPClass, kUncompressed}};
-    request.calling = "EARLY";
-    TestAssociation early(receiver.Port(), request);
-    EXPECT_FALSE(early.Accepted())
-        << "none gives way before it held its slot for the whole stretch";
-    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
     request.calling = "THIRD";
+    // It came before any had held its slot for the whole stretch: it waits, and is not refused.
     TestAssociation third(receiver.Port(), request);
     ASSERT_TRUE(third.Accepted());
     first.ReadUntilClosed();
@@ -696,4 +692,43 @@ TEST(StoreSCP, AnObjectArrivingSlowlyButAboveTheLeastRateIsStored) {
   EXPECT_EQ(receiver.StoredNames(), std::vector<std::string>{ExpectedName(object)});
 }
 
+}  // namespace store_scp_test
+
+namespace store_scp_test {
+// A C-STORE whose command set held 30,000 nested sequences (480 KB) ended the program in DCMTK's
+// command reader, which recursed once per level. Now the command set is refused from its first
+// fragment's header, past 1 KiB, with a line naming the peer; a data set of 20,000 nested
+// sequences is refused by the structure check; the receiver then serves a sender.
+TEST(StoreSCP, DeeplyNestedCommandAndDataSetsAreRefusedAndTheReceiverServesOn) {
+  ReceiverUnderTest receiver;
+  ASSERT_TRUE(receiver.Start());
+  {
+    SCOPED_TRACE("a command set of 30,000 nested sequences");
+    LoopbackSocket peer(receiver.Port());
+    ASSERT_TRUE(peer.Send(AssociateRequest("NESTEDCOMMAND")));
+    peer.Send(DataPdus(3, 3, CtStoreCommand("1.2.3") + NestedSequences(30000, false, false)));
+    peer.ReadUntilClosed();
+    EXPECT_TRUE(peer.ClosedByPeer());
+    EXPECT_TRUE(receiver.Log().WaitFor("Association Aborted: a command set of at least 16"));
+    EXPECT_TRUE(receiver.Log().WaitFor("more than the 1024 a command set may have (peer 127.0.0.1, calling AE "
+                                       "title NESTEDCOMMAND, called AE title RODUVAZUVOR)"));
+  }
+  {
+    SCOPED_TRACE("a data set of 20,000 nested sequences");
+    const std::string uid = "1.2.826.0.1.3680043.2.1143.77";
+    LoopbackSocket peer(receiver.Port());
+    ASSERT_TRUE(peer.Send(AssociateRequest("NESTEDDATA")));
+    const auto element = [](uint16_t group, uint16_t tag, const char* vr, const std::string& value) {
+      return LittleEndian16(group) + LittleEndian16(tag) + vr + LittleEndian16(value.size()) + value;
+    };
+    const std::string dataset = element(0x0008, 0x0016, "UI", Even(UID_CTImageStorage)) +
+                                element(0x0008, 0x0018, "UI", Even(uid)) + NestedSequences(20000, true, true);
+    peer.Send(DataPdu(3, 3, CtStoreCommand(uid)) + DataPdus(3, 2, dataset));
+    EXPECT_TRUE(receiver.Log().WaitFor("Store Request Refused (0xC000): damaged DICOM file"));
+  }
+  const std::string file = receiver.Base() / "after.dcm";
+  ASSERT_TRUE(WriteTestObject(MakeCT(7), file));
+  EXPECT_EQ(RunTool({"storescu", "-aec", "RODUVAZUVOR", "127.0.0.1", std::to_string(receiver.Port()), file}), 0);
+  EXPECT_EQ(receiver.WaitForFiles(1).size(), 1u) << "a sender is served after both";
+}
 }  // namespace store_scp_test

@@ -62,3 +62,27 @@ std::string DataPdu(uint8_t context, uint8_t control, const std::string& value) 
   return Pdu(0x04,
              BigEndian32(value.size() + 2) + std::string{char(context), char(control)} + value);
 }
+
+std::string NestedSequences(int depth, bool explicit_vr, bool closed) {
+  const std::string sequence = LittleEndian16(0x0008) + LittleEndian16(0x1115) +
+                               (explicit_vr ? std::string("SQ") + std::string(2, '\0') : std::string()) +
+                               LittleEndian32(0xFFFFFFFFu);
+  const std::string item = LittleEndian16(0xFFFE) + LittleEndian16(0xE000) + LittleEndian32(0xFFFFFFFFu);
+  const std::string end = LittleEndian16(0xFFFE) + LittleEndian16(0xE00D) + LittleEndian32(0) +
+                          LittleEndian16(0xFFFE) + LittleEndian16(0xE0DD) + LittleEndian32(0);
+  std::string bytes;
+  for (int level = 0; level < depth; ++level) bytes += sequence + item;
+  if (closed)
+    for (int level = 0; level < depth; ++level) bytes += end;
+  return bytes;
+}
+
+std::string DataPdus(uint8_t context, uint8_t last_control, const std::string& value) {
+  constexpr std::size_t kFragment = 16000;
+  std::string pdus;
+  for (std::size_t at = 0; at < value.size(); at += kFragment) {
+    const bool last = at + kFragment >= value.size();
+    pdus += DataPdu(context, last ? last_control : static_cast<uint8_t>(last_control & ~2), value.substr(at, kFragment));
+  }
+  return pdus;
+}

@@ -33,3 +33,9 @@ std::string EchoCommand(int message_id);
 // One P-DATA-TF with one PDV: context 1 or 3, control 3 (a whole command), 2 (the last data
 // fragment) or 0 (a data fragment with more to come).
 std::string DataPdu(uint8_t context, uint8_t control, const std::string& value);
+// Sequences nested that deep, each of undefined length holding one item of undefined length,
+// opened and (when closed) closed again: 16 bytes a level in implicit VR, 20 in explicit VR.
+std::string NestedSequences(int depth, bool explicit_vr, bool closed);
+// The value as fragments of at most 16,000 bytes, each in its own P-DATA-TF; the last fragment
+// has the control given, the others the same without the "last" bit.
+std::string DataPdus(uint8_t context, uint8_t last_control, const std::string& value);

@@ -15,6 +15,8 @@
 //   VEXA_DICOM_GIVE_WAY "<slots held by idle peers>x<sends>"  default 4x5, full 16x20 (the full
 //                       one at the default settings: give-way stretch 10 s, pauses of 15 s)
 //   VEXA_DICOM_RENEWING "<renewing peers>x<senders>"           default 64x2, full 64x3 and 400x3
+//   VEXA_DICOM_ADMISSION "<slots>x<give-way seconds>"          default 4x2, full 16x10
+//   VEXA_DICOM_STEADY "<peers keeping up a trickle>x<sends>"   default 4x2, full 16x8
 // The hostile cases print their figures (resident memory, seconds, log bytes); none is asserted.
 #include <gtest/gtest.h>
 
@@ -1073,28 +1075,180 @@ TEST(StoreSCPLoad, ASlotFreedForASenderGoesToThatSender) {
 
 // Peers that reopen associations as fast as they can, from eight addresses, kept a receiving
 // thread each for up to 5 s while they waited for a slot that nobody would give up, and senders
-// queued behind them: a send took 4-6 s beside 64 such peers and 16-29 s beside 400. Now a new
-// association with nothing to give way is refused at once, and the senders are served quickly.
+// queued behind them: a send took 6-13 s beside 64 peers that reopen when refused or cut, and none
+// succeeded beside 400. Now a newcomer is judged when it comes: a crowd peer whose address holds
+// its share is refused at once, and the senders are served quickly, beside crowds that release
+// what they are given as beside crowds that hold it.
 TEST(StoreSCPLoad, ACrowdRenewingAssociationsHoldsNoSenderUp) {
   const Pair sizes = SizesFrom("VEXA_DICOM_RENEWING", {64, 2});
-  ReceiverUnderTest receiver;
-  ASSERT_TRUE(receiver.Start());
   const std::vector<const char*> addresses = {"127.0.0.20", "127.0.0.21", "127.0.0.22",
                                               "127.0.0.23", "127.0.0.24", "127.0.0.25",
                                               "127.0.0.26", "127.0.0.27"};
-  RenewingIdlePeers crowd(receiver.Port(), addresses, std::max(1, sizes.first / 8), true);
-  std::this_thread::sleep_for(std::chrono::seconds(2));
-  const SenderRun senders = RunSenders(receiver, sizes.second, 1500);
-  const int opened = crowd.Opened();
-  const std::vector<std::string> misleading = MisleadingLines(receiver);
-  crowd.Stop();
-  EXPECT_EQ(senders.Served(), sizes.second) << "every sender is served";
-  EXPECT_EQ(receiver.WaitForFiles(senders.Served()).size(),
-            static_cast<std::size_t>(senders.Served()));
-  EXPECT_EQ(misleading.size(), 0u) << "first: " << (misleading.empty() ? "" : misleading[0]);
-  std::printf(
-      "renewing crowd: %d peers from 8 addresses opened %d associations; %d of %d senders served, "
-      "in s:%s; %zu lines naming no peer\n",
-      sizes.first, opened, senders.Served(), sizes.second, senders.Times().c_str(),
-      misleading.size());
+  for (const bool release : {true, false}) {
+    SCOPED_TRACE(release ? "a crowd releasing" : "a crowd holding, reopening when refused or cut");
+    ReceiverUnderTest receiver;
+    ASSERT_TRUE(receiver.Start());
+    RenewingIdlePeers crowd(receiver.Port(), addresses, std::max(1, sizes.first / 8), release);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const SenderRun senders = RunSenders(receiver, sizes.second, release ? 1500 : 1550);
+    const int opened = crowd.Opened();
+    const std::vector<std::string> misleading = MisleadingLines(receiver);
+    crowd.Stop();
+    EXPECT_EQ(senders.Served(), sizes.second) << "every sender is served";
+    EXPECT_EQ(receiver.WaitForFiles(senders.Served()).size(), static_cast<std::size_t>(senders.Served()));
+    EXPECT_EQ(misleading.size(), 0u) << "first: " << (misleading.empty() ? "" : misleading[0]);
+    std::printf(
+        "renewing crowd (%s): %d peers from 8 addresses opened %d associations; %d of %d senders served, "
+        "in s:%s; %zu lines naming no peer\n",
+        release ? "releasing" : "holding", sizes.first, opened, senders.Served(), sizes.second,
+        senders.Times().c_str(), misleading.size());
+  }
+}
+
+// Four cases of who gives way, each failing before: a sender that came 1 s after idle peers
+// from two addresses took every slot was refused, because none may give way before the stretch;
+// idle peers that each echo once, each alone at its address, held every sender out (an address
+// gave way only when it held two slots more than the newcomer's); and pausing storers from one
+// address were cut for newcomers while lone idle peers kept their slots; a second sender from an
+// address already sending waited behind the crowd and was refused. Now the sender waits and is
+// served, the idle peers give way whatever their addresses, the storers keep their slots and the
+// second sender is served.
+TEST(StoreSCPLoad, WhoGivesWayToANewcomer) {
+  const Pair sizes = SizesFrom("VEXA_DICOM_ADMISSION", {4, 2});  // slots x give-way seconds
+  const int slots = sizes.first;
+  {
+    SCOPED_TRACE("a crowd younger than the give-way stretch");
+    ReceiverUnderTest receiver;
+    ASSERT_TRUE(receiver.Receiver().SetMaxAssociations(slots));
+    ASSERT_TRUE(receiver.Receiver().SetMaxAssociationsPerPeer(slots / 2));
+    ASSERT_TRUE(receiver.Receiver().SetGiveWaySeconds(sizes.second));
+    ASSERT_TRUE(receiver.Start());
+    RenewingIdlePeers crowd(receiver.Port(), {"127.0.0.10", "127.0.0.11"}, slots * 3 / 4);
+    ASSERT_TRUE(WaitForActive(receiver.Receiver(), slots, 30));
+    const SenderRun senders = RunSenders(receiver, 1, 1600);
+    crowd.Stop();
+    EXPECT_EQ(senders.Served(), 1) << "the sender waits for a slot and is served";
+    std::printf("young crowd: %d idle peers from 2 addresses took all %d slots; the sender came at once: "
+                "%d of 1 served, in s:%s\n", slots * 3 / 2, slots, senders.Served(), senders.Times().c_str());
+  }
+  {
+    SCOPED_TRACE("idle peers each alone at an address, each having echoed once");
+    ReceiverUnderTest receiver;
+    ASSERT_TRUE(receiver.Receiver().SetMaxAssociations(slots));
+    ASSERT_TRUE(receiver.Receiver().SetGiveWaySeconds(sizes.second));
+    ASSERT_TRUE(receiver.Start());
+    std::vector<std::unique_ptr<LoopbackSocket>> holders;
+    for (int p = 0; p < slots; ++p) {
+      const std::string address = "127.0.1." + std::to_string(p + 1);
+      holders.push_back(std::make_unique<LoopbackSocket>(receiver.Port(), address.c_str()));
+      holders.back()->Send(AssociateRequest("ECHOHOLDER" + std::to_string(p)) + DataPdu(1, 3, EchoCommand(1)));
+    }
+    ASSERT_TRUE(WaitForActive(receiver.Receiver(), slots, 30));
+    std::this_thread::sleep_for(std::chrono::seconds(sizes.second + 1));
+    const SenderRun senders = RunSenders(receiver, 2, 1650);
+    EXPECT_EQ(senders.Served(), 2) << "each sender is served";
+    std::printf("%d echo-holders from %d addresses: %d of 2 senders served, in s:%s\n", slots, slots,
+                senders.Served(), senders.Times().c_str());
+  }
+  {
+    SCOPED_TRACE("pausing storers from one address beside lone idle peers");
+    ReceiverUnderTest receiver;
+    ASSERT_TRUE(receiver.Receiver().SetMaxAssociations(5));
+    ASSERT_TRUE(receiver.Receiver().SetGiveWaySeconds(sizes.second));
+    ASSERT_TRUE(receiver.Start());
+    AssociationRequest request;
+    request.proposals = {{UID_CTImageStorage, {UID_LittleEndianExplicitTransferSyntax}}};
+    std::vector<std::unique_ptr<TestAssociation>> storers;
+    const auto store = [&](TestAssociation& storer, uint32_t seed) {
+      const TestObject object = MakeCT(seed);
+      const std::string path = receiver.Base() / ("storer" + std::to_string(seed) + ".dcm");
+      DcmFileFormat file;
+      if (!WriteTestObject(object, path) || file.loadFile(path.c_str()).bad()) return -1;
+      return storer.Store(*file.getDataset(), object.sop_class, object.sop_uid);
+    };
+    for (int s = 0; s < 3; ++s) {
+      request.calling = "STORER" + std::to_string(s);
+      storers.push_back(std::make_unique<TestAssociation>(receiver.Port(), request));
+      ASSERT_TRUE(storers.back()->Accepted());
+      EXPECT_EQ(store(*storers.back(), 1700 + s), 0);
+    }
+    LoopbackSocket idle_a(receiver.Port(), "127.0.0.40"), idle_b(receiver.Port(), "127.0.0.41");
+    idle_a.Send(AssociateRequest("LONEIDLE0"));
+    ASSERT_TRUE(WaitForActive(receiver.Receiver(), 4, 30));  // the longer-served of the two
+    idle_b.Send(AssociateRequest("LONEIDLE1"));
+    ASSERT_TRUE(WaitForActive(receiver.Receiver(), 5, 30));
+    std::this_thread::sleep_for(std::chrono::seconds(sizes.second + 1));
+    // Newcomers from an address of their own, renewed when refused or cut.
+    RenewingIdlePeers newcomers(receiver.Port(), {"127.0.0.42"}, 3);
+    std::this_thread::sleep_for(std::chrono::seconds(sizes.second + 1));
+    std::vector<int> statuses;
+    for (int s = 0; s < 3; ++s) statuses.push_back(store(*storers[s], 1710 + s));
+    newcomers.Stop();
+    EXPECT_EQ(statuses, std::vector<int>(3, 0))
+        << "the storers kept their slots; the first one's lines:\n" << LinesAbout(receiver, "STORER0");
+    idle_a.ReadUntilClosed();
+    EXPECT_TRUE(idle_a.ClosedByPeer()) << "a lone idle peer gave way";
+    std::printf("pausing storers from one address beside 2 lone idle peers: %zu of 3 stored again after "
+                "newcomers came\n", static_cast<std::size_t>(std::count(statuses.begin(), statuses.end(), 0)));
+  }
+  {
+    SCOPED_TRACE("a second sender from an address already sending, beside a crowd holding every slot");
+    ReceiverUnderTest receiver;
+    std::unique_ptr<RenewingIdlePeers> crowd;
+    const int port = StartFullOfIdlePeers(receiver, {slots * 2, sizes.second, 0, 0}, crowd);
+    ASSERT_NE(port, 0) << "the idle peers hold every slot";
+    AssociationRequest request;
+    request.calling = "FIRSTSENDER";
+    request.proposals = {{UID_CTImageStorage, {UID_LittleEndianExplicitTransferSyntax}}};
+    TestAssociation first(port, request);
+    ASSERT_TRUE(first.Accepted());
+    const SenderRun second = RunSenders(receiver, 1, 1750);
+    crowd->Stop();
+    EXPECT_EQ(second.Served(), 1) << "the second sender from the address is served";
+    std::printf("second sender from an address holding a slot, beside %d idle peers from 2 addresses: %d of 1 "
+                "served, in s:%s\n", slots * 2, second.Served(), second.Times().c_str());
+  }
+}
+
+// Peers that each keep bringing a little more than DicomGiveWayBytes a stretch into objects that
+// never end hold every slot at the default settings: they bring too much to give way. Raising
+// DicomGiveWayBytes past their rate lets each sender in. Printed for both; the raised one asserted.
+TEST(StoreSCPLoad, PeersKeepingUpASteadyTrickleAndTheGiveWaySetting) {
+  const Pair sizes = SizesFrom("VEXA_DICOM_STEADY", {4, 2});  // peers x sends
+  const bool scaled_down = std::getenv("VEXA_DICOM_STEADY") == nullptr;
+  const int stretch = scaled_down ? 2 : 10;
+  const int default_bytes = static_cast<int>(settings::kDicomGiveWayBytes.defaultInteger);
+  const int rate = default_bytes / stretch * 11 / 10;  // bytes a second, 7.2 KB/s at full size
+  for (const int give_way_bytes : {default_bytes, 4 * default_bytes}) {
+    ReceiverUnderTest receiver;
+    ASSERT_TRUE(receiver.Receiver().SetMaxAssociations(sizes.first));
+    ASSERT_TRUE(receiver.Receiver().SetGiveWaySeconds(stretch));
+    ASSERT_TRUE(receiver.Receiver().SetGiveWayBytes(give_way_bytes));
+    ASSERT_TRUE(receiver.Start());
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> peers;
+    for (int p = 0; p < sizes.first; ++p)
+      peers.emplace_back([&, p] {
+        const std::string address = "127.0.2." + std::to_string(p + 1);
+        LoopbackSocket peer(receiver.Port(), address.c_str());
+        bool open = peer.Send(AssociateRequest("STEADY" + std::to_string(p))) && peer.Send(EndlessStoreStart(NewUid()));
+        while (open && !stop) {
+          // One P-DATA-TF of 16,000 bytes of pixel data at a time, a tenth of the rate each 100 ms.
+          open = peer.Send(BigEndian16(0x0400) + BigEndian32(16006) + BigEndian32(16002) + std::string{'\x03', '\0'});
+          for (int sent = 0; open && !stop && sent < 16000; sent += rate / 10) {
+            open = peer.Send(std::string(std::min(rate / 10, 16000 - sent), '\x22'));
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+          }
+        }
+      });
+    const bool held = WaitForActive(receiver.Receiver(), sizes.first, 30);
+    std::this_thread::sleep_for(std::chrono::seconds(stretch + 1));
+    const SenderRun senders = RunSenders(receiver, sizes.second, 1800);
+    stop = true;
+    for (std::thread& peer : peers) peer.join();
+    ASSERT_TRUE(held) << "the peers held every slot";
+    if (give_way_bytes > default_bytes) EXPECT_EQ(senders.Served(), sizes.second);
+    std::printf("%d peers keeping up %.1f KB/s each, DicomGiveWayBytes %d: %d of %d senders served, in s:%s\n",
+                sizes.first, rate / 1000.0, give_way_bytes, senders.Served(), sizes.second, senders.Times().c_str());
+  }
 }
