@@ -1092,35 +1092,42 @@ TEST(Program, AFastRightDragInTheThreeDViewIsDrawnAtItsEndAndNotStepByStep) {
 }
 
 // The window destroyed from outside (a crashed window manager, a logout) ended the run on Xlib's
-// BadWindow error, with no "Goodbye" and the received objects left in Scratch/; with the demo
-// patient open, a frame still drawn into the destroyed window ended it with a segfault in the GL
-// driver, and the client killed (the connection broken) with Xlib's exit status 1. Now the run
-// ends as on Quit in each: status 0, Scratch/ removed, the log closed with "Goodbye".
+// BadWindow error, with no "Goodbye" and the received objects left in Scratch/; after Accept,
+// frames still drawn into the destroyed window (the busy screen's during the load, the scene's
+// with the demo patient open) ended it with a segfault in the GL driver, and the client killed
+// (the connection broken) with Xlib's exit status 1. Now the run ends as on Quit in each: status
+// 0, Scratch/ removed, the log closed with "Goodbye".
 TEST(Program, TheWindowDestroyedFromOutsideEndsTheRunAsQuitDoes) {
+  enum class Stage { kBeforeAccept, kDuringTheLoad, kDemoPatientOpen };
   struct Case {
     const char* name;
-    bool demo_patient_open;
+    Stage stage;
     std::vector<std::string> command;  // the window's id follows
   };
   const std::vector<Case> cases = {
-      {"closed before Accept", false, {"xdotool", "windowclose"}},
-      {"closed with the demo patient open", true, {"xdotool", "windowclose"}},
-      {"its client killed with the demo patient open", true, {"xkill", "-id"}},
+      {"closed before Accept", Stage::kBeforeAccept, {"xdotool", "windowclose"}},
+      {"closed during the load after Accept", Stage::kDuringTheLoad, {"xdotool", "windowclose"}},
+      {"closed with the demo patient open", Stage::kDemoPatientOpen, {"xdotool", "windowclose"}},
+      {"its client killed with the demo patient open", Stage::kDemoPatientOpen, {"xkill", "-id"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    RunningProgram program("1024\n768\n", c.demo_patient_open ? MakeChestDemoData : nullptr, {"--dicom-port", "0"});
-    unsigned long window = 0;
-    if (c.demo_patient_open) {
-      ASSERT_NO_FATAL_FAILURE(AcceptAgreement(program, window));
+    const bool demo = c.stage != Stage::kBeforeAccept;
+    RunningProgram program("1024\n768\n", demo ? MakeChestDemoData : nullptr, {"--dicom-port", "0"});
+    const unsigned long window = program.FindWindow();
+    ASSERT_NE(window, 0u) << program.Log();
+    ASSERT_TRUE(program.WaitForLog("MAIN LOOP")) << program.Log();
+    if (demo) {
+      WaitForPixels(window, [](const WindowPixels& p) { return AgreementPixels(p) > 1000; });
+      Click(window, AgreementButtons().accept_x, AgreementButtons().y);
+      // The scan is read next, step by step under the busy screen.
+      ASSERT_TRUE(program.WaitForLog("Loading Volume")) << program.Log();
+    }
+    if (c.stage == Stage::kDemoPatientOpen) {
       const WindowPixels open =
           WaitForPixels(window, [](const WindowPixels& p) { return QuarterTintedPixels(p) > 3000; });
       ASSERT_GT(QuarterTintedPixels(open), 3000) << "the organ models";
       SaveWindowPixels(open, "Program.DemoPatientOpenBeforeTheWindowIsDestroyed.png");
-    } else {
-      window = program.FindWindow();
-      ASSERT_NE(window, 0u) << program.Log();
-      ASSERT_TRUE(program.WaitForLog("MAIN LOOP")) << program.Log();
     }
     const std::string scratch = program.Base() / "Scratch";
     ASSERT_TRUE(std::filesystem::is_directory(scratch)) << "the receiver's storage folder";
