@@ -59,7 +59,8 @@ bool WatchedWindowLost() {
   Window root = 0;
   int x = 0, y = 0;
   unsigned width = 0, height = 0, border = 0, depth = 0;
-  XGetGeometry(display, static_cast<Window>(g_watched.load()), &root, &x, &y, &width, &height, &border, &depth);
+  XGetGeometry(display, static_cast<Window>(g_watched.load()), &root, &x, &y, &width, &height,
+               &border, &depth);
   return g_lost.load();
 }
 

@@ -44,7 +44,8 @@ void DrainGLErrors() {
 // out, and so is the wait for background work: a worker on the window's context may be stuck in
 // the broken connection.
 void ShutDown(bool display_usable) {
-  if (display_usable) WaitForBackgroundWork();  // a registration worker holds the scan and a context on the window
+  // A registration worker holds the scan and a context on the window.
+  if (display_usable) WaitForBackgroundWork();
   WindowState& state = Toolkit().Window;
   if (MainDocument() != nullptr) MainDocument()->DeleteReceiverStorage();
   if (display_usable) {

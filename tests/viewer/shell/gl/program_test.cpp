@@ -1033,7 +1033,8 @@ TEST(Program, AFastRightDragInTheThreeDViewIsDrawnAtItsEndAndNotStepByStep) {
         different += a.rgb[static_cast<size_t>(y) * a.width + x] != b.rgb[static_cast<size_t>(y) * b.width + x];
     return different;
   };
-  const WindowPixels models = WaitForPixels(window, [&](const WindowPixels& p) { return QuarterTintedPixels(p) > 3000; });
+  const WindowPixels models =
+      WaitForPixels(window, [&](const WindowPixels& p) { return QuarterTintedPixels(p) > 3000; });
   ASSERT_GT(QuarterTintedPixels(models), 3000) << "the organ models";
 
   // The first move after Accept reaches the scene: the Accept button, hidden with its form under
@@ -1113,7 +1114,8 @@ TEST(Program, TheWindowDestroyedFromOutsideEndsTheRunAsQuitDoes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const bool demo = c.stage != Stage::kBeforeAccept;
-    RunningProgram program("1024\n768\n", demo ? MakeChestDemoData : nullptr, {"--dicom-port", "0"});
+    RunningProgram program("1024\n768\n", demo ? MakeChestDemoData : nullptr,
+                           {"--dicom-port", "0"});
     const unsigned long window = program.FindWindow();
     ASSERT_NE(window, 0u) << program.Log();
     ASSERT_TRUE(program.WaitForLog("MAIN LOOP")) << program.Log();
@@ -1124,8 +1126,8 @@ TEST(Program, TheWindowDestroyedFromOutsideEndsTheRunAsQuitDoes) {
       ASSERT_TRUE(program.WaitForLog("Loading Volume")) << program.Log();
     }
     if (c.stage == Stage::kDemoPatientOpen) {
-      const WindowPixels open =
-          WaitForPixels(window, [](const WindowPixels& p) { return QuarterTintedPixels(p) > 3000; });
+      const WindowPixels open = WaitForPixels(
+          window, [](const WindowPixels& p) { return QuarterTintedPixels(p) > 3000; });
       ASSERT_GT(QuarterTintedPixels(open), 3000) << "the organ models";
       SaveWindowPixels(open, "Program.DemoPatientOpenBeforeTheWindowIsDestroyed.png");
     }
