@@ -74,6 +74,8 @@ void BusyScreen::Draw() {
   if (steps_done_ > steps_total_) steps_done_ = steps_total_;
   if (!platform::IsGLContextCurrent()) return;
   WindowState& window = Toolkit().Window;
+  // A window destroyed from outside takes no frame; its close request ends the run after the load.
+  if (window.MainWindow != nullptr && window.MainWindow->Lost()) return;
   if (window.StereoMode != 0) {
     window.DrawBuffer = GL_BACK;  // both back buffers in quad-buffered stereo
     glDrawBuffer(GL_BACK);

@@ -40,7 +40,8 @@ class BusyScreen {
   // WindowState::DocumentRoot emptied, and puts the root back.
   void Pump();
   // One whole frame of the box (both halves in side-by-side stereo), swapped to the window. The
-  // box is placed from the window size every time; drawing needs a current OpenGL context.
+  // box is placed from the window size every time; drawing needs a current OpenGL context and a
+  // window that was not destroyed from outside.
   void Draw();
   // The loader's end of a load: the box comes down, the pointer becomes the arrow, and a window
   // size change that arrived during the load lays the document root out now.

@@ -82,6 +82,8 @@ GLWindow::~GLWindow() {
 
 uint32_t GLWindow::Id() const { return SDL_GetWindowID(window_); }
 
+bool GLWindow::Lost() const { return WatchedWindowLost(); }
+
 void GLWindow::SetIcon(const uint8_t* rgba, int width, int height) {
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
   if (surface == nullptr) return;

@@ -44,6 +44,9 @@ class GLWindow {
   bool Stereo() const { return stereo_; }
   bool StereoRefused() const { return stereo_refused_; }
   uint32_t Id() const;
+  // True once the window was destroyed from outside: nothing may be drawn into it then. Asks the
+  // X server while nothing has told so yet (one round trip).
+  bool Lost() const;
 
   // RGBA pixels, row by row from the top; copied.
   void SetIcon(const uint8_t* rgba, int width, int height);

@@ -2,6 +2,7 @@
 
 #include <GL/glew.h>
 
+#include <atomic>
 #include <cstdio>
 #include <string>
 
@@ -16,6 +17,7 @@
 #include "gui/ToolkitContext.h"
 #include "platform/FileSystem.h"
 #include "platform/GLWindow.h"
+#include "platform/LostWindow.h"
 #include "platform/Timers.h"
 #include "viewer/shell/ConfigFile.h"
 #include "viewer/shell/GLDocument.h"
@@ -29,20 +31,29 @@
 
 namespace {
 constexpr int kNoWindowExitCode = 1;
+constexpr int kEndedExitCode = 0;  // Quit, the window closed, the agreement declined
+
+std::atomic<bool> g_main_loop_running{false};  // read by the ending without the display
 
 void DrainGLErrors() {
   for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError())
     Log(FormatString("%s(%d) :  %u", __FILE__, __LINE__, error));
 }
 
-void ShutDown() {
-  WaitForBackgroundWork();  // a registration worker holds the scan and a context on the window
+// Without the display (the X connection broken) the steps that need the window and GL are left
+// out, and so is the wait for background work: a worker on the window's context may be stuck in
+// the broken connection.
+void ShutDown(bool display_usable) {
+  // A registration worker holds the scan and a context on the window.
+  if (display_usable) WaitForBackgroundWork();
   WindowState& state = Toolkit().Window;
   if (MainDocument() != nullptr) MainDocument()->DeleteReceiverStorage();
-  ClearAndSwap();
-  if (state.RenderContext != nullptr && state.MainWindow->MakeCurrent(nullptr, nullptr)) {
-    platform::DeleteGLContext(state.RenderContext);
-    state.RenderContext = nullptr;
+  if (display_usable) {
+    ClearAndSwap();
+    if (state.RenderContext != nullptr && state.MainWindow->MakeCurrent(nullptr, nullptr)) {
+      platform::DeleteGLContext(state.RenderContext);
+      state.RenderContext = nullptr;
+    }
   }
   delete TheServerInterface();
   TheServerInterface() = nullptr;
@@ -50,8 +61,16 @@ void ShutDown() {
   platform::KillTimer(shell_timers::kUpdate);
   platform::KillTimer(shell_timers::kCaretBlink);
   platform::KillTimer(shell_timers::kSlideFrame);
-  KillGLWindow();
+  if (display_usable) KillGLWindow();
   Log("Goodbye. LogOffQuit=0");
+}
+
+// The X connection broken (the display server gone, the program's client killed): the run ends
+// as on Quit, inside Xlib's handler, on whichever thread met the break.
+int EndWithoutDisplay() {
+  if (g_main_loop_running) LogEnd("MAIN LOOP");
+  ShutDown(false);
+  return kEndedExitCode;
 }
 }  // namespace
 
@@ -107,11 +126,14 @@ int ApplicationMain() {
   if (InitializeApplication()) {
     state.MainWindow->BringToFront();
     DrainGLErrors();
+    platform::EndWhenDisplayLost(&EndWithoutDisplay);
     LogBegin("MAIN LOOP");
+    g_main_loop_running = true;
     RunMainLoop();
+    g_main_loop_running = false;
     LogEnd("MAIN LOOP");
-    ShutDown();
+    ShutDown(true);
   }
   InstallAtlasServices(nullptr);
-  return 0;
+  return kEndedExitCode;
 }

@@ -216,6 +216,7 @@ void KillGLWindow() {
 
 void ClearAndSwap() {
   WindowState& state = Toolkit().Window;
+  if (g_window != nullptr && g_window->Lost()) return;
   if (state.StereoMode != 0) {
     state.DrawBuffer = GL_BACK;
     glDrawBuffer(GL_BACK);

@@ -34,7 +34,7 @@ void SetUpGLState();
 void ReportGLCapabilities();
 // Destroys the main window (the context is released and deleted before, by shutdown).
 void KillGLWindow();
-// One clear of the back buffer and one swap.
+// One clear of the back buffer and one swap; nothing once the window was destroyed from outside.
 void ClearAndSwap();
 // Gives the main window a client area of that size (never below its minimum size); the size
 // message that follows reaches the window procedure.

@@ -78,7 +78,8 @@ void RenderFrameQuadBuffered() {
 
 int RenderFrame() {
   WindowState& state = Toolkit().Window;
-  if (state.MainWindow == nullptr) return 1;
+  // A window destroyed from outside takes no frame: its close request ends the run.
+  if (state.MainWindow == nullptr || state.MainWindow->Lost()) return 1;
   state.MainWindow->MakeCurrent(state.RenderContext, nullptr);
   if (MainDocument() == nullptr) return 1;
   // The display is kept awake for the whole run (the platform layer switches the screen saver off).

@@ -4,7 +4,8 @@
 // Screen, and the swap. Called by the main loop and the window procedure; main thread.
 #pragma once
 
-// Draws and shows one frame; always 1. Before the document exists it only makes the context current.
+// Draws and shows one frame; always 1. Before the document exists it only makes the context
+// current; once the window was destroyed from outside it does nothing.
 int RenderFrame();
 void RenderFrameSideBySide();
 void RenderFrameQuadBuffered();

@@ -1009,6 +1009,14 @@ TEST(Program, TheDemoPatientsWholeSliceShowsBesideTheThreeDViewAndNamesLabelOnly
   EXPECT_EQ(EndWithShiftEscape(program, window), 0) << program.Log();
 }
 
+// The pixels of the 3D quarter that an organ model's colour tints.
+int QuarterTintedPixels(const WindowPixels& p) {
+  int tinted = 0;
+  for (int y = k3DTop; y < kHeight; ++y)
+    for (int x = k3DLeft; x < kWidth; ++x) tinted += OrganOfTint(At(p, x, y), 30) >= 0;
+  return tinted;
+}
+
 // A right drag in the 3D view was handled and drawn motion event by motion event, and went on
 // turning long after the pointer had stopped. Now the motion waiting behind a move is merged into
 // it: after a fast drag of 150 steps the view shows a few pictures at most (the turned view, its
@@ -1018,12 +1026,6 @@ TEST(Program, AFastRightDragInTheThreeDViewIsDrawnAtItsEndAndNotStepByStep) {
   RunningProgram program("1024\n768\n", MakeChestDemoData, {"--dicom-port", "0"});
   unsigned long window = 0;
   ASSERT_NO_FATAL_FAILURE(AcceptAgreement(program, window));
-  const auto quarter_tint = [](const WindowPixels& p) {
-    int tinted = 0;
-    for (int y = k3DTop; y < kHeight; ++y)
-      for (int x = k3DLeft; x < kWidth; ++x) tinted += OrganOfTint(At(p, x, y), 30) >= 0;
-    return tinted;
-  };
   const auto quarter_changes = [](const WindowPixels& a, const WindowPixels& b) {
     int different = 0;
     for (int y = k3DTop; y < kHeight; ++y)
@@ -1031,8 +1033,9 @@ TEST(Program, AFastRightDragInTheThreeDViewIsDrawnAtItsEndAndNotStepByStep) {
         different += a.rgb[static_cast<size_t>(y) * a.width + x] != b.rgb[static_cast<size_t>(y) * b.width + x];
     return different;
   };
-  const WindowPixels models = WaitForPixels(window, [&](const WindowPixels& p) { return quarter_tint(p) > 3000; });
-  ASSERT_GT(quarter_tint(models), 3000) << "the organ models";
+  const WindowPixels models =
+      WaitForPixels(window, [&](const WindowPixels& p) { return QuarterTintedPixels(p) > 3000; });
+  ASSERT_GT(QuarterTintedPixels(models), 3000) << "the organ models";
 
   // The first move after Accept reaches the scene: the Accept button, hidden with its form under
   // the pointer, took it and the model under the pointer went unnamed. The pointer then goes to
@@ -1090,21 +1093,55 @@ TEST(Program, AFastRightDragInTheThreeDViewIsDrawnAtItsEndAndNotStepByStep) {
 }
 
 // The window destroyed from outside (a crashed window manager, a logout) ended the run on Xlib's
-// BadWindow error, with no "Goodbye" and the received objects left in Scratch/. Now the run ends
-// as on Quit: the receiver stopped, Scratch/ removed, the log closed with "Goodbye".
+// BadWindow error, with no "Goodbye" and the received objects left in Scratch/; after Accept,
+// frames still drawn into the destroyed window (the busy screen's during the load, the scene's
+// with the demo patient open) ended it with a segfault in the GL driver, and the client killed
+// (the connection broken) with Xlib's exit status 1. Now the run ends as on Quit in each: status
+// 0, Scratch/ removed, the log closed with "Goodbye".
 TEST(Program, TheWindowDestroyedFromOutsideEndsTheRunAsQuitDoes) {
-  RunningProgram program("1024\n768\n", nullptr, {"--dicom-port", "0"});
-  const unsigned long window = program.FindWindow();
-  ASSERT_NE(window, 0u) << program.Log();
-  ASSERT_TRUE(program.WaitForLog("MAIN LOOP")) << program.Log();
-  const std::string scratch = program.Base() / "Scratch";
-  ASSERT_TRUE(std::filesystem::is_directory(scratch)) << "the receiver's storage folder";
-  program.Base().WriteFile("Scratch/received.dcm", std::string(4096, 'x'));
-  platform::RunChild({"xdotool", "windowclose", std::to_string(window)});
+  enum class Stage { kBeforeAccept, kDuringTheLoad, kDemoPatientOpen };
+  struct Case {
+    const char* name;
+    Stage stage;
+    std::vector<std::string> command;  // the window's id follows
+  };
+  const std::vector<Case> cases = {
+      {"closed before Accept", Stage::kBeforeAccept, {"xdotool", "windowclose"}},
+      {"closed during the load after Accept", Stage::kDuringTheLoad, {"xdotool", "windowclose"}},
+      {"closed with the demo patient open", Stage::kDemoPatientOpen, {"xdotool", "windowclose"}},
+      {"its client killed with the demo patient open", Stage::kDemoPatientOpen, {"xkill", "-id"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool demo = c.stage != Stage::kBeforeAccept;
+    RunningProgram program("1024\n768\n", demo ? MakeChestDemoData : nullptr,
+                           {"--dicom-port", "0"});
+    const unsigned long window = program.FindWindow();
+    ASSERT_NE(window, 0u) << program.Log();
+    ASSERT_TRUE(program.WaitForLog("MAIN LOOP")) << program.Log();
+    if (demo) {
+      WaitForPixels(window, [](const WindowPixels& p) { return AgreementPixels(p) > 1000; });
+      Click(window, AgreementButtons().accept_x, AgreementButtons().y);
+      // The scan is read next, step by step under the busy screen.
+      ASSERT_TRUE(program.WaitForLog("Loading Volume")) << program.Log();
+    }
+    if (c.stage == Stage::kDemoPatientOpen) {
+      const WindowPixels open = WaitForPixels(
+          window, [](const WindowPixels& p) { return QuarterTintedPixels(p) > 3000; });
+      ASSERT_GT(QuarterTintedPixels(open), 3000) << "the organ models";
+      SaveWindowPixels(open, "Program.DemoPatientOpenBeforeTheWindowIsDestroyed.png");
+    }
+    const std::string scratch = program.Base() / "Scratch";
+    ASSERT_TRUE(std::filesystem::is_directory(scratch)) << "the receiver's storage folder";
+    program.Base().WriteFile("Scratch/received.dcm", std::string(4096, 'x'));
+    std::vector<std::string> command = c.command;
+    command.push_back(std::to_string(window));
+    platform::RunChild(command);
 
-  EXPECT_EQ(program.WaitForExit(), 0) << program.Log();
-  ExpectEndsWithMainLoopAndGoodbye(program.Log());
-  EXPECT_FALSE(std::filesystem::exists(scratch)) << "Scratch/ removed";
+    EXPECT_EQ(program.WaitForExit(), 0) << program.Log();
+    ExpectEndsWithMainLoopAndGoodbye(program.Log());
+    EXPECT_FALSE(std::filesystem::exists(scratch)) << "Scratch/ removed";
+  }
 }
 
 // Shift+Escape tapped while the busy screen was up (the body area loading after Accept) was lost:
