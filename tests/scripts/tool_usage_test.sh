@@ -34,7 +34,7 @@ while IFS='|' read -r tool listed wrong said; do
   # shellcheck disable=SC2086  # the wrong use is words
   run "$tool" $wrong
   [ "$status" -eq 2 ] || fail "$name $wrong exited $status, expected 2"
-  [ "$(head -n 1 err.txt)" = "$name: $said" ] || fail "$name $wrong does not say first \"$said\": $(cat err.txt)"
+  [ "$(head -n 1 err.txt)" = "$name: $said" ] || fail "$name $wrong does not say first \"$said\": $(head -n 1 err.txt)"
   grep -q "^usage: $name " err.txt || fail "$name $wrong: no usage on standard error: $(cat err.txt)"
   [ "$(grep -c "^usage: " err.txt)" -le 1 ] || fail "$name $wrong: the usage more than once: $(cat err.txt)"
   [ ! -s out.txt ] || fail "$name $wrong wrote to standard output: $(cat out.txt)"
