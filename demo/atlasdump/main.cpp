@@ -42,7 +42,8 @@ int main(int argc, char** argv) {
   for (int i = 2; i < argc; i += 2) {
     const std::string option = argv[i];
     if (option != "--area" && option != "--check") return tool.UnknownOption(option);
-    if (i + 1 == argc) return tool.MissingValue(option, option == "--area" ? "a number" : "a MANIFEST");
+    if (i + 1 == argc)
+      return tool.MissingValue(option, option == "--area" ? "a number" : "a MANIFEST");
     const std::string value = argv[i + 1];
     if (option == "--check") {
       check = value;

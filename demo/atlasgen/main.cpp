@@ -63,7 +63,8 @@ int main(int argc, char** argv) {
     const std::string value = argv[i + 1];
     const bool count = IsInteger(value) && ToInt(value) > 0 && IntToString(ToInt(value)) == value;
     if (option == "--fault") {
-      if (faults.count(value) == 0) return tool.WrongUse(option + " " + value + ": not a fault it knows");
+      if (faults.count(value) == 0)
+        return tool.WrongUse(option + " " + value + ": not a fault it knows");
       fault = faults.at(value);
     } else if (!count) {
       return tool.WrongUse(option + " " + value + ": expected a whole number from 1");

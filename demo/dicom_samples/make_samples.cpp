@@ -259,7 +259,8 @@ void WriteImportCases(const Options& options) {
   WriteSlices(copies, kRoot + ".20.1", 0, 3, "1\\0\\0\\0\\1\\0");
   std::error_code error;
   const std::string again = Folder(copies, "again") + "/1.dcm";
-  std::filesystem::copy_file(copies + "/1.dcm", again, std::filesystem::copy_options::overwrite_existing, error);
+  std::filesystem::copy_file(copies + "/1.dcm", again,
+                             std::filesystem::copy_options::overwrite_existing, error);
   Check(!error, again);
 
   // A colour image, refused alike whichever colour decoders the library has.
@@ -300,7 +301,8 @@ void WriteDamaged(const Options& options) {
   // undecodable image, not for a gap where a skipped file lies.
   Check(WriteDicomFile(truncated, BaseSlice(series, 3, 8)), truncated);
   std::error_code error;
-  std::filesystem::resize_file(truncated, std::filesystem::file_size(truncated, error) * 6 / 10, error);
+  std::filesystem::resize_file(truncated, std::filesystem::file_size(truncated, error) * 6 / 10,
+                               error);
   Check(!error, truncated);
   std::ofstream(folder + "/notes.txt") << "not a DICOM file\n";
   // 16 KB that inflate to 16 MB of zeros.
@@ -400,7 +402,6 @@ bool ReadCount(const char* text, int& value) {
   value = static_cast<int>(number);
   return true;
 }
-
 
 // Reads the command line into options; "" when it is used rightly, else what is wrong.
 std::string ReadOptions(int argc, char** argv, Options& options) {

@@ -62,8 +62,9 @@ const CommandLineTool tool("vexa-linkserver", PrintUsage);
 
 // The options it knows; each takes a value.
 bool KnownOption(const std::string& name) {
-  for (const char* known : {"--port", "--folder", "--update-folder", "--logs-folder", "--config-folder",
-                            "--uploads-folder", "--misbehave", "--on", "--bytes", "--times"})
+  for (const char* known :
+       {"--port", "--folder", "--update-folder", "--logs-folder", "--config-folder",
+        "--uploads-folder", "--misbehave", "--on", "--bytes", "--times"})
     if (name == known) return true;
   return false;
 }
@@ -151,8 +152,8 @@ int main(int argc, char** argv) {
     options.uploadsFolder = configFolder + "/LinkServerUploads";
   if (!linkserver::KeepsUploadsApartFromPages(options))
     return tool.WrongUse("--uploads-folder " + options.uploadsFolder +
-                    " lies inside the served folder " + options.folder +
-                    ": expected a folder apart from it");
+                         " lies inside the served folder " + options.folder +
+                         ": expected a folder apart from it");
   linkserver::LinkServer server(options);
   if (!server.Start()) {
     std::fprintf(stderr, "cannot listen on 127.0.0.1:%u\n", options.port);

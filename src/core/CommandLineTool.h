@@ -11,13 +11,18 @@
 class CommandLineTool {
  public:
   // `printUsage` writes the tool's usage text to the stream it is given.
-  CommandLineTool(const char* name, void (*printUsage)(std::FILE*)) : name(name), printUsage(printUsage) {}
+  CommandLineTool(const char* name, void (*printUsage)(std::FILE*))
+      : name(name), printUsage(printUsage) {}
 
   // True, once the usage is printed, when the only argument asks for it.
   bool AnswersHelp(int argc, char** argv) const;
+  // Each returns the tool's exit status. A wrong use: "<tool>: <what>" and the usage.
   int WrongUse(const std::string& what) const;
-  int UnknownOption(const std::string& word) const;     // "<word>: not an option it knows"
-  int MissingValue(const std::string& option, const std::string& value) const;  // "<option>: expected <value> after it"
+  // Wrong uses in the same words in every tool: "<word>: not an option it knows" and
+  // "<option>: expected <value> after it".
+  int UnknownOption(const std::string& word) const;
+  int MissingValue(const std::string& option, const std::string& value) const;
+  // A failure: "<tool>: <what>" alone.
   int Fail(const std::string& what) const;
 
   static constexpr int kFailed = 1;

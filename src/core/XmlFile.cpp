@@ -75,7 +75,8 @@ bool EndsEarly(const std::string& text) {
     if (tag) {
       const bool end_tag = text[at + 1] == '/';
       const std::size_t name_at = at + (end_tag ? 2 : 1);
-      const std::string name = text.substr(name_at, text.find_first_of(" \t\n/>", name_at) - name_at);
+      const std::string name =
+          text.substr(name_at, text.find_first_of(" \t\n/>", name_at) - name_at);
       if (end_tag && (open.empty() || open.back() != name)) return false;
       if (end_tag)
         open.pop_back();

@@ -59,9 +59,11 @@ bool ReadInput(const std::string& path, std::vector<uint8_t>& bytes) {
 int WriteOutput(const std::string& path, const uint8_t* bytes, std::size_t count) {
   File file;
   if (count > 0 && file.Put(bytes, static_cast<uint32_t>(count)) != BufferResult::Success)
-    return tool.Fail(path + ": " + UIntToString(static_cast<uint32_t>(count)) + " bytes do not fit into memory");
+    return tool.Fail(path + ": " + UIntToString(static_cast<uint32_t>(count)) +
+                     " bytes do not fit into memory");
   const BufferResult result = file.Save(path);
-  if (result != BufferResult::Success) return tool.Fail(path + ": cannot be written (" + BufferResultName(result) + ")");
+  if (result != BufferResult::Success)
+    return tool.Fail(path + ": cannot be written (" + BufferResultName(result) + ")");
   return kOk;
 }
 
@@ -87,14 +89,17 @@ int Descramble(const Arguments& args) {
   if (!FileExists(args[0]) || (FileSizeOf(args[0]) > 0 && file.Load(args[0]) != BufferResult::Success))
     return tool.Fail(args[0] + ": cannot be read");
   if (file.Size() < kStreamHeaderSize)
-    return tool.Fail(args[0] + ": " + UIntToString(file.Size()) + " bytes, shorter than the 10-byte header");
-  if (Encryptor::Reset(file) != BufferResult::Success) return tool.Fail(args[0] + ": out of memory");
+    return tool.Fail(args[0] + ": " + UIntToString(file.Size()) +
+                     " bytes, shorter than the 10-byte header");
+  if (Encryptor::Reset(file) != BufferResult::Success)
+    return tool.Fail(args[0] + ": out of memory");
   if (file.Size() > kStreamHeaderSize) file.DecryptRemaining();
   return WriteOutput(args[1], file.Data() + kStreamHeaderSize, file.Size() - kStreamHeaderSize);
 }
 
 // The AES options after IN and OUT; "" when they are given rightly, else what is wrong.
-std::string ReadAesOptions(const Arguments& args, std::string& key, std::string& chaining, int32_t& mode) {
+std::string ReadAesOptions(const Arguments& args, std::string& key, std::string& chaining,
+                           int32_t& mode) {
   key = ElementKeyText();
   chaining = ElementChainingText();
   mode = AesCipher::kChained;
@@ -125,10 +130,13 @@ int RunCipher(const Arguments& args, bool encipher) {
   std::vector<uint8_t> data, result;
   if (!ReadInput(args[0], data)) return tool.Fail(args[0] + ": cannot be read");
   if (!encipher && data.size() % 16 != 0)
-    return tool.Fail(args[0] + ": " + UIntToString(static_cast<uint32_t>(data.size())) + " bytes, not whole 16-byte blocks");
+    return tool.Fail(args[0] + ": " + UIntToString(static_cast<uint32_t>(data.size())) +
+                     " bytes, not whole 16-byte blocks");
   const AesCipher aes(key, chaining, mode);
-  if (!aes.Ready()) return tool.Fail("the key needs 32, 48 or 64 hexadecimal digits and the chaining block 32");
-  if (!(encipher ? aes.EncryptBuffer(data, result) : aes.DecryptBuffer(data, result))) return tool.Fail("cipher failed");
+  if (!aes.Ready())
+    return tool.Fail("the key needs 32, 48 or 64 hexadecimal digits and the chaining block 32");
+  if (!(encipher ? aes.EncryptBuffer(data, result) : aes.DecryptBuffer(data, result)))
+    return tool.Fail("cipher failed");
   return WriteOutput(args[1], result);
 }
 
@@ -139,7 +147,8 @@ int Pack(const Arguments& args) {
   std::vector<uint8_t> bytes;
   if (!ReadInput(args[0], bytes)) return tool.Fail(args[0] + ": cannot be read");
   const CompressedBuffer record = CompressedBuffer::Compress(bytes.data(), bytes.size());
-  if (!bytes.empty() && record.compressed_length < 0) return tool.Fail(args[0] + ": compression failed");
+  if (!bytes.empty() && record.compressed_length < 0)
+    return tool.Fail(args[0] + ": compression failed");
   std::ostringstream out;
   if (!record.Write(out)) return tool.Fail(args[0] + ": the packed form cannot be written");
   const std::string form = out.str();
@@ -150,7 +159,8 @@ int Unpack(const Arguments& args) {
   std::ifstream in(args[0], std::ios::binary);
   if (!FileExists(args[0]) || !in.is_open()) return tool.Fail(args[0] + ": cannot be read");
   const CompressedBuffer record = CompressedBuffer::Read(in);
-  if (record.data.empty()) return tool.Fail(args[0] + ": no bytes unpacked (an empty or damaged record)");
+  if (record.data.empty())
+    return tool.Fail(args[0] + ": no bytes unpacked (an empty or damaged record)");
   return WriteOutput(args[1], record.data);
 }
 

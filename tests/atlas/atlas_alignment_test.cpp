@@ -155,7 +155,8 @@ TEST_F(AtlasAlignment, AnUnreadableFileIsKeptAsideAndToldBeforeAnySaveCanReplace
 // of an element are broken", "an end tag is missing", at a line and column); now it is cut short.
 TEST_F(AtlasAlignment, EveryDamagedFileIsKeptUnderItsOwnNameWithAReasonAUserCanRead) {
   const std::string whole =
-      "<?xml version=\"1.0\" ?>\n<Template Version=\"2\">\n  <TX Value=\"4.5\" /><TY Value=\"1\" />\n"
+      "<?xml version=\"1.0\" ?>\n<Template Version=\"2\">\n  <TX Value=\"4.5\" /><TY Value=\"1\" "
+      "/>\n"
       "</Template>\n<Texture Version=\"2\">\n  <MX Value=\"1 0 0 0\" />\n</Texture>\n";
   const auto cut_after = [&whole](const std::string& part) {
     return whole.substr(0, whole.find(part) + part.size());
