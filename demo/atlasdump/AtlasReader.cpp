@@ -359,6 +359,9 @@ std::string Line(const std::string& text, std::size_t number) {
 }  // namespace
 
 AtlasReading ReadAtlas(const std::string& folder, int32_t area) {
+  // Named as given: every file below would be "cannot be read" for the same reason.
+  std::error_code error;
+  if (!std::filesystem::is_directory(folder, error)) throw Broken(folder + ": no such folder");
   Reader reader{folder, {}};
   atlasgen::Manifest& m = reader.reading.manifest;
   m.area = area;

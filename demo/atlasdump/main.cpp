@@ -6,12 +6,12 @@
 // Exit status: 0 read (and equal), 1 a file the loader would refuse or could not use, 3 the
 // manifest differs, 2 usage.
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
 
 #include "atlasdump/AtlasReader.h"
+#include "core/CommandLineTool.h"
 #include "core/StringHelpers.h"
 
 namespace {
@@ -29,37 +29,31 @@ void PrintUsage(std::FILE* to) {
       to);
 }
 
-// A wrong use: what is wrong, then the usage.
-int WrongUse(const std::string& message) {
-  std::fprintf(stderr, "atlasdump: %s\n", message.c_str());
-  PrintUsage(stderr);
-  return static_cast<int>(atlasdump::Verdict::Usage);
-}
+const CommandLineTool tool("atlasdump", PrintUsage);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int usage = static_cast<int>(atlasdump::Verdict::Usage);
-  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-    PrintUsage(stdout);
-    return 0;
-  }
-  if (argc < 2) return WrongUse("expected a FOLDER");
-  if (argv[1][0] == '-') return WrongUse(std::string(argv[1]) + ": expected a FOLDER first");
-  if (argc % 2 != 0) return WrongUse(std::string(argv[argc - 1]) + ": expected a value after it");
+  if (tool.AnswersHelp(argc, argv)) return 0;
+  if (argc < 2) return tool.WrongUse("expected a FOLDER");
+  if (argv[1][0] == '-') return tool.WrongUse(std::string(argv[1]) + ": expected a FOLDER first");
   int32_t area = 5;
   std::string check, expected;
-  for (int i = 2; i + 1 < argc; i += 2) {
-    const std::string option = argv[i], value = argv[i + 1];
-    if (option == "--area" && IsInteger(value)) {
-      area = ToInt(value);
-    } else if (option == "--check") {
+  for (int i = 2; i < argc; i += 2) {
+    const std::string option = argv[i];
+    if (option != "--area" && option != "--check") return tool.UnknownOption(option);
+    if (i + 1 == argc)
+      return tool.MissingValue(option, option == "--area" ? "a number" : "a MANIFEST");
+    const std::string value = argv[i + 1];
+    if (option == "--check") {
       check = value;
       std::ifstream in(check, std::ios::binary);
-      if (!in) return std::fprintf(stderr, "%s: cannot be read\n", check.c_str()), usage;
+      if (!in) return tool.WrongUse(check + ": cannot be read");
       expected.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } else if (IsInteger(value)) {
+      area = ToInt(value);
     } else {
-      return WrongUse("unknown option or value: " + option + " " + value);
+      return tool.WrongUse(option + " " + value + ": expected a whole number");
     }
   }
   const atlasdump::CheckResult result = atlasdump::CheckAtlas(argv[1], area, expected, check);

@@ -10,6 +10,7 @@
 #include "atlasgen/AtlasWriter.h"
 #include "atlasgen/ChestAtlas.h"
 #include "atlasgen/FaultModes.h"
+#include "core/CommandLineTool.h"
 #include "core/StringHelpers.h"
 
 namespace {
@@ -27,12 +28,7 @@ void PrintUsage(std::FILE* to) {
     std::fprintf(to, "  %-26s %s\n", mode.name, mode.effect);
 }
 
-// A wrong use: what is wrong, then the usage.
-int WrongUse(const std::string& message) {
-  std::fprintf(stderr, "atlasgen: %s\n", message.c_str());
-  PrintUsage(stderr);
-  return 2;
-}
+const CommandLineTool tool("atlasgen", PrintUsage);
 
 // Writes FOLDER/manifest.json once the atlas is written (which makes FOLDER); the exit status.
 int WriteManifest(const std::string& folder, const atlasgen::Manifest& manifest) {
@@ -41,42 +37,43 @@ int WriteManifest(const std::string& folder, const atlasgen::Manifest& manifest)
   out << atlasgen::ManifestJson(manifest);
   out.close();
   if (out.good()) return 0;
-  std::fprintf(stderr, "atlasgen: %s could not be written\n", path.c_str());
-  return 1;
+  return tool.Fail(path + " could not be written");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
-    PrintUsage(stdout);
-    return 0;
-  }
+  if (tool.AnswersHelp(argc, argv)) return 0;
   if (argc == 3 && std::string(argv[2]) == "--chest")
     return WriteManifest(argv[1], atlasgen::WriteChestAtlas(argv[1]));
-  if (argc < 2) return WrongUse("expected a FOLDER");
+  if (argc < 2) return tool.WrongUse("expected a FOLDER");
   if (std::string(argv[1]).rfind("-", 0) == 0)
-    return WrongUse(std::string(argv[1]) + ": expected a FOLDER first");
-  if (argc % 2 != 0) return WrongUse(std::string(argv[argc - 1]) + ": expected a value after it");
+    return tool.WrongUse(std::string(argv[1]) + ": expected a FOLDER first");
   using atlasgen::Fault;
   std::map<std::string, Fault> faults;
   for (const atlasgen::FaultMode& mode : atlasgen::FaultModes()) faults[mode.name] = mode.fault;
   atlasgen::Geometry geometry;
   int32_t structures = 300;
   Fault fault = Fault::None;
-  for (int i = 2; i + 1 < argc; i += 2) {
-    const std::string option = argv[i], value = argv[i + 1];
+  for (int i = 2; i < argc; i += 2) {
+    const std::string option = argv[i];
+    if (option != "--slices" && option != "--structures" && option != "--fault")
+      return tool.UnknownOption(option);
+    if (i + 1 == argc) return tool.MissingValue(option, "a value");
+    const std::string value = argv[i + 1];
     const bool count = IsInteger(value) && ToInt(value) > 0 && IntToString(ToInt(value)) == value;
-    if (option == "--slices" && count) {
+    if (option == "--fault") {
+      if (faults.count(value) == 0)
+        return tool.WrongUse(option + " " + value + ": not a fault it knows");
+      fault = faults.at(value);
+    } else if (!count) {
+      return tool.WrongUse(option + " " + value + ": expected a whole number from 1");
+    } else if (option == "--slices") {
       // The area's depth follows its slices, so the scan description stays consistent.
       geometry.sliceEnd = geometry.sliceStart + ToInt(value) - 1;
       geometry.scaleZ = ToInt(value) * geometry.sliceThickness;
-    } else if (option == "--structures" && count) {
-      structures = ToInt(value);
-    } else if (option == "--fault" && faults.count(value) != 0) {
-      fault = faults.at(value);
     } else {
-      return WrongUse("unknown option or value: " + option + " " + value);
+      structures = ToInt(value);
     }
   }
   return WriteManifest(argv[1], atlasgen::WriteAtlas(argv[1], geometry, structures, fault));

@@ -25,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/CommandLineTool.h"
 #include "core/DicomLibraryLog.h"
 #include "dicom_samples/HostileDicom.h"
 #include "dicom_samples/SyntheticDicom.h"
@@ -44,24 +45,49 @@ std::string Decimal(double value) {
   return text;
 }
 
+void PrintUsage(std::FILE* to) {
+  std::fputs(
+      "usage: vexa-make-samples [--ct-slices N] [--ct-size N] OUTPUT-FOLDER BASE-FOLDER\n"
+      "       vexa-make-samples --hostile FOLDER\n"
+      "       vexa-make-samples --help | -h\n"
+      "Writes the sample DICOM series (the demo CT of N slices of N x N pixels, default 120 of\n"
+      "512 x 512, 1 to 4096 each; also compressed and damaged files) into OUTPUT-FOLDER, and\n"
+      "Viewer/Scans/SliceThicknesses.xml, Viewer/Scans/5/SeriesInstanceUID.xml and the template\n"
+      "scan Viewer/Scans/S5.tiny into BASE-FOLDER. With --hostile, FOLDER receives only small\n"
+      "files that announce gigabytes, for timing the import on them.\n",
+      to);
+}
+
+const CommandLineTool tool("vexa-make-samples", PrintUsage);
+
 struct Options {
   int ct_slices = 120;
   int ct_size = 512;
-  std::string output, base;
+  std::string output, base, hostile;
 };
 
 bool failed = false;
 
 void Check(bool written, const std::string& path) {
   if (written) return;
-  std::fprintf(stderr, "vexa-make-samples: %s could not be written\n", path.c_str());
+  tool.Fail(path + " could not be written");
   failed = true;
 }
 
-std::string Folder(const std::string& parent, const std::string& name) {
-  const std::string folder = parent + "/" + name;
-  std::filesystem::create_directories(folder);
+// A folder that cannot be made ends the run: every file meant for it would fail alike.
+struct FolderNotMade {
+  std::string folder, why;
+};
+
+std::string MadeFolder(const std::string& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) throw FolderNotMade{folder, error.message()};
   return folder;
+}
+
+std::string Folder(const std::string& parent, const std::string& name) {
+  return MadeFolder(parent + "/" + name);
 }
 
 SliceSpec BaseSlice(const std::string& series, int index, double z) {
@@ -232,8 +258,11 @@ void WriteImportCases(const Options& options) {
   // The same object twice: a copy of one file in a second folder.
   const std::string copies = Folder(options.output, "copies");
   WriteSlices(copies, kRoot + ".20.1", 0, 3, "1\\0\\0\\0\\1\\0");
-  std::filesystem::copy_file(copies + "/1.dcm", Folder(copies, "again") + "/1.dcm",
-                             std::filesystem::copy_options::overwrite_existing);
+  std::error_code error;
+  const std::string again = Folder(copies, "again") + "/1.dcm";
+  std::filesystem::copy_file(copies + "/1.dcm", again,
+                             std::filesystem::copy_options::overwrite_existing, error);
+  Check(!error, again);
 
   // A colour image, refused alike whichever colour decoders the library has.
   SliceSpec colour = BaseSlice(kRoot + ".21.1", 0, 0);
@@ -272,7 +301,10 @@ void WriteDamaged(const Options& options) {
   // The files the import files (z = 2, 4 and 6) lie evenly apart, so the series is refused for its
   // undecodable image, not for a gap where a skipped file lies.
   Check(WriteDicomFile(truncated, BaseSlice(series, 3, 8)), truncated);
-  std::filesystem::resize_file(truncated, std::filesystem::file_size(truncated) * 6 / 10);
+  std::error_code error;
+  std::filesystem::resize_file(truncated, std::filesystem::file_size(truncated, error) * 6 / 10,
+                               error);
+  Check(!error, truncated);
   std::ofstream(folder + "/notes.txt") << "not a DICOM file\n";
   // 16 KB that inflate to 16 MB of zeros.
   Check(WriteDeflatedFile(folder + "/deflated-zeros.dcm", "", 16u << 20), "deflated-zeros.dcm");
@@ -327,7 +359,7 @@ void WriteScanDescriptions(const Options& options) {
 // Seven of the eight files are a few kilobytes; the deflated ones inflate to 1 GB of values and
 // 3 GB of pixel data (1 MB and 3 MB on disk).
 void WriteHostile(const std::string& folder) {
-  std::filesystem::create_directories(folder);
+  MadeFolder(folder);
   const auto write = [&](const char* name, bool written) { Check(written, folder + "/" + name); };
   write("rle-dose-2147483647-frames.dcm", WriteRleDoseOfManyFrames(folder + "/rle-dose-2147483647-frames.dcm"));
   write("rle-dose-8192x8192.dcm", WriteRleDoseOfSide(folder + "/rle-dose-8192x8192.dcm", 8192));
@@ -380,26 +412,19 @@ bool ReadCount(const char* text, int& value) {
   return true;
 }
 
-void PrintUsage(std::FILE* to) {
-  std::fputs(
-      "usage: vexa-make-samples [--ct-slices N] [--ct-size N] OUTPUT-FOLDER BASE-FOLDER\n"
-      "       vexa-make-samples --hostile FOLDER\n"
-      "       vexa-make-samples --help | -h\n"
-      "Writes the sample DICOM series (the demo CT of N slices of N x N pixels, default 120 of\n"
-      "512 x 512, 1 to 4096 each; also compressed and damaged files) into OUTPUT-FOLDER, and\n"
-      "Viewer/Scans/SliceThicknesses.xml, Viewer/Scans/5/SeriesInstanceUID.xml and the template\n"
-      "scan Viewer/Scans/S5.tiny into BASE-FOLDER. With --hostile, FOLDER receives only small\n"
-      "files that announce gigabytes, for timing the import on them.\n",
-      to);
-}
-
 // Reads the command line into options; "" when it is used rightly, else what is wrong.
 std::string ReadOptions(int argc, char** argv, Options& options) {
+  if ((argc == 2 || argc == 3) && std::string(argv[1]) == "--hostile") {
+    options.hostile = argc == 3 ? argv[2] : "";
+    return options.hostile.empty() ? "--hostile: expected a FOLDER after it" : "";
+  }
   std::vector<std::string> folders;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
     int* count = argument == "--ct-slices" ? &options.ct_slices : argument == "--ct-size" ? &options.ct_size : nullptr;
-    if (count != nullptr) {
+    if (argument == "--hostile") {
+      return "--hostile: expected alone, with its FOLDER after it";
+    } else if (count != nullptr) {
       if (i + 1 >= argc) return argument + ": expected a value after it";
       if (!ReadCount(argv[++i], *count))
         return argument + " " + argv[i] + ": expected a whole number from 1 to 4096";
@@ -422,24 +447,24 @@ int main(int argc, char** argv) {
   // The DICOM library's notes (the JPEG-LS encoder's on every image) go where the program's log
   // goes; this tool has none, so its output is its own.
   RouteDicomLibraryMessages();
-  if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
-    PrintUsage(stdout);
-    return 0;
-  }
-  if (argc == 3 && std::string(argv[1]) == "--hostile") {
-    WriteHostile(argv[2]);
-    return failed ? 1 : 0;
-  }
+  if (tool.AnswersHelp(argc, argv)) return 0;
   Options options;
-  if (const std::string wrong = ReadOptions(argc, argv, options); !wrong.empty()) {
-    std::fprintf(stderr, "vexa-make-samples: %s\n", wrong.c_str());
-    PrintUsage(stderr);
-    return 2;
+  if (const std::string wrong = ReadOptions(argc, argv, options); !wrong.empty())
+    return tool.WrongUse(wrong);
+  try {
+    if (!options.hostile.empty()) {
+      WriteHostile(options.hostile);
+    } else {
+      MadeFolder(options.output);
+      MadeFolder(options.base);
+      WriteCt(options);
+      WriteSeriesSamples(options);
+      WriteImportCases(options);
+      WriteDamaged(options);
+      WriteScanDescriptions(options);
+    }
+  } catch (const FolderNotMade& problem) {
+    return tool.Fail("cannot make the folder " + problem.folder + ": " + problem.why);
   }
-  WriteCt(options);
-  WriteSeriesSamples(options);
-  WriteImportCases(options);
-  WriteDamaged(options);
-  WriteScanDescriptions(options);
   return failed ? 1 : 0;
 }

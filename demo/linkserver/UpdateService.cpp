@@ -38,12 +38,17 @@ std::string ReadWhole(const std::filesystem::path& path) {
 bool SignUpdateFolder(const std::string& folder, const std::string& private_key_hex,
                       int64_t version) {
   std::vector<ManifestEntry> entries;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+  // A folder that cannot be walked is a failure to report, not an exception to end the tool on.
+  std::error_code error;
+  for (std::filesystem::recursive_directory_iterator it(folder, error), end; !error && it != end;
+       it.increment(error)) {
+    const std::filesystem::directory_entry& entry = *it;
     if (!entry.is_regular_file() || entry.path().filename() == "update.manifest") continue;
     const std::string content = ReadWhole(entry.path());
     entries.push_back({Sha256Hex(content), content.size(),
                        "Download/" + std::filesystem::relative(entry.path(), folder).generic_string()});
   }
+  if (error) return false;
   const std::string text = SignedManifestText(ManifestBody(version, entries), private_key_hex);
   if (text.empty()) return false;
   std::ofstream out(std::filesystem::path(folder) / "update.manifest", std::ios::binary);

@@ -48,8 +48,8 @@ class UpdateService {
 };
 
 // The update folder's files as the service names them ("Download/" + the path inside), with the
-// signed manifest of that version written into the folder as "update.manifest"; false when
-// signing failed.
+// signed manifest of that version written into the folder as "update.manifest"; false when the
+// folder cannot be walked or signing failed.
 bool SignUpdateFolder(const std::string& folder, const std::string& private_key_hex,
                       int64_t version = 1);
 

@@ -19,6 +19,7 @@
 #include <fstream>
 #include <string>
 
+#include "core/CommandLineTool.h"
 #include "core/Paths.h"
 #include "linkserver/LinkServer.h"
 #include "linkserver/UpdateService.h"
@@ -57,11 +58,15 @@ void PrintUsage(std::FILE* to) {
       to);
 }
 
-// A wrong use: what is wrong, then the usage.
-int WrongUse(const std::string& message) {
-  std::fprintf(stderr, "vexa-linkserver: %s\n", message.c_str());
-  PrintUsage(stderr);
-  return 2;
+const CommandLineTool tool("vexa-linkserver", PrintUsage);
+
+// The options it knows; each takes a value.
+bool KnownOption(const std::string& name) {
+  for (const char* known :
+       {"--port", "--folder", "--update-folder", "--logs-folder", "--config-folder",
+        "--uploads-folder", "--misbehave", "--on", "--bytes", "--times"})
+    if (name == known) return true;
+  return false;
 }
 
 bool WriteViewerConfig(const std::string& folder, uint16_t port) {
@@ -81,19 +86,17 @@ int main(int argc, char** argv) {
   linkserver::LinkServerOptions options;
   linkserver::UpdateServiceOptions update;
   std::string configFolder;
-  if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
-    PrintUsage(stdout);
-    return 0;
-  }
-  if (argc % 2 == 0) return WrongUse(std::string(argv[argc - 1]) + ": expected a value after it");
-  for (int i = 1; i + 1 < argc; i += 2) {
+  if (tool.AnswersHelp(argc, argv)) return 0;
+  for (int i = 1; i < argc; i += 2) {
     const std::string name = argv[i];
+    if (!KnownOption(name)) return tool.UnknownOption(name);
+    if (i + 1 == argc) return tool.MissingValue(name, "a value");
     const std::string value = argv[i + 1];
     if (name == "--port") {
       char* end = nullptr;
       const long port = std::strtol(value.c_str(), &end, 10);
       if (value.empty() || *end != '\0' || port < 0 || port > 65535)
-        return WrongUse("--port " + value + ": expected 0 to 65535");
+        return tool.WrongUse("--port " + value + ": expected 0 to 65535");
       options.port = static_cast<uint16_t>(port);
       update.port = options.port;
     } else if (name == "--folder") {
@@ -110,19 +113,17 @@ int main(int argc, char** argv) {
       const bool known = name == "--on"
                              ? linkserver::AnswerKindNamed(value, options.misbehaviour.on)
                              : linkserver::MisbehaviourKindNamed(value, options.misbehaviour.kind);
-      if (!known) return WrongUse(name + " " + value + ": not a name it knows");
+      if (!known) return tool.WrongUse(name + " " + value + ": not a name it knows");
     } else if (name == "--bytes" || name == "--times") {
       char* end = nullptr;
       const long long number = std::strtoll(value.c_str(), &end, 10);
       if (*end != '\0' || value.empty() || number < (name == "--times" ? -1 : 0) ||
           number > 0xFFFFFFFFll)
-        return WrongUse(name + " " + value + ": expected a whole number");
+        return tool.WrongUse(name + " " + value + ": expected a whole number");
       if (name == "--bytes")
         options.misbehaviour.bytes = static_cast<uint32_t>(number);
       else
         options.misbehaviour.times = static_cast<int32_t>(number);
-    } else {
-      return WrongUse(name + ": not an option it knows");
     }
   }
 
@@ -150,9 +151,9 @@ int main(int argc, char** argv) {
   if (options.uploadsFolder.empty() && !configFolder.empty())
     options.uploadsFolder = configFolder + "/LinkServerUploads";
   if (!linkserver::KeepsUploadsApartFromPages(options))
-    return WrongUse("--uploads-folder " + options.uploadsFolder +
-                    " lies inside the served folder " + options.folder +
-                    ": expected a folder apart from it");
+    return tool.WrongUse("--uploads-folder " + options.uploadsFolder +
+                         " lies inside the served folder " + options.folder +
+                         ": expected a folder apart from it");
   linkserver::LinkServer server(options);
   if (!server.Start()) {
     std::fprintf(stderr, "cannot listen on 127.0.0.1:%u\n", options.port);

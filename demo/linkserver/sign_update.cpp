@@ -10,9 +10,11 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "core/CommandLineTool.h"
 #include "core/SettingsTable.h"
 #include "linkserver/UpdateService.h"
 #include "network/UpdateManifest.h"
@@ -32,46 +34,39 @@ void PrintUsage(std::FILE* to) {
       to);
 }
 
+const CommandLineTool tool("vexa-sign-update", PrintUsage);
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
-    PrintUsage(stdout);
-    return 0;
-  }
+  if (tool.AnswersHelp(argc, argv)) return 0;
   const std::string first = argc > 1 ? argv[1] : "";
   const bool newKey = first == "--new-key";
   const bool counted = newKey ? argc == 3 : argc == 3 || argc == 4;
-  if (!counted || (!newKey && first.rfind("-", 0) == 0)) {
-    const std::string wrong =
-        !counted ? "not the arguments of either use" : first + ": not an option it knows";
-    std::fprintf(stderr, "vexa-sign-update: %s\n", wrong.c_str());
-    PrintUsage(stderr);
-    return 2;
-  }
+  if (!counted) return tool.WrongUse("not the arguments of either use");
+  if (!newKey && first.rfind("-", 0) == 0) return tool.UnknownOption(first);
   const std::string keyFile = argv[2];
   if (newKey) {
     std::string secret, open;
-    if (!GenerateUpdateKeyPair(secret, open)) return 1;
+    if (!GenerateUpdateKeyPair(secret, open)) return tool.Fail("no key pair could be made");
     std::ofstream out(keyFile, std::ios::trunc);
     out << "private " << secret << "\npublic " << open << "\n";
     out.close();
     chmod(keyFile.c_str(), 0600);  // the private half stays with its owner
-    return out ? 0 : 1;
+    return out ? 0 : tool.Fail(keyFile + " could not be written");
   }
   int64_t version = 1;
-  if (argc == 4 && (!ParseWholeNumber(argv[3], &version) || version < 1)) {
-    std::fprintf(stderr, "vexa-sign-update: VERSION %s: expected a whole number from 1\n", argv[3]);
-    PrintUsage(stderr);
-    return 2;
-  }
+  if (argc == 4 && (!ParseWholeNumber(argv[3], &version) || version < 1))
+    return tool.WrongUse("VERSION " + std::string(argv[3]) + ": expected a whole number from 1");
+  std::error_code error;
+  if (!std::filesystem::is_directory(first, error)) return tool.Fail(first + ": no such folder");
   std::ifstream in(keyFile);
+  if (!in) return tool.Fail(keyFile + ": cannot be read");
   std::string word, secret;
   while (in >> word)
     if (word == "private") in >> secret;
-  if (secret.empty() || !linkserver::SignUpdateFolder(first, secret, version)) {
-    std::fprintf(stderr, "cannot sign %s with the key in %s\n", first.c_str(), keyFile.c_str());
-    return 1;
-  }
+  if (secret.empty()) return tool.Fail(keyFile + ": holds no private key");
+  if (!linkserver::SignUpdateFolder(first, secret, version))
+    return tool.Fail("cannot sign " + first + " with the key in " + keyFile);
   return 0;
 }

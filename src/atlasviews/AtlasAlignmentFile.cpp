@@ -173,8 +173,7 @@ void LoadAlignment(BodyArea& area, const std::shared_ptr<VolumeTexture>& set) {
   const std::string path = AtlasAlignmentPath(key);
   if (platform::ExaminePath(path).kind != platform::PathKind::kFile) return;
   if (!LoadXmlFile(document, path)) {
-    KeepUnreadableFile(path, platform::ExaminePath(path).size == 0 ? "the file is empty"
-                                                                   : XmlProblemText(document));
+    KeepUnreadableFile(path, XmlFileProblemText(document, path));
     return;
   }
   const TiXmlElement* atlas = document.FirstChildElement("Template");

@@ -1,6 +1,7 @@
 #include "core/XmlFile.h"
 
 #include <fstream>
+#include <vector>
 
 namespace {
 // The longest step TinyXML takes over one character is four bytes past its lead byte.
@@ -25,6 +26,67 @@ const char* DamageText(int error) {
     default: return "it does not follow the rules of XML";
   }
 }
+
+// The file's bytes, read in large pieces straight into the text, without the stream's own
+// buffer: a settings file is read whole, and a buffer of its own per file is pure cost. False
+// when it cannot be opened.
+bool ReadXmlFileBytes(const std::string& path, std::string& bytes) {
+  std::ifstream in;
+  in.rdbuf()->pubsetbuf(nullptr, 0);
+  in.open(path, std::ios::binary);
+  if (!in) return false;
+  char piece[16384];
+  while (in.read(piece, sizeof piece) || in.gcount() > 0)
+    bytes.append(piece, static_cast<std::size_t>(in.gcount()));
+  return true;
+}
+
+// Where the tag opened at `at` ends: its first '>' outside a quoted value; npos when none.
+std::size_t TagEnd(const std::string& text, std::size_t at) {
+  char quote = 0;
+  for (std::size_t i = at + 1; i < text.size(); ++i) {
+    if (quote != 0) {
+      if (text[i] == quote) quote = 0;
+    } else if (text[i] == '"' || text[i] == '\'') {
+      quote = text[i];
+    } else if (text[i] == '>') {
+      return i;
+    }
+  }
+  return std::string::npos;
+}
+
+// Whether the text is sound markup up to where it stops: inside markup, or before every element
+// it opens is closed. That is a file cut short, whatever TinyXML then says of the place where it
+// stopped; a text damaged before its end (an end tag that does not match) is not.
+bool EndsEarly(const std::string& text) {
+  std::vector<std::string> open;
+  for (std::size_t at = text.find('<'); at != std::string::npos; at = text.find('<', at)) {
+    std::string closing = ">";
+    if (text.compare(at, 4, "<!--") == 0)
+      closing = "-->";
+    else if (text.compare(at, 9, "<![CDATA[") == 0)
+      closing = "]]>";
+    else if (text.compare(at, 2, "<?") == 0)
+      closing = "?>";
+    const bool tag = closing == ">" && text.compare(at, 2, "<!") != 0;
+    const std::size_t end = closing == ">" ? TagEnd(text, at) : text.find(closing, at + 2);
+    if (end == std::string::npos) return true;
+    if (tag) {
+      const bool end_tag = text[at + 1] == '/';
+      const std::size_t name_at = at + (end_tag ? 2 : 1);
+      const std::string name =
+          text.substr(name_at, text.find_first_of(" \t\n/>", name_at) - name_at);
+      if (end_tag && (open.empty() || open.back() != name)) return false;
+      if (end_tag)
+        open.pop_back();
+      else if (text[end - 1] != '/')
+        open.push_back(name);
+    }
+    at = end + closing.size();
+  }
+  return !open.empty();
+}
 }  // namespace
 
 std::string XmlProblemText(const TiXmlDocument& document) {
@@ -43,6 +105,16 @@ std::string XmlProblemText(const TiXmlDocument& document) {
   return text;
 }
 
+std::string XmlFileProblemText(const TiXmlDocument& document, const std::string& path) {
+  std::string bytes;
+  if (document.Error() && document.ErrorId() != TiXmlBase::TIXML_ERROR_OPENING_FILE &&
+      ReadXmlFileBytes(path, bytes)) {
+    if (bytes.empty()) return "the file is empty";
+    if (EndsEarly(bytes)) return "the file is cut short";
+  }
+  return XmlProblemText(document);
+}
+
 void ParseXmlText(TiXmlDocument& document, const std::string& text, TiXmlEncoding encoding) {
   std::string padded = text;
   padded.append(kSpareZeroBytes, '\0');
@@ -52,19 +124,11 @@ void ParseXmlText(TiXmlDocument& document, const std::string& text, TiXmlEncodin
 bool LoadXmlFile(TiXmlDocument& document, const std::string& path, TiXmlEncoding encoding) {
   document.Clear();
   document.SetValue(path);
-  // Read in large pieces straight into the text, without the stream's own buffer: a settings
-  // file is read whole, and a buffer of its own per file is pure cost.
-  std::ifstream in;
-  in.rdbuf()->pubsetbuf(nullptr, 0);
-  in.open(path, std::ios::binary);
-  if (!in) {
+  std::string bytes;
+  if (!ReadXmlFileBytes(path, bytes)) {
     document.SetError(TiXmlBase::TIXML_ERROR_OPENING_FILE, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
     return false;
   }
-  std::string bytes;
-  char piece[16384];
-  while (in.read(piece, sizeof piece) || in.gcount() > 0)
-    bytes.append(piece, static_cast<std::size_t>(in.gcount()));
   if (bytes.empty()) {
     document.SetError(TiXmlBase::TIXML_ERROR_DOCUMENT_EMPTY, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
     return false;

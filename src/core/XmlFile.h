@@ -19,6 +19,10 @@ bool LoadXmlFile(TiXmlDocument& document, const std::string& path,
 // in it", or "it is damaged XML: <what is wrong>, at line L, column C" (the place when known).
 // "" for a document without an error.
 std::string XmlProblemText(const TiXmlDocument& document);
+// The same for a document LoadXmlFile could not read from `path`, which is read again to tell
+// "the file is empty" and "the file is cut short" (its text ends inside markup or before every
+// element it opens is closed) from other damage.
+std::string XmlFileProblemText(const TiXmlDocument& document, const std::string& path);
 
 // Parses the text up to its first zero byte, as TiXmlDocument::Parse does.
 void ParseXmlText(TiXmlDocument& document, const std::string& text,

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/AesCipher.h"
+#include "core/CommandLineTool.h"
 #include "core/CompressedBuffer.h"
 #include "core/DataKeys.h"
 #include "core/Encryptor.h"
@@ -24,8 +25,6 @@
 
 namespace {
 constexpr int kOk = 0;
-constexpr int kFailed = 1;
-constexpr int kUsage = 2;
 
 const char kUsageText[] =
     "usage: vexa-datatool [--keys FILE] COMMAND ARGUMENTS\n"
@@ -48,21 +47,8 @@ const char kUsageText[] =
     "  --mode N              1 chains the blocks; any other number enciphers each block alone\n"
     "Keys: FILE, else Viewer/datakeys.cfg beside this program, else the built-in keys.\n";
 
-int Fail(const std::string& message) {
-  std::fprintf(stderr, "vexa-datatool: %s\n", message.c_str());
-  return kFailed;
-}
-
-int Usage() {
-  std::fputs(kUsageText, stderr);
-  return kUsage;
-}
-
-// A wrong use: what is wrong, then the usage.
-int WrongUse(const std::string& message) {
-  std::fprintf(stderr, "vexa-datatool: %s\n", message.c_str());
-  return Usage();
-}
+void PrintUsage(std::FILE* to) { std::fputs(kUsageText, to); }
+const CommandLineTool tool("vexa-datatool", PrintUsage);
 
 bool ReadInput(const std::string& path, std::vector<uint8_t>& bytes) {
   if (!FileExists(path)) return false;
@@ -73,9 +59,11 @@ bool ReadInput(const std::string& path, std::vector<uint8_t>& bytes) {
 int WriteOutput(const std::string& path, const uint8_t* bytes, std::size_t count) {
   File file;
   if (count > 0 && file.Put(bytes, static_cast<uint32_t>(count)) != BufferResult::Success)
-    return Fail(path + ": " + UIntToString(static_cast<uint32_t>(count)) + " bytes do not fit into memory");
+    return tool.Fail(path + ": " + UIntToString(static_cast<uint32_t>(count)) +
+                     " bytes do not fit into memory");
   const BufferResult result = file.Save(path);
-  if (result != BufferResult::Success) return Fail(path + ": cannot be written (" + BufferResultName(result) + ")");
+  if (result != BufferResult::Success)
+    return tool.Fail(path + ": cannot be written (" + BufferResultName(result) + ")");
   return kOk;
 }
 
@@ -87,7 +75,7 @@ using Arguments = std::vector<std::string>;
 
 int Scramble(const Arguments& args) {
   std::vector<uint8_t> body;
-  if (!ReadInput(args[0], body)) return Fail(args[0] + ": cannot be read");
+  if (!ReadInput(args[0], body)) return tool.Fail(args[0] + ": cannot be read");
   const std::string& header = Encryptor::CurrentKeys().header;
   std::vector<uint8_t> stream(header.begin(), header.end());
   stream.insert(stream.end(), body.begin(), body.end());
@@ -99,49 +87,56 @@ int Scramble(const Arguments& args) {
 int Descramble(const Arguments& args) {
   File file;
   if (!FileExists(args[0]) || (FileSizeOf(args[0]) > 0 && file.Load(args[0]) != BufferResult::Success))
-    return Fail(args[0] + ": cannot be read");
+    return tool.Fail(args[0] + ": cannot be read");
   if (file.Size() < kStreamHeaderSize)
-    return Fail(args[0] + ": " + UIntToString(file.Size()) + " bytes, shorter than the 10-byte header");
-  if (Encryptor::Reset(file) != BufferResult::Success) return Fail(args[0] + ": out of memory");
+    return tool.Fail(args[0] + ": " + UIntToString(file.Size()) +
+                     " bytes, shorter than the 10-byte header");
+  if (Encryptor::Reset(file) != BufferResult::Success)
+    return tool.Fail(args[0] + ": out of memory");
   if (file.Size() > kStreamHeaderSize) file.DecryptRemaining();
   return WriteOutput(args[1], file.Data() + kStreamHeaderSize, file.Size() - kStreamHeaderSize);
 }
 
-// The AES options after IN and OUT; false with a message on a bad one.
-bool ReadAesOptions(const Arguments& args, std::string& key, std::string& chaining, int32_t& mode) {
+// The AES options after IN and OUT; "" when they are given rightly, else what is wrong.
+std::string ReadAesOptions(const Arguments& args, std::string& key, std::string& chaining,
+                           int32_t& mode) {
   key = ElementKeyText();
   chaining = ElementChainingText();
   mode = AesCipher::kChained;
   for (std::size_t i = 2; i < args.size(); i += 2) {
-    if (i + 1 >= args.size()) {
-      Fail(args[i] + " needs a value");
-      return false;
-    }
-    if (args[i] == "--key") {
-      key = args[i + 1];
-    } else if (args[i] == "--chaining") {
-      chaining = args[i + 1];
-    } else if (args[i] == "--mode" && IsInteger(args[i + 1]) && IntToString(ToInt(args[i + 1])) == args[i + 1]) {
-      mode = ToInt(args[i + 1]);
+    const std::string& option = args[i];
+    if (option != "--key" && option != "--chaining" && option != "--mode")
+      return option + ": not an option it knows";
+    if (i + 1 == args.size()) return option + ": expected a value after it";
+    const std::string& value = args[i + 1];
+    if (option == "--key") {
+      key = value;
+    } else if (option == "--chaining") {
+      chaining = value;
+    } else if (IsInteger(value) && IntToString(ToInt(value)) == value) {
+      mode = ToInt(value);
     } else {
-      Fail("unknown option or value: " + args[i] + " " + args[i + 1]);
-      return false;
+      return option + " " + value + ": expected a whole number";
     }
   }
-  return true;
+  return "";
 }
 
 int RunCipher(const Arguments& args, bool encipher) {
   std::string key, chaining;
   int32_t mode = 0;
-  if (!ReadAesOptions(args, key, chaining, mode)) return Usage();
+  if (const std::string wrong = ReadAesOptions(args, key, chaining, mode); !wrong.empty())
+    return tool.WrongUse(wrong);
   std::vector<uint8_t> data, result;
-  if (!ReadInput(args[0], data)) return Fail(args[0] + ": cannot be read");
+  if (!ReadInput(args[0], data)) return tool.Fail(args[0] + ": cannot be read");
   if (!encipher && data.size() % 16 != 0)
-    return Fail(args[0] + ": " + UIntToString(static_cast<uint32_t>(data.size())) + " bytes, not whole 16-byte blocks");
+    return tool.Fail(args[0] + ": " + UIntToString(static_cast<uint32_t>(data.size())) +
+                     " bytes, not whole 16-byte blocks");
   const AesCipher aes(key, chaining, mode);
-  if (!aes.Ready()) return Fail("the key needs 32, 48 or 64 hexadecimal digits and the chaining block 32");
-  if (!(encipher ? aes.EncryptBuffer(data, result) : aes.DecryptBuffer(data, result))) return Fail("cipher failed");
+  if (!aes.Ready())
+    return tool.Fail("the key needs 32, 48 or 64 hexadecimal digits and the chaining block 32");
+  if (!(encipher ? aes.EncryptBuffer(data, result) : aes.DecryptBuffer(data, result)))
+    return tool.Fail("cipher failed");
   return WriteOutput(args[1], result);
 }
 
@@ -150,20 +145,22 @@ int Decipher(const Arguments& args) { return RunCipher(args, false); }
 
 int Pack(const Arguments& args) {
   std::vector<uint8_t> bytes;
-  if (!ReadInput(args[0], bytes)) return Fail(args[0] + ": cannot be read");
+  if (!ReadInput(args[0], bytes)) return tool.Fail(args[0] + ": cannot be read");
   const CompressedBuffer record = CompressedBuffer::Compress(bytes.data(), bytes.size());
-  if (!bytes.empty() && record.compressed_length < 0) return Fail(args[0] + ": compression failed");
+  if (!bytes.empty() && record.compressed_length < 0)
+    return tool.Fail(args[0] + ": compression failed");
   std::ostringstream out;
-  if (!record.Write(out)) return Fail(args[0] + ": the packed form cannot be written");
+  if (!record.Write(out)) return tool.Fail(args[0] + ": the packed form cannot be written");
   const std::string form = out.str();
   return WriteOutput(args[1], reinterpret_cast<const uint8_t*>(form.data()), form.size());
 }
 
 int Unpack(const Arguments& args) {
   std::ifstream in(args[0], std::ios::binary);
-  if (!FileExists(args[0]) || !in.is_open()) return Fail(args[0] + ": cannot be read");
+  if (!FileExists(args[0]) || !in.is_open()) return tool.Fail(args[0] + ": cannot be read");
   const CompressedBuffer record = CompressedBuffer::Read(in);
-  if (record.data.empty()) return Fail(args[0] + ": no bytes unpacked (an empty or damaged record)");
+  if (record.data.empty())
+    return tool.Fail(args[0] + ": no bytes unpacked (an empty or damaged record)");
   return WriteOutput(args[1], record.data);
 }
 
@@ -173,7 +170,7 @@ int PrintDigests(const Arguments& args) {
   for (const std::string& path : args) {
     Digest digest;
     if (!FileExists(path) || !digest.UpdateFromFile(path)) {
-      status = Fail(path + ": cannot be read");
+      status = tool.Fail(path + ": cannot be read");
       continue;
     }
     digest.Final();
@@ -185,7 +182,7 @@ int PrintDigests(const Arguments& args) {
 int PrintDicomFolder(const Arguments& args) {
   const platform::PathKind kind = platform::ExaminePath(args[0]).kind;
   if (kind != platform::PathKind::kFolder && kind != platform::PathKind::kFile)
-    return Fail(args[0] + ": no such file or folder");
+    return tool.Fail(args[0] + ": no such file or folder");
   PrintDicomFolderReport(args[0], stdout);
   return kOk;
 }
@@ -224,32 +221,30 @@ std::string ArgumentCountText(const Command& command) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (tool.AnswersHelp(argc, argv)) return kOk;
   Arguments args(argv + 1, argv + argc);
   std::string keys_path = DirectoryOf(platform::ExecutablePath()) + "/" + kDataKeysPath;
-  if (args.size() >= 2 && args[0] == "--keys") {
+  if (!args.empty() && args[0] == "--keys") {
+    if (args.size() == 1) return tool.MissingValue("--keys", "a FILE");
     keys_path = args[1];
-    if (!FileExists(keys_path)) return Fail(keys_path + ": cannot be read");
+    if (!FileExists(keys_path)) return tool.Fail(keys_path + ": cannot be read");
     args.erase(args.begin(), args.begin() + 2);
   }
-  if (args.empty()) return Usage();
-  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-    std::fputs(kUsageText, stdout);
-    return kOk;
-  }
+  if (args.empty()) return tool.WrongUse("expected a COMMAND");
 
   std::vector<std::string> problems;
   LoadDataKeys(keys_path, &problems);
-  for (const std::string& problem : problems) std::fprintf(stderr, "vexa-datatool: %s\n", problem.c_str());
-  if (!problems.empty()) return kFailed;
+  for (const std::string& problem : problems) tool.Fail(problem);
+  if (!problems.empty()) return CommandLineTool::kFailed;
 
   const std::string name = args[0];
   args.erase(args.begin());
   for (const Command& command : kCommands) {
     if (name != command.name) continue;
     if (args.size() < command.least_arguments || args.size() > command.most_arguments)
-      return WrongUse(name + ": " + UIntToString(static_cast<uint32_t>(args.size())) +
-                      " arguments, expected " + ArgumentCountText(command));
+      return tool.WrongUse(name + ": " + UIntToString(static_cast<uint32_t>(args.size())) +
+                           " arguments, expected " + ArgumentCountText(command));
     return command.run(args);
   }
-  return WrongUse(name + ": not a command it knows");
+  return tool.WrongUse(name + ": not a command it knows");
 }

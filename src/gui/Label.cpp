@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/StringHelpers.h"
 #include "core/TextToSpeech.h"
 #include "gui/ContextMenuClick.h"
 #include "gui/CursorShape.h"
@@ -66,8 +67,8 @@ int32_t Label::SetText(const std::string& caption) {
       if (width == 0) SetWidth((font->TextWidth(text) + rightMargin + leftMargin) / 4 * 4 + 4);
     }
   }
-  naturalWidth =
-      width == 0 ? 0 : std::max(font->MaxLineWidth(lines), font->TextWidth(text)) + rightMargin + leftMargin;
+  // Its own lines, not the wrapped ones: the width at which it would not wrap.
+  naturalWidth = width == 0 ? 0 : font->MaxLineWidth(Split(text, '\n')) + rightMargin + leftMargin;
   return naturalWidth;
 }
 

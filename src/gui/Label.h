@@ -59,8 +59,8 @@ class Label : public Control {
   // ---- New virtual operations ------------------------------------------------------------------
   // The text in `color` (GUI alpha); a disabled label first fills its rectangle with (24, 24, 24).
   virtual void DrawText(const ColorRGBA& color);
-  // Sets, wraps and measures the text (see above); returns the natural width: the widest line (or
-  // the whole text) plus both margins, 0 while the width is 0.
+  // Sets, wraps and measures the text (see above); returns the natural width: the widest of the
+  // text's own lines (split only at its line breaks) plus both margins, 0 while the width is 0.
   virtual int32_t SetText(const std::string& text);
 
   // Set before SetText; they take effect at the next SetText (or Layout).

@@ -119,9 +119,10 @@ void InfoItem::OnMouseMove(MouseEventArgs& event) {
   });
 }
 
+// A click is logged once, as it begins: a closing line of the same text read as a second click.
 void InfoItem::OnLeftClick(MouseEventArgs& event) {
   Route(event, &InfoItem::OnLeftClick, [this](MouseEventArgs& e) {
-    LogBegin(ClickedText(text));
+    Log(ClickedText(text));
     leftBox->OnLeftClick(e);
     rightBox->OnLeftClick(e);
     if (!e.handled) {
@@ -138,7 +139,6 @@ void InfoItem::OnLeftClick(MouseEventArgs& event) {
       }
     }
     e.handled = true;
-    LogEnd(ClickedText(text));
   });
 }
 
@@ -146,11 +146,9 @@ void InfoItem::OnRightClick(MouseEventArgs& event) {
   Route(event, &InfoItem::OnRightClick, [this](MouseEventArgs& e) {
     Scene* scene = SceneOrNull();
     if (StructureContextMenu() == nullptr || scene == nullptr) return;
-    const std::string what = "Info Item: Info Item Right Clicked (Text=" + text + ")";
-    LogBegin(what);
+    Log("Info Item: Info Item Right Clicked (Text=" + text + ")");
     OpenStructureMenu(*ObjectStateRegistry::GetOrCreate(uid), scene->Actions());
     e.handled = true;
-    LogEnd(what);
   });
 }
 

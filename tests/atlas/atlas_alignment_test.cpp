@@ -151,16 +151,30 @@ TEST_F(AtlasAlignment, AnUnreadableFileIsKeptAsideAndToldBeforeAnySaveCanReplace
 // file of garbage was "document empty". Now each damaged file is kept under a name of its own
 // (".unreadable", ".unreadable.2", ...), the earlier copies unchanged, and the message says in
 // plain words what is wrong with it.
+// A file cut short was told with the parser's words for the place it stopped at ("the attributes
+// of an element are broken", "an end tag is missing", at a line and column); now it is cut short.
 TEST_F(AtlasAlignment, EveryDamagedFileIsKeptUnderItsOwnNameWithAReasonAUserCanRead) {
-  const std::string cut =
-      "<?xml version=\"1.0\" ?>\n<Template Version=\"2\">\n  <TX Value=\"4.5\" /><TY Value=";
+  const std::string whole =
+      "<?xml version=\"1.0\" ?>\n<Template Version=\"2\">\n  <TX Value=\"4.5\" /><TY Value=\"1\" "
+      "/>\n"
+      "</Template>\n<Texture Version=\"2\">\n  <MX Value=\"1 0 0 0\" />\n</Texture>\n";
+  const auto cut_after = [&whole](const std::string& part) {
+    return whole.substr(0, whole.find(part) + part.size());
+  };
   const struct {
     std::string text, suffix, reason;
   } damages[] = {
-      {cut, ".unreadable", "it is damaged XML: the attributes of an element are broken)"},
+      {cut_after("<TY Value="), ".unreadable", "the file is cut short)"},
       {"garbage garbage garbage\n", ".unreadable.2", "it is not an XML document: no element in it"},
       {"", ".unreadable.3", "the file is empty"},
       {"<Template><TX Value=\"1\"/></Texture>", ".unreadable.4",
+       "it is damaged XML: an end tag is missing or does not match, at line 1"},
+      {cut_after("<TY Value=\"1"), ".unreadable.5", "the file is cut short)"},
+      {cut_after("<TY Value=\"1\" />\n"), ".unreadable.6", "the file is cut short)"},
+      {cut_after("</Temp"), ".unreadable.7", "the file is cut short)"},
+      {cut_after("<Textu"), ".unreadable.8", "the file is cut short)"},
+      {cut_after("<MX Value=\"1 0 0 0\" /"), ".unreadable.9", "the file is cut short)"},
+      {"<Template><TX Value=\"1\"/></Texture>\n<Texture", ".unreadable.10",
        "it is damaged XML: an end tag is missing or does not match, at line 1"},
   };
   for (const auto& damage : damages) {

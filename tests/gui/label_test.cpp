@@ -74,6 +74,15 @@ TEST_F(LabelTest, AWideLabelWrapsGrowsAndShrinksBackKeepingItsWidth) {
   EXPECT_EQ(label.NaturalWidth(), 8);
 }
 
+// The natural width of a text of several lines counted all its lines end to end, so a panel sized
+// to it (the network panel's detail text) spanned the window. Now it is its widest line's.
+TEST_F(LabelTest, ATextOfSeveralLinesIsAsWideAsItsWidestLine) {
+  Label label(&root_, "L", 0, 0, 1000, "", kLabelLeft);
+  EXPECT_EQ(label.SetText("one\nthree\ntwo\n"), 5 * kChar + 8);
+  EXPECT_EQ(label.NaturalWidth(), 5 * kChar + 8);
+  EXPECT_EQ(label.SetText("three\n\none"), 5 * kChar + 8) << "an empty line among them";
+}
+
 TEST_F(LabelTest, EllipsisModeShortensTheStoredTextToOneLine) {
   Label label(&root_, "L", 0, 0, 100, "", kLabelLeft);
   label.SetEllipsis(true);

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # What a newcomer meets on the command line of the tools: each answers --help with its usage on
 # standard output and a wrong use with a line saying what is wrong, then its usage, on standard
-# error (status 2); the sample maker prints nothing of the DICOM library's, and atlasgen --chest
-# makes its atlas in an empty folder.
+# error (status 2); a use it cannot carry out (a folder or file that is missing or cannot be made)
+# with one line naming it (status 1), never an abort; the sample maker prints nothing of the DICOM
+# library's, and atlasgen --chest makes its atlas in an empty folder.
 #   tool_usage_test.sh DATATOOL MAKE-SAMPLES ATLASGEN ATLASDUMP LINKSERVER SIGN-UPDATE
 set -euo pipefail
 datatool=$(realpath "$1") make_samples=$(realpath "$2") atlasgen=$(realpath "$3")
@@ -22,8 +23,8 @@ run() {
   "$@" </dev/null >out.txt 2>err.txt || status=$?
 }
 
-# tool, its --help's word that shows the options are listed, a wrong use of it
-while IFS='|' read -r tool listed wrong; do
+# tool, its --help's word that shows the options are listed, a wrong use of it, the line it answers
+while IFS='|' read -r tool listed wrong said; do
   run "$tool" --help
   name=$(basename "$tool")
   [ "$status" -eq 0 ] || fail "$name --help exited $status"
@@ -33,27 +34,68 @@ while IFS='|' read -r tool listed wrong; do
   # shellcheck disable=SC2086  # the wrong use is words
   run "$tool" $wrong
   [ "$status" -eq 2 ] || fail "$name $wrong exited $status, expected 2"
-  head -n 1 err.txt | grep -q "^$name: " || fail "$name $wrong does not say first what is wrong: $(cat err.txt)"
+  [ "$(head -n 1 err.txt)" = "$name: $said" ] || fail "$name $wrong does not say first \"$said\": $(head -n 1 err.txt)"
   grep -q "^usage: $name " err.txt || fail "$name $wrong: no usage on standard error: $(cat err.txt)"
   [ "$(grep -c "^usage: " err.txt)" -le 1 ] || fail "$name $wrong: the usage more than once: $(cat err.txt)"
   [ ! -s out.txt ] || fail "$name $wrong wrote to standard output: $(cat out.txt)"
   [ ! -e ./--no-such-option ] || fail "$name $wrong made a folder of the option's name"
   rm -rf ./--no-such-option
 done <<EOF
-$datatool|dicom PATH|--no-such-option
-$datatool|dicom PATH|sha1
-$make_samples|--ct-slices N|--no-such-option folder
-$make_samples|--ct-slices N|--ct-slices zero a b
-$atlasgen|--chest|out --no-such-option 1
-$atlasgen|--chest|out --slices
-$atlasdump|--check MANIFEST|folder --no-such-option 1
-$atlasdump|--check MANIFEST|--no-such-option
-$linkserver|--config-folder DIR|--no-such-option 1
-$linkserver|--misbehave KIND|--help 1 --port
-$linkserver|--uploads-folder DIR|--port 70000
-$sign_update|--new-key KEYFILE|--no-such-option key
-$sign_update|--new-key KEYFILE|--new-key a b
+$datatool|dicom PATH|--no-such-option|--no-such-option: not a command it knows
+$datatool|dicom PATH|sha1|sha1: 0 arguments, expected at least 1
+$datatool|dicom PATH|--keys|--keys: expected a FILE after it
+$datatool|dicom PATH||expected a COMMAND
+$datatool|--key HEX|encipher a b --no-such-option|--no-such-option: not an option it knows
+$make_samples|--ct-slices N|--no-such-option folder|--no-such-option: not an option it knows
+$make_samples|--ct-slices N|--ct-slices zero a b|--ct-slices zero: expected a whole number from 1 to 4096
+$make_samples|--hostile FOLDER|--hostile|--hostile: expected a FOLDER after it
+$make_samples|--hostile FOLDER|a b --hostile c|--hostile: expected alone, with its FOLDER after it
+$atlasgen|--chest|out --no-such-option 1|--no-such-option: not an option it knows
+$atlasgen|--chest|out --no-such-option|--no-such-option: not an option it knows
+$atlasgen|--chest|out stray|stray: not an option it knows
+$atlasgen|--chest|out --slices|--slices: expected a value after it
+$atlasdump|--check MANIFEST|folder --no-such-option 1|--no-such-option: not an option it knows
+$atlasdump|--check MANIFEST|folder --no-such-option|--no-such-option: not an option it knows
+$atlasdump|--check MANIFEST|folder stray|stray: not an option it knows
+$atlasdump|--check MANIFEST|folder --area|--area: expected a number after it
+$atlasdump|--check MANIFEST|--no-such-option|--no-such-option: expected a FOLDER first
+$linkserver|--config-folder DIR|--no-such-option 1|--no-such-option: not an option it knows
+$linkserver|--config-folder DIR|--no-such-option|--no-such-option: not an option it knows
+$linkserver|--config-folder DIR|stray|stray: not an option it knows
+$linkserver|--misbehave KIND|--help 1 --port|--help: not an option it knows
+$linkserver|--misbehave KIND|--port|--port: expected a value after it
+$linkserver|--uploads-folder DIR|--port 70000|--port 70000: expected 0 to 65535
+$sign_update|--new-key KEYFILE|--no-such-option key|--no-such-option: not an option it knows
+$sign_update|--new-key KEYFILE|--new-key a b|not the arguments of either use
 EOF
+
+# A use a tool cannot carry out: one line of its own words, naming what is missing or cannot be
+# made, and status 1 (the sample maker ended on an uncaught filesystem error, signing an update
+# folder that is not there too, status 134).
+touch a-file
+mkdir update
+run "$sign_update" --new-key key
+[ "$status" -eq 0 ] || fail "vexa-sign-update --new-key key exited $status: $(cat err.txt)"
+echo "not a key" >not-a-key
+# a command line, the one line it answers with
+while IFS='|' read -r command said; do
+  # shellcheck disable=SC2086  # the command line is words
+  run $command
+  name=$(basename "${command%% *}")
+  [ "$status" -eq 1 ] || fail "$name ${command#* } exited $status, expected 1: $(cat err.txt)"
+  [ "$(cat err.txt)" = "$said" ] || fail "$name ${command#* }: expected the one line \"$said\": $(cat err.txt)"
+  [ ! -s out.txt ] || fail "$name ${command#* } wrote to standard output: $(cat out.txt)"
+done <<EOF
+$make_samples a-file/samples base|vexa-make-samples: cannot make the folder a-file/samples: Not a directory
+$make_samples samples a-file/base|vexa-make-samples: cannot make the folder a-file/base: Not a directory
+$make_samples --hostile a-file/hostile|vexa-make-samples: cannot make the folder a-file/hostile: Not a directory
+$atlasdump no-such-folder|no-such-folder: no such folder
+$sign_update no-such-folder key|vexa-sign-update: no-such-folder: no such folder
+$sign_update update no-such-key|vexa-sign-update: no-such-key: cannot be read
+$sign_update update not-a-key|vexa-sign-update: not-a-key: holds no private key
+$datatool --keys no-such-keys keys|vexa-datatool: no-such-keys: cannot be read
+EOF
+rm -rf samples base
 
 # The sample maker's own words or nothing: the DICOM library's notes (the JPEG-LS encoder's
 # "I: configuration flag set ..." on every image) stay off the console.

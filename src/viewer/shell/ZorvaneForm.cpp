@@ -27,12 +27,13 @@ void ShowText(Label& label, const std::string& text) {
   if (label.Text() != text) label.SetText(text);
 }
 
-// The detail text as lines, the label as wide as the widest of them but no wider than `widest`:
-// longer lines wrap there.
+// The detail text as lines, the label as wide as the widest of them (rounded up as a label of one
+// line sizes itself, which leaves it room to stay whole) but no wider than `widest`: longer lines
+// wrap there.
 void ShowLines(Label& label, const std::string& text, int32_t widest) {
   if (label.Text() == text && label.GetWidth() <= widest) return;
   label.SetWidth(kUnwrappedWidth);
-  label.SetWidth(std::min(label.SetText(text), widest));
+  label.SetWidth(std::min(label.SetText(text) / 4 * 4 + 4, widest));
   label.SetText(text);
 }
 

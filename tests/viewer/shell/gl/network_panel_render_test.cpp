@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "core/LazyLock.h"
+#include "core/StringHelpers.h"
 #include "gui/Button.h"
 #include "gui/Label.h"
 #include "gui/MouseEventArgs.h"
@@ -48,6 +49,24 @@ class NetworkPanelRender : public GLTestFixture {
     TheServerInterface() = nullptr;
   }
 
+  // Shows the panel over a first facade of its own making, connected, and refreshes it.
+  void ShowConnected(ZorvaneForm& panel) {
+    panel.SetResetOptions([this] { return options_; });
+    panel.SetAtlasFolder(base_.Path());
+    panel.Show();
+    panel.Reset();
+    ASSERT_TRUE(WaitUntil([] { return TheServerInterface()->IsConnected(); }));
+    root_.Update();
+  }
+  // A click with Shift held (the detail toggle) and the refresh after it.
+  void ShiftClick(ZorvaneForm& panel) {
+    Toolkit().Window.KeyState[platform::vk::kShift] = 0x80;
+    MouseEventArgs click;
+    panel.OnLeftClick(click);
+    Toolkit().Window.KeyState[platform::vk::kShift] = 0;
+    root_.Update();
+  }
+
   std::optional<ScopedMonoFonts> font_;
   ScopedFakeSpeech speech_;
   Control root_{nullptr, "Document", 0, 0, 640, 480};
@@ -61,21 +80,12 @@ TEST_F(NetworkPanelRender, ShowsEachLinkItsRequestsAndTheLockCount) {
   // A window wide enough for every detail line on a row of its own; the rows are read at its left.
   Toolkit().Window.Width = 1024;
   ZorvaneForm panel(&root_, "ZorvaneForm", 0, 0, 480, 90, false);
-  panel.SetResetOptions([this] { return options_; });
-  panel.SetAtlasFolder(base_.Path());
-  panel.Show();
-  panel.Reset();  // the first facade, connected
-  ASSERT_TRUE(WaitUntil([] { return TheServerInterface()->IsConnected(); }));
-  root_.Update();
+  ASSERT_NO_FATAL_FAILURE(ShowConnected(panel));
   EXPECT_EQ(panel.Status()->Text(), "Status: CONNECTED");
 
-  Toolkit().Window.KeyState[platform::vk::kShift] = 0x80;
-  MouseEventArgs click;
-  panel.OnLeftClick(click);
-  Toolkit().Window.KeyState[platform::vk::kShift] = 0;
+  ShiftClick(panel);
   ASSERT_TRUE(panel.DetailMode());
   EXPECT_FALSE(panel.ResetButton()->IsHidden());
-  root_.Update();
 
   const std::vector<std::string>& lines = panel.Status()->Lines();
   const auto line_of = [&](const std::string& start) {
@@ -105,22 +115,35 @@ TEST_F(NetworkPanelRender, ShowsEachLinkItsRequestsAndTheLockCount) {
   }
 }
 
+// In detail mode the panel was as wide as the window less 24 pixels (1476 at 1500 x 950) for a
+// text of about 420: the text's width counted its lines end to end. Now it is sized to its widest
+// line, the label's margins of 4 and the form's of 7 around it, and stays at its own place.
+TEST_F(NetworkPanelRender, TheDetailModeIsAsWideAsItsWidestLine) {
+  Toolkit().Window.Width = 1500;
+  ZorvaneForm panel(&root_, "ZorvaneForm", 0, 445, 480, 90, false);
+  ASSERT_NO_FATAL_FAILURE(ShowConnected(panel));
+  ShiftClick(panel);
+  ASSERT_TRUE(panel.DetailMode());
+  int32_t widest = 0;
+  for (const std::string& line : Split(panel.Status()->Text(), '\n'))
+    widest = std::max(widest, Toolkit().DefaultFont->TextWidth(line));
+  ASSERT_GT(widest, 0);
+  // As a label of one line sizes itself: the margins added, down to a multiple of 4, plus 4.
+  EXPECT_EQ(panel.Status()->GetWidth(), (widest + 2 * 4) / 4 * 4 + 4);
+  EXPECT_EQ(panel.GetWidth(), panel.Status()->GetWidth() + 2 * 7);
+  EXPECT_LT(panel.GetWidth(), 1500 - 24) << "not the window's width";
+  EXPECT_EQ(panel.GetLeft(), 445) << "at its own place, which leaves it room";
+  const std::vector<std::string>& lines = panel.Status()->Lines();
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+    EXPECT_EQ(lines[i].back(), '\n') << "broken inside one of its own lines: " << lines[i];
+}
+
 // The detail text of a Shift click ran off the window's right edge: the panel grew to its widest
 // line from where it stood. Now it moves left as it grows, and lines wider than the window wrap.
 TEST_F(NetworkPanelRender, TheDetailTextStaysInsideTheWindow) {
   ZorvaneForm panel(&root_, "ZorvaneForm", 20, kWidth / 2, 480, 90, false);
-  panel.SetResetOptions([this] { return options_; });
-  panel.SetAtlasFolder(base_.Path());
-  panel.Show();
-  panel.Reset();
-  ASSERT_TRUE(WaitUntil([] { return TheServerInterface()->IsConnected(); }));
-  root_.Update();
-
-  Toolkit().Window.KeyState[platform::vk::kShift] = 0x80;
-  MouseEventArgs click;
-  panel.OnLeftClick(click);
-  Toolkit().Window.KeyState[platform::vk::kShift] = 0;
-  root_.Update();
+  ASSERT_NO_FATAL_FAILURE(ShowConnected(panel));
+  ShiftClick(panel);
   ASSERT_TRUE(panel.DetailMode());
   EXPECT_GE(panel.GetLeft(), 0);
   EXPECT_LE(panel.GetLeft() + panel.GetWidth(), kWidth) << "its right edge in the window";
@@ -137,10 +160,7 @@ TEST_F(NetworkPanelRender, TheDetailTextStaysInsideTheWindow) {
 
   // Back to the state line: the panel shrinks and returns to its own place. (It stayed at the
   // window's left edge, under the area-of-interest bar.)
-  Toolkit().Window.KeyState[platform::vk::kShift] = 0x80;
-  panel.OnLeftClick(click);
-  Toolkit().Window.KeyState[platform::vk::kShift] = 0;
-  root_.Update();
+  ShiftClick(panel);
   EXPECT_LE(panel.GetLeft() + panel.GetWidth(), kWidth);
   EXPECT_EQ(panel.Status()->Text(), "Status: CONNECTED");
   EXPECT_EQ(panel.GetLeft(), std::min(kWidth / 2, kWidth - panel.GetWidth()))
@@ -151,10 +171,7 @@ TEST_F(NetworkPanelRender, TheDetailTextStaysInsideTheWindow) {
   panel.SetLeft(kWidth / 4);
   root_.Update();
   for (const int expected_left : {-1, kWidth / 4}) {
-    Toolkit().Window.KeyState[platform::vk::kShift] = 0x80;
-    panel.OnLeftClick(click);
-    Toolkit().Window.KeyState[platform::vk::kShift] = 0;
-    root_.Update();
+    ShiftClick(panel);
     if (expected_left >= 0)
       EXPECT_EQ(panel.GetLeft(), expected_left);
     else
