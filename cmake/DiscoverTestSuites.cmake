@@ -68,7 +68,7 @@ function(vexa_write_suite_tests)
     string(APPEND content "add_test([==[${test}]==]${command} [==[--gtest_filter=${filter}]==])\n"
       "set_tests_properties([==[${test}]==] PROPERTIES ${properties})\n")
     if(suite IN_LIST ARG_SPLIT_SUITES)
-      string(APPEND content "set_tests_properties([==[${test}]==] PROPERTIES COST 1000)\n")
+      string(APPEND content "set_tests_properties([==[${test}]==] PROPERTIES COST 30)\n")
     endif()
     if(filter MATCHES "(^|\\.)DISABLED_")
       string(APPEND content "set_tests_properties([==[${test}]==] PROPERTIES DISABLED TRUE)\n")
