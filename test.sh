@@ -41,8 +41,39 @@ report() {
     sed 's/^/  /' "$retry_log"
   fi
 }
+# The release tools, then the fuzz targets, build in the background at the lowest priority while
+# the tests run: they take the processor time the tests leave (a test waiting on its window or its
+# peer), and their own stages then find little left to build. Each stage waits
+# for its part and builds again in the foreground, which also shows any error. A process group of
+# its own, so that the end of the run ends it too.
+background_log="$PWD/$build/background-build.log"
+release_built="$PWD/$build/background-build.release-done"
+background=0
+start_background_builds() {
+  rm -f "$release_built"
+  setsid nice -n 19 bash -c '
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVEXA_TESTS=OFF -DVEXA_BENCH=OFF >/dev/null &&
+      cmake --build build -j "$1" --target vexa-datatool vexa-make-samples
+    touch "$2"
+    VEXA_JOBS="$1" scripts/fuzz.sh --build' bash "$jobs" "$release_built" >"$background_log" 2>&1 &
+  background=$!
+}
+# Waits until the background build has done its part of the stage: the release tools, or all.
+wait_for_background() {
+  [ "$background" != 0 ] || return 0
+  if [ "$1" = release ]; then
+    while [ ! -e "$release_built" ] && kill -0 "$background" 2>/dev/null; do sleep 1; done
+  else
+    wait "$background" || true
+    background=0
+  fi
+}
+stop_background_builds() {
+  [ "$background" != 0 ] && kill -- -"$background" 2>/dev/null
+  return 0
+}
 run_start=$(date +%s)
-trap report EXIT
+trap 'stop_background_builds; report' EXIT
 
 start_stage install
 scripts/setup.sh
@@ -55,6 +86,7 @@ export CMAKE_GENERATOR="${CMAKE_GENERATOR:-Ninja}"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DVEXA_SANITIZE=ON -DVEXA_BENCH=OFF >/dev/null
 cmake --build "$build" -j "$jobs"
 end_stage
+start_background_builds
 
 # The leak check's record of dynamic thread-local blocks guesses a block's bounds from the bytes
 # before it, and a block that happens to start 16 bytes into a page gives it bounds it then crashes
@@ -78,12 +110,14 @@ end_stage
 # links it (a linker that drops libraries it sees no use of once left colour images refused for
 # false reasons there). Only the two programs the sample check needs are built, in run.sh's tree.
 start_stage release
+wait_for_background release
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVEXA_TESTS=OFF -DVEXA_BENCH=OFF >/dev/null
 cmake --build build -j "$jobs" --target vexa-datatool vexa-make-samples
 tests/volume/dicom_samples_test.sh build/app/vexa-make-samples build/app/vexa-datatool
 end_stage
 
 start_stage "fuzz smoke"
+wait_for_background all
 scripts/fuzz-smoke.sh
 end_stage
 

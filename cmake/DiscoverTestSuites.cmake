@@ -9,7 +9,8 @@
 # Tests are named "<name>.<Suite>" and run "<runner> <program> --gtest_filter=<Suite>.*" with
 # GoogleTest's default output, so that a failing or crashing case names itself in the test's
 # output. A suite in SPLIT_SUITES, whose cases are long, becomes one test per case instead
-# ("<name>.<Suite>.<Case>"), so that they can run side by side.
+# ("<name>.<Suite>.<Case>"), so that they can run side by side; before CTest has timed them, they
+# start before the rest, so that a long case does not begin last while the other processors idle.
 cmake_policy(VERSION 3.22)  # CTest reads this with no policies set; IN_LIST needs them
 function(vexa_write_suite_tests)
   cmake_parse_arguments(ARG "" "NAME;PROGRAM;TESTS_FILE;WORKING_DIRECTORY"
@@ -66,6 +67,9 @@ function(vexa_write_suite_tests)
     endif()
     string(APPEND content "add_test([==[${test}]==]${command} [==[--gtest_filter=${filter}]==])\n"
       "set_tests_properties([==[${test}]==] PROPERTIES ${properties})\n")
+    if(suite IN_LIST ARG_SPLIT_SUITES)
+      string(APPEND content "set_tests_properties([==[${test}]==] PROPERTIES COST 30)\n")
+    endif()
     if(filter MATCHES "(^|\\.)DISABLED_")
       string(APPEND content "set_tests_properties([==[${test}]==] PROPERTIES DISABLED TRUE)\n")
     endif()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang's libFuzzer in build-fuzz/ and runs each for a given time.
 #   scripts/fuzz.sh [SECONDS-PER-TARGET [TARGET...]]    default: 300 seconds, every target
+#   scripts/fuzz.sh --build                            only builds every target (./test.sh does so early)
 # Without named targets it also feeds the DICOM receiver damaged conversations over loopback for
 # the same time (a test of dicom_tests, built with the sanitizers in build-test/).
 # VEXA_JOBS limits the parallel build jobs and the targets fuzzed at once (default: every processor).
@@ -10,6 +11,11 @@
 # so that a short run repeats what a longer run with the same seed and an empty corpus went through.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+build_only=0
+if [ "${1:-}" = --build ]; then
+  build_only=1
+  shift
+fi
 seconds=${1:-300}
 shift || true
 
@@ -29,6 +35,7 @@ fi
 build_start=$(date +%s)
 cmake --build "$build" -j "${VEXA_JOBS:-$(nproc)}" --target "${build_targets[@]}"
 echo "Fuzz targets built in $(($(date +%s) - build_start))s"
+if [ "$build_only" = 1 ]; then exit 0; fi
 
 mkdir -p fuzz-out
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0"  # as test.sh

@@ -5,10 +5,11 @@
 set -euo pipefail
 folder=$1 make_samples=$2 atlasgen=$3
 rm -rf "$folder"
-for kind in synthetic chest; do
-  mkdir -p "$folder/$kind"
-  "$make_samples" "$folder/$kind/Viewer/Scans/Samples" "$folder/$kind" >/dev/null 2>&1
-done
+# Both forms hold the same sample series and template scan (they name no path of their own):
+# made once and copied, before either atlas is written.
+mkdir -p "$folder/synthetic" "$folder/chest"
+"$make_samples" "$folder/synthetic/Viewer/Scans/Samples" "$folder/synthetic" >/dev/null 2>&1
+cp -a "$folder/synthetic/." "$folder/chest/"
 "$atlasgen" "$folder/synthetic" >/dev/null
 "$atlasgen" "$folder/chest" --chest >/dev/null
 touch "$folder/made"
