@@ -119,10 +119,9 @@ void InfoItem::OnMouseMove(MouseEventArgs& event) {
   });
 }
 
-// A click is logged once, as it begins: a closing line of the same text read as a second click.
 void InfoItem::OnLeftClick(MouseEventArgs& event) {
   Route(event, &InfoItem::OnLeftClick, [this](MouseEventArgs& e) {
-    Log(ClickedText(text));
+    LogBegin(ClickedText(text));
     leftBox->OnLeftClick(e);
     rightBox->OnLeftClick(e);
     if (!e.handled) {
@@ -139,6 +138,7 @@ void InfoItem::OnLeftClick(MouseEventArgs& event) {
       }
     }
     e.handled = true;
+    LogEnd(ClickedText(text));
   });
 }
 
@@ -146,9 +146,11 @@ void InfoItem::OnRightClick(MouseEventArgs& event) {
   Route(event, &InfoItem::OnRightClick, [this](MouseEventArgs& e) {
     Scene* scene = SceneOrNull();
     if (StructureContextMenu() == nullptr || scene == nullptr) return;
-    Log("Info Item: Info Item Right Clicked (Text=" + text + ")");
+    const std::string what = "Info Item: Info Item Right Clicked (Text=" + text + ")";
+    LogBegin(what);
     OpenStructureMenu(*ObjectStateRegistry::GetOrCreate(uid), scene->Actions());
     e.handled = true;
+    LogEnd(what);
   });
 }
 

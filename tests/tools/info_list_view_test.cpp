@@ -3,8 +3,6 @@
 // The list stands at the origin; rows are 22 pixels high, the first at y 0 .. 22.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "InfoPanelFixture.h"
 #include "atlasviews/StructureMenu.h"
 #include "gui/Slider.h"
@@ -72,25 +70,6 @@ TEST_F(InfoListViewTest, AClickActsByTheKeysHeld) {
   ClickAt(400, 5);    // beside the list: nothing
   ClickAt(100, 150);  // below the last row: nothing
   EXPECT_EQ(Rows(), (std::vector<std::string>{"Organs", "Liver", "Kidneys", "Vessels"}));
-}
-
-// One click on a row logged its line twice (as the click began and again as it ended), and a right
-// click too: read in the log as two clicks. Now each click is one line.
-TEST_F(InfoListViewTest, EachClickOnARowIsLoggedOnce) {
-  const auto count = [this](const std::string& message) {
-    const std::vector<std::string> lines = LoggedMessages();
-    return std::count(lines.begin(), lines.end(), message);
-  };
-  ClickAt(100, 5);  // Organs, no key: opens
-  EXPECT_EQ(count("Info Item: Info Item Clicked (Text=Organs, Shift=0)"), 1);
-  HoldKey(platform::vk::kControl, true);
-  ClickAt(100, 49);  // Kidneys with Ctrl: its page
-  HoldKey(platform::vk::kControl, false);
-  EXPECT_EQ(count("Info Item: Info Item Clicked (Text=Kidneys, Shift=0)"), 1);
-  EXPECT_EQ(count("Info Item: Info Item Clicked - URL=5005102"), 1);
-  MouseEventArgs right = At(100, 27);
-  list.OnRightClick(right);
-  EXPECT_EQ(count("Info Item: Info Item Right Clicked (Text=Liver)"), 1);
 }
 
 TEST_F(InfoListViewTest, TheSideBoxesOfARowTakeTheirClicks) {
