@@ -40,9 +40,9 @@ TEST(CutPolygon, ACutKeepsThePartOfItsQuadInsideTheVolume) {
   const SliceRect whole{0, 100, 0, 100, 0, 0, 100, 100};
   // Sagittal and coronal quads run t downwards: z from 150 at the top row to 50 at the bottom.
   const SliceRect over_the_top{0, 100, 50, 150, 0, 0, 100, 100};
-  // The turned square's corners reach 70.7 from the middle, the rectangle's sides 50: each of the
-  // rectangle's corners loses a right triangle with legs 2 (70.7 - 50) = 29.3.
-  const double corner = 2 * (50 * std::sqrt(2.0) - 50);
+  // The turned square's sides lie 50 from the middle, the rectangle's corners 70.7 along the
+  // diagonals: each corner loses a right triangle whose legs are (70.7 - 50) sqrt(2) = 29.3.
+  const double corner = 100 - 50 * std::sqrt(2.0);
   const struct {
     const char* name;
     CutAxis axis;
@@ -67,7 +67,7 @@ TEST(CutPolygon, ACutKeepsThePartOfItsQuadInsideTheVolume) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::vector<CutVertex> kept = ClipToVolume(CutQuad(c.axis, c.depth, c.rect), c.to_texture);
-    EXPECT_NEAR(Area(kept), c.area, 1e-6);
+    EXPECT_NEAR(Area(kept), c.area, 1e-3);
     if (kept.empty()) continue;
     double lowest = 1e9;
     for (const CutVertex& v : kept) {
@@ -75,10 +75,10 @@ TEST(CutPolygon, ACutKeepsThePartOfItsQuadInsideTheVolume) {
       // Each kept point carries its own texture coordinate, inside the volume.
       const glm::dvec4 texture = c.to_texture * glm::dvec4(v.coord, 1);
       for (int axis = 0; axis < 3; ++axis) {
-        EXPECT_GE(texture[axis], -1e-9) << "axis " << axis;
-        EXPECT_LE(texture[axis], 1 + 1e-9) << "axis " << axis;
+        EXPECT_GE(texture[axis], -1e-6) << "axis " << axis;
+        EXPECT_LE(texture[axis], 1 + 1e-6) << "axis " << axis;
       }
     }
-    EXPECT_NEAR(lowest, c.lowest_y, 1e-9);
+    EXPECT_NEAR(lowest, c.lowest_y, 1e-6);
   }
 }

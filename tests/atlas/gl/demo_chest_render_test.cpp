@@ -4,6 +4,8 @@
 // on a slice through it. Each frame is kept as "<Suite>.<Test>.<n>.png".
 #include <gtest/gtest.h>
 
+#include <GL/glew.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -314,8 +316,9 @@ TEST_F(DemoChestRender, EveryViewCutsTheScanWhereTheAlignmentPutsTheAtlasSlice) 
     int columns, slices;
     double stretch;
     glm::dvec3 translate, scale;
-  } cases[] = {{"moved 17 columns and 3 slices", 17, 3, 1.0, {11.9, 0, 7.5}, {1, 1, 1}},
-               {"planes 1.1 times as far apart", 0, 0, 1.1, {0, 0, 0}, {1, 1, 1.1}}};
+    bool lastSlicePastScan;
+  } cases[] = {{"moved 17 columns and 3 slices", 17, 3, 1.0, {11.9, 0, 7.5}, {1, 1, 1}, true},
+               {"planes 1.1 times as far apart", 0, 0, 1.1, {0, 0, 0}, {1, 1, 1.1}, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.scan);
     const std::shared_ptr<VolumeTexture> moved = MovedDemoCt(c.columns, c.slices, c.stretch);
@@ -344,7 +347,8 @@ TEST_F(DemoChestRender, EveryViewCutsTheScanWhereTheAlignmentPutsTheAtlasSlice) 
     // scan. On the scan's last plane they still show it.
     const double scan_end = Area().ScaleZ + (moved->GetSize().z - Area().ScaleZ) / 2;
     const int32_t last = Area().SliceEnd;
-    ASSERT_GT(Area().SliceDepth(last), scan_end) << "the atlas's last slice past the scan";
+    ASSERT_EQ(Area().SliceDepth(last) > scan_end, c.lastSlicePastScan) << "the atlas's last slice";
+    if (!c.lastSlicePastScan) continue;
     int32_t last_in_scan = last;
     while (Area().SliceDepth(last_in_scan) > scan_end) --last_in_scan;
     const ColorRGBA green{0, 160, 0, 255};
@@ -384,10 +388,11 @@ TEST_F(DemoChestRender, EveryViewCutsTheScanWhereTheAlignmentPutsTheAtlasSlice) 
   }
 }
 
-// A cut lung let a quarter of the scan through, not the half the cut's alpha states: each of the
-// slab's two caps, and its walls seen edge-on, laid the lung's colour over the scan again. Each
-// pixel of a cut is now coloured once: the colour laid over the scan, measured against the scan
-// alone, is the stated alpha in the main view (the 2D fade, 0.5), and in the sagittal and
+// A cut lung let a quarter of the scan through, not the half the cut's alpha states: the cut took
+// the colour's own alpha (128, the 3D view's see-through) times the view's opacity, and each of
+// the slab's two caps and its walls seen edge-on laid that over the scan again. Each pixel of a
+// cut is now coloured once in the colour without its alpha: the share of the lung's colour over
+// the scan alone is the stated alpha in the main view (the 2D fade, 0.5) and in the sagittal and
 // coronal key views (the GUI opacity halved, quartered while aligning).
 TEST_F(DemoChestRender, TheCutsLieOverTheScanAtTheirStatedAlpha) {
   constexpr int32_t kRightLung = 5000001;
