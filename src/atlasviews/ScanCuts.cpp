@@ -28,8 +28,13 @@ void DrawScanCut(VolumeTexture& set, const BodyArea& area, KeyOrientation orient
   const double w = area.ScaleX, h = area.ScaleY, d = area.ScaleZ;
   // The set cuts in millimetres from its own corner: a scene point lies `offset` further in.
   const glm::dvec3 offset = (set.GetSize() - glm::dvec3(w, h, d)) / 2.0;
-  if (orientation == KeyOrientation::kAxial && !scans.front()->IsUploaded()) {
-    DrawFlatAxialCut(set, position + offset.z, w, h);
+  if (!scans.front()->IsUploaded()) {
+    // Its extents are not known yet: black over the whole cut, the flat image on an axial one.
+    if (orientation == KeyOrientation::kAxial)
+      DrawFlatAxialCut(set, position + offset.z, w, h);
+    else
+      DrawOpaqueUnderlay({{0, 0}, {0, d}, {orientation == KeyOrientation::kSagittal ? h : w, d},
+                          {orientation == KeyOrientation::kSagittal ? h : w, 0}});
     return;
   }
   CutAxis axis = CutAxis::kAxial;
