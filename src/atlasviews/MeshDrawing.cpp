@@ -353,10 +353,10 @@ void DrawCaps(const ComplexObject& model, const Rgba& color, std::vector<GLClipP
   GL::PushAttrib(GL_ENABLE_BIT | GL_TRANSFORM_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT |
                  GL_COLOR_BUFFER_BIT | GL_POLYGON_BIT | GL_CURRENT_BIT | GL_SCISSOR_BIT);
   glClearStencil(kCountBase);
-  glStencilMask(~0u);
-  glClear(GL_STENCIL_BUFFER_BIT);
   glEnable(GL_SCISSOR_TEST);
   glScissor(covered.x, covered.y, covered.width, covered.height);
+  glStencilMask(~0u);
+  glClear(GL_STENCIL_BUFFER_BIT);  // no pixel coloured by this mesh yet
   glEnable(GL_STENCIL_TEST);
   // Both faces must reach the stencil count, and the cap faces the viewer whichever way it winds.
   const bool culling = glIsEnabled(GL_CULL_FACE) == GL_TRUE;

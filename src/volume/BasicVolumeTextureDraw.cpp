@@ -130,7 +130,8 @@ void BasicVolumeTexture::Unbind() {
 
 void BasicVolumeTexture::DrawBoundCut(const glm::dmat4& view, double opacity, CutAxis axis,
                                       double depth, const SliceRect& r) {
-  const std::vector<CutVertex> inside = ClipToVolume(CutQuad(axis, depth, r), GetTextureMatrix() * view);
+  const std::vector<CutVertex> inside =
+      ClipToVolume(CutQuad(axis, depth, r), GetTextureMatrix() * view);
   if (inside.empty()) return;
   GL::PushMatrix();
   GL::PushAttrib(GL_CURRENT_BIT);

@@ -81,7 +81,8 @@ TEST(SceneViewLayout, TheSliceIsFittedBesideTheThreeDViewAtEveryWindowSize) {
 
       // Of the column left of the quarter and the band above it, the slice takes the one that
       // shows it larger.
-      const double column = std::min((middle_x - room.left) / slice.width, room.height / slice.height);
+      const double column =
+          std::min((middle_x - room.left) / slice.width, room.height / slice.height);
       const double band = std::min(room.width / slice.width, (middle_y - room.top) / slice.height);
       EXPECT_NEAR(fitted.right - fitted.left, std::max(column, band) * slice.width, slice.width * 1e-5);
     }
@@ -94,11 +95,10 @@ TEST(SceneViewLayout, TheSliceIsFittedBesideTheThreeDViewAtEveryWindowSize) {
 // In a case the info panel docks at the window's right edge, and the 3D view took the window's
 // lower-right quarter behind it. The room leaves the panel out, and the 3D view keeps its size
 // left of it, with the slice beside or above it.
-// With the panel shown (after the alignment tool, 2D and 3D switched on again) the window's quarter
-// left of it left the slice a strip 160 pixels wide or a band 250 high: the demo's slice came back a
-// picture of 250 pixels in a room of 780 x 650. The 3D view now takes the room's quarter, and the
-// slice the column of half the room beside it, as large as without the panel where the room is
-// as tall and the column the slice's limit.
+// With the panel shown (after the alignment tool, 2D and 3D switched on again) the window's
+// quarter left of it left the slice a strip 140 pixels wide or a band 250 high: the demo's slice
+// came back a picture of 250 pixels in a room of 780 x 650. The 3D view now takes the room's
+// quarter, and the slice the column of half the room beside it.
 TEST(SceneViewLayout, TheThreeDViewStandsLeftOfAFormDockedAtTheRight) {
   const struct {
     int w, h, panel;

@@ -53,7 +53,8 @@ TEST(CutPolygon, ACutKeepsThePartOfItsQuadInsideTheVolume) {
     double lowest_y;  // of the kept part, in the view
   } cases[] = {
       {"axial through the middle", CutAxis::kAxial, 50, whole, CubeTurnedBy(0), 10000, 0},
-      {"axial on the last plane's far face", CutAxis::kAxial, 100, whole, CubeTurnedBy(0), 10000, 0},
+      {"axial on the last plane's far face", CutAxis::kAxial, 100, whole, CubeTurnedBy(0), 10000,
+       0},
       {"axial past the end", CutAxis::kAxial, 100.5, whole, CubeTurnedBy(0), 0, 0},
       {"axial before the start", CutAxis::kAxial, -3, whole, CubeTurnedBy(0), 0, 0},
       {"sagittal reaching past the top", CutAxis::kSagittal, 50, over_the_top, CubeTurnedBy(0),
@@ -66,7 +67,8 @@ TEST(CutPolygon, ACutKeepsThePartOfItsQuadInsideTheVolume) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::vector<CutVertex> kept = ClipToVolume(CutQuad(c.axis, c.depth, c.rect), c.to_texture);
+    const std::vector<CutVertex> kept =
+        ClipToVolume(CutQuad(c.axis, c.depth, c.rect), c.to_texture);
     EXPECT_NEAR(Area(kept), c.area, 1e-3);
     if (kept.empty()) continue;
     double lowest = 1e9;
