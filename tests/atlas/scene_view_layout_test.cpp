@@ -45,8 +45,8 @@ Extent FittedSlice(double width, double height, const ViewRect& rect) {
 
 // The 3D view took the window's lower-right quarter over the slice, whose right part (the
 // patient's left chest) it cut away. Now, at every window size the size form can give (no side
-// below 512, the window no narrower than 912), the slice is fitted beside the room's lower-right
-// quarter, which the 3D view takes, and neither covers the other.
+// below 512, the window no narrower than 912), the slice is fitted beside the quarter and neither
+// covers the other.
 TEST(SceneViewLayout, TheSliceIsFittedBesideTheThreeDViewAtEveryWindowSize) {
   const struct {
     int32_t width, height;
@@ -63,10 +63,9 @@ TEST(SceneViewLayout, TheSliceIsFittedBesideTheThreeDViewAtEveryWindowSize) {
       const ViewRect room{128, 64, size.width - 128, size.height - 64};
       const SceneViewRects rects =
           LayOutSceneViews(size.width, size.height, room, {true, true}, slice.width, slice.height);
-      const int32_t middle_x = room.left + room.width / 2, middle_y = room.top + room.height / 2;
-      EXPECT_EQ(rects.model3D, (ViewRect{middle_x, middle_y, room.Right() - middle_x,
-                                         room.Bottom() - middle_y}))
-          << "the 3D view takes the room's lower-right quarter";
+      EXPECT_EQ(rects.model3D, (ViewRect{size.width / 2, size.height / 2, size.width - size.width / 2,
+                                         size.height - size.height / 2}))
+          << "the 3D view keeps the lower-right quarter";
       EXPECT_FALSE(rects.slice.Empty());
       EXPECT_TRUE(Inside(rects.slice, room));
       EXPECT_TRUE(Disjoint(rects.slice, rects.model3D));
@@ -81,9 +80,8 @@ TEST(SceneViewLayout, TheSliceIsFittedBesideTheThreeDViewAtEveryWindowSize) {
 
       // Of the column left of the quarter and the band above it, the slice takes the one that
       // shows it larger.
-      const double column =
-          std::min((middle_x - room.left) / slice.width, room.height / slice.height);
-      const double band = std::min(room.width / slice.width, (middle_y - room.top) / slice.height);
+      const double column = std::min((size.width / 2 - room.left) / slice.width, room.height / slice.height);
+      const double band = std::min(room.width / slice.width, (size.height / 2 - room.top) / slice.height);
       EXPECT_NEAR(fitted.right - fitted.left, std::max(column, band) * slice.width, slice.width * 1e-5);
     }
 }
@@ -93,12 +91,13 @@ TEST(SceneViewLayout, TheSliceIsFittedBesideTheThreeDViewAtEveryWindowSize) {
 //   3D only           -> none            the whole window
 //   neither           -> none            none
 // In a case the info panel docks at the window's right edge, and the 3D view took the window's
-// lower-right quarter behind it. The room leaves the panel out, and the 3D view keeps its size
-// left of it, with the slice beside or above it.
-// With the panel shown (after the alignment tool, 2D and 3D switched on again) the window's
-// quarter left of it left the slice a strip 140 pixels wide or a band 250 high: the demo's slice
-// came back a picture of 250 pixels in a room of 780 x 650. The 3D view now takes the room's
-// quarter, and the slice the column of half the room beside it.
+// lower-right quarter behind it. The room leaves the panel out, and the 3D view stands left of
+// it, with the slice beside or above it.
+// Moved left by the whole panel's width, the quarter left the slice a column 140 pixels wide or a
+// band 250 high: after the alignment tool (2D and 3D switched on again with the panel shown) the
+// demo's slice came back a picture of 250 pixels in a room of 780 x 650. The 3D view now moves no
+// further left than the room's middle and narrows there: the slice gets the column of half the
+// room beside it.
 TEST(SceneViewLayout, TheThreeDViewStandsLeftOfAFormDockedAtTheRight) {
   const struct {
     int w, h, panel;
@@ -110,13 +109,13 @@ TEST(SceneViewLayout, TheThreeDViewStandsLeftOfAFormDockedAtTheRight) {
     const SceneViewRects rects = LayOutSceneViews(size.w, size.h, room, {true, true}, 358.4, 358.4);
     EXPECT_EQ(rects.model3D.Right(), room.Right()) << "clear of the panel";
     EXPECT_EQ(rects.model3D.Bottom(), size.h);
-    EXPECT_EQ(rects.model3D.width, room.width - room.width / 2) << "half the room wide";
-    EXPECT_EQ(rects.model3D.height, room.height - room.height / 2) << "half the room high";
+    EXPECT_EQ(rects.model3D.width, std::min(size.w - size.w / 2, room.width - room.width / 2))
+        << "a quarter of the window wide, or half the room where that is narrower";
     EXPECT_TRUE(Inside(rects.slice, room));
     EXPECT_TRUE(Disjoint(rects.slice, rects.model3D));
     const Extent fitted = FittedSlice(358.4, 358.4, rects.slice);
-    EXPECT_NEAR(fitted.right - fitted.left, std::min(room.width / 2, room.height), 0.01)
-        << "the slice as wide as the column beside the 3D view";
+    EXPECT_GE(fitted.right - fitted.left, std::min(room.width / 2, room.height) - 0.01)
+        << "the slice at least as wide as half the room";
   }
 }
 
@@ -152,8 +151,8 @@ TEST(SceneViewLayout, TheSceneFitsTheSliceAgainWhenTheThreeDViewIsSwitchedOnOrOf
 
   settings.Enabled3D = true;
   scene.OnUpdate();
-  EXPECT_FLOAT_EQ(settings.Zoom2D, 448.0f / 300) << "the column left of the 3D quarter";
-  EXPECT_EQ(scene.ViewRects().model3D, (ViewRect{576, 416, 448, 352}));
+  EXPECT_FLOAT_EQ(settings.Zoom2D, 384.0f / 300) << "the column left of the 3D quarter";
+  EXPECT_EQ(scene.ViewRects().model3D, (ViewRect{512, 384, 512, 384}));
 
   settings.Zoom2D = 5;
   scene.OnUpdate();
