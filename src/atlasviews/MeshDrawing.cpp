@@ -260,25 +260,52 @@ void DrawClippedWith(const ComplexObject& model, const Rgba& color,
 }  // namespace
 
 namespace {
-constexpr GLint kStencilBase = 127;
+// The stencil's low seven bits count faces, from kCountBase; its top bit marks the pixels this
+// mesh has already coloured, so that its cut is laid over the slice once: the slab's two caps
+// and its walls seen edge-on overlap, and each would add its alpha again.
+constexpr GLint kCountBase = 63;
+constexpr GLuint kCountBits = 0x7F;
+constexpr GLuint kColouredBit = 0x80;
+
+// Back to the count's start, the coloured marks kept.
+void ClearCount() {
+  glStencilMask(kCountBits);
+  glClear(GL_STENCIL_BUFFER_BIT);
+}
 
 // From here on the faces drawn count in the stencil only: front faces up and back faces down, or
 // the other way round to take them off a count.
 void CountFaces(bool take_off) {
   glDepthMask(GL_FALSE);
   glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  glStencilMask(kCountBits);
   glStencilOpSeparate(GL_FRONT, GL_KEEP, GL_KEEP, take_off ? GL_DECR_WRAP : GL_INCR_WRAP);
   glStencilFuncSeparate(GL_FRONT, GL_ALWAYS, 0, ~0u);
   glStencilOpSeparate(GL_BACK, GL_KEEP, GL_KEEP, take_off ? GL_INCR_WRAP : GL_DECR_WRAP);
   glStencilFuncSeparate(GL_BACK, GL_ALWAYS, 0, ~0u);
 }
 
-// The plane filled where the count differs from the clear value: where it runs inside the mesh.
+// From here on what is drawn colours only pixels not yet coloured, and marks them.
+void ColourOnce() {
+  glStencilMask(kColouredBit);
+  glStencilFunc(GL_EQUAL, 0, kColouredBit);
+  glStencilOp(GL_KEEP, GL_KEEP, GL_INVERT);
+}
+
+// The plane filled where the count differs from its start (where it runs inside the mesh) and
+// the mesh has coloured nothing yet: the coloured pixels' count is set back to its start first.
 void FillCap(const GLClipPlane& plane, const Rgba& color) {
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  glDepthMask(GL_FALSE);
+  glStencilMask(kCountBits);
+  glStencilFunc(GL_EQUAL, static_cast<GLint>(kColouredBit) | kCountBase, kColouredBit);
+  glStencilOp(GL_KEEP, GL_REPLACE, GL_REPLACE);
+  DrawPlaneQuad(plane);
   glDepthMask(GL_TRUE);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-  glStencilFunc(GL_NOTEQUAL, kStencilBase, ~0u);
+  glStencilMask(kColouredBit);
+  glStencilFunc(GL_NOTEQUAL, kCountBase, kCountBits);
+  glStencilOp(GL_KEEP, GL_KEEP, GL_INVERT);
   glColor4ub(color[0], color[1], color[2], color[3]);
   DrawPlaneQuad(plane);
 }
@@ -325,9 +352,11 @@ void DrawCaps(const ComplexObject& model, const Rgba& color, std::vector<GLClipP
   // Inside the saved state: the clear value must not leak into the next frame's clear.
   GL::PushAttrib(GL_ENABLE_BIT | GL_TRANSFORM_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT |
                  GL_COLOR_BUFFER_BIT | GL_POLYGON_BIT | GL_CURRENT_BIT | GL_SCISSOR_BIT);
-  glClearStencil(kStencilBase);
+  glClearStencil(kCountBase);
   glEnable(GL_SCISSOR_TEST);
   glScissor(covered.x, covered.y, covered.width, covered.height);
+  glStencilMask(~0u);
+  glClear(GL_STENCIL_BUFFER_BIT);  // no pixel coloured by this mesh yet
   glEnable(GL_STENCIL_TEST);
   // Both faces must reach the stencil count, and the cap faces the viewer whichever way it winds.
   const bool culling = glIsEnabled(GL_CULL_FACE) == GL_TRUE;
@@ -336,7 +365,7 @@ void DrawCaps(const ComplexObject& model, const Rgba& color, std::vector<GLClipP
     // The program moves no point, so each plane's cut is known here: its loops count in place of
     // all the faces on one side of it.
     for (size_t i = 0; i < planes.size(); ++i) {
-      glClear(GL_STENCIL_BUFFER_BIT);
+      ClearCount();
       CountFaces(false);
       CountSection(
           PlaneSection(model.Buffers()->pieces, model.Buffers()->points.data(), mesh_planes[i]),
@@ -352,7 +381,7 @@ void DrawCaps(const ComplexObject& model, const Rgba& color, std::vector<GLClipP
                                  model.Buffers()->pieces.KeptIndexCount({mesh_planes[1]}, widened)
                              ? 0
                              : 1;
-    glClear(GL_STENCIL_BUFFER_BIT);
+    ClearCount();
     EnableClipPlane(static_cast<int32_t>(first), planes[first]);
     CountFaces(false);
     draw_kept({mesh_planes[first]});
@@ -365,7 +394,7 @@ void DrawCaps(const ComplexObject& model, const Rgba& color, std::vector<GLClipP
     FillCap(planes[1 - first], color);
   } else {
     for (size_t i = 0; i < planes.size(); ++i) {
-      glClear(GL_STENCIL_BUFFER_BIT);
+      ClearCount();
       EnableClipPlane(static_cast<int32_t>(i), planes[i]);
       CountFaces(false);
       draw_kept({mesh_planes[i]});
@@ -374,10 +403,10 @@ void DrawCaps(const ComplexObject& model, const Rgba& color, std::vector<GLClipP
       FillCap(planes[i], color);
     }
   }
-  glDisable(GL_STENCIL_TEST);
   if (culling) glEnable(GL_CULL_FACE);
   glEnable(GL_DEPTH_TEST);
   EnableClipPlanes(planes);
+  ColourOnce();
   draw_kept(mesh_planes);
   DisableClipPlanes(planes);
   GL::PopAttrib();

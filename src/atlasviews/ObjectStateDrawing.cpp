@@ -53,6 +53,9 @@ void DrawStructureModelsClipped(ObjectState& state, std::vector<GLClipPlane>& pl
   ScopedLock hold(ObjectStateRegistry::Lock());
   Rgba color;
   if (state.Models.empty() || !ModelColor(state, color)) return;
+  // A colour's alpha makes the models see-through in 3D; the slice views lay their cuts over the
+  // scan by their own opacities, which would otherwise take that alpha a second time.
+  if (!planes.empty()) color[3] = 255;
   for (const auto& model : state.Models)
     if (auto* mesh = dynamic_cast<ComplexObject*>(model.get()))
       DrawMeshClippedTransformed(*mesh, color, planes, matrix);

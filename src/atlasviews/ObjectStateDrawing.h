@@ -17,6 +17,7 @@ void DrawStructureModelsTransformed(ObjectState& state, const glm::dmat4& matrix
 // Whether the state's models are drawn see-through: shown, not highlighted, its colour's alpha
 // below 255.
 bool ModelsSeeThrough(const ObjectState& state);
-// Cut by the planes (closed models get caps), under the matrix.
+// Cut by the planes (closed models get caps), under the matrix; cut by any plane, in the colour
+// without its alpha.
 void DrawStructureModelsClipped(ObjectState& state, std::vector<GLClipPlane>& planes,
                                 const glm::dmat4& matrix);

@@ -15,6 +15,8 @@ class VolumeTexture;
 // The set's cut at `position` (the depth z of an axial cut, the x of a sagittal one, the y of a
 // coronal one) over the area's rectangle in that plane, black beneath it: axial over (0, 0) to
 // (W, H), sagittal over (y, z) (0, 0) to (H, D), coronal over (x, z) (0, 0) to (W, D), the depth
-// growing with the rows. A set whose voxels are not uploaded yet shows its flat axial image.
+// growing with the rows. Only where the scan has voxels: beyond its ends or sides nothing of it is
+// drawn, not even the black. A set whose voxels are not uploaded yet shows its flat axial image,
+// and black over a sagittal or coronal cut.
 void DrawScanCut(VolumeTexture& set, const BodyArea& area, KeyOrientation orientation,
                  double position);

@@ -29,9 +29,13 @@ SceneViewRects LayOutSceneViews(int32_t window_width, int32_t window_height, con
     rects.slice = room;
     return rects;
   }
-  // The window's lower-right quarter, moved left as far as a form docked at the right takes.
+  // The window's lower-right quarter, moved left as far as a form docked at the right takes, but
+  // not past the room's middle: there it narrows instead. Moved further, it left the slice a
+  // strip too narrow or a band too low to show it larger than a thumbnail.
   const int32_t width = window_width - window_width / 2;
-  const int32_t left = std::max(room.left, std::min(window_width / 2, room.Right() - width));
+  const int32_t left = std::max(
+      room.left,
+      std::min(window_width / 2, std::max(room.Right() - width, room.left + room.width / 2)));
   rects.model3D = {left, window_height / 2, std::min(width, room.Right() - left),
                    window_height - window_height / 2};
   const ViewRect column = Clipped(room, rects.model3D.left, room.Bottom());

@@ -1,9 +1,10 @@
 // atlasviews/SceneViewLayout.h
 // Where the scene's two main views lie in the window, so that neither covers the other:
-//   2D and 3D shown  -> the 3D view takes the window's lower-right quarter (moved left of a form
-//                       docked at the right, which the room leaves out); the slice is fitted
-//                       into the part of the room the forms leave that the quarter does not take:
-//                       the column left of it or the band above it, whichever shows it larger
+//   2D and 3D shown  -> the 3D view takes the window's lower-right quarter, moved left of a form
+//                       docked at the right (which the room leaves out) but never past the room's
+//                       middle: there it narrows; the slice is fitted into the part of the room
+//                       the 3D view leaves: the column left of it or the band above it, whichever
+//                       shows it larger
 //   2D only          -> the slice is fitted into the whole room; no 3D view
 //   3D only          -> the 3D view takes the whole window
 // Window pixels from the top left. Pure arithmetic; any thread.

@@ -104,13 +104,15 @@ void DrawSceneSegments(Scene& scene) {
   GL::PopMatrix();
 }
 
-void DrawOpaqueUnderlay(double x0, double y0, double x1, double y1) {
+void DrawOpaqueUnderlay(const std::vector<glm::dvec2>& polygon) {
   GL::PushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
   if (ShadersEnabled()) glUseProgram(0);
   glDisable(GL_TEXTURE_2D);
   glDisable(GL_TEXTURE_3D);
   glColor4ub(0, 0, 0, 255);
-  glRectd(x0, y0, x1, y1);
+  glBegin(GL_POLYGON);
+  for (const glm::dvec2& p : polygon) glVertex2d(p.x, p.y);
+  glEnd();
   GL::PopAttrib();
 }
 

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include <glm/vec2.hpp>
+
 #include "atlas/CurrentDrawSettings.h"
 
 class BezierObject;
@@ -37,10 +39,10 @@ void SetSliceLight();
 // Three lines of length 50 through the point, along x, y and z, in the colour at
 // min(alpha / 255, opacity).
 void DrawCrosshair(const Scene& scene, const double point[3], const Rgba& color, float opacity);
-// Black over the rectangle, under a scan slice: the cut through the 3D texture drops the values its
-// transfer function makes transparent (air, lungs), and a slice is an opaque picture whose air
-// reads black whatever lies behind the view (the background, a form's face).
-void DrawOpaqueUnderlay(double x0, double y0, double x1, double y1);
+// Black over the convex polygon, under a scan slice: the cut through the 3D texture drops the
+// values its transfer function makes transparent (air, lungs), and a slice is an opaque picture
+// whose air reads black whatever lies behind the view (the background, a form's face).
+void DrawOpaqueUnderlay(const std::vector<glm::dvec2>& polygon);
 // Draws the list from its last outline to its first, so that the first ends on top; sides split at
 // the midline.
 void DrawOutlineList(const Scene& scene, const std::vector<BezierObject*>& outlines,

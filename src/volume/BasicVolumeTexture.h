@@ -25,6 +25,7 @@
 #include "core/LazyLock.h"
 #include "gui/GLTexture.h"
 #include "volume/BlockFaces.h"
+#include "volume/CutPolygon.h"
 #include "volume/GLFormats.h"
 #include "volume/Histogram.h"
 #include "volume/MatrixWithInverse.h"
@@ -36,13 +37,6 @@
 #include "volume/VolumeVectors.h"
 
 class Shader;
-
-// The texture and screen rectangles of a slice draw: s0..s1 and t0..t1 span the two free texture
-// axes (0..1), (x0, y0)-(x1, y1) the quad in the view's 2D coordinates.
-struct SliceRect {
-  double s0 = 0, s1 = 1, t0 = 0, t1 = 1;
-  double x0 = 0, y0 = 0, x1 = 1, y1 = 1;
-};
 
 class BasicVolumeTexture : public std::enable_shared_from_this<BasicVolumeTexture>,
                            public UseParent<VolumeParent>,
@@ -98,8 +92,9 @@ class BasicVolumeTexture : public std::enable_shared_from_this<BasicVolumeTextur
   // uniform locations.
   virtual void SetShaderSlot(int32_t slot);
   int32_t ShaderSlot() const { return shader_slot_; }
-  // A quad cut through the 3D texture at the fixed texture coordinate `depth` (0..1) along z
-  // (axial), x (sagittal) or y (coronal), with the before and after hooks. Nothing while hidden.
+  // A quad cut through the 3D texture at the fixed texture coordinate `depth` along z (axial), x
+  // (sagittal) or y (coronal), drawn over the part of it inside the volume (CutFootprint), with the
+  // before and after hooks. Nothing while hidden.
   virtual void DrawAxialSlice(const glm::dmat4& view, double depth, double opacity,
                               const SliceRect& rect);
   virtual void DrawSagittalSlice(const glm::dmat4& view, double depth, double opacity,
@@ -112,6 +107,10 @@ class BasicVolumeTexture : public std::enable_shared_from_this<BasicVolumeTextur
   virtual void AfterSagittalSlice(const glm::dmat4&, double, double, const SliceRect&) {}
   virtual void BeforeCoronalSlice(const glm::dmat4&, double, double, const SliceRect&) {}
   virtual void AfterCoronalSlice(const glm::dmat4&, double, double, const SliceRect&) {}
+  // Where the cut at `depth` under `view` lies inside the volume: the corners of that part of the
+  // rectangle's quad, in the view's 2D coordinates; none when no part does.
+  std::vector<glm::dvec2> CutFootprint(CutAxis axis, const glm::dmat4& view, double depth,
+                                       const SliceRect& rect);
   // Voxel slice `slice` as a flat 2D texture at (x0, y0) sized (x1, y1), alpha = opacity (0..255
   // scale) modulo 256. Nothing once the voxels are gone (after Upload) or beyond them.
   virtual void DrawSlice2D(const glm::dmat4& view, int32_t slice, double opacity,
@@ -197,9 +196,9 @@ class BasicVolumeTexture : public std::enable_shared_from_this<BasicVolumeTextur
   const glm::dvec4* Corners() const { return corners_; }
 
  private:
-  // Binds the volume with the opacity and draws the cut's quad through the texture coordinates
-  // `corners`, restoring the matrix and colour after.
-  void DrawBoundCut(const glm::dmat4& view, double opacity, const glm::dvec3 (&corners)[4],
+  // Binds the volume with the opacity and draws the part of the cut's quad inside the volume,
+  // restoring the matrix and colour after; binds nothing when no part is inside.
+  void DrawBoundCut(const glm::dmat4& view, double opacity, CutAxis axis, double depth,
                     const SliceRect& r);
 
   LazyLock lock_;

@@ -46,13 +46,12 @@ void BindOnUnit(GLenum unit, const GLTexture& texture) {
   glActiveTexture(GL_TEXTURE0);
 }
 
-// One quad with 3D texture coordinates per vertex, at (x0,y0), (x0,y1), (x1,y1), (x1,y0).
-void DrawCutQuad(const glm::dvec3 (&coords)[4], const SliceRect& r) {
-  const double xy[4][2] = {{r.x0, r.y0}, {r.x0, r.y1}, {r.x1, r.y1}, {r.x1, r.y0}};
-  glBegin(GL_QUADS);
-  for (int i = 0; i < 4; ++i) {
-    glTexCoord3d(coords[i].x, coords[i].y, coords[i].z);
-    glVertex2d(xy[i][0], xy[i][1]);
+// A convex polygon with a 3D texture coordinate per vertex.
+void DrawCutPolygon(const std::vector<CutVertex>& polygon) {
+  glBegin(GL_POLYGON);
+  for (const CutVertex& v : polygon) {
+    glTexCoord3d(v.coord.x, v.coord.y, v.coord.z);
+    glVertex2d(v.at.x, v.at.y);
   }
   glEnd();
 }
@@ -129,24 +128,33 @@ void BasicVolumeTexture::Unbind() {
   LoadTextureMatrix(glm::dmat4(1.0));
 }
 
-void BasicVolumeTexture::DrawBoundCut(const glm::dmat4& view, double opacity,
-                                      const glm::dvec3 (&corners)[4], const SliceRect& r) {
+void BasicVolumeTexture::DrawBoundCut(const glm::dmat4& view, double opacity, CutAxis axis,
+                                      double depth, const SliceRect& r) {
+  const std::vector<CutVertex> inside =
+      ClipToVolume(CutQuad(axis, depth, r), GetTextureMatrix() * view);
+  if (inside.empty()) return;
   GL::PushMatrix();
   GL::PushAttrib(GL_CURRENT_BIT);
   Bind(opacity, view, true);
-  DrawCutQuad(corners, r);
+  DrawCutPolygon(inside);
   Unbind();
   GL::PopAttrib();
   GL::PopMatrix();
+}
+
+std::vector<glm::dvec2> BasicVolumeTexture::CutFootprint(CutAxis axis, const glm::dmat4& view,
+                                                         double depth, const SliceRect& rect) {
+  std::vector<glm::dvec2> corners;
+  for (const CutVertex& v : ClipToVolume(CutQuad(axis, depth, rect), GetTextureMatrix() * view))
+    corners.push_back(v.at);
+  return corners;
 }
 
 void BasicVolumeTexture::DrawAxialSlice(const glm::dmat4& view, double depth, double opacity,
                                         const SliceRect& r) {
   if (hidden) return;
   BeforeAxialSlice(view, depth, opacity, r);
-  DrawBoundCut(view, opacity,
-               {{r.s0, r.t0, depth}, {r.s0, r.t1, depth}, {r.s1, r.t1, depth}, {r.s1, r.t0, depth}},
-               r);
+  DrawBoundCut(view, opacity, CutAxis::kAxial, depth, r);
   AfterAxialSlice(view, depth, opacity, r);
 }
 
@@ -154,9 +162,7 @@ void BasicVolumeTexture::DrawCoronalSlice(const glm::dmat4& view, double depth, 
                                           const SliceRect& r) {
   if (hidden) return;
   BeforeCoronalSlice(view, depth, opacity, r);
-  DrawBoundCut(view, opacity,
-               {{r.s0, depth, r.t1}, {r.s0, depth, r.t0}, {r.s1, depth, r.t0}, {r.s1, depth, r.t1}},
-               r);
+  DrawBoundCut(view, opacity, CutAxis::kCoronal, depth, r);
   AfterCoronalSlice(view, depth, opacity, r);
 }
 
@@ -164,9 +170,7 @@ void BasicVolumeTexture::DrawSagittalSlice(const glm::dmat4& view, double depth,
                                            const SliceRect& r) {
   if (hidden) return;
   BeforeSagittalSlice(view, depth, opacity, r);
-  DrawBoundCut(view, opacity,
-               {{depth, r.s0, r.t1}, {depth, r.s0, r.t0}, {depth, r.s1, r.t0}, {depth, r.s1, r.t1}},
-               r);
+  DrawBoundCut(view, opacity, CutAxis::kSagittal, depth, r);
   AfterSagittalSlice(view, depth, opacity, r);
 }
 

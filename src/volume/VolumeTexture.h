@@ -116,6 +116,10 @@ class VolumeTexture : public VolumeParent, public std::enable_shared_from_this<V
   virtual void DrawCoronal(double depth, double opacity, const SliceRect& rect,
                            const VolumePtr& only = nullptr);
   virtual void DrawSlice2D(int32_t slice, double opacity, const SliceRect& rect);
+  // The part of the cut's rectangle inside each volume those draws draw (uploaded, not hidden),
+  // one polygon a volume that the cut meets, in the view's 2D coordinates.
+  std::vector<std::vector<glm::dvec2>> CutFootprints(CutAxis axis, double depth,
+                                                     const SliceRect& rect);
   virtual void BeforeAxial(double, double, const SliceRect&) {}
   virtual void AfterAxial(double, double, const SliceRect&) {}
   virtual void BeforeSagittal(double, double, const SliceRect&) {}

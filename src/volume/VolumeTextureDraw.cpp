@@ -37,6 +37,18 @@ void VolumeTexture::DrawCutOfEach(CutDrawer cut, double depth, double opacity,
   DrawEachUploaded(only, [&](BasicVolumeTexture& v) { (v.*cut)(view, depth, opacity, rect); });
 }
 
+std::vector<std::vector<glm::dvec2>> VolumeTexture::CutFootprints(CutAxis axis, double depth,
+                                                                  const SliceRect& rect) {
+  const glm::dmat4 view = GetSliceMatrix();
+  std::vector<std::vector<glm::dvec2>> footprints;
+  DrawEachUploaded(nullptr, [&](BasicVolumeTexture& v) {
+    if (v.hidden) return;
+    std::vector<glm::dvec2> footprint = v.CutFootprint(axis, view, depth, rect);
+    if (!footprint.empty()) footprints.push_back(std::move(footprint));
+  });
+  return footprints;
+}
+
 void VolumeTexture::DrawAxial(double depth, double opacity, const SliceRect& rect,
                               const VolumePtr& only) {
   BeforeAxial(depth, opacity, rect);

@@ -91,22 +91,31 @@ TEST(SceneViewLayout, TheSliceIsFittedBesideTheThreeDViewAtEveryWindowSize) {
 //   3D only           -> none            the whole window
 //   neither           -> none            none
 // In a case the info panel docks at the window's right edge, and the 3D view took the window's
-// lower-right quarter behind it. The room leaves the panel out, and the 3D view keeps its size
-// left of it, with the slice beside or above it.
+// lower-right quarter behind it. The room leaves the panel out, and the 3D view stands left of
+// it, with the slice beside or above it.
+// Moved left by the whole panel's width, the quarter left the slice a column 140 pixels wide or a
+// band 250 high: after the alignment tool (2D and 3D switched on again with the panel shown) the
+// demo's slice came back a picture of 250 pixels in a room of 780 x 650. The 3D view now moves no
+// further left than the room's middle and narrows there: the slice gets the column of half the
+// room beside it.
 TEST(SceneViewLayout, TheThreeDViewStandsLeftOfAFormDockedAtTheRight) {
   const struct {
     int w, h, panel;
-  } sizes[] = {{1280, 800, 350}, {1500, 950, 350}, {1024, 768, 350}};
+  } sizes[] = {{1280, 800, 350}, {1280, 800, 500}, {1500, 950, 350}, {1024, 768, 350}};
   for (const auto& size : sizes) {
-    SCOPED_TRACE(std::to_string(size.w) + " x " + std::to_string(size.h));
-    const ViewRect room{128, 150, size.w - size.panel - 128, size.h - 150};
-    const SceneViewRects rects = LayOutSceneViews(size.w, size.h, room, {true, true}, 512, 512);
-    EXPECT_LE(rects.model3D.Right(), room.Right()) << "clear of the panel";
+    SCOPED_TRACE(std::to_string(size.w) + " x " + std::to_string(size.h) + ", panel " +
+                 std::to_string(size.panel));
+    const ViewRect room{0, 150, size.w - size.panel, size.h - 150};
+    const SceneViewRects rects = LayOutSceneViews(size.w, size.h, room, {true, true}, 358.4, 358.4);
+    EXPECT_EQ(rects.model3D.Right(), room.Right()) << "clear of the panel";
     EXPECT_EQ(rects.model3D.Bottom(), size.h);
-    EXPECT_EQ(rects.model3D.width, std::min(size.w - size.w / 2, room.width))
-        << "a quarter of the window wide";
+    EXPECT_EQ(rects.model3D.width, std::min(size.w - size.w / 2, room.width - room.width / 2))
+        << "a quarter of the window wide, or half the room where that is narrower";
     EXPECT_TRUE(Inside(rects.slice, room));
     EXPECT_TRUE(Disjoint(rects.slice, rects.model3D));
+    const Extent fitted = FittedSlice(358.4, 358.4, rects.slice);
+    EXPECT_GE(fitted.right - fitted.left, std::min(room.width / 2, room.height) - 0.01)
+        << "the slice at least as wide as half the room";
   }
 }
 

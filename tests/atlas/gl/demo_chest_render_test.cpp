@@ -4,9 +4,12 @@
 // on a slice through it. Each frame is kept as "<Suite>.<Test>.<n>.png".
 #include <gtest/gtest.h>
 
+#include <GL/glew.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -23,6 +26,8 @@
 #include "atlasviews/Scene.h"
 #include "core/FileHelpers.h"
 #include "gui/GLTaskQueue.h"
+#include "gui/Projection.h"
+#include "gui/ToolkitContext.h"
 #include "gui/ScopedMonoFonts.h"
 #include "support/GLTestFixture.h"
 #include "support/RecordingSceneActions.h"
@@ -114,16 +119,45 @@ class DemoChestRender : public GLTestFixture {
     settings.TranslateY2D += static_cast<float>(kHeight / 2 - now.y);
     dazo_.OnUpdate();
   }
-  void Frame(int32_t slice) {
+  void Frame(int32_t slice, ColorRGBA background = {0, 0, 0, 255}) {
     Area().GoToSlice(slice);
     dazo_.OnUpdate();
     RenderFrame([&] {
       GLTaskQueue::Shared().RunAll();  // the models' buffers
       dazo_.OnDraw();
-    });
+    }, background);
+    KeepFrame();
+  }
+  // The controls alone (key views) at the window's top left, over the background.
+  void FrameOf(const std::vector<Control*>& controls, ColorRGBA background = {0, 0, 0, 255}) {
+    dazo_.OnUpdate();
+    for (Control* control : controls) control->Update();
+    RenderFrame([&] {
+      GLTaskQueue::Shared().RunAll();
+      SetOrtho2D();
+      glLoadIdentity();
+      for (Control* control : controls) control->Render();
+    }, background);
+    KeepFrame(".Keys");
+  }
+  void KeepFrame(const std::string& suffix = "") {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     SaveFrame(kOutputFolder + "/" + info->test_suite_name() + "." + info->name() + "." +
-              std::to_string(++frames_) + ".png");
+              std::to_string(++frames_) + suffix + ".png");
+  }
+  // The whole last frame.
+  std::vector<ColorRGBA> Pixels() const {
+    std::vector<ColorRGBA> pixels;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) pixels.push_back(PixelAt(x, y));
+    return pixels;
+  }
+  // How many pixels of two frames differ.
+  static int Differing(const std::vector<ColorRGBA>& a, const std::vector<ColorRGBA>& b) {
+    int count = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+      count += a[i].r != b[i].r || a[i].g != b[i].g || a[i].b != b[i].b;
+    return count;
   }
   // The box of a structure's models in slice coordinates (millimetres from the area's corner, depth
   // from its first slice).
@@ -282,8 +316,9 @@ TEST_F(DemoChestRender, EveryViewCutsTheScanWhereTheAlignmentPutsTheAtlasSlice) 
     int columns, slices;
     double stretch;
     glm::dvec3 translate, scale;
-  } cases[] = {{"moved 17 columns and 3 slices", 17, 3, 1.0, {11.9, 0, 7.5}, {1, 1, 1}},
-               {"planes 1.1 times as far apart", 0, 0, 1.1, {0, 0, 0}, {1, 1, 1.1}}};
+    bool lastSlicePastScan;
+  } cases[] = {{"moved 17 columns and 3 slices", 17, 3, 1.0, {11.9, 0, 7.5}, {1, 1, 1}, true},
+               {"planes 1.1 times as far apart", 0, 0, 1.1, {0, 0, 0}, {1, 1, 1.1}, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.scan);
     const std::shared_ptr<VolumeTexture> moved = MovedDemoCt(c.columns, c.slices, c.stretch);
@@ -305,6 +340,36 @@ TEST_F(DemoChestRender, EveryViewCutsTheScanWhereTheAlignmentPutsTheAtlasSlice) 
       const ColorRGBA axial_key = key_middle(slice, placed.x, placed.y);
       EXPECT_EQ(axial_key.r > 40, in_scan) << "the axial key view's middle " << int(axial_key.r);
     }
+
+    // The atlas's last slice lies past the scan's end: the views showed a grey field there, the
+    // texture's border read as water (0 HU). Where the scan has no plane nothing of it is drawn:
+    // over a green background the main view and the axial key view are what they are without a
+    // scan. On the scan's last plane they still show it.
+    const double scan_end = Area().ScaleZ + (moved->GetSize().z - Area().ScaleZ) / 2;
+    const int32_t last = Area().SliceEnd;
+    ASSERT_EQ(Area().SliceDepth(last) > scan_end, c.lastSlicePastScan) << "the atlas's last slice";
+    if (!c.lastSlicePastScan) continue;
+    int32_t last_in_scan = last;
+    while (Area().SliceDepth(last_in_scan) > scan_end) --last_in_scan;
+    const ColorRGBA green{0, 160, 0, 255};
+    const auto main_and_key = [&](int32_t slice) {
+      Frame(slice, green);
+      std::vector<ColorRGBA> pixels = Pixels();
+      key_middle(slice, placed.x, placed.y);
+      const std::vector<ColorRGBA> key_pixels = Pixels();
+      pixels.insert(pixels.end(), key_pixels.begin(), key_pixels.end());
+      return pixels;
+    };
+    const std::vector<ColorRGBA> past_end = main_and_key(last);
+    const std::vector<ColorRGBA> last_plane = main_and_key(last_in_scan);
+    dazo_.SetPendingVolume(VolumeTexture::Create());
+    dazo_.OnUpdate();
+    std::copy(&c.translate.x, &c.translate.x + 3, Area().AlignTranslate);
+    std::copy(&c.scale.x, &c.scale.x + 3, Area().AlignScale);
+    EXPECT_EQ(Differing(main_and_key(last), past_end), 0)
+        << "slice " << last << " past the scan's end shows pixels of it";
+    EXPECT_GT(Differing(main_and_key(last_in_scan), last_plane), kWidth * kHeight / 2)
+        << "slice " << last_in_scan << " on the scan's last planes shows it";
   }
 
   // Unaligned in depth, the moved CT's nodule is not yet on slice 85 in the main view.
@@ -321,6 +386,72 @@ TEST_F(DemoChestRender, EveryViewCutsTheScanWhereTheAlignmentPutsTheAtlasSlice) 
     Frame(85);
     EXPECT_EQ(PixelAt(kWidth / 2, kHeight / 2).r > 40, in_scan);
   }
+}
+
+// A cut lung let a quarter of the scan through, not the half the cut's alpha states: the cut took
+// the colour's own alpha (128, the 3D view's see-through) times the view's opacity, and each of
+// the slab's two caps and its walls seen edge-on laid that over the scan again. Each pixel of a
+// cut is now coloured once in the colour without its alpha: the share of the lung's colour over
+// the scan alone is the stated alpha in the main view (the 2D fade, 0.5) and in the sagittal and
+// coronal key views (the GUI opacity halved, quartered while aligning).
+TEST_F(DemoChestRender, TheCutsLieOverTheScanAtTheirStatedAlpha) {
+  constexpr int32_t kRightLung = 5000001;
+  const auto [low, high] = ModelBox(kRightLung);
+  ASSERT_LT(low.x, high.x) << "the right lung's model";
+  const glm::dvec3 middle = (low + high) / 2.0;
+  const Rgba lung = shown_.at(kRightLung);
+  // The share of the lung's colour in `with` over `without` (the scan alone), from the channel
+  // that tells them apart most; every channel must agree with it.
+  const auto measured_alpha = [&](const ColorRGBA& without, const ColorRGBA& with) {
+    const int over[3] = {without.r, without.g, without.b}, now[3] = {with.r, with.g, with.b};
+    int widest = 0;
+    for (int i = 1; i < 3; ++i)
+      if (std::abs(lung[i] - over[i]) > std::abs(lung[widest] - over[widest])) widest = i;
+    const double alpha = double(now[widest] - over[widest]) / (lung[widest] - over[widest]);
+    for (int i = 0; i < 3; ++i)
+      EXPECT_NEAR(now[i], over[i] + alpha * (lung[i] - over[i]), 3) << "channel " << i;
+    return alpha;
+  };
+  dazo_.Settings()->DrawCrosshairs = dazo_.Settings()->DrawHoverCrosshairs = false;
+  Area().Cursor[0] = middle.x;
+  Area().Cursor[1] = middle.y;
+
+  CentreOn(middle.x, middle.y);
+  const int32_t slice = SliceAt(middle.z);
+  ShowOnly({});
+  Frame(slice);
+  const ColorRGBA scan_alone = PixelAt(kWidth / 2, kHeight / 2);
+  ShowOnly({kRightLung});
+  Frame(slice);
+  EXPECT_NEAR(measured_alpha(scan_alone, PixelAt(kWidth / 2, kHeight / 2)),
+              dazo_.Settings()->Opacity2DBezierLeft, 0.02)
+      << "the main view, frame " << frames_;
+
+  // Both key views zoomed onto the lung's middle: the sagittal one at the left, the coronal one
+  // beside it.
+  KeyControlSagittal sagittal(nullptr, "KeySagittal", 0, 0, 160, 160);
+  KeyControlCoronal coronal(nullptr, "KeyCoronal", 0, 160, 160, 160);
+  sagittal.SetScene(&dazo_);
+  coronal.SetScene(&dazo_);
+  Area().KeyZoom = 4;
+  Area().KeyPan[0] = Area().ScaleX / 2 - middle.x;
+  Area().KeyPan[1] = Area().ScaleY / 2 - middle.y;
+  Area().KeyPan[2] = middle.z - Area().ScaleZ / 2;
+  for (const bool aligning : {false, true}) {
+    SCOPED_TRACE(aligning ? "aligning" : "not aligning");
+    dazo_.Settings()->AlignMode = aligning;
+    ShowOnly({});
+    FrameOf({&sagittal, &coronal});
+    const ColorRGBA sagittal_scan = PixelAt(80, 80), coronal_scan = PixelAt(240, 80);
+    ShowOnly({kRightLung});
+    FrameOf({&sagittal, &coronal});
+    const double stated = (Toolkit().Window.GuiAlpha / (aligning ? 4 : 2)) / 255.0;
+    EXPECT_NEAR(measured_alpha(sagittal_scan, PixelAt(80, 80)), stated, 0.02)
+        << "the sagittal key view, frame " << frames_;
+    EXPECT_NEAR(measured_alpha(coronal_scan, PixelAt(240, 80)), stated, 0.02)
+        << "the coronal key view, frame " << frames_;
+  }
+  dazo_.Settings()->AlignMode = false;
 }
 
 // The nodule could not be seen in the 3D view through the see-through right lung around it: the

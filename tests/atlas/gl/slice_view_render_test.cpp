@@ -267,8 +267,12 @@ TEST_F(SliceViewRender, TheSagittalAndCoronalKeyViewsShowTheModelsCutThroughThem
 // flat colour hiding the scan beneath it, where aligning needs the anatomy seen through the atlas.
 // Now the models' cuts lie over the scan as the outlines' cuts do: at half the GUI opacity, a
 // quarter while aligning. 5000013's green over the scan's grey (128) in the middle of its cut.
+// The cut took its colour's alpha (the 3D view's see-through) on top of that, and each of the
+// slab's two caps laid it over the scan again: the two came out near the stated alpha together. A
+// cut now lays its colour, without its alpha, over the scan once, at the stated alpha.
 TEST_F(SliceViewRender, TheSagittalAndCoronalKeyViewsShowTheModelsCutSeeThrough) {
   BodyArea& area = *dazo_.CurrentBodyArea();
+  const Rgba green = ObjectStateRegistry::GetOrCreate(5000013)->Color;
   const double depth = CursorThroughTheBox();
   SagittalAndCoronal views(dazo_);
   auto& [sagittal, coronal] = views;
@@ -280,15 +284,14 @@ TEST_F(SliceViewRender, TheSagittalAndCoronalKeyViewsShowTheModelsCutSeeThrough)
     const auto over_grey = [&](uint8_t c) {
       return static_cast<uint8_t>(c * alpha + 128 * (1 - alpha) + 0.5f);
     };
-    const ColorRGBA expected{over_grey(0), over_grey(255), over_grey(0), 255};
+    const ColorRGBA expected{over_grey(green[0]), over_grey(green[1]), over_grey(green[2]), 255};
     // A little off the middle, beside the crosshairs through it.
     const auto [sx, sy] =
         KeyPixel(sagittal, 0, area.Cursor[1] + 4, area.ScaleY, area.KeyPan[1], depth + 4);
-    // (Within 12: the cut's coverage comes out a few hundredths above its alpha.)
-    EXPECT_TRUE(PixelIs(sx, sy, expected, 12)) << "sagittal";
+    EXPECT_TRUE(PixelIs(sx, sy, expected, 3)) << "sagittal";
     const auto [cx, cy] =
         KeyPixel(coronal, 160, area.Cursor[0] + 4, area.ScaleX, area.KeyPan[0], depth + 4);
-    EXPECT_TRUE(PixelIs(cx, cy, expected, 12)) << "coronal";
+    EXPECT_TRUE(PixelIs(cx, cy, expected, 3)) << "coronal";
   }
   dazo_.Settings()->AlignMode = false;
 }
