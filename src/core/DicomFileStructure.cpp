@@ -258,13 +258,17 @@ const DcmTagKey kItemTag(kItemGroup, kItem), kItemEndTag(kItemGroup, kItemEnd), 
 // sequence item holds elements; a sequence holds items; encapsulated pixel data holds fragments.
 struct Level {
   enum Kind { kDataSet, kMetaHeader, kItem, kSequence, kFragments };
-  Level(Kind kind, uint64_t start, uint32_t length, E_TransferSyntax syntax)
-      : kind(kind), start(start), length(length), syntax(syntax) {}
+  Level(Kind kind, uint64_t start, uint32_t length, E_TransferSyntax syntax, bool kept = true)
+      : kind(kind), start(start), length(length), syntax(syntax), kept(kept) {}
 
   Kind kind;
   uint64_t start;           // where its value begins
   uint32_t length;          // as stated: a delimiter ends it when undefined
   E_TransferSyntax syntax;  // the encoding of what it holds
+  // Whether the library keeps it: it reads a repeated element whole, then drops it with all it
+  // holds. What a dropped level holds costs the library as much to read, so it is bounded alike,
+  // but it is not measured, as the library's tree does not show it.
+  bool kept;
   std::vector<uint32_t> tags;             // a holder of elements: the tags filed, ascending
   std::unique_ptr<DcmPrivateTagCache> creators = std::make_unique<DcmPrivateTagCache>();
 
@@ -323,7 +327,7 @@ class Walk {
       if (!element || !plain_value || header.length == kUndefinedLength)
         return Damaged("element " + Tag(header.tag) + " at byte " + std::to_string(offset) +
                        " of the meta header is a sequence or of undefined length");
-      if (!File(meta, header.tag)) return Disordered(offset);
+      if (File(meta, header.tag) == Filing::kTooCostly) return Disordered(offset);
       if (!file_.CanHold(header.value_at + header.length))
         return Overrun(header.tag, offset, header.value_at, header.length);
       if (first && header.tag == DCM_FileMetaInformationGroupLength && header.length > 0) {
@@ -371,9 +375,13 @@ class Walk {
         continue;
       }
       if (!file_.HasByteAt(offset)) {
-        // The data set ends here; within a sequence the library misses its delimiter.
-        if (open.size() > 1) return Stops();
-        break;
+        // The bytes end here. The library ends an item there as it ends the data set, whatever
+        // length it states, and a sequence whose value would begin there; one begun and not
+        // ended by its stated length misses its delimiter.
+        if (level.kind == Level::kDataSet) break;
+        if (level.kind != Level::kItem && offset != level.start) return Stops();
+        Close(open);
+        continue;
       }
       if (++headers_ > kMaxDicomElements)
         return Damaged("more than " + std::to_string(kMaxDicomElements) + " elements before the image data");
@@ -411,7 +419,9 @@ class Walk {
       return "";
     }
     if (!element) return Stops();
-    if (!File(level, header.tag)) return Disordered(offset);
+    const Filing filing = File(level, header.tag);
+    if (filing == Filing::kTooCostly) return Disordered(offset);
+    const bool kept = level.kept && filing == Filing::kNew;
     if (top && header.tag == DCM_PixelData && !pixel_data_filed_) {
       // The library's check after reading: the data set's pixel data is encapsulated, of
       // undefined length, where its syntax says so.
@@ -426,10 +436,10 @@ class Walk {
         int depth = 1;
         for (const Level& outer : open) depth += outer.kind == Level::kSequence;
         if (depth > kMaxDicomSequenceDepth) return TooDeep();
-        measure_.deepest = std::max(measure_.deepest, depth);
+        if (kept) measure_.deepest = std::max(measure_.deepest, depth);
       }
       open.emplace_back(element->ident() == EVR_SQ ? Level::kSequence : Level::kFragments, header.value_at,
-                        header.length, inner);
+                        header.length, inner, kept);
       offset = header.value_at;
       return "";
     }
@@ -480,7 +490,8 @@ class Walk {
       if (length != kUndefinedLength && !file_.CanHold(offset + length))
         return Overrun(tag, at, offset, length);
       const E_TransferSyntax syntax = level.syntax;
-      open.emplace_back(Level::kItem, offset, length, syntax);
+      const bool kept = level.kept;
+      open.emplace_back(Level::kItem, offset, length, syntax, kept);
       return "";
     }
     // A fragment: a value. A cut image is the assembly's to name: it tells which plane is missing.
@@ -594,20 +605,22 @@ class Walk {
 
   // Files the element as the library does, which searches back from the last one filed for its
   // place: nothing for an element above every tag before it, as in a sound file, else a step per
-  // filed element of a higher tag (a repeated tag is found so and dropped). False once the file's
-  // disorder costs more than the bound, so that elements in descending order cannot cost time that
-  // grows with their square; the walk's own search is the library's, and so bounded too.
-  bool File(Level& level, const DcmTagKey& key) {
+  // filed element of a higher tag (a repeated tag is found so, and dropped once read). Too costly
+  // once the file's disorder costs more than the bound, so that elements in descending order
+  // cannot cost time that grows with their square; the walk's own search is the library's, and so
+  // bounded too.
+  enum class Filing { kNew, kRepeated, kTooCostly };
+  Filing File(Level& level, const DcmTagKey& key) {
     const uint32_t tag = static_cast<uint32_t>(key.getGroup()) << 16 | key.getElement();
     std::vector<uint32_t>& tags = level.tags;
     size_t at = tags.size();
     for (; at > 0 && tags[at - 1] > tag; --at)
-      if (++disorder_steps_ > kMaxDicomDisorderSteps) return false;
-    if (at > 0 && tags[at - 1] == tag) return true;
-    if (at != tags.size()) measure_.in_order = false;
+      if (++disorder_steps_ > kMaxDicomDisorderSteps) return Filing::kTooCostly;
+    if (at > 0 && tags[at - 1] == tag) return Filing::kRepeated;
+    if (at != tags.size()) measure_.in_order = false;  // the library says so as it files it, kept or not
     tags.insert(tags.begin() + static_cast<std::ptrdiff_t>(at), tag);
-    ++measure_.elements;
-    return true;
+    if (level.kept) ++measure_.elements;
+    return Filing::kNew;
   }
   static std::string Disordered(uint64_t at) {
     return Damaged("its elements stand out of tag order: at byte " + std::to_string(at) +

@@ -36,9 +36,10 @@ constexpr int64_t kMaxDicomDisorderSteps = 1000000;
 
 // What the library will build of the file, as the walk found it: for comparing with what it did.
 struct DicomFileMeasure {
+  // Of what the library keeps: it reads a repeated element whole, then drops it.
   int deepest = 0;        // sequences within one another, at the deepest
   int64_t elements = 0;   // elements kept, in the meta header, the data set and every item
-  bool in_order = true;   // each element came after those before it in its data set or item
+  bool in_order = true;   // each element came after those before it in its data set or item, kept or not
   bool read_fails = false;  // the library's reading stops with an error where the walk stopped
 };
 struct DicomFileStructure {
