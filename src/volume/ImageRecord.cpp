@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "volume/SamplesToFloat.h"
 #include "volume/SingleFrameFragments.h"
 
 std::string DatasetString(DcmDataset& dataset, const DcmTagKey& tag) {
@@ -151,6 +152,46 @@ ImageRecord::PixelDataLoad ImageRecord::LoadPixelData() {
       Held()->chooseRepresentation(EXS_LittleEndianExplicit, nullptr) == EC_MemoryExhausted)
     return PixelDataLoad::kOutOfMemory;
   return PixelDataLoad::kDone;
+}
+
+namespace {
+// The layout of the dataset's samples when its pixel data is plain 16-bit greyscale words as
+// CopyPlainSamples takes them; false otherwise.
+bool PlainWordLayout(DcmDataset& dataset, StoredWordLayout& layout) {
+  const E_TransferSyntax syntax = dataset.getOriginalXfer();
+  if (syntax != EXS_LittleEndianExplicit && syntax != EXS_LittleEndianImplicit &&
+      syntax != EXS_DeflatedLittleEndianExplicit)
+    return false;
+  Uint16 allocated = 0, representation = 0, samples = 0;
+  OFString photometric;
+  if (dataset.tagExists(DCM_ModalityLUTSequence) ||
+      dataset.findAndGetUint16(DCM_BitsAllocated, allocated).bad() ||
+      dataset.findAndGetUint16(DCM_BitsStored, layout.bits_stored).bad() ||
+      dataset.findAndGetUint16(DCM_HighBit, layout.high_bit).bad() ||
+      dataset.findAndGetUint16(DCM_PixelRepresentation, representation).bad() ||
+      dataset.findAndGetUint16(DCM_SamplesPerPixel, samples).bad() ||
+      dataset.findAndGetOFString(DCM_PhotometricInterpretation, photometric).bad())
+    return false;
+  layout.is_signed = representation == 1;
+  return allocated == 16 && representation <= 1 && samples == 1 && DecodesAs16Bit(layout) &&
+         (photometric == "MONOCHROME1" || photometric == "MONOCHROME2");
+}
+}  // namespace
+
+bool ImageRecord::CopyPlainSamples(const std::vector<float*>& planes, size_t plane_size, double slope,
+                                   double intercept) {
+  ScopedLock hold(Lock());
+  StoredWordLayout layout;
+  DcmElement* pixels = nullptr;
+  Uint16* words = nullptr;
+  if (Held() == nullptr || !PlainWordLayout(*Held(), layout) ||
+      Held()->findAndGetElement(DCM_PixelData, pixels).bad() || pixels == nullptr ||
+      pixels->getVR() != EVR_OW || pixels->getLength() / sizeof(Uint16) < plane_size * planes.size() ||
+      pixels->getUint16Array(words).bad() || words == nullptr)
+    return false;
+  for (size_t k = 0; k < planes.size(); ++k)
+    StoredWordsToFloat(words + k * plane_size, plane_size, layout, planes[k], slope, intercept);
+  return true;
 }
 
 std::shared_ptr<DicomImage> ImageRecord::CreateDicomImage() {

@@ -46,6 +46,12 @@ class ImageRecord : public SharedHolder<DcmDataset> {
   // that cannot be decompressed for another reason is left for the decoder to report.
   enum class PixelDataLoad { kDone, kDamaged, kOutOfMemory };
   PixelDataLoad LoadPixelData();
+  // Writes plain 16-bit greyscale pixel data (uncompressed little-endian OW words, 9 to 16 bits
+  // stored, no Modality LUT Sequence) into the planes as floats, frame k into planes[k], each
+  // sample as the decoder would give it mapped by slope and intercept: without the decoder's copy
+  // of the whole image. False, with nothing written, for any other pixel data, or too little of
+  // it: the decoder's to read or refuse. Call LoadPixelData first.
+  bool CopyPlainSamples(const std::vector<float*>& planes, size_t plane_size, double slope, double intercept);
   // A decoder over the dataset (every frame, transfer syntax detected); empty without a dataset.
   // Its samples are the stored values, unless a Modality LUT Sequence is present, which it applies
   // (the rescale is StoredValueMapping's). The decoder points into the dataset, so the record must

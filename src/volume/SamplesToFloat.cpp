@@ -3,21 +3,26 @@
 #include <dcmtk/dcmimgle/dipixel.h>
 
 #include <algorithm>
-#include <cstdint>
 
 namespace {
-template <typename Sample>
-void SamplesToFloat(size_t first, size_t count, const void* source, float* destination,
-                    double slope, double intercept) {
-  const Sample* samples = static_cast<const Sample*>(source) + first;
+// Writes the float of sample(i) * slope + intercept for each i below count.
+template <typename SampleAt>
+void MapSamples(size_t count, SampleAt sample, float* destination, double slope, double intercept) {
   if (slope == 1 && intercept == 0) {
-    for (size_t i = 0; i < count; ++i) destination[i] = static_cast<float>(samples[i]);
+    for (size_t i = 0; i < count; ++i) destination[i] = static_cast<float>(sample(i));
     return;
   }
   // In double from the sample itself: a 32-bit sample is not rounded to a float before it is
   // mapped.
   for (size_t i = 0; i < count; ++i)
-    destination[i] = static_cast<float>(static_cast<double>(samples[i]) * slope + intercept);
+    destination[i] = static_cast<float>(static_cast<double>(sample(i)) * slope + intercept);
+}
+
+template <typename Sample>
+void SamplesToFloat(size_t first, size_t count, const void* source, float* destination,
+                    double slope, double intercept) {
+  const Sample* samples = static_cast<const Sample*>(source) + first;
+  MapSamples(count, [samples](size_t i) { return samples[i]; }, destination, slope, intercept);
 }
 }  // namespace
 
@@ -39,4 +44,31 @@ bool InterDataToFloat(const DiPixel& pixels, size_t first, size_t capacity, floa
   }
   written = count;
   return true;
+}
+
+bool DecodesAs16Bit(const StoredWordLayout& layout) {
+  return layout.bits_stored > 8 && layout.bits_stored <= 16 && layout.high_bit < 16 &&
+         layout.bits_stored <= layout.high_bit + 1;
+}
+
+void StoredWordsToFloat(const uint16_t* words, size_t count, const StoredWordLayout& layout,
+                        float* destination, double slope, double intercept) {
+  if (layout.bits_stored == 16) {
+    if (layout.is_signed)
+      MapSamples(count, [words](size_t i) { return static_cast<int16_t>(words[i]); }, destination, slope, intercept);
+    else
+      MapSamples(count, [words](size_t i) { return words[i]; }, destination, slope, intercept);
+    return;
+  }
+  const int shift = layout.high_bit + 1 - layout.bits_stored;
+  const int32_t mask = (int32_t{1} << layout.bits_stored) - 1;
+  // A signed sample's top bit counts as minus its weight: 1 followed by n - 1 zeros is -2^(n-1).
+  const int32_t sign = layout.is_signed ? int32_t{1} << (layout.bits_stored - 1) : 0;
+  MapSamples(
+      count,
+      [=](size_t i) {
+        const int32_t value = (words[i] >> shift) & mask;
+        return (value & sign) != 0 ? value - 2 * sign : value;
+      },
+      destination, slope, intercept);
 }

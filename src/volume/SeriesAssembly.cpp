@@ -184,6 +184,13 @@ std::string UndecodableReason(ImportDicomImage& image, EI_Status status) {
   return "pixel data missing or damaged";
 }
 
+// Multiplies the planes' values by an RT dose's Dose Grid Scaling.
+void ScalePlanes(const std::vector<float*>& planes, size_t plane_size, float scaling) {
+  if (scaling == 1.0f) return;
+  for (float* plane : planes)
+    std::transform(plane, plane + plane_size, plane, [scaling](float v) { return v * scaling; });
+}
+
 // Decodes the image once and writes each of its frames into its plane (frame k into
 // planes[k]); "" when done, else why the image gives no samples.
 std::string DecodeIntoPlanes(ImportDicomImage& image, ImageRecord* record,
@@ -198,6 +205,15 @@ std::string DecodeIntoPlanes(ImportDicomImage& image, ImageRecord* record,
     return kVolumeDoesNotFit;
   if (load == ImageRecord::PixelDataLoad::kDamaged)
     return UndecodableReason(image, EIS_MissingAttribute);
+  const StoredValueMapping mapping = ReadStoredValueMapping(image);
+  // Plain 16-bit greyscale samples go from the dataset straight into the planes: the decoder
+  // would first copy the whole image, half the volume's size again, into memory written for the
+  // first time (seconds for a 16384 x 16384 image).
+  if (record != nullptr && !mapping.by_decoder &&
+      record->CopyPlainSamples(planes, plane_size, mapping.slope, mapping.intercept)) {
+    ScalePlanes(planes, plane_size, mapping.dose_scaling);
+    return "";
+  }
   const std::shared_ptr<DicomImage> decoded = image.GetDicomImage();
   const EI_Status status = decoded ? decoded->getStatus() : EIS_InvalidDocument;
   if (status == EIS_MemoryFailure || (status != EIS_Normal && messages.MemoryRanOut()))
@@ -208,8 +224,6 @@ std::string DecodeIntoPlanes(ImportDicomImage& image, ImageRecord* record,
   if (decoded->getInterData()->getCount() < plane_size * planes.size())
     return "its pixel data is shorter than its rows, columns and frames";
   const DiPixel& samples = *decoded->getInterData();
-  const StoredValueMapping mapping = ReadStoredValueMapping(image);
-  const float scaling = mapping.dose_scaling;
   // Straight into the planes: a float copy of the image besides the decoder's would cost its
   // size again, and a copy through a small buffer as much time again as the conversion.
   for (size_t k = 0; k < planes.size(); ++k) {
@@ -218,9 +232,8 @@ std::string DecodeIntoPlanes(ImportDicomImage& image, ImageRecord* record,
                           mapping.intercept) ||
         written != plane_size)
       return "its samples are of an unknown kind";
-    if (scaling != 1.0f)
-      std::transform(planes[k], planes[k] + plane_size, planes[k], [scaling](float v) { return v * scaling; });
   }
+  ScalePlanes(planes, plane_size, mapping.dose_scaling);
   return "";
 }
 
