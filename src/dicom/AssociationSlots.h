@@ -10,10 +10,10 @@
 //
 // Owned by the receiver. A receiving thread touches only the entry of the socket it serves: a
 // socket number that DCMTK closed early may come again with another connection before its thread
-// forgets it. Watch runs on the watchdog's thread; Start on the receiver's while no receiving thread
-// runs; Stop on any. A socket is shut down only while it is tracked, under the book's lock, so it
-// must be forgotten before it is closed. The rules are read afresh at each use: a changed setting
-// holds from the next.
+// forgets it. Watch runs on the watchdog's thread; Start on the receiver's while no receiving
+// thread runs; Stop on any. Other threads shut a socket down only while it is tracked, under the
+// book's lock: it must be forgotten before it is closed. The rules are read afresh at each use, so
+// that a changed setting holds from the next.
 #pragma once
 
 #include <atomic>
@@ -33,8 +33,8 @@
 #include "core/LazyLock.h"
 #include "dicom/SlotAdmission.h"
 
-// How often the receiver's watchdog calls Watch; a new association waiting is judged again as often,
-// since holders come to be able to give way as their samples age.
+// How often the receiver's watchdog calls Watch; a new association waiting is judged again as
+// often, since holders come to be able to give way as their samples age.
 constexpr auto kWatchdogTurn = std::chrono::milliseconds(250);
 
 // The receiver's settings that the book follows.
@@ -43,7 +43,8 @@ struct SlotRules {
   int32_t max_per_peer = 0;
   int32_t request_timeout = 0;       // seconds from the connection to its association request
   int32_t association_deadline = 0;  // seconds one association may last
-  // While an object arrives, at least these bytes in each stretch of these seconds; 0 bytes: no check.
+  // While an object arrives, at least these bytes in each stretch of these seconds; 0 bytes: no
+  // check.
   int32_t min_transfer_bytes = 0;
   int32_t min_transfer_seconds = 0;
   // A holder that brought fewer than these bytes in the last stretch of these seconds may give way;
@@ -159,7 +160,8 @@ class AssociationSlots {
   std::mutex slot_mutex_;  // guards the claims below; taken before sockets_lock_, never inside it
   std::condition_variable slot_freed_;  // an association gave its slot back, or Stop
   uint64_t last_claim_ = 0;
-  std::list<Waiting> line_;  // in the order they came; a list: each waiting thread keeps its own entry's place
+  // In the order they came; a list: each waiting thread keeps its own entry's place.
+  std::list<Waiting> line_;
   std::map<std::string, Clock::time_point> gave_way_at_;  // by address, the last time
   // The receiving thread of each association cut for a claim (not its socket, whose number
   // DCMTK's abort may free before the thread gives the slot back) -> the claim.
