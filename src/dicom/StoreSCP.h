@@ -133,7 +133,6 @@ class StoreSCP : public std::enable_shared_from_this<StoreSCP> {
 
  private:
   struct StoreContext;
-
   bool OpenNetwork();
   void RunReceiver();
   void ServeConnection(RequestGate::Connection& connection);
@@ -160,8 +159,8 @@ class StoreSCP : public std::enable_shared_from_this<StoreSCP> {
   // Drops the released associations whose peer closed or whose time is over; all of them with all.
   // The watchdog's thread, then Stop's.
   void DropReleased(bool all);
-  // Drops the released associations whose time is over and lets the slots watch theirs, each turn
-  // until Stop.
+  // Each turn until Stop: drops the released associations that are done, and lets the slots cut
+  // what is overdue or too slow (AssociationSlots::Watch).
   void RunWatchdog();
   // The settings the slots follow, as they are now.
   SlotRules Rules();
