@@ -76,7 +76,7 @@ class AssociationSlots {
   // (DescribePeer), then, once the association request is read, with the association's deadline.
   void Track(int socket, const std::string& peer, Clock::time_point request_deadline);
   void TrackAssociation(int socket, const std::string& peer);
-  void Forget(int socket);
+  void Forget(int socket);  // before the socket is closed
   // Shuts the socket's connection down, marked as cut by the receiver (its own line says why).
   void Cut(int socket);
   // Whether the receiver cut the socket's connection (and logged why).
