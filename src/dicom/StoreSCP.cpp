@@ -13,6 +13,7 @@
 #include <dcmtk/dcmtls/tlslayer.h>
 #include <dcmtk/oflog/oflog.h>
 
+#include <chrono>
 #include <cstring>
 #include <exception>
 

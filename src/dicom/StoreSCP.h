@@ -32,7 +32,6 @@
 #include <boost/signals2/signal.hpp>
 
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
