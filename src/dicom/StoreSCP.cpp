@@ -13,10 +13,9 @@
 #include <dcmtk/dcmtls/tlslayer.h>
 #include <dcmtk/oflog/oflog.h>
 
-#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <exception>
-#include <tuple>
 
 #include "core/DicomFileStart.h"
 #include "core/DicomFileStructure.h"
@@ -31,7 +30,6 @@
 #include "dicom/DeleteDirectoryTree.h"
 #include "dicom/ReceivedFile.h"
 #include "dicom/ReceiverLog.h"
-#include "dicom/SlotAdmission.h"
 #include "platform/FileSystem.h"
 #include "platform/SocketOptions.h"
 #include "platform/WaitingConnections.h"
@@ -46,15 +44,6 @@ constexpr int32_t kSpareReceivingThreads = 16;
 // its bound, can hold. Their stacks hold that some twenty times over, beside the receiver's own
 // frames (larger in sanitizer builds), whatever stack limit the process was started with.
 constexpr std::size_t kReceivingThreadStack = 2 << 20;
-// How often the watchdog looks for associations past their deadline.
-constexpr auto kWatchdogTurn = std::chrono::milliseconds(250);
-// Released associations waiting for their peers to close at once, each holding a descriptor.
-constexpr std::size_t kMostReleasedWaiting = 256;
-// How long past the give-way stretch a new association waits for a slot.
-constexpr auto kFreeSlotWait = std::chrono::seconds(5);
-// A holder that has brought nothing at all this long since it took its slot may give way before
-// the stretch is over: a sender sends its first message at once.
-constexpr auto kSilentGrace = std::chrono::seconds(3);
 
 OFLogger& ReceiverLog() {
   static OFLogger logger = OFLog::getLogger("dcmtk.apps.storescp");
@@ -85,6 +74,14 @@ int SocketOf(T_ASC_Association* association) {
   return connection != nullptr ? SocketOfConnection::Of(*connection) : -1;
 }
 
+// Drops the association, which closes its connection, and frees it.
+void DestroyAssociation(T_ASC_Association*& association) {
+  OFCondition condition = ASC_dropSCPAssociation(association, 0);
+  if (condition.bad()) OFLOG_FATAL(ReceiverLog(), condition.text());
+  condition = ASC_destroyAssociation(&association);
+  if (condition.bad()) OFLOG_FATAL(ReceiverLog(), condition.text());
+}
+
 bool Contains(const std::vector<std::string>& titles, const std::string& title) {
   for (const std::string& allowed : titles)
     if (allowed == title) return true;
@@ -111,7 +108,6 @@ StoreSCP::~StoreSCP() {
   // The storage folder goes next: syncing the files waiting would be wasted.
   StopServing(ReceivedFilePlacer::Waiting::kDiscard);
   DeleteDirectoryTree(GetStorageDirectory());
-  sockets_lock_.Destroy();
 }
 
 // ---- Settings
@@ -238,7 +234,7 @@ bool StoreSCP::Start() {
   placer_.Start(folder);
   gate_.Start(DUL_networkSocket(network_->network), std::chrono::seconds(GetRequestTimeout()), secure_);
   const int32_t limit = GetMaxAssociations();
-  association_limit_ = limit;
+  slots_.Start(limit);
   for (int32_t i = 0; i < limit + kSpareReceivingThreads; ++i)
     threads_.emplace_back(kReceivingThreadStack, [this] { RunReceiver(); });
   watchdog_ = std::thread([this] { RunWatchdog(); });
@@ -320,18 +316,11 @@ void StoreSCP::StopServing(ReceivedFilePlacer::Waiting waiting) {
   stopping_ = true;
   platform::ShutdownSocket(DUL_networkSocket(network_->network));
   gate_.Stop();  // the receiving threads waiting for a connection return
-  {
-    ScopedLock hold(sockets_lock_);
-    for (const auto& open : open_sockets_) platform::ShutdownSocket(open.first);
-  }
+  slots_.Stop();
   {
     std::lock_guard<std::mutex> hold(watchdog_mutex_);
   }
   watchdog_wake_.notify_all();
-  {
-    std::lock_guard<std::mutex> hold(slot_mutex_);
-  }
-  slot_freed_.notify_all();
   for (platform::SizedThread& thread : threads_) thread.join();
   threads_.clear();
   if (watchdog_.joinable()) watchdog_.join();
@@ -356,13 +345,13 @@ void StoreSCP::ServeConnection(RequestGate::Connection& connection) {
   const ReceiverPeerScope scope(peer);  // DCMTK's complaints about the request name the peer
   // Tracked before DCMTK reads the rest of a request (under TLS), so that the request time-out
   // and Stop reach it there too.
-  TrackSocket(socket, peer, connection.since + std::chrono::seconds(GetRequestTimeout()));
+  slots_.Track(socket, peer, connection.since + std::chrono::seconds(GetRequestTimeout()));
   T_ASC_Association* association = nullptr;
   bool taken = false;
   const OFCondition received = ReceiveHandedOverAssociation(network_, socket, std::move(connection.request),
                                                             kMaximumReceivePDU, secure_, &association, taken);
   if (!taken) {
-    ForgetSocket(socket);
+    slots_.Forget(socket);
     platform::CloseConnection(socket);
   }
   bool released = false;
@@ -370,135 +359,27 @@ void StoreSCP::ServeConnection(RequestGate::Connection& connection) {
   // wait for a peer that still expects an answer.
   if (received.good())
     released = ServeAssociation(association, socket);
-  else if (!stopping_.load() && !WasCut(socket))
+  else if (!stopping_.load() && !slots_.WasCut(socket))
     LogPeerEvent(std::string("Association Refused: its association request cannot be read: ") + received.text() +
                  " (" + peer + ")");
   DropAssociation(association, taken ? socket : -1, released);
 }
 
 void StoreSCP::DropAssociation(T_ASC_Association*& association, int socket, bool released) {
-  if (socket >= 0) ForgetSocket(socket);
+  if (socket >= 0) slots_.Forget(socket);
   if (association == nullptr) return;
   if (released && socket >= 0 && !stopping_.load()) {
-    // Waiting here held the thread, and with it every connection queued for one, for as long as
-    // the peer took to close: a crowd that releases without closing held every sender up.
-    std::lock_guard<std::mutex> hold(released_mutex_);
-    released_.push_back(
-        {association, socket,
-         std::chrono::steady_clock::now() + std::chrono::seconds(GetAcseTimeout())});
-    // Bounded, as the threads bounded them before: past it the oldest waits no more.
-    if (released_.size() <= kMostReleasedWaiting) {
-      association = nullptr;
-      return;
-    }
-    association = released_.front().association;
-    released_.erase(released_.begin());
+    association = released_.Keep(association, socket,
+                                 std::chrono::steady_clock::now() + std::chrono::seconds(GetAcseTimeout()));
+    if (association == nullptr) return;
   }
   // Nothing more to wait for: the peer that released has closed, had its time, or is the oldest
   // of too many.
-  OFCondition condition = ASC_dropSCPAssociation(association, 0);
-  if (condition.bad()) OFLOG_FATAL(ReceiverLog(), condition.text());
-  condition = ASC_destroyAssociation(&association);
-  if (condition.bad()) OFLOG_FATAL(ReceiverLog(), condition.text());
-  association = nullptr;
+  DestroyAssociation(association);
 }
 
 void StoreSCP::DropReleased(bool all) {
-  std::vector<Released> dropped;
-  {
-    std::lock_guard<std::mutex> hold(released_mutex_);
-    const auto now = std::chrono::steady_clock::now();
-    const auto done = [&](const Released& waiting) {
-      return all || now >= waiting.until || !platform::WaitForActivity({waiting.socket}, 0).empty();
-    };
-    const auto kept_end = std::stable_partition(released_.begin(), released_.end(),
-                                         [&](const Released& waiting) { return !done(waiting); });
-    dropped.assign(kept_end, released_.end());
-    released_.erase(kept_end, released_.end());
-  }
-  for (Released& waiting : dropped) {
-    OFCondition condition = ASC_dropSCPAssociation(waiting.association, 0);
-    if (condition.bad()) OFLOG_FATAL(ReceiverLog(), condition.text());
-    condition = ASC_destroyAssociation(&waiting.association);
-    if (condition.bad()) OFLOG_FATAL(ReceiverLog(), condition.text());
-  }
-}
-
-void StoreSCP::TrackSocket(int socket, const std::string& peer,
-                           std::chrono::steady_clock::time_point request_deadline) {
-  ScopedLock hold(sockets_lock_);
-  Tracked& tracked = open_sockets_[socket];
-  tracked = Tracked{};
-  tracked.owner = std::this_thread::get_id();
-  tracked.deadline = request_deadline;
-  tracked.peer = peer;
-  if (stopping_.load()) platform::ShutdownSocket(socket);
-}
-
-StoreSCP::Tracked* StoreSCP::OwnTracked(int socket) {
-  const auto found = open_sockets_.find(socket);
-  return found != open_sockets_.end() && found->second.owner == std::this_thread::get_id()
-             ? &found->second
-             : nullptr;
-}
-
-void StoreSCP::TrackAssociation(int socket, const std::string& peer) {
-  ScopedLock hold(sockets_lock_);
-  Tracked* tracked = OwnTracked(socket);
-  if (tracked == nullptr) return;
-  tracked->requesting = false;
-  tracked->deadline =
-      std::chrono::steady_clock::now() + std::chrono::seconds(GetAssociationDeadline());
-  tracked->peer = peer;
-}
-
-void StoreSCP::ForgetSocket(int socket) {
-  ScopedLock hold(sockets_lock_);
-  if (OwnTracked(socket) != nullptr) open_sockets_.erase(socket);
-}
-
-bool StoreSCP::WasCut(int socket) {
-  ScopedLock hold(sockets_lock_);
-  const Tracked* tracked = OwnTracked(socket);
-  return tracked != nullptr && tracked->cut;
-}
-
-void StoreSCP::RememberAcceptance(int socket, const std::string& line) {
-  ScopedLock hold(sockets_lock_);
-  if (Tracked* tracked = OwnTracked(socket)) tracked->acceptance_left_out = line;
-}
-
-std::string StoreSCP::TakeAcceptanceLeftOut(int socket) {
-  ScopedLock hold(sockets_lock_);
-  Tracked* tracked = OwnTracked(socket);
-  return tracked != nullptr ? std::move(tracked->acceptance_left_out) : std::string();
-}
-
-void StoreSCP::MarkObjectArriving(int socket, bool arriving) {
-  ScopedLock hold(sockets_lock_);
-  Tracked* tracked = OwnTracked(socket);
-  if (tracked == nullptr) return;
-  tracked->object_arriving = arriving;
-  tracked->stretch_start = std::chrono::steady_clock::now();
-  tracked->stretch_start_bytes = platform::BytesReceived(socket);
-}
-
-bool StoreSCP::BelowLeastRate(Tracked& tracked, int socket, std::chrono::steady_clock::time_point now) {
-  const int32_t least_bytes = GetMinTransferBytes();
-  const auto stretch = std::chrono::seconds(GetMinTransferSeconds());
-  if (!tracked.object_arriving || least_bytes == 0 || now - tracked.stretch_start < stretch) return false;
-  const int64_t received = platform::BytesReceived(socket);
-  if (received < 0 || tracked.stretch_start_bytes < 0) return false;  // the system cannot tell
-  const int64_t came = received - tracked.stretch_start_bytes;
-  if (came < least_bytes) {
-    LogPeerEvent("Association Aborted: " + std::to_string(came) + " bytes of an object came in " +
-                 std::to_string(stretch.count()) + " s, fewer than the least " + std::to_string(least_bytes) +
-                 " (" + tracked.peer + ")");
-    return true;
-  }
-  tracked.stretch_start = now;
-  tracked.stretch_start_bytes = received;
-  return false;
+  for (T_ASC_Association* association : released_.TakeDone(all)) DestroyAssociation(association);
 }
 
 void StoreSCP::RunWatchdog() {
@@ -506,189 +387,21 @@ void StoreSCP::RunWatchdog() {
   while (!stopping_.load()) {
     watchdog_wake_.wait_for(wait, kWatchdogTurn);
     DropReleased(false);
-    const auto now = std::chrono::steady_clock::now();
-    const auto give_way_stretch = std::chrono::seconds(GetGiveWaySeconds());
-    ScopedLock hold(sockets_lock_);
-    for (auto& open : open_sockets_) {
-      Tracked& tracked = open.second;
-      if (tracked.cut) continue;
-      if (tracked.in_slot) {
-        tracked.received.emplace_back(now, platform::BytesReceived(open.first));
-        while (tracked.received.size() > 1 && tracked.received[1].first <= now - give_way_stretch)
-          tracked.received.pop_front();
-      }
-      if (tracked.deadline <= now && tracked.requesting) {
-        LogPeerEvent("Association Refused: no usable association request within " +
-                     std::to_string(GetRequestTimeout()) + " s (" + tracked.peer + ")");
-        tracked.cut = true;
-      } else if (tracked.deadline <= now) {
-        LogPeerEvent("Association Aborted: it outlived its deadline of " + std::to_string(GetAssociationDeadline()) +
-                     " s (" + tracked.peer + ")");
-        tracked.cut = true;
-      } else {
-        tracked.cut = BelowLeastRate(tracked, open.first, now);
-      }
-      if (tracked.cut) platform::ShutdownSocket(open.first);
-    }
+    slots_.Watch(std::chrono::steady_clock::now());
   }
 }
 
-bool StoreSCP::TakePeerSlot(const std::string& peer) {
-  ScopedLock hold(sockets_lock_);
-  int32_t& count = peer_associations_[peer];
-  if (count >= GetMaxAssociationsPerPeer()) {
-    if (count == 0) peer_associations_.erase(peer);
-    return false;
-  }
-  ++count;
-  return true;
-}
-
-void StoreSCP::ReleasePeerSlot(const std::string& peer) {
-  ScopedLock hold(sockets_lock_);
-  const auto found = peer_associations_.find(peer);
-  if (found != peer_associations_.end() && --found->second <= 0) peer_associations_.erase(found);
-}
-
-void StoreSCP::ReleaseAssociationSlot(int socket) {
-  {
-    ScopedLock hold(sockets_lock_);
-    if (Tracked* tracked = OwnTracked(socket)) tracked->in_slot = false;
-  }
-  {
-    std::lock_guard<std::mutex> hold(slot_mutex_);
-    const auto cut = cut_for_.find(std::this_thread::get_id());
-    const uint64_t claim = cut != cut_for_.end() ? cut->second : 0;
-    if (cut != cut_for_.end()) cut_for_.erase(cut);
-    const auto waiting = std::find_if(line_.begin(), line_.end(),
-                                      [&](const Waiting& entry) { return entry.claim == claim; });
-    if (claim != 0 && waiting != line_.end() && waiting->state == Waiting::kPassedOn)
-      waiting->state = Waiting::kGranted;  // passed on: the count of slots taken stays
-    else
-      --active_associations_;
-    AdmitWaiting();
-  }
-  slot_freed_.notify_all();
-}
-
-int64_t StoreSCP::BroughtWithin(const Tracked& tracked, int socket) {
-  // The watchdog keeps first the newest sample that is a stretch old, or the one from the slot's start.
-  const int64_t received = platform::BytesReceived(socket);
-  if (received < 0 || tracked.received.empty() || tracked.received.front().second < 0) return -1;
-  return received - tracked.received.front().second;
-}
-
-bool StoreSCP::TakeSlot(const std::string& newcomer, const std::string& address, int socket) {
-  const auto now = std::chrono::steady_clock::now();
-  std::unique_lock<std::mutex> wait(slot_mutex_);
-  const uint64_t claim = ++last_claim_;
-  line_.push_back({claim, address, newcomer});
-  // Long enough for a holder that took its slot just now to become one that may give way.
-  const auto until = now + std::chrono::seconds(GetGiveWaySeconds()) + kFreeSlotWait;
-  for (;;) {
-    AdmitWaiting();
-    const auto own = std::find_if(line_.begin(), line_.end(),
-                                  [&](const Waiting& entry) { return entry.claim == claim; });
-    const Waiting::State state = own->state;
-    const bool over = stopping_.load() || std::chrono::steady_clock::now() >= until;
-    if (state == Waiting::kPassedOn)  // its victim gives the slot back once its thread sees the cut
-      slot_freed_.wait(wait, [&] { return stopping_.load() || own->state == Waiting::kGranted; });
-    if (own->state == Waiting::kGranted || state == Waiting::kRefused || state == Waiting::kPassedOn ||
-        (over && state == Waiting::kWaiting)) {
-      const bool granted = own->state == Waiting::kGranted;
-      if (granted) EnterSlot(socket, address);  // a holder from now on, where its entry counted till now
-      line_.erase(own);
-      return granted;
-    }
-    // Holders come to be able to give way as time passes: judged again each watchdog turn.
-    slot_freed_.wait_until(wait, std::min(until, std::chrono::steady_clock::now() + kWatchdogTurn));
-  }
-}
-
-void StoreSCP::EnterSlot(int socket, const std::string& address) {
-  ScopedLock hold(sockets_lock_);
-  Tracked* tracked = OwnTracked(socket);
-  if (tracked == nullptr) return;
-  tracked->in_slot = true;
-  tracked->address = address;
-  tracked->slot_since = std::chrono::steady_clock::now();
-  tracked->slot_start_bytes = platform::BytesReceived(socket);
-  tracked->received = {{tracked->slot_since, tracked->slot_start_bytes}};
-}
-
-void StoreSCP::AdmitWaiting() {
-  std::vector<SlotNewcomer> newcomers;
-  std::vector<Waiting*> judged;
-  const auto now = std::chrono::steady_clock::now();
-  const auto stretch = std::chrono::seconds(GetGiveWaySeconds());
-  for (Waiting& entry : line_) {
-    if (entry.state != Waiting::kWaiting) continue;
-    const auto gave_way = gave_way_at_.find(entry.address);
-    newcomers.push_back({entry.address, gave_way != gave_way_at_.end() && now - gave_way->second < stretch});
-    judged.push_back(&entry);
-  }
-  if (judged.empty()) return;
-  const int32_t least = GetGiveWayBytes();
-  const auto silent_grace = std::min<std::chrono::steady_clock::duration>(kSilentGrace, stretch);
-  ScopedLock hold(sockets_lock_);
-  std::vector<SlotHolder> holders;
-  std::vector<std::map<int, Tracked>::iterator> held;
-  // With giving way switched off no holder is told of: a newcomer takes a free slot or is refused.
-  for (auto open = open_sockets_.begin(); least > 0 && open != open_sockets_.end(); ++open) {
-    const Tracked& tracked = open->second;
-    if (!tracked.in_slot || tracked.cut) continue;
-    const int64_t brought = BroughtWithin(tracked, open->first);
-    const int64_t since_slot = platform::BytesReceived(open->first) - tracked.slot_start_bytes;
-    const bool settled_and_little = now - tracked.slot_since >= stretch && brought >= 0 && brought < least;
-    const bool silent = now - tracked.slot_since >= silent_grace && tracked.slot_start_bytes >= 0 && since_slot == 0;
-    holders.push_back({tracked.address, tracked.stored > 0, settled_and_little || silent, tracked.slot_since});
-    held.push_back(open);
-  }
-  // Those given a slot that have not yet taken it hold it already, young and without an object.
-  for (const Waiting& entry : line_)
-    if (least > 0 && (entry.state == Waiting::kPassedOn || entry.state == Waiting::kGranted))
-      holders.push_back({entry.address, false, false, now});
-  const int32_t limit = std::min(GetMaxAssociations(), association_limit_.load());
-  const int32_t active = active_associations_.load();
-  const int in_transit = std::max<int>(0, active - static_cast<int>(holders.size()));
-  const std::vector<SlotVerdict> verdicts =
-      SlotAdmission::Judge(holders, std::max(0, limit - active), newcomers, least > 0 ? in_transit : 0);
-  for (std::size_t i = 0; i < verdicts.size(); ++i) {
-    Waiting& entry = *judged[i];
-    switch (verdicts[i].kind) {
-      case SlotVerdict::kTakeFreeSlot:
-        ++active_associations_;
-        entry.state = Waiting::kGranted;
-        break;
-      case SlotVerdict::kTakeSlotOf: {  // never one of those given a slot: none of them may give way
-        const auto victim = held.at(verdicts[i].holder);
-        GiveWay(victim->first, victim->second, entry, holders);
-        entry.state = Waiting::kPassedOn;
-        break;
-      }
-      case SlotVerdict::kWait: break;
-      case SlotVerdict::kRefuse: entry.state = Waiting::kRefused; break;
-    }
-  }
-  slot_freed_.notify_all();  // the others waiting look at their verdicts
-}
-
-void StoreSCP::GiveWay(int socket, Tracked& victim, const Waiting& newcomer, const std::vector<SlotHolder>& holders) {
-  const auto slots = std::count_if(holders.begin(), holders.end(),
-                                   [&](const SlotHolder& holder) { return holder.address == victim.address; });
-  const int64_t brought = BroughtWithin(victim, socket);
-  LogPeerEvent("Association Aborted: every slot is taken; it stored " + std::to_string(victim.stored) +
-               " objects, its address holds " + std::to_string(slots) + " slots, and it brought " +
-               std::to_string(brought) + " bytes in the last " + std::to_string(GetGiveWaySeconds()) +
-               " s, fewer than " + std::to_string(GetGiveWayBytes()) + ": it gives way to a new association (" +
-               victim.peer + "; the new one: " + newcomer.newcomer + ")");
-  victim.cut = true;
-  cut_for_[victim.owner] = newcomer.claim;
-  const auto now = std::chrono::steady_clock::now();
-  for (auto old = gave_way_at_.begin(); old != gave_way_at_.end();)  // only the last stretch counts
-    old = now - old->second >= std::chrono::seconds(GetGiveWaySeconds()) ? gave_way_at_.erase(old) : std::next(old);
-  gave_way_at_[victim.address] = now;
-  platform::ShutdownSocket(socket);
+SlotRules StoreSCP::Rules() {
+  SlotRules rules;
+  rules.max_associations = GetMaxAssociations();
+  rules.max_per_peer = GetMaxAssociationsPerPeer();
+  rules.request_timeout = GetRequestTimeout();
+  rules.association_deadline = GetAssociationDeadline();
+  rules.min_transfer_bytes = GetMinTransferBytes();
+  rules.min_transfer_seconds = GetMinTransferSeconds();
+  rules.give_way_bytes = GetGiveWayBytes();
+  rules.give_way_seconds = GetGiveWaySeconds();
+  return rules;
 }
 
 bool StoreSCP::ServeAssociation(T_ASC_Association* association, int socket) {
@@ -699,18 +412,18 @@ bool StoreSCP::ServeAssociation(T_ASC_Association* association, int socket) {
   // DCMTK leaves Nagle's algorithm on, which stalls each small response behind the peer's
   // delayed acknowledgement: a stream of images slows down many times over.
   platform::DisableNagle(socket);
-  TrackAssociation(socket, ReceiverPeerScope::Current());
+  slots_.TrackAssociation(socket, ReceiverPeerScope::Current());
   bool released = false;
-  if (!TakePeerSlot(peer)) {
+  if (!slots_.TakePeerSlot(peer)) {
     LogPeerEvent("Association Rejected: " + std::to_string(GetMaxAssociationsPerPeer()) +
                  " associations at once from peer " + peer + " already (calling AE title " + calling +
                  ", called AE title " + called + ")");
     Reject(association, ASC_RESULT_REJECTEDTRANSIENT, ASC_REASON_SU_NOREASON);
-  } else if (!TakeSlot(ReceiverPeerScope::Current(), peer, socket)) {
+  } else if (!slots_.TakeSlot(ReceiverPeerScope::Current(), peer, socket)) {
     LogPeerEvent("Association Rejected: " + std::to_string(GetMaxAssociations()) + " associations at once already (" +
                  ReceiverPeerScope::Current() + ")");
     Reject(association, ASC_RESULT_REJECTEDTRANSIENT, ASC_REASON_SU_NOREASON);
-    ReleasePeerSlot(peer);
+    slots_.ReleasePeerSlot(peer);
   } else {
     // DCMTK may allocate what a peer declares; running out of memory ends that association, not
     // the program.
@@ -720,8 +433,8 @@ bool StoreSCP::ServeAssociation(T_ASC_Association* association, int socket) {
       OFLOG_ERROR(ReceiverLog(), "Association ended: " << failure.what());
       ASC_abortAssociation(association);
     }
-    ReleasePeerSlot(peer);
-    ReleaseAssociationSlot(socket);
+    slots_.ReleasePeerSlot(peer);
+    slots_.ReleaseSlot(socket);
   }
   return released;
 }
@@ -787,7 +500,7 @@ bool StoreSCP::AcceptAssociation(T_ASC_Association* association, int socket) {
   OFLOG_INFO(log, "Association Acknowledged (Max Send PDV: " << association->sendPDVLength << ")");
   const std::string accepted = "Association Accepted from peer " + peer + " (calling AE title " + calling +
                                ", called AE title " + called + ")";
-  if (!LogPeerEvent(accepted)) RememberAcceptance(socket, accepted);
+  if (!LogPeerEvent(accepted)) slots_.RememberAcceptance(socket, accepted);
   if (ASC_countAcceptedPresentationContexts(parameters) == 0)
     OFLOG_INFO(log, "    (but no valid presentation contexts)");
   OFLOG_INFO(log, ASC_dumpParameters(dump, parameters, ASC_ASSOC_AC));
@@ -805,7 +518,7 @@ bool StoreSCP::AcceptAssociation(T_ASC_Association* association, int socket) {
                  " bytes, more than the " + std::to_string(kMostCommandSetBytes) + " a command set may have (" +
                  ReceiverPeerScope::Current() + ")");
     ASC_abortAssociation(association);
-  } else if (WasCut(socket) || stopping_.load()) {
+  } else if (slots_.WasCut(socket) || stopping_.load()) {
     // The receiver ended it, and said why: the peer is not to blame for what follows.
     OFLOG_DEBUG(log, "Association ended by the receiver: " << condition.text());
     ASC_abortAssociation(association);
@@ -894,16 +607,16 @@ OFCondition StoreSCP::HandleStoreSCP(T_ASC_Association* association, T_DIMSE_Mes
                        WithSeparator(GetStorageDirectory()) + "incoming." +
                            std::to_string(++temporary_counter_) + ".part",
                        SocketOf(association), GetMaxObjectBytes()};
-  MarkObjectArriving(context.socket, true);
+  slots_.MarkObjectArriving(context.socket, true);
   const OFCondition condition = DIMSE_storeProvider(
       association, presentation_id, &request, context.temporary_path.c_str(), OFTrue, nullptr,
       &StoreSCP::StoreCallback, &context, DIMSE_NONBLOCKING, GetDimseTimeout());
-  MarkObjectArriving(context.socket, false);
+  slots_.MarkObjectArriving(context.socket, false);
   if (condition.bad()) {
     if (context.too_large)
       OFLOG_ERROR(log, "Store SCP Failed: the object grew past the limit of "
                            << (context.max_bytes >> 20) << " MiB; the association is cut");
-    else if (!WasCut(context.socket))  // a cut's own line says why
+    else if (!slots_.WasCut(context.socket))  // a cut's own line says why
       OFLOG_ERROR(log, "Store SCP Failed: " << condition.text());
   }
   if (!context.handed_over) platform::RemoveFile(context.temporary_path);
@@ -918,7 +631,7 @@ void StoreSCP::StoreCallback(void* data, T_DIMSE_StoreProgress* progress,
     // Cutting the connection ends the transfer at the next read.
     if (static_cast<int64_t>(progress->progressBytes) > context.max_bytes && !context.too_large) {
       context.too_large = true;
-      context.receiver->Cut(context.socket);
+      context.receiver->slots_.Cut(context.socket);
     }
     return;
   }
@@ -969,19 +682,9 @@ void StoreSCP::HandOver(StoreContext& context, const std::string& name, const st
   context.handed_over = true;
   // Every stored object is in the log, with the acceptance of its association when the budget
   // left that out: a flood of other lines hides no real sender.
-  {
-    ScopedLock hold(sockets_lock_);
-    if (Tracked* tracked = OwnTracked(context.socket)) ++tracked->stored;
-  }
-  const std::string acceptance = TakeAcceptanceLeftOut(context.socket);
+  const std::string acceptance = slots_.CountStored(context.socket);
   if (!acceptance.empty()) LogStoreEvent(acceptance);
   LogStoreEvent("Stored " + file + " (SOP Instance UID " + sop_instance + ") (" + ReceiverPeerScope::Current() + ")");
-}
-
-void StoreSCP::Cut(int socket) {
-  ScopedLock hold(sockets_lock_);
-  if (Tracked* tracked = OwnTracked(socket)) tracked->cut = true;
-  if (socket >= 0) platform::ShutdownSocket(socket);
 }
 
 void StoreSCP::Announce(const std::string& path, bool placed) {

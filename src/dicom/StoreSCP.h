@@ -12,8 +12,8 @@
 // every request (under TLS) not read by the request time-out and every association that outlives
 // its deadline or, while an object arrives, falls below the least transfer rate. An association
 // past the limit, or past the limit of its peer address, is rejected, unless, every slot being
-// taken, one that brings little gives way to it, or it waits in line (TakeSlot, SlotAdmission.h);
-// the slot so freed is kept for it. An object is streamed into a temporary file in
+// taken, one that brings little gives way to it, or it waits in line (AssociationSlots.h keeps
+// the connections, the slots and the line). An object is streamed into a temporary file in
 // the storage folder as it arrives (never held whole in memory), cut off at the size limit and
 // checked; the C-STORE is answered and the file handed to the placer thread
 // (ReceivedFilePlacer.h), which writes it through to the disk with the others waiting and renames
@@ -32,22 +32,18 @@
 #include <boost/signals2/signal.hpp>
 
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
-#include <list>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "core/LazyLock.h"
+#include "dicom/AssociationSlots.h"
 #include "dicom/ReceivedFilePlacer.h"
+#include "dicom/ReleasedAssociations.h"
 #include "dicom/RequestGate.h"
-#include "dicom/SlotAdmission.h"
 #include "dicom/StoreSCPSettings.h"
 #include "platform/SizedThread.h"
 
@@ -128,7 +124,7 @@ class StoreSCP : public std::enable_shared_from_this<StoreSCP> {
   // The port being listened on (the one chosen when the setting is 0); -1 while not listening.
   int32_t BoundPort() const { return bound_port_.load(); }
   // Associations being served at this moment.
-  int32_t ActiveAssociations() const { return active_associations_.load(); }
+  int32_t ActiveAssociations() const { return slots_.Active(); }
   // Closes the port, cuts open associations and joins the threads. Idle when not running.
   void Stop();
 
@@ -136,54 +132,12 @@ class StoreSCP : public std::enable_shared_from_this<StoreSCP> {
 
  private:
   struct StoreContext;
-  // A connection a receiving thread serves, from its hand-over to its drop, as the watchdog sees it.
-  struct Tracked {
-    // The receiving thread serving it: a socket number that DCMTK closed early may come again
-    // with another connection before that thread forgets it, and each thread touches its own only.
-    std::thread::id owner;
-    std::chrono::steady_clock::time_point deadline;  // of its request until it has come, then of the association
-    std::string peer;  // DescribePeer
-    bool requesting = true;  // DCMTK reads its association request
-    bool object_arriving = false;
-    std::chrono::steady_clock::time_point stretch_start;  // of the present rate stretch
-    int64_t stretch_start_bytes = 0;  // received on the socket when it began
-    bool in_slot = false;  // holds an association slot
-    std::string address;   // the peer's numeric address, once in its slot
-    std::chrono::steady_clock::time_point slot_since;
-    int64_t slot_start_bytes = -1;  // received on the socket when it took its slot
-    int32_t stored = 0;  // objects it brought whole
-    // Bytes received on the socket, sampled since it took its slot, none older than needed to
-    // tell what came in the last give-way stretch.
-    std::deque<std::pair<std::chrono::steady_clock::time_point, int64_t>> received;
-    std::string acceptance_left_out;  // its acceptance line, when the log's budget left it out
-    bool cut = false;  // the receiver cut it, and said so
-  };
-
   bool OpenNetwork();
   void RunReceiver();
   void ServeConnection(RequestGate::Connection& connection);
   // Whether the peer released the association.
   bool ServeAssociation(T_ASC_Association* association, int socket);
   bool AcceptAssociation(T_ASC_Association* association, int socket);
-  // Gives the slot back, or to the new association it was cut for while that one waits.
-  void ReleaseAssociationSlot(int socket);
-  // Takes a slot for a new association from the address, as SlotAdmission judges it: a free one,
-  // or the one of an association cut for it (GiveWay), which no other may take, waiting for it in
-  // line while one may come to give way. Whether it took one.
-  bool TakeSlot(const std::string& newcomer, const std::string& address, int socket);
-  // Marks the socket's association as holding a slot from now on. sockets_lock_ not held.
-  void EnterSlot(int socket, const std::string& address);
-  // Judges the line of new associations still waiting and acts on the verdicts. slot_mutex_ held.
-  struct Waiting;
-  void AdmitWaiting();
-  // Cuts the association for the newcomer, with a line naming both; its slot goes to the newcomer.
-  // slot_mutex_ and sockets_lock_ held.
-  void GiveWay(int socket, Tracked& victim, const Waiting& newcomer, const std::vector<SlotHolder>& holders);
-  // The entry of the socket that the calling thread serves; nullptr when none. sockets_lock_ held.
-  Tracked* OwnTracked(int socket);
-  // The bytes the association brought in the last give-way stretch (since it took its slot when
-  // younger); -1 when the system cannot tell.
-  static int64_t BroughtWithin(const Tracked& tracked, int socket);
   OFCondition ProcessCommands(T_ASC_Association* association);
   OFCondition HandleEchoSCP(T_ASC_Association* association, T_DIMSE_Message& message,
                             unsigned char presentation_id);
@@ -194,40 +148,21 @@ class StoreSCP : public std::enable_shared_from_this<StoreSCP> {
                             T_DIMSE_C_StoreRSP* response, DcmDataset** status_detail);
   // Hands the checked temporary file to the placer under its name, and logs it.
   void HandOver(StoreContext& context, const std::string& name, const std::string& sop_instance);
-  // Shuts the socket's connection down, marked as cut by the receiver (its own line says why).
-  void Cut(int socket);
   // Runs on the placer thread for each handed-over file.
   void Announce(const std::string& path, bool placed);
   void StopServing(ReceivedFilePlacer::Waiting waiting);
   // Forgets the socket and drops the association, which closes it; after a release the peer is
   // given the ACSE time-out to close first, the association then waiting among the released ones
-  // (DropReleased), not on its receiving thread.
+  // (ReleasedAssociations.h), not on its receiving thread.
   void DropAssociation(T_ASC_Association*& association, int socket, bool released);
   // Drops the released associations whose peer closed or whose time is over; all of them with all.
   // The watchdog's thread, then Stop's.
   void DropReleased(bool all);
-  // Registers a handed-over connection's socket with the deadline of its request and its peer,
-  // then (TrackAssociation) with the association's deadline, or forgets it. A tracked socket is
-  // cut by Stop and the watchdog; it must be forgotten before it is closed.
-  void TrackSocket(int socket, const std::string& peer, std::chrono::steady_clock::time_point request_deadline);
-  void TrackAssociation(int socket, const std::string& peer);
-  void ForgetSocket(int socket);
-  // Whether the receiver cut the socket's connection (and logged why).
-  bool WasCut(int socket);
-  // The association's acceptance line, to be written with its first stored object when the log
-  // left it out; "" once written.
-  void RememberAcceptance(int socket, const std::string& line);
-  std::string TakeAcceptanceLeftOut(int socket);
-  // Starts or ends the rate check of the socket's association while an object arrives.
-  void MarkObjectArriving(int socket, bool arriving);
-  // Shuts down the sockets of requests and associations past their deadline and of associations
-  // below the least transfer rate, and samples what each association brings, until Stop.
+  // Each turn until Stop: drops the released associations that are done, and lets the slots cut
+  // what is overdue or too slow (AssociationSlots::Watch).
   void RunWatchdog();
-  // Whether the association has fallen below the least rate (ending the stretch when it is over).
-  bool BelowLeastRate(Tracked& tracked, int socket, std::chrono::steady_clock::time_point now);
-  // Counts an association of the peer address when it has room; false when it has none.
-  bool TakePeerSlot(const std::string& peer);
-  void ReleasePeerSlot(const std::string& peer);
+  // The settings the slots follow, as they are now.
+  SlotRules Rules();
 
   LockedSetting<std::string> ae_title_{settings::kDicomAETitle.defaultText};
   LockedSetting<int32_t> port_{static_cast<int32_t>(settings::kDicomPort.defaultInteger)};
@@ -259,37 +194,11 @@ class StoreSCP : public std::enable_shared_from_this<StoreSCP> {
 
   std::atomic<bool> stopping_{false};
   std::atomic<int32_t> bound_port_{-1};
-  std::atomic<int32_t> active_associations_{0};
-  std::atomic<int32_t> association_limit_{0};
   std::atomic<uint64_t> temporary_counter_{0};
   std::thread watchdog_;
-  LazyLock sockets_lock_;  // guards open_sockets_ and peer_associations_
-  std::map<int, Tracked> open_sockets_;  // by socket
-  std::map<std::string, int32_t> peer_associations_;  // peer address -> associations served
-  std::mutex slot_mutex_;  // guards the claims below; taken before sockets_lock_, never inside it
-  std::condition_variable slot_freed_;  // an association gave its slot back, or Stop
-  uint64_t last_claim_ = 0;
-  // New associations waiting for a slot, in the order they came, until they take one or go.
-  struct Waiting {
-    uint64_t claim;
-    std::string address;
-    std::string newcomer;  // DescribePeer, for the give-way line
-    enum State { kWaiting, kPassedOn, kGranted, kRefused } state = kWaiting;  // kPassedOn: one was cut for it
-  };
-  std::list<Waiting> line_;  // a list: each waiting thread keeps its own entry's place
-  std::map<std::string, std::chrono::steady_clock::time_point> gave_way_at_;  // by address, the last time
-  // The receiving thread of each association cut for a claim (not its socket, whose number
-  // DCMTK's abort may free before the thread gives the slot back) -> the claim.
-  std::map<std::thread::id, uint64_t> cut_for_;
+  AssociationSlots slots_{[this] { return Rules(); }};
   std::mutex watchdog_mutex_;
   std::condition_variable watchdog_wake_;  // Stop wakes the watchdog
-  // Released associations waiting for their peer to close, and until when.
-  struct Released {
-    T_ASC_Association* association;
-    int socket;
-    std::chrono::steady_clock::time_point until;
-  };
-  std::mutex released_mutex_;
-  std::vector<Released> released_;
+  ReleasedAssociations released_;  // the watchdog's thread drops them, then Stop
   ReceivedFilePlacer placer_;  // runs while the receiving threads do, and stops after them
 };
