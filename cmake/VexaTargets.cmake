@@ -1,13 +1,21 @@
 # Helpers that turn a folder into a library or a test program, so that adding a file needs no
 # CMake change.
 
-# vexa_add_library(<name> DIR <folder> [DEPS <targets>...])
+# vexa_add_library(<name> DIR <folder> [DEPS <targets>...] [SEPARATE <files>...])
 # Every .cpp below <folder> goes into the library; headers are included as "<subsystem>/<file>.h".
+# The files compile in batches of eight, one translation unit each, so that the headers they share
+# (the standard library, boost's signals, GLEW, glm, VTK, ITK) are parsed and compiled once per
+# batch: about half the libraries' compile time. SEPARATE names the files (relative to <folder>)
+# that compile alone because a file-local name of theirs (a helper, a layout constant) meets one
+# of another file of the library, or a class of the project.
 function(vexa_add_library name)
-  cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR" "DEPS;SEPARATE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp ${ARG_DIR}/*.c)
   if(sources)
     add_library(${name} STATIC ${sources})
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    list(TRANSFORM ARG_SEPARATE PREPEND ${ARG_DIR}/)
+    set_source_files_properties(${ARG_SEPARATE} TARGET_DIRECTORY ${name} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   else()
