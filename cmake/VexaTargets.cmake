@@ -35,20 +35,21 @@ function(vexa_bracket_words out)
 endfunction()
 
 # vexa_add_test_folder(<name> DIR <folder> LABEL <label>... [DEPS <targets>...]
-#                      [SPLIT_SUITES <suite>...] [UNITY])
+#                      [SPLIT_SUITES <suite>...] [LONG_SUITES <suite>...] [UNITY])
 # One GoogleTest program from every .cpp in <folder> (not recursive), registered with CTest under
 # its labels ("headless", "gl", "tsan") so that the kinds can be run apart: one test per suite,
 # found when CTest starts, so a new suite needs no CMake change (cmake/DiscoverTestSuites.cmake).
 # SPLIT_SUITES names suites whose cases are long enough to run one process each. A GL program's
 # suites each run under an X server of their own (scripts/run-gl-tests.sh), so they can run side
-# by side; the GL fixture makes its context once per process.
+# by side; the GL fixture makes its context once per process. LONG_SUITES names suites that take
+# minutes, mostly waiting, whose cases stay in one process: they start first.
 # UNITY compiles the files in batches of eight, so that GoogleTest's headers are parsed and
 # compiled once per batch instead of once per file (about a quarter of the test files' compile
 # time). A batch is one translation unit: a file whose file-local helpers share a name with another
 # file's in the folder wraps its content in a namespace named after the file; a file that cannot
 # share a unit (system headers with macros) is kept out with SKIP_UNITY_BUILD_INCLUSION.
 function(vexa_add_test_folder name)
-  cmake_parse_arguments(ARG "UNITY" "DIR" "LABEL;DEPS;SPLIT_SUITES" ${ARGN})
+  cmake_parse_arguments(ARG "UNITY" "DIR" "LABEL;DEPS;SPLIT_SUITES;LONG_SUITES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
   if(NOT sources)
     return()
@@ -68,6 +69,7 @@ function(vexa_add_test_folder name)
   vexa_bracket_words(labels ${ARG_LABEL})
   vexa_bracket_words(runner ${runner})
   vexa_bracket_words(split_suites ${ARG_SPLIT_SUITES})
+  vexa_bracket_words(long_suites ${ARG_LONG_SUITES})
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites_include.cmake)
   set(tests_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
   # System libraries (fontconfig, Mesa, dbus) keep memory to the end; ctest run by hand needs the
@@ -77,7 +79,7 @@ function(vexa_add_test_folder name)
 if(EXISTS [==[$<TARGET_FILE:${name}>]==])
   vexa_write_suite_tests(NAME [==[${name}]==] PROGRAM [==[$<TARGET_FILE:${name}>]==]
     TESTS_FILE [==[${tests_file}]==] WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==]
-    LABELS ${labels} RUNNER ${runner} SPLIT_SUITES ${split_suites}
+    LABELS ${labels} RUNNER ${runner} SPLIT_SUITES ${split_suites} LONG_SUITES ${long_suites}
     ENVIRONMENT [==[LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0]==])
   include([==[${tests_file}]==])
 else()
