@@ -35,7 +35,7 @@ function(vexa_bracket_words out)
 endfunction()
 
 # vexa_add_test_folder(<name> DIR <folder> LABEL <label>... [DEPS <targets>...]
-#                      [SPLIT_SUITES <suite>...] [LONG_SUITES <suite>...] [UNITY])
+#                      [SPLIT_SUITES <suite>...] [LONG_SUITES <suite>...] [UNITY] [OPTIMISED])
 # One GoogleTest program from every .cpp in <folder> (not recursive), registered with CTest under
 # its labels ("headless", "gl", "tsan") so that the kinds can be run apart: one test per suite,
 # found when CTest starts, so a new suite needs no CMake change (cmake/DiscoverTestSuites.cmake).
@@ -48,13 +48,21 @@ endfunction()
 # time). A batch is one translation unit: a file whose file-local helpers share a name with another
 # file's in the folder wraps its content in a namespace named after the file; a file that cannot
 # share a unit (system headers with macros) is kept out with SKIP_UNITY_BUILD_INCLUSION.
+# The sanitizer build compiles test code unoptimised: it calls the program's code and checks what
+# comes back, and -O1 with the address sanitizer took a third of its compile time. OPTIMISED keeps
+# the build's level, for programs that instantiate ITK's templates (images, filters, transforms):
+# the linker may keep the test code's copy of a template for the program's code too, and an
+# unoptimised one made a registration case more than twice as slow.
 function(vexa_add_test_folder name)
-  cmake_parse_arguments(ARG "UNITY" "DIR" "LABEL;DEPS;SPLIT_SUITES;LONG_SUITES" ${ARGN})
+  cmake_parse_arguments(ARG "UNITY;OPTIMISED" "DIR" "LABEL;DEPS;SPLIT_SUITES;LONG_SUITES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
   if(NOT sources)
     return()
   endif()
   add_executable(${name} ${sources})
+  if(VEXA_SANITIZE AND NOT ARG_OPTIMISED)
+    target_compile_options(${name} PRIVATE $<$<CONFIG:Debug>:-O0>)
+  endif()
   if(ARG_UNITY)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
     # A batch includes the test files, so GCC takes their fixtures in anonymous namespaces for
