@@ -5,16 +5,18 @@
 #
 # vexa_write_suite_tests(NAME <name> PROGRAM <program> TESTS_FILE <file> WORKING_DIRECTORY <dir>
 #                        LABELS <label>... [ENVIRONMENT <var=value>...] [RUNNER <command>...]
-#                        [SPLIT_SUITES <suite>...])
+#                        [SPLIT_SUITES <suite>...] [LONG_SUITES <suite>...])
 # Tests are named "<name>.<Suite>" and run "<runner> <program> --gtest_filter=<Suite>.*" with
 # GoogleTest's default output, so that a failing or crashing case names itself in the test's
 # output. A suite in SPLIT_SUITES, whose cases are long, becomes one test per case instead
 # ("<name>.<Suite>.<Case>"), so that they can run side by side; before CTest has timed them, they
 # start before the rest, so that a long case does not begin last while the other processors idle.
+# A suite in LONG_SUITES, whose cases must run one after another and which spends its time waiting
+# on peers, stays one test and starts first, before CTest has timed it.
 cmake_policy(VERSION 3.22)  # CTest reads this with no policies set; IN_LIST needs them
 function(vexa_write_suite_tests)
   cmake_parse_arguments(ARG "" "NAME;PROGRAM;TESTS_FILE;WORKING_DIRECTORY"
-    "LABELS;ENVIRONMENT;RUNNER;SPLIT_SUITES" ${ARGN})
+    "LABELS;ENVIRONMENT;RUNNER;SPLIT_SUITES;LONG_SUITES" ${ARGN})
   set(tests_file "${ARG_TESTS_FILE}")
   if(EXISTS "${tests_file}" AND "${tests_file}" IS_NEWER_THAN "${ARG_PROGRAM}"
      AND "${tests_file}" IS_NEWER_THAN "${CMAKE_CURRENT_LIST_FILE}"
@@ -69,6 +71,8 @@ function(vexa_write_suite_tests)
       "set_tests_properties([==[${test}]==] PROPERTIES ${properties})\n")
     if(suite IN_LIST ARG_SPLIT_SUITES)
       string(APPEND content "set_tests_properties([==[${test}]==] PROPERTIES COST 30)\n")
+    elseif(suite IN_LIST ARG_LONG_SUITES)
+      string(APPEND content "set_tests_properties([==[${test}]==] PROPERTIES COST 100)\n")
     endif()
     if(filter MATCHES "(^|\\.)DISABLED_")
       string(APPEND content "set_tests_properties([==[${test}]==] PROPERTIES DISABLED TRUE)\n")
