@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "volume/DecodeOnlyCodec.h"
+#include "volume/RleFrameCheck.h"
 
 namespace {
 // One item of a pixel sequence: the offset table (the first) or a fragment.
@@ -46,7 +47,7 @@ bool ListItems(DcmPixelSequence& sequence, std::vector<Fragment>& items) {
 
 // What the decoders read of the image.
 struct Layout {
-  Uint16 rows = 0, columns = 0, samples = 0, bits_allocated = 0, bits_stored = 0;
+  Uint16 rows = 0, columns = 0, samples = 0, bits_allocated = 0, bits_stored = 0, planar_configuration = 0;
   Sint32 frames = 1;
 };
 
@@ -57,8 +58,13 @@ bool ReadLayout(DcmItem& dataset, Layout& layout) {
       dataset.findAndGetUint16(DCM_BitsAllocated, layout.bits_allocated).bad())
     return false;
   dataset.findAndGetUint16(DCM_BitsStored, layout.bits_stored);
+  if (layout.samples > 1) dataset.findAndGetUint16(DCM_PlanarConfiguration, layout.planar_configuration);
   // Absent or not above zero: one frame, as the library's decoders take it.
   if (dataset.findAndGetSint32(DCM_NumberOfFrames, layout.frames).bad() || layout.frames < 1) layout.frames = 1;
+  // The per-frame decoders name the frame's colour model and fail without one; the whole-image
+  // decoders never ask for it.
+  OFString colour_model;
+  if (dataset.findAndGetOFString(DCM_PhotometricInterpretation, colour_model).bad()) return false;
   return layout.rows > 0 && layout.columns > 0 && layout.samples > 0;
 }
 
@@ -83,6 +89,9 @@ class FrameRule {
   }
   // Bytes of one decoded frame; 0 when the library's decoder does not decode such an image.
   virtual size_t FrameBytes(const Layout& layout) const = 0;
+  // Whether the library's per-frame decoder may have the frame (its bytes joined as one
+  // fragment), as its whole-image decoder would take it.
+  virtual FrameVerdict Check(const Fragment& joined, const Fragment& first, const Layout& layout) const = 0;
 
  private:
   // FrameStarts for a sequence holding more fragments than one per frame.
@@ -104,6 +113,9 @@ class JpegLsFrames : public FrameRule {
     const size_t bytes = layout.bits_stored > 8 || layout.bits_allocated > 8 ? 2 : 1;
     return bytes * Pixels(layout);
   }
+
+  // Both of the library's decoders check a frame by the same code.
+  FrameVerdict Check(const Fragment&, const Fragment&, const Layout&) const override { return FrameVerdict::kSound; }
 
  private:
   bool SeveralFragmentFrames(const std::vector<Fragment>& items, const Layout& layout,
@@ -149,6 +161,15 @@ class RleFrames : public FrameRule {
   size_t FrameBytes(const Layout& layout) const override {
     if (layout.bits_allocated < 8 || layout.bits_allocated % 8 != 0) return 0;
     return layout.bits_allocated / 8u * Pixels(layout);
+  }
+
+  FrameVerdict Check(const Fragment& joined, const Fragment& first, const Layout& layout) const override {
+    RleImageShape shape;
+    shape.plane = static_cast<size_t>(layout.rows) * layout.columns;
+    shape.bytes_per_sample = layout.bits_allocated / 8u;
+    shape.samples = layout.samples;
+    shape.planar_configuration = layout.planar_configuration;
+    return CheckRleFrame(joined.data, joined.length, first.length, shape);
   }
 
  private:
@@ -201,8 +222,9 @@ class RleFrames : public FrameRule {
 };
 
 // A frame's bytes as one fragment after an empty offset table: the library's decoders take such
-// a sequence as a single frame.
-std::unique_ptr<DcmPixelSequence> SingleFrameSequence(const std::vector<Fragment>& items, size_t first, size_t end) {
+// a sequence as a single frame. `joined` is that fragment.
+std::unique_ptr<DcmPixelSequence> SingleFrameSequence(const std::vector<Fragment>& items, size_t first, size_t end,
+                                                      Fragment& joined) {
   size_t length = 0;
   for (size_t j = first; j < end; ++j) length += items[j].length;
   if (length > std::numeric_limits<Uint32>::max() - 1) return nullptr;
@@ -215,6 +237,8 @@ std::unique_ptr<DcmPixelSequence> SingleFrameSequence(const std::vector<Fragment
     if (items[j].length > 0) std::memcpy(out, items[j].data, items[j].length);
     out += items[j].length;
   }
+  joined.length = static_cast<Uint32>(length);
+  joined.data = out - length;
   if (sequence->insert(new DcmPixelItem(DCM_PixelItemTag)).bad() || sequence->insert(fragment.release()).bad())
     return nullptr;
   return sequence;
@@ -249,8 +273,15 @@ class FrameByFrameCodec : public DecodeOnlyCodec {
     if (made.bad()) return made;
     auto* out = reinterpret_cast<Uint8*>(words);
     for (size_t frame = 0; frame + 1 < starts.size(); ++frame) {
-      const std::unique_ptr<DcmPixelSequence> single = SingleFrameSequence(items, starts[frame], starts[frame + 1]);
+      Fragment joined;
+      const std::unique_ptr<DcmPixelSequence> single =
+          SingleFrameSequence(items, starts[frame], starts[frame + 1], joined);
       if (!single) return EC_MemoryExhausted;
+      switch (rule_.Check(joined, items[starts[frame]], layout)) {
+        case FrameVerdict::kSound: break;
+        case FrameVerdict::kRefused: return EC_CannotChangeRepresentation;
+        case FrameVerdict::kLibraryDecides: return library_decode();
+      }
       Uint32 start_fragment = 1;
       OFString colour_model;
       const OFCondition decoded =

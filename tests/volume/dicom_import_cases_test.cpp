@@ -113,10 +113,13 @@ using SliceWriter = std::function<bool(const std::string&, const SliceSpec&)>;
 // Cuts one frame's codestream into fragments.
 using FrameCut = std::function<std::vector<std::vector<uint8_t>>(const uint8_t* bytes, size_t length)>;
 
-// The compressed file `write` makes (one fragment per frame), each frame's fragment cut as `cut`
-// says, after an empty offset table.
-SliceWriter Refragmented(bool (*write)(const std::string&, const SliceSpec&), const FrameCut& cut) {
-  return [write, cut](const std::string& path, const SliceSpec& spec) {
+// Replaces the fragment of frame `frame` (counted from 0) by the pieces it gives.
+using FrameEdit = std::function<std::vector<std::vector<uint8_t>>(size_t frame, const uint8_t* bytes, size_t length)>;
+
+// The compressed file `write` makes (one fragment per frame), each frame's fragment replaced as
+// `edit` says, after an empty offset table.
+SliceWriter WithFramesEdited(bool (*write)(const std::string&, const SliceSpec&), const FrameEdit& edit) {
+  return [write, edit](const std::string& path, const SliceSpec& spec) {
     DcmFileFormat file;
     DcmElement* element = nullptr;
     E_TransferSyntax syntax = EXS_Unknown;
@@ -129,14 +132,38 @@ SliceWriter Refragmented(bool (*write)(const std::string&, const SliceSpec&), co
     pixels->getOriginalRepresentationKey(syntax, parameter);
     if (pixels->getEncapsulatedRepresentation(syntax, parameter, sequence).bad()) return false;
     std::vector<std::vector<uint8_t>> pieces;
+    size_t frame = 0;
     for (DcmObject* item = sequence->nextInContainer(sequence->nextInContainer(nullptr)); item != nullptr;
-         item = sequence->nextInContainer(item)) {
+         item = sequence->nextInContainer(item), ++frame) {
       Uint8* data = nullptr;
       auto* fragment = static_cast<DcmPixelItem*>(item);
       if (fragment->getUint8Array(data).bad()) return false;
-      for (std::vector<uint8_t>& piece : cut(data, fragment->getLength())) pieces.push_back(std::move(piece));
+      for (std::vector<uint8_t>& piece : edit(frame, data, fragment->getLength())) pieces.push_back(std::move(piece));
     }
     return WriteEncapsulatedFile(path, *file.getDataset(), syntax, pieces);
+  };
+}
+
+// Each frame's fragment cut as `cut` says.
+SliceWriter Refragmented(bool (*write)(const std::string&, const SliceSpec&), const FrameCut& cut) {
+  return WithFramesEdited(write, [cut](size_t, const uint8_t* bytes, size_t length) { return cut(bytes, length); });
+}
+
+// The RLE file of the spec with frame `frame`'s fragment changed by `change`.
+SliceWriter RleWithFrameChanged(size_t frame, const std::function<void(std::vector<uint8_t>&)>& change) {
+  return WithFramesEdited(WriteRleFile, [frame, change](size_t at, const uint8_t* bytes, size_t length) {
+    std::vector<uint8_t> fragment(bytes, bytes + length);
+    if (at == frame) change(fragment);
+    return std::vector<std::vector<uint8_t>>{fragment};
+  });
+}
+
+// Sets the RLE header's offset of segment `segment` (counted from 0); `past` is added to the
+// fragment's length when `offset` is 0.
+std::function<void(std::vector<uint8_t>&)> SegmentOffset(size_t segment, uint32_t offset, uint32_t past = 0) {
+  return [=](std::vector<uint8_t>& fragment) {
+    const uint32_t value = offset != 0 ? offset : static_cast<uint32_t>(fragment.size()) + past;
+    for (size_t b = 0; b < 4; ++b) fragment[4 * (segment + 1) + b] = static_cast<uint8_t>(value >> (8 * b));
   };
 }
 
@@ -851,6 +878,51 @@ TEST(DicomImportCases, EachSeriesGivesItsTrueVolumeOrItsRefusal) {
 // through the 12000 nested sequences behind them until the stack overflowed. The check takes every
 // such decision from the library now: the nesting is refused, and the same shapes a few levels
 // deep, sound objects, are filed.
+// A frame of RLE pixel data went to the library's per-frame decoder as it was, which reads where
+// its segment offsets point and decodes an empty or cut fragment: the import crashed or gave a
+// volume of wrong values. Now each such file is refused as RLE not decodable, naming it.
+TEST(DicomImportCases, DamagedRleFramesAreRefusedByName) {
+  const auto cut_to = [](size_t bytes) { return [bytes](std::vector<uint8_t>& fragment) { fragment.resize(bytes); }; };
+  // A single-frame 8-bit image: one segment, the last.
+  SliceSpec byte_image = Slice(0);
+  byte_image.bitsAllocated = byte_image.bitsStored = 8;
+  for (size_t i = 0; i < byte_image.values.size(); ++i) byte_image.values[i] = static_cast<int32_t>(i % 251);
+  struct Case {
+    const char* what;
+    SliceSpec spec;
+    SliceWriter write;
+  };
+  const Case cases[] = {
+      {"a single-frame 8-bit image whose one segment starts at 0xFFFFFFF0", byte_image,
+       RleWithFrameChanged(0, SegmentOffset(0, 0xFFFFFFF0))},
+      {"a second segment at 0x01000000", ScatteredDose(), RleWithFrameChanged(1, SegmentOffset(1, 0x01000000))},
+      {"a second segment at 0x7FFFFFF0", ScatteredDose(), RleWithFrameChanged(1, SegmentOffset(1, 0x7FFFFFF0))},
+      {"a second segment at 0x80000000", ScatteredDose(), RleWithFrameChanged(1, SegmentOffset(1, 0x80000000))},
+      {"a second segment at 0xFFFFFFF0", ScatteredDose(), RleWithFrameChanged(1, SegmentOffset(1, 0xFFFFFFF0))},
+      {"a second segment at 0x00010000", ScatteredDose(), RleWithFrameChanged(1, SegmentOffset(1, 0x00010000))},
+      {"a second segment 1,000 bytes past its fragment", ScatteredDose(),
+       RleWithFrameChanged(1, SegmentOffset(1, 0, 1000))},
+      {"the last frame's second segment past its fragment", ScatteredDose(),
+       RleWithFrameChanged(5, SegmentOffset(1, 0, 2))},
+      {"an empty fragment for the second frame", ScatteredDose(), RleWithFrameChanged(1, cut_to(0))},
+      {"an empty fragment for the last frame", ScatteredDose(), RleWithFrameChanged(5, cut_to(0))},
+      {"a frame cut to its 64-byte header", ScatteredDose(), RleWithFrameChanged(3, cut_to(64))},
+      {"the last frame cut to its 64-byte header", ScatteredDose(), RleWithFrameChanged(5, cut_to(64))},
+      {"a frame cut inside its first segment", ScatteredDose(), RleWithFrameChanged(2, cut_to(70))},
+  };
+  for (const Case& c : cases) {
+    TempFolder folder;
+    ASSERT_TRUE(c.write(folder.Path() + "/dose.dcm", c.spec)) << c.what;
+    auto directory = std::make_shared<DicomDirectory>();
+    ImportDicomFolder(directory, folder.Path(), nullptr);
+    const std::shared_ptr<ImportDicomSeries> series = directory->FindSeries(kSeries);
+    ASSERT_TRUE(series) << c.what;
+    std::string refusal;
+    EXPECT_FALSE(series->LoadVolume(nullptr, &refusal)) << c.what;
+    EXPECT_EQ(WithoutFolder(refusal, folder.Path()), "dose.dcm: RLE not decodable") << c.what;
+  }
+}
+
 TEST(DicomImportCases, NestingHiddenFromAnotherReadingIsRefusedAndTheSameShapesShallowAreFiled) {
   const HiddenNesting shapes[] = {HiddenNesting::kBehindImplicitMetaHeader,
                                   HiddenNesting::kBehindDelimitedImplicitSequence,
