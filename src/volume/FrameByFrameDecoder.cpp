@@ -47,8 +47,9 @@ bool ListItems(DcmPixelSequence& sequence, std::vector<Fragment>& items) {
 
 // What the decoders read of the image.
 struct Layout {
-  Uint16 rows = 0, columns = 0, samples = 0, bits_allocated = 0, bits_stored = 0, planar_configuration = 0;
+  Uint16 rows = 0, columns = 0, samples = 0, bits_allocated = 0, bits_stored = 0;
   Sint32 frames = 1;
+  bool has_high_bit = false;
 };
 
 bool ReadLayout(DcmItem& dataset, Layout& layout) {
@@ -58,7 +59,8 @@ bool ReadLayout(DcmItem& dataset, Layout& layout) {
       dataset.findAndGetUint16(DCM_BitsAllocated, layout.bits_allocated).bad())
     return false;
   dataset.findAndGetUint16(DCM_BitsStored, layout.bits_stored);
-  if (layout.samples > 1) dataset.findAndGetUint16(DCM_PlanarConfiguration, layout.planar_configuration);
+  Uint16 high_bit = 0;
+  layout.has_high_bit = dataset.findAndGetUint16(DCM_HighBit, high_bit).good();
   // Absent or not above zero: one frame, as the library's decoders take it.
   if (dataset.findAndGetSint32(DCM_NumberOfFrames, layout.frames).bad() || layout.frames < 1) layout.frames = 1;
   // The per-frame decoders name the frame's colour model and fail without one; the whole-image
@@ -90,8 +92,8 @@ class FrameRule {
   // Bytes of one decoded frame; 0 when the library's decoder does not decode such an image.
   virtual size_t FrameBytes(const Layout& layout) const = 0;
   // Whether the library's per-frame decoder may have the frame (its bytes joined as one
-  // fragment), as its whole-image decoder would take it.
-  virtual FrameVerdict Check(const Fragment& joined, const Fragment& first, const Layout& layout) const = 0;
+  // fragment): false when its whole-image decoder would not decode it whole.
+  virtual bool DecodesWhole(const Fragment& joined, const Fragment& first, const Layout& layout) const = 0;
 
  private:
   // FrameStarts for a sequence holding more fragments than one per frame.
@@ -109,13 +111,14 @@ size_t Pixels(const Layout& layout) {
 class JpegLsFrames : public FrameRule {
  public:
   size_t FrameBytes(const Layout& layout) const override {
-    if (layout.bits_stored < 1 || layout.bits_stored > 16) return 0;
+    // The whole-image decoder asks for a high bit too; the per-frame one does not.
+    if (layout.bits_stored < 1 || layout.bits_stored > 16 || !layout.has_high_bit) return 0;
     const size_t bytes = layout.bits_stored > 8 || layout.bits_allocated > 8 ? 2 : 1;
     return bytes * Pixels(layout);
   }
 
   // Both of the library's decoders check a frame by the same code.
-  FrameVerdict Check(const Fragment&, const Fragment&, const Layout&) const override { return FrameVerdict::kSound; }
+  bool DecodesWhole(const Fragment&, const Fragment&, const Layout&) const override { return true; }
 
  private:
   bool SeveralFragmentFrames(const std::vector<Fragment>& items, const Layout& layout,
@@ -163,13 +166,12 @@ class RleFrames : public FrameRule {
     return layout.bits_allocated / 8u * Pixels(layout);
   }
 
-  FrameVerdict Check(const Fragment& joined, const Fragment& first, const Layout& layout) const override {
+  bool DecodesWhole(const Fragment& joined, const Fragment& first, const Layout& layout) const override {
     RleImageShape shape;
     shape.plane = static_cast<size_t>(layout.rows) * layout.columns;
     shape.bytes_per_sample = layout.bits_allocated / 8u;
     shape.samples = layout.samples;
-    shape.planar_configuration = layout.planar_configuration;
-    return CheckRleFrame(joined.data, joined.length, first.length, shape);
+    return RleFrameDecodesWhole(joined.data, joined.length, first.length, shape);
   }
 
  private:
@@ -277,11 +279,7 @@ class FrameByFrameCodec : public DecodeOnlyCodec {
       const std::unique_ptr<DcmPixelSequence> single =
           SingleFrameSequence(items, starts[frame], starts[frame + 1], joined);
       if (!single) return EC_MemoryExhausted;
-      switch (rule_.Check(joined, items[starts[frame]], layout)) {
-        case FrameVerdict::kSound: break;
-        case FrameVerdict::kRefused: return EC_CannotChangeRepresentation;
-        case FrameVerdict::kLibraryDecides: return library_decode();
-      }
+      if (!rule_.DecodesWhole(joined, items[starts[frame]], layout)) return EC_CannotChangeRepresentation;
       Uint32 start_fragment = 1;
       OFString colour_model;
       const OFCondition decoded =

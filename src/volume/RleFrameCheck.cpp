@@ -31,27 +31,21 @@ size_t ExpandedBytes(const Uint8* begin, const Uint8* end, size_t plane) {
 }
 }  // namespace
 
-FrameVerdict CheckRleFrame(const Uint8* frame, size_t length, size_t first_fragment_length,
-                              const RleImageShape& shape) {
-  if (first_fragment_length < kHeaderBytes || length < kHeaderBytes) return FrameVerdict::kRefused;
+bool RleFrameDecodesWhole(const Uint8* frame, size_t length, size_t first_fragment_length,
+                          const RleImageShape& shape) {
+  if (first_fragment_length < kHeaderBytes || length < kHeaderBytes) return false;
   const Uint32 segments = LittleEndian32(frame);
-  if (segments < 1 || segments > kMostSegments || segments != shape.bytes_per_sample * shape.samples)
-    return FrameVerdict::kRefused;
+  if (segments < 1 || segments > kMostSegments || segments != shape.bytes_per_sample * shape.samples) return false;
   Uint32 offsets[kMostSegments];
   for (Uint32 s = 0; s < segments; ++s) offsets[s] = LittleEndian32(frame + 4 * (s + 1));
   for (Uint32 s = 0; s + 1 < segments; ++s)
-    if (offsets[s + 1] < offsets[s]) return FrameVerdict::kRefused;
+    if (offsets[s + 1] < offsets[s]) return false;
   // Past the frame's bytes the whole-image decoder reads the next frame's, and then lacks a
   // fragment for the last frame.
-  if (offsets[segments - 1] > length) return FrameVerdict::kRefused;
+  if (offsets[segments - 1] > length) return false;
   for (Uint32 s = 0; s < segments; ++s) {
-    const bool last = s + 1 == segments;
-    const size_t end = last ? length : offsets[s + 1];
-    if (ExpandedBytes(frame + offsets[s], frame + end, shape.plane) == shape.plane) continue;
-    // A short segment is refused, unless it ends a colour plane: the whole-image decoder then
-    // goes on to the next fragment, or keeps the frame with its remaining bytes untouched.
-    const bool ends_colour = last || (shape.planar_configuration == 1 && (s + 1) % shape.bytes_per_sample == 0);
-    return ends_colour ? FrameVerdict::kLibraryDecides : FrameVerdict::kRefused;
+    const size_t end = s + 1 == segments ? length : offsets[s + 1];
+    if (ExpandedBytes(frame + offsets[s], frame + end, shape.plane) != shape.plane) return false;
   }
-  return FrameVerdict::kSound;
+  return true;
 }

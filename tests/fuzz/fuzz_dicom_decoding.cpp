@@ -4,6 +4,8 @@
 // registered decoders, the program's frame-by-frame ones first), another by the library's own
 // decoder for its syntax called directly. Both must give the same bytes, or both refuse: any
 // difference prints both answers and traps, and a crash or a sanitizer report fails as ever.
+// The library's RLE decoder takes a frame whose segment comes short with a warning, the rest of
+// the segment's samples undefined: a decoding that warned so counts as refused.
 // Pixel data that decodes to more than 16 MB is skipped, as the fuzzer bounds its allocations.
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
@@ -17,6 +19,10 @@
 #include <dcmtk/dcmdata/dcxfer.h>
 #include <dcmtk/dcmjpls/djcodecd.h>
 #include <dcmtk/dcmjpls/djcparam.h>
+#include <dcmtk/oflog/appender.h>
+#include <dcmtk/oflog/logger.h>
+#include <dcmtk/oflog/oflog.h>
+#include <dcmtk/oflog/spi/logevent.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -34,6 +40,29 @@
 
 namespace {
 constexpr uint64_t kMostDecodedBytes = uint64_t{16} << 20;
+
+// The library says when it keeps an RLE segment that gave fewer bytes than a plane's.
+bool g_segment_short = false;
+
+class ShortSegmentWarnings : public dcmtk::log4cplus::Appender {
+ public:
+  ~ShortSegmentWarnings() override { destructorImpl(); }
+  void close() override {}
+
+ protected:
+  void append(const dcmtk::log4cplus::spi::InternalLoggingEvent& event) override {
+    if (std::string(event.getMessage().c_str()).find("filling remaining pixels") != std::string::npos)
+      g_segment_short = true;
+  }
+};
+
+// The library's settings as the import has them, and its messages heard here only.
+void SetUpLibrary() {
+  RegisterDicomExtensions();
+  dcmtk::log4cplus::Logger logger = dcmtk::log4cplus::Logger::getInstance("dcmtk.dcmdata");
+  logger.removeAllAppenders();
+  logger.addAppender(dcmtk::log4cplus::SharedAppenderPtr(new ShortSegmentWarnings));
+}
 
 // What a decoding gave: refused, or these bytes.
 struct Answer {
@@ -91,7 +120,7 @@ bool SmallEnough(DcmDataset& dataset, DcmPixelSequence& sequence) {
 Answer Bytes(OFCondition status, DcmPolymorphOBOW& element) {
   Answer answer;
   Uint8* bytes = nullptr;
-  if (status.bad() || element.getUint8Array(bytes).bad()) return answer;
+  if (status.bad() || g_segment_short || element.getUint8Array(bytes).bad()) return answer;
   answer.refused = false;
   if (bytes != nullptr) answer.bytes.assign(bytes, bytes + element.getLengthField());
   return answer;
@@ -99,6 +128,7 @@ Answer Bytes(OFCondition status, DcmPolymorphOBOW& element) {
 
 // As the import decodes: ImageRecord::LoadPixelData.
 Answer DecodeAsTheImport(DcmDataset& dataset) {
+  g_segment_short = false;
   JoinFragmentsOfSingleFrame(dataset);
   // Pixel data nested in a sequence (an icon) is decoded after the image's and may fail alone:
   // what counts is the image's.
@@ -131,6 +161,7 @@ Answer DecodeByTheLibrary(DcmDataset& dataset, DcmPixelSequence& sequence) {
   stack.push(pixels);
   DcmPolymorphOBOW decoded(DCM_PixelData);
   OFBool remove_old = OFFalse;
+  g_segment_short = false;
   const OFCondition status = codec.decode(nullptr, &sequence, decoded, &parameter, stack, remove_old);
   return Bytes(status, decoded);
 }
@@ -148,7 +179,7 @@ void Print(const char* who, const Answer& answer) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   static const std::string path = [] {
-    RegisterDicomExtensions();
+    SetUpLibrary();
     // In memory where there is such a folder: every input is written as a file first.
     char folder[] = "/dev/shm/fuzz_dicom_decoding.XXXXXX";
     return std::string(mkdtemp(folder) != nullptr ? folder : "/tmp") + "/input.dcm";

@@ -887,6 +887,10 @@ TEST(DicomImportCases, DamagedRleFramesAreRefusedByName) {
   SliceSpec byte_image = Slice(0);
   byte_image.bitsAllocated = byte_image.bitsStored = 8;
   for (size_t i = 0; i < byte_image.values.size(); ++i) byte_image.values[i] = static_cast<int32_t>(i % 251);
+  // A six-frame 8-bit dose: one segment a frame, the last.
+  SliceSpec byte_dose = ScatteredDose();
+  byte_dose.bitsAllocated = byte_dose.bitsStored = 8;
+  for (int32_t& value : byte_dose.values) value %= 251;
   struct Case {
     const char* what;
     SliceSpec spec;
@@ -906,9 +910,9 @@ TEST(DicomImportCases, DamagedRleFramesAreRefusedByName) {
        RleWithFrameChanged(5, SegmentOffset(1, 0, 2))},
       {"an empty fragment for the second frame", ScatteredDose(), RleWithFrameChanged(1, cut_to(0))},
       {"an empty fragment for the last frame", ScatteredDose(), RleWithFrameChanged(5, cut_to(0))},
-      {"a frame cut to its 64-byte header", ScatteredDose(), RleWithFrameChanged(3, cut_to(64))},
-      {"the last frame cut to its 64-byte header", ScatteredDose(), RleWithFrameChanged(5, cut_to(64))},
-      {"a frame cut inside its first segment", ScatteredDose(), RleWithFrameChanged(2, cut_to(70))},
+      {"a frame cut to its 64-byte header", byte_dose, RleWithFrameChanged(3, cut_to(64))},
+      {"the last frame cut to its 64-byte header", byte_dose, RleWithFrameChanged(5, cut_to(64))},
+      {"a frame cut inside its segment", byte_dose, RleWithFrameChanged(2, cut_to(70))},
   };
   for (const Case& c : cases) {
     TempFolder folder;
