@@ -1,5 +1,7 @@
 // vexa-make-decoding-seeds: writes the seeds of the decoding fuzz target, small sound RLE and
-// JPEG-LS images as the library's encoders write them and refragmented, each under 8 KB.
+// JPEG-LS images as the library's encoders write them and refragmented, each under 8 KB, and two
+// RLE images with one frame's fragment emptied or cut to its header, shapes a byte mutation
+// seldom makes (an item's length and its bytes change together).
 //   vexa-make-decoding-seeds FOLDER        (tests/fuzz/seeds/fuzz_dicom_decoding holds its output)
 //   vexa-make-decoding-seeds --help | -h
 // One frame and many; one fragment a frame and several; with an offset table and without.
@@ -111,6 +113,8 @@ struct Seed {
   bool (*write)(const std::string&, const SliceSpec&);
   size_t pieces;  // 0: as the encoder wrote it
   bool table;
+  int cut_frame = -1;  // a frame that keeps only its first `cut_to` bytes
+  size_t cut_to = 0;
 };
 }  // namespace
 
@@ -135,13 +139,18 @@ int main(int argc, char** argv) {
       {"jpeg-ls-16-bit-one-frame-three-fragments", Image(8, 1, 16), WriteJpegLsFile, 3, false},
       {"jpeg-ls-16-bit-frames-three-fragments", Image(6, 4, 16), WriteJpegLsFile, 3, false},
       {"jpeg-ls-16-bit-frames-three-fragments-table", Image(6, 4, 16), WriteJpegLsFile, 3, true},
+      {"rle-16-bit-frames-second-empty", Image(6, 3, 16), WriteRleFile, 1, true, 1, 0},
+      {"rle-8-bit-frames-second-cut-to-header", Image(6, 3, 8), WriteRleFile, 1, true, 1, 64},
   };
   for (const Seed& seed : seeds) {
     const std::string path = folder + "/" + seed.name;
     DcmFileFormat file;
     Frames frames;
     E_TransferSyntax syntax = EXS_Unknown;
-    if (!Encoded(path, seed.spec, seed.write, file, frames, syntax) ||
+    const bool encoded = Encoded(path, seed.spec, seed.write, file, frames, syntax);
+    if (encoded && seed.cut_frame >= 0 && static_cast<size_t>(seed.cut_frame) < frames.size())
+      frames[static_cast<size_t>(seed.cut_frame)].resize(std::min(frames[seed.cut_frame].size(), seed.cut_to));
+    if (!encoded ||
         (seed.pieces > 0 && !Refragment(path, file, frames, syntax, seed.pieces, seed.table)))
       return tool.Fail("cannot write " + path);
   }
