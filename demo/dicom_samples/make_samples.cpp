@@ -11,10 +11,13 @@
 // only the small files that announce gigabytes (dicom_samples/HostileDicom.h) at the sizes damaged
 // archives showed them, one image of one series each, for timing the import on them. With
 // --fuzz-seeds, FOLDER receives a small sound file of every transfer syntax the import reads, one
-// frame and three: the DICOM import fuzz target's seeds that reach each decoder.
+// frame and three, and one mapped by a Modality LUT: the DICOM import fuzz target's seeds that
+// reach each decoder.
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
+#include <dcmtk/dcmdata/dcitem.h>
+#include <dcmtk/dcmdata/dcsequen.h>
 #include <dcmtk/dcmdata/dcvrus.h>
 
 #include <algorithm>
@@ -461,6 +464,25 @@ void WriteFuzzSeeds(const std::string& folder) {
       const std::string name = std::string("syntax-") + syntax.name + (frames > 1 ? "-3-frames" : "-1-frame");
       Check(syntax.write(folder + "/" + name, spec), folder + "/" + name);
     }
+  // The import's check of a Modality LUT against what its descriptor states: an 8-bit slice mapped
+  // by a table of 256 entries to 12 bits.
+  SliceSpec mapped;
+  mapped.seriesUid = kRoot + ".30." + std::to_string(++series);
+  mapped.sopUid = mapped.seriesUid + ".1";
+  mapped.columns = mapped.rows = 8;
+  mapped.bitsAllocated = mapped.bitsStored = 8;
+  for (int i = 0; i < 64; ++i) mapped.values.push_back(i * 61 % 256);
+  const std::shared_ptr<DcmDataset> dataset = MakeDataset(mapped);
+  const Uint16 descriptor[] = {256, 0, 16};
+  std::vector<Uint16> table(256);
+  for (size_t i = 0; i < table.size(); ++i) table[i] = static_cast<Uint16>(4095 - 16 * i);
+  auto* item = new DcmItem();
+  item->putAndInsertUint16Array(DCM_LUTDescriptor, descriptor, 3);
+  item->putAndInsertUint16Array(DCM_LUTData, table.data(), static_cast<unsigned long>(table.size()));
+  auto* sequence = new DcmSequenceOfItems(DCM_ModalityLUTSequence);
+  sequence->insert(item);
+  dataset->insert(sequence, OFTrue);
+  Check(WriteDicomFile(folder + "/modality-lut-1-frame", *dataset), folder + "/modality-lut-1-frame");
 }
 
 bool ReadCount(const char* text, int& value) {
