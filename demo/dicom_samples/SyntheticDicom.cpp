@@ -9,7 +9,11 @@
 #include <dcmtk/dcmdata/dcrleerg.h>
 #include <dcmtk/dcmdata/dcuid.h>
 #include <dcmtk/dcmdata/dcvrobow.h>
+#include <dcmtk/dcmjpeg/djencode.h>
+#include <dcmtk/dcmjpeg/djrplol.h>
+#include <dcmtk/dcmjpeg/djrploss.h>
 #include <dcmtk/dcmjpls/djencode.h>
+#include <dcmtk/dcmjpls/djrparam.h>
 #include <openjpeg-2.5/openjpeg.h>  // by its folder: ITK ships an older header of that name
 
 #include <zlib.h>
@@ -234,8 +238,9 @@ OPJ_BOOL SeekTo(OPJ_OFF_T position, void* user) {
   return OPJ_TRUE;
 }
 
-// One frame as a lossless JPEG 2000 codestream; empty when OpenJPEG refuses.
-std::vector<Uint8> EncodeJpeg2000(const SliceSpec& spec, const int32_t* samples) {
+// One frame as a JPEG 2000 codestream, lossless or irreversible at a quarter of its bytes; empty
+// when OpenJPEG refuses.
+std::vector<Uint8> EncodeJpeg2000(const SliceSpec& spec, const int32_t* samples, bool lossy = false) {
   opj_image_cmptparm_t component = {};
   component.dx = component.dy = 1;
   component.w = spec.columns;
@@ -251,7 +256,8 @@ std::vector<Uint8> EncodeJpeg2000(const SliceSpec& spec, const int32_t* samples)
   opj_cparameters_t parameters;
   opj_set_default_encoder_parameters(&parameters);
   parameters.tcp_numlayers = 1;
-  parameters.tcp_rates[0] = 0;  // lossless
+  parameters.tcp_rates[0] = lossy ? 4 : 0;  // 0: lossless
+  parameters.irreversible = lossy ? 1 : 0;
   parameters.cp_disto_alloc = 1;
   parameters.numresolution = 1;  // the test images are a few pixels wide
   MemoryWriter writer;
@@ -283,23 +289,32 @@ std::vector<Uint8> EncodeJpeg2000Frame(const SliceSpec& spec) {
   return EncodeJpeg2000(spec, StoredValues(spec).data());
 }
 
-bool WriteJpeg2000File(const std::string& path, const SliceSpec& spec) {
+namespace {
+bool WriteJpeg2000(const std::string& path, const SliceSpec& spec, bool lossy) {
   const std::vector<int32_t> values = StoredValues(spec);
   const size_t plane = static_cast<size_t>(spec.columns) * spec.rows;
   std::vector<std::vector<Uint8>> frames;
   for (size_t k = 0; k < spec.frames; ++k) {
-    frames.push_back(EncodeJpeg2000(spec, values.data() + k * plane));
+    frames.push_back(EncodeJpeg2000(spec, values.data() + k * plane, lossy));
     if (frames.back().empty()) return false;
   }
-  return WriteEncapsulated(path, spec, EXS_JPEG2000LosslessOnly, frames);
+  return WriteEncapsulated(path, spec, lossy ? EXS_JPEG2000 : EXS_JPEG2000LosslessOnly, frames);
 }
+}  // namespace
+
+bool WriteJpeg2000File(const std::string& path, const SliceSpec& spec) { return WriteJpeg2000(path, spec, false); }
+
+bool WriteJpeg2000LossyFile(const std::string& path, const SliceSpec& spec) { return WriteJpeg2000(path, spec, true); }
 
 namespace {
 // The slice as the library's own encoder for the syntax writes it (registered by the caller).
-bool WriteWithLibraryEncoder(const std::string& path, const SliceSpec& spec, E_TransferSyntax syntax) {
+bool WriteWithLibraryEncoder(const std::string& path, const SliceSpec& spec, E_TransferSyntax syntax,
+                             const DcmRepresentationParameter* parameter = nullptr) {
   DcmFileFormat file(MakeDataset(spec).get());
-  if (file.getDataset()->chooseRepresentation(syntax, nullptr).bad() || !file.getDataset()->canWriteXfer(syntax))
+  if (file.getDataset()->chooseRepresentation(syntax, parameter).bad() || !file.getDataset()->canWriteXfer(syntax))
     return false;
+  // A lossy encoder gives the image a new SOP Instance UID: the file keeps the one described.
+  if (!spec.sopUid.empty()) file.getDataset()->putAndInsertString(DCM_SOPInstanceUID, spec.sopUid.c_str());
   return file.saveFile(path.c_str(), syntax).good();
 }
 }  // namespace
@@ -314,6 +329,23 @@ bool WriteRleFile(const std::string& path, const SliceSpec& spec) {
   static std::once_flag once;
   std::call_once(once, [] { DcmRLEEncoderRegistration::registerCodecs(); });
   return WriteWithLibraryEncoder(path, spec, EXS_RLELossless);
+}
+
+bool WriteJpegFile(const std::string& path, const SliceSpec& spec, E_TransferSyntax syntax) {
+  static std::once_flag once;
+  std::call_once(once, [] { DJEncoderRegistration::registerCodecs(); });
+  const DJ_RPLossless lossless;
+  const DJ_RPLossy lossy;
+  const bool is_lossless = syntax == EXS_JPEGProcess14 || syntax == EXS_JPEGProcess14SV1;
+  return WriteWithLibraryEncoder(path, spec, syntax,
+                                 is_lossless ? static_cast<const DcmRepresentationParameter*>(&lossless) : &lossy);
+}
+
+bool WriteJpegLsNearLosslessFile(const std::string& path, const SliceSpec& spec) {
+  static std::once_flag once;
+  std::call_once(once, [] { DJLSEncoderRegistration::registerCodecs(); });
+  const DJLSRepresentationParameter near_lossless(2, OFFalse);
+  return WriteWithLibraryEncoder(path, spec, EXS_JPEGLSLossy, &near_lossless);
 }
 
 bool WriteUnknownVrFile(const std::string& path, const SliceSpec& spec) {

@@ -70,6 +70,13 @@ bool WriteJpeg2000File(const std::string& path, const SliceSpec& spec);
 bool WriteJpegLsFile(const std::string& path, const SliceSpec& spec);
 // The described slice, all its frames, as DCMTK's RLE encoder writes it: one fragment per frame.
 bool WriteRleFile(const std::string& path, const SliceSpec& spec);
+// The described slice, all its frames, lossily or in the other JPEG processes: JPEG by DCMTK's
+// encoder in the syntax given (baseline: 8 bits; extended: up to 12; lossless: up to 16), JPEG-LS
+// near-lossless (each sample within 2) by DCMTK's, JPEG 2000 irreversible at a quarter of its
+// bytes by OpenJPEG's. One codestream per frame; greyscale specs only.
+bool WriteJpegFile(const std::string& path, const SliceSpec& spec, E_TransferSyntax syntax);
+bool WriteJpegLsNearLosslessFile(const std::string& path, const SliceSpec& spec);
+bool WriteJpeg2000LossyFile(const std::string& path, const SliceSpec& spec);
 // The first frame of the described slice as a lossless JPEG 2000 codestream; empty when
 // OpenJPEG refuses.
 std::vector<uint8_t> EncodeJpeg2000Frame(const SliceSpec& spec);

@@ -1,6 +1,7 @@
 // vexa-make-samples: writes the project's own DICOM samples and scan description files.
 //   vexa-make-samples [--ct-slices N] [--ct-size N] OUTPUT-FOLDER BASE-FOLDER
 //   vexa-make-samples --hostile FOLDER
+//   vexa-make-samples --fuzz-seeds FOLDER
 //   vexa-make-samples --help | -h
 // OUTPUT-FOLDER receives one folder per sample series (below), the import cases (compressed,
 // UN-encoded, dose, coincident, repeated, video, colour, deflated, big-endian) and damaged/ with
@@ -8,10 +9,15 @@
 // Viewer/Scans/5/SeriesInstanceUID.xml naming the CT series and the template scan
 // Viewer/Scans/S5.tiny of body area 5, made from the demo chest. With --hostile, FOLDER receives
 // only the small files that announce gigabytes (dicom_samples/HostileDicom.h) at the sizes damaged
-// archives showed them, one image of one series each, for timing the import on them.
+// archives showed them, one image of one series each, for timing the import on them. With
+// --fuzz-seeds, FOLDER receives a small sound file of every transfer syntax the import reads, one
+// frame and three, and one mapped by a Modality LUT: the DICOM import fuzz target's seeds that
+// reach each decoder.
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
+#include <dcmtk/dcmdata/dcitem.h>
+#include <dcmtk/dcmdata/dcsequen.h>
 #include <dcmtk/dcmdata/dcvrus.h>
 
 #include <algorithm>
@@ -19,6 +25,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <numeric>
 #include <random>
 #include <string>
@@ -49,12 +56,14 @@ void PrintUsage(std::FILE* to) {
   std::fputs(
       "usage: vexa-make-samples [--ct-slices N] [--ct-size N] OUTPUT-FOLDER BASE-FOLDER\n"
       "       vexa-make-samples --hostile FOLDER\n"
+      "       vexa-make-samples --fuzz-seeds FOLDER\n"
       "       vexa-make-samples --help | -h\n"
       "Writes the sample DICOM series (the demo CT of N slices of N x N pixels, default 120 of\n"
       "512 x 512, 1 to 4096 each; also compressed and damaged files) into OUTPUT-FOLDER, and\n"
       "Viewer/Scans/SliceThicknesses.xml, Viewer/Scans/5/SeriesInstanceUID.xml and the template\n"
       "scan Viewer/Scans/S5.tiny into BASE-FOLDER. With --hostile, FOLDER receives only small\n"
-      "files that announce gigabytes, for timing the import on them.\n",
+      "files that announce gigabytes, for timing the import on them. With --fuzz-seeds, FOLDER\n"
+      "receives a small sound file of every transfer syntax the import reads, one frame and three.\n",
       to);
 }
 
@@ -63,7 +72,7 @@ const CommandLineTool tool("vexa-make-samples", PrintUsage);
 struct Options {
   int ct_slices = 120;
   int ct_size = 512;
-  std::string output, base, hostile;
+  std::string output, base, hostile, fuzz_seeds;
 };
 
 bool failed = false;
@@ -404,6 +413,78 @@ void WriteHostile(const std::string& folder) {
   for (const auto& [shape, name] : hidden) write(name, WriteHiddenNesting(folder + "/" + name, shape, 20000));
 }
 
+// 8 x 8 pixels, a CT slice or a three-frame dose, each its own series. Every sample differs from
+// its neighbours, so that no codec codes a frame as a run or two.
+void WriteFuzzSeeds(const std::string& folder) {
+  MadeFolder(folder);
+  using Writer = std::function<bool(const std::string&, const SliceSpec&)>;
+  const auto native = [](E_TransferSyntax syntax) -> Writer {
+    return [syntax](const std::string& path, const SliceSpec& spec) { return WriteDicomFile(path, spec, syntax); };
+  };
+  const auto jpeg = [](E_TransferSyntax syntax) -> Writer {
+    return [syntax](const std::string& path, const SliceSpec& spec) { return WriteJpegFile(path, spec, syntax); };
+  };
+  struct Syntax {
+    const char* name;
+    Writer write;
+    uint16_t bits_allocated, bits_stored;
+  };
+  const Syntax syntaxes[] = {
+      {"explicit-little-endian", native(EXS_LittleEndianExplicit), 16, 16},
+      {"implicit-little-endian", native(EXS_LittleEndianImplicit), 16, 12},
+      {"deflated", native(EXS_DeflatedLittleEndianExplicit), 16, 16},
+      {"big-endian", native(EXS_BigEndianExplicit), 16, 16},
+      {"jpeg-baseline", jpeg(EXS_JPEGProcess1), 8, 8},
+      {"jpeg-extended-12-bit", jpeg(EXS_JPEGProcess2_4), 16, 12},
+      {"jpeg-lossless", jpeg(EXS_JPEGProcess14SV1), 16, 16},
+      {"jpegls-lossless", WriteJpegLsFile, 16, 16},
+      {"jpegls-near-lossless", WriteJpegLsNearLosslessFile, 16, 16},
+      {"jpeg2000-lossless", WriteJpeg2000File, 16, 16},
+      {"jpeg2000-lossy", WriteJpeg2000LossyFile, 16, 16},
+      {"rle", WriteRleFile, 16, 16},
+  };
+  int series = 0;
+  for (const Syntax& syntax : syntaxes)
+    for (const uint16_t frames : {uint16_t{1}, uint16_t{3}}) {
+      SliceSpec spec;
+      spec.seriesUid = kRoot + ".30." + std::to_string(++series);
+      spec.sopUid = spec.seriesUid + ".1";
+      spec.columns = spec.rows = 8;
+      spec.frames = frames;
+      spec.bitsAllocated = syntax.bits_allocated;
+      spec.bitsStored = syntax.bits_stored;
+      if (frames > 1) {
+        spec.modality = "RTDOSE";
+        spec.sliceThickness = "";
+        spec.gridFrameOffsets = "0\\2.5\\5";
+        spec.doseGridScaling = "0.001";
+      }
+      const int32_t values = 1 << syntax.bits_stored;
+      for (int i = 0; i < 64 * frames; ++i) spec.values.push_back((i * 2459 + i / 8 * 97) % values);
+      const std::string name = std::string("syntax-") + syntax.name + (frames > 1 ? "-3-frames" : "-1-frame");
+      Check(syntax.write(folder + "/" + name, spec), folder + "/" + name);
+    }
+  // The import's check of a Modality LUT against what its descriptor states: an 8-bit slice mapped
+  // by a table of 256 entries to 12 bits.
+  SliceSpec mapped;
+  mapped.seriesUid = kRoot + ".30." + std::to_string(++series);
+  mapped.sopUid = mapped.seriesUid + ".1";
+  mapped.columns = mapped.rows = 8;
+  mapped.bitsAllocated = mapped.bitsStored = 8;
+  for (int i = 0; i < 64; ++i) mapped.values.push_back(i * 61 % 256);
+  const std::shared_ptr<DcmDataset> dataset = MakeDataset(mapped);
+  const Uint16 descriptor[] = {256, 0, 16};
+  std::vector<Uint16> table(256);
+  for (size_t i = 0; i < table.size(); ++i) table[i] = static_cast<Uint16>(4095 - 16 * i);
+  auto* item = new DcmItem();
+  item->putAndInsertUint16Array(DCM_LUTDescriptor, descriptor, 3);
+  item->putAndInsertUint16Array(DCM_LUTData, table.data(), static_cast<unsigned long>(table.size()));
+  auto* sequence = new DcmSequenceOfItems(DCM_ModalityLUTSequence);
+  sequence->insert(item);
+  dataset->insert(sequence, OFTrue);
+  Check(WriteDicomFile(folder + "/modality-lut-1-frame", *dataset), folder + "/modality-lut-1-frame");
+}
+
 bool ReadCount(const char* text, int& value) {
   char* end = nullptr;
   const long number = std::strtol(text, &end, 10);
@@ -418,12 +499,16 @@ std::string ReadOptions(int argc, char** argv, Options& options) {
     options.hostile = argc == 3 ? argv[2] : "";
     return options.hostile.empty() ? "--hostile: expected a FOLDER after it" : "";
   }
+  if ((argc == 2 || argc == 3) && std::string(argv[1]) == "--fuzz-seeds") {
+    options.fuzz_seeds = argc == 3 ? argv[2] : "";
+    return options.fuzz_seeds.empty() ? "--fuzz-seeds: expected a FOLDER after it" : "";
+  }
   std::vector<std::string> folders;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
     int* count = argument == "--ct-slices" ? &options.ct_slices : argument == "--ct-size" ? &options.ct_size : nullptr;
-    if (argument == "--hostile") {
-      return "--hostile: expected alone, with its FOLDER after it";
+    if (argument == "--hostile" || argument == "--fuzz-seeds") {
+      return argument + ": expected alone, with its FOLDER after it";
     } else if (count != nullptr) {
       if (i + 1 >= argc) return argument + ": expected a value after it";
       if (!ReadCount(argv[++i], *count))
@@ -454,6 +539,8 @@ int main(int argc, char** argv) {
   try {
     if (!options.hostile.empty()) {
       WriteHostile(options.hostile);
+    } else if (!options.fuzz_seeds.empty()) {
+      WriteFuzzSeeds(options.fuzz_seeds);
     } else {
       MadeFolder(options.output);
       MadeFolder(options.base);

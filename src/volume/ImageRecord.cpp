@@ -4,9 +4,11 @@
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcelem.h>
+#include <dcmtk/dcmdata/dcitem.h>
 #include <dcmtk/dcmdata/dcpixel.h>
 #include <dcmtk/dcmdata/dcpixseq.h>
 #include <dcmtk/dcmdata/dcpxitem.h>
+#include <dcmtk/dcmdata/dcsequen.h>
 #include <dcmtk/dcmdata/dcstack.h>
 #include <dcmtk/dcmimgle/dcmimage.h>
 
@@ -62,6 +64,70 @@ float ImageRecord::GetFloat(const DcmTagKey& tag, unsigned long index) {
   float value = 0;
   std::sscanf(text.c_str(), "%f", &value);
   return value;
+}
+
+namespace {
+// The first item of the dataset's Modality LUT Sequence; null when there is none.
+DcmItem* ModalityLutItemOf(DcmDataset& dataset) {
+  DcmSequenceOfItems* sequence = nullptr;
+  if (dataset.findAndGetSequence(DCM_ModalityLUTSequence, sequence).bad() || sequence == nullptr ||
+      sequence->card() == 0)
+    return nullptr;
+  return sequence->getItem(0);
+}
+
+// The element of the item as the decoder finds it: on the item's own level and not empty.
+DcmElement* NonEmptyElement(DcmItem& item, const DcmTagKey& tag) {
+  DcmElement* element = nullptr;
+  if (item.findAndGetElement(tag, element, OFFalse).bad() || element == nullptr || element->getLength() == 0)
+    return nullptr;
+  return element;
+}
+
+// The descriptor's value at the index, a signed value taken as its bits; 0 when absent.
+uint16_t DescriptorValue(DcmElement& descriptor, unsigned long index) {
+  Uint16 value = 0;
+  Sint16 signed_value = 0;
+  if (descriptor.getUint16(value, index).good()) return value;
+  if (descriptor.getSint16(signed_value, index).good()) return static_cast<uint16_t>(signed_value);
+  return 0;
+}
+}  // namespace
+
+bool ImageRecord::HasModalityLut() {
+  ScopedLock hold(Lock());
+  return Held() != nullptr && ModalityLutItemOf(*Held()) != nullptr;
+}
+
+bool ImageRecord::GetModalityLut(ModalityLutItem& lut) {
+  ScopedLock hold(Lock());
+  lut = ModalityLutItem();
+  DcmItem* item = Held() != nullptr ? ModalityLutItemOf(*Held()) : nullptr;
+  if (item == nullptr) return false;
+  if (DcmElement* descriptor = NonEmptyElement(*item, DCM_LUTDescriptor)) {
+    OFString text;
+    if (descriptor->getOFStringArray(text, OFFalse).good()) lut.descriptor = text.c_str();
+    Uint16 probe = 0;
+    Sint16 signed_probe = 0;
+    if (descriptor->getUint16(probe, 0).good() || descriptor->getSint16(signed_probe, 0).good())
+      lut.descriptor_values = descriptor->getVM();
+    lut.entries = DescriptorValue(*descriptor, 0);
+    lut.first_mapped = DescriptorValue(*descriptor, 1);
+    lut.bits_per_entry = DescriptorValue(*descriptor, 2);
+  }
+  DcmElement* data = NonEmptyElement(*item, DCM_LUTData);
+  if (data == nullptr) return true;
+  // More words than any table holds are counted, not read.
+  if (data->getLength() / sizeof(Uint16) > 65536) {
+    lut.held_words = data->getLength() / sizeof(Uint16);
+    return true;
+  }
+  Uint16* words = nullptr;
+  if (data->getUint16Array(words).bad() || words == nullptr) return true;  // not words: the decoder holds none
+  const DcmEVR vr = data->getVR();
+  lut.held_words = vr == EVR_OW || vr == EVR_lt ? data->getLength() / sizeof(Uint16) : data->getVM();
+  lut.words.assign(words, words + std::min<unsigned long>(lut.held_words, data->getLength() / sizeof(Uint16)));
+  return true;
 }
 
 bool ImageRecord::HasElement(const DcmTagKey& tag) {
@@ -164,8 +230,7 @@ bool PlainWordLayout(DcmDataset& dataset, StoredWordLayout& layout) {
     return false;
   Uint16 allocated = 0, representation = 0, samples = 0;
   OFString photometric;
-  if (dataset.tagExists(DCM_ModalityLUTSequence) ||
-      dataset.findAndGetUint16(DCM_BitsAllocated, allocated).bad() ||
+  if (ModalityLutItemOf(dataset) != nullptr || dataset.findAndGetUint16(DCM_BitsAllocated, allocated).bad() ||
       dataset.findAndGetUint16(DCM_BitsStored, layout.bits_stored).bad() ||
       dataset.findAndGetUint16(DCM_HighBit, layout.high_bit).bad() ||
       dataset.findAndGetUint16(DCM_PixelRepresentation, representation).bad() ||
@@ -202,8 +267,7 @@ std::shared_ptr<DicomImage> ImageRecord::CreateDicomImage() {
   ExchangeHalvesOf32BitBigEndianSamples(*Held());
   // The decoder's rescale would keep its results as integers (a fractional slope truncated, a large
   // one overflowing without a word): the import maps the stored values itself, in floats.
-  const unsigned long flags =
-      Held()->tagExists(DCM_ModalityLUTSequence) ? 0UL : CIF_IgnoreModalityTransformation;
+  const unsigned long flags = ModalityLutItemOf(*Held()) != nullptr ? 0UL : CIF_IgnoreModalityTransformation;
   // Flags, first frame and frame count all unsigned long: the slope-and-intercept overload is no
   // candidate.
   auto image = std::make_shared<DicomImage>(Held(), HeldSyntax(*Held()), flags, 0UL, 0UL);

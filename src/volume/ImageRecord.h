@@ -17,6 +17,16 @@ class DcmDataset;
 class DcmTagKey;
 class DicomImage;
 
+// The first item of an image's Modality LUT Sequence, read as the decoder reads it: each
+// descriptor value as a 16-bit word (a signed one taken as its bits), LUT Data as 16-bit words.
+struct ModalityLutItem {
+  std::string descriptor;                // the LUT Descriptor as the file holds it
+  unsigned long descriptor_values = 0;   // 0 when absent or unreadable
+  uint16_t entries = 0, first_mapped = 0, bits_per_entry = 0;  // as stated; 0 entries means 65536
+  unsigned long held_words = 0;          // LUT Data's length in 16-bit words; 0 when unreadable
+  std::vector<uint16_t> words;           // LUT Data, read only when held_words <= 65536
+};
+
 class ImageRecord : public SharedHolder<DcmDataset> {
  public:
   // source names where the dataset came from (its file), for messages; "" when unknown.
@@ -33,6 +43,10 @@ class ImageRecord : public SharedHolder<DcmDataset> {
   float GetFloat(const DcmTagKey& tag, unsigned long index);
   // Whether the tag is on the dataset's top level.
   bool HasElement(const DcmTagKey& tag);
+  // Whether a Modality LUT Sequence holds an item: the decoder applies it then, and nothing else.
+  bool HasModalityLut();
+  // The Modality LUT Sequence's first item; false when the sequence holds none.
+  bool GetModalityLut(ModalityLutItem& lut);
   // How the pixel data was stored in the file (EXS_Unknown without a dataset).
   E_TransferSyntax GetTransferSyntax();
   // The stored length of the Pixel Data element in bytes as its header states it, without

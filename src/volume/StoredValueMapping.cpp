@@ -1,11 +1,13 @@
 #include "volume/StoredValueMapping.h"
 
 #include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcuid.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "core/PrintableText.h"
 #include "core/StringHelpers.h"
@@ -35,7 +37,7 @@ bool FiniteAsFloat(double value) { return std::isfinite(static_cast<float>(value
 
 bool HasModalityLut(ImportDicomImage& image) {
   const std::shared_ptr<ImageRecord> record = image.GetRecord();
-  return record && record->HasElement(DCM_ModalityLUTSequence);
+  return record && record->HasModalityLut();
 }
 
 // The lowest and highest sample the image's Bits Stored and Pixel Representation allow.
@@ -56,6 +58,67 @@ std::string OutOfRange(double result, double stored) {
 }
 std::string AllAlike(double result) {
   return FormatString(" every pixel the same value (%g)", result);
+}
+
+// The table's entries as the decoder takes them: one a word, or two 8-bit entries a word (low
+// byte first) when the data holds half the stated entries and the descriptor states 8 bits or
+// fewer; empty when the data does not hold what the descriptor states.
+std::vector<uint16_t> StatedEntries(const ModalityLutItem& lut, uint32_t stated) {
+  if (lut.held_words == stated && lut.words.size() == stated) return lut.words;
+  if (lut.bits_per_entry > 8 || lut.held_words != (stated + 1) / 2 || lut.words.size() != lut.held_words)
+    return {};
+  std::vector<uint16_t> entries(stated);
+  for (uint32_t i = 0; i < stated; ++i)
+    entries[i] = i % 2 == 0 ? lut.words[i / 2] & 0xFF : lut.words[i / 2] >> 8;
+  return entries;
+}
+
+// Why the image's Modality LUT would not give the volume what it states, "" when it would (or
+// there is none); low and high become the lowest and highest value it gives over the stored
+// range. The decoder makes do with such a table without a word: it takes the entries held for
+// those stated, masks each entry to the bits stated, and leaves samples of more than 16 bits
+// unmapped. X-ray angiography and fluoroscopy tables are not applied at all.
+std::string ModalityLutProblem(ImportDicomImage& image, double lowest, double highest, float& low,
+                               float& high) {
+  const std::shared_ptr<ImageRecord> record = image.GetRecord();
+  ModalityLutItem lut;
+  if (!record || !record->GetModalityLut(lut)) return "";
+  const std::string sop_class = Trim(record->GetString(DCM_SOPClassUID));
+  if (sop_class == UID_XRayAngiographicImageStorage || sop_class == UID_XRayRadiofluoroscopicImageStorage ||
+      sop_class == UID_RETIRED_XRayAngiographicBiPlaneImageStorage)
+    return "";
+  if (lut.descriptor_values < 3) {
+    if (lut.descriptor.empty()) return "its Modality LUT has no LUT Descriptor";
+    return "its Modality LUT's LUT Descriptor " + Quoted(lut.descriptor) + " is not three numbers";
+  }
+  const uint32_t stated = lut.entries == 0 ? 65536 : lut.entries;
+  const std::vector<uint16_t> entries = StatedEntries(lut, stated);
+  if (entries.empty())
+    return FormatString("its Modality LUT holds %lu entries, not the %u its LUT Descriptor states",
+                        lut.held_words, stated);
+  if (lut.bits_per_entry >= 8 && lut.bits_per_entry < 16) {
+    const uint16_t most = static_cast<uint16_t>((1u << lut.bits_per_entry) - 1);
+    const uint16_t largest = *std::max_element(entries.begin(), entries.end());
+    if (largest > most)
+      return FormatString("its Modality LUT holds the entry %u, more than its %u bits per entry hold", largest,
+                          lut.bits_per_entry);
+  }
+  const long bits_stored = record->GetLongInt(DCM_BitsStored);
+  if (bits_stored > 16)
+    return FormatString("its Modality LUT cannot map samples of %ld bits (at most 16)", bits_stored);
+  // Stored values at or below the first mapped value take the first entry, those at or above the
+  // last the last entry.
+  const bool is_signed = record->GetLongInt(DCM_PixelRepresentation) == 1;
+  const double first = is_signed ? static_cast<int16_t>(lut.first_mapped) : lut.first_mapped;
+  const auto index = [&](double stored) {
+    return static_cast<size_t>(std::clamp(stored - first, 0.0, static_cast<double>(stated - 1)));
+  };
+  const auto [lowest_entry, highest_entry] =
+      std::minmax_element(entries.begin() + index(lowest), entries.begin() + index(highest) + 1);
+  low = *lowest_entry;
+  high = *highest_entry;
+  if (low == high && lowest != highest) return "its Modality LUT gives" + AllAlike(low);
+  return "";
 }
 }  // namespace
 
@@ -79,7 +142,10 @@ std::string StoredValueMappingProblem(ImportDicomImage& image) {
   StoredRange(image, lowest, highest);
   // The results at both ends of the stored range, as the volume keeps them.
   float low = static_cast<float>(lowest), high = static_cast<float>(highest);
-  if (!mapping.by_decoder) {
+  if (mapping.by_decoder) {
+    const std::string problem = ModalityLutProblem(image, lowest, highest, low, high);
+    if (!problem.empty()) return problem;
+  } else {
     const StatedValue slope = Stated(image, DCM_RescaleSlope),
                       intercept = Stated(image, DCM_RescaleIntercept);
     const auto out_of_range = [](const StatedValue& value, const char* name) {

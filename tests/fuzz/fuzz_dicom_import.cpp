@@ -7,6 +7,7 @@
 // input of 8 KB is checked, filed and decoded in well under 10 s, with no allocation above 64 MB
 // (its values inflate to 8.3 MB at most; compressed data decodes to 16 MB, or to 100 times its
 // bytes, at most) and at most 1 GB resident, the sanitizer's own keeping included.
+// Its seeds syntax-* and modality-lut-* (sound files of every transfer syntax) come from `vexa-make-samples --fuzz-seeds`.
 #include <unistd.h>
 
 #include <cstddef>

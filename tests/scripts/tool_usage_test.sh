@@ -50,6 +50,8 @@ $make_samples|--ct-slices N|--no-such-option folder|--no-such-option: not an opt
 $make_samples|--ct-slices N|--ct-slices zero a b|--ct-slices zero: expected a whole number from 1 to 4096
 $make_samples|--hostile FOLDER|--hostile|--hostile: expected a FOLDER after it
 $make_samples|--hostile FOLDER|a b --hostile c|--hostile: expected alone, with its FOLDER after it
+$make_samples|--fuzz-seeds FOLDER|--fuzz-seeds|--fuzz-seeds: expected a FOLDER after it
+$make_samples|--fuzz-seeds FOLDER|a --fuzz-seeds b|--fuzz-seeds: expected alone, with its FOLDER after it
 $atlasgen|--chest|out --no-such-option 1|--no-such-option: not an option it knows
 $atlasgen|--chest|out --no-such-option|--no-such-option: not an option it knows
 $atlasgen|--chest|out stray|stray: not an option it knows
@@ -89,6 +91,7 @@ done <<EOF
 $make_samples a-file/samples base|vexa-make-samples: cannot make the folder a-file/samples: Not a directory
 $make_samples samples a-file/base|vexa-make-samples: cannot make the folder a-file/base: Not a directory
 $make_samples --hostile a-file/hostile|vexa-make-samples: cannot make the folder a-file/hostile: Not a directory
+$make_samples --fuzz-seeds a-file/seeds|vexa-make-samples: cannot make the folder a-file/seeds: Not a directory
 $atlasdump no-such-folder|no-such-folder: no such folder
 $sign_update no-such-folder key|vexa-sign-update: no-such-folder: no such folder
 $sign_update update no-such-key|vexa-sign-update: no-such-key: cannot be read

@@ -7,6 +7,9 @@
 #include <dcmtk/dcmdata/dcpixel.h>
 #include <dcmtk/dcmdata/dcpixseq.h>
 #include <dcmtk/dcmdata/dcpxitem.h>
+#include <dcmtk/dcmdata/dcsequen.h>
+#include <dcmtk/dcmdata/dcvrobow.h>
+#include <dcmtk/dcmdata/dcvrus.h>
 #include <gtest/gtest.h>
 #include <itkImage.h>
 
@@ -192,6 +195,36 @@ void WriteUnderTransferSyntax(const std::string& path, const SliceSpec& spec, co
                             EPD_noChange, 0, 0, EWM_dontUpdateMeta)
                   .good())
       << path;
+}
+
+// Three slices, each with a Modality LUT Sequence of one item: the LUT Descriptor's values and
+// the LUT Data's words as given (US up to 32767 words, OW above).
+void WriteWithModalityLut(const std::string& folder, const std::vector<Uint16>& descriptor,
+                          const std::vector<Uint16>& data, const std::function<void(SliceSpec&)>& adjust = nullptr) {
+  for (int i = 0; i < 3; ++i) {
+    SliceSpec spec = Slice(i);
+    if (adjust) adjust(spec);
+    WriteEdited(folder + "/" + std::to_string(i) + ".dcm", spec, [&](DcmDataset& dataset) {
+      auto* item = new DcmItem();
+      auto* stated = new DcmUnsignedShort(DcmTag(DCM_LUTDescriptor, EVR_US));
+      stated->putUint16Array(descriptor.data(), static_cast<unsigned long>(descriptor.size()));
+      item->insert(stated);
+      DcmElement* held = data.size() <= 32767 ? static_cast<DcmElement*>(new DcmUnsignedShort(DcmTag(DCM_LUTData, EVR_US)))
+                                              : new DcmOtherByteOtherWord(DcmTag(DCM_LUTData, EVR_OW));
+      held->putUint16Array(data.data(), static_cast<unsigned long>(data.size()));
+      item->insert(held);
+      auto* sequence = new DcmSequenceOfItems(DCM_ModalityLUTSequence);
+      sequence->insert(item);
+      dataset.insert(sequence, true);
+    });
+  }
+}
+
+// The words first, first + step, first + 2 step, ...
+std::vector<Uint16> Ramp(size_t count, int first, int step) {
+  std::vector<Uint16> words(count);
+  for (size_t i = 0; i < count; ++i) words[i] = static_cast<Uint16>(first + step * static_cast<int>(i));
+  return words;
 }
 
 // The text with every mention of the folder and the "/" after it taken out.
@@ -708,6 +741,54 @@ TEST(DicomImportCases, EachSeriesGivesItsTrueVolumeOrItsRefusal) {
        [](const std::string& folder) {
          for (int i = 0; i < 3; ++i)
            WriteEdited(folder + "/" + std::to_string(i) + ".dcm", Slice(i), [](DcmDataset& dataset) {
+             dataset.putAndInsertString(DCM_RescaleSlope, "0.5");
+             dataset.putAndInsertString(DCM_RescaleIntercept, "0.25");
+           });
+       },
+       {3, 2.0, 0.25f, 1127.75f, "", "", 0, 0.25f}},
+      {"a Modality LUT of 65536 entries, stated as 0, that reverses the stored values",
+       [](const std::string& folder) { WriteWithModalityLut(folder, {0, 0, 16}, Ramp(65536, 65535, -1)); },
+       {3, 2.0, 63280, 65535, "", "", 0, 65535}},
+      // A Modality LUT that does not hold what its descriptor states was applied as the decoder
+      // made do with it: 2 entries held of 4096 stated gave a volume of one or two values without
+      // a word. Each such table is refused now, with what it states and holds.
+      {"a Modality LUT of 4096 stated entries that holds 2",
+       [](const std::string& folder) { WriteWithModalityLut(folder, {4096, 0, 16}, {0, 2}); },
+       {0, 0, 0, 0, "/0.dcm: its Modality LUT holds 2 entries, not the 4096 its LUT Descriptor states", ""}},
+      {"a Modality LUT of 2 stated entries that holds 4096",
+       [](const std::string& folder) { WriteWithModalityLut(folder, {2, 0, 16}, Ramp(4096, 0, 2)); },
+       {0, 0, 0, 0, "/0.dcm: its Modality LUT holds 4096 entries, not the 2 its LUT Descriptor states", ""}},
+      // Half the stated words read as 8-bit entries two to a word, though 16 bits were stated.
+      {"a Modality LUT of 4096 stated 16-bit entries that holds 2048",
+       [](const std::string& folder) { WriteWithModalityLut(folder, {4096, 0, 16}, Ramp(2048, 0, 3)); },
+       {0, 0, 0, 0, "/0.dcm: its Modality LUT holds 2048 entries, not the 4096 its LUT Descriptor states", ""}},
+      // Entries were cut to the bits stated (4095 became 255).
+      {"a Modality LUT of 8 bits per entry holding entries up to 4095",
+       [](const std::string& folder) { WriteWithModalityLut(folder, {4096, 0, 8}, Ramp(4096, 0, 1)); },
+       {0, 0, 0, 0, "/0.dcm: its Modality LUT holds the entry 4095, more than its 8 bits per entry hold", ""}},
+      {"a Modality LUT whose first mapped value lies above every 12-bit sample",
+       [](const std::string& folder) {
+         WriteWithModalityLut(folder, {256, 8192, 16}, Ramp(256, 100, 1), [](SliceSpec& spec) { spec.bitsStored = 12; });
+       },
+       {0, 0, 0, 0, "/0.dcm: its Modality LUT gives every pixel the same value (100)", ""}},
+      // The decoder left the table out and gave the stored values.
+      {"a Modality LUT Descriptor of two values",
+       [](const std::string& folder) { WriteWithModalityLut(folder, {4096, 0}, Ramp(4096, 0, 2)); },
+       {0, 0, 0, 0, "/0.dcm: its Modality LUT's LUT Descriptor \"4096\\0\" is not three numbers", ""}},
+      {"a Modality LUT over 32-bit samples",
+       [](const std::string& folder) {
+         WriteWithModalityLut(folder, {4096, 0, 16}, Ramp(4096, 0, 2), [](SliceSpec& spec) {
+           spec.bitsAllocated = spec.bitsStored = 32;
+         });
+       },
+       {0, 0, 0, 0, "/0.dcm: its Modality LUT cannot map samples of 32 bits (at most 16)", ""}},
+      // An empty sequence holds no table: the rescale beside it was left to the decoder, which
+      // kept its results as whole numbers.
+      {"an empty Modality LUT Sequence beside a fractional rescale",
+       [](const std::string& folder) {
+         for (int i = 0; i < 3; ++i)
+           WriteEdited(folder + "/" + std::to_string(i) + ".dcm", Slice(i), [](DcmDataset& dataset) {
+             dataset.insert(new DcmSequenceOfItems(DCM_ModalityLUTSequence));
              dataset.putAndInsertString(DCM_RescaleSlope, "0.5");
              dataset.putAndInsertString(DCM_RescaleIntercept, "0.25");
            });

@@ -85,6 +85,15 @@ if [ $least -lt 1024 ]; then
 else
   echo "The memory cap checks are left out: the tool does not start under a cap of 1 GB of address space"
 fi
+# The import fuzz target's seeds: a sound file of every transfer syntax the import reads, of one
+# frame and of three, and an 8-bit slice mapped by a Modality LUT that reverses it into 12 bits,
+# each its own series, each a volume of all its frames.
+"$make_samples" --fuzz-seeds seeds || fail "vexa-make-samples --fuzz-seeds exited $?"
+seeds=$("$tool" dicom seeds 2>&1) || fail "vexa-datatool dicom seeds exited $?: $seeds"
+grep -qx "25 files filed, 0 skipped, 25 series" <<<"$seeds" || fail "the fuzz seeds: $seeds"
+[ "$(grep -cE "^series .* CT: 8x8x1 voxels, .* 1 images, 1 planes$" <<<"$seeds")" -eq 13 ] || fail "single frames: $seeds"
+[ "$(grep -cE "^series .* RTDOSE: 8x8x3 voxels, .* 1 images, 3 planes$" <<<"$seeds")" -eq 12 ] || fail "three frames: $seeds"
+grep -qE "^series $root\.30\.25 CT: 8x8x1 voxels, .* values 159\.\.4095, 1 images, 1 planes$" <<<"$seeds" || fail "mapped: $seeds"
 [ -s base/Viewer/Scans/S5.tiny ] || fail "no template scan"
 grep -q "SeriesInstanceUID=\"1.2.826.0.1.3680043.9.7002.1.1\"" base/Viewer/Scans/5/SeriesInstanceUID.xml \
   || fail "scan 5 names the CT series"

@@ -75,7 +75,14 @@ TEST(PlainSamples, EachSampleIsTheDecodersAndOtherPixelDataIsLeftToTheDecoder) {
       {"8 bits allocated", EXS_LittleEndianExplicit, 8, 8, 7, false, false, nullptr},
       {"big-endian", EXS_BigEndianExplicit, 16, 16, 15, false, false, nullptr},
       {"High Bit below the stored bits", EXS_LittleEndianExplicit, 16, 12, 10, false, false, nullptr},
-      {"a Modality LUT Sequence", EXS_LittleEndianExplicit, 16, 16, 15, false, false,
+      {"a Modality LUT Sequence holding an item", EXS_LittleEndianExplicit, 16, 16, 15, false, false,
+       [](DcmDataset& d) {
+         auto* sequence = new DcmSequenceOfItems(DCM_ModalityLUTSequence);
+         sequence->insert(new DcmItem());
+         d.insert(sequence);
+       }},
+      // An empty sequence holds no table: its samples are plain ones.
+      {"an empty Modality LUT Sequence", EXS_LittleEndianExplicit, 16, 16, 15, false, true,
        [](DcmDataset& d) { d.insert(new DcmSequenceOfItems(DCM_ModalityLUTSequence)); }},
       {"pixel data one sample short", EXS_LittleEndianExplicit, 16, 16, 15, false, false,
        [](DcmDataset& d) {
