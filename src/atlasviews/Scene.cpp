@@ -66,7 +66,12 @@ int32_t Scene::CurrentBodyAreaNumber() const {
   return bodyArea != nullptr ? bodyArea->Number : -1;
 }
 
+void Scene::SaveUnsavedAlignment() {
+  if (bodyArea != nullptr) ::SaveUnsavedAlignment(*bodyArea, GetVolumeTexture());
+}
+
 void Scene::LoadBodyArea(int32_t number) {
+  SaveUnsavedAlignment();
   if (bodyArea == nullptr) bodyArea = new BodyArea;
   drawSettings = std::make_shared<CurrentDrawSettings>();
   CurrentDrawSettings::SetDefaults(*drawSettings);
@@ -114,6 +119,7 @@ void Scene::LoadBodyArea(int32_t number) {
 void Scene::ChangeBodyArea(int32_t number) {
   if (number == CurrentBodyAreaNumber()) return;
   if (bodyArea != nullptr) {
+    SaveUnsavedAlignment();
     bodyArea->ResetView();
     delete bodyArea;
     bodyArea = nullptr;

@@ -55,6 +55,10 @@ class Scene : public Control {
   // Switches to area n; 0 or less closes the open area (all structures hidden, no volume, the
   // views' pictures of it dropped). The number already open changes nothing.
   virtual void ChangeBodyArea(int32_t number);
+  // Writes the open area's alignment when it holds a change that no file holds yet (the
+  // alignment tool's Reset); loading or closing an area does so first, and so does the program's
+  // end.
+  void SaveUnsavedAlignment();
 
   // Load the template series / the template scan of area `number` (decimal text) from `folder`
   // and put it in the scene: into the current set, or into a new set made pending. False when the

@@ -5,12 +5,16 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
+
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "KeyScene.h"
 #include "atlasviews/Scene.h"
 #include "atlas/BezierObject.h"
 #include "atlas/FrameTimer.h"
 #include "atlas/KeyboardMotion.h"
+#include "atlas/MatrixText.h"
 #include "atlas/ObjectStateRegistry.h"
 #include "atlas/SliceRecord.h"
 #include "atlasgen/AtlasWriter.h"
@@ -192,6 +196,33 @@ TEST_F(SceneOwnerTest, StoredAlignmentStandsAfterTheAreaOpensAndIsNotOverwritten
   dazo->CurrentBodyArea()->AlignTranslate[0] = -7;
   dazo->LoadBodyArea(5);
   expect_stored("loaded again");
+}
+
+// A Reset in the alignment tool (the scan's transform put straight, the file not yet written)
+// was lost when the area closed (Home) or loaded again (a case opened) before a move over a key
+// view wrote it. Now the scene writes it first.
+TEST_F(SceneOwnerTest, AnUnsavedAlignmentIsWrittenBeforeTheAreaClosesOrLoadsAgain) {
+  WriteAreaWithScan("SCAN5");
+  folder.MakeFolder("Viewer/Zodu/SaveFiles");
+  const std::string path = "Viewer/Zodu/SaveFiles/Alignment." + Sha1Hex("SCAN5") + ".xml";
+  const glm::dmat4 identity(1.0);
+  const std::string straight = "<MX Value=\"" + MatrixToString(&identity[0][0]) + "\"";
+  const std::function<void(Scene&)> leaves[] = {[](Scene& scene) { scene.ChangeBodyArea(0); },
+                                                [](Scene& scene) { scene.LoadBodyArea(5); }};
+  for (const auto& leave : leaves) {
+    dazo->ChangeBodyArea(5);
+    const std::shared_ptr<VolumeTexture> set = dazo->GetVolumeTexture();
+    ASSERT_NE(set, nullptr);
+    set->SetTransform(glm::rotate(identity, 0.5, glm::dvec3(0, 1, 0)));
+    ASSERT_TRUE(SaveAlignment(*dazo->CurrentBodyArea(), set));
+    ASSERT_EQ(ReadWholeFile(folder / path).find(straight), std::string::npos);
+    set->SetTransform(identity);
+    dazo->CurrentBodyArea()->AlignmentUnsaved = true;
+    leave(*dazo);
+    EXPECT_NE(ReadWholeFile(folder / path).find(straight), std::string::npos)
+        << ReadWholeFile(folder / path);
+    dazo->ChangeBodyArea(0);
+  }
 }
 
 TEST(KeyboardMotionTest, HeldKeysGiveTheRequestAndFirstPressesStopTheirAxis) {
