@@ -105,6 +105,9 @@ void Scene::LoadBodyArea(int32_t number) {
   std::fill(std::begin(bodyArea->AlignRotate), std::end(bodyArea->AlignRotate), 0.0);
   std::fill(std::begin(bodyArea->AlignScale), std::end(bodyArea->AlignScale), 1.0);
   if (const std::shared_ptr<VolumeTexture> volume = GetVolumeTexture()) volume->ResetTransform();
+  // The new settings start at the default zoom: the slice is fitted into the room the views
+  // already have, which the docked forms may not change again (a case that comes back).
+  if (room_) LayOutViews(*room_);
   OnUpdate();
   const WindowState& window = Toolkit().Window;
   const float aspect = window.Height > 0

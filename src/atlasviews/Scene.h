@@ -50,7 +50,8 @@ class Scene : public Control {
   void SetActions(SceneActions* actions) { actions_ = actions != nullptr ? actions : &quiet_; }
   SceneActions& Actions() const { return *actions_; }
 
-  // Builds and loads body area n with new view settings and a new camera.
+  // Builds and loads body area n with new view settings and a new camera; the slice is fitted
+  // into the views' room when LayOutViews gave one.
   virtual void LoadBodyArea(int32_t number);
   // Switches to area n; 0 or less closes the open area (all structures hidden, no volume, the
   // views' pictures of it dropped). The number already open changes nothing.

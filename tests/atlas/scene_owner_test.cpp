@@ -17,6 +17,7 @@
 #include "atlas/MatrixText.h"
 #include "atlas/ObjectStateRegistry.h"
 #include "atlas/SliceRecord.h"
+#include "atlasviews/KeyAlignForm.h"
 #include "atlasgen/AtlasWriter.h"
 #include "core/SHA1.h"
 #include "core/log_capture.h"
@@ -207,6 +208,11 @@ TEST_F(SceneOwnerTest, AnUnsavedAlignmentIsWrittenBeforeTheAreaClosesOrLoadsAgai
   const std::string path = "Viewer/Zodu/SaveFiles/Alignment." + Sha1Hex("SCAN5") + ".xml";
   const glm::dmat4 identity(1.0);
   const std::string straight = "<MX Value=\"" + MatrixToString(&identity[0][0]) + "\"";
+  const auto scan_straight = [&] {
+    const std::string text = ReadWholeFile(folder / path);
+    const std::size_t scan = text.find("<Texture");
+    return scan != std::string::npos && text.find(straight, scan) != std::string::npos;
+  };
   const std::function<void(Scene&)> leaves[] = {[](Scene& scene) { scene.ChangeBodyArea(0); },
                                                 [](Scene& scene) { scene.LoadBodyArea(5); }};
   for (const auto& leave : leaves) {
@@ -215,14 +221,43 @@ TEST_F(SceneOwnerTest, AnUnsavedAlignmentIsWrittenBeforeTheAreaClosesOrLoadsAgai
     ASSERT_NE(set, nullptr);
     set->SetTransform(glm::rotate(identity, 0.5, glm::dvec3(0, 1, 0)));
     ASSERT_TRUE(SaveAlignment(*dazo->CurrentBodyArea(), set));
-    ASSERT_EQ(ReadWholeFile(folder / path).find(straight), std::string::npos);
-    set->SetTransform(identity);
-    dazo->CurrentBodyArea()->AlignmentUnsaved = true;
+    ASSERT_FALSE(scan_straight());
+    {
+      KeyAlignForm tool(nullptr, "KeyAlignForm", 0, 0, 700, 700, true);
+      tool.SetScene(dazo.get());
+      for (Control* child : tool.Children())
+        if (child->Text() == "Reset") child->Click();
+    }
+    ASSERT_EQ(set->GetTransform(), identity);
     leave(*dazo);
-    EXPECT_NE(ReadWholeFile(folder / path).find(straight), std::string::npos)
-        << ReadWholeFile(folder / path);
+    EXPECT_TRUE(scan_straight()) << ReadWholeFile(folder / path);
     dazo->ChangeBodyArea(0);
   }
+}
+
+// A case that came back (Home, Yes, a case, then the case start form's close box) drew its slice
+// at the default zoom: its area loaded again into a room the views already had, and nothing fitted
+// it. Now an area loaded into a room is fitted to it as a fresh fit would.
+TEST_F(SceneOwnerTest, AnAreaLoadedAgainIsFittedIntoTheViewsRoom) {
+  const ScopedGuiState gui(nullptr, 1280, 800);
+  atlasgen::Geometry geometry{5, 2.0, 1, 4, 512, 256, 8};
+  atlasgen::WriteBodyArea(folder.Path(), geometry, atlasgen::SyntheticOutlines(geometry, 6),
+                          {{10, 20, 30}}, atlasgen::Fault::None);
+  dazo->ChangeBodyArea(5);
+  const float unfitted = dazo->Settings()->Zoom2D;
+  dazo->LayOutViews({160, 90, 780, 710});
+  const CurrentDrawSettings fitted = *dazo->Settings();
+  ASSERT_NE(fitted.Zoom2D, unfitted);
+
+  // Home, then the case again: the area loads anew (the two calls of a case's start) into that
+  // room, with the same views shown.
+  dazo->ChangeBodyArea(0);
+  dazo->LoadBodyArea(5);
+  dazo->ChangeBodyArea(5);
+  dazo->OnUpdate();
+  EXPECT_FLOAT_EQ(dazo->Settings()->Zoom2D, fitted.Zoom2D);
+  EXPECT_DOUBLE_EQ(dazo->Settings()->TranslateX2D, fitted.TranslateX2D);
+  EXPECT_DOUBLE_EQ(dazo->Settings()->TranslateY2D, fitted.TranslateY2D);
 }
 
 TEST(KeyboardMotionTest, HeldKeysGiveTheRequestAndFirstPressesStopTheirAxis) {
