@@ -182,6 +182,9 @@ class BodyArea {
   double TemplateMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};   // saved, never read
   double KeyPan[3] = {0, 0, 0};  // the key views' pan; not saved
   double KeyZoom = 1;            // the key views' zoom; not saved
+  // A change of the alignment that the alignment file does not hold yet (the alignment tool's
+  // Reset): the next chance to save writes it (atlasviews/AtlasAlignmentFile.h).
+  bool AlignmentUnsaved = false;
   double PlacementMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};  // column-major
   double Cursor[3] = {0, 0, 0};                                                   // x, y, depth
   PointPickCallback PointPick;  // called with the cursor point on a slice-view click when set

@@ -137,12 +137,19 @@ bool SaveAlignment(BodyArea& area, const std::shared_ptr<VolumeTexture>& set) {
   document.Accept(&printer);
   const bool written = ReplaceFileContents(AtlasAlignmentPath(key), printer.Str());
   set->SaveAlignments();
+  if (written) area.AlignmentUnsaved = false;
   return written;
+}
+
+void SaveUnsavedAlignment(BodyArea& area, const std::shared_ptr<VolumeTexture>& set) {
+  if (area.AlignmentUnsaved) SaveAlignment(area, set);
 }
 
 void LoadAlignment(BodyArea& area, const std::shared_ptr<VolumeTexture>& set) {
   const std::string key = AtlasAlignmentKey(set);
   if (key.empty() || !set) return;
+  // What is read now replaces whatever the area held, saved or not.
+  area.AlignmentUnsaved = false;
 
   const std::string older_path = OlderAtlasAlignmentPath();
   if (TiXmlDocument older; LoadsAsXml(older, older_path)) {

@@ -33,4 +33,7 @@ std::string OlderAtlasAlignmentPath();
 // written or there is no scan); shows or hides both sides of the reference outlines' structures.
 void LoadAlignment(BodyArea& area, const std::shared_ptr<VolumeTexture>& set);
 bool SaveAlignment(BodyArea& area, const std::shared_ptr<VolumeTexture>& set);
+// SaveAlignment while the area holds a change that no file holds yet (BodyArea::AlignmentUnsaved);
+// otherwise nothing.
+void SaveUnsavedAlignment(BodyArea& area, const std::shared_ptr<VolumeTexture>& set);
 void SetOutlinedStructuresVisibility(BodyArea& area, bool left, bool right);

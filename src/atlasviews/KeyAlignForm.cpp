@@ -129,6 +129,8 @@ void KeyAlignForm::ResetAlignment() {
   if (BodyArea* area = dazo->CurrentBodyArea()) {
     area->KeyZoom = 1;
     area->KeyPan[0] = area->KeyPan[1] = area->KeyPan[2] = 0;
+    // Written by the next move over a key view, or when the tool closes or the area goes.
+    area->AlignmentUnsaved = true;
   }
 }
 
@@ -180,7 +182,10 @@ bool KeyAlignForm::SaveOrLoadState(bool, int32_t, TiXmlNode*) { return true; }
 void KeyAlignForm::Hide() {
   if (const std::shared_ptr<CurrentDrawSettings> settings = SceneSettings(scene_))
     settings->AlignMode = settings->PanMode = false;
-  if (BodyArea* area = SceneBodyArea(scene_)) SetOutlinedStructuresVisibility(*area, false, false);
+  if (BodyArea* area = SceneBodyArea(scene_)) {
+    SetOutlinedStructuresVisibility(*area, false, false);
+    SaveUnsavedAlignment(*area, scene_->GetVolumeTexture());
+  }
   Control::Hide();
 }
 

@@ -4,7 +4,8 @@
 // "Align" (AlignMode, showing the reference outlines' structures; it says so when the atlas has
 // none), "Auto" (only with "--reg")
 // and "Reset". Align and Translate exclude each other. The key views do the aligning; the atlas
-// alignment file keeps it.
+// alignment file keeps it. "Reset" writes nothing itself: the next move over a key view writes
+// its result, and so does hiding the tool or leaving the area before one.
 //
 // "Auto" registers the scan set's second volume onto its first on a detached worker (with a GL
 // context sharing the main one when the GUI thread has one current). The worker holds the volume
@@ -67,7 +68,8 @@ class KeyAlignForm : public Form {
   // Escape acts as the close box; every key counts as handled.
   bool OnKey(int32_t code) override;
   [[nodiscard]] bool SaveOrLoadState(bool save, int32_t unused, TiXmlNode* parent) override;
-  // Both modes off, the reference outlines' structures hidden, the form hidden.
+  // Both modes off, the reference outlines' structures hidden, an unsaved Reset written, the form
+  // hidden.
   void Hide() override;
   // Keyboard focus here, both modes off, the main 2D and 3D views off, shown in front.
   void Show() override;

@@ -160,7 +160,11 @@ bool KeyControlBase::ToBodyArea(const MouseEventArgs& event, MouseEventArgs& con
 
 void KeyControlBase::Finish(bool release) {
   ObjectStateRegistry::CountDisplayChange();
-  if (release && area_ != nullptr) SaveAlignment(*area_, SceneVolumeSet(scene_));
+  if (area_ == nullptr) return;
+  if (release)
+    SaveAlignment(*area_, SceneVolumeSet(scene_));
+  else
+    SaveUnsavedAlignment(*area_, SceneVolumeSet(scene_));
 }
 
 void KeyControlBase::Pass(const KeyViewInput::Handler& handler, const MouseEventArgs& event) {

@@ -17,8 +17,9 @@
 // the last reset).
 //
 // Every handler advances DisplayChangeCount. The atlas alignment file is written when a button is
-// released over the view or a handle (a click, or the release that ends a drag), never on moves,
-// wheel steps or drag steps, so a drag writes once.
+// released over the view or a handle (a click, or the release that ends a drag), so a drag writes
+// once; moves, wheel steps and drag steps write it only while the area holds a change no file
+// holds yet (the alignment tool's Reset).
 //
 // The body area is the scene owner's, refreshed every update; not owned. Owns its handles.
 // GUI thread.
@@ -92,7 +93,8 @@ class KeyControlBase : public Control {
   static const Axes& AxesOf(KeyOrientation orientation);
   bool IsAxial() const { return orientation_ == KeyOrientation::kAxial; }
 
-  // Counts the display change, and on a button release writes the alignment file.
+  // Counts the display change, and writes the alignment file on a button release or while the
+  // area holds an unsaved change.
   void Finish(bool release);
   // Hands the converted event to one of the scene's handlers.
   void Pass(const KeyViewInput::Handler& handler, const MouseEventArgs& event);

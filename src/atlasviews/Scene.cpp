@@ -66,7 +66,12 @@ int32_t Scene::CurrentBodyAreaNumber() const {
   return bodyArea != nullptr ? bodyArea->Number : -1;
 }
 
+void Scene::SaveUnsavedAlignment() {
+  if (bodyArea != nullptr) ::SaveUnsavedAlignment(*bodyArea, GetVolumeTexture());
+}
+
 void Scene::LoadBodyArea(int32_t number) {
+  SaveUnsavedAlignment();
   if (bodyArea == nullptr) bodyArea = new BodyArea;
   drawSettings = std::make_shared<CurrentDrawSettings>();
   CurrentDrawSettings::SetDefaults(*drawSettings);
@@ -100,6 +105,9 @@ void Scene::LoadBodyArea(int32_t number) {
   std::fill(std::begin(bodyArea->AlignRotate), std::end(bodyArea->AlignRotate), 0.0);
   std::fill(std::begin(bodyArea->AlignScale), std::end(bodyArea->AlignScale), 1.0);
   if (const std::shared_ptr<VolumeTexture> volume = GetVolumeTexture()) volume->ResetTransform();
+  // The new settings start at the default zoom: the slice is fitted into the room the views
+  // already have, which the docked forms may not change again (a case that comes back).
+  if (room_) LayOutViews(*room_);
   OnUpdate();
   const WindowState& window = Toolkit().Window;
   const float aspect = window.Height > 0
@@ -114,6 +122,7 @@ void Scene::LoadBodyArea(int32_t number) {
 void Scene::ChangeBodyArea(int32_t number) {
   if (number == CurrentBodyAreaNumber()) return;
   if (bodyArea != nullptr) {
+    SaveUnsavedAlignment();
     bodyArea->ResetView();
     delete bodyArea;
     bodyArea = nullptr;

@@ -50,11 +50,16 @@ class Scene : public Control {
   void SetActions(SceneActions* actions) { actions_ = actions != nullptr ? actions : &quiet_; }
   SceneActions& Actions() const { return *actions_; }
 
-  // Builds and loads body area n with new view settings and a new camera.
+  // Builds and loads body area n with new view settings and a new camera; the slice is fitted
+  // into the views' room when LayOutViews gave one.
   virtual void LoadBodyArea(int32_t number);
   // Switches to area n; 0 or less closes the open area (all structures hidden, no volume, the
   // views' pictures of it dropped). The number already open changes nothing.
   virtual void ChangeBodyArea(int32_t number);
+  // Writes the open area's alignment when it holds a change that no file holds yet (the
+  // alignment tool's Reset); loading or closing an area does so first, and so does the program's
+  // end.
+  void SaveUnsavedAlignment();
 
   // Load the template series / the template scan of area `number` (decimal text) from `folder`
   // and put it in the scene: into the current set, or into a new set made pending. False when the

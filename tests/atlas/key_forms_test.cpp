@@ -4,18 +4,23 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
+#include <functional>
 #include <future>
+#include <sstream>
 #include <thread>
 
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "KeyScene.h"
 #include "atlas/BezierObject.h"
+#include "atlas/MatrixText.h"
 #include "atlasviews/KeyAlignForm.h"
 #include "atlasviews/KeyControlViews.h"
 #include "atlasviews/KeyForm.h"
 #include "core/BackgroundWork.h"
 #include "core/ProgramOptions.h"
+#include "gui/DragButton.h"
 #include "gui/GLTaskQueue.h"
 #include "gui/PictureButton.h"
 #include "gui/PictureToggleButton.h"
@@ -28,6 +33,19 @@ Control* ChildWithCaption(Control& form, const std::string& caption) {
   for (Control* child : form.Children())
     if (child->Text() == caption) return child;
   return nullptr;
+}
+
+// The scan's transform ("MX" of "Texture") as the atlas alignment file holds it; "" without one.
+std::string SavedScanMatrix(const KeyScene& scene) {
+  std::ifstream file(AtlasAlignmentPath(AtlasAlignmentKey(scene.set)));
+  std::stringstream text;
+  text << file.rdbuf();
+  const std::string xml = text.str();
+  const std::size_t scan = xml.find("<Texture");
+  const std::size_t mx = xml.find("<MX Value=\"", scan == std::string::npos ? xml.size() : scan);
+  if (mx == std::string::npos) return "";
+  const std::size_t start = mx + 11;
+  return xml.substr(start, xml.find('"', start) - start);
 }
 
 class ScopedAutoRegister {
@@ -143,6 +161,62 @@ TEST_F(KeyForms, ZoomAndResetChangeTheViewsButNotTheAtlas) {
   EXPECT_EQ(scene.area.AlignTranslate[1], 6);
   EXPECT_EQ(scene.area.AlignScale[2], 1.5);
   EXPECT_FALSE(scene.AlignmentFileExists());  // nothing is saved by the reset itself
+}
+
+// "Reset" put the scan straight on screen only: neither a move over a key view nor closing the
+// tool wrote it, and the next start showed the turn again. Now either writes the straight scan.
+TEST_F(KeyForms, ResetIsWrittenByTheNextMoveOverAKeyViewOrWhenTheToolCloses) {
+  const glm::dmat4 identity(1.0);
+  const std::string straight = MatrixToString(&identity[0][0]);
+  struct Case {
+    const char* after_reset;
+    std::function<void(KeyAlignForm&)> act;
+  };
+  const Case cases[] = {
+      {"a move over the coronal view",
+       [](KeyAlignForm& tool) {
+         MouseEventArgs move;
+         tool.Coronal()->OnMouseMove(move);
+       }},
+      {"a move over the axial view",
+       [](KeyAlignForm& tool) {
+         MouseEventArgs move;
+         tool.Axial()->OnMouseMove(move);
+       }},
+      {"Escape", [](KeyAlignForm& tool) { tool.OnKey(platform::vk::kEscape + 256); }},
+      {"the close box", [](KeyAlignForm& tool) { tool.OnChildActivated(tool.CloseBox()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.after_reset);
+    scene.RemoveAlignmentFile();
+    KeyAlignForm tool(nullptr, "KeyAlignForm", 0, 0, 700, 700, true);
+    tool.SetScene(&scene);
+    tool.Show();
+    ChildWithCaption(tool, "Align")->Click();
+    tool.Update();
+    DragButton* turn = tool.Coronal()->HandleButton(KeyControlBase::kRotateRight);
+    MouseEventArgs drag;
+    drag.dx = 20;
+    drag.leftDown = true;
+    turn->leftDragHandler(turn, drag);
+    MouseEventArgs release;
+    release.dragEnded = true;
+    turn->leftDragHandler(turn, release);
+    const std::string turned = SavedScanMatrix(scene);
+    ASSERT_NE(turned, "");
+    ASSERT_NE(turned, straight);
+
+    ChildWithCaption(tool, "Reset")->Click();
+    EXPECT_EQ(SavedScanMatrix(scene), turned) << "the reset itself writes nothing";
+    c.act(tool);
+    EXPECT_EQ(SavedScanMatrix(scene), straight);
+
+    // Written once: later moves write nothing while nothing else changes.
+    scene.RemoveAlignmentFile();
+    MouseEventArgs move;
+    tool.Sagittal()->OnMouseMove(move);
+    EXPECT_FALSE(scene.AlignmentFileExists());
+  }
 }
 
 TEST_F(KeyForms, EscapeHidesTheToolAndTheReferenceStructures) {

@@ -5,14 +5,19 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
+
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "KeyScene.h"
 #include "atlasviews/Scene.h"
 #include "atlas/BezierObject.h"
 #include "atlas/FrameTimer.h"
 #include "atlas/KeyboardMotion.h"
+#include "atlas/MatrixText.h"
 #include "atlas/ObjectStateRegistry.h"
 #include "atlas/SliceRecord.h"
+#include "atlasviews/KeyAlignForm.h"
 #include "atlasgen/AtlasWriter.h"
 #include "core/SHA1.h"
 #include "core/log_capture.h"
@@ -192,6 +197,67 @@ TEST_F(SceneOwnerTest, StoredAlignmentStandsAfterTheAreaOpensAndIsNotOverwritten
   dazo->CurrentBodyArea()->AlignTranslate[0] = -7;
   dazo->LoadBodyArea(5);
   expect_stored("loaded again");
+}
+
+// A Reset in the alignment tool (the scan's transform put straight, the file not yet written)
+// was lost when the area closed (Home) or loaded again (a case opened) before a move over a key
+// view wrote it. Now the scene writes it first.
+TEST_F(SceneOwnerTest, AnUnsavedAlignmentIsWrittenBeforeTheAreaClosesOrLoadsAgain) {
+  WriteAreaWithScan("SCAN5");
+  folder.MakeFolder("Viewer/Zodu/SaveFiles");
+  const std::string path = "Viewer/Zodu/SaveFiles/Alignment." + Sha1Hex("SCAN5") + ".xml";
+  const glm::dmat4 identity(1.0);
+  const std::string straight = "<MX Value=\"" + MatrixToString(&identity[0][0]) + "\"";
+  const auto scan_straight = [&] {
+    const std::string text = ReadWholeFile(folder / path);
+    const std::size_t scan = text.find("<Texture");
+    return scan != std::string::npos && text.find(straight, scan) != std::string::npos;
+  };
+  const std::function<void(Scene&)> leaves[] = {[](Scene& scene) { scene.ChangeBodyArea(0); },
+                                                [](Scene& scene) { scene.LoadBodyArea(5); }};
+  for (const auto& leave : leaves) {
+    dazo->ChangeBodyArea(5);
+    const std::shared_ptr<VolumeTexture> set = dazo->GetVolumeTexture();
+    ASSERT_NE(set, nullptr);
+    set->SetTransform(glm::rotate(identity, 0.5, glm::dvec3(0, 1, 0)));
+    ASSERT_TRUE(SaveAlignment(*dazo->CurrentBodyArea(), set));
+    ASSERT_FALSE(scan_straight());
+    {
+      KeyAlignForm tool(nullptr, "KeyAlignForm", 0, 0, 700, 700, true);
+      tool.SetScene(dazo.get());
+      for (Control* child : tool.Children())
+        if (child->Text() == "Reset") child->Click();
+    }
+    ASSERT_EQ(set->GetTransform(), identity);
+    leave(*dazo);
+    EXPECT_TRUE(scan_straight()) << ReadWholeFile(folder / path);
+    dazo->ChangeBodyArea(0);
+  }
+}
+
+// A case that came back (Home, Yes, a case, then the case start form's close box) drew its slice
+// at the default zoom: its area loaded again into a room the views already had, and nothing fitted
+// it. Now an area loaded into a room is fitted to it as a fresh fit would.
+TEST_F(SceneOwnerTest, AnAreaLoadedAgainIsFittedIntoTheViewsRoom) {
+  const ScopedGuiState gui(nullptr, 1280, 800);
+  atlasgen::Geometry geometry{5, 2.0, 1, 4, 512, 256, 8};
+  atlasgen::WriteBodyArea(folder.Path(), geometry, atlasgen::SyntheticOutlines(geometry, 6),
+                          {{10, 20, 30}}, atlasgen::Fault::None);
+  dazo->ChangeBodyArea(5);
+  const float unfitted = dazo->Settings()->Zoom2D;
+  dazo->LayOutViews({160, 90, 780, 710});
+  const CurrentDrawSettings fitted = *dazo->Settings();
+  ASSERT_NE(fitted.Zoom2D, unfitted);
+
+  // Home, then the case again: the area loads anew (the two calls of a case's start) into that
+  // room, with the same views shown.
+  dazo->ChangeBodyArea(0);
+  dazo->LoadBodyArea(5);
+  dazo->ChangeBodyArea(5);
+  dazo->OnUpdate();
+  EXPECT_FLOAT_EQ(dazo->Settings()->Zoom2D, fitted.Zoom2D);
+  EXPECT_DOUBLE_EQ(dazo->Settings()->TranslateX2D, fitted.TranslateX2D);
+  EXPECT_DOUBLE_EQ(dazo->Settings()->TranslateY2D, fitted.TranslateY2D);
 }
 
 TEST(KeyboardMotionTest, HeldKeysGiveTheRequestAndFirstPressesStopTheirAxis) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "atlasviews/Scene.h"
 #include "atlasviews/ToolkitAtlasServices.h"
 #include "core/BackgroundWork.h"
 #include "core/Encryptor.h"
@@ -49,6 +50,9 @@ void ShutDown(bool display_usable) {
   WindowState& state = Toolkit().Window;
   if (MainDocument() != nullptr) MainDocument()->DeleteReceiverStorage();
   if (display_usable) {
+    // Off the GUI thread (a broken display) the scene may be in use: then it is left alone.
+    if (MainDocument() != nullptr)
+      if (Scene* scene = MainDocument()->SceneOrNull()) scene->SaveUnsavedAlignment();
     ClearAndSwap();
     if (state.RenderContext != nullptr && state.MainWindow->MakeCurrent(nullptr, nullptr)) {
       platform::DeleteGLContext(state.RenderContext);

@@ -1576,6 +1576,10 @@ constexpr ChestPoint kChestHome{1309, 33}, kChestYes{711, 517}, kChestMale{599, 
     kChestBrain{590, 436}, kChestLung{583, 423}, kChestFinish{548, 553}, kChestKeyTab{9, 645},
     kChestQuadView{42, 778}, kChestAlign{357, 361}, kChestRespiratoryLeft{1170, 211},
     kChestRest{1400, 900};
+// The case start form's close box there (the way back to the case), the tool's "Reset" and the
+// coronal key view's turn handle.
+constexpr ChestPoint kChestCaseStartClose{1070, 370}, kChestReset{361, 415},
+    kChestCoronalTurn{1140, 523};
 // The tool's key views: the axial one top left, the sagittal and coronal ones below.
 struct KeyBox {
   int x0, y0, x1, y1;
@@ -1713,12 +1717,42 @@ WindowPixels ClickUntil(unsigned long window, const ChestPoint& at, const std::s
 // of the panel's tab: none while the panel is hidden, whatever the scene shows beside it.
 int KeyPanelLabelPixels(const WindowPixels& p) { return WhitePixels(p, 25, 620, 120, 880); }
 
+// How wide the case's slice is drawn: the columns of the scene, between the area preview column
+// and the info panel, with more than 40 lit pixels (the orientation letters have fewer).
+int SliceColumns(const WindowPixels& p) {
+  int columns = 0;
+  for (int x = 130; x < 1140; ++x) columns += CountLitPixels(p, x, 140, x + 1, 920) > 40;
+  return columns;
+}
+
+// The scan's transform ("MX" of "Texture") in the atlas alignment file; empty without one.
+std::string SavedScanMatrix(const TempFolder& base) {
+  const std::string folder = base / "Viewer/Zodu/SaveFiles";
+  if (!std::filesystem::exists(folder)) return "";
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string text = ReadWholeFile(entry.path());
+    const std::size_t scan = text.find("<Texture");
+    if (text.find("<Template") == std::string::npos || scan == std::string::npos) continue;
+    const char* const mx = "<MX Value=\"";
+    const std::size_t start = text.find(mx, scan);
+    if (start == std::string::npos) continue;
+    const std::size_t value = start + std::strlen(mx);
+    return text.substr(value, text.find('"', value) - value);
+  }
+  return "";
+}
+constexpr const char* kStraightScan =
+    "1.00000 0.00000 0.00000 0.00000 0.00000 1.00000 0.00000 0.00000 0.00000 0.00000 1.00000 "
+    "0.00000 0.00000 0.00000 0.00000 1.00000";
+
 // Following the README's way to align the atlas on the demo patient, the user could not see what
 // they aligned: the key views showed no reference outline (the demo atlas had none, and the views
 // drew none), the axial key view showed no ticked structure (a structure with a model keeps no
 // outline points, and the view drew no models), and the scan's air showed the form behind it.
 // Now the body and lung contours lie green over the scan in all three views and move with a drag
-// by the drag's amount, the ticked lung shows in the axial view, and the air is black.
+// by the drag's amount, the ticked lung shows in the axial view, and the air is black. On the way
+// the case comes back once through the case start form's close box, and the scan is turned and
+// put straight again with "Reset" at the end.
 TEST(Program, TheAlignmentToolShowsTheDemoPatientsReferenceOutlinesMovingWithADrag) {
   const std::string shots = "Program.AlignChest";
   RunningProgram program("1500\n950\n", MakeChestDemoData, {"--dicom-port", "0"});
@@ -1749,7 +1783,29 @@ TEST(Program, TheAlignmentToolShowsTheDemoPatientsReferenceOutlinesMovingWithADr
       std::chrono::seconds(180));
   WaitForStep(window, "the key panel to hide at the left edge",
               [](const WindowPixels& p) { return KeyPanelLabelPixels(p) < 20; });
-  WaitForRest(window, "the hidden key panel to stand still");
+  const WindowPixels fitted = WaitForRest(window, "the hidden key panel to stand still");
+
+  // The case comes back through the case start form's close box, its slice as wide as when the
+  // case opened: it was drawn at about half that, in the middle of its room.
+  const WindowPixels home_again =
+      ClickForStep(window, kChestHome, fitted, "the Home question again", shots + ".5a.Home.png");
+  const WindowPixels case_start = ClickForStep(window, kChestYes, home_again,
+                                               "the case start form again", shots + ".5b.Yes.png");
+  Click(window, kChestCaseStartClose.x, kChestCaseStartClose.y);
+  MoveTo(window, kChestRest.x, kChestRest.y);
+  WaitForStep(
+      window, "the case back after the close box",
+      [&](const WindowPixels& p) {
+        return DifferentPixels(p, case_start) > 100000 && SliceColumns(p) > 100;
+      },
+      std::chrono::seconds(180));
+  WaitForStep(window, "the key panel to hide again",
+              [](const WindowPixels& p) { return KeyPanelLabelPixels(p) < 20; });
+  const WindowPixels back = WaitForRest(window, "the case back at rest");
+  SaveWindowPixels(back, shots + ".5c.CaseBack.png");
+  EXPECT_GT(SliceColumns(fitted), 600) << "the slice fitted when the case opened";
+  EXPECT_NEAR(SliceColumns(back), SliceColumns(fitted), 3) << "the slice's width, back";
+
   for (int step = 0; step < 3; ++step) {
     MoveTo(window, kChestKeyTab.x + step, kChestKeyTab.y + step);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -1811,7 +1867,27 @@ TEST(Program, TheAlignmentToolShowsTheDemoPatientsReferenceOutlinesMovingWithADr
   EXPECT_NEAR(dx, tx * kAxialKeyPixelsPerMm, 2) << "the outlines' move across, in pixels";
   EXPECT_NEAR(dy, ty * kAxialKeyPixelsPerMm, 2) << "the outlines' move down, in pixels";
 
+  // The coronal view's handle turns the scan, and the turn is saved; "Reset" puts the scan
+  // straight, and the pointer's next way over the key views saves that (the file kept the turn).
+  Drag(window, "1", kChestCoronalTurn.x, kChestCoronalTurn.y, -30, 0);
+  MoveTo(window, kChestRest.x, kChestRest.y);
+  WaitForStep(window, "the turn saved", [&](const WindowPixels&) {
+    const std::string saved = SavedScanMatrix(program.Base());
+    return !saved.empty() && saved != kStraightScan;
+  });
+  SaveWindowPixels(WaitForRest(window, "the turned scan at rest"), shots + ".10.Turned.png");
+  Click(window, kChestReset.x, kChestReset.y);
+  for (int x = kSagittalKey.x0 + 20; x < kCoronalKey.x1; x += 40) {
+    MoveTo(window, x, (kSagittalKey.y0 + kSagittalKey.y1) / 2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  }
+  MoveTo(window, kChestRest.x, kChestRest.y);
+  WaitForStep(window, "the straight scan saved after Reset and a move over the key views",
+              [&](const WindowPixels&) { return SavedScanMatrix(program.Base()) == kStraightScan; });
+  SaveWindowPixels(WaitForRest(window, "the straight scan at rest"), shots + ".11.Reset.png");
+
   EXPECT_EQ(EndWithShiftEscape(program, window), 0) << program.Log();
+  EXPECT_EQ(SavedScanMatrix(program.Base()), kStraightScan) << "kept after Shift+Escape";
 }
 
 TEST(Program, EndsCleanlyOnSigtermAndSighup) {
