@@ -32,11 +32,17 @@ struct Reader {
 
   std::string Path(const std::string& name) const { return folder + "/" + name; }
   bool Exists(const std::string& name) const { return std::filesystem::exists(Path(name)); }
+  // A folder of a file's name opens as a file: reading it throws, or TinyXML takes its length
+  // for exabytes.
+  bool IsFile(const std::string& name) const {
+    std::error_code error;
+    return std::filesystem::is_regular_file(Path(name), error);
+  }
   void Note(const std::string& text) { reading.notes.push_back(text); }
 
   Bytes ReadAll(const std::string& name) const {
     std::ifstream in(Path(name), std::ios::binary);
-    if (!in) throw Broken(name + ": cannot be read");
+    if (!IsFile(name) || !in) throw Broken(name + ": cannot be read");
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
 
@@ -90,6 +96,7 @@ void CheckCoordinate(const ByteCursor& in, float value, const std::string& field
 void ReadDescription(const Reader& reader, atlasgen::Manifest& m) {
   const std::string name = "Viewer/Scans/SliceThicknesses.xml";
   TiXmlDocument xml(reader.Path(name).c_str());
+  if (!reader.IsFile(name)) throw Broken(name + ": cannot be read (not a file)");
   if (!xml.LoadFile()) throw Broken(name + ": cannot be read (" + xml.ErrorDesc() + ")");
   const TiXmlElement* root = xml.RootElement();
   const TiXmlElement* e = root != nullptr && std::string(root->Value()) == "SliceThicknesses"
@@ -331,8 +338,9 @@ void ReadElements(Reader& reader, atlasgen::Manifest& m) {
 void ReadScene(const Reader& reader, atlasgen::Manifest& m) {
   const std::string name = "Viewer/Zodu/Dazo" + std::to_string(m.area) + ".xml";
   TiXmlDocument xml(reader.Path(name).c_str());
-  const TiXmlElement* dazo =
-      xml.LoadFile() && xml.RootElement() ? xml.RootElement()->FirstChildElement("Dazo") : nullptr;
+  const TiXmlElement* dazo = reader.IsFile(name) && xml.LoadFile() && xml.RootElement()
+                                 ? xml.RootElement()->FirstChildElement("Dazo")
+                                 : nullptr;
   const TiXmlElement* list = dazo != nullptr ? dazo->FirstChildElement("VisibilityList") : nullptr;
   if (list == nullptr) throw Broken(name + ": no Dazo/VisibilityList");
   for (const TiXmlElement* o = list->FirstChildElement("Object"); o;

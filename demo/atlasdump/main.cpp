@@ -6,6 +6,7 @@
 // Exit status: 0 read (and equal), 1 a file the loader would refuse or could not use, 3 the
 // manifest differs, 2 usage.
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -31,9 +32,7 @@ void PrintUsage(std::FILE* to) {
 
 const CommandLineTool tool("atlasdump", PrintUsage);
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   if (tool.AnswersHelp(argc, argv)) return 0;
   if (argc < 2) return tool.WrongUse("expected a FOLDER");
   if (argv[1][0] == '-') return tool.WrongUse(std::string(argv[1]) + ": expected a FOLDER first");
@@ -47,8 +46,10 @@ int main(int argc, char** argv) {
     const std::string value = argv[i + 1];
     if (option == "--check") {
       check = value;
-      std::ifstream in(check, std::ios::binary);
-      if (!in) return tool.WrongUse(check + ": cannot be read");
+      std::error_code error;
+      std::ifstream in(check, std::ios::binary);  // a folder opens, and reading it throws
+      if (!std::filesystem::is_regular_file(check, error) || !in)
+        return tool.WrongUse(check + ": cannot be read");
       expected.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     } else if (IsInteger(value)) {
       area = ToInt(value);
@@ -62,3 +63,7 @@ int main(int argc, char** argv) {
     std::fwrite(result.manifest.data(), 1, result.manifest.size(), stdout);
   return static_cast<int>(result.verdict);
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return tool.Run(Run, argc, argv); }

@@ -35,15 +35,18 @@ void PutUInt32(std::vector<uint8_t>& out, uint32_t value) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
 
-void PutRecord(std::vector<uint8_t>& out, const Outline& o, Fault fault, bool first) {
+// The largest name block the loader reads.
+constexpr uint32_t kLargestNameBlock = 1u << 20;
+
+// `padded`: the name is a block of kLargestNameBlock bytes, zeros after the text (long-stream).
+void PutRecord(std::vector<uint8_t>& out, const Outline& o, Fault fault, bool first, bool padded) {
   int32_t layer = o.layer;
   if (first && fault == Fault::HugeLayer) layer = 0x7fffffff;
   if (first && fault == Fault::NegativeLayer) layer = -5;
   for (int32_t value : {0, o.slice, layer, 0, o.uid, o.pathNumber, o.pathStep, 0})
     PutInt32(out, value);
   uint32_t stored = std::max<uint32_t>(o.storedNameBytes, static_cast<uint32_t>(o.name.size()));
-  if (first && fault == Fault::LongStream)
-    stored = 1u << 20;  // zeros: inflates far past five times the file
+  if (padded) stored = kLargestNameBlock;
   PutUInt32(out, stored);
   PutUInt32(out, first && fault == Fault::OverlongName ? stored + 7
                                                        : static_cast<uint32_t>(o.name.size()));
@@ -61,14 +64,26 @@ void PutRecord(std::vector<uint8_t>& out, const Outline& o, Fault fault, bool fi
     for (float value : t) PutFloat(out, value);
 }
 
+std::vector<uint8_t> FaultyStream(const std::vector<Outline>& outlines, Fault fault);
+
+// How many records the long-stream fault pads, from the first: enough zeros that the stream
+// inflates past five times its file, over six times what the rest deflates to (one padded name
+// fell below that once the atlas passed a megabyte); one at the least.
+std::size_t LongStreamPaddedRecords(const std::vector<Outline>& outlines) {
+  const std::size_t rest = Deflated(FaultyStream(outlines, Fault::None)).size();
+  return 6 * rest / kLargestNameBlock + 1;
+}
+
 std::vector<uint8_t> FaultyStream(const std::vector<Outline>& outlines, Fault fault) {
+  const std::size_t padded = fault == Fault::LongStream ? LongStreamPaddedRecords(outlines) : 0;
   std::vector<uint8_t> out;
   int32_t count = static_cast<int32_t>(outlines.size());
   if (fault == Fault::CountZero) count = 0;
   if (fault == Fault::NegativeCount) count = -4;
   if (fault == Fault::OverlongCount) count = 0x7ffffff0;
   PutInt32(out, count);
-  for (std::size_t i = 0; i < outlines.size(); ++i) PutRecord(out, outlines[i], fault, i == 0);
+  for (std::size_t i = 0; i < outlines.size(); ++i)
+    PutRecord(out, outlines[i], fault, i == 0, i < padded);
   if (fault == Fault::CutMidRecord && !outlines.empty())
     out.resize(out.size() -
                (outlines.back().points.size() * 8 + outlines.back().triangles.size() * 24) / 2 - 1);

@@ -11,7 +11,7 @@ const std::vector<FaultMode>& FaultModes() {
       {"count-zero", Fault::CountZero, "a record count of 0: a count below 1 ends the load"},
       {"truncated", Fault::TruncatedStream, "the compressed stream cut in half (refused)"},
       {"long-stream", Fault::LongStream,
-       "a first name padded so the stream inflates to more than five times the file (the loader "
+       "the first names padded so the stream inflates to more than five times the file (the loader "
        "reads it whole; a reader that stops at five times the file would cut it)"},
       {"wrong-key", Fault::WrongKey, "scrambled with another seed (refused)"},
       {"negative-count", Fault::NegativeCount,

@@ -4,6 +4,7 @@
 //   atlasgen --help | -h     the usage, with every fault and what the loader does with it
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -30,7 +31,7 @@ void PrintUsage(std::FILE* to) {
 
 const CommandLineTool tool("atlasgen", PrintUsage);
 
-// Writes FOLDER/manifest.json once the atlas is written (which makes FOLDER); the exit status.
+// Writes FOLDER/manifest.json once the atlas is written; the exit status.
 int WriteManifest(const std::string& folder, const atlasgen::Manifest& manifest) {
   const std::string path = folder + "/manifest.json";
   std::ofstream out(path, std::ios::trunc);
@@ -40,12 +41,19 @@ int WriteManifest(const std::string& folder, const atlasgen::Manifest& manifest)
   return tool.Fail(path + " could not be written");
 }
 
-}  // namespace
+// Makes FOLDER, then writes the atlas (`write(FOLDER)`, its manifest) and the manifest there; the
+// exit status.
+int WriteAtlasAndManifest(const std::string& folder,
+                          const std::function<atlasgen::Manifest(const std::string&)>& write) {
+  if (const std::string not_made = MakeOutputFolder(folder); !not_made.empty())
+    return tool.Fail(not_made);
+  return WriteManifest(folder, write(folder));
+}
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   if (tool.AnswersHelp(argc, argv)) return 0;
   if (argc == 3 && std::string(argv[2]) == "--chest")
-    return WriteManifest(argv[1], atlasgen::WriteChestAtlas(argv[1]));
+    return WriteAtlasAndManifest(argv[1], atlasgen::WriteChestAtlas);
   if (argc < 2) return tool.WrongUse("expected a FOLDER");
   if (std::string(argv[1]).rfind("-", 0) == 0)
     return tool.WrongUse(std::string(argv[1]) + ": expected a FOLDER first");
@@ -76,5 +84,11 @@ int main(int argc, char** argv) {
       structures = ToInt(value);
     }
   }
-  return WriteManifest(argv[1], atlasgen::WriteAtlas(argv[1], geometry, structures, fault));
+  return WriteAtlasAndManifest(argv[1], [&](const std::string& folder) {
+    return atlasgen::WriteAtlas(folder, geometry, structures, fault);
+  });
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return tool.Run(Run, argc, argv); }

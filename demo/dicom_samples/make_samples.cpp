@@ -85,13 +85,12 @@ void Check(bool written, const std::string& path) {
 
 // A folder that cannot be made ends the run: every file meant for it would fail alike.
 struct FolderNotMade {
-  std::string folder, why;
+  std::string what;
 };
 
 std::string MadeFolder(const std::string& folder) {
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
-  if (error) throw FolderNotMade{folder, error.message()};
+  if (const std::string not_made = MakeOutputFolder(folder); !not_made.empty())
+    throw FolderNotMade{not_made};
   return folder;
 }
 
@@ -526,9 +525,8 @@ std::string ReadOptions(int argc, char** argv, Options& options) {
   options.base = folders[1];
   return "";
 }
-}  // namespace
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   // The DICOM library's notes (the JPEG-LS encoder's on every image) go where the program's log
   // goes; this tool has none, so its output is its own.
   RouteDicomLibraryMessages();
@@ -551,7 +549,11 @@ int main(int argc, char** argv) {
       WriteScanDescriptions(options);
     }
   } catch (const FolderNotMade& problem) {
-    return tool.Fail("cannot make the folder " + problem.folder + ": " + problem.why);
+    return tool.Fail(problem.what);
   }
   return failed ? 1 : 0;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return tool.Run(Run, argc, argv); }

@@ -257,7 +257,8 @@ std::string LinkServer::Answer(Connection& connection, const std::string& reques
         request.substr(std::char_traits<char>::length(conversation::kTextRequest));
     const bool safe = !uid.empty() && uid.find_first_not_of("0123456789") == std::string::npos;
     const std::filesystem::path page = folder / "Texts" / (uid + ".txt");
-    if (safe && !options_.folder.empty() && std::filesystem::is_regular_file(page))
+    std::error_code unread;  // a name too long for the file system is a page it does not hold
+    if (safe && !options_.folder.empty() && std::filesystem::is_regular_file(page, unread))
       return ReadFileText(page);
     return NoTextPage(safe ? uid : "");
   }
@@ -267,7 +268,7 @@ std::string LinkServer::Answer(Connection& connection, const std::string& reques
     std::error_code ignored;
     if (!options_.folder.empty()) {
       for (const auto& entry : std::filesystem::directory_iterator(folder / "DrawFiles", ignored)) {
-        if (entry.is_regular_file()) names.push_back(entry.path().stem().string());
+        if (entry.is_regular_file(ignored)) names.push_back(entry.path().stem().string());
       }
     }
     std::sort(names.begin(), names.end());
@@ -286,8 +287,9 @@ std::string LinkServer::Answer(Connection& connection, const std::string& reques
       return conversation::kSendingAnswer + name;
     }
     const std::filesystem::path served = ServedFilePath(name);
+    std::error_code unread;  // a name too long for the file system is a file it does not hold
     if (served.empty() || options_.folder.empty() ||
-        !std::filesystem::is_regular_file(folder / "Files" / served))
+        !std::filesystem::is_regular_file(folder / "Files" / served, unread))
       return conversation::kNoFileAnswer;
     connection.fileStep = Connection::FileStep::kServe;
     connection.fileName = name;

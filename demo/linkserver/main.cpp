@@ -16,6 +16,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -69,6 +70,11 @@ bool KnownOption(const std::string& name) {
   return false;
 }
 
+bool IsFolder(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_directory(path, error);
+}
+
 bool WriteViewerConfig(const std::string& folder, uint16_t port) {
   PortConfig config;
   config.connectionPort = port;
@@ -80,9 +86,7 @@ bool WriteViewerConfig(const std::string& folder, uint16_t port) {
   return hosts.good();
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   linkserver::LinkServerOptions options;
   linkserver::UpdateServiceOptions update;
   std::string configFolder;
@@ -136,12 +140,17 @@ int main(int argc, char** argv) {
   int signal = 0;
 
   if (!update.updateFolder.empty()) {
-    if (update.logsFolder.empty()) update.logsFolder = update.updateFolder + "/../uploaded-logs";
-    linkserver::UpdateService service(update);
-    if (!service.Start()) {
-      std::fprintf(stderr, "cannot listen on 127.0.0.1:%u\n", update.port);
-      return 1;
+    if (!IsFolder(update.updateFolder)) return tool.Fail(update.updateFolder + ": no such folder");
+    if (!update.logsFolder.empty() && !IsFolder(update.logsFolder))
+      return tool.Fail(update.logsFolder + ": no such folder");
+    if (update.logsFolder.empty()) {
+      update.logsFolder = update.updateFolder + "/../uploaded-logs";
+      if (const std::string not_made = MakeOutputFolder(update.logsFolder); !not_made.empty())
+        return tool.Fail(not_made);
     }
+    linkserver::UpdateService service(update);
+    if (!service.Start())
+      return tool.Fail("cannot listen on 127.0.0.1:" + std::to_string(update.port));
     std::printf("Update service listening on 127.0.0.1:%u\n", service.Port());
     std::fflush(stdout);
     sigwait(&stop, &signal);
@@ -154,19 +163,24 @@ int main(int argc, char** argv) {
     return tool.WrongUse("--uploads-folder " + options.uploadsFolder +
                          " lies inside the served folder " + options.folder +
                          ": expected a folder apart from it");
+  if (!options.folder.empty() && !IsFolder(options.folder))
+    return tool.Fail(options.folder + ": no such folder");
+  if (!options.uploadsFolder.empty()) {
+    if (const std::string not_made = MakeOutputFolder(options.uploadsFolder); !not_made.empty())
+      return tool.Fail(not_made);
+  }
   linkserver::LinkServer server(options);
-  if (!server.Start()) {
-    std::fprintf(stderr, "cannot listen on 127.0.0.1:%u\n", options.port);
-    return 1;
-  }
-  if (!configFolder.empty() && !WriteViewerConfig(configFolder, server.Port())) {
-    std::fprintf(stderr, "cannot write Port.cfg and Viewer/Viewer.ini into %s\n",
-                 configFolder.c_str());
-    return 1;
-  }
+  if (!server.Start())
+    return tool.Fail("cannot listen on 127.0.0.1:" + std::to_string(options.port));
+  if (!configFolder.empty() && !WriteViewerConfig(configFolder, server.Port()))
+    return tool.Fail("cannot write Port.cfg and Viewer/Viewer.ini into " + configFolder);
   std::printf("Listening on 127.0.0.1:%u\n", server.Port());
   std::fflush(stdout);
   sigwait(&stop, &signal);
   server.Stop();
   return 0;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return tool.Run(Run, argc, argv); }

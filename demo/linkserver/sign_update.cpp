@@ -36,9 +36,7 @@ void PrintUsage(std::FILE* to) {
 
 const CommandLineTool tool("vexa-sign-update", PrintUsage);
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   if (tool.AnswersHelp(argc, argv)) return 0;
   const std::string first = argc > 1 ? argv[1] : "";
   const bool newKey = first == "--new-key";
@@ -70,3 +68,7 @@ int main(int argc, char** argv) {
     return tool.Fail("cannot sign " + first + " with the key in " + keyFile);
   return 0;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return tool.Run(Run, argc, argv); }

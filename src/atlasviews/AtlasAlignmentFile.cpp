@@ -76,25 +76,14 @@ bool LoadsAsXml(TiXmlDocument& document, const std::string& path) {
          LoadXmlFile(document, path);
 }
 
-// The first of name + kUnreadableSuffix, then + ".2", ".3" ... that names nothing: a copy kept
-// after an earlier damage is never written over.
-std::string FreeKeptName(const std::string& path) {
-  const std::string first = path + kUnreadableSuffix;
-  std::string kept = first;
-  for (int number = 2; platform::ExaminePath(kept).kind != platform::PathKind::kNone; ++number)
-    kept = first + "." + std::to_string(number);
-  return kept;
-}
-
 // The next save would write over a file that does not read, and a saved alignment that could
 // still be mended by hand would be lost: it is moved aside first and the user is told.
 void KeepUnreadableFile(const std::string& path, const std::string& reason) {
-  const std::string kept = FreeKeptName(path);
-  const bool moved = platform::RenameFile(path, kept);
+  const std::string kept = MoveUnreadableFileAside(path);
   const std::string message =
       "The atlas alignment file " + path + " cannot be read (" + reason +
-      (moved ? "). It is kept as " + kept + "; the atlas starts unaligned."
-             : "), and it could not be kept aside: the next alignment will replace it.");
+      (!kept.empty() ? "). It is kept as " + kept + "; the atlas starts unaligned."
+                     : "), and it could not be kept aside: the next alignment will replace it.");
   Log(message);
   ShowMessageBox(message, "Alignment");
 }
@@ -179,12 +168,11 @@ void LoadAlignment(BodyArea& area, const std::shared_ptr<VolumeTexture>& set) {
   TiXmlDocument document;
   const std::string path = AtlasAlignmentPath(key);
   if (platform::ExaminePath(path).kind != platform::PathKind::kFile) return;
-  if (!LoadXmlFile(document, path)) {
-    KeepUnreadableFile(path, XmlFileProblemText(document, path));
+  if (const std::string problem = LoadXmlFileWith(document, path, "Template"); !problem.empty()) {
+    KeepUnreadableFile(path, problem);
     return;
   }
   const TiXmlElement* atlas = document.FirstChildElement("Template");
-  if (atlas == nullptr) return;
   ReadVector(*atlas, kAxisNames[0], area.AlignTranslate);
   ReadVector(*atlas, kAxisNames[1], area.AlignRotate);
   ReadVector(*atlas, kAxisNames[2], area.AlignScale);

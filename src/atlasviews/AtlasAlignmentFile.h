@@ -10,19 +10,21 @@
 // SaveAlignment read and write it; an older layout with one "Alignment" root under a fixed name is
 // converted once and then deleted. An atlas file that does not read is moved aside (its name
 // + kUnreadableSuffix, then + ".2", ".3" ... while that name is taken) before anything can write
-// over it, with a message naming both files and saying what is wrong.
+// over it, with a message naming both files and saying what is wrong; so is a text without a
+// Template element.
 // GUI thread; the volume set's transform is read and written under the set's lock.
 #pragma once
 
 #include <memory>
 #include <string>
 
+#include "core/UnreadableFile.h"
+
 class BodyArea;
 class VolumeTexture;
 
 // K of the set's scan; "" without a set, with an empty set or an empty cache key.
 std::string AtlasAlignmentKey(const std::shared_ptr<VolumeTexture>& set);
-constexpr const char* kUnreadableSuffix = ".unreadable";
 // The atlas file of key K.
 std::string AtlasAlignmentPath(const std::string& key);
 // The older layout's one fixed file (K of the empty text).

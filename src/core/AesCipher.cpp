@@ -31,16 +31,24 @@ const EVP_CIPHER* CipherFor(std::size_t key_bytes, bool chained) {
 constexpr std::size_t kMaxPiece = 0x40000000;
 }  // namespace
 
-AesCipher::AesCipher(const std::string& key_text, const std::string& chaining_text, int32_t mode) {
+bool AesCipher::IsKeyText(const std::string& key_text) {
   const std::size_t length = key_text.size();
-  if ((length != 32 && length != 48 && length != 64) || !IsHexText(key_text, length)) {
+  return (length == 32 || length == 48 || length == 64) && IsHexText(key_text, length);
+}
+
+bool AesCipher::IsChainingText(const std::string& chaining_text) {
+  return IsHexText(chaining_text, 32);
+}
+
+AesCipher::AesCipher(const std::string& key_text, const std::string& chaining_text, int32_t mode) {
+  if (!IsKeyText(key_text)) {
     LOG_FAILURE(
         "AesCipher::AesCipher",
         FormatString("key text of %zu characters refused: 32, 48 or 64 hexadecimal digits expected",
-                     length));
+                     key_text.size()));
     return;
   }
-  if (mode == kChained && !IsHexText(chaining_text, 32)) {
+  if (mode == kChained && !IsChainingText(chaining_text)) {
     LOG_FAILURE("AesCipher::AesCipher",
                 FormatString("chaining text of %zu characters refused: 32 hexadecimal digits "
                              "expected at its start",

@@ -22,6 +22,9 @@ class AesCipher {
   // ignored otherwise. Anything else is refused: the object is not Ready and its buffer
   // operations do nothing but return false. The refusal is logged without the key.
   AesCipher(const std::string& key_text, const std::string& chaining_text, int32_t mode);
+  // Whether the text is a key, or a chaining text, that the constructor takes.
+  static bool IsKeyText(const std::string& key_text);
+  static bool IsChainingText(const std::string& chaining_text);
   ~AesCipher();
   AesCipher(const AesCipher&) = delete;
   AesCipher& operator=(const AesCipher&) = delete;

@@ -1,5 +1,8 @@
 #include "core/CommandLineTool.h"
 
+#include <exception>
+#include <filesystem>
+
 bool CommandLineTool::AnswersHelp(int argc, char** argv) const {
   if (argc != 2 || (std::string(argv[1]) != "--help" && std::string(argv[1]) != "-h")) return false;
   printUsage(stdout);
@@ -23,4 +26,22 @@ int CommandLineTool::MissingValue(const std::string& option, const std::string& 
 int CommandLineTool::Fail(const std::string& what) const {
   std::fprintf(stderr, "%s: %s\n", name, what.c_str());
   return kFailed;
+}
+
+int CommandLineTool::Run(int (*work)(int argc, char** argv), int argc, char** argv) const {
+  try {
+    return work(argc, argv);
+  } catch (const std::filesystem::filesystem_error& error) {
+    if (error.path1().empty()) return Fail(error.code().message());
+    return Fail(error.path1().string() + ": " + error.code().message());
+  } catch (const std::exception& error) {
+    return Fail(error.what());
+  }
+}
+
+std::string MakeOutputFolder(const std::string& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (!error) return "";
+  return "cannot make the folder " + folder + ": " + error.message();
 }

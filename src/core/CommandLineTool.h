@@ -2,7 +2,8 @@
 // How each of the project's command-line tools answers about its own use, the same way in all:
 // --help (or -h) alone prints the usage on standard output (status 0); a wrong use prints one
 // line "<tool>: <what is wrong>" and then the usage on standard error (status 2); a failure
-// prints one line "<tool>: <what failed>" on standard error (status 1). Stateless; any thread.
+// prints one line "<tool>: <what failed>" on standard error (status 1), also for an exception the
+// tool's work did not handle: no tool ends on an abort. Stateless; any thread.
 #pragma once
 
 #include <cstdio>
@@ -24,6 +25,9 @@ class CommandLineTool {
   int MissingValue(const std::string& option, const std::string& value) const;
   // A failure: "<tool>: <what>" alone.
   int Fail(const std::string& what) const;
+  // The tool's work, its status; an exception it let through (the file system refusing a path, a
+  // folder read as a file) becomes a failure naming the path and the reason.
+  int Run(int (*work)(int argc, char** argv), int argc, char** argv) const;
 
   static constexpr int kFailed = 1;
   static constexpr int kWrongUse = 2;
@@ -32,3 +36,7 @@ class CommandLineTool {
   const char* name;
   void (*printUsage)(std::FILE*);
 };
+
+// Makes the folder and those above it for a tool's output: "" when it is there, else the failure's
+// words, "cannot make the folder <folder>: <reason>".
+std::string MakeOutputFolder(const std::string& folder);

@@ -59,8 +59,10 @@ std::size_t TagEnd(const std::string& text, std::size_t at) {
 // Whether the text is sound markup up to where it stops: inside markup, or before every element
 // it opens is closed. That is a file cut short, whatever TinyXML then says of the place where it
 // stopped; a text damaged before its end (an end tag that does not match) is not.
+// Text that has begun as XML (a declaration) but stops before its first element is cut short too.
 bool EndsEarly(const std::string& text) {
   std::vector<std::string> open;
+  bool any_element = false;
   for (std::size_t at = text.find('<'); at != std::string::npos; at = text.find('<', at)) {
     std::string closing = ">";
     if (text.compare(at, 4, "<!--") == 0)
@@ -82,10 +84,11 @@ bool EndsEarly(const std::string& text) {
         open.pop_back();
       else if (text[end - 1] != '/')
         open.push_back(name);
+      any_element = true;
     }
     at = end + closing.size();
   }
-  return !open.empty();
+  return !open.empty() || (!any_element && text.compare(0, 5, "<?xml") == 0);
 }
 }  // namespace
 
@@ -113,6 +116,17 @@ std::string XmlFileProblemText(const TiXmlDocument& document, const std::string&
     if (EndsEarly(bytes)) return "the file is cut short";
   }
   return XmlProblemText(document);
+}
+
+std::string LoadXmlFileWith(TiXmlDocument& document, const std::string& path, const char* element) {
+  if (LoadXmlFile(document, path)) {
+    if (document.FirstChildElement(element) != nullptr) return "";
+    if (document.RootElement() != nullptr)
+      return std::string("it holds no ") + element + " element";
+    document.SetError(TiXmlBase::TIXML_ERROR_DOCUMENT_EMPTY, nullptr, nullptr,
+                      TIXML_ENCODING_UNKNOWN);
+  }
+  return XmlFileProblemText(document, path);
 }
 
 void ParseXmlText(TiXmlDocument& document, const std::string& text, TiXmlEncoding encoding) {

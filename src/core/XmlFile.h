@@ -24,6 +24,12 @@ std::string XmlProblemText(const TiXmlDocument& document);
 // element it opens is closed) from other damage.
 std::string XmlFileProblemText(const TiXmlDocument& document, const std::string& path);
 
+// Reads a file that must hold a top-level element named `element`: "" when it does, else why not,
+// in XmlFileProblemText's words. TinyXML takes a text without any element (a file cut inside or
+// right after its declaration) without a word; that is "the file is cut short" here, and other
+// elements alone are "it holds no <element> element".
+std::string LoadXmlFileWith(TiXmlDocument& document, const std::string& path, const char* element);
+
 // Parses the text up to its first zero byte, as TiXmlDocument::Parse does.
 void ParseXmlText(TiXmlDocument& document, const std::string& text,
                   TiXmlEncoding encoding = TIXML_DEFAULT_ENCODING);

@@ -110,8 +110,12 @@ std::string ReadAesOptions(const Arguments& args, std::string& key, std::string&
     if (i + 1 == args.size()) return option + ": expected a value after it";
     const std::string& value = args[i + 1];
     if (option == "--key") {
+      if (!AesCipher::IsKeyText(value))
+        return option + " " + value + ": expected 32, 48 or 64 hexadecimal digits";
       key = value;
     } else if (option == "--chaining") {
+      if (!AesCipher::IsChainingText(value))
+        return option + " " + value + ": expected 32 hexadecimal digits";
       chaining = value;
     } else if (IsInteger(value) && IntToString(ToInt(value)) == value) {
       mode = ToInt(value);
@@ -218,9 +222,8 @@ std::string ArgumentCountText(const Command& command) {
   if (command.most_arguments == static_cast<std::size_t>(-1)) return "at least " + least;
   return least + " to " + UIntToString(static_cast<uint32_t>(command.most_arguments));
 }
-}  // namespace
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   if (tool.AnswersHelp(argc, argv)) return kOk;
   Arguments args(argv + 1, argv + argc);
   std::string keys_path = DirectoryOf(platform::ExecutablePath()) + "/" + kDataKeysPath;
@@ -248,3 +251,7 @@ int main(int argc, char** argv) {
   }
   return tool.WrongUse(name + ": not a command it knows");
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return tool.Run(Run, argc, argv); }

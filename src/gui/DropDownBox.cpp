@@ -15,6 +15,7 @@
 #include "gui/Scissor.h"
 #include "gui/ToolkitContext.h"
 #include "gui/ToolkitPictures.h"
+#include "gui/Tooltip.h"
 
 namespace {
 
@@ -235,7 +236,10 @@ void DropDownBox::DrawEntryTooltip() {
   GL::PushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
   glDisable(GL_SCISSOR_TEST);
   SetColor(kWhite);
-  Toolkit().DefaultFont->DrawTextOnBackground(items[hover].tooltip, pointer.x, pointer.y + LineHeight() + 5);
+  const std::string& tip = items[hover].tooltip;
+  const int left = LabelLeftInsideWindow(static_cast<int>(pointer.x), Toolkit().DefaultFont->TextWidth(tip),
+                                         Toolkit().Window.Width);
+  Toolkit().DefaultFont->DrawTextOnBackground(tip, left, pointer.y + LineHeight() + 5);
   GL::PopAttrib();
   GL::PopMatrix();
 }

@@ -13,6 +13,7 @@
 #include "gui/ToolkitContext.h"
 #include "gui/TexturedQuad.h"
 #include "gui/ToolkitPictures.h"
+#include "gui/Tooltip.h"
 
 namespace {
 
@@ -259,8 +260,10 @@ void Slider::DrawValueBesidePointer() {
   GL::PushMatrix();
   glLoadIdentity();
   SetColor(TintColor);
-  Toolkit().DefaultFont->DrawTextOnBackground(DoubleToString(Value()), static_cast<int>(pointer.x) + 20,
-                                    static_cast<int>(pointer.y) + 20);
+  const std::string value = DoubleToString(Value());
+  const int left = LabelLeftInsideWindow(static_cast<int>(pointer.x) + 20,
+                                         Toolkit().DefaultFont->TextWidth(value), Toolkit().Window.Width);
+  Toolkit().DefaultFont->DrawTextOnBackground(value, left, static_cast<int>(pointer.y) + 20);
   GL::PopMatrix();
 }
 

@@ -67,6 +67,11 @@ TooltipBox FitTooltipBox(const MouseEventArgs& pointer, int box_width, int box_h
   return box;
 }
 
+int LabelLeftInsideWindow(int x, int width, int window_width) {
+  constexpr int kBackgroundMargin = 2;  // the background reaches this far past the text
+  return std::max(std::min(x, window_width - kBackgroundMargin - width), kBackgroundMargin);
+}
+
 void DrawHoverTooltip(const Control& root) {
   Control* hover = Toolkit().Hover;
   if (hover == nullptr || !Toolkit().DefaultFont || !TooltipIsDue(*hover) || !hover->ShownUnder(root)) return;

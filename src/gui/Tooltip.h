@@ -40,6 +40,11 @@ TooltipPlacement PlaceTooltip(const MouseEventArgs& pointer);
 // the window's bottom; never left of or above the window's corner.
 TooltipBox FitTooltipBox(const MouseEventArgs& pointer, int box_width, int box_height, int window_width,
                          int window_height);
+// Where a label `width` pixels wide, drawn on its background beside the pointer
+// (Font::DrawTextOnBackground: a slider's value, a drop-down entry's tooltip, the name of the
+// structure under the pointer), starts: at `x`, moved left as far as needed to end inside a
+// window `window_width` wide with its background, never left of the window's left edge.
+int LabelLeftInsideWindow(int x, int width, int window_width);
 // Draws the tooltip of the hover control when it is due and the control is shown in the tree of
 // `root` (it and every ancestor up to `root` visible). Window coordinates; restores what it sets.
 void DrawHoverTooltip(const Control& root);

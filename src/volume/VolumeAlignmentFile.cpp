@@ -1,6 +1,7 @@
 // The per-volume alignment file: <base>/Viewer/Zodu/SaveFiles/Alignment.<cache key>.xml, root
 // "Alignment" (Version 1) with twelve elements, each with one "Value" written "%1.5f":
-// TX TY TZ RX RY RZ SX SY SZ WindowMinimum WindowMaximum ScanThreshold.
+// TX TY TZ RX RY RZ SX SY SZ WindowMinimum WindowMaximum ScanThreshold. A file there that does
+// not read as one is moved aside, with a message, before anything is written over it.
 #include <tinyxml.h>
 
 #include <cctype>
@@ -9,7 +10,10 @@
 #include "core/Log.h"
 #include "core/ReplaceFile.h"
 #include "core/StringHelpers.h"
+#include "core/UnreadableFile.h"
 #include "core/XmlFile.h"
+#include "gui/MessageBoxForm.h"
+#include "platform/FileSystem.h"
 #include "volume/BasicVolumeTexture.h"
 
 namespace {
@@ -67,6 +71,24 @@ bool HasAlignmentFile(BasicVolumeTexture& volume, const char* where) {
   LOG_FAILURE(where, "the cache key \"" + volume.cache_key + "\" cannot name a file");
   return false;
 }
+
+// Reads the file into the document: true when it is there and reads as an alignment file. One
+// there that does not would be written over by the next save, and the window and placement in it,
+// which could still be mended by hand, lost: it is moved aside and the user is told.
+bool ReadAlignmentFile(const std::string& path, TiXmlDocument& document) {
+  if (platform::ExaminePath(path).kind != platform::PathKind::kFile) return false;
+  const std::string reason = LoadXmlFileWith(document, path, "Alignment");
+  if (reason.empty()) return true;
+  const std::string kept = MoveUnreadableFileAside(path);
+  const std::string message =
+      "The scan alignment file " + path + " cannot be read (" + reason +
+      (!kept.empty() ? "). It is kept as " + kept +
+                           "; the scan keeps the window and threshold it opened with."
+                     : "), and it could not be kept aside: the next alignment will replace it.");
+  Log(message);
+  ShowMessageBox(message, "Alignment");
+  return false;
+}
 }  // namespace
 
 std::string BasicVolumeTexture::AlignmentPath() const {
@@ -76,6 +98,8 @@ std::string BasicVolumeTexture::AlignmentPath() const {
 void BasicVolumeTexture::SaveAlignment() {
   ScopedLock lock(lock_);
   if (!HasAlignmentFile(*this, "BasicVolumeTexture::SaveAlignment")) return;
+  TiXmlDocument present;
+  ReadAlignmentFile(AlignmentPath(), present);  // a damaged file goes aside before the write
   TiXmlDocument document;
   document.InsertEndChild(TiXmlDeclaration("1.0", "", ""));
   TiXmlElement root("Alignment");
@@ -95,9 +119,8 @@ void BasicVolumeTexture::LoadAlignment() {
   ScopedLock lock(lock_);
   if (!HasAlignmentFile(*this, "BasicVolumeTexture::LoadAlignment")) return;
   TiXmlDocument document;
-  if (!LoadXmlFile(document, AlignmentPath())) return;
+  if (!ReadAlignmentFile(AlignmentPath(), document)) return;
   const TiXmlElement* root = document.FirstChildElement("Alignment");
-  if (root == nullptr) return;
   for (const StoredValue& stored : kStoredValues)
     ReadValue(*root, stored.element, this->*stored.vector.*stored.axis);
   double value = 0;

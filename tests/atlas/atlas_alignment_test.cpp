@@ -153,43 +153,86 @@ TEST_F(AtlasAlignment, AnUnreadableFileIsKeptAsideAndToldBeforeAnySaveCanReplace
 // plain words what is wrong with it.
 // A file cut short was told with the parser's words for the place it stopped at ("the attributes
 // of an element are broken", "an end tag is missing", at a line and column); now it is cut short.
+// A file cut inside or right after its declaration, one without the expected element, and every
+// damaged scan file (read at the load, or met by the next save when no atlas file led to it) were
+// written over without a word; now they are kept and told the same way.
 TEST_F(AtlasAlignment, EveryDamagedFileIsKeptUnderItsOwnNameWithAReasonAUserCanRead) {
   const std::string whole =
       "<?xml version=\"1.0\" ?>\n<Template Version=\"2\">\n  <TX Value=\"4.5\" /><TY Value=\"1\" "
       "/>\n"
       "</Template>\n<Texture Version=\"2\">\n  <MX Value=\"1 0 0 0\" />\n</Texture>\n";
+  const std::string scan_whole =
+      "<?xml version=\"1.0\" ?>\n<Alignment Version=\"1\">\n  <TX Value=\"2.00000\" />\n"
+      "  <WindowMinimum Value=\"0.10000\" />\n</Alignment>\n";
   const auto cut_after = [&whole](const std::string& part) {
     return whole.substr(0, whole.find(part) + part.size());
   };
+  // The damaged file: the atlas's, the scan's beside a sound atlas file, or the scan's alone.
+  enum class Damaged { kAtlas, kScan, kScanAlone };
   const struct {
+    Damaged file;
     std::string text, suffix, reason;
   } damages[] = {
-      {cut_after("<TY Value="), ".unreadable", "the file is cut short)"},
-      {"garbage garbage garbage\n", ".unreadable.2", "it is not an XML document: no element in it"},
-      {"", ".unreadable.3", "the file is empty"},
-      {"<Template><TX Value=\"1\"/></Texture>", ".unreadable.4",
+      {Damaged::kAtlas, cut_after("<TY Value="), ".unreadable", "the file is cut short)"},
+      {Damaged::kAtlas, "garbage garbage garbage\n", ".unreadable.2",
+       "it is not an XML document: no element in it"},
+      {Damaged::kAtlas, "", ".unreadable.3", "the file is empty"},
+      {Damaged::kAtlas, "<Template><TX Value=\"1\"/></Texture>", ".unreadable.4",
        "it is damaged XML: an end tag is missing or does not match, at line 1"},
-      {cut_after("<TY Value=\"1"), ".unreadable.5", "the file is cut short)"},
-      {cut_after("<TY Value=\"1\" />\n"), ".unreadable.6", "the file is cut short)"},
-      {cut_after("</Temp"), ".unreadable.7", "the file is cut short)"},
-      {cut_after("<Textu"), ".unreadable.8", "the file is cut short)"},
-      {cut_after("<MX Value=\"1 0 0 0\" /"), ".unreadable.9", "the file is cut short)"},
-      {"<Template><TX Value=\"1\"/></Texture>\n<Texture", ".unreadable.10",
+      {Damaged::kAtlas, cut_after("<TY Value=\"1"), ".unreadable.5", "the file is cut short)"},
+      {Damaged::kAtlas, cut_after("<TY Value=\"1\" />\n"), ".unreadable.6",
+       "the file is cut short)"},
+      {Damaged::kAtlas, cut_after("</Temp"), ".unreadable.7", "the file is cut short)"},
+      {Damaged::kAtlas, cut_after("<Textu"), ".unreadable.8", "the file is cut short)"},
+      {Damaged::kAtlas, cut_after("<MX Value=\"1 0 0 0\" /"), ".unreadable.9",
+       "the file is cut short)"},
+      {Damaged::kAtlas, "<Template><TX Value=\"1\"/></Texture>\n<Texture", ".unreadable.10",
+       "it is damaged XML: an end tag is missing or does not match, at line 1"},
+      {Damaged::kAtlas, whole.substr(0, 5), ".unreadable.11", "the file is cut short)"},
+      {Damaged::kAtlas, cut_after("?>\n"), ".unreadable.12", "the file is cut short)"},
+      {Damaged::kAtlas, whole.substr(0, 24), ".unreadable.13", "the file is cut short)"},
+      {Damaged::kAtlas, "<?xml version=\"1.0\" ?>\n<Texture Version=\"2\" />\n", ".unreadable.14",
+       "it holds no Template element)"},
+      {Damaged::kScan, scan_whole.substr(0, 5), ".unreadable", "the file is cut short)"},
+      {Damaged::kScan, scan_whole.substr(0, 24), ".unreadable.2", "the file is cut short)"},
+      {Damaged::kScan, scan_whole.substr(0, scan_whole.find("<WindowMinimum Value=\"0.1")),
+       ".unreadable.3", "the file is cut short)"},
+      {Damaged::kScan, "garbage\n", ".unreadable.4", "it is not an XML document: no element in it"},
+      {Damaged::kScan, "<Template Version=\"2\" />", ".unreadable.5",
+       "it holds no Alignment element)"},
+      {Damaged::kScanAlone, scan_whole.substr(0, 24), ".unreadable.6", "the file is cut short)"},
+      {Damaged::kScanAlone, "<Alignment><TX Value=\"1\"/></Texture>", ".unreadable.7",
        "it is damaged XML: an end tag is missing or does not match, at line 1"},
   };
   for (const auto& damage : damages) {
-    SCOPED_TRACE(damage.suffix);
-    WriteAtlasFile(damage.text);
+    SCOPED_TRACE(damage.text);
+    const bool atlas = damage.file == Damaged::kAtlas;
+    const std::string path = atlas ? AtlasFile() : VolumeFile();
+    if (atlas) {
+      WriteAtlasFile(damage.text);
+    } else {
+      folder.WriteFile(std::string("Viewer/Zodu/SaveFiles/Alignment.") + kCacheKey + ".xml",
+                       damage.text);
+      if (damage.file == Damaged::kScan)
+        WriteAtlasFile(whole);
+      else
+        std::filesystem::remove(AtlasFile());
+    }
     const LogTail log;
     LoadAlignment(area, current);
-    const std::string kept = AtlasFile() + damage.suffix;
+    if (atlas) EXPECT_FALSE(Exists(AtlasFile()));
+    SaveAlignment(area, current);  // as after the next move in a key view
+    const std::string kept = path + damage.suffix;
     EXPECT_EQ(ReadWholeFile(kept), damage.text);
-    EXPECT_FALSE(Exists(AtlasFile()));
-    EXPECT_TRUE(log.Contains("cannot be read (" + damage.reason)) << log.Text();
+    EXPECT_TRUE(log.Contains(std::string(atlas ? "The atlas" : "The scan") + " alignment file " +
+                             path + " cannot be read (" + damage.reason))
+        << log.Text();
     EXPECT_TRUE(log.Contains("It is kept as " + kept + ";")) << log.Text();
   }
-  for (const auto& damage : damages)
-    EXPECT_EQ(ReadWholeFile(AtlasFile() + damage.suffix), damage.text) << damage.suffix;
+  for (const auto& damage : damages) {
+    const std::string path = damage.file == Damaged::kAtlas ? AtlasFile() : VolumeFile();
+    EXPECT_EQ(ReadWholeFile(path + damage.suffix), damage.text) << damage.suffix;
+  }
 }
 
 TEST_F(AtlasAlignment, TemplateWithoutTextureSetsTheAtlasAndTouchesNoFile) {

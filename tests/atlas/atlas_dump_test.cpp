@@ -116,6 +116,26 @@ TEST(AtlasDump, EveryWriterFaultGetsTheLoadersVerdict) {
   EXPECT_EQ(covered.size(), atlasgen::FaultModes().size()) << "a fault without a row";
 }
 
+// The long-stream fault padded one name with 1 MiB of zeros: an atlas of more than a megabyte
+// (atlasgen's default) then inflated to less than five times its file, and nothing was noted.
+// Now the padding grows with the atlas, and the note comes at every size.
+TEST(AtlasDump, TheLongStreamFaultInflatesPastFiveTimesItsFileAtEverySize) {
+  for (const auto& [slices, structures] : {std::pair{4, 20}, std::pair{20, 300}}) {
+    SCOPED_TRACE(std::to_string(slices) + " slices, " + std::to_string(structures) + " structures");
+    atlasgen::Geometry geometry;
+    geometry.sliceEnd = geometry.sliceStart + slices - 1;
+    geometry.scaleZ = slices * geometry.sliceThickness;
+    TempFolder folder;
+    const std::string manifest = atlasgen::ManifestJson(
+        atlasgen::WriteAtlas(folder.Path(), geometry, structures, Fault::LongStream));
+    const atlasdump::CheckResult result =
+        atlasdump::CheckAtlas(folder.Path(), 5, manifest, "manifest.json");
+    EXPECT_EQ(result.verdict, Verdict::Read) << Joined(result.messages);
+    EXPECT_NE(Joined(result.messages).find("more than five times the file's"), std::string::npos)
+        << Joined(result.messages);
+  }
+}
+
 class AtlasDumpFixture : public ::testing::Test {
  protected:
   void SetUp() override {

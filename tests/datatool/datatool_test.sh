@@ -64,7 +64,7 @@ element_iv=$(printf '%s' "$element" | sha256sum | cut -c1-32)
 openssl enc -aes-128-cbc -K "${element:0:32}" -iv "$element_iv" -nopad -in padded.bin -out element-openssl.bin
 cmp element.bin element-openssl.bin || fail "element-file cipher differs from openssl"
 expect_status 1 decipher plain.bin out.bin
-expect_status 1 encipher plain.bin out.bin --key 0011
+expect_status 2 encipher plain.bin out.bin --key 0011
 expect_status 2 encipher plain.bin out.bin --mode one
 
 # Compressed records: round trips of shrinking and of incompressible bytes, and damaged records.

@@ -84,3 +84,21 @@ TEST(Tooltip, TheBoxIsKeptInsideTheWindow) {
     EXPECT_EQ(box.height, k.height);
   }
 }
+
+// A slider's value beside the pointer, a drop-down entry's tooltip and the name of the structure
+// under the pointer ran off the window's right edge ("255.000" of "255.00000"); now the label
+// with its 2-pixel background ends inside the window, moved left no further than needed.
+TEST(Tooltip, ALabelBesideThePointerEndsInsideTheWindow) {
+  constexpr int kW = 1280;
+  struct Case {
+    int x, width, left;
+  } cases[] = {
+      {1050, 60, 1050},  // room: where it was asked for
+      {1218, 60, 1218},  // ends with its background at the edge
+      {1235, 60, 1218},  // would pass it: moved left
+      {1300, 60, 1218},  // asked for outside the window
+      {100, 1400, 2},    // wider than the window: from its left edge
+  };
+  for (const Case& k : cases)
+    EXPECT_EQ(LabelLeftInsideWindow(k.x, k.width, kW), k.left) << k.x << ", " << k.width;
+}

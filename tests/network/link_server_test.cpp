@@ -140,6 +140,11 @@ TEST(LinkServer, SpeaksTheConversationAndRecordsEachRequest) {
   // From here both directions are scrambled with one state, in the order the bytes pass.
   StreamScrambler scrambler(ScramblerConstantsOf(BuiltInDataKeys()));
   scrambler.Reseed(424242);
+  // A name too long for the file system ended the server on an uncaught exception; now it is a
+  // page or file the server does not hold.
+  const std::string long_uid(300, '9');
+  const std::string no_long_page = "No text on record\n<HR>\nThis demo server holds no text for structure " +
+                                   long_uid + ":\n<{" + long_uid + "}>\n";
   const struct {
     std::string request;
     const char* answer;  // nullptr: none
@@ -151,6 +156,8 @@ TEST(LinkServer, SpeaksTheConversationAndRecordsEachRequest) {
       {"Sending UID: ../7", "No text on record\n<HR>\nThis demo server holds no text for that request.\n"},
       {"Get Draw File List: someone", "2\\a\\b\\"},
       {"Getting File: x.draw", "No File On Record."},
+      {"Sending UID: " + long_uid, no_long_page.c_str()},
+      {"Getting File: " + std::string(300, 'f') + ".draw", "No File On Record."},
       {"Fall in: 10.0.0.1", "Vexa server is up - Vexa demo link server"},
   };
   for (const auto& e : exchanges) {
@@ -162,7 +169,7 @@ TEST(LinkServer, SpeaksTheConversationAndRecordsEachRequest) {
   }
   client.SendPacket(scrambler.ApplyToString("Goodbye."));
   EXPECT_EQ(client.ReceiveUntilClosed(), "");
-  ASSERT_TRUE(server.WaitForRequests(10, kPatience));
+  ASSERT_TRUE(server.WaitForRequests(12, kPatience));
   const std::vector<std::string> received = server.Received();
   EXPECT_EQ(received.front(), "Fall in: 10.0.0.1");
   EXPECT_EQ(received[2], "0123456789");

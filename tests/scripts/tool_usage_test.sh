@@ -46,6 +46,8 @@ $datatool|dicom PATH|sha1|sha1: 0 arguments, expected at least 1
 $datatool|dicom PATH|--keys|--keys: expected a FILE after it
 $datatool|dicom PATH||expected a COMMAND
 $datatool|--key HEX|encipher a b --no-such-option|--no-such-option: not an option it knows
+$datatool|--key HEX|encipher a b --key zz|--key zz: expected 32, 48 or 64 hexadecimal digits
+$datatool|--key HEX|decipher a b --chaining 00|--chaining 00: expected 32 hexadecimal digits
 $make_samples|--ct-slices N|--no-such-option folder|--no-such-option: not an option it knows
 $make_samples|--ct-slices N|--ct-slices zero a b|--ct-slices zero: expected a whole number from 1 to 4096
 $make_samples|--hostile FOLDER|--hostile|--hostile: expected a FOLDER after it
@@ -61,6 +63,7 @@ $atlasdump|--check MANIFEST|folder --no-such-option|--no-such-option: not an opt
 $atlasdump|--check MANIFEST|folder stray|stray: not an option it knows
 $atlasdump|--check MANIFEST|folder --area|--area: expected a number after it
 $atlasdump|--check MANIFEST|--no-such-option|--no-such-option: expected a FOLDER first
+$atlasdump|--check MANIFEST|folder --check .|.: cannot be read
 $linkserver|--config-folder DIR|--no-such-option 1|--no-such-option: not an option it knows
 $linkserver|--config-folder DIR|--no-such-option|--no-such-option: not an option it knows
 $linkserver|--config-folder DIR|stray|stray: not an option it knows
@@ -73,16 +76,18 @@ EOF
 
 # A use a tool cannot carry out: one line of its own words, naming what is missing or cannot be
 # made, and status 1 (the sample maker ended on an uncaught filesystem error, signing an update
-# folder that is not there too, status 134).
+# folder that is not there too, status 134; so did atlasgen on a folder it could not make, and the
+# link server started on folders it could not use). A server that starts anyway is stopped.
 touch a-file
 mkdir update
+long=$(printf 'n%.0s' {1..300})
 run "$sign_update" --new-key key
 [ "$status" -eq 0 ] || fail "vexa-sign-update --new-key key exited $status: $(cat err.txt)"
 echo "not a key" >not-a-key
 # a command line, the one line it answers with
 while IFS='|' read -r command said; do
   # shellcheck disable=SC2086  # the command line is words
-  run $command
+  run timeout 30 $command
   name=$(basename "${command%% *}")
   [ "$status" -eq 1 ] || fail "$name ${command#* } exited $status, expected 1: $(cat err.txt)"
   [ "$(cat err.txt)" = "$said" ] || fail "$name ${command#* }: expected the one line \"$said\": $(cat err.txt)"
@@ -97,6 +102,14 @@ $sign_update no-such-folder key|vexa-sign-update: no-such-folder: no such folder
 $sign_update update no-such-key|vexa-sign-update: no-such-key: cannot be read
 $sign_update update not-a-key|vexa-sign-update: not-a-key: holds no private key
 $datatool --keys no-such-keys keys|vexa-datatool: no-such-keys: cannot be read
+$atlasgen a-file/atlas|atlasgen: cannot make the folder a-file/atlas: Not a directory
+$atlasgen a-file/atlas --chest|atlasgen: cannot make the folder a-file/atlas: Not a directory
+$atlasgen /proc/atlas|atlasgen: cannot make the folder /proc/atlas: No such file or directory
+$atlasgen $long --slices 1|atlasgen: cannot make the folder $long: File name too long
+$linkserver --folder no-such-pages|vexa-linkserver: no-such-pages: no such folder
+$linkserver --update-folder no-such-update|vexa-linkserver: no-such-update: no such folder
+$linkserver --update-folder update --logs-folder no-such-logs|vexa-linkserver: no-such-logs: no such folder
+$linkserver --uploads-folder a-file/uploads|vexa-linkserver: cannot make the folder a-file/uploads: Not a directory
 EOF
 rm -rf samples base
 

@@ -206,8 +206,9 @@ void GLDocument::OnDraw() {
   if (settings && settings->DrawName && HasVisibleText(highlightedName) && Toolkit().DefaultFont &&
       PointerOverScene(pointer)) {
     const int32_t line = Toolkit().DefaultFont->LineHeight();
-    Toolkit().DefaultFont->DrawTextOnBackground(highlightedName, static_cast<int32_t>(pointer.x) + line,
-                                      static_cast<int32_t>(pointer.y) - line);
+    const int left = LabelLeftInsideWindow(static_cast<int32_t>(pointer.x) + line,
+                                           Toolkit().DefaultFont->TextWidth(highlightedName), Toolkit().Window.Width);
+    Toolkit().DefaultFont->DrawTextOnBackground(highlightedName, left, static_cast<int32_t>(pointer.y) - line);
   }
   // An open context menu stays in front of everything.
   if (Control* capture = Toolkit().Input.capture) capture->OnDraw();
