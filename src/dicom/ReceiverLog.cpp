@@ -5,8 +5,12 @@
 #include <dcmtk/oflog/oflog.h>
 #include <dcmtk/oflog/spi/logevent.h>
 
+#include <array>
 #include <chrono>
+#include <list>
+#include <map>
 #include <mutex>
+#include <set>
 
 #include "core/Log.h"
 
@@ -21,16 +25,28 @@ OFLogger& StoreScpLogger() {
   return logger;
 }
 
-// Lets a number of lines a minute through to the program's log.
+// The kinds of lines about associations, as the summary of those left out counts them.
+enum LineKind { kAcceptance, kRefusal, kAbort, kOtherLine, kLineKinds };
+
+LineKind KindOf(const std::string& line) {
+  const auto starts = [&](const char* prefix) { return line.rfind(prefix, 0) == 0; };
+  if (starts("Association Accepted")) return kAcceptance;
+  if (starts("Association Rejected") || starts("Association Refused")) return kRefusal;
+  if (starts("Association Aborted")) return kAbort;
+  return kOtherLine;
+}
+
+// Lets a number of lines a minute through to the program's log, and those it must write.
 class LineBudget {
  public:
-  LineBudget(int32_t lines_per_minute, const char* what) : lines_per_minute_(lines_per_minute), what_(what) {}
+  LineBudget(int32_t lines_per_minute, const char* what, bool by_kind)
+      : lines_per_minute_(lines_per_minute), what_(what), by_kind_(by_kind) {}
 
-  bool Write(const std::string& line) {
+  bool Write(const std::string& line, bool always = false) {
     std::lock_guard<std::mutex> hold(mutex_);
     RollOver();
-    if (written_ >= lines_per_minute_) {
-      ++left_out_;
+    if (written_ >= lines_per_minute_ && !always) {
+      ++left_out_[KindOf(line)];
       return false;
     }
     ++written_;
@@ -47,30 +63,79 @@ class LineBudget {
   void RollOver() {
     const auto now = std::chrono::steady_clock::now();
     if (now - minute_start_ < std::chrono::minutes(1)) return;
-    if (left_out_ > 0)
-      Log("StoreSCP: " + std::to_string(left_out_) + " more lines about " + what_ +
-          " were left out of the log in the last minute");
+    int64_t total = 0;
+    for (const int64_t count : left_out_) total += count;
+    if (total > 0) {
+      std::string summary = "StoreSCP: " + std::to_string(total) + " more lines about " + what_ +
+                            " were left out of the log in the last minute";
+      if (by_kind_)
+        summary += ": " + std::to_string(left_out_[kAcceptance]) + " acceptances, " +
+                   std::to_string(left_out_[kRefusal]) + " refusals, " + std::to_string(left_out_[kAbort]) +
+                   " aborts, " + std::to_string(left_out_[kOtherLine]) + " other";
+      Log(summary);
+    }
     minute_start_ = now;
     written_ = 0;
-    left_out_ = 0;
+    left_out_ = {};
   }
 
   const int32_t lines_per_minute_;
   const char* const what_;
+  const bool by_kind_;
   std::mutex mutex_;
   std::chrono::steady_clock::time_point minute_start_ = std::chrono::steady_clock::now();
   int32_t written_ = 0;
-  int64_t left_out_ = 0;
+  std::array<int64_t, kLineKinds> left_out_{};
+};
+
+// The peer addresses whose lines the budget never leaves out: those that stored an object (the
+// most recent ones), and each address's first refusal in a minute.
+class NamedPeers {
+ public:
+  void NoteStoring(const std::string& address) {
+    std::lock_guard<std::mutex> hold(mutex_);
+    const auto found = storing_.find(address);
+    if (found != storing_.end()) recency_.erase(found->second);
+    recency_.push_front(address);
+    storing_[address] = recency_.begin();
+    if (storing_.size() > kMostStoringAddresses) {
+      storing_.erase(recency_.back());
+      recency_.pop_back();
+    }
+  }
+  // Whether the line about the address must be written.
+  bool MustWrite(const std::string& address, LineKind kind) {
+    std::lock_guard<std::mutex> hold(mutex_);
+    if (storing_.count(address) != 0) return true;
+    if (kind != kRefusal) return false;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - minute_start_ >= std::chrono::minutes(1)) {
+      minute_start_ = now;
+      refused_.clear();
+    }
+    return refused_.size() < kMostAddressesNamedPerMinute && refused_.insert(address).second;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::list<std::string> recency_;  // most recent first
+  std::map<std::string, std::list<std::string>::iterator> storing_;
+  std::chrono::steady_clock::time_point minute_start_ = std::chrono::steady_clock::now();
+  std::set<std::string> refused_;  // in the present minute
 };
 
 // Both left alive for threads logging at exit.
 LineBudget& AssociationBudget() {
-  static LineBudget* budget = new LineBudget(kAssociationLinesPerMinute, "associations");
+  static LineBudget* budget = new LineBudget(kAssociationLinesPerMinute, "associations", true);
   return *budget;
 }
 LineBudget& ConnectionBudget() {
-  static LineBudget* budget = new LineBudget(kConnectionLinesPerMinute, "connections without a request");
+  static LineBudget* budget = new LineBudget(kConnectionLinesPerMinute, "connections without a request", false);
   return *budget;
+}
+NamedPeers& Named() {
+  static NamedPeers* named = new NamedPeers;
+  return *named;
 }
 
 class ProgramLogAppender : public dcmtk::log4cplus::Appender {
@@ -102,9 +167,16 @@ void RouteReceiverMessages() {
   });
 }
 
-bool LogPeerEvent(const std::string& line) {
+bool LogPeerEvent(const std::string& line, const std::string& address, bool stored_object) {
   OFLOG_INFO(StoreScpLogger(), line);
-  return AssociationBudget().Write(line);
+  const LineKind kind = KindOf(line);
+  const bool always =
+      kind != kAcceptance && (stored_object || (!address.empty() && Named().MustWrite(address, kind)));
+  return AssociationBudget().Write(line, always);
+}
+
+void NoteStoringPeer(const std::string& address) {
+  if (!address.empty()) Named().NoteStoring(address);
 }
 
 void LogStoreEvent(const std::string& line) {
