@@ -12,19 +12,15 @@
 // other). Lines about stored objects, each of which a real sender brought, are always written and
 // count toward neither; so are the refusals and aborts of a peer address that has stored an
 // object, and the first refusal of each address in the minute (of at most
-// kMostAddressesNamedPerMinute addresses), so that a flood never hides who was shut out. Any thread.
+// kMostAddressesNamedPerMinute addresses; ReceiverLogBudget.h), so that a flood never hides who
+// was shut out. Any thread.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <string>
 
 constexpr int32_t kAssociationLinesPerMinute = 600;
 constexpr int32_t kConnectionLinesPerMinute = 60;
-// Addresses whose first refusal in a minute is written past the budget; the peer addresses that
-// stored an object remembered.
-constexpr std::size_t kMostAddressesNamedPerMinute = 1000;
-constexpr std::size_t kMostStoringAddresses = 1000;
 
 // Sets the loggers up; once per process, any thread.
 void RouteReceiverMessages();

@@ -845,6 +845,20 @@ TEST(StoreSCPLoad, AFloodOfRefusedAssociationsLeavesEverySenderInTheLog) {
     logged_stores += program_log.Contains("Stored " + path.substr(receiver.Storage().size()));
   EXPECT_EQ(logged_acceptances, sizes.second) << "every sender's acceptance is in the log";
   EXPECT_EQ(logged_stores, static_cast<int>(stored.size())) << "every stored object is in the log";
+  // Past the budget, the refusal of an address that had stored objects, and the first refusal of
+  // another address, were left out. Now both are written.
+  AssociationRequest misconfigured;
+  misconfigured.calling = "MISCONFIGURED";
+  misconfigured.proposals = {{UID_CTImageStorage, {UID_LittleEndianExplicitTransferSyntax}}};
+  EXPECT_FALSE(TestAssociation(port, misconfigured).Accepted());
+  LoopbackSocket newcomer(port, "127.0.0.8");
+  newcomer.Send(AssociateRequest("NEWCOMER"));
+  newcomer.FinishSending();
+  newcomer.ReadUntilClosed();
+  EXPECT_TRUE(program_log.Contains("Calling AE Title Not Allowed: MISCONFIGURED (peer 127.0.0.1"))
+      << "a refusal of an address that stored objects is in the log";
+  EXPECT_TRUE(program_log.Contains("Calling AE Title Not Allowed: NEWCOMER (peer 127.0.0.8"))
+      << "the first refusal of an address in the minute is in the log";
   std::printf("log during a flood of %d refused associations: %d of %d senders' acceptances and %d of %zu "
               "stored objects in the log\n",
               sizes.first, logged_acceptances, sizes.second, logged_stores, stored.size());
@@ -1366,16 +1380,15 @@ TEST(StoreSCPLoad, StorersFromManyAddressesShutNoSenderOutAndCutNoPausingScanner
   SenderRun senders;
   {
     TestAssociation scanner(receiver.Port(), request);
-    ASSERT_TRUE(scanner.Accepted());
+    EXPECT_TRUE(scanner.Accepted());
     std::thread sending([&] { senders = RunSenders(receiver, sizes.second, 1960); });
-    for (int i = 0; i < kImages; ++i) {
+    for (int i = 0; i < kImages && scanner.Accepted(); ++i) {
       if (i > 0) std::this_thread::sleep_for(std::chrono::seconds(pause));
       const TestObject object = MakeCT(1970 + i);
       const std::string path = receiver.Base() / ("scanner" + std::to_string(i) + ".dcm");
-      ASSERT_TRUE(WriteTestObject(object, path));
       DcmFileFormat file;
-      ASSERT_TRUE(file.loadFile(path.c_str()).good());
-      statuses.push_back(scanner.Store(*file.getDataset(), object.sop_class, object.sop_uid));
+      const bool written = WriteTestObject(object, path) && file.loadFile(path.c_str()).good();
+      statuses.push_back(written ? scanner.Store(*file.getDataset(), object.sop_class, object.sop_uid) : -2);
     }
     sending.join();
   }
