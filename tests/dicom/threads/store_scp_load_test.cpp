@@ -17,6 +17,11 @@
 //   VEXA_DICOM_RENEWING "<renewing peers>x<senders>"           default 64x2, full 64x3 and 400x3
 //   VEXA_DICOM_ADMISSION "<slots>x<give-way seconds>"          default 4x2, full 16x10
 //   VEXA_DICOM_STEADY "<peers keeping up a trickle>x<sends>"   default 4x2, full 16x8
+//   VEXA_DICOM_MANY_ADDRESSES "<idle peers>x<sends>"           default 64x2, full 120x23
+//   VEXA_DICOM_MANY_STORERS "<storers>x<sends>"                default 32x2, full 40x18 (the full
+//                       one at the default give-way stretch, an object every 3 s, pauses of 13 s)
+//   VEXA_DICOM_FULL_LINE "<peers reopening at once>x<sends>"   default 12x2, full 12x8
+//   VEXA_DICOM_PARALLEL "<idle peers' addresses>x<pairs>"      default 20x3, full 42x20
 // The hostile cases print their figures (resident memory, seconds, log bytes); none is asserted.
 #include <gtest/gtest.h>
 
