@@ -856,13 +856,13 @@ TEST(StoreSCPLoad, AFloodOfRefusedAssociationsLeavesEverySenderInTheLog) {
   misconfigured.calling = "MISCONFIGURED";
   misconfigured.proposals = {{UID_CTImageStorage, {UID_LittleEndianExplicitTransferSyntax}}};
   EXPECT_FALSE(TestAssociation(port, misconfigured).Accepted());
-  LoopbackSocket newcomer(port, "127.0.0.8");
+  LoopbackSocket newcomer(port, "127.0.9.9");  // an address no other case uses
   newcomer.Send(AssociateRequest("NEWCOMER"));
   newcomer.FinishSending();
   newcomer.ReadUntilClosed();
   EXPECT_TRUE(program_log.Contains("Calling AE Title Not Allowed: MISCONFIGURED (peer 127.0.0.1"))
       << "a refusal of an address that stored objects is in the log";
-  EXPECT_TRUE(program_log.Contains("Calling AE Title Not Allowed: NEWCOMER (peer 127.0.0.8"))
+  EXPECT_TRUE(program_log.Contains("Calling AE Title Not Allowed: NEWCOMER (peer 127.0.9.9"))
       << "the first refusal of an address in the minute is in the log";
   std::printf("log during a flood of %d refused associations: %d of %d senders' acceptances and %d of %zu "
               "stored objects in the log\n",
