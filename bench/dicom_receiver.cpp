@@ -3,12 +3,15 @@
 // per second for 300 CT images of 512 x 512 sent by storescu on one association and on 4 parallel
 // ones (target: at least storescp's rate on both), and the peak memory while one 200 MB
 // multi-frame object is received. Ratios are printed at the end. Our receiver's time includes
-// the placing (sync and rename) of the last file.
+// the placing (sync and rename) of the last file. Beside them, what our receiver costs at its
+// default settings: its threads and resident memory once started, and per idle association held
+// (opened by raw connections from this process, which add no memory of their own).
 #include <benchmark/benchmark.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
 #include <dcmtk/dcmdata/dcuid.h>
 #include <dcmtk/oflog/oflog.h>
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -268,6 +271,86 @@ void BM_LargeObjectPeakMemory(benchmark::State& state) {
   }
 }
 
+// The process's resident memory in kB (VmRSS) and its threads.
+long StatusField(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::string(field).size()));
+  return -1;
+}
+
+// An A-ASSOCIATE-RQ proposing the verification class, as an idle peer sends it.
+std::string IdleAssociationRequest() {
+  const auto be16 = [](std::size_t v) { return std::string{char(v >> 8), char(v & 0xff)}; };
+  const auto be32 = [&](std::size_t v) { return be16(v >> 16) + be16(v & 0xffff); };
+  const auto item = [&](uint8_t type, const std::string& body) {
+    return std::string{char(type), '\0'} + be16(body.size()) + body;
+  };
+  const auto title = [](std::string text) { return text.append(16 - text.size(), ' '); };
+  const std::string context = item(0x20, std::string{1, '\0', '\0', '\0'} + item(0x30, UID_VerificationSOPClass) +
+                                             item(0x40, UID_LittleEndianImplicitTransferSyntax));
+  const std::string body = be16(1) + be16(0) + title("RODUVAZUVOR") + title("IDLEPEER") + std::string(32, '\0') +
+                           item(0x10, UID_StandardApplicationContext) + context +
+                           item(0x50, item(0x51, be32(16384)) + item(0x52, "1.2.3.4"));
+  return std::string{'\x01', '\0'} + be32(body.size()) + body;
+}
+
+// Opens an association from the address to the port and waits for its A-ASSOCIATE-AC; the
+// socket, -1 when it was not accepted.
+int HoldIdleAssociation(int port, const char* source) {
+  const int peer = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  inet_pton(AF_INET, source, &address.sin_addr);
+  bind(peer, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  const std::string request = IdleAssociationRequest();
+  char type = 0;
+  if (connect(peer, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      send(peer, request.data(), request.size(), 0) != static_cast<ssize_t>(request.size()) ||
+      recv(peer, &type, 1, MSG_WAITALL) != 1 || type != 0x02) {
+    close(peer);
+    return -1;
+  }
+  return peer;
+}
+
+void BM_IdleAssociationCost(benchmark::State& state) {
+  constexpr int kHeld = 150;
+  for (auto _ : state) {
+    std::filesystem::create_directories(Folder() + "/idle/Scratch");
+    std::filesystem::current_path(Folder() + "/idle");
+    GetWorkingDirectory();
+    const long resident_before = StatusField("VmRSS:"), threads_before = StatusField("Threads:");
+    auto receiver = std::make_shared<StoreSCP>();
+    receiver->SetPort(0);
+    receiver->SetStorageDirectory(Folder() + "/idle/Scratch/");
+    receiver->Start();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // every receiving thread is waiting
+    const long resident_started = StatusField("VmRSS:"), threads_started = StatusField("Threads:");
+    std::vector<int> peers;
+    for (int i = 0; i < kHeld; ++i) {
+      const std::string source = "127.0.7." + std::to_string(1 + i % 200);
+      const int peer = HoldIdleAssociation(receiver->BoundPort(), source.c_str());
+      if (peer >= 0) peers.push_back(peer);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const long resident_held = StatusField("VmRSS:");
+    if (static_cast<int>(peers.size()) != kHeld) state.SkipWithError("not every idle association was accepted");
+    for (const int peer : peers) close(peer);
+    receiver->Stop();
+    receiver.reset();
+    state.counters["receiving_threads"] = static_cast<double>(threads_started - threads_before);
+    state.counters["started_MB"] = (resident_started - resident_before) / 1024.0;
+    state.counters["per_idle_association_KB"] = static_cast<double>(resident_held - resident_started) / kHeld;
+    results["idle_threads"] = static_cast<double>(threads_started - threads_before);
+    results["idle_started_MB"] = (resident_started - resident_before) / 1024.0;
+    results["idle_per_association_KB"] = static_cast<double>(resident_held - resident_started) / kHeld;
+  }
+}
+
 BENCHMARK(BM_OneAssociation_Vexa)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneAssociation_Storescp)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FourAssociations_Vexa)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -276,6 +359,7 @@ BENCHMARK(BM_FourAssociations_Storescp)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LargeObjectPeakMemory)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IdleAssociationCost)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 class RateReporter : public benchmark::ConsoleReporter {
  public:
@@ -318,6 +402,10 @@ int main(int argc, char** argv) {
           std::printf("  %-40s %8.1f / %8.1f MB\n",
                       "peak memory, 200 MB object: receiver / storescp", results["peak_ours"],
                       results["peak_storescp"]);
+        if (results.count("idle_threads") != 0)
+          std::printf("  %-40s %8.0f threads, %.1f MB started, %.1f KB per idle association held\n",
+                      "receiver at its default settings", results["idle_threads"], results["idle_started_MB"],
+                      results["idle_per_association_KB"]);
         std::error_code ignored;
         std::filesystem::remove_all(Folder(), ignored);
       });

@@ -26,7 +26,12 @@
 # and renewing newcomers (each sender served, each storer kept); a C-STORE whose command set holds
 # 30,000 nested sequences and one whose data set holds 20,000 (both refused, a sender served after);
 # 16 peers each keeping up 7.2 KB/s into endless objects beside 8 senders, at the default
-# DicomGiveWayBytes and at four times it.
+# DicomGiveWayBytes and at four times it; at the default settings, 120 idle peers from 119
+# addresses reopening when refused or cut beside 23 senders, 40 peers from 40 addresses each storing
+# a small object every 3 s beside a scanner pausing 13 s between 3 images and 18 senders, 12 peers
+# from 12 addresses reopening at once beside 16 that each echoed once, beside 8 senders, and pairs
+# of senders at once, one pair a second, 20 pairs beside idle peers from 42 addresses (each
+# sender served, each image of the scanner stored).
 # The stop with peers halfway through a request or an
 # object connected, and the guard of a sender at an ordinary pace beside idle peers crowding in,
 # run at one size. The figures are printed.
@@ -34,9 +39,10 @@
 #   scripts/dicom-load.sh [SENDERSxIMAGES [RANDOMxABORTED [SILENTxDRIPPING [SENDERSxIMAGES [PEERSxMIB
 #                         [SILENTxSENDERS [PEERSxSECONDS [CONNECTIONSxATONCE [PEERSxSENDERS
 #                         [PEERSxSENDERS [FLOODxSENDERS [SLOTSxSENDS [PEERSxSENDERS [PEERSxSENDERS
-#                         [SLOTSxGIVEWAYSECONDS [PEERSxSENDS]]]]]]]]]]]]]]]]
+#                         [SLOTSxGIVEWAYSECONDS [PEERSxSENDS [PEERSxSENDS [STORERSxSENDS [PEERSxSENDS
+#                         [ADDRESSESxPAIRS]]]]]]]]]]]]]]]]]]]]
 #   defaults: 16x200 1000x100 60x16 4x200 4x1536 400x6 16x20 20000x8 64x3 16x3 2000x120 16x20 64x3 400x3 16x10
-#             16x8
+#             16x8 120x23 40x18 12x8 42x20
 # VEXA_JOBS limits the parallel build jobs (default: every processor).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -51,6 +57,8 @@ VEXA_DICOM_LOAD="${1:-16x200}" VEXA_DICOM_FAULTS="${2:-1000x100}" VEXA_DICOM_HOS
   VEXA_DICOM_CONNECT_CLOSE="${8:-20000x8}" VEXA_DICOM_PARTIAL="${9:-64x3}" VEXA_DICOM_TRICKLE="${10:-16x3}" \
   VEXA_DICOM_LOG_FLOOD="${11:-2000x120}" VEXA_DICOM_GIVE_WAY="${12:-16x20}" VEXA_DICOM_RENEWING="${13:-64x3}" \
   VEXA_DICOM_ADMISSION="${15:-16x10}" VEXA_DICOM_STEADY="${16:-16x8}" \
+  VEXA_DICOM_MANY_ADDRESSES="${17:-120x23}" VEXA_DICOM_MANY_STORERS="${18:-40x18}" \
+  VEXA_DICOM_FULL_LINE="${19:-12x8}" VEXA_DICOM_PARALLEL="${20:-42x20}" \
   "$build/tests/dicom_thread_tests"
 # The renewing crowd once more, larger.
 VEXA_DICOM_RENEWING="${14:-400x3}" "$build/tests/dicom_thread_tests" --gtest_filter="*ACrowdRenewingAssociations*"

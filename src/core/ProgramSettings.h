@@ -30,7 +30,7 @@ inline constexpr SettingRow kGuiAlpha = IntegerSetting("GuiAlpha", 255, 75, 255)
 // association brought in the last stretch of the given seconds makes it give way to a new one (0
 // bytes: never). Port, limits and TLS take effect at the next start.
 inline constexpr SettingRow kDicomPort = IntegerSetting("DicomPort", 104, 0, 65535);
-inline constexpr SettingRow kDicomMaxAssociations = IntegerSetting("DicomMaxAssociations", 16, 1, 256);
+inline constexpr SettingRow kDicomMaxAssociations = IntegerSetting("DicomMaxAssociations", 200, 1, 1024);
 inline constexpr SettingRow kDicomAcseTimeout = IntegerSetting("DicomAcseTimeout", 30, 1, 3600);
 inline constexpr SettingRow kDicomDimseTimeout = IntegerSetting("DicomDimseTimeout", 60, 1, 3600);
 inline constexpr SettingRow kDicomMaxAssociationsPerPeer = IntegerSetting("DicomMaxAssociationsPerPeer", 8, 1, 256);

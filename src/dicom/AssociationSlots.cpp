@@ -90,6 +90,7 @@ std::string AssociationSlots::CountStored(int socket) {
   Tracked* tracked = OwnTracked(socket);
   if (tracked == nullptr) return std::string();
   ++tracked->stored;
+  NoteStoringPeer(tracked->address);
   return std::move(tracked->acceptance_left_out);
 }
 
@@ -123,7 +124,8 @@ void AssociationSlots::Watch(Clock::time_point now) {
       tracked.cut = true;
     } else if (tracked.deadline <= now) {
       LogPeerEvent("Association Aborted: it outlived its deadline of " + std::to_string(rules.association_deadline) +
-                   " s (" + tracked.peer + ")");
+                       " s (" + tracked.peer + ")",
+                   tracked.address, tracked.stored > 0);
       tracked.cut = true;
     } else {
       tracked.cut = BelowLeastRate(tracked, open.first, now, rules);
@@ -141,8 +143,9 @@ bool AssociationSlots::BelowLeastRate(Tracked& tracked, int socket, Clock::time_
   const int64_t came = received - tracked.stretch_start_bytes;
   if (came < least_bytes) {
     LogPeerEvent("Association Aborted: " + std::to_string(came) + " bytes of an object came in " +
-                 std::to_string(stretch.count()) + " s, fewer than the least " + std::to_string(least_bytes) +
-                 " (" + tracked.peer + ")");
+                     std::to_string(stretch.count()) + " s, fewer than the least " + std::to_string(least_bytes) +
+                     " (" + tracked.peer + ")",
+                 tracked.address, tracked.stored > 0);
     return true;
   }
   tracked.stretch_start = now;
@@ -246,7 +249,8 @@ void AssociationSlots::AdmitWaiting() {
   for (Waiting& entry : line_) {
     if (entry.state != Waiting::kWaiting) continue;
     const auto gave_way = gave_way_at_.find(entry.address);
-    newcomers.push_back({entry.address, gave_way != gave_way_at_.end() && now - gave_way->second < stretch});
+    newcomers.push_back(
+        {entry.address, gave_way != gave_way_at_.end() && now - gave_way->second < stretch, entry.waited});
     judged.push_back(&entry);
   }
   if (judged.empty()) return;
@@ -288,7 +292,7 @@ void AssociationSlots::AdmitWaiting() {
         entry.state = Waiting::kPassedOn;
         break;
       }
-      case SlotVerdict::kWait: break;
+      case SlotVerdict::kWait: entry.waited = true; break;
       case SlotVerdict::kRefuse: entry.state = Waiting::kRefused; break;
     }
   }
@@ -300,11 +304,13 @@ void AssociationSlots::GiveWay(int socket, Tracked& victim, const Waiting& newco
   const auto slots = std::count_if(holders.begin(), holders.end(),
                                    [&](const SlotHolder& holder) { return holder.address == victim.address; });
   const int64_t brought = BroughtWithin(victim, socket);
-  LogPeerEvent("Association Aborted: every slot is taken; it stored " + std::to_string(victim.stored) +
-               " objects, its address holds " + std::to_string(slots) + " slots, and it brought " +
-               std::to_string(brought) + " bytes in the last " + std::to_string(rules.give_way_seconds) +
-               " s, fewer than " + std::to_string(rules.give_way_bytes) + ": it gives way to a new association (" +
-               victim.peer + "; the new one: " + newcomer.newcomer + ")");
+  const std::string line =
+      "Association Aborted: every slot is taken; it stored " + std::to_string(victim.stored) +
+      " objects, its address holds " + std::to_string(slots) + " slots, and it brought " + std::to_string(brought) +
+      " bytes in the last " + std::to_string(rules.give_way_seconds) + " s, fewer than " +
+      std::to_string(rules.give_way_bytes) + ": it gives way to a new association (" + victim.peer +
+      "; the new one: " + newcomer.newcomer + ")";
+  LogPeerEvent(line, victim.address, victim.stored > 0);
   victim.cut = true;
   cut_for_[victim.owner] = newcomer.claim;
   const auto now = Clock::now();

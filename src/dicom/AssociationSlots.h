@@ -132,6 +132,7 @@ class AssociationSlots {
     std::string address;
     std::string newcomer;  // DescribePeer, for the give-way line
     enum State { kWaiting, kPassedOn, kGranted, kRefused } state = kWaiting;  // kPassedOn: one was cut for it
+    bool waited = false;  // told to wait at least once
   };
 
   // The entry of the socket that the calling thread serves; nullptr when none. sockets_lock_ held.

@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "core/Log.h"
+#include "dicom/ReceiverLogBudget.h"
 
 namespace {
 thread_local ReceiverPeerScope* t_peer_scope = nullptr;
@@ -21,56 +22,20 @@ OFLogger& StoreScpLogger() {
   return logger;
 }
 
-// Lets a number of lines a minute through to the program's log.
-class LineBudget {
- public:
-  LineBudget(int32_t lines_per_minute, const char* what) : lines_per_minute_(lines_per_minute), what_(what) {}
-
-  bool Write(const std::string& line) {
-    std::lock_guard<std::mutex> hold(mutex_);
-    RollOver();
-    if (written_ >= lines_per_minute_) {
-      ++left_out_;
-      return false;
-    }
-    ++written_;
-    Log("StoreSCP: " + line);
-    return true;
-  }
-  void Flush() {
-    std::lock_guard<std::mutex> hold(mutex_);
-    RollOver();
-  }
-
- private:
-  // Starts a new minute once the present one is over, telling what it left out.
-  void RollOver() {
-    const auto now = std::chrono::steady_clock::now();
-    if (now - minute_start_ < std::chrono::minutes(1)) return;
-    if (left_out_ > 0)
-      Log("StoreSCP: " + std::to_string(left_out_) + " more lines about " + what_ +
-          " were left out of the log in the last minute");
-    minute_start_ = now;
-    written_ = 0;
-    left_out_ = 0;
-  }
-
-  const int32_t lines_per_minute_;
-  const char* const what_;
-  std::mutex mutex_;
-  std::chrono::steady_clock::time_point minute_start_ = std::chrono::steady_clock::now();
-  int32_t written_ = 0;
-  int64_t left_out_ = 0;
-};
-
 // Both left alive for threads logging at exit.
 LineBudget& AssociationBudget() {
-  static LineBudget* budget = new LineBudget(kAssociationLinesPerMinute, "associations");
+  static LineBudget* budget =
+      new LineBudget(kAssociationLinesPerMinute, "associations", true, std::chrono::steady_clock::now());
   return *budget;
 }
 LineBudget& ConnectionBudget() {
-  static LineBudget* budget = new LineBudget(kConnectionLinesPerMinute, "connections without a request");
+  static LineBudget* budget = new LineBudget(kConnectionLinesPerMinute, "connections without a request", false,
+                                             std::chrono::steady_clock::now());
   return *budget;
+}
+NamedPeers& Named() {
+  static NamedPeers* named = new NamedPeers(std::chrono::steady_clock::now());
+  return *named;
 }
 
 class ProgramLogAppender : public dcmtk::log4cplus::Appender {
@@ -83,7 +48,7 @@ class ProgramLogAppender : public dcmtk::log4cplus::Appender {
     std::string line = event.getMessage().c_str();
     const std::string& peer = ReceiverPeerScope::Current();
     if (!peer.empty()) line += " (" + peer + ")";
-    AssociationBudget().Write(line);
+    AssociationBudget().Write(line, false, std::chrono::steady_clock::now());
   }
 };
 }  // namespace
@@ -102,9 +67,17 @@ void RouteReceiverMessages() {
   });
 }
 
-bool LogPeerEvent(const std::string& line) {
+bool LogPeerEvent(const std::string& line, const std::string& address, bool stored_object) {
   OFLOG_INFO(StoreScpLogger(), line);
-  return AssociationBudget().Write(line);
+  const auto now = std::chrono::steady_clock::now();
+  const PeerLineKind kind = KindOfPeerLine(line);
+  const bool always = kind != PeerLineKind::kAcceptance &&
+                      (stored_object || (!address.empty() && Named().MustWrite(address, kind, now)));
+  return AssociationBudget().Write(line, always, now);
+}
+
+void NoteStoringPeer(const std::string& address) {
+  if (!address.empty()) Named().NoteStoring(address);
 }
 
 void LogStoreEvent(const std::string& line) {
@@ -114,12 +87,12 @@ void LogStoreEvent(const std::string& line) {
 
 void LogConnectionEvent(const std::string& line) {
   OFLOG_INFO(StoreScpLogger(), line);
-  ConnectionBudget().Write(line);
+  ConnectionBudget().Write(line, false, std::chrono::steady_clock::now());
 }
 
 void FlushReceiverLog() {
-  AssociationBudget().Flush();
-  ConnectionBudget().Flush();
+  AssociationBudget().Flush(std::chrono::steady_clock::now());
+  ConnectionBudget().Flush(std::chrono::steady_clock::now());
 }
 
 std::string DescribePeer(const std::string& address, const std::string& calling,

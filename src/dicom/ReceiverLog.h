@@ -8,8 +8,12 @@
 // kAssociationLinesPerMinute lines a minute about associations and kConnectionLinesPerMinute about
 // connections that never made a request (the cheapest flood, which must not crowd out the
 // others): the lines past that are counted, and the first line written after the minute (or
-// FlushReceiverLog) says how many were left out. Lines about stored objects, each of which a
-// real sender brought, are always written and count toward neither. Any thread.
+// FlushReceiverLog) says how many were left out, of each kind (acceptances, refusals, aborts,
+// other). Lines about stored objects, each of which a real sender brought, are always written and
+// count toward neither; so are the refusals and aborts of a peer address that has stored an
+// object, and the first refusal of each address in the minute (of at most
+// kMostAddressesNamedPerMinute addresses; ReceiverLogBudget.h), so that a flood never hides who
+// was shut out. Any thread.
 #pragma once
 
 #include <cstdint>
@@ -20,9 +24,12 @@ constexpr int32_t kConnectionLinesPerMinute = 60;
 
 // Sets the loggers up; once per process, any thread.
 void RouteReceiverMessages();
-// An acceptance, a refusal or an abort of an association, naming its peer; whether the budget let
-// it into the program's log.
-bool LogPeerEvent(const std::string& line);
+// An acceptance, a refusal or an abort of an association, naming its peer; whether it went into
+// the program's log. address: the peer's numeric address when known; stored_object: the
+// association stored an object.
+bool LogPeerEvent(const std::string& line, const std::string& address = "", bool stored_object = false);
+// Remembers that the peer address stored an object (the most recent kMostStoringAddresses).
+void NoteStoringPeer(const std::string& address);
 // A stored object, or the acceptance of the association that brought it, naming its peer.
 void LogStoreEvent(const std::string& line);
 // A connection closed before it made a request, naming its peer.

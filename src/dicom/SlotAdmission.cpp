@@ -20,27 +20,31 @@ std::vector<SlotVerdict> SlotAdmission::Judge(const std::vector<SlotHolder>& hol
       --free_slots;
       verdict.kind = SlotVerdict::kTakeFreeSlot;
     } else if (!newcomer.address_gave_way_lately) {
-      const auto displaceable = [&](std::size_t i) {
+      // Whether it may take the holder's slot; when alone: as if its address held none.
+      const auto displaceable = [&](std::size_t i, bool alone) {
         const SlotHolder& holder = holders[i];
         if (gone[i] || (holder.stored_object && without_object > 0)) return false;
-        return n == 0 || held[holder.address] >= n + 2;
+        return alone || n == 0 || held[holder.address] >= n + 2;
       };
       const auto rank = [&](std::size_t i) {
         return std::make_tuple(holders[i].stored_object, -held[holders[i].address], holders[i].since);
       };
-      bool any = false;
+      bool any = false, any_were_it_alone = false;
       std::size_t chosen = holders.size();
       for (std::size_t i = 0; i < holders.size(); ++i) {
-        if (!displaceable(i)) continue;
+        any_were_it_alone = any_were_it_alone || displaceable(i, true);
+        if (!displaceable(i, false)) continue;
         any = true;
         if (holders[i].may_give_way && (chosen == holders.size() || rank(i) < rank(chosen))) chosen = i;
       }
+      // The parallel associations of a sender wait like its first, not refused for it.
+      const bool waits_alike = (address_waits[newcomer.address] || newcomer.waited) && any_were_it_alone;
       if (chosen < holders.size()) {
         verdict = {SlotVerdict::kTakeSlotOf, chosen};
         gone[chosen] = true;
         --held[holders[chosen].address];
         without_object -= !holders[chosen].stored_object;
-      } else if ((any || in_transit > 0) && waiting < kMostWaiting && !address_waits[newcomer.address]) {
+      } else if ((any || in_transit > 0 || waits_alike) && waiting < kMostWaiting) {
         verdict.kind = SlotVerdict::kWait;
         ++waiting;
         address_waits[newcomer.address] = true;

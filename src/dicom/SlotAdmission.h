@@ -12,8 +12,11 @@
 //   its address gave way to another within the stretch          -> refused
 //   a holder it may displace may give way                       -> takes its slot (ranked below)
 //   a holder it may displace, but none may give way yet, or a
-//   slot taken by one coming or going (it may come free)        -> waits (at most kMostWaiting,
-//                                                                  one of an address at a time)
+//   slot taken by one coming or going (it may come free)        -> waits (at most kMostWaiting)
+//   none it may displace, but another of its address waits
+//   ahead, or it waited already, and a holder it could
+//   displace were its address holding none                      -> waits on (parallel
+//                                                                  associations of a sender)
 //   none it may displace                                        -> refused
 // It may displace a holder that brought no object while any such holds a slot, else any holder,
 // and only from an address holding at least n + 2 slots, or any address when n is 0 (so that
@@ -28,7 +31,8 @@
 //   D:0* E:0* F:0* G:0*   ; L          -> L takes D's (echo-holders each alone at an address)
 //   L:1* L:1* L:1* D:0 E:0; M          -> M waits: storers stay while idlers hold slots
 //   L:1  A:0* ...         ; L, L       -> the first L takes A's, the second waits behind it
-//   A:0  A:0  ...         ; C, C       -> the first C waits, the second is refused
+//   A:0  A:0  A:0 A:0     ; C, C       -> both C wait
+//   A:0* A:0* B:0* B:0*   ; A (waited) -> A waits on: the address's associations wait alike
 // Stateless; any thread.
 #pragma once
 
@@ -37,8 +41,9 @@
 #include <string>
 #include <vector>
 
-// Newcomers that wait for a slot at once, each holding a receiving thread.
-constexpr std::size_t kMostWaiting = 12;
+// Newcomers that wait for a slot at once, each holding a receiving thread: room for the parallel
+// associations of a few senders beside a crowd's.
+constexpr std::size_t kMostWaiting = 32;
 
 struct SlotHolder {
   std::string address;
@@ -50,6 +55,7 @@ struct SlotHolder {
 struct SlotNewcomer {
   std::string address;
   bool address_gave_way_lately = false;  // an association of its address gave way within the stretch
+  bool waited = false;  // told to wait before
 };
 
 struct SlotVerdict {

@@ -36,9 +36,10 @@
 
 namespace {
 constexpr long kMaximumReceivePDU = 16384;
-// Receiving threads beyond the association limit: they answer requests past the limit (with a
-// rejection) while the others serve. Silent connections wait in the request gate, not here.
-constexpr int32_t kSpareReceivingThreads = 16;
+// Receiving threads beyond the association limit: those waiting in line for a slot, and a few
+// more that answer requests past the limit (with a rejection) while the others serve. Silent
+// connections wait in the request gate, not here.
+constexpr int32_t kSpareReceivingThreads = static_cast<int32_t>(kMostWaiting) + 8;
 // The receiving threads parse what peers send with DCMTK's recursive reader, some 1.5 KB of stack
 // a nested sequence: about 100 KB for the 64 that a received data set, or a command set within
 // its bound, can hold. Their stacks hold that some twenty times over, beside the receiver's own
@@ -361,7 +362,8 @@ void StoreSCP::ServeConnection(RequestGate::Connection& connection) {
     released = ServeAssociation(association, socket);
   else if (!stopping_.load() && !slots_.WasCut(socket))
     LogPeerEvent(std::string("Association Refused: its association request cannot be read: ") + received.text() +
-                 " (" + peer + ")");
+                     " (" + peer + ")",
+                 connection.peer);
   DropAssociation(association, taken ? socket : -1, released);
 }
 
@@ -416,12 +418,14 @@ bool StoreSCP::ServeAssociation(T_ASC_Association* association, int socket) {
   bool released = false;
   if (!slots_.TakePeerSlot(peer)) {
     LogPeerEvent("Association Rejected: " + std::to_string(GetMaxAssociationsPerPeer()) +
-                 " associations at once from peer " + peer + " already (calling AE title " + calling +
-                 ", called AE title " + called + ")");
+                     " associations at once from peer " + peer + " already (calling AE title " + calling +
+                     ", called AE title " + called + ")",
+                 peer);
     Reject(association, ASC_RESULT_REJECTEDTRANSIENT, ASC_REASON_SU_NOREASON);
   } else if (!slots_.TakeSlot(ReceiverPeerScope::Current(), peer, socket)) {
     LogPeerEvent("Association Rejected: " + std::to_string(GetMaxAssociations()) + " associations at once already (" +
-                 ReceiverPeerScope::Current() + ")");
+                     ReceiverPeerScope::Current() + ")",
+                 peer);
     Reject(association, ASC_RESULT_REJECTEDTRANSIENT, ASC_REASON_SU_NOREASON);
     slots_.ReleasePeerSlot(peer);
   } else {
@@ -457,7 +461,8 @@ bool StoreSCP::AcceptAssociation(T_ASC_Association* association, int socket) {
         const_cast<const char**>(syntaxes.data()), static_cast<int>(syntaxes.size()));
     if (accepted.bad()) {
       LogPeerEvent(std::string("Association Refused: its presentation contexts cannot be answered: ") +
-                   accepted.text() + " (" + ReceiverPeerScope::Current() + ")");
+                       accepted.text() + " (" + ReceiverPeerScope::Current() + ")",
+                   parameters->DULparams.callingPresentationAddress);
       return false;
     }
   }
@@ -472,7 +477,8 @@ bool StoreSCP::AcceptAssociation(T_ASC_Association* association, int socket) {
       ASC_getApplicationContextName(parameters, context_name, sizeof context_name);
   if (read.bad() || std::strcmp(context_name, UID_StandardApplicationContext) != 0) {
     LogPeerEvent(std::string("Association Rejected: Bad Application Context Name: ") + context_name + " (" +
-                 ReceiverPeerScope::Current() + ")");
+                     ReceiverPeerScope::Current() + ")",
+                 peer);
     Reject(association, ASC_RESULT_REJECTEDPERMANENT, ASC_REASON_SU_APPCONTEXTNAMENOTSUPPORTED);
     return false;
   }
@@ -480,14 +486,16 @@ bool StoreSCP::AcceptAssociation(T_ASC_Association* association, int socket) {
   // often set up with another title for this receiver.
   if (GetCheckCalledAETitle() && called != Trim(own_title)) {
     LogPeerEvent("Association Rejected: Bad Called AE Title: " + called + " (peer " + peer + ", calling AE title " +
-                 calling + ", this receiver is " + own_title + ")");
+                     calling + ", this receiver is " + own_title + ")",
+                 peer);
     Reject(association, ASC_RESULT_REJECTEDPERMANENT, ASC_REASON_SU_CALLEDAETITLENOTRECOGNIZED);
     return false;
   }
   const std::vector<std::string> allowed = GetAllowedCallingAETitles();
   if (!allowed.empty() && !Contains(allowed, calling)) {
     LogPeerEvent("Association Rejected: Calling AE Title Not Allowed: " + calling + " (peer " + peer +
-                 ", called AE title " + called + ")");
+                     ", called AE title " + called + ")",
+                 peer);
     Reject(association, ASC_RESULT_REJECTEDPERMANENT, ASC_REASON_SU_CALLINGAETITLENOTRECOGNIZED);
     return false;
   }
@@ -515,8 +523,9 @@ bool StoreSCP::AcceptAssociation(T_ASC_Association* association, int socket) {
   uint64_t command_bytes = 0;
   if (CommandSetRefused(association, command_bytes)) {
     LogPeerEvent("Association Aborted: a command set of at least " + std::to_string(command_bytes) +
-                 " bytes, more than the " + std::to_string(kMostCommandSetBytes) + " a command set may have (" +
-                 ReceiverPeerScope::Current() + ")");
+                     " bytes, more than the " + std::to_string(kMostCommandSetBytes) + " a command set may have (" +
+                     ReceiverPeerScope::Current() + ")",
+                 peer);
     ASC_abortAssociation(association);
   } else if (slots_.WasCut(socket) || stopping_.load()) {
     // The receiver ended it, and said why: the peer is not to blame for what follows.

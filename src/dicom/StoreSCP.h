@@ -7,10 +7,11 @@
 //
 // Threads: Start listens on the caller's thread and returns. The request gate's thread
 // (RequestGate.h) takes every connection and holds it until its association request has come; a
-// fixed set of receiving threads (the association limit plus a few spare ones, which answer
-// requests past the limit) each take one such connection at a time, and one watchdog thread cuts
-// every request (under TLS) not read by the request time-out and every association that outlives
-// its deadline or, while an object arrives, falls below the least transfer rate. An association
+// fixed set of receiving threads (the association limit, those waiting in line for a slot and a
+// few spare ones, which answer requests past the limit) each take one such connection at a time,
+// and one watchdog thread cuts every request (under TLS) not read by the request time-out and
+// every association that outlives its deadline or, while an object arrives, falls below the least
+// transfer rate. An association
 // past the limit, or past the limit of its peer address, is rejected, unless, every slot being
 // taken, one that brings little gives way to it, or it waits in line (AssociationSlots.h keeps
 // the connections, the slots and the line). An object is streamed into a temporary file in

@@ -22,11 +22,12 @@ std::vector<SlotHolder> Holders(const std::string& text) {
   return holders;
 }
 
-// "C" is a newcomer from address C; "c!" one whose address gave way within the stretch.
+// "C" is a newcomer from address C; "C!" one whose address gave way within the stretch; "C~" one
+// told to wait before.
 std::vector<SlotNewcomer> Line(const std::string& text) {
   std::vector<SlotNewcomer> line;
   std::istringstream words(text);
-  for (std::string word; words >> word;) line.push_back({word.substr(0, 1), word.back() == '!'});
+  for (std::string word; words >> word;) line.push_back({word.substr(0, 1), word.back() == '!', word.back() == '~'});
   return line;
 }
 
@@ -57,6 +58,8 @@ TEST(SlotAdmission, TheTableOfCases) {
   const Case cases[] = {
       {"a free slot goes to the first in line", "A0 A0", 1, "C D", "free, wait"},
       {"a second from an address holding slots among few is refused", "A0 A0", 1, "C C", "free, refuse"},
+      {"a second from an address holding slots among few waits on once it waited", "A0 A0", 1, "C C~",
+       "free, wait"},
       {"a newcomer takes an idle slot of an address holding slots", "A0* A0* B1", 0, "C", "take 0"},
       {"a young crowd has a sender wait, not refused", "A0 A0 B1", 0, "C", "wait"},
       {"the crowd's own newcomer is refused at once among equal shares", "A0* A0* B0* B0*", 0, "A", "refuse"},
@@ -71,7 +74,10 @@ TEST(SlotAdmission, TheTableOfCases) {
       {"among equals the address holding most goes first", "A0* B0* B0* C0*", 0, "D", "take 1"},
       {"among equals at one address the longest-served goes first", "B0 B0* B0*", 0, "D", "take 1"},
       {"waiting senders are served in the order they came", "L1 A0* A0 A0 A0 A0", 0, "L L", "take 1, wait"},
-      {"one of an address waits at a time", "A0 A0 A0 A0", 0, "C C D", "wait, refuse, wait"},
+      {"parallel associations of an address wait alike", "A0 A0 A0 A0", 0, "C C D", "wait, wait, wait"},
+      {"parallel associations wait alike even where the second could take no slot", "A0 A0", 0, "C C",
+       "wait, wait"},
+      {"the crowd's own newcomer that waited before waits on", "A0* A0* B0* B0*", 0, "A~", "wait"},
       {"one cut is not cut again for the next", "A0* A0 A0", 0, "C D", "take 0, wait"},
       {"an address that gave way lately takes no other's slot", "A0* A0*", 0, "B!", "refuse"},
       {"an address that gave way lately still takes a free slot", "A0*", 1, "B!", "free"},

@@ -220,7 +220,7 @@ TEST(StoreSCP, SettingsOutsideTheirBoundsAreRefused) {
   EXPECT_FALSE(receiver.SetPort(65536));
   EXPECT_EQ(receiver.GetPort(), 104);
   EXPECT_FALSE(receiver.SetMaxAssociations(0));
-  EXPECT_EQ(receiver.GetMaxAssociations(), 16);
+  EXPECT_EQ(receiver.GetMaxAssociations(), 200);
   EXPECT_FALSE(receiver.SetAcseTimeout(0));
   EXPECT_FALSE(receiver.SetDimseTimeout(3601));
   for (const std::string& title :

@@ -17,6 +17,11 @@
 //   VEXA_DICOM_RENEWING "<renewing peers>x<senders>"           default 64x2, full 64x3 and 400x3
 //   VEXA_DICOM_ADMISSION "<slots>x<give-way seconds>"          default 4x2, full 16x10
 //   VEXA_DICOM_STEADY "<peers keeping up a trickle>x<sends>"   default 4x2, full 16x8
+//   VEXA_DICOM_MANY_ADDRESSES "<idle peers>x<sends>"           default 64x2, full 120x23
+//   VEXA_DICOM_MANY_STORERS "<storers>x<sends>"                default 32x2, full 40x18 (the full
+//                       one at the default give-way stretch, an object every 3 s, pauses of 13 s)
+//   VEXA_DICOM_FULL_LINE "<peers reopening at once>x<sends>"   default 12x2, full 12x8
+//   VEXA_DICOM_PARALLEL "<idle peers' addresses>x<pairs>"      default 20x3, full 42x20
 // The hostile cases print their figures (resident memory, seconds, log bytes); none is asserted.
 #include <gtest/gtest.h>
 
@@ -845,6 +850,20 @@ TEST(StoreSCPLoad, AFloodOfRefusedAssociationsLeavesEverySenderInTheLog) {
     logged_stores += program_log.Contains("Stored " + path.substr(receiver.Storage().size()));
   EXPECT_EQ(logged_acceptances, sizes.second) << "every sender's acceptance is in the log";
   EXPECT_EQ(logged_stores, static_cast<int>(stored.size())) << "every stored object is in the log";
+  // Past the budget, the refusal of an address that had stored objects, and the first refusal of
+  // another address, were left out. Now both are written.
+  AssociationRequest misconfigured;
+  misconfigured.calling = "MISCONFIGURED";
+  misconfigured.proposals = {{UID_CTImageStorage, {UID_LittleEndianExplicitTransferSyntax}}};
+  EXPECT_FALSE(TestAssociation(port, misconfigured).Accepted());
+  LoopbackSocket newcomer(port, "127.0.9.9");  // an address no other case uses
+  newcomer.Send(AssociateRequest("NEWCOMER"));
+  newcomer.FinishSending();
+  newcomer.ReadUntilClosed();
+  EXPECT_TRUE(program_log.Contains("Calling AE Title Not Allowed: MISCONFIGURED (peer 127.0.0.1"))
+      << "a refusal of an address that stored objects is in the log";
+  EXPECT_TRUE(program_log.Contains("Calling AE Title Not Allowed: NEWCOMER (peer 127.0.9.9"))
+      << "the first refusal of an address in the minute is in the log";
   std::printf("log during a flood of %d refused associations: %d of %d senders' acceptances and %d of %zu "
               "stored objects in the log\n",
               sizes.first, logged_acceptances, sizes.second, logged_stores, stored.size());
@@ -1250,5 +1269,243 @@ TEST(StoreSCPLoad, PeersKeepingUpASteadyTrickleAndTheGiveWaySetting) {
     if (give_way_bytes > default_bytes) EXPECT_EQ(senders.Served(), sizes.second);
     std::printf("%d peers keeping up %.1f KB/s each, DicomGiveWayBytes %d: %d of %d senders served, in s:%s\n",
                 sizes.first, rate / 1000.0, give_way_bytes, senders.Served(), sizes.second, senders.Times().c_str());
+  }
+}
+
+namespace {
+// The loopback addresses 127.0.5.1 and on, count of them.
+std::vector<std::string> ManyAddresses(int count) {
+  std::vector<std::string> addresses;
+  for (int i = 0; i < count; ++i)
+    addresses.push_back("127.0." + std::to_string(5 + i / 250) + "." + std::to_string(1 + i % 250));
+  return addresses;
+}
+
+std::vector<const char*> Pointers(const std::vector<std::string>& texts) {
+  std::vector<const char*> pointers;
+  for (const std::string& text : texts) pointers.push_back(text.c_str());
+  return pointers;
+}
+
+// Peers that each hold an association from an address of their own and store a small CT object
+// on it every period, opening a new one at once when refused or cut.
+class PacedStorers {
+ public:
+  PacedStorers(int port, const std::vector<std::string>& addresses, const std::string& dataset,
+               const std::string& sop_uid, std::chrono::milliseconds period) {
+    const std::string store = DataPdu(3, 3, CtStoreCommand(sop_uid)) + DataPdus(3, 2, dataset);
+    for (std::size_t p = 0; p < addresses.size(); ++p)
+      threads_.emplace_back([this, port, store, period, p, address = addresses[p]] {
+        while (!stop_) {
+          LoopbackSocket peer(port, address.c_str());
+          bool open = peer.Send(AssociateRequest("PACED" + std::to_string(p))) && !peer.ReadSome(stop_).empty();
+          while (open && !stop_) {
+            open = peer.Send(store) && !peer.ReadSome(stop_).empty();  // the C-STORE response, or the cut
+            if (open) ++stored_;
+            SleepUnlessStopped(std::chrono::duration<double>(period).count(), stop_);
+          }
+          SleepUnlessStopped(0.05, stop_);
+        }
+      });
+  }
+  ~PacedStorers() { Stop(); }
+  void Stop() {
+    stop_ = true;
+    for (std::thread& thread : threads_)
+      if (thread.joinable()) thread.join();
+  }
+  int Stored() const { return stored_.load(); }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::atomic<int> stored_{0};
+  std::vector<std::thread> threads_;
+};
+
+// The bytes of a small CT object's data set, as a peer sends them, and its SOP instance UID.
+std::pair<std::string, std::string> SmallCtDataset(const TempFolder& base, uint32_t seed) {
+  TestObject object = MakeCT(seed);
+  object.rows = object.columns = 16;
+  const std::string path = base / ("small" + std::to_string(seed) + ".dcm");
+  DcmFileFormat file;
+  if (!WriteTestObject(object, path) || file.loadFile(path.c_str()).bad()) return {};
+  return {DatasetBytes(*file.getDataset(), EXS_LittleEndianExplicit), object.sop_uid};
+}
+}  // namespace
+
+// Idle peers from more addresses than the receiver had slots and places in line, each reopening
+// at once when refused or cut, kept the line full: every sender was refused at once. Now the
+// receiver holds such a crowd and each sender beside it is served.
+TEST(StoreSCPLoad, IdlePeersFromManyAddressesShutNoSenderOut) {
+  const Pair sizes = SizesFrom("VEXA_DICOM_MANY_ADDRESSES", {64, 2});  // idle peers x sends
+  ReceiverUnderTest receiver;
+  ASSERT_TRUE(receiver.Start());
+  // One address holds two of them, the others one each.
+  const std::vector<std::string> addresses = ManyAddresses(std::max(1, sizes.first - 1));
+  const std::vector<const char*> each = Pointers(addresses);
+  RenewingIdlePeers crowd(receiver.Port(), each, 1);
+  RenewingIdlePeers second(receiver.Port(), {each.front()}, 1);
+  for (int i = 0; i < 300 && crowd.Opened() + second.Opened() < sizes.first; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  WaitForActive(receiver.Receiver(), sizes.first, 5);
+  const int held = receiver.Receiver().ActiveAssociations();
+  const SenderRun senders = RunSenders(receiver, sizes.second, 1900);
+  crowd.Stop();
+  second.Stop();
+  EXPECT_EQ(senders.Served(), sizes.second) << "every sender is served";
+  EXPECT_EQ(receiver.WaitForFiles(senders.Served()).size(), static_cast<std::size_t>(senders.Served()));
+  std::printf("%d idle peers from %zu addresses reopening when refused or cut (%d associations held): %d of %d "
+              "senders served, in s:%s\n",
+              sizes.first, addresses.size(), held, senders.Served(), sizes.second, senders.Times().c_str());
+}
+
+// Peers from many addresses each storing a small object every few seconds outnumbered the slots
+// and the line: every sender was refused, and a scanner pausing between its images was cut for
+// them after its first. Now the storers, the scanner and each sender are all served.
+TEST(StoreSCPLoad, StorersFromManyAddressesShutNoSenderOutAndCutNoPausingScanner) {
+  const Pair sizes = SizesFrom("VEXA_DICOM_MANY_STORERS", {32, 2});  // storers x sends
+  const bool scaled_down = std::getenv("VEXA_DICOM_MANY_STORERS") == nullptr;
+  const int stretch = scaled_down ? 2 : 10;  // the default give-way stretch at full size
+  const auto period = std::chrono::milliseconds(scaled_down ? 1000 : 3000);
+  const int pause = scaled_down ? 3 : 13;
+  constexpr int kImages = 3;
+  ReceiverUnderTest receiver;
+  ASSERT_TRUE(receiver.Receiver().SetGiveWaySeconds(stretch));
+  ASSERT_TRUE(receiver.Start());
+  const auto [dataset, sop_uid] = SmallCtDataset(receiver.Base(), 1950);
+  ASSERT_FALSE(dataset.empty());
+  PacedStorers storers(receiver.Port(), ManyAddresses(sizes.first), dataset, sop_uid, period);
+  for (int i = 0; i < 300 && storers.Stored() < sizes.first; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  std::this_thread::sleep_for(std::chrono::seconds(stretch));  // the storers' slots are settled
+  AssociationRequest request;
+  request.calling = "PAUSINGSCANNER";
+  request.proposals = {{UID_CTImageStorage, {UID_LittleEndianExplicitTransferSyntax}}};
+  std::vector<int> statuses;
+  SenderRun senders;
+  {
+    TestAssociation scanner(receiver.Port(), request);
+    EXPECT_TRUE(scanner.Accepted());
+    std::thread sending([&] { senders = RunSenders(receiver, sizes.second, 1960); });
+    for (int i = 0; i < kImages && scanner.Accepted(); ++i) {
+      if (i > 0) std::this_thread::sleep_for(std::chrono::seconds(pause));
+      const TestObject object = MakeCT(1970 + i);
+      const std::string path = receiver.Base() / ("scanner" + std::to_string(i) + ".dcm");
+      DcmFileFormat file;
+      const bool written = WriteTestObject(object, path) && file.loadFile(path.c_str()).good();
+      statuses.push_back(written ? scanner.Store(*file.getDataset(), object.sop_class, object.sop_uid) : -2);
+    }
+    sending.join();
+  }
+  const int stored = storers.Stored();
+  storers.Stop();
+  EXPECT_EQ(senders.Served(), sizes.second) << "every sender is served";
+  EXPECT_EQ(statuses, std::vector<int>(kImages, 0))
+      << "the scanner kept its slot; its lines:\n" << LinesAbout(receiver, "PAUSINGSCANNER");
+  std::printf("%d storers from %d addresses, an object every %.0f s (%d stored): %d of %d senders served, in s:%s; "
+              "a scanner pausing %d s: %zu of %d images stored\n",
+              sizes.first, sizes.first, std::chrono::duration<double>(period).count(), stored, senders.Served(),
+              sizes.second, senders.Times().c_str(), pause,
+              static_cast<std::size_t>(std::count(statuses.begin(), statuses.end(), 0)), kImages);
+}
+
+// Peers from a dozen addresses that reopen at once when refused, beside peers that had each echoed
+// once and held every slot, kept the line full, so that a sender coming was refused at once. Now
+// the receiver holds them all and the sender is served.
+TEST(StoreSCPLoad, PeersKeepingTheLineFullShutNoSenderOut) {
+  const Pair sizes = SizesFrom("VEXA_DICOM_FULL_LINE", {12, 2});  // retrying peers x sends
+  constexpr int kEchoHolders = 16;
+  ReceiverUnderTest receiver;
+  ASSERT_TRUE(receiver.Start());
+  std::vector<std::string> holder_addresses = ManyAddresses(kEchoHolders + sizes.first);
+  const std::vector<std::string> retrying_names(holder_addresses.begin() + kEchoHolders, holder_addresses.end());
+  holder_addresses.resize(kEchoHolders);
+  std::vector<std::unique_ptr<LoopbackSocket>> holders;
+  for (int p = 0; p < kEchoHolders; ++p) {
+    holders.push_back(std::make_unique<LoopbackSocket>(receiver.Port(), holder_addresses[p].c_str()));
+    ASSERT_TRUE(holders.back()->Send(AssociateRequest("ECHOHOLDER" + std::to_string(p)) +
+                                     DataPdu(1, 3, EchoCommand(1))));
+  }
+  ASSERT_TRUE(WaitForActive(receiver.Receiver(), kEchoHolders, 30));
+  RenewingIdlePeers retrying(receiver.Port(), Pointers(retrying_names), 1);
+  for (int i = 0; i < 300 && retrying.Opened() < sizes.first; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // each is served or waits in line
+  const SenderRun senders = RunSenders(receiver, sizes.second, 2000);
+  retrying.Stop();
+  EXPECT_EQ(senders.Served(), sizes.second) << "every sender is served";
+  std::printf("%d peers from %d addresses reopening at once beside %d that each echoed once: %d of %d senders "
+              "served, in s:%s\n",
+              sizes.first, sizes.first, kEchoHolders, senders.Served(), sizes.second, senders.Times().c_str());
+}
+
+// While one association of an address waited for a slot, a second from the same address was
+// refused at once. Now it waits like the first, and both are served once slots come free; so are
+// pairs of senders sent at once, one pair a second, beside a crowd of idle peers from many
+// addresses.
+TEST(StoreSCPLoad, ParallelAssociationsOfOneAddressWaitForASlot) {
+  {
+    SCOPED_TRACE("two associations of one address while every slot is taken");
+    ReceiverUnderTest receiver;
+    ASSERT_TRUE(receiver.Receiver().SetMaxAssociations(2));
+    ASSERT_TRUE(receiver.Receiver().SetGiveWaySeconds(60));  // the holders never give way here
+    ASSERT_TRUE(receiver.Start());
+    auto holder_a = std::make_unique<LoopbackSocket>(receiver.Port(), "127.0.0.50");
+    auto holder_b = std::make_unique<LoopbackSocket>(receiver.Port(), "127.0.0.50");
+    // Each echoes once: holders that brought something stay for the whole stretch.
+    for (LoopbackSocket* holder : {holder_a.get(), holder_b.get()})
+      ASSERT_TRUE(holder->Send(AssociateRequest("HOLDER") + DataPdu(1, 3, EchoCommand(1))));
+    ASSERT_TRUE(WaitForActive(receiver.Receiver(), 2, 30));
+    AssociationRequest request;
+    request.proposals = {{UID_CTImageStorage, {UID_LittleEndianExplicitTransferSyntax}}};
+    std::vector<std::future<int>> parallel;
+    for (int s = 0; s < 2; ++s) {
+      request.calling = "PARALLEL" + std::to_string(s);
+      parallel.push_back(std::async(std::launch::async, [&receiver, request, s] {
+        TestAssociation association(receiver.Port(), request);
+        if (!association.Accepted()) return -1;
+        const TestObject object = MakeCT(2050 + s);
+        const std::string path = receiver.Base() / ("parallel" + std::to_string(s) + ".dcm");
+        DcmFileFormat file;
+        if (!WriteTestObject(object, path) || file.loadFile(path.c_str()).bad()) return -2;
+        return association.Store(*file.getDataset(), object.sop_class, object.sop_uid);
+      }));
+    }
+    // Time for a refusal to come, had there been one; then the slots come free.
+    const bool answered_early = parallel[1].wait_for(std::chrono::seconds(2)) == std::future_status::ready ||
+                                parallel[0].wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    holder_a.reset();
+    holder_b.reset();
+    EXPECT_FALSE(answered_early) << "both wait while every slot is taken";
+    EXPECT_EQ(parallel[0].get(), 0);
+    EXPECT_EQ(parallel[1].get(), 0) << "the second waits like the first and is served";
+  }
+  {
+    SCOPED_TRACE("pairs of senders one pair a second beside idle peers from many addresses");
+    const Pair sizes = SizesFrom("VEXA_DICOM_PARALLEL", {20, 3});  // crowd addresses x pairs
+    ReceiverUnderTest receiver;
+    ASSERT_TRUE(receiver.Start());
+    const std::vector<std::string> addresses = ManyAddresses(sizes.first);
+    RenewingIdlePeers crowd(receiver.Port(), Pointers(addresses), 1);
+    for (int i = 0; i < 300 && crowd.Opened() < sizes.first; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    std::vector<std::future<SenderRun>> pairs;
+    for (int s = 0; s < 2 * sizes.second; ++s) {
+      pairs.push_back(std::async(std::launch::async, [&receiver, s] { return RunSenders(receiver, 1, 2100 + s); }));
+      if (s % 2 == 1) std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+    int served = 0;
+    std::string times;
+    for (std::future<SenderRun>& pair : pairs) {
+      const SenderRun run = pair.get();
+      served += run.Served();
+      times += run.Times();
+    }
+    crowd.Stop();
+    EXPECT_EQ(served, 2 * sizes.second) << "every sender of each pair is served";
+    std::printf("pairs of senders at once, one pair a second, beside %d idle peers from %d addresses: %d of %d "
+                "served, in s:%s\n",
+                sizes.first, sizes.first, served, 2 * sizes.second, times.c_str());
   }
 }
