@@ -399,10 +399,11 @@ TEST(StoreSCP, PastTheMostStoredObjectsANewOneIsAnsweredOutOfResourcesAndThoseSt
   TestAssociation association(receiver.Port(), request);
   ASSERT_TRUE(association.Accepted());
   const TestObject objects[] = {MakeCT(31), MakeCT(32), MakeCT(33)};
+  // A success comes last: a refused object's temporary file is deleted only after its answer.
   const struct {
     int object;
     int status;
-  } sends[] = {{0, 0x0000}, {1, 0x0000}, {2, 0xA700}, {0, 0x0000}, {2, 0xA700}};
+  } sends[] = {{0, 0x0000}, {1, 0x0000}, {2, 0xA700}, {2, 0xA700}, {0, 0x0000}};
   for (const auto& send : sends) {
     const TestObject& object = objects[send.object];
     const std::string path = receiver.Base() / "object.dcm";
