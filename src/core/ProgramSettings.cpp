@@ -22,6 +22,7 @@ const std::vector<const SettingRow*>& ProgramSettingRows() {
       &settings::kDicomAllowedCallingAETitles,
       &settings::kDicomUseTLS,
       &settings::kDicomTLSFolder,
+      &settings::kDicomMaxStoredObjects,
       &settings::kMaxTextPacketBytes,
       &settings::kSocketTimeoutMs,
       &settings::kMaxNestedReconnects,

@@ -47,6 +47,9 @@ inline constexpr SettingRow kDicomAllowedCallingAETitles =
     TextSetting("DicomAllowedCallingAETitles", "", 0, 1024);
 inline constexpr SettingRow kDicomUseTLS = IntegerSetting("DicomUseTLS", 0, 0, 1);
 inline constexpr SettingRow kDicomTLSFolder = TextSetting("DicomTLSFolder", "Viewer/TLS", 1, 4096);
+// The most objects the DICOM receiver stores in one run: the program keeps a record of each until it
+// quits, so past it a C-STORE of an object not stored yet is answered Out of Resources (0xA700).
+inline constexpr SettingRow kDicomMaxStoredObjects = IntegerSetting("DicomMaxStoredObjects", 100000, 1, 10000000);
 
 // Server link
 // Largest text packet accepted from a peer; a longer announced length fails the read unallocated.

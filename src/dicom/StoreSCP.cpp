@@ -13,6 +13,7 @@
 #include <dcmtk/dcmtls/tlslayer.h>
 #include <dcmtk/oflog/oflog.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <exception>
@@ -31,6 +32,7 @@
 #include "dicom/ReceivedFile.h"
 #include "dicom/ReceiverLog.h"
 #include "platform/FileSystem.h"
+#include "platform/MemoryAdvice.h"
 #include "platform/SocketOptions.h"
 #include "platform/WaitingConnections.h"
 
@@ -45,6 +47,10 @@ constexpr int32_t kSpareReceivingThreads = static_cast<int32_t>(kMostWaiting) + 
 // its bound, can hold. Their stacks hold that some twenty times over, beside the receiver's own
 // frames (larger in sanitizer builds), whatever stack limit the process was started with.
 constexpr std::size_t kReceivingThreadStack = 2 << 20;
+// Reading an object's structure (the receiver's check, the import's) takes memory in proportion to
+// its elements and fragments for a moment; past this many bytes of object, that memory is handed
+// back to the system after it, or the heap keeps what the largest took, grown by every such object.
+constexpr uint64_t kLargeObjectBytes = 1 << 20;
 
 OFLogger& ReceiverLog() {
   static OFLogger logger = OFLog::getLogger("dcmtk.apps.storescp");
@@ -95,6 +101,7 @@ struct StoreSCP::StoreContext {
   std::string temporary_path;  // where DCMTK streams the object
   int socket;                  // cut when the object grows past max_bytes
   int64_t max_bytes;
+  uint64_t bytes = 0;  // of the object, so far
   bool too_large = false;
   bool handed_over = false;  // the placer owns the temporary file
 };
@@ -185,6 +192,10 @@ int32_t StoreSCP::GetGiveWaySeconds() { return give_way_seconds_.Get(); }
 bool StoreSCP::SetGiveWaySeconds(int32_t seconds) {
   return SetInRange(give_way_seconds_, settings::kDicomGiveWaySeconds, seconds);
 }
+int32_t StoreSCP::GetMaxStoredObjects() { return max_stored_objects_.Get(); }
+bool StoreSCP::SetMaxStoredObjects(int32_t count) {
+  return SetInRange(max_stored_objects_, settings::kDicomMaxStoredObjects, count);
+}
 bool StoreSCP::GetCheckCalledAETitle() { return check_called_title_.Get(); }
 void StoreSCP::SetCheckCalledAETitle(bool check) { check_called_title_.Set(check); }
 
@@ -206,6 +217,7 @@ void StoreSCP::ApplyProgramSettings() {
   SetMinTransferSeconds(integer(kDicomMinTransferSeconds));
   SetGiveWayBytes(integer(kDicomGiveWayBytes));
   SetGiveWaySeconds(integer(kDicomGiveWaySeconds));
+  SetMaxStoredObjects(integer(kDicomMaxStoredObjects));
   SetUseTLS(integer(kDicomUseTLS) != 0);
   SetTLSFolder(SettingText(kDicomTLSFolder));
 }
@@ -230,6 +242,10 @@ bool StoreSCP::Start() {
   }
   DeleteDirectoryTree(folder);
   CreateDirectoryPath(WithSeparator(folder));
+  {
+    std::lock_guard<std::mutex> hold(stored_mutex_);
+    stored_names_.clear();
+  }
   if (!OpenNetwork()) return false;
 
   placer_.Start(folder);
@@ -629,6 +645,7 @@ OFCondition StoreSCP::HandleStoreSCP(T_ASC_Association* association, T_DIMSE_Mes
       OFLOG_ERROR(log, "Store SCP Failed: " << condition.text());
   }
   if (!context.handed_over) platform::RemoveFile(context.temporary_path);
+  if (context.bytes >= kLargeObjectBytes) platform::GiveBackFreedMemory();
   return condition;
 }
 
@@ -636,6 +653,7 @@ void StoreSCP::StoreCallback(void* data, T_DIMSE_StoreProgress* progress,
                              T_DIMSE_C_StoreRQ* request, char*, DcmDataset**,
                              T_DIMSE_C_StoreRSP* response, DcmDataset** status_detail) {
   StoreContext& context = *static_cast<StoreContext*>(data);
+  context.bytes = static_cast<uint64_t>(std::max(0L, progress->progressBytes));
   if (progress->state == DIMSE_StoreProgressing) {
     // Cutting the connection ends the transfer at the next read.
     if (static_cast<int64_t>(progress->progressBytes) > context.max_bytes && !context.too_large) {
@@ -682,7 +700,24 @@ void StoreSCP::StoreCallback(void* data, T_DIMSE_StoreProgress* progress,
     response->DimseStatus = STATUS_STORE_Error_DataSetDoesNotMatchSOPClass;
     return;
   }
-  context.receiver->HandOver(context, ReceivedFileName(*header.getDataset()), sop_instance);
+  const std::string name = ReceivedFileName(*header.getDataset());
+  if (!context.receiver->TakeRoomFor(name)) {
+    OFLOG_WARN(ReceiverLog(), "Store Request Refused (0xA700): " << context.receiver->GetMaxStoredObjects()
+                                  << " objects stored in this run already, the most " << settings::kDicomMaxStoredObjects.name
+                                  << " lets the receiver keep");
+    response->DimseStatus = STATUS_STORE_Refused_OutOfResources;
+    return;
+  }
+  context.receiver->HandOver(context, name, sop_instance);
+}
+
+bool StoreSCP::TakeRoomFor(const std::string& name) {
+  const std::size_t most = static_cast<std::size_t>(GetMaxStoredObjects());
+  std::lock_guard<std::mutex> hold(stored_mutex_);
+  if (stored_names_.count(name) != 0) return true;
+  if (stored_names_.size() >= most) return false;
+  stored_names_.insert(name);
+  return true;
 }
 
 void StoreSCP::HandOver(StoreContext& context, const std::string& name, const std::string& sop_instance) {
@@ -704,4 +739,5 @@ void StoreSCP::Announce(const std::string& path, bool placed) {
     return;
   }
   if (std::shared_ptr<StoreSCP> self = weak_from_this().lock()) FileReceived(self, path);
+  if (platform::ExaminePath(path).size >= kLargeObjectBytes) platform::GiveBackFreedMemory();  // after its import
 }

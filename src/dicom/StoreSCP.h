@@ -39,6 +39,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 #include "dicom/AssociationSlots.h"
@@ -111,6 +112,10 @@ class StoreSCP : public std::enable_shared_from_this<StoreSCP> {
   bool SetGiveWayBytes(int32_t bytes);
   int32_t GetGiveWaySeconds();
   bool SetGiveWaySeconds(int32_t seconds);
+  // The most objects stored in one run (Start begins the count again); past it a C-STORE of an
+  // object not stored yet is answered Out of Resources (0xA700), one stored before is taken again.
+  int32_t GetMaxStoredObjects();
+  bool SetMaxStoredObjects(int32_t count);
   bool GetCheckCalledAETitle();  // refuse a called AE title other than the own one
   void SetCheckCalledAETitle(bool check);
   // Every setting above from the program's settings file (core/ProgramSettingsFile.h), except
@@ -149,6 +154,9 @@ class StoreSCP : public std::enable_shared_from_this<StoreSCP> {
                             T_DIMSE_C_StoreRSP* response, DcmDataset** status_detail);
   // Hands the checked temporary file to the placer under its name, and logs it.
   void HandOver(StoreContext& context, const std::string& name, const std::string& sop_instance);
+  // Whether the object of that name may be stored: it was stored before in this run, or fewer than
+  // the most are; counts it when new.
+  bool TakeRoomFor(const std::string& name);
   // Runs on the placer thread for each handed-over file.
   void Announce(const std::string& path, bool placed);
   void StopServing(ReceivedFilePlacer::Waiting waiting);
@@ -185,6 +193,7 @@ class StoreSCP : public std::enable_shared_from_this<StoreSCP> {
   LockedSetting<int32_t> give_way_bytes_{static_cast<int32_t>(settings::kDicomGiveWayBytes.defaultInteger)};
   LockedSetting<int32_t> give_way_seconds_{static_cast<int32_t>(settings::kDicomGiveWaySeconds.defaultInteger)};
   LockedSetting<bool> check_called_title_{settings::kDicomCheckCalledAETitle.defaultInteger != 0};
+  LockedSetting<int32_t> max_stored_objects_{static_cast<int32_t>(settings::kDicomMaxStoredObjects.defaultInteger)};
 
   // Set by Start and Stop on the owner's thread while no receiving thread runs.
   T_ASC_Network* network_ = nullptr;
@@ -202,4 +211,6 @@ class StoreSCP : public std::enable_shared_from_this<StoreSCP> {
   std::condition_variable watchdog_wake_;  // Stop wakes the watchdog
   ReleasedAssociations released_;  // the watchdog's thread drops them, then Stop
   ReceivedFilePlacer placer_;  // runs while the receiving threads do, and stops after them
+  std::mutex stored_mutex_;
+  std::unordered_set<std::string> stored_names_;  // of this run
 };

@@ -34,4 +34,6 @@ bool KeepFreedHeapTop(std::size_t bytes) {
   return bytes <= static_cast<std::size_t>(INT_MAX) && mallopt(M_TRIM_THRESHOLD, static_cast<int>(bytes)) == 1;
 }
 
+void GiveBackFreedMemory() { malloc_trim(0); }
+
 }  // namespace platform

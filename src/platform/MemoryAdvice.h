@@ -29,4 +29,9 @@ bool PrefaultPages(void* start, std::size_t bytes);
 // current value. Process-wide. False when the C library refuses.
 bool KeepFreedHeapTop(std::size_t bytes);
 
+// Hands the free memory of every heap back to the system (malloc_trim), whatever KeepFreedHeapTop
+// let the heap keep: after a burst of allocations that will not come again soon. Costs a walk of
+// the heaps' free blocks. Process-wide.
+void GiveBackFreedMemory();
+
 }  // namespace platform

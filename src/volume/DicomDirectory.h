@@ -8,6 +8,8 @@
 // children; signals are raised after the raising level's list lock is released.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,6 +44,11 @@ class DicomDirectory : public std::enable_shared_from_this<DicomDirectory> {
   // The series of that UID under the first patient that has one; empty when none.
   std::shared_ptr<ImportDicomSeries> FindSeries(const std::string& uid);
   std::vector<std::shared_ptr<ImportDicomPatient>> GetChildren();  // a copy, oldest first
+  // Above 0: each image filed from now on lets go of its dataset once filed, and reads it again
+  // from its file when used (ImageRecord::KeepInFileUntilUsed with this read length), so that a
+  // directory kept for the whole run holds little per image. 0, the default: datasets stay held.
+  void SetRereadLength(uint32_t maximum_read_length) { rereadLength_ = maximum_read_length; }
+  uint32_t RereadLength() const { return rereadLength_; }
   void Clear();
 
   // Raised with a new patient once it holds its first dataset, after the list lock is released.
@@ -50,4 +57,5 @@ class DicomDirectory : public std::enable_shared_from_this<DicomDirectory> {
  private:
   LazyLock listLock_;
   std::vector<std::shared_ptr<ImportDicomPatient>> patients_;
+  std::atomic<uint32_t> rereadLength_{0};
 };

@@ -4,6 +4,7 @@
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcelem.h>
+#include <dcmtk/dcmdata/dcfilefo.h>
 #include <dcmtk/dcmdata/dcitem.h>
 #include <dcmtk/dcmdata/dcpixel.h>
 #include <dcmtk/dcmdata/dcpixseq.h>
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "core/DicomFileStructure.h"
 #include "volume/SamplesToFloat.h"
 #include "volume/SingleFrameFragments.h"
 
@@ -34,6 +36,14 @@ std::string DatasetString(DcmDataset& dataset, const DcmTagKey& tag) {
   OFString text;
   if (element->getOFStringArray(text, OFFalse).bad()) return "";
   return text.c_str();
+}
+
+void ImageRecord::KeepInFileUntilUsed(uint32_t maximum_read_length) {
+  LetGo([path = source_, maximum_read_length]() -> std::shared_ptr<DcmDataset> {
+    DcmFileFormat file;
+    if (ReadCheckedDicomFile(file, path, maximum_read_length).bad()) return nullptr;
+    return std::shared_ptr<DcmDataset>(file.getAndRemoveDataset());
+  });
 }
 
 std::string ImageRecord::GetString(const DcmTagKey& tag) {

@@ -35,6 +35,12 @@ class ImageRecord : public SharedHolder<DcmDataset> {
 
   const std::string& Source() const { return source_; }  // set once at creation
 
+  // Lets go of the dataset, read again from the source file when next used (as the import reads
+  // it, values longer than the read length left in the file) and held from then on: a record kept
+  // for long holds little until its image is used. Not while a decoder points into the dataset;
+  // the file must stay in place.
+  void KeepInFileUntilUsed(uint32_t maximum_read_length);
+
   // Every value of the tag on the dataset's top level, joined with backslashes; "" when absent.
   std::string GetString(const DcmTagKey& tag);
   uint16_t GetUint16(const DcmTagKey& tag);  // first value; 0 when absent

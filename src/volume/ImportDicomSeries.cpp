@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <limits>
 
+#include "volume/DicomDirectory.h"
 #include "volume/ImageRecord.h"
+#include "volume/ImportDicomPatient.h"
+#include "volume/ImportDicomStudy.h"
 
 namespace {
 constexpr size_t kReservedImages = 64;
@@ -28,9 +31,11 @@ bool ImportDicomSeries::AddImage(const std::shared_ptr<DcmDataset>& dataset,
                                  const std::string& source, std::string* filed_as) {
   // The same object read twice (a copy in another folder, a resend) would be a second slice.
   const std::string uid = DatasetString(*dataset, DCM_SOPInstanceUID);
-  auto image =
-      std::make_shared<ImportDicomImage>(shared_from_this(), std::make_shared<ImageRecord>(dataset, source));
+  const auto record = std::make_shared<ImageRecord>(dataset, source);
+  auto image = std::make_shared<ImportDicomImage>(shared_from_this(), record);
   image->ParseGeometry();
+  // Before any other thread can reach the image, and so make a decoder that points into the dataset.
+  if (const uint32_t length = DirectoryRereadLength(); length > 0) record->KeepInFileUntilUsed(length);
   {
     ScopedLock hold(ListLock());
     const auto [filed, added] = sourceOfUid_.emplace(uid, source);
@@ -42,6 +47,13 @@ bool ImportDicomSeries::AddImage(const std::shared_ptr<DcmDataset>& dataset,
   }
   ImageAdded(image);
   return true;
+}
+
+uint32_t ImportDicomSeries::DirectoryRereadLength() const {
+  const std::shared_ptr<ImportDicomStudy> study = GetParent();
+  const std::shared_ptr<ImportDicomPatient> patient = study ? study->GetParent() : nullptr;
+  const std::shared_ptr<DicomDirectory> directory = patient ? patient->GetParent() : nullptr;
+  return directory ? directory->RereadLength() : 0;
 }
 
 void ImportDicomSeries::SortImages() {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <map>
@@ -67,6 +68,8 @@ class ImportDicomSeries : public ImportDicomLevel<ImportDicomStudy, ImportDicomI
   boost::signals2::signal<void(std::shared_ptr<ImportDicomImage>)> ImageAdded;
 
  private:
+  // The directory's DicomDirectory::RereadLength; 0 when the series is not (or no longer) in one.
+  uint32_t DirectoryRereadLength() const;
   // The most negative float: not read yet. Written once while the series is made, before it is
   // reachable from any other thread.
   double windowCenter_ = std::numeric_limits<float>::lowest();

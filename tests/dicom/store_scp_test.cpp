@@ -7,6 +7,7 @@
 #include <dcmtk/dcmdata/dcmetinf.h>
 #include <dcmtk/dcmdata/dcuid.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -384,6 +385,43 @@ TEST(StoreSCP, TheSameObjectTwiceIsOneFileSignalledTwice) {
   ASSERT_EQ(signalled.size(), 2u);
   EXPECT_EQ(signalled[0], signalled[1]);
   EXPECT_EQ(receiver.StoredNames(), std::vector<std::string>{ExpectedName(object)});
+}
+
+// A peer storing small objects without end grew what the program keeps of them until memory ran
+// out. Now past DicomMaxStoredObjects a new object is answered Out of Resources with a line saying
+// why, every object stored before stays, and one stored before may come again.
+TEST(StoreSCP, PastTheMostStoredObjectsANewOneIsAnsweredOutOfResourcesAndThoseStoredStay) {
+  ReceiverUnderTest receiver;
+  ASSERT_TRUE(receiver.Receiver().SetMaxStoredObjects(2));
+  ASSERT_TRUE(receiver.Start());
+  AssociationRequest request;
+  request.proposals = {{UID_CTImageStorage, kUncompressed}};
+  TestAssociation association(receiver.Port(), request);
+  ASSERT_TRUE(association.Accepted());
+  const TestObject objects[] = {MakeCT(31), MakeCT(32), MakeCT(33)};
+  // A success comes last: a refused object's temporary file is deleted only after its answer.
+  const struct {
+    int object;
+    int status;
+  } sends[] = {{0, 0x0000}, {1, 0x0000}, {2, 0xA700}, {2, 0xA700}, {0, 0x0000}};
+  for (const auto& send : sends) {
+    const TestObject& object = objects[send.object];
+    const std::string path = receiver.Base() / "object.dcm";
+    ASSERT_TRUE(WriteTestObject(object, path));
+    DcmFileFormat file;
+    ASSERT_TRUE(file.loadFile(path.c_str()).good());
+    EXPECT_EQ(association.Store(*file.getDataset(), object.sop_class, object.sop_uid), send.status)
+        << "object " << send.object;
+  }
+  ASSERT_EQ(receiver.WaitForFiles(3).size(), 3u);
+  std::vector<std::string> kept = {ExpectedName(objects[0]), ExpectedName(objects[1])};
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(receiver.StoredNames(), kept);
+  EXPECT_TRUE(receiver.Log().Contains(
+      "Store Request Refused (0xA700): 2 objects stored in this run already, the most DicomMaxStoredObjects lets the "
+      "receiver keep"));
+  EXPECT_FALSE(receiver.Receiver().SetMaxStoredObjects(0));
+  EXPECT_EQ(receiver.Receiver().GetMaxStoredObjects(), 2);
 }
 
 // Past the limit a new association is rejected, unless one that brings little gives way to it:

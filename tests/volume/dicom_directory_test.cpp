@@ -12,11 +12,13 @@
 #include <thread>
 
 #include "volume/DicomDirectory.h"
+#include "volume/ImageRecord.h"
 #include "volume/ImportDicomImage.h"
 #include "volume/ImportDicomPatient.h"
 #include "volume/ImportDicomSeries.h"
 #include "volume/ImportDicomStudy.h"
 #include "dicom_samples/SyntheticDicom.h"
+#include "support/TempFolder.h"
 
 namespace dicom_directory_test {
 
@@ -265,6 +267,42 @@ TEST(DicomDirectory, EightThreadsFilingOneSeriesMakeEachLevelOnce) {
   ASSERT_EQ(series.size(), 1u);
   EXPECT_EQ(series[0]->GetChildren().size(), static_cast<size_t>(kThreads * kPerThread));
   EXPECT_EQ(patients_announced, 1);
+}
+
+// The program's list of received objects kept every object's whole dataset for the run: about
+// 70 KB for a small object, 14 MB for one of 200,000 empty fragments, until memory ran out. Now a
+// directory with a reread length keeps no dataset of an image filed, and reads it from the image's
+// file when it is used, values longer than the length left in the file.
+TEST(DicomDirectory, WithARereadLengthAFiledImageHoldsNoDatasetUntilItIsUsed) {
+  TempFolder folder;
+  const struct {
+    const char* what;
+    uint32_t reread_length;
+    bool held_once_filed;
+  } cases[] = {{"a directory kept for the run", 16, false}, {"a series being loaded", 0, true}};
+  for (const auto& c : cases) {
+    auto directory = std::make_shared<DicomDirectory>();
+    directory->SetRereadLength(c.reread_length);
+    std::vector<std::weak_ptr<DcmDataset>> filed;
+    for (int i = 0; i < 3; ++i) {
+      const SliceSpec spec = Slice("1.5." + std::to_string(i), "0\\0\\" + std::to_string(i));
+      const std::string path = folder / ("slice" + std::to_string(i) + ".dcm");
+      ASSERT_TRUE(WriteDicomFile(path, spec));
+      const std::shared_ptr<DcmDataset> dataset = MakeDataset(spec);
+      ASSERT_TRUE(directory->AddFile(dataset, path));
+      filed.push_back(dataset);
+    }
+    const std::shared_ptr<ImportDicomSeries> series = directory->FindSeries(Slice("", "").seriesUid);
+    ASSERT_NE(series, nullptr) << c.what;
+    for (size_t i = 0; i < filed.size(); ++i) {
+      EXPECT_EQ(!filed[i].expired(), c.held_once_filed) << c.what << ", image " << i;
+      const std::shared_ptr<ImportDicomImage> image = series->GetImage(i);
+      EXPECT_FLOAT_EQ(image->GetSlicePosition(), static_cast<float>(i)) << "read while filed: " << c.what;
+      EXPECT_EQ(image->GetString(DCM_SOPInstanceUID), "1.5." + std::to_string(i)) << c.what;
+      EXPECT_NE(image->GetRecord()->Get(), nullptr) << c.what;
+      EXPECT_TRUE(image->GetRecord()->HasElement(DCM_PixelData)) << c.what;
+    }
+  }
 }
 
 }  // namespace dicom_directory_test

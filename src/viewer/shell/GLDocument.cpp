@@ -98,6 +98,9 @@ void KeepInsideWindow(Control* form, int32_t window_width, int32_t window_height
   form->Layout(kFormMargin, kFormMargin);
 }
 
+// How much of a received file's values the import reads; longer ones stay in the file until used.
+constexpr uint32_t kReceivedReadLength = 16;
+
 // What the user is told about a receiver that cannot listen: images sent now do not arrive.
 std::string ReceiverFailureText(int32_t port) {
   return "The DICOM receiver cannot listen on port " + IntToString(port) +
@@ -114,6 +117,9 @@ GLDocument::GLDocument()
   // The shared structure menu, opened through the scene's actions.
   BuildStructureContextMenu();
   receiver->SetStorageDirectory(BaseFolder() + "/Scratch/");
+  // Received objects are kept for the whole run: each image holds what orders it, and its dataset
+  // only once used; values longer than 16 bytes (the pixel data) stay in the file even then.
+  receivedFiles->SetRereadLength(kReceivedReadLength);
   // Connected before the receiver starts, so that no file that arrives at start-up is stored but
   // never imported. The receiver dies with the document, and its connections with it.
   receiver->FileReceived.connect(
@@ -342,8 +348,6 @@ void GLDocument::Layout(int32_t marginX, int32_t marginY) {
 // ---- DICOM ----------------------------------------------------------------------------------------
 
 void GLDocument::ImportReceivedFile(std::shared_ptr<StoreSCP> receiver_unused, const std::string& path) {
-  // Values longer than 16 bytes (the pixel data) stay in the file until they are used.
-  constexpr uint32_t kReceivedReadLength = 16;
   ReadDicomFile(receivedFiles, path, kReceivedReadLength);
 }
 
