@@ -48,7 +48,7 @@ Menu* SharedSliderMenu() {
   return shared;
 }
 
-void SetColor(const ColorRGBA& color) { glColor4ub(color.r, color.g, color.b, Toolkit().Window.GuiAlpha); }
+void SetSliderColor(const ColorRGBA& color) { glColor4ub(color.r, color.g, color.b, Toolkit().Window.GuiAlpha); }
 
 void BindPicture(const GLTexture& picture) { glBindTexture(GL_TEXTURE_2D, picture.Id()); }
 
@@ -224,7 +224,7 @@ void Slider::DrawTrackAndHandle() {
   const int32_t capW = cap.ImageWidth();
   const int32_t capH = cap.ImageHeight();
 
-  SetColor(TintColor);
+  SetSliderColor(TintColor);
   if (horizontal_) {
     BindPicture(cap);
     DrawTexturedQuadInt(0, 1, 0, 1, 0, capW, 0, capH);
@@ -241,7 +241,7 @@ void Slider::DrawTrackAndHandle() {
     DrawTexturedQuadInt(0, 1, 1, 0, 0, capW, height - capH, height);
   }
 
-  SetColor(disabled ? kDisabledHandle : TintColor);
+  SetSliderColor(disabled ? kDisabledHandle : TintColor);
   BindPicture(handle);
   const int32_t hw = handle.ImageWidth();
   const int32_t hh = handle.ImageHeight();
@@ -258,7 +258,7 @@ void Slider::DrawValueBesidePointer() {
   if (!IsHoverControl(this) || !pointer.leftDown || !Toolkit().DefaultFont) return;
   GL::PushMatrix();
   glLoadIdentity();
-  SetColor(TintColor);
+  SetSliderColor(TintColor);
   Toolkit().DefaultFont->DrawTextOnBackground(DoubleToString(Value()), static_cast<int>(pointer.x) + 20,
                                     static_cast<int>(pointer.y) + 20);
   GL::PopMatrix();
