@@ -45,18 +45,22 @@ report() {
 # the tests run: they take the processor time the tests leave (a test waiting on its window or its
 # peer), and their own stages then find little left to build. Each stage waits
 # for its part and builds again in the foreground, which also shows any error. A process group of
-# its own, so that the end of the run ends it too.
+# its own, so that the end of the run ends it too, made by job control and not by setsid: a new
+# session is a new scheduling group, which Linux shares the processors with evenly whatever its
+# processes' nice value, and so took half of a 2-processor machine from the tests.
 background_log="$PWD/$build/background-build.log"
 release_built="$PWD/$build/background-build.release-done"
 background=0
 start_background_builds() {
   rm -f "$release_built"
-  setsid nice -n 19 bash -c '
+  set -m
+  nice -n 19 bash -c '
     cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVEXA_TESTS=OFF -DVEXA_BENCH=OFF >/dev/null &&
       cmake --build build -j "$1" --target vexa-datatool vexa-make-samples
     touch "$2"
-    VEXA_JOBS="$1" scripts/fuzz.sh --build' bash "$jobs" "$release_built" >"$background_log" 2>&1 &
+    VEXA_JOBS="$1" scripts/fuzz.sh --build' bash "$jobs" "$release_built" </dev/null >"$background_log" 2>&1 &
   background=$!
+  set +m
 }
 # Waits until the background build has done its part of the stage: the release tools, or all.
 wait_for_background() {

@@ -8,7 +8,7 @@
 
 namespace {
 // How far the pick segments are extended to test whether a segment lies inside a closed model.
-constexpr double kFarAway = 1000000;
+constexpr double kPickFarAway = 1000000;
 // The single-precision maximum, held as a double: the starting distance of the nearest hit.
 constexpr double kFloatMax = 3.4028234663852886e38;
 
@@ -56,8 +56,8 @@ std::vector<ObjectState*> ObjectStateRegistry::StructuresHitBySegment(int32_t la
   ScopedLock hold(Lock());
   const auto& layers = LayerLists();
   if (layer < 0 || static_cast<size_t>(layer) >= layers.size() || p == q) return hit;
-  const glm::dvec3 far_p = p + kFarAway * glm::normalize(p - q);
-  const glm::dvec3 far_q = q + kFarAway * glm::normalize(q - p);
+  const glm::dvec3 far_p = p + kPickFarAway * glm::normalize(p - q);
+  const glm::dvec3 far_q = q + kPickFarAway * glm::normalize(q - p);
   for (ObjectState* state : layers[static_cast<size_t>(layer)]) {
     if (!state->Highlighted && !state->ShowLeft && !state->ShowRight && layer != 1) continue;
     if (state->SegmentHitsModel(p, q) || state->LineCrossesInside(far_p, p, q, far_q)) hit.push_back(state);

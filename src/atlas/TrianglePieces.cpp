@@ -6,7 +6,7 @@
 
 namespace {
 
-glm::vec3 PointAt(const float* xyz, uint32_t index) {
+glm::vec3 PieceCorner(const float* xyz, uint32_t index) {
   return {xyz[3 * index], xyz[3 * index + 1], xyz[3 * index + 2]};
 }
 
@@ -36,7 +36,7 @@ TrianglePieces CutIntoPieces(const StripIndexList& strips, const float* xyz, flo
   };
   const auto add_triangle = [&](uint32_t a, uint32_t b, uint32_t c) {
     if (a == b || b == c || a == c) return;
-    const glm::vec3 pa = PointAt(xyz, a), pb = PointAt(xyz, b), pc = PointAt(xyz, c);
+    const glm::vec3 pa = PieceCorner(xyz, a), pb = PieceCorner(xyz, b), pc = PieceCorner(xyz, c);
     const glm::vec3 low = glm::min(pa, glm::min(pb, pc)), high = glm::max(pa, glm::max(pb, pc));
     if (piece.count > 0) {
       const glm::vec3 side = glm::max(piece.high, high) - glm::min(piece.low, low);

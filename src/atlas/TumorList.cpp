@@ -7,7 +7,7 @@
 #include "core/StringHelpers.h"
 
 namespace {
-constexpr uint64_t kSmallestRecord = 1 + 1 + 4 + 4 * 8 + 4 + 4 + 1 + 1 + 4;
+constexpr uint64_t kSmallestTumorRecord = 1 + 1 + 4 + 4 * 8 + 4 + 4 + 1 + 1 + 4;
 }
 
 std::vector<std::shared_ptr<TumorRecord>>& TheTumorList() {
@@ -45,7 +45,7 @@ bool ParseTumorList(std::istream& in, const std::string& source,
   AtlasTableStream stream(in, source);
   int32_t count = 0;
   if (!stream.ReadCount(count, "record count")) return stream.StopAt("record count", 0);
-  list.reserve(stream.RoomFor(count, kSmallestRecord));
+  list.reserve(stream.RoomFor(count, kSmallestTumorRecord));
   for (int32_t i = 0; i < count; ++i) {
     const std::string record = "record " + IntToString(i);
     auto tumor = std::make_shared<TumorRecord>();

@@ -26,7 +26,7 @@ bool ReadInteger(const std::string& text, int64_t low, int64_t high, int64_t& va
   return true;
 }
 
-bool ReadInt32(const std::string& text, int64_t low, int32_t& target) {
+bool ReadKeyInt32(const std::string& text, int64_t low, int32_t& target) {
   int64_t value = 0;
   if (!ReadInteger(text, low, kInt32Max, value)) return false;
   target = static_cast<int32_t>(value);
@@ -81,16 +81,16 @@ struct Setting {
 
 const Setting kSettings[] = {
     {"descrambler.seed", "an integer from -2147483648 to 2147483647",
-     [](const std::string& v, DataKeys& k) { return ReadInt32(v, kInt32Min, k.descrambler.seed); },
+     [](const std::string& v, DataKeys& k) { return ReadKeyInt32(v, kInt32Min, k.descrambler.seed); },
      [](const DataKeys& k) { return IntToString(k.descrambler.seed); }},
     {"descrambler.multiplier", "an integer from -2147483648 to 2147483647",
-     [](const std::string& v, DataKeys& k) { return ReadInt32(v, kInt32Min, k.descrambler.multiplier); },
+     [](const std::string& v, DataKeys& k) { return ReadKeyInt32(v, kInt32Min, k.descrambler.multiplier); },
      [](const DataKeys& k) { return IntToString(k.descrambler.multiplier); }},
     {"descrambler.modulus", "an integer from 1 to 2147483647",
-     [](const std::string& v, DataKeys& k) { return ReadInt32(v, 1, k.descrambler.modulus); },
+     [](const std::string& v, DataKeys& k) { return ReadKeyInt32(v, 1, k.descrambler.modulus); },
      [](const DataKeys& k) { return IntToString(k.descrambler.modulus); }},
     {"descrambler.increment", "an integer from -2147483648 to 2147483647",
-     [](const std::string& v, DataKeys& k) { return ReadInt32(v, kInt32Min, k.descrambler.increment); },
+     [](const std::string& v, DataKeys& k) { return ReadKeyInt32(v, kInt32Min, k.descrambler.increment); },
      [](const DataKeys& k) { return IntToString(k.descrambler.increment); }},
     {"descrambler.shifts", "1 to 16 shifts from 0 to 31, separated by commas",
      [](const std::string& v, DataKeys& k) { return ReadShifts(v, k.descrambler.shifts); },
@@ -99,16 +99,16 @@ const Setting kSettings[] = {
      [](const std::string& v, DataKeys& k) { return ReadHeader(v, k.descrambler.header); },
      [](const DataKeys& k) { return k.descrambler.header; }},
     {"link.seed", "an integer from -2147483648 to 2147483647",
-     [](const std::string& v, DataKeys& k) { return ReadInt32(v, kInt32Min, k.link.seed); },
+     [](const std::string& v, DataKeys& k) { return ReadKeyInt32(v, kInt32Min, k.link.seed); },
      [](const DataKeys& k) { return IntToString(k.link.seed); }},
     {"link.multiplier", "an integer from -2147483648 to 2147483647",
-     [](const std::string& v, DataKeys& k) { return ReadInt32(v, kInt32Min, k.link.multiplier); },
+     [](const std::string& v, DataKeys& k) { return ReadKeyInt32(v, kInt32Min, k.link.multiplier); },
      [](const DataKeys& k) { return IntToString(k.link.multiplier); }},
     {"link.modulus", "an integer from 1 to 2147483647",
-     [](const std::string& v, DataKeys& k) { return ReadInt32(v, 1, k.link.modulus); },
+     [](const std::string& v, DataKeys& k) { return ReadKeyInt32(v, 1, k.link.modulus); },
      [](const DataKeys& k) { return IntToString(k.link.modulus); }},
     {"link.increment", "an integer from -2147483648 to 2147483647",
-     [](const std::string& v, DataKeys& k) { return ReadInt32(v, kInt32Min, k.link.increment); },
+     [](const std::string& v, DataKeys& k) { return ReadKeyInt32(v, kInt32Min, k.link.increment); },
      [](const DataKeys& k) { return IntToString(k.link.increment); }},
     {"element.key", "32 hexadecimal digits, then any printable characters",
      [](const std::string& v, DataKeys& k) { return ReadElementKey(v, k.element_key); },
@@ -121,7 +121,7 @@ const Setting* FindSetting(const std::string& name) {
   return nullptr;
 }
 
-DataKeys& Current() {
+DataKeys& LoadedKeys() {
   static DataKeys keys = BuiltInDataKeys();
   return keys;
 }
@@ -173,17 +173,17 @@ std::string DataKeysText(const DataKeys& keys) {
 void LoadDataKeys(const std::string& path, std::vector<std::string>* problems) {
   const std::vector<uint8_t> bytes = ReadFileBytes(path);
   if (bytes.empty()) {
-    Current() = BuiltInDataKeys();
+    LoadedKeys() = BuiltInDataKeys();
     Log("Data keys: built-in (no " + path + ")");
   } else {
-    Current() = ParseDataKeys(BytesToString(bytes), path, problems);
+    LoadedKeys() = ParseDataKeys(BytesToString(bytes), path, problems);
     Log("Data keys: " + path);
   }
-  if (!Encryptor::Configure(Current().descrambler))
+  if (!Encryptor::Configure(LoadedKeys().descrambler))
     LOG_FAILURE("LoadDataKeys", "descrambler keys refused; the keys in use stay");
 }
 
-const DataKeys& CurrentDataKeys() { return Current(); }
+const DataKeys& CurrentDataKeys() { return LoadedKeys(); }
 
 std::string ElementKeyText(const DataKeys& keys) { return keys.element_key.substr(0, kKeyTextLength); }
 

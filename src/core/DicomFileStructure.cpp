@@ -22,7 +22,7 @@
 #include "core/VolumeLimits.h"
 
 namespace {
-constexpr uint64_t kPreamble = 128;
+constexpr uint64_t kStructurePreamble = 128;
 constexpr uint32_t kUndefinedLength = 0xFFFFFFFF;
 constexpr uint16_t kItemGroup = 0xFFFE;
 constexpr uint16_t kItem = 0xE000, kItemEnd = 0xE00D, kSequenceEnd = 0xE0DD;
@@ -736,12 +736,12 @@ DicomFileStructure DeflatedDataSet(const std::string& path, uint64_t compressed_
 DicomFileStructure MeasureDicomFileStructure(const std::string& path) {
   FileWindow file(path);
   if (!file.Open()) return {};
-  unsigned char start[kPreamble + 4] = {};
+  unsigned char start[kStructurePreamble + 4] = {};
   // As the library reads a file: the preamble and "DICM" when there, then the meta header when its
   // first bytes are of group 0002, then the data set in the syntax the header names, or when it
   // names none the library knows, in the encoding the library guesses from the data set's start.
-  uint64_t offset = file.Read(0, kPreamble + 4, start) && std::memcmp(start + kPreamble, "DICM", 4) == 0
-                        ? kPreamble + 4
+  uint64_t offset = file.Read(0, kStructurePreamble + 4, start) && std::memcmp(start + kStructurePreamble, "DICM", 4) == 0
+                        ? kStructurePreamble + 4
                         : 0;
   Walk walk(file);
   E_TransferSyntax transfer = EXS_Unknown;

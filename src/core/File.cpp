@@ -35,7 +35,7 @@ bool TryResize(std::vector<uint8_t>& buffer, uint64_t size) {
   return true;
 }
 
-uint32_t LittleEndian32(const uint8_t* bytes) {
+uint32_t FileLittleEndian32(const uint8_t* bytes) {
   return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
          static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
 }
@@ -79,8 +79,8 @@ BufferResult File::GetString(std::string& text) {
   uint8_t fields[8];
   BufferResult result = Get(sizeof fields, fields);
   if (result != BufferResult::Success) return result;
-  const uint32_t block_size = LittleEndian32(fields);
-  const uint32_t text_length = LittleEndian32(fields + 4);
+  const uint32_t block_size = FileLittleEndian32(fields);
+  const uint32_t text_length = FileLittleEndian32(fields + 4);
   if (block_size > kMaxLengthPrefixedBlock) return BufferResult::CopyFailed;
   if (block_size > Size() - position_) {
     // A record cut short is no record: report it and leave everything as it was.

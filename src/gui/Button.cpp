@@ -10,9 +10,9 @@
 
 namespace {
 
-int32_t LineHeight() { return Toolkit().DefaultFont ? Toolkit().DefaultFont->LineHeight() : 0; }
+int32_t ButtonLineHeight() { return Toolkit().DefaultFont ? Toolkit().DefaultFont->LineHeight() : 0; }
 
-void SetColor(const ColorRGBA& color) { glColor4ub(color.r, color.g, color.b, Toolkit().Window.GuiAlpha); }
+void SetButtonColor(const ColorRGBA& color) { glColor4ub(color.r, color.g, color.b, Toolkit().Window.GuiAlpha); }
 
 }  // namespace
 
@@ -37,7 +37,7 @@ CaptionPlace PlaceCaption(int32_t alignment, int32_t width, int32_t height, int3
 }
 
 Button::Button(Control* parent, const std::string& name, int32_t top, int32_t left, const std::string& caption)
-    : FixedSizeControl(parent, name, top, left, 4 * LineHeight(), LineHeight()) {
+    : FixedSizeControl(parent, name, top, left, 4 * ButtonLineHeight(), ButtonLineHeight()) {
   Button::SetText(caption);
 }
 
@@ -55,14 +55,14 @@ void Button::OnDraw() {
 void Button::DrawCaption() {
   if (text.empty() || !Toolkit().DefaultFont) return;
   if (IsHoverControl(this)) {
-    SetColor(hoverColor);
+    SetButtonColor(hoverColor);
   } else if (disabled) {
-    SetColor(kDisabledCaptionColor);
+    SetButtonColor(kDisabledCaptionColor);
   } else {
-    SetColor(textColor);
+    SetButtonColor(textColor);
   }
   const CaptionPlace place =
-      PlaceCaption(alignment, width, height, Toolkit().DefaultFont->TextWidth(text), LineHeight(), margins);
+      PlaceCaption(alignment, width, height, Toolkit().DefaultFont->TextWidth(text), ButtonLineHeight(), margins);
   Toolkit().DefaultFont->DrawText(text, place.x, place.y);
 }
 
@@ -98,7 +98,7 @@ void Button::SetText(const std::string& caption) {
   text = caption;
   if (!Toolkit().DefaultFont) return;
   const int32_t captionWidth = Toolkit().DefaultFont->TextWidth(caption);
-  if (width < captionWidth + LineHeight() / 2) SetWidth(captionWidth + LineHeight());
+  if (width < captionWidth + ButtonLineHeight() / 2) SetWidth(captionWidth + ButtonLineHeight());
 }
 
 void Button::SetMargins(int32_t top, int32_t left, int32_t right, int32_t bottom) {

@@ -37,7 +37,7 @@ constexpr int32_t kWheelSize = 315;
 constexpr int32_t kSwatchSize = 75;
 constexpr int32_t kPresetSize = 15;
 
-int32_t LineHeight() { return Toolkit().DefaultFont ? Toolkit().DefaultFont->LineHeight() : 0; }
+int32_t ColorFormLineHeight() { return Toolkit().DefaultFont ? Toolkit().DefaultFont->LineHeight() : 0; }
 
 float Clamped(double value) { return static_cast<float>(std::clamp(value, 0.0, 1.0)); }
 
@@ -59,10 +59,10 @@ ColorForm::ColorForm(Control* parent, const std::string& name, int32_t top, int3
            "The newly selected color.");
   OwnChild(valueLabel, "", this, "ValueLabel", 0, 0, kValueWidth, "Brightness:", kLabelRight);
   OwnChild(luminositySlider, "Changes the brightness of the current color selection.", this,
-           "Luminosity", 0, 0, kSliderWidth, LineHeight(), true);
+           "Luminosity", 0, 0, kSliderWidth, ColorFormLineHeight(), true);
   OwnChild(opacityLabel, "", this, "OpacityLabel", 0, 0, kValueWidth, "Opacity", kLabelRight);
   OwnChild(opacitySlider, "Changes the opacity of the current color selection.", this, "Opacity", 0,
-           0, kSliderWidth, LineHeight(), true);
+           0, kSliderWidth, ColorFormLineHeight(), true);
   OwnChild(okButton, "Saves the currently selected color.", this, "OK", 0, 0, "Save");
   for (const NamedColor& preset : kPaletteColors)
     OwnChild(palette.emplace_back(), "", this, "ColorExample", 0, 0, kPresetSize, kPresetSize,

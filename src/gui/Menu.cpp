@@ -10,17 +10,17 @@
 
 namespace {
 
-constexpr int kBackgroundPicture = 132;
+constexpr int kMenuBackgroundPicture = 132;
 constexpr int kSubMenuArrowPicture = 127;
 
-int32_t LineHeight() { return Toolkit().DefaultFont ? Toolkit().DefaultFont->LineHeight() : 0; }
+int32_t MenuLineHeight() { return Toolkit().DefaultFont ? Toolkit().DefaultFont->LineHeight() : 0; }
 
 }  // namespace
 
 Menu::Menu(Control* parent, const std::string& itemText)
     : Control(parent, RemoveAll(itemText, " "), 0, 0, 0, 0), owner(parent) {
   text = itemText;
-  ToolkitPicture(kBackgroundPicture);
+  ToolkitPicture(kMenuBackgroundPicture);
   ToolkitPicture(kSubMenuArrowPicture);
 }
 
@@ -54,7 +54,7 @@ void Menu::AddItem(Menu* item, Menu* menu) {
   const int32_t textWidth = Toolkit().DefaultFont ? Toolkit().DefaultFont->TextWidth(item->Text()) : 0;
   if (textWidth > menu->width) menu->SetWidth(textWidth + 4);
   if (menu->width % 50 > 25) menu->SetWidth(menu->width / 50 * 50 + 100);
-  menu->SetHeight(static_cast<int32_t>(menu->items.size()) * LineHeight() + 4);
+  menu->SetHeight(static_cast<int32_t>(menu->items.size()) * MenuLineHeight() + 4);
 }
 
 Menu* Menu::AddCallbackItem(const std::string& itemText, TextHandler handler) {
@@ -79,10 +79,10 @@ void Menu::OnChildActivated(Control* child) {
 
 void Menu::OnDraw() {
   const uint8_t alpha = Toolkit().Window.GuiAlpha;
-  const int32_t lineHeight = LineHeight();
+  const int32_t lineHeight = MenuLineHeight();
   GL::PushMatrix();
   glTranslatef(static_cast<float>(left), static_cast<float>(top), 0.0f);
-  DrawTexture(ToolkitPicture(kBackgroundPicture));
+  DrawTexture(ToolkitPicture(kMenuBackgroundPicture));
   DrawBorder(DefaultBorderColor);
 
   GL::PushMatrix();
@@ -109,7 +109,7 @@ void Menu::OnDraw() {
 }
 
 int32_t Menu::RowAt(double y) const {
-  const int32_t lineHeight = LineHeight();
+  const int32_t lineHeight = MenuLineHeight();
   if (lineHeight <= 0) return -1;
   return static_cast<int32_t>((y - top) / lineHeight);
 }
@@ -117,7 +117,7 @@ int32_t Menu::RowAt(double y) const {
 MouseEventArgs Menu::ToItemSpace(const MouseEventArgs& event) const {
   MouseEventArgs moved = event;
   moved.x = event.x - left - (width - 2);
-  moved.y = event.y - top - (LineHeight() * highlighted - 2);
+  moved.y = event.y - top - (MenuLineHeight() * highlighted - 2);
   return moved;
 }
 

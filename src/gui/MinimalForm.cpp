@@ -33,7 +33,7 @@ bool slide_frame_requested = false;
 
 bool IsHorizontalSide(int32_t side) { return side == kDockTop || side == kDockBottom; }
 
-void SetColor(const ColorRGBA& color) { glColor4ub(color.r, color.g, color.b, Toolkit().Window.GuiAlpha); }
+void SetFormColor(const ColorRGBA& color) { glColor4ub(color.r, color.g, color.b, Toolkit().Window.GuiAlpha); }
 
 }  // namespace
 
@@ -401,7 +401,7 @@ void MinimalForm::OnDraw() {
 void MinimalForm::DrawTabBackground(int32_t x, int32_t y, int32_t w, int32_t h) {
   const GLTexture& body = ToolkitPicture(kBodyPicture);
   GL::EnableTexture2D();
-  SetColor(TintColor);
+  SetFormColor(TintColor);
   glBindTexture(GL_TEXTURE_2D, body.Id());
   glBegin(GL_QUADS);
   glTexCoord2f(0.0f, 1.0f);
@@ -415,7 +415,7 @@ void MinimalForm::DrawTabBackground(int32_t x, int32_t y, int32_t w, int32_t h) 
   glEnd();
   glBindTexture(GL_TEXTURE_2D, 0);
   GL::DisableTexture2D();
-  SetColor(IsHoverControl(this) ? hoverColor : kDockedBorder);
+  SetFormColor(IsHoverControl(this) ? hoverColor : kDockedBorder);
   glLineWidth(1.25f);
   glBegin(GL_LINE_LOOP);
   glVertex2i(x, y);
@@ -433,7 +433,7 @@ void MinimalForm::DrawHorizontalTab() {
   glTranslatef(0.0f, static_cast<float>(dockSide == kDockTop ? height : -(bh + 4)), 0.0f);
   DrawTabBackground(0, 0, tabLength, bh + 4);
   if (Toolkit().DefaultFont) {
-    SetColor(TintColor);
+    SetFormColor(TintColor);
     Toolkit().DefaultFont->DrawText(text, bw + (tabLength - bw) / 2 - titleWidth / 2, 0);
   }
   GL::PopMatrix();
@@ -446,7 +446,7 @@ void MinimalForm::DrawVerticalTab() {
   glTranslatef(static_cast<float>(left ? width : -(bw + 4)), 0.0f, 0.0f);
   DrawTabBackground(0, 0, bw + 4, tabLength);
   if (Toolkit().DefaultFont) {
-    SetColor(TintColor);
+    SetFormColor(TintColor);
     const int32_t along = (tabLength - bw) / 2;
     if (left) {
       glRotatef(90.0f, 0.0f, 0.0f, 1.0f);

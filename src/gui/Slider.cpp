@@ -49,7 +49,7 @@ Menu* SharedSliderMenu() {
   return shared;
 }
 
-void SetColor(const ColorRGBA& color) { glColor4ub(color.r, color.g, color.b, Toolkit().Window.GuiAlpha); }
+void SetSliderColor(const ColorRGBA& color) { glColor4ub(color.r, color.g, color.b, Toolkit().Window.GuiAlpha); }
 
 void BindPicture(const GLTexture& picture) { glBindTexture(GL_TEXTURE_2D, picture.Id()); }
 
@@ -225,7 +225,7 @@ void Slider::DrawTrackAndHandle() {
   const int32_t capW = cap.ImageWidth();
   const int32_t capH = cap.ImageHeight();
 
-  SetColor(TintColor);
+  SetSliderColor(TintColor);
   if (horizontal_) {
     BindPicture(cap);
     DrawTexturedQuadInt(0, 1, 0, 1, 0, capW, 0, capH);
@@ -242,7 +242,7 @@ void Slider::DrawTrackAndHandle() {
     DrawTexturedQuadInt(0, 1, 1, 0, 0, capW, height - capH, height);
   }
 
-  SetColor(disabled ? kDisabledHandle : TintColor);
+  SetSliderColor(disabled ? kDisabledHandle : TintColor);
   BindPicture(handle);
   const int32_t hw = handle.ImageWidth();
   const int32_t hh = handle.ImageHeight();
@@ -259,7 +259,7 @@ void Slider::DrawValueBesidePointer() {
   if (!IsHoverControl(this) || !pointer.leftDown || !Toolkit().DefaultFont) return;
   GL::PushMatrix();
   glLoadIdentity();
-  SetColor(TintColor);
+  SetSliderColor(TintColor);
   const std::string value = DoubleToString(Value());
   const int left = LabelLeftInsideWindow(static_cast<int>(pointer.x) + 20,
                                          Toolkit().DefaultFont->TextWidth(value), Toolkit().Window.Width);

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr ColorRGBA kDisabledBackground{24, 24, 24, 255};
+constexpr ColorRGBA kTextBoxDisabledBackground{24, 24, 24, 255};
 constexpr ColorRGBA kDisabledText{128, 128, 128, 255};
 constexpr char kPasteControlCharacter = 22;  // Ctrl+V arriving as a character
 constexpr int kBackgroundPicture = 132;  // shared by every box
@@ -33,7 +33,7 @@ bool EndsInWhiteSpace(const std::string& line) {
   return !line.empty() && std::isspace(static_cast<unsigned char>(line.back())) != 0;
 }
 
-int32_t Length(const std::string& text) { return static_cast<int32_t>(text.size()); }
+int32_t LengthOf(const std::string& text) { return static_cast<int32_t>(text.size()); }
 int32_t Clamp(int32_t value, int32_t low, int32_t high) { return std::min(std::max(value, low), high); }
 
 }  // namespace
@@ -77,7 +77,7 @@ std::pair<int32_t, int32_t> TextBox::LineAndColumn(int32_t position) const {
   int32_t line = 0;
   int32_t column = position;
   for (const std::string& display : lines) {
-    const int32_t length = Length(display);
+    const int32_t length = LengthOf(display);
     if (length < column) {
       column -= length;
     } else if (length == column && EndsInWhiteSpace(display)) {
@@ -92,7 +92,7 @@ std::pair<int32_t, int32_t> TextBox::LineAndColumn(int32_t position) const {
 
 int32_t TextBox::StartOfLine(int32_t line) const {
   int32_t start = 0;
-  for (int32_t i = 0; i < line && i < static_cast<int32_t>(lines.size()); ++i) start += Length(lines[i]);
+  for (int32_t i = 0; i < line && i < static_cast<int32_t>(lines.size()); ++i) start += LengthOf(lines[i]);
   return start;
 }
 
@@ -111,7 +111,7 @@ void TextBox::CommitEdit() {
 }
 
 std::pair<int32_t, int32_t> TextBox::SelectionBounds() const {
-  const int32_t length = Length(text);
+  const int32_t length = LengthOf(text);
   return {Clamp(std::min(caret, anchor), 0, length), Clamp(std::max(caret, anchor), 0, length)};
 }
 
@@ -129,7 +129,7 @@ void TextBox::SetText(const std::string& value) {
   ApplyCase(cased);
   text = RemoveAll(cased, "\r");
   CommitEdit();
-  caret = anchor = Length(text);
+  caret = anchor = LengthOf(text);
 }
 
 std::string TextBox::GetText() { return text; }
@@ -144,16 +144,16 @@ void TextBox::InsertText(const std::string& value) {
   if (HasSelection()) DeleteSelection();
   std::string cased = value;
   ApplyCase(cased);
-  const int32_t at = Clamp(caret, 0, Length(text));
+  const int32_t at = Clamp(caret, 0, LengthOf(text));
   text.insert(at, cased);
-  caret = anchor = at + Length(cased);
+  caret = anchor = at + LengthOf(cased);
   CommitEdit();
 }
 
 void TextBox::Delete() {
   if (HasSelection()) {
     DeleteSelection();
-  } else if (caret >= 0 && caret < Length(text)) {
+  } else if (caret >= 0 && caret < LengthOf(text)) {
     text.erase(caret, 1);
   }
   anchor = caret;
@@ -164,7 +164,7 @@ void TextBox::Backspace() {
   if (HasSelection()) {
     DeleteSelection();
   } else if (caret > 0) {
-    caret = std::min(caret, Length(text));
+    caret = std::min(caret, LengthOf(text));
     if (caret > 0) text.erase(--caret, 1);
   }
   if (text.empty()) caret = 0;
@@ -174,7 +174,7 @@ void TextBox::Backspace() {
 
 void TextBox::SelectAll() {
   anchor = 0;
-  caret = Length(text);
+  caret = LengthOf(text);
 }
 
 void TextBox::Copy() { CopyTextToClipboard(GetSelectedText()); }
@@ -189,7 +189,7 @@ void TextBox::Cut() {
 void TextBox::Paste() {
   if (HasSelection()) DeleteSelection();
   const std::string pasted = RemoveAll(PasteTextFromClipboard(), std::string(1, kPasteControlCharacter));
-  text.insert(Clamp(caret, 0, Length(text)), pasted);
+  text.insert(Clamp(caret, 0, LengthOf(text)), pasted);
   CommitEdit();
 }
 
@@ -206,8 +206,8 @@ void TextBox::RestoreHistory(int32_t index) {
   text = history[index];
   SplitLines(text);
   // The ends stay where they are unless the restored text is shorter.
-  caret = std::min(caret, Length(text));
-  anchor = std::min(anchor, Length(text));
+  caret = std::min(caret, LengthOf(text));
+  anchor = std::min(anchor, LengthOf(text));
 }
 
 // ---- Caret motion ------------------------------------------------------------------------------
@@ -222,7 +222,7 @@ void TextBox::CaretLeft() {
     caret = 0;
     return;
   }
-  int32_t position = std::min(caret, Length(text));
+  int32_t position = std::min(caret, LengthOf(text));
   if (position > 0) {
     if (!CtrlHeld()) {
       --position;
@@ -242,7 +242,7 @@ void TextBox::CaretRight() {
     return;
   }
   int32_t position = caret;
-  const int32_t length = Length(text);
+  const int32_t length = LengthOf(text);
   if (position < length) {
     if (!CtrlHeld()) {
       ++position;
@@ -261,7 +261,7 @@ void TextBox::Home() {
 }
 
 void TextBox::End() {
-  int32_t position = Length(text);
+  int32_t position = LengthOf(text);
   if (!CtrlHeld() && multiLine && !wordWrap) {
     // The line feed that ends the caret's line (the last display line carries one the text has
     // not). Behind a final line feed there is no display line: the end of the text.
@@ -289,7 +289,7 @@ void TextBox::MoveCaretByLines(int32_t step) {
       const int32_t x = line < count ? font->PrefixWidth(lines[line], column) : 0;
       const std::string& to = lines[target];
       // Never behind the target line's last character (its line feed, when it has one).
-      position = StartOfLine(target) + std::min(font->IndexAtX(to, x), std::max(Length(to) - 1, 0));
+      position = StartOfLine(target) + std::min(font->IndexAtX(to, x), std::max(LengthOf(to) - 1, 0));
     }
   }
   ShowEnd(position);
@@ -308,9 +308,9 @@ void TextBox::Tab() {
   if (caretLine == anchorLine) {
     if (HasSelection()) DeleteSelection();
     if (ShiftHeld()) {
-      if (caret >= 1 && caret <= Length(text) && text[caret - 1] == '\t') text.erase(--caret, 1);
+      if (caret >= 1 && caret <= LengthOf(text) && text[caret - 1] == '\t') text.erase(--caret, 1);
     } else {
-      const int32_t at = Clamp(caret, 0, Length(text));
+      const int32_t at = Clamp(caret, 0, LengthOf(text));
       text.insert(at, 1, '\t');
       caret = at + 1;
     }
@@ -366,7 +366,7 @@ void TextBox::NewLine() {
     if (autoIndent && broken >= 0 && broken < static_cast<int32_t>(lines.size())) {
       const std::string& above = lines[broken];
       const size_t tabs = std::min(above.find_first_not_of('\t'), above.size());
-      text.insert(Clamp(caret, 0, Length(text)), tabs, '\t');
+      text.insert(Clamp(caret, 0, LengthOf(text)), tabs, '\t');
       caret += static_cast<int32_t>(tabs);
     }
   }
@@ -505,7 +505,7 @@ void TextBox::OnUpdate() {
 
 void TextBox::DrawFrame(bool disabledLook) {
   if (disabledLook) {
-    FillRect(kDisabledBackground);
+    FillRect(kTextBoxDisabledBackground);
   } else {
     ToolkitPicture(kBackgroundPicture).Draw(0, 0, width, height, Toolkit().Window.GuiAlpha);
   }

@@ -7,14 +7,14 @@
 #include "gui/ToolkitContext.h"
 
 namespace {
-int32_t LineHeight() { return Toolkit().DefaultFont ? Toolkit().DefaultFont->LineHeight() : 0; }
+int32_t ToggleLineHeight() { return Toolkit().DefaultFont ? Toolkit().DefaultFont->LineHeight() : 0; }
 }  // namespace
 
 ToggleButton::ToggleButton(Control* parent, const std::string& name, int32_t top, int32_t left,
                            const std::string& caption)
     : CheckBox(parent, name, top, left, nullptr, false, true) {
-  SetWidth(4 * LineHeight());
-  SetHeight(LineHeight());
+  SetWidth(4 * ToggleLineHeight());
+  SetHeight(ToggleLineHeight());
   text = caption;
 }
 
@@ -39,7 +39,7 @@ void ToggleButton::DrawFaceAndCaption() {
   const ColorRGBA colour = CaptionDrawColor();
   glColor4ub(colour.r, colour.g, colour.b, Toolkit().Window.GuiAlpha);
   const CaptionPlace place =
-      PlaceCaption(alignment, width, height, Toolkit().DefaultFont->TextWidth(text), LineHeight(), margins);
+      PlaceCaption(alignment, width, height, Toolkit().DefaultFont->TextWidth(text), ToggleLineHeight(), margins);
   Toolkit().DefaultFont->DrawText(text, place.x, place.y);
 }
 

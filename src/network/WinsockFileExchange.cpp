@@ -18,12 +18,12 @@
 
 namespace {
 constexpr std::size_t kFoldBytes = Fold64::kBytes;
-constexpr uint32_t kMaxNameBytes = 4096;
+constexpr uint32_t kMaxExchangeNameBytes = 4096;
 constexpr uint32_t kMaxSizeTextBytes = 64;
-constexpr uint32_t kMaxAnswerBytes = 256;
+constexpr uint32_t kMaxExchangeAnswerBytes = 256;
 constexpr int64_t kMaxFileBytes = std::numeric_limits<int32_t>::max();
 
-std::string SocketFailure() { return SocketErrorName(platform::LastSocketError()); }
+std::string ExchangeSocketFailure() { return SocketErrorName(platform::LastSocketError()); }
 
 std::string TextOf(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
@@ -110,17 +110,17 @@ bool WinsockFile::Send(platform::SocketHandle socket, bool fold, RemoteNameFunct
   }
   Log("Send: " + path);
   if (!SendPacketText(socket, naming(name, a, b), packet)) {
-    LOG_FAILURE("WinsockFile::Send", SocketFailure());
+    LOG_FAILURE("WinsockFile::Send", ExchangeSocketFailure());
     return false;
   }
   const std::string size = Int64ToString(bytes);
   if (!SendPacketText(socket, size, packet)) {
-    LOG_FAILURE("WinsockFile::Send", SocketFailure());
+    LOG_FAILURE("WinsockFile::Send", ExchangeSocketFailure());
     return false;
   }
   if (fold) {
-    if (!SendPacketText(socket, hash, packet) || !Read(socket, packet, kMaxAnswerBytes)) {
-      LOG_FAILURE("WinsockFile::Send", SocketFailure());
+    if (!SendPacketText(socket, hash, packet) || !Read(socket, packet, kMaxExchangeAnswerBytes)) {
+      LOG_FAILURE("WinsockFile::Send", ExchangeSocketFailure());
       return false;
     }
     if (TextOf(packet) == "No") {
@@ -140,7 +140,7 @@ bool WinsockFile::Send(platform::SocketHandle socket, bool fold, RemoteNameFunct
       [socket](const uint8_t* piece, std::size_t length) { return platform::SendSome(socket, piece, length); });
   if (!written) {
     if (read_through) {
-      LOG_FAILURE("WinsockFile::Send", SocketFailure());
+      LOG_FAILURE("WinsockFile::Send", ExchangeSocketFailure());
     } else {
       // The packet cannot be finished honestly: hang up our side so that the receiver fails now.
       platform::ShutdownSend(socket);
@@ -150,8 +150,8 @@ bool WinsockFile::Send(platform::SocketHandle socket, bool fold, RemoteNameFunct
   }
   Log(RateText(static_cast<std::size_t>(bytes), SecondsSince(start)));
   LogEnd(block);
-  if (!Read(socket, packet, kMaxAnswerBytes)) {
-    LOG_FAILURE("WinsockFile::Send", SocketFailure());
+  if (!Read(socket, packet, kMaxExchangeAnswerBytes)) {
+    LOG_FAILURE("WinsockFile::Send", ExchangeSocketFailure());
     return false;
   }
   // The receiver says whether it kept the file; anything but its receipt is a failure.
@@ -166,8 +166,8 @@ bool WinsockFile::Send(platform::SocketHandle socket, bool fold, RemoteNameFunct
 
 bool WinsockFile::Recv(platform::SocketHandle socket, bool fold, const std::string& base_folder,
                        const std::string& expected_name) {
-  if (!Read(socket, packet, kMaxNameBytes)) {
-    LOG_FAILURE("WinsockFile::Recv", SocketFailure());
+  if (!Read(socket, packet, kMaxExchangeNameBytes)) {
+    LOG_FAILURE("WinsockFile::Recv", ExchangeSocketFailure());
     return false;
   }
   name = TextOf(packet);
@@ -189,7 +189,7 @@ bool WinsockFile::Recv(platform::SocketHandle socket, bool fold, const std::stri
     return false;
   }
   if (!Read(socket, packet, kMaxSizeTextBytes)) {
-    LOG_FAILURE("WinsockFile::Recv", SocketFailure());
+    LOG_FAILURE("WinsockFile::Recv", ExchangeSocketFailure());
     Log("Unable to read file size");
     return false;
   }
@@ -206,7 +206,7 @@ bool WinsockFile::Recv(platform::SocketHandle socket, bool fold, const std::stri
     const std::string resolved_base = platform::ResolvedPath(base_folder);
     const bool ours = !resolved.empty() && resolved.compare(0, resolved_base.size() + 1, resolved_base + "/") == 0;
     if (!Read(socket, packet, kFoldBytes)) {
-      LOG_FAILURE("WinsockFile::Recv", SocketFailure());
+      LOG_FAILURE("WinsockFile::Recv", ExchangeSocketFailure());
       return false;
     }
     if (ours && size > 0 && static_cast<int64_t>(FileSizeOf(target)) == size &&
@@ -231,7 +231,7 @@ bool WinsockFile::Recv(platform::SocketHandle socket, bool fold, const std::stri
   if (!ReadStreamed([socket](uint8_t* piece, std::size_t count) { return platform::ReceiveSome(socket, piece, count); },
                     static_cast<uint32_t>(size), [&part](const uint8_t* piece, std::size_t count) { part.Write(piece, count); },
                     length)) {
-    LOG_FAILURE("WinsockFile::Recv", SocketFailure());
+    LOG_FAILURE("WinsockFile::Recv", ExchangeSocketFailure());
     LogEnd("Unable to read get file");
     return false;
   }
@@ -250,7 +250,7 @@ bool WinsockFile::Recv(platform::SocketHandle socket, bool fold, const std::stri
   }
   const std::string answer = kept ? "Got It In " + DoubleToString(seconds) + " Seconds" : kSaveFailedAnswer;
   if (!SendPacketText(socket, answer, packet)) {
-    LOG_FAILURE("WinsockFile::Recv", SocketFailure());
+    LOG_FAILURE("WinsockFile::Recv", ExchangeSocketFailure());
     Log("Unable to write response");
     return false;
   }

@@ -9,19 +9,19 @@
 
 namespace platform {
 namespace {
-MessageBoxBackend& Backend() {
+MessageBoxBackend& InstalledBackend() {
   static MessageBoxBackend backend;
   return backend;
 }
 }  // namespace
 
-void SetMessageBoxBackend(MessageBoxBackend backend) { Backend() = std::move(backend); }
+void SetMessageBoxBackend(MessageBoxBackend backend) { InstalledBackend() = std::move(backend); }
 
 void ShowMessageBox(const std::string& text, const std::string& caption) {
   std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
   std::fflush(stderr);
-  if (Backend()) {
-    Backend()(text, caption);
+  if (InstalledBackend()) {
+    InstalledBackend()(text, caption);
     return;
   }
   if (!HasDisplay()) return;

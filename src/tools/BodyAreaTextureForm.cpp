@@ -6,7 +6,7 @@
 #include "tools/BodyAreaTextureControl.h"
 
 namespace {
-constexpr int32_t kMargin = 7;
+constexpr int32_t kTextureFormMargin = 7;
 }  // namespace
 
 BodyAreaTextureForm::BodyAreaTextureForm(Control* parent, const std::string& name, int32_t top,
@@ -20,7 +20,7 @@ BodyAreaTextureForm::BodyAreaTextureForm(Control* parent, const std::string& nam
   column->AddStretched(view_.get());
   AddChild(view_.get());  // stretched widgets are not attached by the layouts
   SetResizable(true, true, true, true);
-  Layout(kMargin, kMargin);
+  Layout(kTextureFormMargin, kTextureFormMargin);
   Scene3DViewHolder() = this;
 }
 

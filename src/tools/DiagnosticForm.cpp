@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int32_t kMargin = 7;
+constexpr int32_t kDiagnosticFormMargin = 7;
 constexpr int32_t kVerticalBarWidth = 16;
 constexpr int32_t kRowGap = 4;
 
@@ -55,7 +55,7 @@ DiagnosticForm::DiagnosticForm(Control* parent, const std::string& name, int32_t
   for (Control* child : {static_cast<Control*>(body_.get()), static_cast<Control*>(vertical_.get()),
                          static_cast<Control*>(horizontal_.get())})
     AddChild(child);
-  Layout(kMargin, kMargin);
+  Layout(kDiagnosticFormMargin, kDiagnosticFormMargin);
   SetResizable(true, true, true, true);
 
   const auto current =

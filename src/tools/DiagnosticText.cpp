@@ -27,7 +27,7 @@
 namespace {
 
 constexpr char kReportFooter[] = "\r\n\tVexa, by Tarvello Information Systems";
-constexpr int32_t kMargin = 7;
+constexpr int32_t kDiagnosticTextMargin = 7;
 
 // The hidden part of the content along one axis for a bar's position; a bar the view does not
 // need goes back to 0.
@@ -70,7 +70,7 @@ DiagnosticText::DiagnosticText(Control* parent, const std::string& name, int32_t
   add_move("Move Up", &DiagnosticText::MoveUp);
   add_move("Move Down", &DiagnosticText::MoveDown);
   add_move("Move To Bottom", &DiagnosticText::MoveToBottom);
-  Layout(kMargin, kMargin);
+  Layout(kDiagnosticTextMargin, kDiagnosticTextMargin);
 }
 
 DiagnosticText::~DiagnosticText() = default;
@@ -86,7 +86,7 @@ void DiagnosticText::Layout(int32_t, int32_t) {
   contentHeight_ = 0;
   wrapWidth_ = width;
   for (const auto& heading : headings_) {
-    heading->WrapTo(width - kMargin);  // text stays clear of the right border
+    heading->WrapTo(width - kDiagnosticTextMargin);  // text stays clear of the right border
     heading->SetTop(contentHeight_);
     heading->SetLeft(0);
     contentWidth_ = std::max(contentWidth_, heading->GetWidth());
@@ -97,7 +97,7 @@ void DiagnosticText::Layout(int32_t, int32_t) {
 }
 
 void DiagnosticText::OnUpdate() {
-  if (width != wrapWidth_) Layout(kMargin, kMargin);  // the form was resized: wrap again
+  if (width != wrapWidth_) Layout(kDiagnosticTextMargin, kDiagnosticTextMargin);  // the form was resized: wrap again
   for (const auto& heading : headings_) heading->Update();
   ShowBarWhenNeeded(vertical_, contentHeight_, height);
   ShowBarWhenNeeded(horizontal_, contentWidth_, width);
@@ -224,7 +224,7 @@ void DiagnosticText::BuildHeadings(const std::vector<CrossedStructure>& regions)
     heading->SortLinks();
     headings_.push_back(std::move(heading));
   }
-  Layout(kMargin, kMargin);
+  Layout(kDiagnosticTextMargin, kDiagnosticTextMargin);
   CopyReportText();
 }
 
@@ -291,7 +291,7 @@ void DiagnosticText::CopyReportText() {
 }
 
 void DiagnosticText::CommitChange() {
-  Layout(kMargin, kMargin);
+  Layout(kDiagnosticTextMargin, kDiagnosticTextMargin);
   CopyReportText();
   WriteHeadersFile(kCustomHeadingsFile);
 }

@@ -28,13 +28,13 @@
 #include "tools/SaveFolder.h"
 
 namespace {
-constexpr int32_t kMargin = 7;
-constexpr int32_t kLabelWidth = 104;
-constexpr int32_t kSliderHeight = 16;
+constexpr int32_t kDrawToolsMargin = 7;
+constexpr int32_t kDrawToolsLabelWidth = 104;
+constexpr int32_t kDrawToolsSliderHeight = 16;
 constexpr int32_t kGroupGap = 32;
 constexpr float kMinimumWidth = 0.5f, kMaximumWidth = 7.0f, kDefaultWidth = 3.0f;
 // The switch shows 195 while off and 194 while on.
-constexpr int kSwitchOffPicture = 195, kSwitchOnPicture = 194;
+constexpr int kDrawToolsSwitchOffPicture = 195, kDrawToolsSwitchOnPicture = 194;
 constexpr int kErasePicture = 171, kClearPicture = 172, kSavePicture = 173, kLoadPicture = 174,
               kNewPicture = 175;
 
@@ -82,18 +82,18 @@ bool RefusedFileName(const std::string& file_name, const char* caption) {
 DrawToolsForm::DrawToolsForm(Control* parent, const std::string& name, int32_t top, int32_t left,
                              int32_t width, int32_t height, bool hasCloseBox)
     : Form(parent, name, top, left, width, height, hasCloseBox) {
-  OwnChild(widthLabel_, kWidthTip, this, "LabelWidth", 0, 0, kLabelWidth,
+  OwnChild(widthLabel_, kWidthTip, this, "LabelWidth", 0, 0, kDrawToolsLabelWidth,
            "Line Width: ", kLabelLeft);
-  OwnChild(width_, kWidthTip, this, "Width", 0, 0, 0, kSliderHeight, true);
+  OwnChild(width_, kWidthTip, this, "Width", 0, 0, 0, kDrawToolsSliderHeight, true);
   width_->Bind(&lineWidth_, kMinimumWidth, kMaximumWidth, kDefaultWidth);
-  OwnChild(colorLabel_, kColorTip, this, "LabelColor", 0, 0, kLabelWidth, "Color: ", kLabelLeft);
-  OwnChild(currentColor_, "", this, "CurrentColor", 0, 0, kSliderHeight, kSliderHeight, drawColor_,
+  OwnChild(colorLabel_, kColorTip, this, "LabelColor", 0, 0, kDrawToolsLabelWidth, "Color: ", kLabelLeft);
+  OwnChild(currentColor_, "", this, "CurrentColor", 0, 0, kDrawToolsSliderHeight, kDrawToolsSliderHeight, drawColor_,
            kColorTip);
-  OwnChild(fileNameLabel_, kNameTip, this, "LabelFileName", 0, 0, kLabelWidth,
+  OwnChild(fileNameLabel_, kNameTip, this, "LabelFileName", 0, 0, kDrawToolsLabelWidth,
            "File name: ", kLabelLeft);
   OwnChild(fileName_, kNameTip, this, "DrawFileName", 0, 0, 0, false, false, CaseMode::AsTyped);
   OwnChild(enable_, "Enables drawing in draw mode.", this, "ButtonEnable", 0, 0, 0, 0,
-           kSwitchOffPicture, kSwitchOnPicture, "On/Off");
+           kDrawToolsSwitchOffPicture, kDrawToolsSwitchOnPicture, "On/Off");
   OwnChild(erase_, "Turns the eraser on/off.", this, "ToggleErase", 0, 0, 0, 0, kErasePicture,
            kErasePicture, "Erase");
   OwnChild(clear_, "Clears the current slice of all drawn shapes.", this, "ClearDrawn", 0, 0, 0, 0,
@@ -121,7 +121,7 @@ DrawToolsForm::DrawToolsForm(Control* parent, const std::string& name, int32_t t
   column->AttachChildren();
   SetText("Draw Tools");
   SetResizable(true, true, false, false);
-  Layout(kMargin, kMargin);
+  Layout(kDrawToolsMargin, kDrawToolsMargin);
 }
 
 DrawToolsForm::~DrawToolsForm() = default;

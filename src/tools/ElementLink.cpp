@@ -8,7 +8,7 @@
 #include "gui/ToolkitContext.h"
 
 namespace {
-constexpr ColorRGBA kWhite{255, 255, 255, 255};
+constexpr ColorRGBA kElementLinkWhite{255, 255, 255, 255};
 }  // namespace
 
 ElementLink::ElementLink(Control* parent, int32_t uid)
@@ -24,7 +24,7 @@ void ElementLink::OnUpdate() {
 }
 
 ColorRGBA ElementLink::CurrentColor() const {
-  if (IsHoverControl(this) || (state_ != nullptr && state_->Highlighted)) return kWhite;
+  if (IsHoverControl(this) || (state_ != nullptr && state_->Highlighted)) return kElementLinkWhite;
   if (state_ != nullptr && (state_->ShowLeft || state_->ShowRight))
     return ColorRGBA{state_->Color[0], state_->Color[1], state_->Color[2], 255};
   return DefaultHoverColor;

@@ -14,8 +14,8 @@
 #include "tools/TextControl.h"
 
 namespace {
-constexpr int32_t kMargin = 7;
-constexpr int kBackPicture = 236;
+constexpr int32_t kHtmlFormMargin = 7;
+constexpr int kHtmlBackPicture = 236;
 constexpr int kForwardPicture = 237;
 constexpr int kRefreshPicture = 238;
 // The page starts this much smaller than the form; the layout then stretches it.
@@ -34,7 +34,7 @@ HTMLForm::HTMLForm(Control* parent, const std::string& name, int32_t top, int32_
                              int picture, const char* tooltip) {
     OwnChild(slot, tooltip, this, buttonName, 0, 0, 0, 0, picture, picture, buttonName);
   };
-  button(back_, "Back", kBackPicture, "Back to the previous page.");
+  button(back_, "Back", kHtmlBackPicture, "Back to the previous page.");
   button(forward_, "Forward", kForwardPicture,
          "Forward to the next page (if you have previously gone back).");
   button(refresh_, "Refresh", kRefreshPicture, "Refresh the current page.");
@@ -48,7 +48,7 @@ HTMLForm::HTMLForm(Control* parent, const std::string& name, int32_t top, int32_
   column->AttachChildren();
   AddChild(page_.get());  // a stretched item is not attached by the layout
   SetResizable(true, true, true, true);
-  Layout(kMargin, kMargin);
+  Layout(kHtmlFormMargin, kHtmlFormMargin);
 }
 
 HTMLForm::~HTMLForm() = default;

@@ -26,12 +26,12 @@ namespace {
 constexpr int kCollapsedPicture = 127;  // a triangle pointing right
 constexpr int kExpandedPicture = 125;   // a triangle pointing down
 constexpr ColorRGBA kTreeLineColor{4, 231, 56, 255};
-constexpr ColorRGBA kTextColor{255, 255, 255, 255};
+constexpr ColorRGBA kInfoItemTextColor{255, 255, 255, 255};
 constexpr ColorRGBA kHighlightTextColor{128, 128, 255, 255};
 constexpr ColorRGBA kGreyTextColor{128, 128, 128, 255};
 constexpr Rgba kBlack = {0, 0, 0, 255};
 
-void SetColor(const ColorRGBA& color) {
+void SetInfoItemColor(const ColorRGBA& color) {
   glColor4ub(color.r, color.g, color.b, Toolkit().Window.GuiAlpha);
 }
 
@@ -43,9 +43,9 @@ void DrawLine(int x0, int y0, int x1, int y1) {
 }
 
 ColorRGBA NameColor(const ObjectState* state) {
-  if (state == nullptr) return kTextColor;
+  if (state == nullptr) return kInfoItemTextColor;
   if (state->Highlighted) return kHighlightTextColor;
-  if (!state->ShowLeft && !state->ShowRight) return kTextColor;
+  if (!state->ShowLeft && !state->ShowRight) return kInfoItemTextColor;
   if (state->Color == kBlack) return kGreyTextColor;
   return {state->Color[0], state->Color[1], state->Color[2], 255};
 }
@@ -62,7 +62,7 @@ void InfoItem::OnDraw() {
   if (level >= 0) {
     leftBox->Render();
     rightBox->Render();
-    SetColor(kTreeLineColor);
+    SetInfoItemColor(kTreeLineColor);
     if (level > 0) DrawLine(a + 39, 12, a + 55, 12);
     glTranslatef(static_cast<float>(a), 0.0f, 0.0f);
     if (!rows.empty()) {
@@ -73,7 +73,7 @@ void InfoItem::OnDraw() {
       DrawTexturedQuadInt(0, 1, 0, 1, 47, 63, 4, 20);
       GL::DisableTexture2D();
     }
-    SetColor(NameColor(state));
+    SetInfoItemColor(NameColor(state));
     if (Toolkit().DefaultFont) Toolkit().DefaultFont->DrawText(text, 68, 4);
     glTranslatef(static_cast<float>(-a), static_cast<float>(row_height), 0.0f);
   }
@@ -85,7 +85,7 @@ void InfoItem::OnDraw() {
       int32_t unused = 0;
       bottom = row.CountVisibleRows(unused) * row_height - 12;
     }
-    SetColor(kTreeLineColor);
+    SetInfoItemColor(kTreeLineColor);
     DrawLine(a + 54, -12, a + 54, bottom);
     row.OnDraw();
   }

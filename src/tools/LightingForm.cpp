@@ -17,9 +17,9 @@
 #include "gui/VerticalLayout.h"
 
 namespace {
-constexpr int32_t kMargin = 7;
-constexpr int32_t kLabelWidth = 90;
-constexpr int32_t kSliderHeight = 16;
+constexpr int32_t kLightingMargin = 7;
+constexpr int32_t kLightingLabelWidth = 90;
+constexpr int32_t kLightingSliderHeight = 16;
 constexpr int32_t kShininessBoxWidth = 60;
 // The light of a fresh settings record; also each slider's "Set Default".
 constexpr float kDefaultAmbience = 0.6f, kDefaultDiffuse = 0.15f, kDefaultSpecular = 1.0f;
@@ -37,14 +37,14 @@ std::shared_ptr<CurrentDrawSettings> SceneSettings(Scene* scene) {
 LightingForm::LightingForm(Control* parent, const std::string& name, int32_t top, int32_t left,
                            int32_t width, int32_t height, bool hasCloseBox)
     : Form(parent, name, top, left, width, height, hasCloseBox) {
-  OwnChild(ambienceLabel_, "", this, "LabelAmbience", 0, 0, kLabelWidth, "Ambience: ", kLabelLeft);
-  OwnChild(diffuseLabel_, "", this, "LabelDiffuse", 0, 0, kLabelWidth, "Diffuse: ", kLabelLeft);
-  OwnChild(specularLabel_, "", this, "LabelSpecular", 0, 0, kLabelWidth, "Specular: ", kLabelLeft);
-  OwnChild(shininessLabel_, "", this, "LabelShininess", 0, 0, kLabelWidth,
+  OwnChild(ambienceLabel_, "", this, "LabelAmbience", 0, 0, kLightingLabelWidth, "Ambience: ", kLabelLeft);
+  OwnChild(diffuseLabel_, "", this, "LabelDiffuse", 0, 0, kLightingLabelWidth, "Diffuse: ", kLabelLeft);
+  OwnChild(specularLabel_, "", this, "LabelSpecular", 0, 0, kLightingLabelWidth, "Specular: ", kLabelLeft);
+  OwnChild(shininessLabel_, "", this, "LabelShininess", 0, 0, kLightingLabelWidth,
            "Shininess: ", kLabelLeft);
-  OwnChild(ambience_, "", this, "SliderAmbience", 0, 0, 0, kSliderHeight, true);
-  OwnChild(diffuse_, "", this, "SliderDiffuse", 0, 0, 0, kSliderHeight, true);
-  OwnChild(specular_, "", this, "SliderSpecular", 0, 0, 0, kSliderHeight, true);
+  OwnChild(ambience_, "", this, "SliderAmbience", 0, 0, 0, kLightingSliderHeight, true);
+  OwnChild(diffuse_, "", this, "SliderDiffuse", 0, 0, 0, kLightingSliderHeight, true);
+  OwnChild(specular_, "", this, "SliderSpecular", 0, 0, 0, kLightingSliderHeight, true);
   OwnChild(shininess_, "", this, "TextShininess", 0, 0, kShininessBoxWidth, false, false,
            CaseMode::AsTyped);
   shininess_->charFilter = DigitsAndPoint;
@@ -57,7 +57,7 @@ LightingForm::LightingForm(Control* parent, const std::string& name, int32_t top
                             rows_.Row({shininessLabel_.get(), Toolkit().DefaultSpacer, shininess_.get()})});
   column->AttachChildren();
   SetResizable(true, true, false, false);
-  Layout(kMargin, kMargin);
+  Layout(kLightingMargin, kLightingMargin);
 }
 
 LightingForm::~LightingForm() = default;
@@ -65,7 +65,7 @@ LightingForm::~LightingForm() = default;
 void LightingForm::Layout(int32_t marginX, int32_t marginY) {
   // The sliders take the width the labels leave; a stretched slider would take the rows' height
   // too.
-  const int32_t sliderWidth = GetWidth() - 2 * marginX - kLabelWidth;
+  const int32_t sliderWidth = GetWidth() - 2 * marginX - kLightingLabelWidth;
   for (Slider* slider : {ambience_.get(), diffuse_.get(), specular_.get()})
     slider->SetWidth(std::max(sliderWidth, slider->MinimumWidth()));
   Form::Layout(marginX, marginY);

@@ -17,8 +17,8 @@
 #include "tools/SaveFolder.h"
 
 namespace {
-constexpr int32_t kMargin = 7;
-constexpr int32_t kScrollBarWidth = 16;
+constexpr int32_t kLoadFileMargin = 7;
+constexpr int32_t kLoadFileScrollBarWidth = 16;
 constexpr char kReplySeparator = '\\';
 
 bool IsDecimal(const std::string& text) {
@@ -36,11 +36,11 @@ LoadFileForm::LoadFileForm(Control* parent, const std::string& name, int32_t top
   OwnChild(cancel_, "Cancels loading a file.", this, "Cancel", 0, 0, "Cancel");
   // The list starts as tall as the form leaves it; its visible rows follow from that height.
   const int32_t listHeight =
-      std::max(GetHeight() - kTitleBarHeight - 2 * kMargin - filter_->GetHeight() -
+      std::max(GetHeight() - kTitleBarHeight - 2 * kLoadFileMargin - filter_->GetHeight() -
                    cancel_->GetHeight() - 2 * Toolkit().DefaultSpacer->GetHeight(),
                0);
   OwnChild(fileList_, "Click on a file to load it.", this, "FileListBox", 0, 0, 0, listHeight);
-  OwnChild(scrollBar_, "", this, "Scrollbar", 0, 0, kScrollBarWidth, listHeight, false);
+  OwnChild(scrollBar_, "", this, "Scrollbar", 0, 0, kLoadFileScrollBarWidth, listHeight, false);
   scrollBar_->SetPosition(0.0f);
   fileList_->SetScrollBar(scrollBar_.get());
   for (Control* child :
@@ -50,7 +50,7 @@ LoadFileForm::LoadFileForm(Control* parent, const std::string& name, int32_t top
     AddChild(child);
   SetText("Select a File to Load");
   SetResizable(true, true, true, true);
-  Layout(kMargin, kMargin);
+  Layout(kLoadFileMargin, kLoadFileMargin);
 }
 
 LoadFileForm::~LoadFileForm() = default;
@@ -93,8 +93,8 @@ void LoadFileForm::Layout(int32_t marginX, int32_t marginY) {
       contentTop + std::max(filter_->GetHeight(), reset_->GetHeight()) + Toolkit().DefaultSpacer->GetHeight();
   const int32_t cancelTop = contentBottom - cancel_->GetHeight();
   const int32_t listHeight = cancelTop - Toolkit().DefaultSpacer->GetHeight() - listTop;
-  fileList_->SetBounds(listTop, marginX, contentWidth - kScrollBarWidth, listHeight);
-  scrollBar_->SetBounds(listTop, marginX + contentWidth - kScrollBarWidth, kScrollBarWidth,
+  fileList_->SetBounds(listTop, marginX, contentWidth - kLoadFileScrollBarWidth, listHeight);
+  scrollBar_->SetBounds(listTop, marginX + contentWidth - kLoadFileScrollBarWidth, kLoadFileScrollBarWidth,
                         listHeight);
   cancel_->SetBounds(cancelTop, marginX + contentWidth - cancel_->GetWidth(), cancel_->GetWidth(),
                      cancel_->GetHeight());

@@ -11,7 +11,7 @@
 #include "logic/Clause.h"
 
 namespace {
-constexpr ColorRGBA kWhite{255, 255, 255, 255};
+constexpr ColorRGBA kClauseRowWhite{255, 255, 255, 255};
 
 // Structure UIDs are 32-bit: a wider term names no structure (cut to 32 bits it would name
 // another one), so it gets no state.
@@ -32,7 +32,7 @@ void LayOutLogicRow(Panel& row, std::initializer_list<Control*> items) {
 }
 
 ColorRGBA ShownNameColor(const ObjectState& state, bool shown) {
-  if (!shown) return kWhite;
+  if (!shown) return kClauseRowWhite;
   return {state.Color[0], state.Color[1], state.Color[2], 255};
 }
 
@@ -85,7 +85,7 @@ void LogicLeaf::OnChildActivated(Control* child) {
 }
 
 void LogicLeaf::OnUpdate() {
-  LabelElementName->SetTextColor(State != nullptr ? ShownNameColor(*State, Shown) : kWhite);
+  LabelElementName->SetTextColor(State != nullptr ? ShownNameColor(*State, Shown) : kClauseRowWhite);
 }
 
 // ---- Tree -------------------------------------------------------------------------------------

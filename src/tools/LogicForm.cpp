@@ -18,7 +18,7 @@
 #include "tools/LogicSearchBox.h"
 
 namespace {
-constexpr int32_t kMargin = 7;
+constexpr int32_t kLogicFormMargin = 7;
 constexpr int32_t kMinimumBoxWidth = 100;
 }  // namespace
 
@@ -39,7 +39,7 @@ LogicForm::LogicForm(Control* parent, const std::string& name, int32_t top, int3
   OwnChild(ButtonResults, "", this, "ButtonResults", 0, 0, "Results");
   // The box takes the rest of the search row: stretched, a text box would take the row's height.
   const int32_t boxWidth =
-      std::max(kMinimumBoxWidth, GetWidth() - 2 * kMargin - LabelSearch->GetWidth() -
+      std::max(kMinimumBoxWidth, GetWidth() - 2 * kLogicFormMargin - LabelSearch->GetWidth() -
                                      ButtonAdd->GetWidth() - 2 * Toolkit().DefaultSpacer->GetWidth());
   OwnChild(TextSearch, "", this, "TextSearch", 0, 0, boxWidth);
   for (Control* widget :
@@ -63,7 +63,7 @@ LogicForm::LogicForm(Control* parent, const std::string& name, int32_t top, int3
   }
   Content()->AddStretched(ElementsPage.get());
   shownPage_ = ElementsPage.get();
-  Layout(kMargin, kMargin);
+  Layout(kLogicFormMargin, kLogicFormMargin);
   ShowPage(ButtonUIDs.get());
 }
 
@@ -83,7 +83,7 @@ void LogicForm::ShowPage(ToggleButton* button) {
   ButtonUIDs->SetFlag(elements);
   ButtonResults->SetFlag(!elements);
   shownPage_->Show();
-  Layout(kMargin, kMargin);
+  Layout(kLogicFormMargin, kLogicFormMargin);
 }
 
 void LogicForm::OnChildActivated(Control* child) {

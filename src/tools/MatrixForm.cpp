@@ -14,8 +14,8 @@
 #include "gui/VerticalLayout.h"
 
 namespace {
-constexpr int32_t kMargin = 10;
-constexpr int32_t kBoxWidth = 64;
+constexpr int32_t kMatrixMargin = 10;
+constexpr int32_t kMatrixBoxWidth = 64;
 constexpr int32_t kPreviousResultsWidth = 120;
 constexpr int kSide = 4;
 }  // namespace
@@ -24,7 +24,7 @@ MatrixForm::MatrixForm(Control* parent, const std::string& name, int32_t top, in
                        int32_t width, int32_t height, bool hasCloseBox)
     : Form(parent, name, top, left, width, height, hasCloseBox) {
   for (size_t i = 0; i < matrix_.size(); ++i)
-    OwnChild(boxes_.emplace_back(), "", this, "Boxes[" + std::to_string(i) + "]", 0, 0, kBoxWidth,
+    OwnChild(boxes_.emplace_back(), "", this, "Boxes[" + std::to_string(i) + "]", 0, 0, kMatrixBoxWidth,
              false, false, CaseMode::AsTyped);
   OwnChild(update_, "", this, "ButtonUpdate", 0, 0, "Update");
   OwnChild(save_, "", this, "ButtonSave", 0, 0, "Save");
@@ -44,7 +44,7 @@ MatrixForm::MatrixForm(Control* parent, const std::string& name, int32_t top, in
       {rows_.Row({previous_.get(), Toolkit().DefaultSpacer, update_.get(), Toolkit().DefaultSpacer, save_.get()})});
   column->AttachChildren();
   SetResizable(false, false, false, false);
-  Layout(kMargin, kMargin);
+  Layout(kMatrixMargin, kMatrixMargin);
 }
 
 MatrixForm::~MatrixForm() = default;

@@ -26,10 +26,10 @@
 #include "tools/ScreenOverlay.h"
 
 namespace {
-constexpr int32_t kMargin = 7;
-constexpr int32_t kLabelWidth = 48;
-constexpr int32_t kBoxWidth = 64;
-constexpr int32_t kSliderHeight = 16;
+constexpr int32_t kOverlayMargin = 7;
+constexpr int32_t kOverlayLabelWidth = 48;
+constexpr int32_t kOverlayBoxWidth = 64;
+constexpr int32_t kOverlaySliderHeight = 16;
 constexpr int32_t kFirstPictureSide = 200;
 // At least this many pixels of the picture stay inside the window when a slider moves it.
 constexpr double kKeptInWindow = 10;
@@ -37,7 +37,7 @@ constexpr double kKeptInWindow = 10;
 constexpr double kSmallestScale = 0.5, kLargestScale = 1.5;
 constexpr int kOpenPicture = 174;
 // The switch shows 195 while off and 194 while on.
-constexpr int kSwitchOffPicture = 195, kSwitchOnPicture = 194;
+constexpr int kOverlaySwitchOffPicture = 195, kOverlaySwitchOnPicture = 194;
 
 int SignedDigits(int c) { return std::isdigit(static_cast<unsigned char>(c)) || c == '-'; }
 int DecimalDigits(int c) { return std::isdigit(static_cast<unsigned char>(c)) || c == '.'; }
@@ -59,15 +59,15 @@ OverlayImportForm::OverlayImportForm(Control* parent, const std::string& name, i
   OwnChild(image_, "", this, "Image", 0, 0, kFirstPictureSide, kFirstPictureSide);
   image_->SetBorder(true);
   OwnChild(load_, "", this, "ButtonLoad", 0, 0, 0, 0, kOpenPicture, kOpenPicture, "Open");
-  OwnChild(import_, "", this, "ButtonImport", 0, 0, 0, 0, kSwitchOffPicture, kSwitchOnPicture,
+  OwnChild(import_, "", this, "ButtonImport", 0, 0, 0, 0, kOverlaySwitchOffPicture, kOverlaySwitchOnPicture,
            "On/Off");
   const auto makeRow = [this](std::unique_ptr<Label>& label, std::unique_ptr<TextBox>& box,
                               std::unique_ptr<Slider>& slider, const std::string& role,
                               const std::string& caption, CharFilter filter) {
-    OwnChild(label, "", this, "Label" + role, 0, 0, kLabelWidth, caption, kLabelLeft);
-    OwnChild(box, "", this, "TextBox" + role, 0, 0, kBoxWidth, false, false, CaseMode::AsTyped);
+    OwnChild(label, "", this, "Label" + role, 0, 0, kOverlayLabelWidth, caption, kLabelLeft);
+    OwnChild(box, "", this, "TextBox" + role, 0, 0, kOverlayBoxWidth, false, false, CaseMode::AsTyped);
     box->charFilter = filter;
-    OwnChild(slider, "", this, "Slider" + role, 0, 0, 0, kSliderHeight, true);
+    OwnChild(slider, "", this, "Slider" + role, 0, 0, 0, kOverlaySliderHeight, true);
     return layouts_.Row({label.get(), Toolkit().DefaultSpacer, box.get(), Toolkit().DefaultSpacer,
                          layouts_.Stretch(kStretchWidth, slider.get(), LayoutPlacement::KeepSize)});
   };
@@ -89,7 +89,7 @@ OverlayImportForm::OverlayImportForm(Control* parent, const std::string& name, i
   import_->Hide();
   Content()->AddStretched(compactRow_);
   SetResizable(true, true, true, true);
-  Layout(kMargin, kMargin);
+  Layout(kOverlayMargin, kOverlayMargin);
 }
 
 OverlayImportForm::~OverlayImportForm() = default;
@@ -124,7 +124,7 @@ void OverlayImportForm::ApplyLoadedPicture() {
   import_->SetFlag(true);
   overlay_->texture = &image_->Picture();
   ShowFullContent();
-  Layout(kMargin, kMargin);
+  Layout(kOverlayMargin, kOverlayMargin);
 }
 
 void OverlayImportForm::ShowFullContent() {

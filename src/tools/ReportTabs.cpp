@@ -8,7 +8,7 @@
 
 namespace {
 
-std::string AttributeOf(const TiXmlElement& element, const char* name) {
+std::string TabAttributeOf(const TiXmlElement& element, const char* name) {
   const char* value = element.Attribute(name);
   return value != nullptr ? value : "";
 }
@@ -29,12 +29,12 @@ std::vector<ReportTab> LoadReportTabs(const std::string& path) {
   for (const TiXmlElement* element = root->FirstChildElement("Tab"); element != nullptr;
        element = element->NextSiblingElement()) {
     ReportTab tab;
-    tab.Name = AttributeOf(*element, "Name");
-    tab.Tooltip = AttributeOf(*element, "Tooltip");
-    tab.Default = ToLower(AttributeOf(*element, "Default")) == "true";
+    tab.Name = TabAttributeOf(*element, "Name");
+    tab.Tooltip = TabAttributeOf(*element, "Tooltip");
+    tab.Default = ToLower(TabAttributeOf(*element, "Default")) == "true";
     for (const TiXmlElement* header = element->FirstChildElement("Header"); header != nullptr;
          header = header->NextSiblingElement()) {
-      const std::string uid = AttributeOf(*header, "UID");
+      const std::string uid = TabAttributeOf(*header, "UID");
       if (IsInteger(uid)) tab.headers.push_back(ToInt(uid));
     }
     tabs.push_back(std::move(tab));

@@ -19,7 +19,7 @@
 #include "gui/VerticalLayout.h"
 
 namespace {
-constexpr int32_t kMargin = 7;
+constexpr int32_t kScreenshotMargin = 7;
 constexpr int32_t kFolderBoxWidth = 250;
 constexpr int32_t kLabelPadding = 8;
 const char* const kLabelText = "Filename: ";
@@ -58,7 +58,7 @@ ScreenshotForm::ScreenshotForm(Control* parent, const std::string& name, int32_t
                    rows_.Row({toggle2D_.get(), Toolkit().DefaultSpacer, toggle3D_.get(), Toolkit().DefaultSpacer,
                               series_.get(), Toolkit().DefaultSpacer, movie_.get()}))});
   column->AttachChildren();
-  Layout(kMargin, kMargin);
+  Layout(kScreenshotMargin, kScreenshotMargin);
 }
 
 ScreenshotForm::~ScreenshotForm() = default;

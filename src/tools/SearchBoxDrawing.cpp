@@ -15,11 +15,11 @@
 
 namespace {
 constexpr int kFormBodyPicture = 132;
-constexpr ColorRGBA kTextColor{255, 255, 255, 255};
+constexpr ColorRGBA kSearchBoxTextColor{255, 255, 255, 255};
 constexpr ColorRGBA kGreyColor{128, 128, 128, 255};
 constexpr ColorRGBA kBorderGreyColor{96, 96, 96, 255};
 
-void SetColor(const ColorRGBA& color) {
+void SetSearchBoxColor(const ColorRGBA& color) {
   glColor4ub(color.r, color.g, color.b, Toolkit().Window.GuiAlpha);
 }
 
@@ -37,7 +37,7 @@ ColorRGBA RowColor(const ObjectState& state, bool selected, const ColorRGBA& hov
   if (selected) return hoverColor;
   if (state.ShowLeft || state.ShowRight)
     return {state.Color[0], state.Color[1], state.Color[2], 255};
-  return kTextColor;
+  return kSearchBoxTextColor;
 }
 }  // namespace
 
@@ -57,7 +57,7 @@ void SearchBox::DrawList() {
   GL::PushMatrix();
   glTranslatef(0.0f, static_cast<float>(lineHeight), 0.0f);
   ToolkitPicture(kFormBodyPicture).Draw(0, 0, ListWidth, ListHeight, Toolkit().Window.GuiAlpha);
-  SetColor(IsHoverControl(this) ? hoverColor : kBorderGreyColor);
+  SetSearchBoxColor(IsHoverControl(this) ? hoverColor : kBorderGreyColor);
   DrawOutline(ListWidth, ListHeight);
 
   int32_t y = marginTop;
@@ -67,15 +67,15 @@ void SearchBox::DrawList() {
     const ObjectState* state = result.Entry->Owner;
     if (state == nullptr) continue;  // draws nothing and takes no line
     const ColorRGBA colour = RowColor(*state, row == SelectedIndex, hoverColor);
-    SetColor(colour);
+    SetSearchBoxColor(colour);
     double x = marginLeft;
     x += font->DrawText(state->Models.empty() ? "\t" : "   *\t", x, y);
     x += font->DrawTextWithMatch(result.Entry->Name, query, hoverColor, x, y);
     if (result.SynonymIndex >= 0 &&
         static_cast<size_t>(result.SynonymIndex) < result.Entry->AlternativeNames.size()) {
-      SetColor(kGreyColor);
+      SetSearchBoxColor(kGreyColor);
       x += font->DrawText(" aka ", x, y);
-      SetColor(colour);
+      SetSearchBoxColor(colour);
       font->DrawTextWithMatch(result.Entry->AlternativeNames[result.SynonymIndex], query,
                               hoverColor, x, y);
     }
@@ -84,7 +84,7 @@ void SearchBox::DrawList() {
   if (static_cast<int32_t>(Results.size()) > maxRows) {
     const unsigned long more =
         static_cast<unsigned long>(Results.size()) - static_cast<unsigned long>(maxRows);
-    SetColor(kGreyColor);
+    SetSearchBoxColor(kGreyColor);
     font->DrawText(MoreResultsLine(more), marginLeft, y);
   }
   GL::PopMatrix();

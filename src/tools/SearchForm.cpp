@@ -54,9 +54,9 @@ constexpr int kNetworkPicture = 260;
 constexpr int kScreenshotPicture = 255;
 constexpr int kQuitPicture = 265;
 constexpr int kQuitHoverPicture = 266;
-constexpr int32_t kLabelWidth = 60;
+constexpr int32_t kSearchLabelWidth = 60;
 constexpr int32_t kTransparencyWidth = 120;
-constexpr int32_t kSliderHeight = 16;
+constexpr int32_t kSearchSliderHeight = 16;
 constexpr int32_t kSmallestBoxWidth = 100;
 constexpr int32_t kSmallestStereoSliderWidth = 100;
 constexpr int32_t kRightGap = 6;
@@ -66,7 +66,7 @@ constexpr char kHomeQuestion[] =
     "Are you sure you want to return to the home screen?  (Any unsaved progress will be "
     "permanently lost.)";
 
-int32_t WidthOf(const std::vector<Control*>& controls) {
+int32_t RowWidthOf(const std::vector<Control*>& controls) {
   int32_t sum = 0;
   for (Control* control : controls) sum += control->GetWidth();
   return sum;
@@ -77,7 +77,7 @@ SearchForm::SearchForm(Control* parent, const std::string& name, int32_t top, in
                        int32_t width, int32_t height)
     : MinimalForm(parent, name, top, left, width, height), opacity_(Toolkit().Window.GuiAlpha) {
   SetText("Search");
-  OwnChild(searchLabel_, "", this, "SearchLabel", 0, 0, kLabelWidth, "Search: ", kLabelLeft);
+  OwnChild(searchLabel_, "", this, "SearchLabel", 0, 0, kSearchLabelWidth, "Search: ", kLabelLeft);
   OwnChild(searchBox_, "", this, "Searchbox", 0, 0, kSmallestBoxWidth);
   OwnChild(searchButton_, "Performs the search.", this, "GoButton", 0, 0, "Search");
   OwnChild(resetButton_, "Resets the text in the search box.", this, "ResetButton", 0, 0, "Reset");
@@ -112,14 +112,14 @@ SearchForm::SearchForm(Control* parent, const std::string& name, int32_t top, in
            "ButtonRecenterStereo", 0, 0, "Recenter");
   OwnChild(stereoSlider_,
            "Changes the magnitude of the eye separation (which defines depth perception).", this,
-           "StereoSlider", 0, 0, kSmallestStereoSliderWidth, kSliderHeight, true);
+           "StereoSlider", 0, 0, kSmallestStereoSliderWidth, kSearchSliderHeight, true);
   stereoSlider_->Bind(&Toolkit().Window.EyeSeparation, -0.5f, 0.5f, 0.0f);
   OwnChild(transparencySlider_, "Changes the opacity of the windows inside Tarvello Viewer.", this,
-           "TransparencySlider", 0, 0, kTransparencyWidth, kSliderHeight, true);
+           "TransparencySlider", 0, 0, kTransparencyWidth, kSearchSliderHeight, true);
   transparencySlider_->Bind(&opacity_, kLeastOpacity, kMostOpacity, kMostOpacity);
   const BackgroundColor& background = TheBackgroundColor();
   backgroundEdit_ = {background.r, background.g, background.b, 255};
-  const int32_t swatchSide = Toolkit().DefaultFont ? Toolkit().DefaultFont->LineHeight() : kSliderHeight;
+  const int32_t swatchSide = Toolkit().DefaultFont ? Toolkit().DefaultFont->LineHeight() : kSearchSliderHeight;
   OwnChild(backgroundSwatch_, "", this, "BackgroundColor", 0, 0, swatchSide, swatchSide,
            backgroundEdit_, "Changes the Background Color of Tarvello Viewer.");
 
@@ -183,12 +183,12 @@ void SearchForm::Layout(int32_t marginX, int32_t marginY) {
   // The search box and the eye-separation slider take the width the row's other controls leave;
   // stretched, they would take the row's height too.
   const int32_t free = right - marginX;
-  const int32_t searchRowRest = WidthOf({searchLabel_.get(), searchButton_.get(), resetButton_.get(),
+  const int32_t searchRowRest = RowWidthOf({searchLabel_.get(), searchButton_.get(), resetButton_.get(),
                                          onTopToggle_.get(), intelligenceToggle_.get()}) +
                                 4 * Toolkit().DefaultSpacer->GetWidth();
   searchBox_->SetWidth(std::max(free - searchRowRest, kSmallestBoxWidth));
   const int32_t stereoRowRest =
-      WidthOf({reverseToggle_.get(), recenterButton_.get()}) + 2 * Toolkit().DefaultSpacer->GetWidth();
+      RowWidthOf({reverseToggle_.get(), recenterButton_.get()}) + 2 * Toolkit().DefaultSpacer->GetWidth();
   stereoSlider_->SetWidth(std::max(free - stereoRowRest, kSmallestStereoSliderWidth));
   MinimalForm::Layout(marginX, marginY);
   SetHeight(std::max(GetHeight(), tallest + 2 * marginY));

@@ -6,13 +6,13 @@
 #include "gui/ToolkitContext.h"
 
 namespace {
-constexpr ColorRGBA kTextColor{255, 255, 255, 255};
+constexpr ColorRGBA kPageTextColor{255, 255, 255, 255};
 constexpr float kRuleWidth = 2.0f;
 }  // namespace
 
 TextInfo::TextInfo(Control* parent, const std::string& line)
     : Label(parent, "Label", 0, 0, 0, line, kLabelLeft) {
-  SetTextColor(kTextColor);
+  SetTextColor(kPageTextColor);
 }
 
 void TextInfo::OnMouseWheel(MouseEventArgs& event) {
@@ -34,7 +34,7 @@ void HR::OnDraw() {
   const float middle = static_cast<float>(height) / 2.0f;
   GL::PushAttrib(GL_LINE_BIT | GL_CURRENT_BIT);
   glLineWidth(kRuleWidth);
-  glColor4ub(kTextColor.r, kTextColor.g, kTextColor.b, Toolkit().Window.GuiAlpha);
+  glColor4ub(kPageTextColor.r, kPageTextColor.g, kPageTextColor.b, Toolkit().Window.GuiAlpha);
   glBegin(GL_LINES);
   glVertex2f(0.0f, middle);
   glVertex2f(static_cast<float>(width), middle);

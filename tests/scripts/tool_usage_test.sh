@@ -126,9 +126,8 @@ run "$atlasgen" empty --chest
 [ "$status" -eq 0 ] || fail "atlasgen empty --chest exited $status: $(cat out.txt err.txt)"
 [ -s empty/manifest.json ] || fail "atlasgen empty --chest wrote no manifest"
 [ -s empty/Viewer/Zodu/Dazo5.xml ] || fail "atlasgen empty --chest wrote no saved scene"
-# ... and in a folder that is not there yet.
-run "$atlasgen" new/chest --chest
-[ "$status" -eq 0 ] && [ -s new/chest/manifest.json ] || fail "atlasgen new/chest --chest exited $status: $(cat out.txt err.txt)"
+# In a folder that is not there yet it is run by the build, which makes the program tests' demo
+# data so (tests/scripts/make_demo_data.sh), and atlas.chest_dump reads that atlas back.
 
 [ "$failures" -eq 0 ] || { echo "$failures failed" >&2; exit 1; }
 echo "tool usage: all passed"
