@@ -1791,8 +1791,12 @@ TEST(Program, TheAlignmentToolShowsTheDemoPatientsReferenceOutlinesMovingWithADr
       ClickForStep(window, kChestHome, fitted, "the Home question again", shots + ".5a.Home.png");
   const WindowPixels case_start = ClickForStep(window, kChestYes, home_again,
                                                "the case start form again", shots + ".5b.Yes.png");
+  // The case loads again behind a busy screen, which under load can stand still long enough to
+  // pass for the case at rest: its frames are taken once the load has logged its elements.
+  const size_t loads = program.CountInLog("Loading Typical Elements");
   Click(window, kChestCaseStartClose.x, kChestCaseStartClose.y);
   MoveTo(window, kChestRest.x, kChestRest.y);
+  ASSERT_TRUE(program.WaitForLogAgain("Loading Typical Elements", loads)) << program.Log();
   WaitForStep(
       window, "the case back after the close box",
       [&](const WindowPixels& p) {

@@ -77,6 +77,22 @@ class RunningProgram {
     }
     return true;
   }
+  // How many times the piece stands in the log so far.
+  size_t CountInLog(const std::string& piece) const {
+    const std::string log = Log();
+    size_t count = 0;
+    for (size_t at = log.find(piece); at != std::string::npos; at = log.find(piece, at + piece.size())) ++count;
+    return count;
+  }
+  // Waits until the piece stands in the log more than `seen` times.
+  bool WaitForLogAgain(const std::string& piece, size_t seen) const {
+    const auto deadline = Clock::now() + kPatience;
+    while (CountInLog(piece) <= seen) {
+      if (Clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+  }
   // The window of this process with the program's title; 0 when none appears.
   // The search is asked again when it fails: a window that start-up replaces while the search
   // reads it ends the search with an X error.
