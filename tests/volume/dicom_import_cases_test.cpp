@@ -152,7 +152,7 @@ SliceWriter Refragmented(bool (*write)(const std::string&, const SliceSpec&), co
   return WithFramesEdited(write, [cut](size_t, const uint8_t* bytes, size_t length) { return cut(bytes, length); });
 }
 
-// The RLE file of the spec with frame `frame`'s fragment changed by `change`.
+// The RLE file `spec` describes, with frame `frame`'s fragment changed by `change`.
 SliceWriter RleWithFrameChanged(size_t frame, const std::function<void(std::vector<uint8_t>&)>& change) {
   return WithFramesEdited(WriteRleFile, [frame, change](size_t at, const uint8_t* bytes, size_t length) {
     std::vector<uint8_t> fragment(bytes, bytes + length);
