@@ -40,9 +40,9 @@ void PassLayer::DrawPass(const WindowBox& box, const WindowBox& part,
   ++passes_;
 }
 
-// The layer's texels onto the box's pixels one to one, without the caller's program, matrices or
+// The layer's texels onto the part's pixels one to one, without the caller's program, matrices or
 // tests.
-void PassLayer::LayOver(const WindowBox& box) const {
+void PassLayer::LayOver(const WindowBox& box, const WindowBox& part) const {
   GLint program = 0, viewport[4] = {};
   glGetIntegerv(GL_CURRENT_PROGRAM, &program);
   glGetIntegerv(GL_VIEWPORT, viewport);
@@ -65,16 +65,18 @@ void PassLayer::LayOver(const WindowBox& box) const {
   glEnable(GL_TEXTURE_2D);
   glBindTexture(GL_TEXTURE_2D, target_.ColourTexture());
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-  const double x0 = box.left, y0 = box.bottom, x1 = box.left + box.width,
-               y1 = box.bottom + box.height;
+  const double x0 = part.left, y0 = part.bottom, x1 = part.left + part.width,
+               y1 = part.bottom + part.height;
+  const double s0 = (x0 - box.left) / box.width, t0 = (y0 - box.bottom) / box.height,
+               s1 = (x1 - box.left) / box.width, t1 = (y1 - box.bottom) / box.height;
   glBegin(GL_QUADS);
-  glTexCoord2d(0, 0);
+  glTexCoord2d(s0, t0);
   glVertex2d(x0, y0);
-  glTexCoord2d(1, 0);
+  glTexCoord2d(s1, t0);
   glVertex2d(x1, y0);
-  glTexCoord2d(1, 1);
+  glTexCoord2d(s1, t1);
   glVertex2d(x1, y1);
-  glTexCoord2d(0, 1);
+  glTexCoord2d(s0, t1);
   glVertex2d(x0, y1);
   glEnd();
   GL::PopMatrix();
@@ -98,6 +100,17 @@ WindowBox DrawnBox() {
   return box.Within({scissor[0], scissor[1], scissor[2], scissor[3]});
 }
 
+// The part of the box any structure of `looks` can touch.
+WindowBox LooksPart(const std::vector<StateLook>& looks, const StateArea& area_of,
+                    const WindowBox& box) {
+  WindowBox part;
+  for (const StateLook& look : looks) {
+    WindowBox touched;
+    if (look.state != nullptr && area_of(*look.state, touched)) part = part.Joined(touched);
+  }
+  return part.Within(box);
+}
+
 }  // namespace
 
 void PassLayer::Draw(const ViewPictureKey& key, const std::vector<StateLook>& looks,
@@ -110,6 +123,8 @@ void PassLayer::Draw(const ViewPictureKey& key, const std::vector<StateLook>& lo
   // The key holds each state in drawing order, so equal keys line the looks up state by state.
   if (!drawn_ || key != key_ || !(box == box_) || looks.size() != looks_.size()) {
     DrawPass(box, box, pass);
+    // Where the structures lie follows from the key (the matrices and the models) and the box.
+    touched_ = LooksPart(looks, area_of, box);
   } else if (looks != looks_) {
     const WindowBox part = ChangedLooksPart(looks, looks_, area_of, box);
     if (part.width > 0 && part.height > 0) DrawPass(box, part, pass);
@@ -118,5 +133,5 @@ void PassLayer::Draw(const ViewPictureKey& key, const std::vector<StateLook>& lo
   looks_ = looks;
   box_ = box;
   drawn_ = true;
-  LayOver(box);
+  if (!touched_.Empty()) LayOver(box, touched_);
 }

@@ -7,14 +7,28 @@
 #include <GL/glew.h>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
+#include "atlas/ObjectState.h"
 #include "atlasviews/PassLayer.h"
 #include "atlasviews/ViewPicture.h"
 #include "support/GLTestFixture.h"
 
 namespace {
 
-class PassLayerRender : public GLTestFixture {};
+class PassLayerRender : public GLTestFixture {
+ protected:
+  // One structure the passes draw, found in `area` (window coordinates, y up).
+  ObjectState structure{1};
+  std::vector<StateLook> looks{StateLook{&structure, {}}};
+  static StateArea AreaOf(WindowBox area) {
+    return [area](const ObjectState&, WindowBox& box) {
+      box = area;
+      return true;
+    };
+  }
+};
 
 TEST_F(PassLayerRender, OnlySettingsThePassTakesFromItsCallerDrawItAgain) {
   const struct {
@@ -35,7 +49,7 @@ TEST_F(PassLayerRender, OnlySettingsThePassTakesFromItsCallerDrawItAgain) {
         before_key();
         ViewPictureKey key;
         AddCurrentGLState(key);
-        layer.Draw(key, {}, [](const ObjectState&, WindowBox&) { return false; }, [] {
+        layer.Draw(key, looks, AreaOf({0, 0, kWidth, kHeight}), [] {
           glColor4ub(255, 0, 0, 255);
           glRecti(20, 20, 60, 60);
         });
@@ -47,6 +61,29 @@ TEST_F(PassLayerRender, OnlySettingsThePassTakesFromItsCallerDrawItAgain) {
     EXPECT_EQ(layer.PassesDrawn(), c.drawn_again ? 2 : 1) << c.change;
     EXPECT_TRUE(PixelIs(40, 40, {255, 0, 0, 255})) << c.change;
   }
+}
+
+// A layer is laid over the window only where its structures can lie, the rest of the layer being
+// transparent: laying the whole of a window-sized layer over each frame was the dearest step of a
+// frame with forms over an empty case. The part laid over lands on its own pixels.
+TEST_F(PassLayerRender, OnlyThePartItsStructuresCanTouchIsLaidOverTheWindow) {
+  PassLayer layer;
+  // The red square spans x 20..59 and y 20..59 (y down): 180..219 up from the bottom.
+  const WindowBox around_square{10, 170, 60, 60};
+  RenderFrame(
+      [&] {
+        ViewPictureKey key;
+        AddCurrentGLState(key);
+        layer.Draw(key, looks, AreaOf(around_square), [] {
+          glColor4ub(255, 0, 0, 255);
+          glRecti(20, 20, 60, 60);
+        });
+      },
+      {0, 0, 255, 255});
+  for (const auto& [x, y] : {std::pair{20, 20}, {59, 20}, {20, 59}, {59, 59}, {40, 40}})
+    EXPECT_TRUE(PixelIs(x, y, {255, 0, 0, 255})) << x << ", " << y;
+  for (const auto& [x, y] : {std::pair{19, 40}, {60, 40}, {40, 19}, {40, 60}, {200, 200}})
+    EXPECT_TRUE(PixelIs(x, y, {0, 0, 255, 255})) << x << ", " << y;
 }
 
 }  // namespace
