@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "volume/BlockFaces.h"
+#include "volume/block_faces_reference.h"
 
 namespace {
 
@@ -11,16 +12,16 @@ struct Bounds {
   float lo[3], hi[3];
 };
 
-std::vector<BlockFace> FacesOf(const std::vector<Bounds>& boxes) {
-  BlockFaceCollector collector;
+BlockListFaces ListOf(const std::vector<Bounds>& boxes) {
+  BlockListBuilder builder;
   for (const Bounds& b : boxes) {
     BlockCorners corners;
     for (int c = 0; c < 8; ++c)
       for (int axis = 0; axis < 3; ++axis)
         corners[c][axis] = (c >> axis & 1) != 0 ? b.hi[axis] : b.lo[axis];
-    collector.AddBox(corners);
+    builder.AddBox(corners);
   }
-  return collector.faces;
+  return builder.Finish();
 }
 
 // The unit cube cut into its eight octants.
@@ -43,20 +44,24 @@ bool InPlane(const BlockFace& face, int axis, float value) {
                      [&](const float(&corner)[3]) { return corner[axis] == value; });
 }
 
-TEST(BlockFaces, EachBoxGivesItsSixFacesWithAxisAndSide) {
-  const std::vector<BlockFace> faces = FacesOf({{{0, 0, 0}, {0.5f, 0.25f, 1}}});
-  ASSERT_EQ(faces.size(), 6u);
-  for (const BlockFace& face : faces) {
-    const float plane = face.upper ? (face.axis == 0 ? 0.5f : face.axis == 1 ? 0.25f : 1.0f) : 0;
-    EXPECT_TRUE(InPlane(face, face.axis, plane)) << "axis " << face.axis << " upper " << face.upper;
-  }
+TEST(BlockFaces, EachBoxGivesItsSixFacesInDrawingOrder) {
+  const BlockListFaces list = ListOf({{{0, 0, 0}, {0.5f, 0.25f, 1}}});
+  ASSERT_EQ(list.face_count, 6);
+  EXPECT_EQ(list.corners.size(), 8u * 3);
+  // kBoxFaces: z low, z high, y high, y low, x low, x high.
+  const struct {
+    int axis;
+    float plane;
+  } planes[6] = {{2, 0}, {2, 1}, {1, 0.25f}, {1, 0}, {0, 0}, {0, 0.5f}};
+  const std::vector<BlockFace> faces = FacesOfList(list, 0, 6);
+  for (int f = 0; f < 6; ++f) EXPECT_TRUE(InPlane(faces[f], planes[f].axis, planes[f].plane)) << f;
 }
 
 TEST(BlockFaces, OnlyFacesSharedWholeByBoxesOnBothSidesGo) {
   const struct {
     const char* what;
     std::vector<Bounds> boxes;
-    std::size_t outer;
+    int outer;
     int shared_axis;  // no outer face may lie in the plane at 0.5 of this axis; -1 none
   } cases[] = {
       {"one box", {{{0, 0, 0}, {1, 1, 1}}}, 6, -1},
@@ -71,17 +76,13 @@ TEST(BlockFaces, OnlyFacesSharedWholeByBoxesOnBothSidesGo) {
       {"eight octants", Octants(), 24, 1},
   };
   for (const auto& c : cases) {
-    const std::vector<BlockFace> outer = OuterFaces(FacesOf(c.boxes));
-    EXPECT_EQ(outer.size(), c.outer) << c.what;
+    const BlockListFaces list = ListOf(c.boxes);
+    EXPECT_EQ(list.outer_face_count, c.outer) << c.what;
     if (c.shared_axis >= 0)
-      for (const BlockFace& face : outer)
+      for (const BlockFace& face : FacesOfList(list, list.face_count, list.outer_face_count))
         EXPECT_FALSE(InPlane(face, c.shared_axis, 0.5f)) << c.what;
   }
 }
-
-}  // namespace
-
-namespace {
 
 TEST(BlockFaces, TheListsIndicesGiveBackEveryFaceThenTheOuterFacesCornerForCorner) {
   // A ball of high values in a 16^3 grid: boxes of several sizes sharing corners and faces.
@@ -96,27 +97,28 @@ TEST(BlockFaces, TheListsIndicesGiveBackEveryFaceThenTheOuterFacesCornerForCorne
   VolumeBlockNode tree;
   tree.BuildRoot(VoxelGrid{voxels.data(), kSide, kSide, kSide}, 2, 2, 2);
   tree.Classify(5, 0.5f, 1.0f);
-  const std::vector<BlockFace> faces = FacesOfBlocks(tree, 5);
-  std::vector<BlockFace> expected = faces;
-  const std::vector<BlockFace> outer = OuterFaces(faces);
+  BlockFaceCollector collector;
+  tree.Draw(5, collector);
+  std::vector<BlockFace> expected = collector.faces;
+  const std::vector<BlockFace> outer = OuterFaces(expected);
   expected.insert(expected.end(), outer.begin(), outer.end());
   ASSERT_GT(outer.size(), 0u);
-  ASSERT_LT(outer.size(), faces.size());
+  ASSERT_LT(outer.size(), collector.faces.size());
 
   const BlockListFaces list = BlockListFacesOf(tree, 5);
-  EXPECT_EQ(list.face_count, static_cast<int32_t>(faces.size()));
+  EXPECT_EQ(list.face_count, static_cast<int32_t>(collector.faces.size()));
   EXPECT_EQ(list.outer_face_count, static_cast<int32_t>(outer.size()));
   ASSERT_EQ(list.indices.size(), expected.size() * 4);
   ASSERT_EQ(list.corners.size() % 3, 0u);
   const size_t corner_count = list.corners.size() / 3;
+  ASSERT_TRUE(std::all_of(list.indices.begin(), list.indices.end(),
+                          [&](uint32_t index) { return index < corner_count; }));
+  const std::vector<BlockFace> read = FacesOfList(list, 0, expected.size());
   int wrong = 0;
   for (size_t f = 0; f < expected.size(); ++f)
-    for (size_t k = 0; k < 4; ++k) {
-      const uint32_t index = list.indices[f * 4 + k];
-      ASSERT_LT(index, corner_count);
+    for (size_t k = 0; k < 4; ++k)
       for (size_t axis = 0; axis < 3; ++axis)
-        if (list.corners[index * 3 + axis] != expected[f].corners[k][axis]) ++wrong;
-    }
+        if (read[f].corners[k][axis] != expected[f].corners[k][axis]) ++wrong;
   EXPECT_EQ(wrong, 0);
   // Each corner once.
   std::vector<std::vector<float>> distinct;

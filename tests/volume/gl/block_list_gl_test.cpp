@@ -13,6 +13,7 @@
 #include "support/GLTestFixture.h"
 #include "volume/BlockFaces.h"
 #include "volume/GLVolumeGraphics.h"
+#include "volume/block_faces_reference.h"
 #include "volume/VolumeBlockNode.h"
 
 namespace {
