@@ -31,7 +31,9 @@ bool PrefaultPages(void* start, std::size_t bytes) {
 }
 
 bool KeepFreedHeapTop(std::size_t bytes) {
-  return bytes <= static_cast<std::size_t>(INT_MAX) && mallopt(M_TRIM_THRESHOLD, static_cast<int>(bytes)) == 1;
+  if (bytes > static_cast<std::size_t>(INT_MAX)) return false;
+  return mallopt(M_TRIM_THRESHOLD, static_cast<int>(bytes)) == 1 &&
+         mallopt(M_MMAP_THRESHOLD, static_cast<int>(bytes)) == 1;
 }
 
 void GiveBackFreedMemory() { malloc_trim(0); }

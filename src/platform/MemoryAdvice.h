@@ -25,8 +25,10 @@ bool PrefaultPages(void* start, std::size_t bytes);
 // Lets the heap keep up to bytes of free memory at its top instead of handing it back to the
 // system at every free, so that blocks freed and allocated again at a steady pace (the
 // software OpenGL renderer does so at every draw call) is not unmapped and faulted in again page
-// by page each time. Also fixes the size from which blocks are mapped on their own at its
-// current value. Process-wide. False when the C library refuses.
+// by page each time. Blocks below bytes come from the heap too, not mapped on their own: fixing
+// the kept top stops glibc from raising that size by itself (it raises it to the size of each
+// mapped block freed), and every upload's lists of some megabytes were then mapped, faulted in
+// and unmapped afresh. Process-wide. False when the C library refuses.
 bool KeepFreedHeapTop(std::size_t bytes);
 
 // Hands the free memory of every heap back to the system (malloc_trim), whatever KeepFreedHeapTop
