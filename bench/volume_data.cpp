@@ -22,6 +22,7 @@
 
 #include "BenchmarkMain.h"
 #include "RatioReporter.h"
+#include "core/ParallelFor.h"
 #include "phantoms/Phantoms.h"
 #include "volume/BasicVolumeTexture.h"
 #include "volume/Histogram.h"
@@ -56,13 +57,14 @@ const std::string& SetFileBytes() {
   return bytes;
 }
 
-// As the upload builds it: over the volume's value span, which the volume already holds.
+// Over the volume's value span, which the volume already holds, on every processor.
 void HistogramBuild(benchmark::State& state) {
   const std::vector<float>& voxels = Phantom().voxels;
   const auto span = std::minmax_element(voxels.begin(), voxels.end());
   for (auto _ : state) {
     Histogram histogram;
-    histogram.BuildOver(*span.first, *span.second, 4096, voxels.data(), voxels.size(), 1, true);
+    histogram.BuildOver(*span.first, *span.second, 4096, voxels.data(), voxels.size(), 1, true,
+                        ParallelThreads());
     benchmark::DoNotOptimize(histogram.Rows().data());
   }
 }

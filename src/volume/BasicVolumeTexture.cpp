@@ -9,6 +9,7 @@
 #include <glm/matrix.hpp>
 
 #include "core/Log.h"
+#include "core/ParallelFor.h"
 #include "core/SHA1.h"
 #include "core/StringHelpers.h"
 #include "volume/BlockFaces.h"
@@ -122,8 +123,9 @@ Histogram BasicVolumeTexture::HistogramOfVoxels(int32_t bins) {
   float low = 0, high = 1;
   GetValueSpan(low, high);
   Histogram counted = histogram_;
+  const std::size_t threads = std::max<std::size_t>(ParallelThreads() - 1, 1);
   if (channels > 0)
-    counted.BuildOver(low, high, bins, voxels.data(), voxels.size(), channels, range > 1);
+    counted.BuildOver(low, high, bins, voxels.data(), voxels.size(), channels, range > 1, threads);
   return counted.DisplayForm();
 }
 

@@ -222,7 +222,8 @@ class BasicVolumeTexture : public std::enable_shared_from_this<BasicVolumeTextur
   BlockListFaces ClassifiedBlockFaces();
   // The histogram's bins; asks the graphics card when the range is below 2, so GL thread only.
   int32_t HistogramBinCount();
-  // The voxels counted into that many bins, in display form; reads only, so any thread.
+  // The voxels counted into that many bins, in display form, on every processor but one (the
+  // upload counts while the driver copies the voxels); reads only, so any thread.
   Histogram HistogramOfVoxels(int32_t bins);
 
   // Drawing state.

@@ -47,7 +47,7 @@ void Histogram::TouchRevision() { revision_ = g_next_revision.fetch_add(1); }
 
 template <typename BinOf>
 void Histogram::BuildRows(int32_t bin_count, const float* values, std::size_t count,
-                          int32_t channels, bool clear_ends, BinOf bin_of) {
+                          int32_t channels, bool clear_ends, std::size_t threads, BinOf bin_of) {
   bin_count_ = bin_count;
   rows_.clear();
   const std::size_t bins = bin_count > 0 ? static_cast<std::size_t>(bin_count) : 0;
@@ -57,7 +57,7 @@ void Histogram::BuildRows(int32_t bin_count, const float* values, std::size_t co
       // A large volume is counted in pieces on several threads, each into counts of its own.
       const std::size_t step = static_cast<std::size_t>(channels);
       const std::size_t samples = count > static_cast<std::size_t>(k) ? (count - k + step - 1) / step : 0;
-      const std::size_t pieces = samples >= kParallelSamples ? ParallelThreads() : 1;
+      const std::size_t pieces = samples >= kParallelSamples ? std::max<std::size_t>(threads, 1) : 1;
       std::vector<uint32_t> counts(pieces * 4 * bins, 0);
       ParallelFor(pieces, [&](std::size_t piece) {
         const std::size_t first = samples * piece / pieces, end = samples * (piece + 1) / pieces;
@@ -86,7 +86,7 @@ void Histogram::Build(int32_t bin_count, const float* values, std::size_t count,
   }
   const float spread = hi - lo;
   const float top = static_cast<float>(bin_count) - 1.0f;
-  BuildRows(bin_count, values, count, channels, clear_ends, [&](float v) -> std::size_t {
+  BuildRows(bin_count, values, count, channels, clear_ends, ParallelThreads(), [&](float v) -> std::size_t {
     if (hi == lo) return 0;
     const float scaled = ((v - lo) / spread) * top;
     // Below 1 (and NaN) is bin 0; the top bin takes everything from bin_count - 1 up.
@@ -96,16 +96,17 @@ void Histogram::Build(int32_t bin_count, const float* values, std::size_t count,
 }
 
 void Histogram::BuildOver(float lo, float hi, int32_t bin_count, const float* values,
-                          std::size_t count, int32_t channels, bool clear_ends) {
+                          std::size_t count, int32_t channels, bool clear_ends,
+                          std::size_t threads) {
   if (values == nullptr) count = 0;
   const double bins = bin_count;
   if (!(hi > lo)) {
-    BuildRows(bin_count, values, count, channels, clear_ends, [](float) -> std::size_t { return 0; });
+    BuildRows(bin_count, values, count, channels, clear_ends, threads, [](float) -> std::size_t { return 0; });
     return;
   }
   const float spread = hi - lo;
   // Truncation is the floor here: only products above 0 and below the top bin reach it.
-  BuildRows(bin_count, values, count, channels, clear_ends, [=](float v) -> std::size_t {
+  BuildRows(bin_count, values, count, channels, clear_ends, threads, [=](float v) -> std::size_t {
     const double product = static_cast<double>((v - lo) / spread) * bins;
     if (!(product > 0)) return 0;  // also NaN
     return product >= bins - 1 ? static_cast<std::size_t>(bins - 1)

@@ -30,8 +30,9 @@ class Histogram {
   // entries over lo..hi holds it: trunc((v - lo) / (hi - lo) * bin_count) in double precision
   // from the single-precision fraction, held to 0..bin_count - 1. Bin b is drawn at b / bin_count,
   // coloured by table entry b: the bar, the value's place and its table entry then agree.
+  // A large volume is counted on up to `threads` threads (Build takes every processor).
   void BuildOver(float lo, float hi, int32_t bin_count, const float* values, std::size_t count,
-                 int32_t channels, bool clear_ends);
+                 int32_t channels, bool clear_ends, std::size_t threads);
   // The display form: every bin becomes its fourth root, then each row is divided by its new
   // maximum.
   Histogram DisplayForm() const;
@@ -43,10 +44,11 @@ class Histogram {
 
  private:
   void TouchRevision();
-  // Counts each channel's values into the bins bin_of gives, then clears the ends and divides.
+  // Counts each channel's values into the bins bin_of gives, a large volume in pieces on up to
+  // `threads` threads, then clears the ends and divides.
   template <typename BinOf>
   void BuildRows(int32_t bin_count, const float* values, std::size_t count, int32_t channels,
-                 bool clear_ends, BinOf bin_of);
+                 bool clear_ends, std::size_t threads, BinOf bin_of);
 
   std::vector<std::vector<float>> rows_;
   int32_t bin_count_ = 0;

@@ -99,7 +99,7 @@ TEST(HistogramBuildOver, AValueFallsInTheBinOfItsTransferTableEntry) {
   const float values[] = {1000.0f / 255, 40.0f / 255, -600.0f / 255, -2000.0f / 255, 5000.0f / 255};
   for (const float v : values) {
     Histogram histogram;
-    histogram.BuildOver(lo, hi, 4096, &v, 1, 1, false);
+    histogram.BuildOver(lo, hi, 4096, &v, 1, 1, false, 1);
     const auto& row = histogram.Rows()[0];
     const auto bin = std::max_element(row.begin(), row.end()) - row.begin();
     const double entry = std::floor(static_cast<double>((v - lo) / (hi - lo)) * 4096);
@@ -125,7 +125,7 @@ TEST(HistogramBuildOver, CountsEveryValueAsTheTableEntryFormulaDoes) {
         expected[i % channels][static_cast<std::size_t>(held)] += 1;
       }
       Histogram histogram;
-      histogram.BuildOver(lo, hi, bins, values.data(), values.size(), channels, false);
+      histogram.BuildOver(lo, hi, bins, values.data(), values.size(), channels, false, 4);
       for (int32_t k = 0; k < channels; ++k) {
         const double largest = *std::max_element(expected[k].begin(), expected[k].end());
         for (int32_t b = 0; b < bins; ++b)
