@@ -133,12 +133,8 @@ void VolumeBlockNode::BuildNode(const VoxelGrid& grid, int32_t max_x, int32_t ma
                                 int32_t max_z, float x0, float x1, float y0, float y1, float z0,
                                 float z1, int32_t ux, int32_t uy, int32_t uz,
                                 const LeafExtremes* leaves, int32_t ix, int32_t iy, int32_t iz) {
-  const float xs[2] = {x0, x1}, ys[2] = {y0, y1}, zs[2] = {z0, z1};
-  for (int c = 0; c < 8; ++c) {
-    corners_[c][0] = xs[c & 1];
-    corners_[c][1] = ys[(c >> 1) & 1];
-    corners_[c][2] = zs[(c >> 2) & 1];
-  }
+  lower_[0] = x0, lower_[1] = y0, lower_[2] = z0;
+  upper_[0] = x1, upper_[1] = y1, upper_[2] = z1;
   minimum_ = kLargest;
   maximum_ = -kLargest;
   max_x = std::max(max_x, 1);
@@ -203,9 +199,9 @@ void VolumeBlockNode::BuildNode(const VoxelGrid& grid, int32_t max_x, int32_t ma
 void VolumeBlockNode::ScanVoxels(const VoxelGrid& grid) {
   if (grid.voxels == nullptr) return;
   int32_t x_start, x_end, y_start, y_end, z_start, z_end;
-  ScanRange(grid.width, corners_[0][0], corners_[7][0], x_start, x_end);
-  ScanRange(grid.height, corners_[0][1], corners_[7][1], y_start, y_end);
-  ScanRange(grid.depth, corners_[0][2], corners_[7][2], z_start, z_end);
+  ScanRange(grid.width, lower_[0], upper_[0], x_start, x_end);
+  ScanRange(grid.height, lower_[1], upper_[1], y_start, y_end);
+  ScanRange(grid.depth, lower_[2], upper_[2], z_start, z_end);
   float lowest = minimum_, highest = maximum_;
   for (int32_t z = z_start; z < z_end; ++z) {
     for (int32_t y = y_start; y < y_end; ++y) {
@@ -252,13 +248,21 @@ void VolumeBlockNode::Draw(int32_t budget, BlockBoxSink& sink) const {
     }
     return;
   }
-  sink.AddBox(corners_);
+  BlockCorners box;
+  Corners(box);
+  sink.AddBox(box);
+}
+
+void VolumeBlockNode::Corners(BlockCorners& corners) const {
+  for (int c = 0; c < 8; ++c)
+    for (int axis = 0; axis < 3; ++axis)
+      corners[c][axis] = (c >> axis & 1) != 0 ? upper_[axis] : lower_[axis];
 }
 
 void VolumeBlockNode::SlotCorners(int index, BlockCorners& box) const {
   float bounds[3][2];
   for (int axis = 0; axis < 3; ++axis) {
-    const float lo = corners_[0][axis], hi = corners_[7][axis];
+    const float lo = lower_[axis], hi = upper_[axis];
     const int half = index >> axis & 1;
     if ((split_axes_ >> axis & 1) == 0) {
       bounds[axis][0] = lo;

@@ -63,7 +63,11 @@ class VolumeBlockNode {
   bool IsCovered() const { return covered_; }
   float Minimum() const { return minimum_; }
   float Maximum() const { return maximum_; }
-  const BlockCorners& Corners() const { return corners_; }
+  // The node's box: its bounds on each axis (texture coordinates).
+  const float* Lower() const { return lower_; }
+  const float* Upper() const { return upper_; }
+  // The box's eight corners: corner c takes the upper bound on axis a where bit a of c is set.
+  void Corners(BlockCorners& corners) const;
   const VolumeBlockNode* Child(int index) const { return children_[index].get(); }
   bool IsPruned(int index) const { return (pruned_mask_ >> index & 1) != 0; }
 
@@ -78,11 +82,14 @@ class VolumeBlockNode {
   // The box of child slot index, from this node's box and the axes it splits.
   void SlotCorners(int index, BlockCorners& corners) const;
 
-  bool leaf_ = true;
   std::unique_ptr<VolumeBlockNode> children_[8];
-  BlockCorners corners_ = {};
+  // Bounds, not the eight corners, and the flags side by side: a volume's tree holds some
+  // hundred thousand nodes, each made on every upload.
+  float lower_[3] = {};
+  float upper_[3] = {};
   float minimum_ = 0;
   float maximum_ = 0;
+  bool leaf_ = true;
   bool empty_ = false;
   bool covered_ = false;
   uint8_t split_axes_ = 0;        // bit 0 x, bit 1 y, bit 2 z

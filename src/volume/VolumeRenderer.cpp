@@ -300,7 +300,9 @@ glm::vec4 VolumeRenderer::ProjectedBlocks(const VolumeBlockNode& blocks) {
   glGetDoublev(GL_MODELVIEW_MATRIX, glm::value_ptr(model_view));
   const glm::dmat4 clip = projection * model_view;
   glm::dvec2 low(1), high(-1);
-  for (const auto& corner : blocks.Corners()) {
+  BlockCorners corners;
+  blocks.Corners(corners);
+  for (const auto& corner : corners) {
     const glm::dvec4 at = clip * glm::dvec4(corner[0], corner[1], corner[2], 1.0);
     // A corner at or behind the eye has no place on the screen; the near plane, clamped or not,
     // may show any part of the window.

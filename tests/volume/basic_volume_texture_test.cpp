@@ -23,7 +23,7 @@ void LeafDepths(const VolumeBlockNode& node, int depths[3]) {
   if (node.IsLeaf()) {
     for (int axis = 0; axis < 3; ++axis) {
       const int depth = static_cast<int>(
-          std::lround(-std::log2(node.Corners()[7][axis] - node.Corners()[0][axis])));
+          std::lround(-std::log2(node.Upper()[axis] - node.Lower()[axis])));
       depths[axis] = std::max(depths[axis], depth);
     }
     return;

@@ -146,8 +146,8 @@ TEST(BlockTree, NarrowAxisStopsSplittingFirstWithoutGaps) {
   double covered = 0;
   ForEachLeaf(root, [&](const VolumeBlockNode& leaf) {
     ++leaves;
-    const BlockCorners& c = leaf.Corners();
-    covered += double(c[7][0] - c[0][0]) * (c[7][1] - c[0][1]) * (c[7][2] - c[0][2]);
+    const float *lo = leaf.Lower(), *hi = leaf.Upper();
+    covered += double(hi[0] - lo[0]) * (hi[1] - lo[1]) * (hi[2] - lo[2]);
   });
   EXPECT_EQ(leaves, 32 * 64 * 2);
   EXPECT_NEAR(covered, 1.0, 1e-9);
@@ -171,8 +171,10 @@ void ExpectSameTree(const VolumeBlockNode& a, const VolumeBlockNode& b, const st
   ASSERT_EQ(a.IsLeaf(), b.IsLeaf()) << where;
   ASSERT_EQ(a.Minimum(), b.Minimum()) << where;
   ASSERT_EQ(a.Maximum(), b.Maximum()) << where;
-  for (int c = 0; c < 8; ++c)
-    for (int axis = 0; axis < 3; ++axis) ASSERT_EQ(a.Corners()[c][axis], b.Corners()[c][axis]) << where;
+  for (int axis = 0; axis < 3; ++axis) {
+    ASSERT_EQ(a.Lower()[axis], b.Lower()[axis]) << where;
+    ASSERT_EQ(a.Upper()[axis], b.Upper()[axis]) << where;
+  }
   for (int i = 0; i < 8; ++i) {
     ASSERT_EQ(a.IsPruned(i), b.IsPruned(i)) << where << "/" << i;
     ASSERT_EQ(a.Child(i) == nullptr, b.Child(i) == nullptr) << where << "/" << i;
