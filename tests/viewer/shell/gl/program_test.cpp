@@ -1071,11 +1071,12 @@ TEST(Program, AFastRightDragInTheThreeDViewIsDrawnAtItsEndAndNotStepByStep) {
   WindowPixels last = start;
   auto unchanged_since = Clock::now();
   const auto deadline = Clock::now() + kPatience;
+  WindowReader reader(window);
   for (int attempt = 0; attempt < 4 && pictures == 0; ++attempt) {
     platform::RunChild(command);
     unchanged_since = Clock::now();
     while (Clock::now() - unchanged_since < std::chrono::seconds(3) && Clock::now() < deadline) {
-      const WindowPixels now = ReadWindowPixels(window);
+      const WindowPixels& now = reader.Read();
       if (quarter_changes(now, last) > 0) {
         ++pictures;
         last = now;
@@ -1309,16 +1310,17 @@ template <typename Ready>
 WindowPixels WaitForStep(unsigned long window, const std::string& step, Ready ready,
                          std::chrono::seconds bound = kStepPatience) {
   const auto deadline = Clock::now() + bound;
-  WindowPixels pixels = ReadWindowPixels(window);
-  while (!ready(pixels)) {
+  WindowReader reader(window);
+  const WindowPixels* pixels = &reader.Read();
+  while (!ready(*pixels)) {
     if (Clock::now() > deadline) {
       ADD_FAILURE() << "gave up after " << bound.count() << " s waiting for: " << step;
-      return pixels;
+      return *pixels;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    pixels = ReadWindowPixels(window);
+    pixels = &reader.Read();
   }
-  return pixels;
+  return *pixels;
 }
 
 // Waits (bounded, naming the step) until two reads half a second apart are the same: a frame at
@@ -1696,6 +1698,7 @@ template <typename Done>
 WindowPixels ClickUntil(unsigned long window, const ChestPoint& at, const std::string& step,
                         Done done) {
   const auto deadline = Clock::now() + kStepPatience;
+  WindowReader reader(window);
   WindowPixels pixels;
   do {
     MoveTo(window, at.x, at.y);
@@ -1704,7 +1707,7 @@ WindowPixels ClickUntil(unsigned long window, const ChestPoint& at, const std::s
     MoveTo(window, kChestRest.x, kChestRest.y);
     const auto try_end = Clock::now() + std::chrono::seconds(15);
     do {
-      pixels = ReadWindowPixels(window);
+      pixels = reader.Read();
       if (done(pixels)) return pixels;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     } while (Clock::now() < try_end);

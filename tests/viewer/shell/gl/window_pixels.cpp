@@ -41,7 +41,8 @@ WindowReader::~WindowReader() {
 const WindowPixels& WindowReader::Read() {
   XWindowAttributes attributes{};
   if (display_ != nullptr && XGetWindowAttributes(display_, window_, &attributes) != 0) {
-    if (shared_memory_ && ReadShared(attributes.width, attributes.height)) {
+    // The first read takes a plain copy: sharing an image pays only for a window read again.
+    if (shared_memory_ && reads_++ > 0 && ReadShared(attributes.width, attributes.height)) {
       CopyPixels(shared_image_, pixels_);
       return pixels_;
     }

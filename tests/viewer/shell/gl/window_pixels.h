@@ -36,6 +36,7 @@ class WindowReader {
   unsigned long window_;
   _XDisplay* display_ = nullptr;
   bool shared_memory_ = false;
+  int reads_ = 0;
   _XImage* shared_image_ = nullptr;
   struct SharedSegment;
   std::unique_ptr<SharedSegment> segment_;
