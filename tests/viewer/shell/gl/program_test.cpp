@@ -1792,8 +1792,16 @@ TEST(Program, TheAlignmentToolShowsTheDemoPatientsReferenceOutlinesMovingWithADr
   // case opened: it was drawn at about half that, in the middle of its room.
   const WindowPixels home_again =
       ClickForStep(window, kChestHome, fitted, "the Home question again", shots + ".5a.Home.png");
-  const WindowPixels case_start = ClickForStep(window, kChestYes, home_again,
-                                               "the case start form again", shots + ".5b.Yes.png");
+  // The form itself, with its red close box where the next click goes: a frame that differs from
+  // the question only by the Yes button lit under the pointer, or the busy screen, is not it.
+  Click(window, kChestYes.x, kChestYes.y);
+  MoveTo(window, kChestRest.x, kChestRest.y);
+  const WindowPixels case_start =
+      WaitForStep(window, "the case start form again", [](const WindowPixels& p) {
+        return PixelsWhere(p, KeyBox{1055, 360, 1086, 381},
+                           [](int r, int g, int b) { return r > 150 && g < 90 && b < 90; }) > 30;
+      });
+  SaveWindowPixels(case_start, shots + ".5b.Yes.png");
   // The case loads again behind a busy screen, which under load can stand still long enough to
   // pass for the case at rest: its frames are taken once the load has logged its elements.
   const size_t loads = program.CountInLog("Loading Typical Elements");
