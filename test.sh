@@ -83,6 +83,13 @@ start_stage install
 scripts/setup.sh
 end_stage
 
+# The DICOM receiver starts some two hundred threads of 2 MB stacks with every document, and the
+# program and its tests make one for nearly every case: more than glibc keeps of freed stacks
+# (40 MB), so each thread mapped a new stack and the sanitizers their bookkeeping for it again,
+# page by page. Keeping them all for reuse took a third off the processor time of the suites that
+# open documents. It changes which memory a thread's stack comes from, nothing a test sees.
+export GLIBC_TUNABLES="glibc.pthread.stack_cache_size=1073741824"
+
 start_stage build
 # Ninja starts a program's own files while the libraries it links are still being built (make
 # waits for each library whole), which keeps every processor busy; a tree made with make keeps it.

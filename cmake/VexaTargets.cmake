@@ -52,7 +52,8 @@ endfunction()
 # comes back, and -O1 with the address sanitizer took a third of its compile time. OPTIMISED keeps
 # the build's level, for programs that instantiate ITK's templates (images, filters, transforms):
 # the linker may keep the test code's copy of a template for the program's code too, and an
-# unoptimised one made a registration case more than twice as slow.
+# unoptimised one made a registration case more than twice as slow; and for programs whose own
+# code does much of the work, such as the program tests' reading of the window's pixels.
 function(vexa_add_test_folder name)
   cmake_parse_arguments(ARG "UNITY;OPTIMISED" "DIR" "LABEL;DEPS;SPLIT_SUITES;LONG_SUITES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <random>
 #include <set>
+#include <sstream>
 #include <string>
 
 class TempFolder {
@@ -51,10 +52,13 @@ class TempFolder {
   std::string path_;
 };
 
-// The whole content of a file, "" when it cannot be read.
+// The whole content of a file, "" when it cannot be read. Copied in one piece, not a character at
+// a time: the program tests read the program's growing log this way every few milliseconds.
 inline std::string ReadWholeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
 }
 
 // Every path under the folder (files and folders, recursively), relative to it.

@@ -1071,11 +1071,12 @@ TEST(Program, AFastRightDragInTheThreeDViewIsDrawnAtItsEndAndNotStepByStep) {
   WindowPixels last = start;
   auto unchanged_since = Clock::now();
   const auto deadline = Clock::now() + kPatience;
+  WindowReader reader(window);
   for (int attempt = 0; attempt < 4 && pictures == 0; ++attempt) {
     platform::RunChild(command);
     unchanged_since = Clock::now();
     while (Clock::now() - unchanged_since < std::chrono::seconds(3) && Clock::now() < deadline) {
-      const WindowPixels now = ReadWindowPixels(window);
+      const WindowPixels& now = reader.Read();
       if (quarter_changes(now, last) > 0) {
         ++pictures;
         last = now;
@@ -1309,16 +1310,17 @@ template <typename Ready>
 WindowPixels WaitForStep(unsigned long window, const std::string& step, Ready ready,
                          std::chrono::seconds bound = kStepPatience) {
   const auto deadline = Clock::now() + bound;
-  WindowPixels pixels = ReadWindowPixels(window);
-  while (!ready(pixels)) {
+  WindowReader reader(window);
+  const WindowPixels* pixels = &reader.Read();
+  while (!ready(*pixels)) {
     if (Clock::now() > deadline) {
       ADD_FAILURE() << "gave up after " << bound.count() << " s waiting for: " << step;
-      return pixels;
+      return *pixels;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    pixels = ReadWindowPixels(window);
+    pixels = &reader.Read();
   }
-  return pixels;
+  return *pixels;
 }
 
 // Waits (bounded, naming the step) until two reads half a second apart are the same: a frame at
@@ -1696,6 +1698,7 @@ template <typename Done>
 WindowPixels ClickUntil(unsigned long window, const ChestPoint& at, const std::string& step,
                         Done done) {
   const auto deadline = Clock::now() + kStepPatience;
+  WindowReader reader(window);
   WindowPixels pixels;
   do {
     MoveTo(window, at.x, at.y);
@@ -1704,7 +1707,7 @@ WindowPixels ClickUntil(unsigned long window, const ChestPoint& at, const std::s
     MoveTo(window, kChestRest.x, kChestRest.y);
     const auto try_end = Clock::now() + std::chrono::seconds(15);
     do {
-      pixels = ReadWindowPixels(window);
+      pixels = reader.Read();
       if (done(pixels)) return pixels;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     } while (Clock::now() < try_end);
@@ -1789,8 +1792,16 @@ TEST(Program, TheAlignmentToolShowsTheDemoPatientsReferenceOutlinesMovingWithADr
   // case opened: it was drawn at about half that, in the middle of its room.
   const WindowPixels home_again =
       ClickForStep(window, kChestHome, fitted, "the Home question again", shots + ".5a.Home.png");
-  const WindowPixels case_start = ClickForStep(window, kChestYes, home_again,
-                                               "the case start form again", shots + ".5b.Yes.png");
+  // The form itself, with its red close box where the next click goes: a frame that differs from
+  // the question only by the Yes button lit under the pointer, or the busy screen, is not it.
+  Click(window, kChestYes.x, kChestYes.y);
+  MoveTo(window, kChestRest.x, kChestRest.y);
+  const WindowPixels case_start =
+      WaitForStep(window, "the case start form again", [](const WindowPixels& p) {
+        return PixelsWhere(p, KeyBox{1055, 360, 1086, 381},
+                           [](int r, int g, int b) { return r > 150 && g < 90 && b < 90; }) > 30;
+      });
+  SaveWindowPixels(case_start, shots + ".5b.Yes.png");
   // The case loads again behind a busy screen, which under load can stand still long enough to
   // pass for the case at rest: its frames are taken once the load has logged its elements.
   const size_t loads = program.CountInLog("Loading Typical Elements");

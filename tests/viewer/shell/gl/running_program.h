@@ -190,12 +190,13 @@ ButtonCentres AgreementButtons(int width = kWidth, int height = kHeight) {
 template <typename Ready>
 WindowPixels WaitForPixels(unsigned long window, Ready ready) {
   const auto deadline = Clock::now() + kPatience;
-  WindowPixels pixels = ReadWindowPixels(window);
-  while (!ready(pixels) && Clock::now() < deadline) {
+  WindowReader reader(window);
+  const WindowPixels* pixels = &reader.Read();
+  while (!ready(*pixels) && Clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    pixels = ReadWindowPixels(window);
+    pixels = &reader.Read();
   }
-  return pixels;
+  return *pixels;
 }
 
 int AgreementPixels(const WindowPixels& pixels) {
