@@ -209,6 +209,28 @@ bool WriteEncapsulatedFile(const std::string& path, DcmDataset& dataset, E_Trans
   return file.saveFile(path.c_str(), syntax).good();
 }
 
+bool ReadWrittenFragments(const std::string& path, const SliceSpec& spec,
+                          bool (*write)(const std::string&, const SliceSpec&), DcmFileFormat& file,
+                          E_TransferSyntax& syntax, std::vector<std::vector<uint8_t>>& fragments) {
+  DcmElement* element = nullptr;
+  const DcmRepresentationParameter* parameter = nullptr;
+  DcmPixelSequence* sequence = nullptr;
+  if (!write(path, spec) || file.loadFile(path.c_str()).bad() ||
+      file.getDataset()->findAndGetElement(DCM_PixelData, element).bad())
+    return false;
+  auto* pixels = static_cast<DcmPixelData*>(element);
+  pixels->getOriginalRepresentationKey(syntax, parameter);
+  if (pixels->getEncapsulatedRepresentation(syntax, parameter, sequence).bad()) return false;
+  for (DcmObject* item = sequence->nextInContainer(sequence->nextInContainer(nullptr)); item != nullptr;
+       item = sequence->nextInContainer(item)) {
+    Uint8* data = nullptr;
+    auto* fragment = static_cast<DcmPixelItem*>(item);
+    if (fragment->getUint8Array(data).bad()) return false;
+    fragments.emplace_back(data, data + fragment->getLength());
+  }
+  return true;
+}
+
 namespace {
 // Replaces the pixel data with an encapsulated sequence of one fragment per frame.
 bool WriteEncapsulated(const std::string& path, const SliceSpec& spec, E_TransferSyntax syntax,

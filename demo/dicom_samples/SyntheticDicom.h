@@ -12,6 +12,7 @@
 #include <vector>
 
 class DcmDataset;
+class DcmFileFormat;
 
 struct SliceSpec {
   std::string patientId = "P-1";
@@ -84,6 +85,11 @@ std::vector<uint8_t> EncodeJpeg2000Frame(const SliceSpec& spec);
 // an empty offset table), written in the compressed syntax.
 bool WriteEncapsulatedFile(const std::string& path, DcmDataset& dataset, E_TransferSyntax syntax,
                            const std::vector<std::vector<uint8_t>>& fragments);
+// The compressed file `write` makes at path, read back into `file`: its syntax and the fragments
+// after its offset table (one per frame as written). False when it cannot be written or read.
+bool ReadWrittenFragments(const std::string& path, const SliceSpec& spec,
+                          bool (*write)(const std::string&, const SliceSpec&), DcmFileFormat& file,
+                          E_TransferSyntax& syntax, std::vector<std::vector<uint8_t>>& fragments);
 // A file whose Series Instance UID, Modality and Pixel Spacing are stored with the VR UN, as some
 // archives forward attributes they do not know.
 bool WriteUnknownVrFile(const std::string& path, const SliceSpec& spec);

@@ -52,28 +52,6 @@ SliceSpec Image(uint16_t side, uint16_t frames, uint16_t bits, bool rgb = false)
   return spec;
 }
 
-// The frames' codestreams of the file `write` made, and its dataset.
-bool Encoded(const std::string& path, const SliceSpec& spec, bool (*write)(const std::string&, const SliceSpec&),
-             DcmFileFormat& file, Frames& frames, E_TransferSyntax& syntax) {
-  DcmElement* element = nullptr;
-  const DcmRepresentationParameter* parameter = nullptr;
-  DcmPixelSequence* sequence = nullptr;
-  if (!write(path, spec) || file.loadFile(path.c_str()).bad() ||
-      file.getDataset()->findAndGetElement(DCM_PixelData, element).bad())
-    return false;
-  auto* pixels = static_cast<DcmPixelData*>(element);
-  pixels->getOriginalRepresentationKey(syntax, parameter);
-  if (pixels->getEncapsulatedRepresentation(syntax, parameter, sequence).bad()) return false;
-  for (DcmObject* item = sequence->nextInContainer(sequence->nextInContainer(nullptr)); item != nullptr;
-       item = sequence->nextInContainer(item)) {
-    Uint8* data = nullptr;
-    auto* fragment = static_cast<DcmPixelItem*>(item);
-    if (fragment->getUint8Array(data).bad()) return false;
-    frames.emplace_back(data, data + fragment->getLength());
-  }
-  return true;
-}
-
 // Rewrites the file with each frame cut into `pieces` fragments (the first at least 64 bytes, as
 // an RLE header must lie in it), with an offset table pointing at each frame's first or without.
 bool Refragment(const std::string& path, DcmFileFormat& file, const Frames& frames, E_TransferSyntax syntax,
@@ -147,7 +125,7 @@ int main(int argc, char** argv) {
     DcmFileFormat file;
     Frames frames;
     E_TransferSyntax syntax = EXS_Unknown;
-    const bool encoded = Encoded(path, seed.spec, seed.write, file, frames, syntax);
+    const bool encoded = ReadWrittenFragments(path, seed.spec, seed.write, file, syntax, frames);
     if (encoded && seed.cut_frame >= 0 && static_cast<size_t>(seed.cut_frame) < frames.size())
       frames[static_cast<size_t>(seed.cut_frame)].resize(std::min(frames[seed.cut_frame].size(), seed.cut_to));
     if (!encoded ||

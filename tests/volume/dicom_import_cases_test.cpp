@@ -4,9 +4,6 @@
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
 #include <dcmtk/dcmdata/dcmetinf.h>
-#include <dcmtk/dcmdata/dcpixel.h>
-#include <dcmtk/dcmdata/dcpixseq.h>
-#include <dcmtk/dcmdata/dcpxitem.h>
 #include <dcmtk/dcmdata/dcsequen.h>
 #include <dcmtk/dcmdata/dcvrobow.h>
 #include <dcmtk/dcmdata/dcvrus.h>
@@ -124,25 +121,13 @@ using FrameEdit = std::function<std::vector<std::vector<uint8_t>>(size_t frame, 
 SliceWriter WithFramesEdited(bool (*write)(const std::string&, const SliceSpec&), const FrameEdit& edit) {
   return [write, edit](const std::string& path, const SliceSpec& spec) {
     DcmFileFormat file;
-    DcmElement* element = nullptr;
     E_TransferSyntax syntax = EXS_Unknown;
-    const DcmRepresentationParameter* parameter = nullptr;
-    DcmPixelSequence* sequence = nullptr;
-    if (!write(path, spec) || file.loadFile(path.c_str()).bad() ||
-        file.getDataset()->findAndGetElement(DCM_PixelData, element).bad())
-      return false;
-    auto* pixels = static_cast<DcmPixelData*>(element);
-    pixels->getOriginalRepresentationKey(syntax, parameter);
-    if (pixels->getEncapsulatedRepresentation(syntax, parameter, sequence).bad()) return false;
+    std::vector<std::vector<uint8_t>> frames;
+    if (!ReadWrittenFragments(path, spec, write, file, syntax, frames)) return false;
     std::vector<std::vector<uint8_t>> pieces;
-    size_t frame = 0;
-    for (DcmObject* item = sequence->nextInContainer(sequence->nextInContainer(nullptr)); item != nullptr;
-         item = sequence->nextInContainer(item), ++frame) {
-      Uint8* data = nullptr;
-      auto* fragment = static_cast<DcmPixelItem*>(item);
-      if (fragment->getUint8Array(data).bad()) return false;
-      for (std::vector<uint8_t>& piece : edit(frame, data, fragment->getLength())) pieces.push_back(std::move(piece));
-    }
+    for (size_t frame = 0; frame < frames.size(); ++frame)
+      for (std::vector<uint8_t>& piece : edit(frame, frames[frame].data(), frames[frame].size()))
+        pieces.push_back(std::move(piece));
     return WriteEncapsulatedFile(path, *file.getDataset(), syntax, pieces);
   };
 }
