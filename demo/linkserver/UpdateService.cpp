@@ -26,6 +26,19 @@ std::string DownloadName(const std::string& path, const std::string& folder, con
   return "Download/" + path.substr(folder.size());
 }
 
+constexpr const char* kManifestName = "update.manifest";
+
+bool IsManifest(const std::string& path) {
+  return std::filesystem::path(path).filename() == kManifestName;
+}
+
+// The signed manifest as a folder of its own: no sub-folders, one file.
+bool SendManifestFolder(int socket, const std::string& folder) {
+  std::vector<uint8_t> scratch;
+  return SendPacketText(socket, "0", scratch) && SendPacketText(socket, "1", scratch) &&
+         WinsockFile().Send(socket, true, DownloadName, folder + kManifestName, folder, "");
+}
+
 std::string ReadWhole(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream content;
@@ -43,7 +56,7 @@ bool SignUpdateFolder(const std::string& folder, const std::string& private_key_
   for (std::filesystem::recursive_directory_iterator it(folder, error), end; !error && it != end;
        it.increment(error)) {
     const std::filesystem::directory_entry& entry = *it;
-    if (!entry.is_regular_file() || entry.path().filename() == "update.manifest") continue;
+    if (!entry.is_regular_file() || entry.path().filename() == kManifestName) continue;
     const std::string content = ReadWhole(entry.path());
     entries.push_back({Sha256Hex(content), content.size(),
                        "Download/" + std::filesystem::relative(entry.path(), folder).generic_string()});
@@ -51,7 +64,7 @@ bool SignUpdateFolder(const std::string& folder, const std::string& private_key_
   if (error) return false;
   const std::string text = SignedManifestText(ManifestBody(version, entries), private_key_hex);
   if (text.empty()) return false;
-  std::ofstream out(std::filesystem::path(folder) / "update.manifest", std::ios::binary);
+  std::ofstream out(std::filesystem::path(folder) / kManifestName, std::ios::binary);
   out << text;
   return static_cast<bool>(out);
 }
@@ -89,6 +102,18 @@ void UpdateService::AcceptLoop() {
   }
 }
 
+bool UpdateService::SendUpdateFolder(int socket) {
+  std::vector<uint8_t> scratch;
+  const std::string count = conversation::kCountAnswerHead;
+  if (options_.updateFolder.empty()) return SendPacketText(socket, count + "0", scratch);
+  // The updater takes nothing before it has checked the manifest: the manifest goes first, alone.
+  const std::string folder = options_.updateFolder + "/";
+  const bool signed_folder = std::filesystem::is_regular_file(folder + kManifestName);
+  return SendPacketText(socket, count + (signed_folder ? "2" : "1"), scratch) &&
+         (!signed_folder || SendManifestFolder(socket, folder)) &&
+         WinsockDirectory::SendDirectory(socket, folder, true, DownloadName, folder, "", IsManifest);
+}
+
 void UpdateService::Serve(int socket) {
   ++conversations_;
   std::vector<uint8_t> packet;
@@ -101,11 +126,7 @@ void UpdateService::Serve(int socket) {
     if (request.rfind(conversation::kLogInRequest, 0) == 0) {
       SendPacketText(socket, conversation::kWelcomeAnswer, scratch);
     } else if (request == conversation::kGetFilesRequest) {
-      const bool folder = !options_.updateFolder.empty();
-      SendPacketText(socket, std::string(conversation::kCountAnswerHead) + (folder ? "1" : "0"), scratch);
-      if (folder && !WinsockDirectory::SendDirectory(socket, options_.updateFolder + "/", true, DownloadName,
-                                                     options_.updateFolder + "/", ""))
-        return;
+      if (!SendUpdateFolder(socket)) return;
     } else if (request == conversation::kGetModulesRequest) {
       SendPacketText(socket, std::string(conversation::kCountAnswerHead) + "0", scratch);
     } else if (request == conversation::kSendingLogsRequest) {

@@ -1,8 +1,9 @@
 // linkserver/UpdateService.h
 // An update service of the project's own on 127.0.0.1 for the updater's tests and the demo: it
-// welcomes any log-in, answers "Get Files" with one folder (its update folder, each entry named
-// "Download/" + its path inside) and "Get Modules" with none, takes the log upload into its logs
-// folder, and ends at "Goodbye". The folder and file exchanges use the program's own packet code:
+// welcomes any log-in, answers "Get Files" with its update folder (each entry named "Download/" +
+// its path inside; a signed folder as two folders, the first holding the manifest alone, so that
+// the manifest comes before any other file) and "Get Modules" with none, takes the log upload
+// into its logs folder, and ends at "Goodbye". The folder and file exchanges use the program's own packet code:
 // what is tried here is the updater's conversation and verification, not the framing. A request
 // it does not know ends the conversation like "Goodbye". Told to stall, it accepts and never
 // answers. One thread serves the connections one after another.
@@ -37,6 +38,8 @@ class UpdateService {
  private:
   void AcceptLoop();
   void Serve(int socket);
+  // The answer to "Get Files" and the folders it announces; false when the link failed.
+  bool SendUpdateFolder(int socket);
 
   UpdateServiceOptions options_;
   int listener_ = -1;

@@ -16,7 +16,9 @@
 #include "network/PortConfig.h"
 #include "network/ServerConversation.h"
 #include "network/SocketErrorName.h"
+#include "network/UpdateDownload.h"
 #include "network/UpdateInstaller.h"
+#include "network/UpdateManifest.h"
 #include "network/ViewerHostList.h"
 #include "network/WinsockDirectory.h"
 #include "network/WinsockFile.h"
@@ -149,61 +151,19 @@ void Runner::WakeForStop() {
 }
 
 bool Runner::Exchange(platform::SocketHandle socket, int& installed) {
-  const std::string base = options_.baseFolder.empty() ? BaseFolder() : options_.baseFolder;
-  const std::string quarantine = base + "/" + kQuarantine;
-  // Left over from a run that was cut short: nothing of it is trusted.
-  platform::RemoveFolderTree(quarantine);
-  platform::MakeFolder(quarantine);
   std::vector<uint8_t> reply;
   if (!Ask(socket, conversation::kLogInRequest + localAddress, reply) ||
       std::string(reply.begin(), reply.end()) != conversation::kWelcomeAnswer) {
     LOG_FAILURE("Runner::Run", "no welcome");
     return false;
   }
-  Log("Runr Getting Files.");
-  int32_t folders = 0;
-  if (!Ask(socket, conversation::kGetFilesRequest, reply) || !ReadCountAnswer(reply, folders)) {
-    LOG_FAILURE("Runner::Run", "no folder count");
+  const std::string base = options_.baseFolder.empty() ? BaseFolder() : options_.baseFolder;
+  if (!IsUpdateKey(options_.publicKeyHex)) {
+    // Nothing could be installed, so nothing is fetched.
+    Log("Update: no usable update key is set: no update is asked for");
+  } else if (!Download(socket, base, installed)) {
     return false;
   }
-  LogBegin("Total Directories: " + IntToString(folders));
-  for (int32_t i = 0; i < folders; ++i) {
-    if (!WinsockDirectory::RecvDirectory(socket, "Download/", "Viewer/", quarantine)) {
-      LogEnd("Total Directories: " + IntToString(folders));
-      platform::RemoveFolderTree(quarantine);
-      return false;
-    }
-  }
-  LogEnd("Total Directories: " + IntToString(folders));
-  int32_t modules = 0;
-  if (!Ask(socket, conversation::kGetModulesRequest, reply) || !ReadCountAnswer(reply, modules)) {
-    LOG_FAILURE("Runner::Run", "no module count");
-    platform::RemoveFolderTree(quarantine);
-    return false;
-  }
-  LogBegin("Receiving Modules: " + IntToString(modules));
-  WinsockFile file;
-  for (int32_t i = 0; i < modules; ++i) {
-    if (!file.Recv(socket, true, quarantine)) {
-      LogEnd("Receiving Modules: " + IntToString(modules));
-      platform::RemoveFolderTree(quarantine);
-      return false;
-    }
-  }
-  LogEnd("Receiving Modules: " + IntToString(modules));
-
-  std::vector<platform::DirectoryEntry> entries;
-  platform::ListDirectory(quarantine, entries);
-  if (entries.size() > 2) {  // more than "." and "..": something arrived
-    const InstallResult result = InstallUpdate(quarantine, base, options_.publicKeyHex);
-    // An update the program already has is not a failure of the host: there is nothing to copy.
-    if (!result.installed && !result.replay) {
-      LOG_FAILURE("Runner::Run", "The File Copy Failed");
-      return false;
-    }
-    installed += result.files;
-  }
-  platform::RemoveFolderTree(quarantine);
 
   if (options_.uploadLogs) {
     Log("Runr Sending Logs.");
@@ -216,4 +176,56 @@ bool Runner::Exchange(platform::SocketHandle socket, int& installed) {
   }
   Log("Runr Disconnecting.");
   return SendPacketTextWithNul(socket, conversation::kUpdaterGoodbye);
+}
+
+bool Runner::Download(platform::SocketHandle socket, const std::string& base, int& installed) {
+  const std::string quarantine = base + "/" + kQuarantine;
+  // Left over from a run that was cut short: nothing of it is trusted.
+  platform::RemoveFolderTree(quarantine);
+  platform::MakeFolder(quarantine);
+  UpdateDownload download(quarantine, base, options_.publicKeyHex);
+  const FileOfferJudge judge = [&download](const std::string& relative, int64_t size) {
+    return download.Judge(relative, size);
+  };
+  const auto fail = [&quarantine](const std::string& why) {
+    if (!why.empty()) LOG_FAILURE("Runner::Run", why);
+    platform::RemoveFolderTree(quarantine);
+    return false;
+  };
+  std::vector<uint8_t> reply;
+  Log("Runr Getting Files.");
+  int32_t folders = 0;
+  if (!Ask(socket, conversation::kGetFilesRequest, reply) || !ReadCountAnswer(reply, folders))
+    return fail("no folder count");
+  const std::string folderBlock = "Total Directories: " + IntToString(folders);
+  LogBegin(folderBlock);
+  for (int32_t i = 0; i < folders; ++i) {
+    if (!WinsockDirectory::RecvDirectory(socket, "Download/", "Viewer/", quarantine, judge)) {
+      LogEnd(folderBlock);
+      return fail("");
+    }
+  }
+  LogEnd(folderBlock);
+  int32_t modules = 0;
+  if (!Ask(socket, conversation::kGetModulesRequest, reply) || !ReadCountAnswer(reply, modules))
+    return fail("no module count");
+  const std::string moduleBlock = "Receiving Modules: " + IntToString(modules);
+  LogBegin(moduleBlock);
+  WinsockFile file;
+  for (int32_t i = 0; i < modules; ++i) {
+    if (!file.Recv(socket, true, quarantine, "", judge)) {
+      LogEnd(moduleBlock);
+      return fail("");
+    }
+  }
+  LogEnd(moduleBlock);
+
+  if (download.ManifestTaken()) {
+    const InstallResult result = InstallUpdate(quarantine, base, options_.publicKeyHex);
+    // An update the program already has is not a failure of the host: there is nothing to copy.
+    if (!result.installed && !result.replay) return fail("The File Copy Failed");
+    installed += result.files;
+  }
+  platform::RemoveFolderTree(quarantine);
+  return true;
 }

@@ -5,8 +5,11 @@
 // "Welcome, Vexa"), "Get Files" (answered "Count is:" + n, then n folder exchanges, the program
 // receiving), "Get Modules" ("Count is:" + m, then m file exchanges with the fold), optionally
 // "Sending Logs" (any answer, then the log folder without crash reports), and "Goodbye".
-// Everything received lands in a quarantine folder; only what the signed manifest lists is
-// installed (network/UpdateInstaller.h), and the quarantine is emptied after each host. Each host
+// The service sends the signed manifest before any other file; it is checked before anything else
+// is taken, and then only the files it lists come into a quarantine folder
+// (network/UpdateDownload.h). Only what the manifest lists is installed
+// (network/UpdateInstaller.h), and the quarantine is emptied after each host. Without a usable
+// update key nothing is asked for: "Get Files" and "Get Modules" are left out. Each host
 // has its own socket with the link's time-out, so a stalled host ends within it and the next
 // host still runs. After a run in which every host completed, the log folder is pruned to its
 // newest 25 files. The flags are written by the update thread and read by any thread.
@@ -57,6 +60,9 @@ class Runner : public CThread {
   // One host's conversation; installed counts the files installed from it.
   bool Converse(const std::string& host, int& installed);
   bool Exchange(platform::SocketHandle socket, int& installed);
+  // "Get Files" and "Get Modules" into the quarantine (network/UpdateDownload.h decides what is
+  // taken), then the install; false ends the host's conversation.
+  bool Download(platform::SocketHandle socket, const std::string& base, int& installed);
   // The socket a stop shuts down; kNoSocket between hosts. Set before the socket is closed.
   void SetStoppableSocket(platform::SocketHandle socket);
 

@@ -56,6 +56,11 @@ bool IsDigestHex(const std::string& text, std::size_t length) {
 }
 }  // namespace
 
+bool IsUpdateKey(const std::string& public_key_hex) {
+  std::vector<uint8_t> bytes;
+  return FromHex(public_key_hex, kKeyBytes, bytes);
+}
+
 VerifiedManifest VerifyManifest(const std::string& text, const std::string& public_key_hex) {
   VerifiedManifest result;
   const auto refuse = [&result](const std::string& why) {

@@ -27,6 +27,8 @@ struct VerifiedManifest {
   std::string refusal;  // why it was refused, for the log (never key material)
 };
 
+// True when the text is a public key: 64 hexadecimal digits.
+bool IsUpdateKey(const std::string& public_key_hex);
 // Checks the signature with the public key (64 hexadecimal digits) and reads the entries.
 VerifiedManifest VerifyManifest(const std::string& text, const std::string& public_key_hex);
 

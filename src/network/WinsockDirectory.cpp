@@ -76,7 +76,8 @@ bool SendDirectory(platform::SocketHandle socket, const std::string& folder, boo
 }
 
 bool RecvDirectory(platform::SocketHandle socket, const std::string& folder,
-                   const std::string& label, const std::string& base_folder) {
+                   const std::string& label, const std::string& base_folder,
+                   const FileOfferJudge& judge) {
   Log("Getting Directory: " + folder + " (" + label + ", 1)");
   std::vector<uint8_t> packet;
   const auto read_count = [&](const char* what, int32_t& count) {
@@ -101,8 +102,9 @@ bool RecvDirectory(platform::SocketHandle socket, const std::string& folder,
     }
     const std::string name(packet.begin(), packet.end());
     Log("Read Directory: " + name);
-    std::string refusal;
-    if (PlaceReceivedName(base_folder, CheckReceivedName(name), true, &refusal).empty()) {
+    const CheckedName checked = CheckReceivedName(name);
+    std::string refusal = checked.refusal;
+    if (!checked.accepted || (!judge && PlaceReceivedName(base_folder, checked, true, &refusal).empty())) {
       LOG_FAILURE("WinsockDirectory::RecvDirectory", "Refused folder name '" + name + "': " + refusal);
       return false;
     }
@@ -115,7 +117,7 @@ bool RecvDirectory(platform::SocketHandle socket, const std::string& folder,
   WinsockFile file;
   for (int32_t i = 0; i < files; ++i) {
     LogBegin("Receive File");
-    if (!file.Recv(socket, true, base_folder)) {
+    if (!file.Recv(socket, true, base_folder, "", judge)) {
       LOG_FAILURE("WinsockDirectory::RecvDirectory", "file exchange failed");
       LogEnd("Receive File");
       return false;

@@ -23,8 +23,11 @@ bool SendDirectory(platform::SocketHandle socket, const std::string& folder, boo
                    bool (*leave_out)(const std::string& path) = nullptr);
 // Receives what SendDirectory sends into the base folder; folder and label only name it in the
 // log. True when everything arrived; an unreadable count, a refused name or a failed file is false.
+// With a judge (WinsockFile::Recv), it decides every file, and the folder names are checked but
+// not made: the files it takes make their own, so that only what it takes lands on disk.
 bool RecvDirectory(platform::SocketHandle socket, const std::string& folder,
-                   const std::string& label, const std::string& base_folder);
+                   const std::string& label, const std::string& base_folder,
+                   const FileOfferJudge& judge = nullptr);
 
 // A count packet's text: blanks around it allowed, digits read up to the first other character;
 // false when it holds no leading number.

@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "network/FileOffer.h"
 #include "network/Fold64.h"
 #include "platform/TcpSocket.h"
 
@@ -56,9 +57,11 @@ class WinsockFile {
             const std::string& path, const std::string& a, const std::string& b);
   // Receives one file and stores it under the base folder. True when it was stored (or is held
   // already, fold on); false on any failure, a refused name or a failed save included. With an
-  // expected name, a file sent under any other name is refused before anything is written.
+  // expected name, a file sent under any other name is refused before anything is written. With
+  // a judge, each file is taken, declined (true, nothing written; a decline needs the fold) or
+  // refused as it says, before its folders are made.
   bool Recv(platform::SocketHandle socket, bool fold, const std::string& base_folder,
-            const std::string& expected_name = "");
+            const std::string& expected_name = "", const FileOfferJudge& judge = nullptr);
 
   // Reads exactly size bytes of the file into data and sets name to the path. False when size is
   // below 1, the file cannot be opened, or it holds fewer bytes by now (never sent as padding).

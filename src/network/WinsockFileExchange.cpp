@@ -165,7 +165,7 @@ bool WinsockFile::Send(platform::SocketHandle socket, bool fold, RemoteNameFunct
 }
 
 bool WinsockFile::Recv(platform::SocketHandle socket, bool fold, const std::string& base_folder,
-                       const std::string& expected_name) {
+                       const std::string& expected_name, const FileOfferJudge& judge) {
   if (!Read(socket, packet, kMaxExchangeNameBytes)) {
     LOG_FAILURE("WinsockFile::Recv", ExchangeSocketFailure());
     return false;
@@ -182,10 +182,8 @@ bool WinsockFile::Recv(platform::SocketHandle socket, bool fold, const std::stri
     return false;
   }
   const CheckedName checked = CheckReceivedName(name);
-  std::string refusal;
-  const std::string target = PlaceReceivedName(base_folder, checked, false, &refusal);
-  if (target.empty()) {
-    LOG_FAILURE("WinsockFile::Recv", "Refused name '" + name + "': " + refusal);
+  if (!checked.accepted) {
+    LOG_FAILURE("WinsockFile::Recv", "Refused name '" + name + "': " + checked.refusal);
     return false;
   }
   if (!Read(socket, packet, kMaxSizeTextBytes)) {
@@ -200,6 +198,28 @@ bool WinsockFile::Recv(platform::SocketHandle socket, bool fold, const std::stri
     return false;
   }
   Log("Receive Size: " + Int64ToString(size));
+  const FileOfferDecision decision = judge ? judge(checked.relative, size) : FileOfferDecision{};
+  if (decision.answer == FileOfferAnswer::kRefuse || (decision.answer == FileOfferAnswer::kDecline && !fold)) {
+    LOG_FAILURE("WinsockFile::Recv", "Refused '" + checked.relative + "' (" + Int64ToString(size) + " B): " +
+                                         decision.reason);
+    return false;
+  }
+  if (decision.answer == FileOfferAnswer::kDecline) {
+    // "No" is the one answer after which the sender sends no content.
+    if (!Read(socket, packet, kFoldBytes)) {
+      LOG_FAILURE("WinsockFile::Recv", ExchangeSocketFailure());
+      return false;
+    }
+    Log("Not taken: " + checked.relative + " (" + Int64ToString(size) + " B): " + decision.reason);
+    SendPacketText(socket, "No", packet);
+    return true;
+  }
+  std::string refusal;
+  const std::string target = PlaceReceivedName(base_folder, checked, false, &refusal);
+  if (target.empty()) {
+    LOG_FAILURE("WinsockFile::Recv", "Refused name '" + name + "': " + refusal);
+    return false;
+  }
   if (fold) {
     // A link that leads out of the base folder is not ours to compare with.
     const std::string resolved = platform::ResolvedPath(target);
