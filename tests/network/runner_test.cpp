@@ -9,10 +9,17 @@
 #include <memory>
 #include <set>
 
+#include <atomic>
+
 #include "core/ProgramSettingsFile.h"
+#include "core/SHA2.h"
 #include "linkserver/UpdateService.h"
+#include "network/ServerConversation.h"
+#include "network/UpdateDownload.h"
 #include "network/UpdateInstaller.h"
 #include "network/UpdateManifest.h"
+#include "link_wait.h"
+#include "scripted_service.h"
 #include "support/TempFolder.h"
 
 namespace runner_test {
@@ -69,6 +76,12 @@ TEST(Runner, InstallsOnlyASignedUpdateAndTellsWhatHappened) {
       {"signed with another key",
        [](const TempFolder& u, const Keys&, const Keys& other) { ASSERT_TRUE(linkserver::SignUpdateFolder(u.Path(), other.secret)); },
        false},
+      {"a file added after signing",
+       [](const TempFolder& u, const Keys& k, const Keys&) {
+         ASSERT_TRUE(linkserver::SignUpdateFolder(u.Path(), k.secret));
+         u.WriteFile("added.dat", "not signed");
+       },
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -90,6 +103,7 @@ TEST(Runner, InstallsOnlyASignedUpdateAndTellsWhatHappened) {
     EXPECT_EQ(ReadWholeFile(run.base / "Viewer/tool.dat"), c.installed ? "tool v2" : "tool v1");
     EXPECT_EQ(std::filesystem::exists(run.base / "Viewer/Data/table.bin"), c.installed);
     EXPECT_FALSE(std::filesystem::exists(run.base / "Viewer/update.manifest"));
+    EXPECT_FALSE(std::filesystem::exists(run.base / "Viewer/added.dat")) << "only what the manifest lists";
     EXPECT_EQ(one.Conversations(), 1);
     EXPECT_EQ(two.Conversations(), 1);
   }
@@ -166,6 +180,241 @@ TEST(Runner, NoHostFileOrACountOutOfRangeEndsTheRunEarly) {
     EXPECT_FALSE(runner.done);
     EXPECT_FALSE(runner.updating);
     EXPECT_FALSE(runner.newUpdates);
+  }
+}
+
+// What the hostile conversation has put under the base folder, looked at whenever the updater has
+// just sent something (it then waits for the service): the most bytes and entries seen at once.
+struct DiskUse {
+  explicit DiskUse(std::string folder) : folder(std::move(folder)) {}
+  void Observe() {
+    uint64_t bytes = 0, entries = 0;
+    std::error_code error;  // the quarantine may vanish while it is walked
+    for (std::filesystem::recursive_directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
+      ++entries;
+      if (it->is_regular_file(error)) bytes += it->file_size(error);
+    }
+    maxBytes = std::max<uint64_t>(maxBytes, bytes);
+    maxEntries = std::max<uint64_t>(maxEntries, entries);
+  }
+  const std::string folder;
+  std::atomic<uint64_t> maxBytes{0}, maxEntries{0};
+};
+
+// One side of a hostile update conversation. Every read of the updater's packets is followed by a
+// look at the disk.
+struct Hostile {
+  ScriptedPeer& peer;
+  DiskUse& disk;
+
+  std::string Read() {
+    const std::string packet = peer.Read();
+    disk.Observe();
+    return packet;
+  }
+  bool Asked(const char* request) { return Read() == std::string(request) + '\0'; }
+  bool Count(const char* request, const std::string& count) {
+    return Asked(request) && peer.Send(conversation::kCountAnswerHead + count);
+  }
+  // A file exchange with the fold: name, size text, a fold of zeros; after "Yes", a content
+  // packet of the announced size carrying `sent` bytes. True when the updater went on.
+  bool Offer(const std::string& name, const std::string& size, uint64_t sent) {
+    if (!peer.Send(name) || !peer.Send(size) || !peer.Send(std::string(64, '\0'))) return false;
+    const std::string answer = Read();
+    if (answer != "Yes") return answer == "No";
+    return peer.SendAnnounced(static_cast<uint32_t>(std::stoull(size)), sent) &&
+           Read().rfind("Got It In ", 0) == 0;
+  }
+  bool OfferText(const std::string& name, const std::string& content) {
+    if (!peer.Send(name) || !peer.Send(std::to_string(content.size())) || !peer.Send(std::string(64, '\0')))
+      return false;
+    const std::string answer = Read();
+    if (answer != "Yes") return answer == "No";
+    return peer.Send(content) && Read().rfind("Got It In ", 0) == 0;
+  }
+  bool Folder(const std::vector<std::string>& folders, const std::string& files) {
+    if (!peer.Send(std::to_string(folders.size()))) return false;
+    for (const std::string& name : folders)
+      if (!peer.Send(name)) return false;
+    return peer.Send(files);
+  }
+};
+
+constexpr uint64_t kModuleBytes = 4u << 20;
+const std::string kModuleSize = std::to_string(kModuleBytes);
+
+std::string UnsignedManifest() {
+  return "signature " + std::string(128, '0') + "\nversion 9\n" + Sha256Hex("x") + " " + kModuleSize +
+         " Download/mod0.bin\n";
+}
+
+// An update service that sent four unsigned modules of 300 MB and no manifest had 1.2 GB written into
+// the quarantine before its update was refused, every run; folders it named were all made. Now the
+// manifest must come first and is checked before anything else is taken: what such a service can
+// put on disk is one manifest, and the signed update of the next host is still installed.
+TEST(Runner, AServiceWithoutTheKeyPutsNoMoreThanAManifestOnDisk) {
+  const Keys ours;
+  const std::string signedManifest =
+      SignedManifestText(ManifestBody(1, {{Sha256Hex("tool v2"), 7, "Download/tool.dat"}}), ours.secret);
+  // how the first host lies -> (the updater refuses it; the second host's update is installed)
+  const struct {
+    const char* label;
+    std::function<void(Hostile&)> lie;
+  } cases[] = {
+      {"four unsigned modules, no manifest",
+       [](Hostile& h) {
+         if (!h.Count(conversation::kGetFilesRequest, "0") || !h.Count(conversation::kGetModulesRequest, "4")) return;
+         for (int i = 0; i < 4; ++i)
+           if (!h.Offer("Download/mod" + std::to_string(i) + ".bin", kModuleSize, kModuleBytes)) return;
+       }},
+      {"an unsigned manifest, then the modules",
+       [](Hostile& h) {
+         if (!h.Count(conversation::kGetFilesRequest, "0") || !h.Count(conversation::kGetModulesRequest, "3") ||
+             !h.OfferText(kUpdateManifestPath, UnsignedManifest()))
+           return;
+         for (int i = 0; i < 2; ++i)
+           if (!h.Offer("Download/mod" + std::to_string(i) + ".bin", kModuleSize, kModuleBytes)) return;
+       }},
+      {"a manifest announced at 2 GiB",
+       [](Hostile& h) {
+         if (h.Count(conversation::kGetFilesRequest, "1") && h.Folder({}, "1"))
+           h.Offer(kUpdateManifestPath, "2147483647", kModuleBytes);
+       }},
+      {"a thousand folders, then a module",
+       [](Hostile& h) {
+         std::vector<std::string> names;
+         for (int i = 0; i < 1000; ++i) names.push_back("Download/f" + std::to_string(i));
+         if (h.Count(conversation::kGetFilesRequest, "1") && h.Folder(names, "1"))
+           h.Offer("Download/f0/mod.bin", kModuleSize, kModuleBytes);
+       }},
+      {"folders named with ..",
+       [](Hostile& h) {
+         if (h.Count(conversation::kGetFilesRequest, "1") && h.Folder({"Download/ok", "../escape", "Download/../../x"}, "1"))
+           h.Offer("../escape/mod.bin", kModuleSize, kModuleBytes);
+       }},
+      {"a signed manifest, an unlisted file, a listed file announced larger",
+       [&signedManifest](Hostile& h) {
+         if (h.Count(conversation::kGetFilesRequest, "1") && h.Folder({}, "3") &&
+             h.OfferText(kUpdateManifestPath, signedManifest) && h.Offer("Download/extra.bin", kModuleSize, kModuleBytes))
+           h.Offer("Download/tool.dat", kModuleSize, kModuleBytes);
+       }},
+      {"a huge file count, then a stall",
+       [](Hostile& h) {
+         if (h.Count(conversation::kGetFilesRequest, "1")) h.Folder({}, "2147483647");
+       }},
+  };
+  TempFolder update;
+  update.WriteFile("tool.dat", "tool v2");
+  ASSERT_TRUE(linkserver::SignUpdateFolder(update.Path(), ours.secret));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    UpdateRun run;
+    run.base.WriteFile("Viewer/tool.dat", "tool v1");
+    DiskUse disk(run.base.Path());
+    disk.Observe();
+    const uint64_t entriesBefore = disk.maxEntries;
+    auto hostile = std::make_unique<ScriptedService>([&](ScriptedPeer& peer, int) {
+      Hostile h{peer, disk};
+      if (h.Read().rfind(conversation::kLogInRequest, 0) == 0 && h.peer.Send(conversation::kWelcomeAnswer)) c.lie(h);
+    });
+    UpdateService honest({0, update.Path(), "", false});
+    ASSERT_TRUE(honest.Start());
+    CThread::StopOnDestroy<Runner> runner(run.Options(ours.open, {{"one.test", hostile->Port()}, {"two.test", honest.Port()}}));
+    EXPECT_FALSE(runner.RunOnce()) << "the lying host did not complete";
+    EXPECT_TRUE(runner.newUpdates);
+    EXPECT_EQ(ReadWholeFile(run.base / "Viewer/tool.dat"), "tool v2") << "the signed update is still installed";
+    hostile.reset();
+    EXPECT_LE(disk.maxBytes, static_cast<uint64_t>(UpdateDownload::kMaxManifestBytes));
+    EXPECT_LE(disk.maxEntries, entriesBefore + 3) << "the quarantine, its Download folder and the manifest at most";
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(run.base.Path()).parent_path() / "escape"));
+    EXPECT_FALSE(std::filesystem::exists(run.base / "Viewer/extra.bin"));
+  }
+}
+
+// The log upload's replies as a lying service gives them: each ends that host's conversation within
+// the socket time-out, holds no more memory than what arrived, and the next host gets the logs.
+TEST(Runner, TheLogUploadsRepliesEndOnlyTheirHost) {
+  // the reply that lies -> the first host fails, the second receives the logs
+  const struct {
+    const char* label;
+    std::function<void(ScriptedPeer&)> reply;  // after the updater's file offer (name, size, fold)
+    bool toSendingLogs;                        // the lie answers "Sending Logs" itself
+  } cases[] = {
+      {"4 GiB announced for the ready answer", [](ScriptedPeer& p) { p.SendAnnounced(0xFFFFFFFFu, 0); }, true},
+      {"2 GiB announced for the fold answer", [](ScriptedPeer& p) { p.SendAnnounced(0x7FFFFFFFu, 1 << 16); }, false},
+      {"a receipt cut short, then a stall",
+       [](ScriptedPeer& p) {
+         if (p.Send("Yes") && !p.Read().empty()) p.SendAnnounced(100, 10);
+       },
+       false},
+      {"the file refused", [](ScriptedPeer& p) {
+         if (p.Send("Yes") && !p.Read().empty()) p.Send("SAVE FILE FAILED");
+       },
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    ScriptedService hostile([&](ScriptedPeer& peer, int) {
+      if (peer.Read().rfind(conversation::kLogInRequest, 0) != 0 || !peer.Send(conversation::kWelcomeAnswer) ||
+          peer.Read().rfind(conversation::kSendingLogsRequest, 0) != 0)
+        return;
+      if (c.toSendingLogs) return c.reply(peer);
+      // The log folder's packets: no folders, one file, its name, size and fold.
+      if (!peer.Send("Ready")) return;
+      for (int i = 0; i < 5; ++i)
+        if (peer.Read().empty()) return;
+      c.reply(peer);
+    });
+    TempFolder received;
+    UpdateService honest({0, "", received.Path(), false});
+    ASSERT_TRUE(honest.Start());
+    UpdateRun run;
+    run.base.WriteFile("Viewer/Logs/View 20260101 000010.log", "the log");
+    RunnerOptions options = run.Options("", {{"one.test", hostile.Port()}, {"two.test", honest.Port()}});
+    options.uploadLogs = true;
+    CThread::StopOnDestroy<Runner> runner(options);
+    EXPECT_FALSE(runner.RunOnce());
+    EXPECT_TRUE(runner.done);
+    EXPECT_EQ(RelativePathsUnder(received.Path()).size(), 4u) << "Viewer, Logs, the address, the log";
+  }
+}
+
+// Without an update key nothing could be installed, yet every folder and module was downloaded
+// into the quarantine. Now nothing is asked for; the log upload and the good-bye still happen.
+TEST(Runner, WithoutAnUpdateKeyNothingIsAskedFor) {
+  for (const char* key : {"", "not a key"}) {
+    SCOPED_TRACE(key);
+    std::vector<std::string> requests;
+    std::mutex lock;
+    // Answers every request; four modules are on offer to whoever asks.
+    ScriptedService service([&](ScriptedPeer& peer, int) {
+      for (std::string request; !(request = peer.Read()).empty();) {
+        request.pop_back();  // the terminating zero
+        {
+          std::lock_guard<std::mutex> guard(lock);
+          requests.push_back(request);
+        }
+        if (request == conversation::kUpdaterGoodbye) return;
+        peer.Send(request.rfind(conversation::kLogInRequest, 0) == 0
+                      ? std::string(conversation::kWelcomeAnswer)
+                      : conversation::kCountAnswerHead + std::string("4"));
+      }
+    });
+    UpdateRun run;
+    run.base.WriteFile("Viewer/Viewer.ini", "1\none.test\n");
+    CThread::StopOnDestroy<Runner> runner(run.Options(key, {{"one.test", service.Port()}}));
+    EXPECT_TRUE(runner.RunOnce());
+    // The good-bye is the last request, and nothing answers it.
+    EXPECT_TRUE(WaitUntil([&] {
+      std::lock_guard<std::mutex> guard(lock);
+      return !requests.empty() && requests.back() == conversation::kUpdaterGoodbye;
+    }));
+    std::lock_guard<std::mutex> guard(lock);
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].rfind(conversation::kLogInRequest, 0), 0u);
+    EXPECT_EQ(requests[1], conversation::kUpdaterGoodbye);
+    EXPECT_EQ(RelativePathsUnder(run.base.Path()), (std::set<std::string>{"Viewer", "Viewer/Viewer.ini"}));
   }
 }
 
