@@ -110,6 +110,49 @@ TEST(DirectoryExchange, BadCountsAndEscapingFolderNamesFailTheReceive) {
   }
 }
 
+// A receiver that takes only some of what a folder holds: what it declines is answered "No" and
+// never sent, what it refuses ends the exchange, and in neither case is anything of it written; no
+// folder is made for names alone.
+TEST(DirectoryExchange, AJudgeDecidesEachFileBeforeAnythingOfItIsWritten) {
+  // judge's answer for "big.bin" -> both sides' results, what lands beside small.txt (which the
+  // listing may put after big.bin, and a refusal then leaves out)
+  const struct {
+    const char* label;
+    FileOfferAnswer forBig;
+    bool completes;
+    std::set<std::string> landed;
+  } cases[] = {
+      {"taken", FileOfferAnswer::kTake, true, {"sub", "sub/big.bin"}},
+      {"declined", FileOfferAnswer::kDecline, true, {}},
+      {"refused", FileOfferAnswer::kRefuse, false, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempFolder source, base;
+    source.WriteFile("small.txt", "small");
+    source.WriteFile("sub/big.bin", std::string(100000, 'b'));
+    std::filesystem::create_directory(source / "empty");
+    LoopbackPair link;
+    const std::string folder = source.Path() + "/";
+    auto sender = std::async(std::launch::async, [&] {
+      return WinsockDirectory::SendDirectory(link.client, folder, true, RelativeToA, folder, "");
+    });
+    std::set<std::string> judged;
+    const FileOfferJudge judge = [&](const std::string& relative, int64_t size) {
+      judged.insert(relative + " " + std::to_string(size));
+      return FileOfferDecision{relative == "sub/big.bin" ? c.forBig : FileOfferAnswer::kTake, "test"};
+    };
+    EXPECT_EQ(WinsockDirectory::RecvDirectory(link.server, "Updates", "test", base.Path(), judge), c.completes);
+    if (!c.completes) platform::WakeSocket(link.server);  // a refusal gives the link up
+    EXPECT_EQ(sender.get(), c.completes);
+    EXPECT_EQ(judged.count("sub/big.bin 100000"), 1u);
+    if (c.completes) EXPECT_EQ(judged.size(), 2u);
+    std::set<std::string> landed = RelativePathsUnder(base.Path());
+    EXPECT_EQ(landed.erase("small.txt"), judged.count("small.txt 5"));
+    EXPECT_EQ(landed, c.landed);
+  }
+}
+
 TEST(DirectoryExchange, AnEmptyFolderIsTwoZeroCounts) {
   TempFolder source, base;
   const Outcome done = TransferFolder(source, base.Path());
