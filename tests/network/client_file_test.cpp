@@ -10,6 +10,7 @@
 #include "link_wait.h"
 #include "linkserver/LinkServer.h"
 #include "network/WinsockClient.h"
+#include "scripted_service.h"
 #include "support/TempFolder.h"
 
 namespace client_file_test {
@@ -182,6 +183,62 @@ TEST(ClientFiles, AServerWithoutAnUploadsFolderRefusesUploads) {
   ASSERT_TRUE(client.Connect(false, true));
   EXPECT_FALSE(client.SendFile(local / "mine.zodu", UploadName, "", "Saves"));
   EXPECT_FALSE(std::filesystem::exists(served / "Uploads"));
+}
+
+// A lying server's side of a draw file fetch and upload, after its honest "Sending: " or "Send
+// Away": each lie fails the request within the socket time-out, writes nothing (no file, no
+// temporary), and the link is made again and answers.
+TEST(ClientFiles, LiesInsideTheFileExchangeFailTheRequestAndWriteNothing) {
+  const struct {
+    const char* label;
+    bool upload;
+    std::function<void(ScriptedPeer&)> lie;  // after the request was answered
+  } cases[] = {
+      {"fetch: a size beyond 2 GiB", false, [](ScriptedPeer& p) { p.Send("plan.zodu") && p.Send("99999999999"); }},
+      {"fetch: content longer than announced", false,
+       [](ScriptedPeer& p) { p.Send("plan.zodu") && p.Send("10") && p.SendAnnounced(0xFFFFFFFFu, 0); }},
+      {"fetch: content cut short, then a stall", false,
+       [](ScriptedPeer& p) { p.Send("plan.zodu") && p.Send("3000000") && p.SendAnnounced(3000000, 1000); }},
+      {"fetch: a gigabyte announced, a megabyte sent", false,
+       [](ScriptedPeer& p) {
+         if (p.Send("plan.zodu") && p.Send("1000000000") && p.SendAnnounced(1000000000, 1 << 20)) p.HangUp();
+       }},
+      {"fetch: a name that climbs out", false,
+       [](ScriptedPeer& p) { p.Send("..\\plan.zodu") && p.Send("3") && p.Send("abc"); }},
+      {"upload: a receipt announced at 4 GiB", true, [](ScriptedPeer& p) { p.SendAnnounced(0xFFFFFFFFu, 0); }},
+      {"upload: the file not kept", true, [](ScriptedPeer& p) { p.Send("SAVE FILE FAILED"); }},
+      {"upload: a receipt cut short, then a stall", true, [](ScriptedPeer& p) { p.SendAnnounced(100, 10); }},
+      {"upload: no receipt", true, [](ScriptedPeer& p) { p.HangUp(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempFolder base, local;
+    local.WriteFile("mine.zodu", "uploaded bytes");
+    ScriptedService server([&](ScriptedPeer& peer, int connection) {
+      if (!peer.Open() || connection > 0) return;  // the link made again is only held
+      const std::string request = peer.ReadText();
+      if (c.upload) {
+        if (request.rfind(conversation::kSendFileRequest, 0) != 0 || !peer.SendText(conversation::kSendAwayAnswer))
+          return;
+        for (int i = 0; i < 3; ++i)  // name, size, content
+          if (peer.Read().empty()) return;
+      } else if (request != conversation::kGetFileRequest + std::string("plan.zodu") ||
+                 !peer.SendText(conversation::kSendingAnswer + std::string("plan.zodu"))) {
+        return;
+      }
+      c.lie(peer);
+    });
+    NetworkSettings settings = TestSettings();
+    settings.socketTimeoutMs = 500;
+    WinsockClient client("127.0.0.1", settings, LoopbackSeams(server.Port()));
+    ASSERT_TRUE(client.Connect(false, true));
+    EXPECT_FALSE(c.upload ? client.SendFile(local / "mine.zodu", UploadName, "", "Saves")
+                          : client.GetFile("plan.zodu", base.Path()));
+    EXPECT_TRUE(RelativePathsUnder(base.Path()).empty()) << "nothing written";
+    EXPECT_EQ(ReadWholeFile(local / "mine.zodu"), "uploaded bytes");
+    EXPECT_TRUE(client.IsConnected()) << "made again";
+    EXPECT_EQ(server.Connections(), 2);
+  }
 }
 
 }  // namespace

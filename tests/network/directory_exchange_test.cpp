@@ -146,7 +146,9 @@ TEST(DirectoryExchange, AJudgeDecidesEachFileBeforeAnythingOfItIsWritten) {
     if (!c.completes) platform::WakeSocket(link.server);  // a refusal gives the link up
     EXPECT_EQ(sender.get(), c.completes);
     EXPECT_EQ(judged.count("sub/big.bin 100000"), 1u);
-    if (c.completes) EXPECT_EQ(judged.size(), 2u);
+    if (c.completes) {
+      EXPECT_EQ(judged.size(), 2u);
+    }
     std::set<std::string> landed = RelativePathsUnder(base.Path());
     EXPECT_EQ(landed.erase("small.txt"), judged.count("small.txt 5"));
     EXPECT_EQ(landed, c.landed);
