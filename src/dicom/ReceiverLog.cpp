@@ -48,7 +48,7 @@ class ProgramLogAppender : public dcmtk::log4cplus::Appender {
     std::string line = event.getMessage().c_str();
     const std::string& peer = ReceiverPeerScope::Current();
     if (!peer.empty()) line += " (" + peer + ")";
-    AssociationBudget().Write(line, false, std::chrono::steady_clock::now());
+    AssociationBudget().Write(line, LinePass::kWithinBudget, std::chrono::steady_clock::now());
   }
 };
 }  // namespace
@@ -70,10 +70,7 @@ void RouteReceiverMessages() {
 bool LogPeerEvent(const std::string& line, const std::string& address, bool stored_object) {
   OFLOG_INFO(StoreScpLogger(), line);
   const auto now = std::chrono::steady_clock::now();
-  const PeerLineKind kind = KindOfPeerLine(line);
-  const bool always = kind != PeerLineKind::kAcceptance &&
-                      (stored_object || (!address.empty() && Named().MustWrite(address, kind, now)));
-  return AssociationBudget().Write(line, always, now);
+  return AssociationBudget().Write(line, Named().Pass(address, KindOfPeerLine(line), stored_object, now), now);
 }
 
 void NoteStoringPeer(const std::string& address) {
@@ -87,12 +84,19 @@ void LogStoreEvent(const std::string& line) {
 
 void LogConnectionEvent(const std::string& line) {
   OFLOG_INFO(StoreScpLogger(), line);
-  ConnectionBudget().Write(line, false, std::chrono::steady_clock::now());
+  ConnectionBudget().Write(line, LinePass::kWithinBudget, std::chrono::steady_clock::now());
 }
 
 void FlushReceiverLog() {
   AssociationBudget().Flush(std::chrono::steady_clock::now());
   ConnectionBudget().Flush(std::chrono::steady_clock::now());
+}
+
+void RestartReceiverLog() {
+  const auto now = std::chrono::steady_clock::now();
+  AssociationBudget().Restart(now);
+  ConnectionBudget().Restart(now);
+  Named().Restart(now);
 }
 
 std::string DescribePeer(const std::string& address, const std::string& calling,

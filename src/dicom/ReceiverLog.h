@@ -10,10 +10,12 @@
 // others): the lines past that are counted, and the first line written after the minute (or
 // FlushReceiverLog) says how many were left out, of each kind (acceptances, refusals, aborts,
 // other). Lines about stored objects, each of which a real sender brought, are always written and
-// count toward neither; so are the refusals and aborts of a peer address that has stored an
-// object, and the first refusal of each address in the minute (of at most
-// kMostAddressesNamedPerMinute addresses; ReceiverLogBudget.h), so that a flood never hides who
-// was shut out. Any thread.
+// count toward neither; so are the first refusal of each address in the minute (of at most
+// kMostAddressesNamedPerMinute addresses), and the refusals and aborts of a peer address that has
+// stored an object up to a bound of their own a minute (kStorerLinesPerMinute for each address,
+// kAllStorersLinesPerMinute for all; ReceiverLogBudget.h), the rest of which the summary counts
+// apart: a flood of associations never hides who was shut out, whoever floods, nor grows the log
+// without bound. Any thread.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +38,9 @@ void LogStoreEvent(const std::string& line);
 void LogConnectionEvent(const std::string& line);
 // Writes the count of lines left out once their minute is over.
 void FlushReceiverLog();
+// Writes the count of lines left out so far, and begins the budgets and the addresses named
+// afresh: each run of the receiver has its own.
+void RestartReceiverLog();
 // "peer <address>, calling AE title <calling>, called AE title <called>" (the titles when known).
 std::string DescribePeer(const std::string& address, const std::string& calling = "",
                          const std::string& called = "");

@@ -13,11 +13,12 @@ PeerLineKind KindOfPeerLine(const std::string& line) {
 LineBudget::LineBudget(int32_t lines_per_minute, const char* what, bool by_kind, Clock::time_point start)
     : lines_per_minute_(lines_per_minute), what_(what), by_kind_(by_kind), minute_start_(start) {}
 
-bool LineBudget::Write(const std::string& line, bool always, Clock::time_point now) {
+bool LineBudget::Write(const std::string& line, LinePass pass, Clock::time_point now) {
   std::lock_guard<std::mutex> hold(mutex_);
   RollOver(now);
-  if (written_ >= lines_per_minute_ && !always) {
+  if (pass == LinePass::kPastStorerBound || (pass == LinePass::kWithinBudget && written_ >= lines_per_minute_)) {
     ++left_out_[static_cast<std::size_t>(KindOfPeerLine(line))];
+    left_out_about_storers_ += pass == LinePass::kPastStorerBound;
     return false;
   }
   ++written_;
@@ -30,8 +31,16 @@ void LineBudget::Flush(Clock::time_point now) {
   RollOver(now);
 }
 
+void LineBudget::Restart(Clock::time_point now) {
+  std::lock_guard<std::mutex> hold(mutex_);
+  BeginMinute(now);
+}
+
 void LineBudget::RollOver(Clock::time_point now) {
-  if (now - minute_start_ < std::chrono::minutes(1)) return;
+  if (now - minute_start_ >= std::chrono::minutes(1)) BeginMinute(now);
+}
+
+void LineBudget::BeginMinute(Clock::time_point now) {
   int64_t total = 0;
   for (const int64_t count : left_out_) total += count;
   if (total > 0) {
@@ -41,32 +50,70 @@ void LineBudget::RollOver(Clock::time_point now) {
     if (by_kind_)
       summary += ": " + count(PeerLineKind::kAcceptance) + " acceptances, " + count(PeerLineKind::kRefusal) +
                  " refusals, " + count(PeerLineKind::kAbort) + " aborts, " + count(PeerLineKind::kOther) + " other";
+    if (left_out_about_storers_ > 0)
+      summary += "; " + std::to_string(left_out_about_storers_) +
+                 " of them about addresses that stored an object, past their own bound (" +
+                 std::to_string(kStorerLinesPerMinute) + " lines a minute each, " +
+                 std::to_string(kAllStorersLinesPerMinute) + " in all)";
     Log(summary);
   }
   minute_start_ = now;
   written_ = 0;
   left_out_ = {};
+  left_out_about_storers_ = 0;
 }
 
 void NamedPeers::NoteStoring(const std::string& address) {
   std::lock_guard<std::mutex> hold(mutex_);
+  Remember(address);
+}
+
+LinePass NamedPeers::Pass(const std::string& address, PeerLineKind kind, bool stored_object, Clock::time_point now) {
+  // An acceptance left out is written with its association's first stored object.
+  if (kind == PeerLineKind::kAcceptance || address.empty()) return LinePass::kWithinBudget;
+  std::lock_guard<std::mutex> hold(mutex_);
+  RollOver(now);
+  if (stored_object) Remember(address);
+  const auto storer = storing_.find(address);
+  if (storer != storing_.end()) {
+    if (storer->second.lines >= kStorerLinesPerMinute || storer_lines_ >= kAllStorersLinesPerMinute)
+      return LinePass::kPastStorerBound;
+    ++storer->second.lines;
+    ++storer_lines_;
+    return LinePass::kAlways;
+  }
+  if (kind != PeerLineKind::kRefusal) return LinePass::kWithinBudget;
+  return refused_.size() < kMostAddressesNamedPerMinute && refused_.insert(address).second ? LinePass::kAlways
+                                                                                           : LinePass::kWithinBudget;
+}
+
+void NamedPeers::Remember(const std::string& address) {
   const auto found = storing_.find(address);
-  if (found != storing_.end()) recency_.erase(found->second);
+  if (found != storing_.end()) {
+    recency_.splice(recency_.begin(), recency_, found->second.recency);
+    return;
+  }
   recency_.push_front(address);
-  storing_[address] = recency_.begin();
+  storing_[address].recency = recency_.begin();
   if (storing_.size() > kMostStoringAddresses) {
     storing_.erase(recency_.back());
     recency_.pop_back();
   }
 }
 
-bool NamedPeers::MustWrite(const std::string& address, PeerLineKind kind, Clock::time_point now) {
+void NamedPeers::Restart(Clock::time_point now) {
   std::lock_guard<std::mutex> hold(mutex_);
-  if (storing_.count(address) != 0) return true;
-  if (kind != PeerLineKind::kRefusal) return false;
-  if (now - minute_start_ >= std::chrono::minutes(1)) {
-    minute_start_ = now;
-    refused_.clear();
-  }
-  return refused_.size() < kMostAddressesNamedPerMinute && refused_.insert(address).second;
+  recency_.clear();
+  storing_.clear();
+  storer_lines_ = 0;
+  refused_.clear();
+  minute_start_ = now;
+}
+
+void NamedPeers::RollOver(Clock::time_point now) {
+  if (now - minute_start_ < std::chrono::minutes(1)) return;
+  minute_start_ = now;
+  for (auto& storer : storing_) storer.second.lines = 0;
+  storer_lines_ = 0;
+  refused_.clear();
 }

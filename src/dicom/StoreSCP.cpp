@@ -246,6 +246,7 @@ bool StoreSCP::Start() {
     std::lock_guard<std::mutex> hold(stored_mutex_);
     stored_names_.clear();
   }
+  RestartReceiverLog();
   if (!OpenNetwork()) return false;
 
   placer_.Start(folder);

@@ -61,8 +61,15 @@ std::string ReadDicomFile(const std::shared_ptr<DicomDirectory>& directory, cons
   }
   std::string filed_as;
   if (reason.empty() &&
-      !directory->AddFile(std::shared_ptr<DcmDataset>(file.getAndRemoveDataset()), path, &filed_as))
+      !directory->AddFile(std::shared_ptr<DcmDataset>(file.getAndRemoveDataset()), path, &filed_as)) {
+    // The very file filed before, read again (as the receiver's file of an object sent again):
+    // no repeat of another file's object, and still filed.
+    if (filed_as == path) {
+      Log("Read " + PrintableText(path) + " again: its object is filed from this file already");
+      return "";
+    }
     reason = kRepeatedObjectReason + filed_as + ", which is kept";
+  }
   if (!reason.empty()) Log("Skipped " + PrintableText(path) + ": " + reason);
   return reason;
 }

@@ -7,8 +7,9 @@
 // stops at the pixel data. Pixel data in a transfer syntax the library does not know is refused
 // naming the syntax. A file that cannot be read, has no SOP Instance UID or repeats an
 // object already filed (naming the file kept) is skipped with one log line naming it and the
-// reason (the library's own messages about it in one more line); the import goes on. Any thread
-// that may file into the directory.
+// reason (the library's own messages about it in one more line); the import goes on. The file
+// that holds an object filed from it, read again (the receiver's file of an object sent again),
+// stays filed, with a line saying so. Any thread that may file into the directory.
 #pragma once
 
 #include <cstdint>

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "dicom/ReceiverLog.h"
 #include "dicom/ReceiverLogBudget.h"
 #include "gui/log_tail.h"
 
@@ -22,9 +23,10 @@ TEST(ReceiverLogBudget, LeavesOutPastTheBudgetAndCountsEachKind) {
                          "Association Rejected: again", "Association Accepted from peer 10.0.0.2",
                          "DUL: illegal PDU"};
   int written = 0;
-  for (const char* line : lines) written += budget.Write(line, false, kStart + std::chrono::seconds(1));
+  for (const char* line : lines)
+    written += budget.Write(line, LinePass::kWithinBudget, kStart + std::chrono::seconds(1));
   EXPECT_EQ(written, 2);
-  EXPECT_TRUE(budget.Write("Association Rejected: Calling AE Title Not Allowed: SCANNER", true,
+  EXPECT_TRUE(budget.Write("Association Rejected: Calling AE Title Not Allowed: SCANNER", LinePass::kAlways,
                            kStart + std::chrono::seconds(2)))
       << "a line that must pass is written past the budget";
   budget.Flush(kStart + std::chrono::seconds(59));
@@ -36,7 +38,7 @@ TEST(ReceiverLogBudget, LeavesOutPastTheBudgetAndCountsEachKind) {
                       "1 acceptances, 2 refusals, 1 aborts, 1 other"),
             std::string::npos)
       << text;
-  EXPECT_TRUE(budget.Write("Association Aborted: x", false, kStart + std::chrono::seconds(62)))
+  EXPECT_TRUE(budget.Write("Association Aborted: x", LinePass::kWithinBudget, kStart + std::chrono::seconds(62)))
       << "a new minute, a new budget";
 }
 
@@ -45,19 +47,72 @@ TEST(ReceiverLogBudget, LeavesOutPastTheBudgetAndCountsEachKind) {
 TEST(ReceiverLogBudget, NamesStorersAndEachAddressFirstRefusalOfAMinute) {
   NamedPeers named(kStart);
   const auto at = [](int seconds) { return kStart + std::chrono::seconds(seconds); };
-  EXPECT_TRUE(named.MustWrite("10.0.0.1", PeerLineKind::kRefusal, at(1)));
-  EXPECT_FALSE(named.MustWrite("10.0.0.1", PeerLineKind::kRefusal, at(2))) << "one a minute";
-  EXPECT_TRUE(named.MustWrite("10.0.0.2", PeerLineKind::kRefusal, at(2))) << "each address";
-  EXPECT_FALSE(named.MustWrite("10.0.0.3", PeerLineKind::kAbort, at(2))) << "an abort of a stranger may be left out";
-  EXPECT_TRUE(named.MustWrite("10.0.0.1", PeerLineKind::kRefusal, at(61))) << "again in the next minute";
+  const auto always = [&](const std::string& address, PeerLineKind kind, int seconds, bool stored_object = false) {
+    return named.Pass(address, kind, stored_object, at(seconds)) == LinePass::kAlways;
+  };
+  EXPECT_TRUE(always("10.0.0.1", PeerLineKind::kRefusal, 1));
+  EXPECT_FALSE(always("10.0.0.1", PeerLineKind::kRefusal, 2)) << "one a minute";
+  EXPECT_TRUE(always("10.0.0.2", PeerLineKind::kRefusal, 2)) << "each address";
+  EXPECT_FALSE(always("10.0.0.3", PeerLineKind::kAbort, 2)) << "an abort of a stranger may be left out";
+  EXPECT_TRUE(always("10.0.0.1", PeerLineKind::kRefusal, 61)) << "again in the next minute";
   named.NoteStoring("10.0.0.9");
-  EXPECT_TRUE(named.MustWrite("10.0.0.9", PeerLineKind::kAbort, at(62)));
-  EXPECT_TRUE(named.MustWrite("10.0.0.9", PeerLineKind::kRefusal, at(62)));
-  EXPECT_TRUE(named.MustWrite("10.0.0.9", PeerLineKind::kRefusal, at(63))) << "a storer's every refusal";
+  EXPECT_TRUE(always("10.0.0.9", PeerLineKind::kAbort, 62));
+  EXPECT_TRUE(always("10.0.0.9", PeerLineKind::kRefusal, 62));
+  EXPECT_TRUE(always("10.0.0.9", PeerLineKind::kRefusal, 63)) << "a storer's refusals";
+  EXPECT_FALSE(always("10.0.0.9", PeerLineKind::kAcceptance, 63)) << "an acceptance comes with its first object";
+  EXPECT_TRUE(always("10.0.0.8", PeerLineKind::kAbort, 63, true)) << "the abort of an association that stored";
+  EXPECT_TRUE(always("10.0.0.8", PeerLineKind::kAbort, 63)) << "whose address is a storer's from then on";
   // Bounded: the oldest storer is forgotten, and past the addresses a minute names the rest wait.
   for (std::size_t i = 0; i < kMostStoringAddresses; ++i) named.NoteStoring("10.1." + std::to_string(i));
-  EXPECT_FALSE(named.MustWrite("10.0.0.9", PeerLineKind::kAbort, at(64)));
+  EXPECT_FALSE(always("10.0.0.9", PeerLineKind::kAbort, 64));
   for (std::size_t i = 0; i < kMostAddressesNamedPerMinute; ++i)
-    named.MustWrite("10.2." + std::to_string(i), PeerLineKind::kRefusal, at(130));
-  EXPECT_FALSE(named.MustWrite("10.3.0.1", PeerLineKind::kRefusal, at(131)));
+    named.Pass("10.2." + std::to_string(i), PeerLineKind::kRefusal, false, at(130));
+  EXPECT_FALSE(always("10.3.0.1", PeerLineKind::kRefusal, 131));
+}
+
+// A device that stored an object and then retried refused associations without a pause had every
+// refusal written: 54,683 lines in a minute. Now an address that stored an object has its own
+// bound a minute, and all of them one together; past it their lines are left out, and the summary
+// counts them apart.
+TEST(ReceiverLogBudget, BoundsTheLinesOfAddressesThatStoredAndCountsTheRest) {
+  LogTail log;
+  NamedPeers named(kStart);
+  // Room for the storer's bound and one line more.
+  LineBudget budget(kStorerLinesPerMinute + 1, "associations", true, kStart);
+  const auto at = [](int seconds) { return kStart + std::chrono::seconds(seconds); };
+  // Writes the line about the address as the receiver does; whether it went into the log.
+  const auto log_line = [&](const std::string& address, const std::string& line, int seconds) {
+    return budget.Write(line, named.Pass(address, KindOfPeerLine(line), false, at(seconds)), at(seconds));
+  };
+  named.NoteStoring("10.0.0.9");
+  const std::string refusal = "Association Rejected: Calling AE Title Not Allowed: RENAMED (peer 10.0.0.9)";
+  int written = 0;
+  for (int i = 0; i < 3 * kStorerLinesPerMinute; ++i) written += log_line("10.0.0.9", refusal, 1);
+  written += log_line("10.0.0.9", "Association Aborted: too slow (peer 10.0.0.9)", 2);
+  EXPECT_EQ(written, kStorerLinesPerMinute) << "its own bound";
+  EXPECT_TRUE(log_line("10.0.0.1", "Association Accepted from peer 10.0.0.1", 3))
+      << "the lines left out took nothing of the budget";
+  EXPECT_TRUE(log_line("10.0.0.9", refusal, 61)) << "a new minute, a new bound";
+  const std::string text = log.Text();
+  EXPECT_NE(text.find("StoreSCP: " + std::to_string(2 * kStorerLinesPerMinute + 1) +
+                      " more lines about associations were left out of the log in the last minute: 0 acceptances, " +
+                      std::to_string(2 * kStorerLinesPerMinute) + " refusals, 1 aborts, 0 other; " +
+                      std::to_string(2 * kStorerLinesPerMinute + 1) +
+                      " of them about addresses that stored an object, past their own bound (" +
+                      std::to_string(kStorerLinesPerMinute) + " lines a minute each, " +
+                      std::to_string(kAllStorersLinesPerMinute) + " in all)\n"),
+            std::string::npos)
+      << text;
+  // All of them together: past the bound of all, a storer that wrote nothing yet waits too.
+  const int storers = kAllStorersLinesPerMinute / kStorerLinesPerMinute;
+  for (int i = 0; i < storers + 1; ++i) named.NoteStoring("10.1." + std::to_string(i));
+  int passed = 0;
+  for (int i = 0; i < storers + 1; ++i)
+    for (int line = 0; line < kStorerLinesPerMinute; ++line)
+      passed += named.Pass("10.1." + std::to_string(i), PeerLineKind::kAbort, false, at(130)) == LinePass::kAlways;
+  EXPECT_EQ(passed, kAllStorersLinesPerMinute);
+  EXPECT_EQ(named.Pass("10.1.0", PeerLineKind::kRefusal, false, at(191)), LinePass::kAlways) << "the next minute";
+  named.Restart(at(192));  // a new run of the receiver
+  EXPECT_EQ(named.Pass("10.1.0", PeerLineKind::kAbort, false, at(193)), LinePass::kWithinBudget)
+      << "no address is a storer's any more";
 }

@@ -143,6 +143,30 @@ TEST(DicomFileImport, AFileCutAfterFilingRefusesTheSeries) {
   EXPECT_EQ(refusal, folder / "cut.dcm" + ": pixel data missing or damaged");
 }
 
+// An object sent again to the receiver replaces its file, which is then read again: it was skipped
+// as "the same SOP Instance UID as" itself. Now it is said to be read again and stays filed, once;
+// another file of the same object is still skipped, naming the one kept.
+TEST(DicomFileImport, AFileReadAgainIsNoRepeatOfItself) {
+  TempFolder folder;
+  WriteDicomFile(folder / "1.dcm", Slice(1));
+  WriteDicomFile(folder / "copy.dcm", Slice(1));
+  const std::string first = folder / "1.dcm";
+  const std::string copy = folder / "copy.dcm";
+  auto directory = std::make_shared<DicomDirectory>();
+  LogCapture log;
+  ASSERT_EQ(ReadDicomFile(directory, first), "");
+  EXPECT_EQ(ReadDicomFile(directory, first), "") << "filed from that file already";
+  EXPECT_EQ(ReadDicomFile(directory, copy), "the same SOP Instance UID as " + first + ", which is kept");
+  EXPECT_EQ(log.Messages(),
+            (std::vector<std::string>{"Read " + first + " again: its object is filed from this file already",
+                                      "Skipped " + copy + ": the same SOP Instance UID as " + first + ", which is kept"}));
+  const auto series = directory->FindSeries(Slice(1).seriesUid);
+  ASSERT_NE(series, nullptr);
+  const FloatVolume::Pointer volume = series->LoadVolume();
+  ASSERT_TRUE(volume);
+  EXPECT_EQ(volume->GetLargestPossibleRegion().GetSize()[2], 1u) << "one image";
+}
+
 // Files from real scanners, shipped with Debian's pydicom: each is one image, and its values
 // keep their range (a CT in Hounsfield units reaches far beyond 0..255).
 TEST(DicomFileImport, ScannerFilesBecomeOneImageVolumesWithTheirValueRange) {

@@ -22,6 +22,7 @@
 //                       one at the default give-way stretch, an object every 3 s, pauses of 13 s)
 //   VEXA_DICOM_FULL_LINE "<peers reopening at once>x<sends>"   default 12x2, full 12x8
 //   VEXA_DICOM_PARALLEL "<idle peers' addresses>x<pairs>"      default 20x3, full 42x20
+//   VEXA_DICOM_STORER_FLOOD "<refused associations>x<at once>" default 200x2, full 20000x4
 // The hostile cases print their figures (resident memory, seconds, log bytes); none is asserted.
 #include <gtest/gtest.h>
 
@@ -53,6 +54,7 @@
 #include "TestObjects.h"
 #include "ThrottlingRelay.h"
 #include "dicom/ReceiverLog.h"
+#include "dicom/ReceiverLogBudget.h"
 #include "gui/log_tail.h"
 #include "platform/ChildProcess.h"
 
@@ -1508,4 +1510,70 @@ TEST(StoreSCPLoad, ParallelAssociationsOfOneAddressWaitForASlot) {
                 "served, in s:%s\n",
                 sizes.first, sizes.first, served, 2 * sizes.second, times.c_str());
   }
+}
+
+namespace {
+// The lines of the text that hold every piece.
+std::vector<std::string> LinesWith(const std::string& text, const std::vector<std::string>& pieces) {
+  std::vector<std::string> found;
+  std::size_t start = 0;
+  for (std::size_t end = text.find('\n'); end != std::string::npos; start = end + 1, end = text.find('\n', start)) {
+    const std::string line = text.substr(start, end - start);
+    if (std::all_of(pieces.begin(), pieces.end(),
+                    [&](const std::string& piece) { return line.find(piece) != std::string::npos; }))
+      found.push_back(line);
+  }
+  return found;
+}
+}  // namespace
+
+// A device that stored an object and then retried refused associations from its one address
+// without a pause (a modality given another title) had every refusal written, whatever the
+// budget: 54,683 lines and 9.2 MB in a minute. Now the lines about an address that stored an
+// object have a bound of their own a minute, its first refusals still written.
+TEST(StoreSCPLoad, AStorerRetryingRefusedAssociationsWritesBoundedLines) {
+  const Pair sizes = SizesFrom("VEXA_DICOM_STORER_FLOOD", {200, 2});  // refused associations x at once
+  const std::string modality = "127.0.3.3";  // an address no other case uses
+  LogTail program_log;
+  ReceiverUnderTest receiver;
+  ASSERT_TRUE(receiver.Receiver().SetAllowedCallingAETitles("MODALITY"));
+  ASSERT_TRUE(receiver.Start());
+  const int port = receiver.Port();
+  const auto [dataset, sop_uid] = SmallCtDataset(receiver.Base(), 2200);
+  ASSERT_FALSE(dataset.empty());
+  {
+    const std::atomic<bool> never{false};
+    LoopbackSocket storer(port, modality.c_str());
+    ASSERT_TRUE(storer.Send(AssociateRequest("MODALITY")));
+    ASSERT_EQ(storer.ReadSome(never).substr(0, 1), "\x02") << "an A-ASSOCIATE-AC";
+    ASSERT_TRUE(storer.Send(DataPdu(3, 3, CtStoreCommand(sop_uid)) + DataPdus(3, 2, dataset)));
+    storer.ReadSome(never);  // the C-STORE response
+    storer.Send(Pdu(0x05, std::string(4, '\0')));
+    storer.ReadSome(never);  // the A-RELEASE-RP
+  }
+  ASSERT_EQ(receiver.WaitForFiles(1).size(), 1u) << "the device stored its object";
+  const std::size_t log_before = program_log.Text().size();
+  const auto started = std::chrono::steady_clock::now();
+  std::vector<std::thread> retrying;
+  for (int t = 0; t < sizes.second; ++t)
+    retrying.emplace_back([&, t] {
+      for (int i = t; i < sizes.first; i += sizes.second) {
+        LoopbackSocket again(port, modality.c_str());
+        again.Send(AssociateRequest("RENAMED"));
+        again.FinishSending();
+        again.ReadUntilClosed();
+      }
+    });
+  for (std::thread& thread : retrying) thread.join();
+  const double seconds = SecondsSince(started);
+  const std::string written = program_log.Text();
+  const std::size_t minutes = 1 + static_cast<std::size_t>(seconds / 60);
+  const std::size_t about_it = LinesWith(written, {"Association Rejected", "peer " + modality}).size();
+  EXPECT_GE(about_it, std::min<std::size_t>(sizes.first, kStorerLinesPerMinute))
+      << "its first refusals are in the log";
+  EXPECT_LE(about_it, minutes * kStorerLinesPerMinute) << "the lines about it are bounded";
+  const std::size_t bytes = written.size() - log_before;
+  std::printf("one storing address retrying %d refused associations, %d at once, in %.1f s: %zu lines about it, "
+              "%zu bytes of the program log (%.0f bytes a minute)\n",
+              sizes.first, sizes.second, seconds, about_it, bytes, bytes * 60 / std::max(seconds, 1.0));
 }
