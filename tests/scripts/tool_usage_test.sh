@@ -116,6 +116,7 @@ $sign_update update non-hexadecimal-key|vexa-sign-update: non-hexadecimal-key: t
 $sign_update update-unwritable key|vexa-sign-update: update-unwritable/update.manifest: cannot be written: Is a directory
 $sign_update --new-key a-file/key|vexa-sign-update: a-file/key: cannot be written: Not a directory
 $datatool --keys no-such-keys keys|vexa-datatool: no-such-keys: cannot be read: No such file or directory
+$datatool --keys update keys|vexa-datatool: update: cannot be read: Is a directory
 $datatool --keys bad-keys keys|vexa-datatool: bad-keys: line 1: descrambler.modulus is not an integer from 1 to 2147483647; the built-in value stays
 $datatool sha256 no-such-file|vexa-datatool: no-such-file: cannot be read: No such file or directory
 $datatool scramble update out|vexa-datatool: update: cannot be read: Is a directory
