@@ -7,12 +7,39 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh
-# The build's own lines go to its log; the console shows them only when the build fails.
+# The build's own lines go to its log; the console shows how far it is (the "[ 42%]" of make,
+# the "[420/1000]" of Ninja) and the log's last lines only when the build fails.
 mkdir -p build
 build_log=build/build.log
 echo "Building the program in build/ (the first build takes several minutes; its output: $build_log)"
+
+# Reads the build's lines and shows its progress: on a terminal one line rewritten in place, cut to
+# the terminal's width so that it never wraps; elsewhere (a log, a pipe) a plain line each tenth.
+show_progress() {
+  local line percent tenths_shown=-1 width
+  width=$(tput cols 2>/dev/null || echo 80)
+  while IFS= read -r line; do
+    if [[ $line =~ ^\[\ *([0-9]+)%\] ]]; then
+      percent=${BASH_REMATCH[1]}
+    elif [[ $line =~ ^\[([0-9]+)/([0-9]+)\] ]]; then
+      percent=$((BASH_REMATCH[1] * 100 / BASH_REMATCH[2]))
+    elif [[ $line == "-- "* ]]; then
+      percent=-1  # CMake's own lines before the first step: shown on a terminal only
+    else
+      continue
+    fi
+    if [ -t 1 ]; then
+      printf '\r\033[K%s' "${line:0:width-1}"
+    elif ((percent >= 0 && percent / 10 > tenths_shown)); then
+      tenths_shown=$((percent / 10))
+      echo "$line"
+    fi
+  done
+  if [ -t 1 ]; then printf '\r\033[K'; fi
+}
+
 if ! { cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVEXA_TESTS=OFF -DVEXA_BENCH=OFF &&
-       cmake --build build -j "$(nproc)"; } >"$build_log" 2>&1; then
+       cmake --build build -j "$(nproc)"; } 2>&1 | tee "$build_log" | show_progress; then
   tail -n 30 "$build_log" >&2
   echo "The build failed: the lines above end its output, the whole of it is in $build_log" >&2
   exit 1

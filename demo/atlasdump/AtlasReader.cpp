@@ -6,13 +6,13 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "atlasdump/ByteCursor.h"
 #include "atlasdump/ModelText.h"
 #include "core/AesCipher.h"
 #include "core/DataKeys.h"
 #include "core/Encryptor.h"
+#include "core/ToolFiles.h"
 
 namespace atlasdump {
 namespace {
@@ -40,10 +40,12 @@ struct Reader {
   }
   void Note(const std::string& text) { reading.notes.push_back(text); }
 
+  // The whole file; a file that cannot be read is refused with the system's reason.
   Bytes ReadAll(const std::string& name) const {
-    std::ifstream in(Path(name), std::ios::binary);
-    if (!IsFile(name) || !in) throw Broken(name + ": cannot be read");
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    Bytes bytes;
+    if (const std::string why = ReadAllBytes(Path(name), bytes); !why.empty())
+      throw Broken(name + ": " + why);
+    return bytes;
   }
 
   // The header off and the body descrambled from a reset keystream; scrambled_length limits the
@@ -96,8 +98,9 @@ void CheckCoordinate(const ByteCursor& in, float value, const std::string& field
 void ReadDescription(const Reader& reader, atlasgen::Manifest& m) {
   const std::string name = "Viewer/Scans/SliceThicknesses.xml";
   TiXmlDocument xml(reader.Path(name).c_str());
-  if (!reader.IsFile(name)) throw Broken(name + ": cannot be read (not a file)");
-  if (!xml.LoadFile()) throw Broken(name + ": cannot be read (" + xml.ErrorDesc() + ")");
+  reader.ReadAll(name);  // a folder or a missing file is refused with the system's reason
+  if (!reader.IsFile(name) || !xml.LoadFile())
+    throw Broken(name + ": cannot be read: " + xml.ErrorDesc());
   const TiXmlElement* root = xml.RootElement();
   const TiXmlElement* e = root != nullptr && std::string(root->Value()) == "SliceThicknesses"
                               ? root->FirstChildElement("BodyArea")
@@ -338,6 +341,7 @@ void ReadElements(Reader& reader, atlasgen::Manifest& m) {
 void ReadScene(const Reader& reader, atlasgen::Manifest& m) {
   const std::string name = "Viewer/Zodu/Dazo" + std::to_string(m.area) + ".xml";
   TiXmlDocument xml(reader.Path(name).c_str());
+  reader.ReadAll(name);  // a folder or a missing file is refused with the system's reason
   const TiXmlElement* dazo = reader.IsFile(name) && xml.LoadFile() && xml.RootElement()
                                  ? xml.RootElement()->FirstChildElement("Dazo")
                                  : nullptr;
@@ -401,7 +405,7 @@ CheckResult CheckAtlas(const std::string& folder, int32_t area, const std::strin
        ++i)
     line += expected[i] == '\n';
   result.verdict = Verdict::Differs;
-  result.messages.push_back("the atlas differs from " + expected_name + " from line " +
+  result.messages.push_back(expected_name + ": the atlas differs from line " +
                             std::to_string(line) + " on: expected " + Line(expected, line) +
                             ", read " + Line(result.manifest, line));
   return result;

@@ -5,15 +5,15 @@
 // Notes on what the loader reads in its own way go to standard error.
 // Exit status: 0 read (and equal), 1 a file the loader would refuse or could not use, 3 the
 // manifest differs, 2 usage.
+#include <cstdint>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
+#include <vector>
 
 #include "atlasdump/AtlasReader.h"
 #include "core/CommandLineTool.h"
 #include "core/StringHelpers.h"
+#include "core/ToolFiles.h"
 
 namespace {
 
@@ -30,14 +30,15 @@ void PrintUsage(std::FILE* to) {
       to);
 }
 
-const CommandLineTool tool("atlasdump", PrintUsage);
+constexpr const char* kName = "atlasdump";
+const CommandLineTool tool(kName, PrintUsage);
 
 int Run(int argc, char** argv) {
   if (tool.AnswersHelp(argc, argv)) return 0;
   if (argc < 2) return tool.WrongUse("expected a FOLDER");
   if (argv[1][0] == '-') return tool.WrongUse(std::string(argv[1]) + ": expected a FOLDER first");
   int32_t area = 5;
-  std::string check, expected;
+  std::string check;
   for (int i = 2; i < argc; i += 2) {
     const std::string option = argv[i];
     if (option != "--area" && option != "--check") return tool.UnknownOption(option);
@@ -46,19 +47,22 @@ int Run(int argc, char** argv) {
     const std::string value = argv[i + 1];
     if (option == "--check") {
       check = value;
-      std::error_code error;
-      std::ifstream in(check, std::ios::binary);  // a folder opens, and reading it throws
-      if (!std::filesystem::is_regular_file(check, error) || !in)
-        return tool.WrongUse(check + ": cannot be read");
-      expected.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     } else if (IsInteger(value)) {
       area = ToInt(value);
     } else {
       return tool.WrongUse(option + " " + value + ": expected a whole number");
     }
   }
-  const atlasdump::CheckResult result = atlasdump::CheckAtlas(argv[1], area, expected, check);
-  for (const std::string& message : result.messages) std::fprintf(stderr, "%s\n", message.c_str());
+  // Read once the whole command line is known to be right: a wrong use is said first.
+  std::vector<uint8_t> manifest;
+  if (!check.empty())
+    if (const std::string why = ReadAllBytes(check, manifest); !why.empty())
+      return tool.Fail(check, why);
+  const atlasdump::CheckResult result = atlasdump::CheckAtlas(
+      argv[1], area, std::string(manifest.begin(), manifest.end()), check);
+  // Each names its file: "<path>: <what>".
+  for (const std::string& message : result.messages)
+    std::fprintf(stderr, "%s: %s\n", kName, message.c_str());
   if (check.empty() && result.verdict == atlasdump::Verdict::Read)
     std::fwrite(result.manifest.data(), 1, result.manifest.size(), stdout);
   return static_cast<int>(result.verdict);

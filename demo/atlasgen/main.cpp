@@ -3,7 +3,6 @@
 //   atlasgen FOLDER --chest  the demo patient's atlas, drawn from the chest phantom
 //   atlasgen --help | -h     the usage, with every fault and what the loader does with it
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -13,6 +12,7 @@
 #include "atlasgen/FaultModes.h"
 #include "core/CommandLineTool.h"
 #include "core/StringHelpers.h"
+#include "core/ToolFiles.h"
 
 namespace {
 
@@ -34,11 +34,10 @@ const CommandLineTool tool("atlasgen", PrintUsage);
 // Writes FOLDER/manifest.json once the atlas is written; the exit status.
 int WriteManifest(const std::string& folder, const atlasgen::Manifest& manifest) {
   const std::string path = folder + "/manifest.json";
-  std::ofstream out(path, std::ios::trunc);
-  out << atlasgen::ManifestJson(manifest);
-  out.close();
-  if (out.good()) return 0;
-  return tool.Fail(path + " could not be written");
+  const std::string json = atlasgen::ManifestJson(manifest);
+  if (const std::string why = WriteAllBytes(path, json.data(), json.size()); !why.empty())
+    return tool.Fail(path, why);
+  return 0;
 }
 
 // Makes FOLDER, then writes the atlas (`write(FOLDER)`, its manifest) and the manifest there; the
@@ -46,7 +45,7 @@ int WriteManifest(const std::string& folder, const atlasgen::Manifest& manifest)
 int WriteAtlasAndManifest(const std::string& folder,
                           const std::function<atlasgen::Manifest(const std::string&)>& write) {
   if (const std::string not_made = MakeOutputFolder(folder); !not_made.empty())
-    return tool.Fail(not_made);
+    return tool.Fail(folder, not_made);
   return WriteManifest(folder, write(folder));
 }
 

@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
       frames[static_cast<size_t>(seed.cut_frame)].resize(std::min(frames[seed.cut_frame].size(), seed.cut_to));
     if (!encoded ||
         (seed.pieces > 0 && !Refragment(path, file, frames, syntax, seed.pieces, seed.table)))
-      return tool.Fail("cannot write " + path);
+      return tool.Fail(path, "cannot be written");
   }
   return 0;
 }

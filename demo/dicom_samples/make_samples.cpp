@@ -77,20 +77,22 @@ struct Options {
 
 bool failed = false;
 
-void Check(bool written, const std::string& path) {
+// The writers say no more than that they failed, unless `error` holds the file system's reason.
+void Check(bool written, const std::string& path, const std::error_code& error = {}) {
   if (written) return;
-  tool.Fail(path + " could not be written");
+  tool.Fail(path, error ? "cannot be written: " + error.message() : "cannot be written");
   failed = true;
 }
 
 // A folder that cannot be made ends the run: every file meant for it would fail alike.
 struct FolderNotMade {
-  std::string what;
+  std::string folder;
+  std::string reason;
 };
 
 std::string MadeFolder(const std::string& folder) {
   if (const std::string not_made = MakeOutputFolder(folder); !not_made.empty())
-    throw FolderNotMade{not_made};
+    throw FolderNotMade{folder, not_made};
   return folder;
 }
 
@@ -270,7 +272,7 @@ void WriteImportCases(const Options& options) {
   const std::string again = Folder(copies, "again") + "/1.dcm";
   std::filesystem::copy_file(copies + "/1.dcm", again,
                              std::filesystem::copy_options::overwrite_existing, error);
-  Check(!error, again);
+  Check(!error, again, error);
 
   // A colour image, refused alike whichever colour decoders the library has.
   SliceSpec colour = BaseSlice(kRoot + ".21.1", 0, 0);
@@ -294,7 +296,7 @@ void WriteImportCases(const Options& options) {
   WriteSlices(with_report, kRoot + ".24.1", 0, 3, "1\\0\\0\\0\\1\\0");
   const std::shared_ptr<DcmDataset> report = MakeDataset(BaseSlice(kRoot + ".24.1", 3, 6));
   for (const DcmTagKey& tag : {DCM_Rows, DCM_Columns, DCM_PixelData}) delete report->remove(tag);
-  Check(WriteDicomFile(with_report + "/report.dcm", *report), "report.dcm");
+  Check(WriteDicomFile(with_report + "/report.dcm", *report), with_report + "/report.dcm");
 }
 
 void WriteDamaged(const Options& options) {
@@ -302,9 +304,9 @@ void WriteDamaged(const Options& options) {
   const std::string series = kRoot + ".12.1";
   SliceSpec no_uid = BaseSlice(series, 0, 0);
   no_uid.sopUid = "";
-  Check(WriteDicomFile(folder + "/no-sop-uid.dcm", no_uid), "no-sop-uid.dcm");
-  Check(WriteUndecodableFile(folder + "/undecodable.dcm", BaseSlice(series, 1, 2)), "undecodable.dcm");
-  Check(WriteFileWithoutMetaHeader(folder + "/no-meta-header", BaseSlice(series, 2, 4)), "no-meta-header");
+  Check(WriteDicomFile(folder + "/no-sop-uid.dcm", no_uid), folder + "/no-sop-uid.dcm");
+  Check(WriteUndecodableFile(folder + "/undecodable.dcm", BaseSlice(series, 1, 2)), folder + "/undecodable.dcm");
+  Check(WriteFileWithoutMetaHeader(folder + "/no-meta-header", BaseSlice(series, 2, 4)), folder + "/no-meta-header");
   const std::string truncated = folder + "/truncated.dcm";
   // The files the import files (z = 2, 4 and 6) lie evenly apart, so the series is refused for its
   // undecodable image, not for a gap where a skipped file lies.
@@ -312,17 +314,17 @@ void WriteDamaged(const Options& options) {
   std::error_code error;
   std::filesystem::resize_file(truncated, std::filesystem::file_size(truncated, error) * 6 / 10,
                                error);
-  Check(!error, truncated);
+  Check(!error, truncated, error);
   std::ofstream(folder + "/notes.txt") << "not a DICOM file\n";
   // 16 KB that inflate to 16 MB of zeros.
-  Check(WriteDeflatedFile(folder + "/deflated-zeros.dcm", "", 16u << 20), "deflated-zeros.dcm");
+  Check(WriteDeflatedFile(folder + "/deflated-zeros.dcm", "", 16u << 20), folder + "/deflated-zeros.dcm");
 
   // Slice Thickness stored as an unsigned short instead of a decimal string.
   DcmFileFormat wrong_vr(MakeDataset(BaseSlice(series, 4, 6)).get());
   auto* thickness = new DcmUnsignedShort(DcmTag(DCM_SliceThickness, EVR_US));
   thickness->putUint16(2);
   wrong_vr.getDataset()->insert(thickness, OFTrue);
-  Check(wrong_vr.saveFile((folder + "/wrong-vr.dcm").c_str(), EXS_LittleEndianExplicit).good(), "wrong-vr.dcm");
+  Check(wrong_vr.saveFile((folder + "/wrong-vr.dcm").c_str(), EXS_LittleEndianExplicit).good(), folder + "/wrong-vr.dcm");
 }
 
 // The template scan of body area 5: the demo chest without noise at a quarter of the CT's
@@ -549,7 +551,7 @@ int Run(int argc, char** argv) {
       WriteScanDescriptions(options);
     }
   } catch (const FolderNotMade& problem) {
-    return tool.Fail(problem.what);
+    return tool.Fail(problem.folder, problem.reason);
   }
   return failed ? 1 : 0;
 }

@@ -6,11 +6,10 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "core/SHA2.h"
+#include "core/ToolFiles.h"
 #include "network/PacketText.h"
 #include "network/ServerConversation.h"
 #include "network/UpdateManifest.h"
@@ -39,17 +38,14 @@ bool SendManifestFolder(int socket, const std::string& folder) {
          WinsockFile().Send(socket, true, DownloadName, folder + kManifestName, folder, "");
 }
 
-std::string ReadWhole(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
-
 }  // namespace
 
 bool SignUpdateFolder(const std::string& folder, const std::string& private_key_hex,
-                      int64_t version) {
+                      int64_t version, SigningFailure* failure) {
+  const auto fail = [failure](const std::string& path, const std::string& reason) {
+    if (failure != nullptr) *failure = {path, reason};
+    return false;
+  };
   std::vector<ManifestEntry> entries;
   // A folder that cannot be walked is a failure to report, not an exception to end the tool on.
   std::error_code error;
@@ -57,16 +53,20 @@ bool SignUpdateFolder(const std::string& folder, const std::string& private_key_
        it.increment(error)) {
     const std::filesystem::directory_entry& entry = *it;
     if (!entry.is_regular_file() || entry.path().filename() == kManifestName) continue;
-    const std::string content = ReadWhole(entry.path());
-    entries.push_back({Sha256Hex(content), content.size(),
+    // A file that cannot be read would be listed as empty, and every download of it refused.
+    std::vector<uint8_t> content;
+    if (const std::string why = ReadAllBytes(entry.path().string(), content); !why.empty())
+      return fail(entry.path().string(), why);
+    entries.push_back({Sha256Hex(std::string(content.begin(), content.end())), content.size(),
                        "Download/" + std::filesystem::relative(entry.path(), folder).generic_string()});
   }
-  if (error) return false;
+  if (error) return fail(folder, "cannot be listed: " + error.message());
+  const std::string manifest = (std::filesystem::path(folder) / kManifestName).string();
   const std::string text = SignedManifestText(ManifestBody(version, entries), private_key_hex);
-  if (text.empty()) return false;
-  std::ofstream out(std::filesystem::path(folder) / kManifestName, std::ios::binary);
-  out << text;
-  return static_cast<bool>(out);
+  if (text.empty()) return fail(manifest, "cannot be signed with this key");
+  if (const std::string why = WriteAllBytes(manifest, text.data(), text.size()); !why.empty())
+    return fail(manifest, why);
+  return true;
 }
 
 UpdateService::~UpdateService() { Stop(); }

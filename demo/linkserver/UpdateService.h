@@ -50,10 +50,17 @@ class UpdateService {
   std::thread acceptor_;
 };
 
+// Where signing an update folder failed and why: "cannot be read: Permission denied".
+struct SigningFailure {
+  std::string path;
+  std::string reason;
+};
+
 // The update folder's files as the service names them ("Download/" + the path inside), with the
-// signed manifest of that version written into the folder as "update.manifest"; false when the
-// folder cannot be walked or signing failed.
+// signed manifest of that version written into the folder as "update.manifest"; false, with the
+// failure when one is asked for, when a file cannot be read, the folder cannot be walked, signing
+// failed or the manifest cannot be written.
 bool SignUpdateFolder(const std::string& folder, const std::string& private_key_hex,
-                      int64_t version = 1);
+                      int64_t version = 1, SigningFailure* failure = nullptr);
 
 }  // namespace linkserver

@@ -140,17 +140,17 @@ int Run(int argc, char** argv) {
   int signal = 0;
 
   if (!update.updateFolder.empty()) {
-    if (!IsFolder(update.updateFolder)) return tool.Fail(update.updateFolder + ": no such folder");
+    if (!IsFolder(update.updateFolder)) return tool.Fail(update.updateFolder, "no such folder");
     if (!update.logsFolder.empty() && !IsFolder(update.logsFolder))
-      return tool.Fail(update.logsFolder + ": no such folder");
+      return tool.Fail(update.logsFolder, "no such folder");
     if (update.logsFolder.empty()) {
       update.logsFolder = update.updateFolder + "/../uploaded-logs";
       if (const std::string not_made = MakeOutputFolder(update.logsFolder); !not_made.empty())
-        return tool.Fail(not_made);
+        return tool.Fail(update.logsFolder, not_made);
     }
     linkserver::UpdateService service(update);
     if (!service.Start())
-      return tool.Fail("cannot listen on 127.0.0.1:" + std::to_string(update.port));
+      return tool.Fail("127.0.0.1:" + std::to_string(update.port), "cannot listen on it");
     std::printf("Update service listening on 127.0.0.1:%u\n", service.Port());
     std::fflush(stdout);
     sigwait(&stop, &signal);
@@ -164,16 +164,16 @@ int Run(int argc, char** argv) {
                          " lies inside the served folder " + options.folder +
                          ": expected a folder apart from it");
   if (!options.folder.empty() && !IsFolder(options.folder))
-    return tool.Fail(options.folder + ": no such folder");
+    return tool.Fail(options.folder, "no such folder");
   if (!options.uploadsFolder.empty()) {
     if (const std::string not_made = MakeOutputFolder(options.uploadsFolder); !not_made.empty())
-      return tool.Fail(not_made);
+      return tool.Fail(options.uploadsFolder, not_made);
   }
   linkserver::LinkServer server(options);
   if (!server.Start())
-    return tool.Fail("cannot listen on 127.0.0.1:" + std::to_string(options.port));
+    return tool.Fail("127.0.0.1:" + std::to_string(options.port), "cannot listen on it");
   if (!configFolder.empty() && !WriteViewerConfig(configFolder, server.Port()))
-    return tool.Fail("cannot write Port.cfg and Viewer/Viewer.ini into " + configFolder);
+    return tool.Fail(configFolder, "cannot write Port.cfg and Viewer/Viewer.ini into it");
   std::printf("Listening on 127.0.0.1:%u\n", server.Port());
   std::fflush(stdout);
   sigwait(&stop, &signal);

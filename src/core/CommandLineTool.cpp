@@ -23,8 +23,8 @@ int CommandLineTool::MissingValue(const std::string& option, const std::string& 
   return WrongUse(option + ": expected " + value + " after it");
 }
 
-int CommandLineTool::Fail(const std::string& what) const {
-  std::fprintf(stderr, "%s: %s\n", name, what.c_str());
+int CommandLineTool::Fail(const std::string& path, const std::string& reason) const {
+  std::fprintf(stderr, "%s: %s: %s\n", name, path.c_str(), reason.c_str());
   return kFailed;
 }
 
@@ -32,16 +32,18 @@ int CommandLineTool::Run(int (*work)(int argc, char** argv), int argc, char** ar
   try {
     return work(argc, argv);
   } catch (const std::filesystem::filesystem_error& error) {
-    if (error.path1().empty()) return Fail(error.code().message());
-    return Fail(error.path1().string() + ": " + error.code().message());
+    if (!error.path1().empty()) return Fail(error.path1().string(), error.code().message());
+    std::fprintf(stderr, "%s: %s\n", name, error.code().message().c_str());
   } catch (const std::exception& error) {
-    return Fail(error.what());
+    // Nothing names a path here: running out of memory, say.
+    std::fprintf(stderr, "%s: %s\n", name, error.what());
   }
+  return kFailed;
 }
 
 std::string MakeOutputFolder(const std::string& folder) {
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   if (!error) return "";
-  return "cannot make the folder " + folder + ": " + error.message();
+  return "cannot make the folder: " + error.message();
 }

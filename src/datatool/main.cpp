@@ -3,7 +3,6 @@
 // compressed records, and prints SHA-1 and SHA-256 digests. The keys are the program's: the
 // settings file Viewer/datakeys.cfg beside the executable (or --keys FILE), else the built-in ones.
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,12 +12,11 @@
 #include "core/CompressedBuffer.h"
 #include "core/DataKeys.h"
 #include "core/Encryptor.h"
-#include "core/File.h"
-#include "core/FileHelpers.h"
 #include "core/Paths.h"
 #include "core/SHA1.h"
 #include "core/SHA2.h"
 #include "core/StringHelpers.h"
+#include "core/ToolFiles.h"
 #include "datatool/DicomFolderReport.h"
 #include "platform/FileSystem.h"
 #include "platform/Process.h"
@@ -50,20 +48,9 @@ const char kUsageText[] =
 void PrintUsage(std::FILE* to) { std::fputs(kUsageText, to); }
 const CommandLineTool tool("vexa-datatool", PrintUsage);
 
-bool ReadInput(const std::string& path, std::vector<uint8_t>& bytes) {
-  if (!FileExists(path)) return false;
-  bytes = ReadFileBytes(path);
-  return bytes.size() == FileSizeOf(path);
-}
-
 int WriteOutput(const std::string& path, const uint8_t* bytes, std::size_t count) {
-  File file;
-  if (count > 0 && file.Put(bytes, static_cast<uint32_t>(count)) != BufferResult::Success)
-    return tool.Fail(path + ": " + UIntToString(static_cast<uint32_t>(count)) +
-                     " bytes do not fit into memory");
-  const BufferResult result = file.Save(path);
-  if (result != BufferResult::Success)
-    return tool.Fail(path + ": cannot be written (" + BufferResultName(result) + ")");
+  if (const std::string why = WriteAllBytes(path, bytes, count); !why.empty())
+    return tool.Fail(path, why);
   return kOk;
 }
 
@@ -75,7 +62,8 @@ using Arguments = std::vector<std::string>;
 
 int Scramble(const Arguments& args) {
   std::vector<uint8_t> body;
-  if (!ReadInput(args[0], body)) return tool.Fail(args[0] + ": cannot be read");
+  if (const std::string why = ReadAllBytes(args[0], body); !why.empty())
+    return tool.Fail(args[0], why);
   const std::string& header = Encryptor::CurrentKeys().header;
   std::vector<uint8_t> stream(header.begin(), header.end());
   stream.insert(stream.end(), body.begin(), body.end());
@@ -85,16 +73,16 @@ int Scramble(const Arguments& args) {
 }
 
 int Descramble(const Arguments& args) {
-  File file;
-  if (!FileExists(args[0]) || (FileSizeOf(args[0]) > 0 && file.Load(args[0]) != BufferResult::Success))
-    return tool.Fail(args[0] + ": cannot be read");
-  if (file.Size() < kStreamHeaderSize)
-    return tool.Fail(args[0] + ": " + UIntToString(file.Size()) +
-                     " bytes, shorter than the 10-byte header");
-  if (Encryptor::Reset(file) != BufferResult::Success)
-    return tool.Fail(args[0] + ": out of memory");
-  if (file.Size() > kStreamHeaderSize) file.DecryptRemaining();
-  return WriteOutput(args[1], file.Data() + kStreamHeaderSize, file.Size() - kStreamHeaderSize);
+  std::vector<uint8_t> stream;
+  if (const std::string why = ReadAllBytes(args[0], stream); !why.empty())
+    return tool.Fail(args[0], why);
+  if (stream.size() < kStreamHeaderSize)
+    return tool.Fail(args[0], UIntToString(static_cast<uint32_t>(stream.size())) +
+                                  " bytes, shorter than the 10-byte header");
+  std::vector<uint8_t> body(stream.begin() + kStreamHeaderSize, stream.end());
+  Encryptor::ResetKeystream();
+  Encryptor::Decrypt(body.data(), static_cast<int32_t>(body.size()));
+  return WriteOutput(args[1], body);
 }
 
 // The AES options after IN and OUT; "" when they are given rightly, else what is wrong.
@@ -132,15 +120,19 @@ int RunCipher(const Arguments& args, bool encipher) {
   if (const std::string wrong = ReadAesOptions(args, key, chaining, mode); !wrong.empty())
     return tool.WrongUse(wrong);
   std::vector<uint8_t> data, result;
-  if (!ReadInput(args[0], data)) return tool.Fail(args[0] + ": cannot be read");
+  if (const std::string why = ReadAllBytes(args[0], data); !why.empty())
+    return tool.Fail(args[0], why);
   if (!encipher && data.size() % 16 != 0)
-    return tool.Fail(args[0] + ": " + UIntToString(static_cast<uint32_t>(data.size())) +
-                     " bytes, not whole 16-byte blocks");
+    return tool.Fail(args[0], UIntToString(static_cast<uint32_t>(data.size())) +
+                                  " bytes, not whole 16-byte blocks");
   const AesCipher aes(key, chaining, mode);
+  const char* done = encipher ? "cannot be enciphered" : "cannot be deciphered";
   if (!aes.Ready())
-    return tool.Fail("the key needs 32, 48 or 64 hexadecimal digits and the chaining block 32");
+    return tool.Fail(args[0], std::string(done) +
+                                  ": the key needs 32, 48 or 64 hexadecimal digits and the "
+                                  "chaining block 32");
   if (!(encipher ? aes.EncryptBuffer(data, result) : aes.DecryptBuffer(data, result)))
-    return tool.Fail("cipher failed");
+    return tool.Fail(args[0], done);
   return WriteOutput(args[1], result);
 }
 
@@ -149,22 +141,24 @@ int Decipher(const Arguments& args) { return RunCipher(args, false); }
 
 int Pack(const Arguments& args) {
   std::vector<uint8_t> bytes;
-  if (!ReadInput(args[0], bytes)) return tool.Fail(args[0] + ": cannot be read");
+  if (const std::string why = ReadAllBytes(args[0], bytes); !why.empty())
+    return tool.Fail(args[0], why);
   const CompressedBuffer record = CompressedBuffer::Compress(bytes.data(), bytes.size());
-  if (!bytes.empty() && record.compressed_length < 0)
-    return tool.Fail(args[0] + ": compression failed");
+  if (!bytes.empty() && record.compressed_length < 0) return tool.Fail(args[0], "compression failed");
   std::ostringstream out;
-  if (!record.Write(out)) return tool.Fail(args[0] + ": the packed form cannot be written");
+  if (!record.Write(out)) return tool.Fail(args[0], "the packed form cannot be written");
   const std::string form = out.str();
   return WriteOutput(args[1], reinterpret_cast<const uint8_t*>(form.data()), form.size());
 }
 
 int Unpack(const Arguments& args) {
-  std::ifstream in(args[0], std::ios::binary);
-  if (!FileExists(args[0]) || !in.is_open()) return tool.Fail(args[0] + ": cannot be read");
+  std::vector<uint8_t> bytes;
+  if (const std::string why = ReadAllBytes(args[0], bytes); !why.empty())
+    return tool.Fail(args[0], why);
+  std::istringstream in(std::string(bytes.begin(), bytes.end()));
   const CompressedBuffer record = CompressedBuffer::Read(in);
   if (record.data.empty())
-    return tool.Fail(args[0] + ": no bytes unpacked (an empty or damaged record)");
+    return tool.Fail(args[0], "no bytes unpacked (an empty or damaged record)");
   return WriteOutput(args[1], record.data);
 }
 
@@ -173,8 +167,10 @@ int PrintDigests(const Arguments& args) {
   int status = kOk;
   for (const std::string& path : args) {
     Digest digest;
-    if (!FileExists(path) || !digest.UpdateFromFile(path)) {
-      status = tool.Fail(path + ": cannot be read");
+    const std::string why = ReadFileInPieces(
+        path, [&digest](const uint8_t* bytes, std::size_t count) { digest.Update(bytes, count); });
+    if (!why.empty()) {
+      status = tool.Fail(path, why);
       continue;
     }
     digest.Final();
@@ -186,7 +182,7 @@ int PrintDigests(const Arguments& args) {
 int PrintDicomFolder(const Arguments& args) {
   const platform::PathKind kind = platform::ExaminePath(args[0]).kind;
   if (kind != platform::PathKind::kFolder && kind != platform::PathKind::kFile)
-    return tool.Fail(args[0] + ": no such file or folder");
+    return tool.Fail(args[0], "no such file or folder");
   PrintDicomFolderReport(args[0], stdout);
   return kOk;
 }
@@ -230,14 +226,17 @@ int Run(int argc, char** argv) {
   if (!args.empty() && args[0] == "--keys") {
     if (args.size() == 1) return tool.MissingValue("--keys", "a FILE");
     keys_path = args[1];
-    if (!FileExists(keys_path)) return tool.Fail(keys_path + ": cannot be read");
+    std::vector<uint8_t> keys;
+    if (const std::string why = ReadAllBytes(keys_path, keys); !why.empty())
+      return tool.Fail(keys_path, why);
     args.erase(args.begin(), args.begin() + 2);
   }
   if (args.empty()) return tool.WrongUse("expected a COMMAND");
 
   std::vector<std::string> problems;
   LoadDataKeys(keys_path, &problems);
-  for (const std::string& problem : problems) tool.Fail(problem);
+  // Each reads "<keys file>: line N: <what is wrong>".
+  for (const std::string& problem : problems) tool.Fail(keys_path, problem.substr(keys_path.size() + 2));
   if (!problems.empty()) return CommandLineTool::kFailed;
 
   const std::string name = args[0];

@@ -109,7 +109,7 @@ TEST(AtlasDump, EveryWriterFaultGetsTheLoadersVerdict) {
       EXPECT_EQ(Joined(result.messages).rfind(c.message, 0), 0u) << Joined(result.messages);
     }
     if (c.verdict == Verdict::Differs) {
-      EXPECT_NE(result.messages.back().find("the atlas differs from manifest.json from line "),
+      EXPECT_NE(result.messages.back().find("manifest.json: the atlas differs from line "),
                 std::string::npos);
     }
   }

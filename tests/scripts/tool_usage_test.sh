@@ -63,7 +63,6 @@ $atlasdump|--check MANIFEST|folder --no-such-option|--no-such-option: not an opt
 $atlasdump|--check MANIFEST|folder stray|stray: not an option it knows
 $atlasdump|--check MANIFEST|folder --area|--area: expected a number after it
 $atlasdump|--check MANIFEST|--no-such-option|--no-such-option: expected a FOLDER first
-$atlasdump|--check MANIFEST|folder --check .|.: cannot be read
 $linkserver|--config-folder DIR|--no-such-option 1|--no-such-option: not an option it knows
 $linkserver|--config-folder DIR|--no-such-option|--no-such-option: not an option it knows
 $linkserver|--config-folder DIR|stray|stray: not an option it knows
@@ -74,16 +73,23 @@ $sign_update|--new-key KEYFILE|--no-such-option key|--no-such-option: not an opt
 $sign_update|--new-key KEYFILE|--new-key a b|not the arguments of either use
 EOF
 
-# A use a tool cannot carry out: one line of its own words, naming what is missing or cannot be
-# made, and status 1 (the sample maker ended on an uncaught filesystem error, signing an update
-# folder that is not there too, status 134; so did atlasgen on a folder it could not make, and the
-# link server started on folders it could not use). A server that starts anyway is stopped.
+# A use a tool cannot carry out: one line "<tool>: <path>: <reason>", the reason in the system's
+# words where the system refused, and status 1 (the sample maker ended on an uncaught filesystem
+# error, signing an update folder that is not there too, status 134; so did atlasgen on a folder it
+# could not make, and the link server started on folders it could not use; atlasdump took a
+# manifest it could not read for a wrong use, the data tool said "BufferFileOpenFailed", and
+# several lines named no tool or gave no reason). A server that starts anyway is stopped.
 touch a-file
-mkdir update
+mkdir update update-unwritable update-unwritable/update.manifest atlas-unwritable \
+  atlas-unwritable/manifest.json
 long=$(printf 'n%.0s' {1..300})
 run "$sign_update" --new-key key
 [ "$status" -eq 0 ] || fail "vexa-sign-update --new-key key exited $status: $(cat err.txt)"
 echo "not a key" >not-a-key
+private=$(sed -n 's/^private //p' key)
+echo "private ${private:0:40}" >cut-key
+echo "private ${private:0:4}x${private:5}" >non-hexadecimal-key
+printf 'descrambler.modulus = 0\n' >bad-keys
 # a command line, the one line it answers with
 while IFS='|' read -r command said; do
   # shellcheck disable=SC2086  # the command line is words
@@ -93,23 +99,38 @@ while IFS='|' read -r command said; do
   [ "$(cat err.txt)" = "$said" ] || fail "$name ${command#* }: expected the one line \"$said\": $(cat err.txt)"
   [ ! -s out.txt ] || fail "$name ${command#* } wrote to standard output: $(cat out.txt)"
 done <<EOF
-$make_samples a-file/samples base|vexa-make-samples: cannot make the folder a-file/samples: Not a directory
-$make_samples samples a-file/base|vexa-make-samples: cannot make the folder a-file/base: Not a directory
-$make_samples --hostile a-file/hostile|vexa-make-samples: cannot make the folder a-file/hostile: Not a directory
-$make_samples --fuzz-seeds a-file/seeds|vexa-make-samples: cannot make the folder a-file/seeds: Not a directory
-$atlasdump no-such-folder|no-such-folder: no such folder
+$make_samples a-file/samples base|vexa-make-samples: a-file/samples: cannot make the folder: Not a directory
+$make_samples samples a-file/base|vexa-make-samples: a-file/base: cannot make the folder: Not a directory
+$make_samples --hostile a-file/hostile|vexa-make-samples: a-file/hostile: cannot make the folder: Not a directory
+$make_samples --fuzz-seeds a-file/seeds|vexa-make-samples: a-file/seeds: cannot make the folder: Not a directory
+$atlasdump no-such-folder|atlasdump: no-such-folder: no such folder
+$atlasdump update --check no-such-manifest|atlasdump: no-such-manifest: cannot be read: No such file or directory
+$atlasdump no-such-folder --check .|atlasdump: .: cannot be read: Is a directory
+$atlasdump update|atlasdump: Viewer/Scans/SliceThicknesses.xml: cannot be read: No such file or directory
 $sign_update no-such-folder key|vexa-sign-update: no-such-folder: no such folder
-$sign_update update no-such-key|vexa-sign-update: no-such-key: cannot be read
+$sign_update update no-such-key|vexa-sign-update: no-such-key: cannot be read: No such file or directory
+$sign_update update update|vexa-sign-update: update: cannot be read: Is a directory
 $sign_update update not-a-key|vexa-sign-update: not-a-key: holds no private key
-$datatool --keys no-such-keys keys|vexa-datatool: no-such-keys: cannot be read
-$atlasgen a-file/atlas|atlasgen: cannot make the folder a-file/atlas: Not a directory
-$atlasgen a-file/atlas --chest|atlasgen: cannot make the folder a-file/atlas: Not a directory
-$atlasgen /proc/atlas|atlasgen: cannot make the folder /proc/atlas: No such file or directory
-$atlasgen $long --slices 1|atlasgen: cannot make the folder $long: File name too long
+$sign_update update cut-key|vexa-sign-update: cut-key: the key is damaged: 40 hexadecimal digits, expected 64
+$sign_update update non-hexadecimal-key|vexa-sign-update: non-hexadecimal-key: the key is damaged: its character 5 is not a hexadecimal digit
+$sign_update update-unwritable key|vexa-sign-update: update-unwritable/update.manifest: cannot be written: Is a directory
+$sign_update --new-key a-file/key|vexa-sign-update: a-file/key: cannot be written: Not a directory
+$datatool --keys no-such-keys keys|vexa-datatool: no-such-keys: cannot be read: No such file or directory
+$datatool --keys update keys|vexa-datatool: update: cannot be read: Is a directory
+$datatool --keys bad-keys keys|vexa-datatool: bad-keys: line 1: descrambler.modulus is not an integer from 1 to 2147483647; the built-in value stays
+$datatool sha256 no-such-file|vexa-datatool: no-such-file: cannot be read: No such file or directory
+$datatool scramble update out|vexa-datatool: update: cannot be read: Is a directory
+$datatool unpack no-such-file out|vexa-datatool: no-such-file: cannot be read: No such file or directory
+$datatool pack a-file a-file/packed|vexa-datatool: a-file/packed: cannot be written: Not a directory
+$atlasgen a-file/atlas|atlasgen: a-file/atlas: cannot make the folder: Not a directory
+$atlasgen a-file/atlas --chest|atlasgen: a-file/atlas: cannot make the folder: Not a directory
+$atlasgen /proc/atlas|atlasgen: /proc/atlas: cannot make the folder: No such file or directory
+$atlasgen $long --slices 1|atlasgen: $long: cannot make the folder: File name too long
+$atlasgen atlas-unwritable --slices 1 --structures 1|atlasgen: atlas-unwritable/manifest.json: cannot be written: Is a directory
 $linkserver --folder no-such-pages|vexa-linkserver: no-such-pages: no such folder
 $linkserver --update-folder no-such-update|vexa-linkserver: no-such-update: no such folder
 $linkserver --update-folder update --logs-folder no-such-logs|vexa-linkserver: no-such-logs: no such folder
-$linkserver --uploads-folder a-file/uploads|vexa-linkserver: cannot make the folder a-file/uploads: Not a directory
+$linkserver --uploads-folder a-file/uploads|vexa-linkserver: a-file/uploads: cannot make the folder: Not a directory
 EOF
 rm -rf samples base
 
