@@ -50,6 +50,9 @@ struct Layout {
   Uint16 rows = 0, columns = 0, samples = 0, bits_allocated = 0, bits_stored = 0;
   Sint32 frames = 1;
   bool has_high_bit = false;
+  // The per-frame decoders name the frame's colour model and fail without one; the whole-image
+  // decoders never ask for it.
+  bool has_colour_model = false;
 };
 
 bool ReadLayout(DcmItem& dataset, Layout& layout) {
@@ -63,10 +66,8 @@ bool ReadLayout(DcmItem& dataset, Layout& layout) {
   layout.has_high_bit = dataset.findAndGetUint16(DCM_HighBit, high_bit).good();
   // Absent or not above zero: one frame, as the library's decoders take it.
   if (dataset.findAndGetSint32(DCM_NumberOfFrames, layout.frames).bad() || layout.frames < 1) layout.frames = 1;
-  // The per-frame decoders name the frame's colour model and fail without one; the whole-image
-  // decoders never ask for it.
   OFString colour_model;
-  if (dataset.findAndGetOFString(DCM_PhotometricInterpretation, colour_model).bad()) return false;
+  layout.has_colour_model = dataset.findAndGetOFString(DCM_PhotometricInterpretation, colour_model).good();
   return layout.rows > 0 && layout.columns > 0 && layout.samples > 0;
 }
 
@@ -80,6 +81,12 @@ Uint32 LittleEndian32(const Uint8* p) {
 class FrameRule {
  public:
   virtual ~FrameRule() = default;
+  // How many of the stated frames the library's decoder takes from a sequence of `items` items
+  // (one at least); 0 when this rule cannot find them.
+  virtual Sint32 FramesTaken(Sint32 stated, size_t items) const = 0;
+  // Whether a sequence whose frames this rule cannot find may go to the library's whole-image
+  // decoder, its answer then the library's.
+  virtual bool LeavesUnfoundFramesToLibrary() const = 0;
   // The item each frame starts at, then the item after the last frame's (starts.size() is
   // frames + 1); false when the frames cannot be found as the library's decoder finds them.
   // One fragment per frame when there are as many, as both decoders take them.
@@ -110,6 +117,11 @@ size_t Pixels(const Layout& layout) {
 // takes every fragment left.
 class JpegLsFrames : public FrameRule {
  public:
+  Sint32 FramesTaken(Sint32 stated, size_t items) const override {
+    return static_cast<size_t>(stated) < items ? stated : 0;
+  }
+  bool LeavesUnfoundFramesToLibrary() const override { return true; }
+
   size_t FrameBytes(const Layout& layout) const override {
     // The whole-image decoder asks for a high bit too; the per-frame one does not.
     if (layout.bits_stored < 1 || layout.bits_stored > 16 || !layout.has_high_bit) return 0;
@@ -158,9 +170,18 @@ class JpegLsFrames : public FrameRule {
 
 // The library's RLE decoder: a frame starts with the 64-byte header of its segments, in its first
 // fragment, and takes fragments until its last segment has given a plane's bytes; the next frame
-// starts at the fragment after that. A frame is one fragment in a sound file.
+// starts at the fragment after that. A frame is one fragment in a sound file. Its whole-image
+// decoder takes no more frames than fragments, and fills a last segment that the fragments leave
+// short with bytes the codestream did not hold, warning only: frames this rule cannot find are
+// refused, so that every frame handed on has passed RleFrameDecodesWhole.
 class RleFrames : public FrameRule {
  public:
+  Sint32 FramesTaken(Sint32 stated, size_t items) const override {
+    const size_t fragments = items - 1;  // after the offset table
+    return static_cast<size_t>(stated) <= fragments ? stated : std::max<Sint32>(1, static_cast<Sint32>(fragments));
+  }
+  bool LeavesUnfoundFramesToLibrary() const override { return false; }
+
   size_t FrameBytes(const Layout& layout) const override {
     if (layout.bits_allocated < 8 || layout.bits_allocated % 8 != 0) return 0;
     return layout.bits_allocated / 8u * Pixels(layout);
@@ -263,23 +284,25 @@ class FrameByFrameCodec : public DecodeOnlyCodec {
     Layout layout;
     std::vector<Fragment> items;
     std::vector<size_t> starts;
-    if (sequence == nullptr || dataset == nullptr || !ReadLayout(*dataset, layout) ||
-        !ListItems(*sequence, items) || static_cast<size_t>(layout.frames) >= items.size() ||
-        !rule_.FrameStarts(items, layout, starts))
-      return library_decode();
+    if (!FindFrames(sequence, dataset, layout, items, starts))
+      return rule_.LeavesUnfoundFramesToLibrary() ? library_decode() : EC_CannotChangeRepresentation;
     const size_t frame_bytes = rule_.FrameBytes(layout);
-    const size_t total = frame_bytes * static_cast<size_t>(layout.frames);
-    if (frame_bytes == 0 || total > std::numeric_limits<Uint32>::max() - 1) return library_decode();
-    Uint16* words = nullptr;
-    const OFCondition made = uncompressed.createUint16Array(static_cast<Uint32>((total + 1) / 2), words);
-    if (made.bad()) return made;
-    auto* out = reinterpret_cast<Uint8*>(words);
+    // Without a colour model each frame is only checked here, and the whole-image decoder decodes.
+    Uint8* out = nullptr;
+    if (layout.has_colour_model) {
+      Uint16* words = nullptr;
+      const size_t total = frame_bytes * static_cast<size_t>(layout.frames);
+      const OFCondition made = uncompressed.createUint16Array(static_cast<Uint32>((total + 1) / 2), words);
+      if (made.bad()) return made;
+      out = reinterpret_cast<Uint8*>(words);
+    }
     for (size_t frame = 0; frame + 1 < starts.size(); ++frame) {
       Fragment joined;
       const std::unique_ptr<DcmPixelSequence> single =
           SingleFrameSequence(items, starts[frame], starts[frame + 1], joined);
       if (!single) return EC_MemoryExhausted;
       if (!rule_.DecodesWhole(joined, items[starts[frame]], layout)) return EC_CannotChangeRepresentation;
+      if (out == nullptr) continue;
       Uint32 start_fragment = 1;
       OFString colour_model;
       const OFCondition decoded =
@@ -287,6 +310,7 @@ class FrameByFrameCodec : public DecodeOnlyCodec {
                                out + frame * frame_bytes, static_cast<Uint32>(frame_bytes), colour_model);
       if (decoded.bad()) return decoded;
     }
+    if (out == nullptr) return library_decode();
     remove_old_representation = replaces_original_;
     return EC_Normal;
   }
@@ -311,6 +335,19 @@ class FrameByFrameCodec : public DecodeOnlyCodec {
   }
 
  private:
+  // The image's layout and the item each frame starts at (FrameRule::FrameStarts), as the library's
+  // decoder takes them; false when they cannot be found or the frames cannot be decoded here.
+  bool FindFrames(DcmPixelSequence* sequence, DcmItem* dataset, Layout& layout, std::vector<Fragment>& items,
+                  std::vector<size_t>& starts) const {
+    if (sequence == nullptr || dataset == nullptr || !ReadLayout(*dataset, layout) || !ListItems(*sequence, items))
+      return false;
+    layout.frames = rule_.FramesTaken(layout.frames, items.size());
+    const size_t frame_bytes = rule_.FrameBytes(layout);
+    return layout.frames > 0 && frame_bytes > 0 &&
+           frame_bytes * static_cast<size_t>(layout.frames) <= std::numeric_limits<Uint32>::max() - 1 &&
+           rule_.FrameStarts(items, layout, starts);
+  }
+
   const DcmCodec& library_;
   const DcmCodecParameter& parameter_;
   const FrameRule& rule_;

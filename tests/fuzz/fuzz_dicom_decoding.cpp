@@ -5,7 +5,9 @@
 // decoder for its syntax called directly. Both must give the same bytes, or both refuse: any
 // difference prints both answers and traps, and a crash or a sanitizer report fails as ever.
 // The library's RLE decoder takes a frame whose segment comes short with a warning, the rest of
-// the segment's samples undefined: a decoding that warned so counts as refused.
+// the segment's samples filled with bytes the data did not hold: the library's decoding that
+// warned so counts as refused. The import must refuse such data itself, whatever its decoders
+// say on the side.
 // Pixel data that decodes to more than 16 MB is skipped, as the fuzzer bounds its allocations.
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
@@ -120,7 +122,7 @@ bool SmallEnough(DcmDataset& dataset, DcmPixelSequence& sequence) {
 Answer Bytes(OFCondition status, DcmPolymorphOBOW& element) {
   Answer answer;
   Uint8* bytes = nullptr;
-  if (status.bad() || g_segment_short || element.getUint8Array(bytes).bad()) return answer;
+  if (status.bad() || element.getUint8Array(bytes).bad()) return answer;
   answer.refused = false;
   if (bytes != nullptr) answer.bytes.assign(bytes, bytes + element.getLengthField());
   return answer;
@@ -128,7 +130,6 @@ Answer Bytes(OFCondition status, DcmPolymorphOBOW& element) {
 
 // As the import decodes: ImageRecord::LoadPixelData.
 Answer DecodeAsTheImport(DcmDataset& dataset) {
-  g_segment_short = false;
   JoinFragmentsOfSingleFrame(dataset);
   // Pixel data nested in a sequence (an icon) is decoded after the image's and may fail alone:
   // what counts is the image's.
@@ -163,7 +164,7 @@ Answer DecodeByTheLibrary(DcmDataset& dataset, DcmPixelSequence& sequence) {
   OFBool remove_old = OFFalse;
   g_segment_short = false;
   const OFCondition status = codec.decode(nullptr, &sequence, decoded, &parameter, stack, remove_old);
-  return Bytes(status, decoded);
+  return g_segment_short ? Answer{} : Bytes(status, decoded);
 }
 
 void Print(const char* who, const Answer& answer) {

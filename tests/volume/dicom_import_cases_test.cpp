@@ -169,6 +169,29 @@ std::vector<std::vector<uint8_t>> ThreePieces(const uint8_t* bytes, size_t lengt
   return {{bytes, bytes + first}, {bytes + first, bytes + second}, {bytes + second, bytes + length}};
 }
 
+// A 16-bit RLE file whose frame `frame` has its last segment (the samples' low bytes) coded as
+// literal runs that stop `missing` bytes short of a plane, every frame then cut in three fragments.
+SliceWriter RleSplitWithLastSegmentShort(size_t frame, size_t missing) {
+  return [=](const std::string& path, const SliceSpec& spec) {
+    const size_t plane = static_cast<size_t>(spec.rows) * spec.columns;
+    const FrameEdit edit = [&](size_t at, const uint8_t* bytes, size_t length) {
+      std::vector<uint8_t> coded(bytes, bytes + length);
+      if (at == frame) {
+        const uint32_t last = coded[8] | coded[9] << 8 | coded[10] << 16 | static_cast<uint32_t>(coded[11]) << 24;
+        coded.resize(last);
+        const size_t kept = plane - missing;
+        for (size_t p = 0; p < kept; p += 128) {
+          const size_t run = std::min<size_t>(128, kept - p);
+          coded.push_back(static_cast<uint8_t>(run - 1));
+          for (size_t i = 0; i < run; ++i) coded.push_back(static_cast<uint8_t>(spec.values[at * plane + p + i] & 0xFF));
+        }
+      }
+      return ThreePieces(coded.data(), coded.size());
+    };
+    return WithFramesEdited(WriteRleFile, edit)(path, spec);
+  };
+}
+
 // A JPEG 2000 slice whose meta header names another transfer syntax, such as one the library
 // does not know.
 void WriteUnderTransferSyntax(const std::string& path, const SliceSpec& spec, const char* uid) {
@@ -946,7 +969,9 @@ TEST(DicomImportCases, EachSeriesGivesItsTrueVolumeOrItsRefusal) {
 // deep, sound objects, are filed.
 // A frame of RLE pixel data went to the library's per-frame decoder as it was, which reads where
 // its segment offsets point and decodes an empty or cut fragment: the import crashed or gave a
-// volume of wrong values. Now each such file is refused as RLE not decodable, naming it.
+// volume of wrong values. A frame in several fragments whose last segment came short went to the
+// library's whole-image decoder, which fills the missing bytes with a warning only: one byte short
+// gave one wrong voxel. Now each such file is refused as RLE not decodable, naming it.
 TEST(DicomImportCases, DamagedRleFramesAreRefusedByName) {
   const auto cut_to = [](size_t bytes) { return [bytes](std::vector<uint8_t>& fragment) { fragment.resize(bytes); }; };
   // A single-frame 8-bit image: one segment, the last.
@@ -979,6 +1004,12 @@ TEST(DicomImportCases, DamagedRleFramesAreRefusedByName) {
       {"a frame cut to its 64-byte header", byte_dose, RleWithFrameChanged(3, cut_to(64))},
       {"the last frame cut to its 64-byte header", byte_dose, RleWithFrameChanged(5, cut_to(64))},
       {"a frame cut inside its segment", byte_dose, RleWithFrameChanged(2, cut_to(70))},
+      {"frames in three fragments, the last one's last segment a byte short", ScatteredDose(),
+       RleSplitWithLastSegmentShort(5, 1)},
+      {"frames in three fragments, the last one's last segment 20 bytes short", ScatteredDose(),
+       RleSplitWithLastSegmentShort(5, 20)},
+      {"frames in three fragments, a middle one's last segment 20 bytes short", ScatteredDose(),
+       RleSplitWithLastSegmentShort(2, 20)},
   };
   for (const Case& c : cases) {
     TempFolder folder;
