@@ -5,7 +5,8 @@
 // (its placement, window and threshold, volume/BasicVolumeTexture.h).
 // A save that fails is told once: the alignment tool saves at the end of every drag, and a file
 // that cannot be written (a folder in its place, a full disk) would be told again at each one. It
-// is told again only after a save to it has succeeded. Any thread that may show a message box.
+// is told again only after a save to it has succeeded. GUI thread, where the files are read and
+// written (the message box is shown there); the record of told failures is locked all the same.
 #pragma once
 
 #include <string>
