@@ -9,13 +9,12 @@
 #include "atlas/MatrixText.h"
 #include "atlas/ObjectStateRegistry.h"
 #include "core/FileHelpers.h"
-#include "core/Log.h"
 #include "core/ReplaceFile.h"
 #include "core/SHA1.h"
 #include "core/StringHelpers.h"
 #include "core/XmlFile.h"
-#include "gui/MessageBoxForm.h"
 #include "platform/FileSystem.h"
+#include "volume/AlignmentFileNotice.h"
 #include "volume/VolumeTexture.h"
 
 namespace {
@@ -76,18 +75,6 @@ bool LoadsAsXml(TiXmlDocument& document, const std::string& path) {
          LoadXmlFile(document, path);
 }
 
-// The next save would write over a file that does not read, and a saved alignment that could
-// still be mended by hand would be lost: it is moved aside first and the user is told.
-void KeepUnreadableFile(const std::string& path, const std::string& reason) {
-  const std::string kept = MoveUnreadableFileAside(path);
-  const std::string message =
-      "The atlas alignment file " + path + " cannot be read (" + reason +
-      (!kept.empty() ? "). It is kept as " + kept + "; the atlas starts unaligned."
-                     : "), and it could not be kept aside: the next alignment will replace it.");
-  Log(message);
-  ShowMessageBox(message, "Alignment");
-}
-
 }  // namespace
 
 std::string AtlasAlignmentKey(const std::shared_ptr<VolumeTexture>& set) {
@@ -124,10 +111,13 @@ bool SaveAlignment(BodyArea& area, const std::shared_ptr<VolumeTexture>& set) {
   document.InsertEndChild(scan);
   TiXmlPrinter printer;
   document.Accept(&printer);
-  const bool written = ReplaceFileContents(AtlasAlignmentPath(key), printer.Str());
+  const std::string path = AtlasAlignmentPath(key);
+  const std::string problem = ReplaceFileContents(path, printer.Str());
+  ReportAlignmentSave(AlignmentFileKind::kScans, path, problem);
   set->SaveAlignments();
-  if (written) area.AlignmentUnsaved = false;
-  return written;
+  // A change the file could not take is still the area's alone: the next chance saves it again.
+  area.AlignmentUnsaved = !problem.empty();
+  return problem.empty();
 }
 
 void SaveUnsavedAlignment(BodyArea& area, const std::shared_ptr<VolumeTexture>& set) {
@@ -167,9 +157,16 @@ void LoadAlignment(BodyArea& area, const std::shared_ptr<VolumeTexture>& set) {
 
   TiXmlDocument document;
   const std::string path = AtlasAlignmentPath(key);
-  if (platform::ExaminePath(path).kind != platform::PathKind::kFile) return;
+  const platform::PathKind kind = platform::ExaminePath(path).kind;
+  // A folder in the file's place takes no save: said now, before an alignment is made in vain.
+  if (kind == platform::PathKind::kFolder)
+    ReportAlignmentSave(AlignmentFileKind::kScans, path, kFolderInFilesPlace);
+  if (kind != platform::PathKind::kFile) return;
   if (const std::string problem = LoadXmlFileWith(document, path, "Template"); !problem.empty()) {
-    KeepUnreadableFile(path, problem);
+    // The next save would write over it, and a saved alignment that could still be mended by hand
+    // would be lost: it is moved aside first and the user is told.
+    TellUnreadableAlignmentFile(AlignmentFileKind::kScans, path, problem,
+                                MoveUnreadableFileAside(path));
     return;
   }
   const TiXmlElement* atlas = document.FirstChildElement("Template");

@@ -10,8 +10,9 @@
 // SaveAlignment read and write it; an older layout with one "Alignment" root under a fixed name is
 // converted once and then deleted. An atlas file that does not read is moved aside (its name
 // + kUnreadableSuffix, then + ".2", ".3" ... while that name is taken) before anything can write
-// over it, with a message naming both files and saying what is wrong; so is a text without a
-// Template element.
+// over it, with a message naming the kept file and saying what is wrong; so is a text without a
+// Template element. A save that fails, and a folder in the file's place when it loads, are told
+// once (volume/AlignmentFileNotice.h); the README calls this file the scan's alignment file.
 // GUI thread; the volume set's transform is read and written under the set's lock.
 #pragma once
 
@@ -32,7 +33,8 @@ std::string OlderAtlasAlignmentPath();
 
 // Reads the set's atlas file into the area's alignment values and the volume set (converting the
 // older layout); writes it and every volume's own file (false when the atlas file could not be
-// written or there is no scan); shows or hides both sides of the reference outlines' structures.
+// written, which leaves the area's AlignmentUnsaved set, or there is no scan); shows or hides
+// both sides of the reference outlines' structures.
 void LoadAlignment(BodyArea& area, const std::shared_ptr<VolumeTexture>& set);
 bool SaveAlignment(BodyArea& area, const std::shared_ptr<VolumeTexture>& set);
 // SaveAlignment while the area holds a change that no file holds yet (BodyArea::AlignmentUnsaved);

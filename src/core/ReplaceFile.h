@@ -6,6 +6,10 @@
 
 #include <string>
 
-// True when the file now holds `contents`. On failure the old file is left as it was and the
-// temporary file is removed.
-bool ReplaceFileContents(const std::string& path, const std::string& contents);
+// The reason given when a folder stands where the file goes.
+constexpr const char* kFolderInFilesPlace = "a folder has its name";
+
+// "" when the file now holds `contents`; otherwise why not, in words for the user: "a folder has
+// its name", or the system's reason ("no space left on device", "permission denied"). On failure
+// the old file is left as it was and the temporary file is removed.
+std::string ReplaceFileContents(const std::string& path, const std::string& contents);

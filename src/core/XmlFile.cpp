@@ -41,6 +41,16 @@ bool ReadXmlFileBytes(const std::string& path, std::string& bytes) {
   return true;
 }
 
+// Whether the bytes can be text at all: XML allows no control character but tab, line feed and
+// carriage return, and random bytes hold one (a zero byte too) in every ten or so.
+bool IsText(const std::string& bytes) {
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') return false;
+  }
+  return true;
+}
+
 // Where the tag opened at `at` ends: its first '>' outside a quoted value; npos when none.
 std::size_t TagEnd(const std::string& text, std::size_t at) {
   char quote = 0;
@@ -113,6 +123,7 @@ std::string XmlFileProblemText(const TiXmlDocument& document, const std::string&
   if (document.Error() && document.ErrorId() != TiXmlBase::TIXML_ERROR_OPENING_FILE &&
       ReadXmlFileBytes(path, bytes)) {
     if (bytes.empty()) return "the file is empty";
+    if (!IsText(bytes)) return "it is not a text file";
     if (EndsEarly(bytes)) return "the file is cut short";
   }
   return XmlProblemText(document);

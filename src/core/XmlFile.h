@@ -20,7 +20,8 @@ bool LoadXmlFile(TiXmlDocument& document, const std::string& path,
 // "" for a document without an error.
 std::string XmlProblemText(const TiXmlDocument& document);
 // The same for a document LoadXmlFile could not read from `path`, which is read again to tell
-// "the file is empty" and "the file is cut short" (its text ends inside markup or before every
+// "the file is empty", "it is not a text file" (it holds a control character XML does not allow,
+// as random bytes do) and "the file is cut short" (its text ends inside markup or before every
 // element it opens is closed) from other damage.
 std::string XmlFileProblemText(const TiXmlDocument& document, const std::string& path);
 

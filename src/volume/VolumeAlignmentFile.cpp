@@ -1,7 +1,8 @@
 // The per-volume alignment file: <base>/Viewer/Zodu/SaveFiles/Alignment.<cache key>.xml, root
 // "Alignment" (Version 1) with twelve elements, each with one "Value" written "%1.5f":
 // TX TY TZ RX RY RZ SX SY SZ WindowMinimum WindowMaximum ScanThreshold. A file there that does
-// not read as one is moved aside, with a message, before anything is written over it.
+// not read as one is moved aside, with a message, before anything is written over it; a save that
+// fails is told (volume/AlignmentFileNotice.h).
 #include <tinyxml.h>
 
 #include <cctype>
@@ -12,8 +13,8 @@
 #include "core/StringHelpers.h"
 #include "core/UnreadableFile.h"
 #include "core/XmlFile.h"
-#include "gui/MessageBoxForm.h"
 #include "platform/FileSystem.h"
+#include "volume/AlignmentFileNotice.h"
 #include "volume/BasicVolumeTexture.h"
 
 namespace {
@@ -79,14 +80,8 @@ bool ReadAlignmentFile(const std::string& path, TiXmlDocument& document) {
   if (platform::ExaminePath(path).kind != platform::PathKind::kFile) return false;
   const std::string reason = LoadXmlFileWith(document, path, "Alignment");
   if (reason.empty()) return true;
-  const std::string kept = MoveUnreadableFileAside(path);
-  const std::string message =
-      "The scan alignment file " + path + " cannot be read (" + reason +
-      (!kept.empty() ? "). It is kept as " + kept +
-                           "; the scan keeps the window and threshold it opened with."
-                     : "), and it could not be kept aside: the next alignment will replace it.");
-  Log(message);
-  ShowMessageBox(message, "Alignment");
+  TellUnreadableAlignmentFile(AlignmentFileKind::kVolumesOwn, path, reason,
+                              MoveUnreadableFileAside(path));
   return false;
 }
 }  // namespace
@@ -112,7 +107,9 @@ void BasicVolumeTexture::SaveAlignment() {
   document.InsertEndChild(root);
   TiXmlPrinter printer;
   document.Accept(&printer);
-  ReplaceFileContents(AlignmentPath(), printer.Str());  // never half a file, even after a crash
+  // Never half a file, even after a crash.
+  ReportAlignmentSave(AlignmentFileKind::kVolumesOwn, AlignmentPath(),
+                      ReplaceFileContents(AlignmentPath(), printer.Str()));
 }
 
 void BasicVolumeTexture::LoadAlignment() {

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -13,6 +15,8 @@
 #include "atlasviews/AtlasAlignmentFile.h"
 #include "atlasviews/Scene.h"
 #include "core/SHA1.h"
+#include "core/log_capture.h"
+#include "core/random_bytes.h"
 #include "gui/log_tail.h"
 #include "support/ScopedBaseFolder.h"
 #include "support/TempFolder.h"
@@ -37,13 +41,23 @@ class AtlasAlignment : public ::testing::Test {
   }
 
   std::string AtlasFile() const { return AtlasAlignmentPath(Sha1Hex(kCacheKey)); }
-  std::string VolumeFile() const {
-    return folder / (std::string("Viewer/Zodu/SaveFiles/Alignment.") + kCacheKey + ".xml");
+  std::string VolumeFile() const { return folder / VolumeFileShown(); }
+  // The files as the messages name them, from the base folder.
+  static std::string AtlasFileShown() {
+    return "Viewer/Zodu/SaveFiles/Alignment." + Sha1Hex(kCacheKey) + ".xml";
+  }
+  static std::string VolumeFileShown() {
+    return std::string("Viewer/Zodu/SaveFiles/Alignment.") + kCacheKey + ".xml";
   }
   void WriteAtlasFile(const std::string& xml) const {
     folder.WriteFile("Viewer/Zodu/SaveFiles/Alignment." + Sha1Hex(kCacheKey) + ".xml", xml);
   }
   static bool Exists(const std::string& path) { return std::filesystem::exists(path); }
+  // A message as the log holds it: on one line, its line breaks blanks.
+  static std::string AsLogged(std::string message) {
+    std::replace(message.begin(), message.end(), '\n', ' ');
+    return message;
+  }
   // The "Value" of child `name` of top-level element `top` in the atlas file.
   std::string StoredValue(const char* top, const char* name) const {
     TiXmlDocument document;
@@ -126,8 +140,8 @@ TEST_F(AtlasAlignment, SavedTextHasTwoTopLevelElementsAndLoadsBackRounded) {
 
 // An atlas file that did not read was taken for none, without a word, and the next move over a key
 // view wrote over it: the saved alignment was lost. Now it is kept aside under its name +
-// ".unreadable", unchanged, the log and the message box name both files, the atlas starts
-// unaligned, and the next save writes a new file beside the kept one.
+// ".unreadable", unchanged, the log and the message box name the kept file and say what to do,
+// the atlas starts unaligned, and the next save writes a new file beside the kept one.
 TEST_F(AtlasAlignment, AnUnreadableFileIsKeptAsideAndToldBeforeAnySaveCanReplaceIt) {
   const std::string damaged = "<?xml version=\"1.0\" ?>\n<Template Version=\"2\"><TX Value=\"4.5\"";
   WriteAtlasFile(damaged);
@@ -136,9 +150,12 @@ TEST_F(AtlasAlignment, AnUnreadableFileIsKeptAsideAndToldBeforeAnySaveCanReplace
   const std::string kept = AtlasFile() + kUnreadableSuffix;
   EXPECT_EQ(ReadWholeFile(kept), damaged);
   EXPECT_FALSE(Exists(AtlasFile()));
-  EXPECT_TRUE(log.Contains("The atlas alignment file " + AtlasFile() + " cannot be read ("))
-      << log.Text();
-  EXPECT_TRUE(log.Contains("It is kept as " + kept)) << log.Text();
+  // Named as the README names it, the kept copy once, from the base folder, and what to do.
+  const std::string told = "The scan's alignment file cannot be read: the file is cut short.\n"
+                           "It is kept as " + AtlasFileShown() + ".unreadable.\n"
+                           "The atlas starts unaligned: align it again, or mend the kept copy and "
+                           "rename it back.";
+  EXPECT_TRUE(log.Contains(AsLogged(told))) << log.Text();
   EXPECT_DOUBLE_EQ(area.AlignTranslate[0], 0);
 
   area.AlignTranslate[0] = 7;
@@ -156,6 +173,9 @@ TEST_F(AtlasAlignment, AnUnreadableFileIsKeptAsideAndToldBeforeAnySaveCanReplace
 // A file cut inside or right after its declaration, one without the expected element, and every
 // damaged scan file (read at the load, or met by the next save when no atlas file led to it) were
 // written over without a word; now they are kept and told the same way.
+// 600 random bytes were "the file is cut short"; now they are not a text file. The message called
+// the volume's own file the scan's and the scan's file the atlas's; now it names them as the
+// README does.
 TEST_F(AtlasAlignment, EveryDamagedFileIsKeptUnderItsOwnNameWithAReasonAUserCanRead) {
   const std::string whole =
       "<?xml version=\"1.0\" ?>\n<Template Version=\"2\">\n  <TX Value=\"4.5\" /><TY Value=\"1\" "
@@ -167,41 +187,46 @@ TEST_F(AtlasAlignment, EveryDamagedFileIsKeptUnderItsOwnNameWithAReasonAUserCanR
   const auto cut_after = [&whole](const std::string& part) {
     return whole.substr(0, whole.find(part) + part.size());
   };
-  // The damaged file: the atlas's, the scan's beside a sound atlas file, or the scan's alone.
+  const std::vector<uint8_t> random = RandomBytes(600, 83);
+  const std::string random_bytes(random.begin(), random.end());
+  // The damaged file: the atlas's, the volume's own beside a sound atlas file, or the volume's own
+  // alone.
   enum class Damaged { kAtlas, kScan, kScanAlone };
   const struct {
     Damaged file;
     std::string text, suffix, reason;
   } damages[] = {
-      {Damaged::kAtlas, cut_after("<TY Value="), ".unreadable", "the file is cut short)"},
+      {Damaged::kAtlas, cut_after("<TY Value="), ".unreadable", "the file is cut short."},
       {Damaged::kAtlas, "garbage garbage garbage\n", ".unreadable.2",
-       "it is not an XML document: no element in it"},
+       "it is not an XML document: no element in it."},
       {Damaged::kAtlas, "", ".unreadable.3", "the file is empty"},
       {Damaged::kAtlas, "<Template><TX Value=\"1\"/></Texture>", ".unreadable.4",
        "it is damaged XML: an end tag is missing or does not match, at line 1"},
-      {Damaged::kAtlas, cut_after("<TY Value=\"1"), ".unreadable.5", "the file is cut short)"},
+      {Damaged::kAtlas, cut_after("<TY Value=\"1"), ".unreadable.5", "the file is cut short."},
       {Damaged::kAtlas, cut_after("<TY Value=\"1\" />\n"), ".unreadable.6",
-       "the file is cut short)"},
-      {Damaged::kAtlas, cut_after("</Temp"), ".unreadable.7", "the file is cut short)"},
-      {Damaged::kAtlas, cut_after("<Textu"), ".unreadable.8", "the file is cut short)"},
+       "the file is cut short."},
+      {Damaged::kAtlas, cut_after("</Temp"), ".unreadable.7", "the file is cut short."},
+      {Damaged::kAtlas, cut_after("<Textu"), ".unreadable.8", "the file is cut short."},
       {Damaged::kAtlas, cut_after("<MX Value=\"1 0 0 0\" /"), ".unreadable.9",
-       "the file is cut short)"},
+       "the file is cut short."},
       {Damaged::kAtlas, "<Template><TX Value=\"1\"/></Texture>\n<Texture", ".unreadable.10",
        "it is damaged XML: an end tag is missing or does not match, at line 1"},
-      {Damaged::kAtlas, whole.substr(0, 5), ".unreadable.11", "the file is cut short)"},
-      {Damaged::kAtlas, cut_after("?>\n"), ".unreadable.12", "the file is cut short)"},
-      {Damaged::kAtlas, whole.substr(0, 24), ".unreadable.13", "the file is cut short)"},
+      {Damaged::kAtlas, whole.substr(0, 5), ".unreadable.11", "the file is cut short."},
+      {Damaged::kAtlas, cut_after("?>\n"), ".unreadable.12", "the file is cut short."},
+      {Damaged::kAtlas, whole.substr(0, 24), ".unreadable.13", "the file is cut short."},
       {Damaged::kAtlas, "<?xml version=\"1.0\" ?>\n<Texture Version=\"2\" />\n", ".unreadable.14",
-       "it holds no Template element)"},
-      {Damaged::kScan, scan_whole.substr(0, 5), ".unreadable", "the file is cut short)"},
-      {Damaged::kScan, scan_whole.substr(0, 24), ".unreadable.2", "the file is cut short)"},
+       "it holds no Template element."},
+      {Damaged::kAtlas, random_bytes, ".unreadable.15", "it is not a text file."},
+      {Damaged::kScan, scan_whole.substr(0, 5), ".unreadable", "the file is cut short."},
+      {Damaged::kScan, scan_whole.substr(0, 24), ".unreadable.2", "the file is cut short."},
       {Damaged::kScan, scan_whole.substr(0, scan_whole.find("<WindowMinimum Value=\"0.1")),
-       ".unreadable.3", "the file is cut short)"},
-      {Damaged::kScan, "garbage\n", ".unreadable.4", "it is not an XML document: no element in it"},
+       ".unreadable.3", "the file is cut short."},
+      {Damaged::kScan, "garbage\n", ".unreadable.4", "it is not an XML document: no element in it."},
       {Damaged::kScan, "<Template Version=\"2\" />", ".unreadable.5",
-       "it holds no Alignment element)"},
-      {Damaged::kScanAlone, scan_whole.substr(0, 24), ".unreadable.6", "the file is cut short)"},
-      {Damaged::kScanAlone, "<Alignment><TX Value=\"1\"/></Texture>", ".unreadable.7",
+       "it holds no Alignment element."},
+      {Damaged::kScan, random_bytes, ".unreadable.6", "it is not a text file."},
+      {Damaged::kScanAlone, scan_whole.substr(0, 24), ".unreadable.7", "the file is cut short."},
+      {Damaged::kScanAlone, "<Alignment><TX Value=\"1\"/></Texture>", ".unreadable.8",
        "it is damaged XML: an end tag is missing or does not match, at line 1"},
   };
   for (const auto& damage : damages) {
@@ -224,15 +249,77 @@ TEST_F(AtlasAlignment, EveryDamagedFileIsKeptUnderItsOwnNameWithAReasonAUserCanR
     SaveAlignment(area, current);  // as after the next move in a key view
     const std::string kept = path + damage.suffix;
     EXPECT_EQ(ReadWholeFile(kept), damage.text);
-    EXPECT_TRUE(log.Contains(std::string(atlas ? "The atlas" : "The scan") + " alignment file " +
-                             path + " cannot be read (" + damage.reason))
+    EXPECT_TRUE(log.Contains(std::string(atlas ? "The scan's" : "A volume's own") +
+                             " alignment file cannot be read: " + damage.reason))
         << log.Text();
-    EXPECT_TRUE(log.Contains("It is kept as " + kept + ";")) << log.Text();
+    EXPECT_TRUE(log.Contains(". It is kept as " + (atlas ? AtlasFileShown() : VolumeFileShown()) +
+                             damage.suffix + ". "))
+        << log.Text();
   }
   for (const auto& damage : damages) {
     const std::string path = damage.file == Damaged::kAtlas ? AtlasFile() : VolumeFile();
     EXPECT_EQ(ReadWholeFile(path + damage.suffix), damage.text) << damage.suffix;
   }
+}
+
+// A folder where the scan's alignment file goes took every save without a word: the alignments
+// made in the tool were lost, and the next start was unaligned. Now the folder is named when the
+// scan opens; a save that fails is told once, not at every drag's end, and again only after a save
+// has succeeded; the change stays unsaved, so the next chance writes it once the folder is gone;
+// and a volume's own file that cannot be saved is told the same way.
+TEST_F(AtlasAlignment, AFolderInTheFilesPlaceIsNamedWhenTheScanOpensAndEachFailedSaveIsToldOnce) {
+  const auto told = [](const LogCapture& log, const std::string& message) {
+    const std::vector<std::string> lines = log.Messages();
+    return std::count(lines.begin(), lines.end(), AsLogged(message));
+  };
+  const std::string scans_folder =
+      "The scan's alignment file cannot be saved: a folder has its name.\n" + AtlasFileShown() +
+      "\nMove that folder away; until then the alignment is not saved.";
+  folder.MakeFolder("Viewer/Zodu/SaveFiles/Alignment." + Sha1Hex(kCacheKey) + ".xml");
+  {
+    const LogCapture log;
+    LoadAlignment(area, current);
+    EXPECT_EQ(told(log, scans_folder), 1);
+    LoadAlignment(area, current);  // the case opened again
+    area.AlignTranslate[0] = 5;
+    EXPECT_FALSE(SaveAlignment(area, current));  // the ends of two drags
+    EXPECT_FALSE(SaveAlignment(area, current));
+    EXPECT_TRUE(area.AlignmentUnsaved);
+    EXPECT_EQ(told(log, scans_folder), 1);
+  }
+
+  std::filesystem::remove(AtlasFile());
+  SaveUnsavedAlignment(area, current);  // the next move over a key view
+  EXPECT_EQ(StoredValue("Template", "TX"), "5.00000");
+  EXPECT_FALSE(area.AlignmentUnsaved);
+
+  // Saved once, the file's next failure is told again; so is the volume's own file's.
+  std::filesystem::remove(AtlasFile());
+  std::filesystem::remove(VolumeFile());
+  folder.MakeFolder("Viewer/Zodu/SaveFiles/Alignment." + Sha1Hex(kCacheKey) + ".xml");
+  folder.MakeFolder(std::string("Viewer/Zodu/SaveFiles/Alignment.") + kCacheKey + ".xml");
+  const LogCapture log;
+  EXPECT_FALSE(SaveAlignment(area, current));
+  EXPECT_FALSE(SaveAlignment(area, current));
+  EXPECT_EQ(told(log, scans_folder), 1);
+  EXPECT_EQ(told(log, "A volume's own alignment file cannot be saved: a folder has its name.\n" +
+                          VolumeFileShown() +
+                          "\nMove that folder away; until then its window and threshold are not "
+                          "saved."),
+            1);
+}
+
+// A save that fails for another reason says the system's reason and the other way out.
+TEST_F(AtlasAlignment, ASaveThatCannotWriteItsFolderSaysWhyAndWhatToDo) {
+  std::filesystem::remove_all(folder / "Viewer/Zodu/SaveFiles");
+  const LogTail log;
+  EXPECT_FALSE(SaveAlignment(area, current));
+  EXPECT_TRUE(log.Contains(AsLogged(
+      "The scan's alignment file cannot be saved: no such file or directory.\n" +
+      AtlasFileShown() +
+      "\nFree space on its disk or allow writing to its folder; until then the alignment is not "
+      "saved.")))
+      << log.Text();
 }
 
 TEST_F(AtlasAlignment, TemplateWithoutTextureSetsTheAtlasAndTouchesNoFile) {
