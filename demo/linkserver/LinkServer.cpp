@@ -3,11 +3,11 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -18,7 +18,13 @@
 namespace linkserver {
 namespace {
 
+// A longer request ends the connection.
 constexpr uint32_t kLargestRequest = 16u << 20;
+// How long a failed accept (out of descriptors, mostly) waits before the next try when no
+// connection ends sooner.
+constexpr auto kAcceptRetry = std::chrono::milliseconds(100);
+constexpr std::size_t kReceivePiece = 1 << 16;
+constexpr const char* kUploadRefused = "SAVE FILE FAILED: ";
 constexpr auto kSplitPause = std::chrono::milliseconds(20);
 constexpr auto kDripPause = std::chrono::milliseconds(1);
 
@@ -74,13 +80,55 @@ std::string LengthField(uint32_t n) {
           static_cast<char>((n >> 16) & 0xFF), static_cast<char>((n >> 24) & 0xFF)};
 }
 
-bool ReadRequest(int socket, std::string& payload) {
+bool ReadLength(int socket, uint32_t& n) {
   unsigned char field[4];
   if (!ReceiveAll(socket, reinterpret_cast<char*>(field), 4)) return false;
-  const uint32_t n = field[0] | (field[1] << 8) | (field[2] << 16) | (uint32_t{field[3]} << 24);
-  if (n > kLargestRequest) return false;
-  payload.assign(n, '\0');
-  return n == 0 || ReceiveAll(socket, payload.data(), n);
+  n = field[0] | (field[1] << 8) | (field[2] << 16) | (uint32_t{field[3]} << 24);
+  return true;
+}
+
+// Receives n bytes into payload, which grows with the bytes that arrive (never past n): a length
+// announced and never sent costs nothing.
+bool ReceiveGrowing(int socket, std::string& payload, uint32_t n) {
+  payload.clear();
+  char piece[kReceivePiece];
+  while (payload.size() < n) {
+    const std::size_t wanted = std::min<std::size_t>(sizeof piece, n - payload.size());
+    const ssize_t got = recv(socket, piece, wanted, 0);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    const std::size_t needed = payload.size() + static_cast<std::size_t>(got);
+    if (needed > payload.capacity())
+      payload.reserve(std::min<std::size_t>(n, std::max(needed, 2 * payload.capacity())));
+    payload.append(piece, static_cast<std::size_t>(got));
+  }
+  return true;
+}
+
+// Reads and drops n bytes.
+bool SkipBytes(int socket, uint32_t n) {
+  char piece[kReceivePiece];
+  while (n > 0) {
+    const ssize_t got = recv(socket, piece, std::min<std::size_t>(sizeof piece, n), 0);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    n -= static_cast<uint32_t>(got);
+  }
+  return true;
+}
+
+bool ReadRequest(int socket, std::string& payload) {
+  uint32_t n = 0;
+  return ReadLength(socket, n) && n <= kLargestRequest && ReceiveGrowing(socket, payload, n);
+}
+
+// Makes blocking receives and sends on the socket give up after the time without progress.
+void SetIdleTimeout(int socket, std::chrono::milliseconds timeout) {
+  timeval limit{};
+  limit.tv_sec = static_cast<time_t>(timeout.count() / 1000);
+  limit.tv_usec = static_cast<suseconds_t>(timeout.count() % 1000 * 1000);
+  setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+  setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
 }
 
 bool SendPacket(int socket, const std::string& payload) {
@@ -106,12 +154,14 @@ struct LinkServer::Connection {
   bool answerWithheld = false;     // the answer being sent was not sent (a stall)
   enum class FileStep { kNone, kServe, kTake } fileStep = FileStep::kNone;  // after the answer
   std::string fileName;                                                       // kServe: the file
-  std::atomic<bool> done{false};
+  bool done = false;  // under mutex_; the thread has closed the socket and is ending
   std::thread thread;
 };
 
 LinkServer::LinkServer(LinkServerOptions options)
-    : options_(std::move(options)), misbehavioursLeft_(options_.misbehaviour.times) {}
+    : options_(std::move(options)),
+      uploadQuota_(options_.uploadsFolder, options_.uploadLimits),
+      misbehavioursLeft_(options_.misbehaviour.times) {}
 
 LinkServer::~LinkServer() { Stop(); }
 
@@ -133,6 +183,11 @@ bool LinkServer::Start() {
     return false;
   }
   port_ = ntohs(local.sin_port);
+  rlimit descriptors{};
+  getrlimit(RLIMIT_NOFILE, &descriptors);
+  const rlim_t room =
+      descriptors.rlim_cur > kSpareDescriptors ? descriptors.rlim_cur - kSpareDescriptors : 1;
+  mostConnections_ = static_cast<std::size_t>(std::min<rlim_t>(room, 1u << 20));
   acceptor_ = std::thread(&LinkServer::AcceptLoop, this);
   return true;
 }
@@ -143,38 +198,51 @@ void LinkServer::Stop() {
     if (stopping_ || listener_ < 0) return;
     stopping_ = true;
     shutdown(listener_, SHUT_RDWR);  // wakes the accept
-    for (auto& connection : connections_) shutdown(connection->socket, SHUT_RDWR);
+    for (auto& connection : connections_)
+      if (!connection->done) shutdown(connection->socket, SHUT_RDWR);
   }
   changed_.notify_all();
   acceptor_.join();
   close(listener_);
   // No new connection is added once the acceptor has ended.
-  for (auto& connection : connections_) {
-    connection->thread.join();
-    close(connection->socket);
-  }
+  for (auto& connection : connections_) connection->thread.join();
 }
 
 void LinkServer::AcceptLoop() {
-  for (;;) {
+  while (WaitForRoom()) {
     const int accepted = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-    std::lock_guard<std::mutex> guard(mutex_);
+    const int failure = errno;
+    std::unique_lock<std::mutex> guard(mutex_);
     if (stopping_) {
       if (accepted >= 0) close(accepted);
       return;
     }
     if (accepted < 0) {
-      if (errno == EINTR || errno == ECONNABORTED) continue;
-      return;
+      // Out of descriptors (others' than the connections', or of the system) or memory: the
+      // clients wait in the backlog until a connection ends; the accepting goes on whatever failed.
+      if (failure != EINTR && failure != ECONNABORTED)
+        changed_.wait_for(guard, kAcceptRetry,
+                          [this] { return stopping_ || AnyConnectionFinished(); });
+      continue;
     }
     const int on = 1;
     setsockopt(accepted, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    ReapFinishedConnections();
+    SetIdleTimeout(accepted, options_.idleTimeout);
     ++accepted_;
     connections_.push_back(std::make_unique<Connection>(accepted, options_.keys));
     Connection& connection = *connections_.back();
     connection.thread = std::thread([this, &connection] { Serve(connection); });
     changed_.notify_all();
+  }
+}
+
+bool LinkServer::WaitForRoom() {
+  std::unique_lock<std::mutex> guard(mutex_);
+  for (;;) {
+    ReapFinishedConnections();
+    if (stopping_) return false;
+    if (connections_.size() < mostConnections_) return true;
+    changed_.wait(guard, [this] { return stopping_ || AnyConnectionFinished(); });
   }
 }
 
@@ -185,21 +253,30 @@ void LinkServer::ReapFinishedConnections() {
       continue;
     }
     (*it)->thread.join();
-    close((*it)->socket);
     it = connections_.erase(it);
   }
 }
 
+bool LinkServer::AnyConnectionFinished() const {
+  return std::any_of(
+      connections_.begin(), connections_.end(),
+      [](const std::unique_ptr<Connection>& connection) { return connection->done; });
+}
+
 void LinkServer::Serve(Connection& connection) {
-  std::string raw;
-  while (ReadRequest(connection.socket, raw)) {
+  for (;;) {
+    // Each request's buffer ends with it: a connection holds no more than the request in hand.
+    std::string raw;
+    if (!ReadRequest(connection.socket, raw)) break;
     // The seed request is never scrambled, whatever state the connection is in.
     const bool seedRequest = StartsWith(raw, conversation::kSeedRequest);
     const std::string request =
         connection.scrambled && !seedRequest ? connection.scrambler.Run(raw) : raw;
     {
       std::lock_guard<std::mutex> guard(mutex_);
-      received_.push_back(request);
+      received_.push_back(request.substr(0, kRecordedBytes));
+      if (received_.size() > kRecordedRequests) received_.pop_front();
+      ++requests_;
     }
     changed_.notify_all();
     if (request == conversation::kGoodbye) break;
@@ -226,8 +303,13 @@ void LinkServer::Serve(Connection& connection) {
     if (step == Connection::FileStep::kServe && !ServeFile(connection)) break;
     if (step == Connection::FileStep::kTake && !TakeFile(connection)) break;
   }
-  shutdown(connection.socket, SHUT_RDWR);
-  connection.done = true;
+  {
+    // Closed here rather than when the acceptor reaps it, which may wait for the next accept.
+    std::lock_guard<std::mutex> guard(mutex_);
+    close(connection.socket);
+    connection.done = true;
+  }
+  changed_.notify_all();
 }
 
 std::string LinkServer::Answer(Connection& connection, const std::string& request, AnswerKind& kind,
@@ -419,30 +501,48 @@ bool LinkServer::ServeFile(Connection& connection) {
 }
 
 bool LinkServer::TakeFile(Connection& connection) {
-  std::string name, size, content;
-  if (!ReadRequest(connection.socket, name) || !ReadRequest(connection.socket, size) ||
-      !ReadRequest(connection.socket, content))
+  const int socket = connection.socket;
+  std::string name, size;
+  uint32_t length = 0;
+  if (!ReadRequest(socket, name) || !ReadRequest(socket, size) || !ReadLength(socket, length) ||
+      length > kLargestRequest)
     return false;
   const std::string::size_type last = name.find_last_of("/\\");
   const std::string file = last == std::string::npos ? name : name.substr(last + 1);
   if (file.empty() || file == "." || file == "..") return false;
-  if (options_.uploadsFolder.empty()) return SendPacket(connection.socket, "SAVE FILE FAILED");
-  std::error_code ignored;
-  std::filesystem::create_directories(options_.uploadsFolder, ignored);
-  std::ofstream out(std::filesystem::path(options_.uploadsFolder) / file, std::ios::binary);
-  out.write(content.data(), static_cast<std::streamsize>(content.size()));
-  out.close();
-  return SendPacket(connection.socket, out ? "Got It In 0.01000 Seconds" : "SAVE FILE FAILED");
+  const std::string refusal = options_.uploadsFolder.empty() ? "this server keeps no uploads"
+                                                             : uploadQuota_.Hold(file, length);
+  // A refused content is still read, so that the answer reaches a client that sends it whole.
+  if (!refusal.empty())
+    return SkipBytes(socket, length) && SendPacket(socket, kUploadRefused + refusal);
+  std::string content;
+  const bool received = ReceiveGrowing(socket, content, length);
+  bool kept = false;
+  if (received) {
+    const std::filesystem::path path = std::filesystem::path(options_.uploadsFolder) / file;
+    std::error_code ignored;
+    std::filesystem::create_directories(options_.uploadsFolder, ignored);
+    std::ofstream out(path, std::ios::binary);
+    const bool opened = out.is_open();
+    out.write(content.data(), static_cast<std::streamsize>(content.size()));
+    out.close();
+    kept = out.good();
+    if (opened && !kept) std::filesystem::remove(path, ignored);  // no part of a file is kept
+  }
+  uploadQuota_.Release(file);
+  return received &&
+         SendPacket(socket, kept ? "Got It In 0.01000 Seconds"
+                                 : std::string(kUploadRefused) + "the file could not be written");
 }
 
 std::vector<std::string> LinkServer::Received() const {
   std::lock_guard<std::mutex> guard(mutex_);
-  return received_;
+  return {received_.begin(), received_.end()};
 }
 
 bool LinkServer::WaitForRequests(std::size_t count, std::chrono::milliseconds timeout) const {
   std::unique_lock<std::mutex> guard(mutex_);
-  return changed_.wait_for(guard, timeout, [&] { return received_.size() >= count; });
+  return changed_.wait_for(guard, timeout, [&] { return requests_ >= count; });
 }
 
 int32_t LinkServer::Connections() const {

@@ -5,20 +5,25 @@
 // (the names of the files in <folder>/DrawFiles without their extensions, as
 // "<count>\<name>\...<name>\"), files to fetch (<folder>/Files/<name>, the name's parts separated
 // by "\" or "/", none of them empty, "." or "..") and uploads (kept as <uploads folder>/<the last
-// part of the name sent>, refused without an uploads folder), the file exchanges without the fold. It
-// records every request it receives, unscrambled, and can be told to misbehave so that the
-// client's handling of a broken server can be tried: drop the connection after some bytes, send a
-// packet shorter than its length, an oversize length, a huge length followed by silence, a length
-// field split in two, a byte at a time, no answer at all, a wrong keep-alive prefix, a wrong file
-// name, or a bad seed answer.
-// Its packet framing and scrambler are its own, not the program's. One thread accepts; each
-// connection runs on a thread of its own. Start, Stop and the destructor belong to the owner's
-// thread; Received and WaitForRequests may be called from any thread.
+// part of the name sent>, refused without an uploads folder or past the upload limits, answered
+// "SAVE FILE FAILED: <why>"), the file exchanges without the fold. It stays up and small whatever
+// its clients do: a request's buffer grows with the bytes that arrive, a connection that sends or
+// takes nothing for the idle time-out is closed, and it holds no more connections than its
+// descriptor limit leaves room for (kSpareDescriptors kept for its own files): a client past that,
+// or past a failed accept, waits in the listener's backlog until a connection ends. It records the
+// latest requests it receives, unscrambled, and can be told to misbehave so that the client's
+// handling of a broken server can be tried: drop the connection after some bytes, send a packet
+// shorter than its length, an oversize length, a huge length followed by silence, a length field
+// split in two, a byte at a time, no answer at all, a wrong keep-alive prefix, a wrong file name,
+// or a bad seed answer. Its packet framing and scrambler are its own, not the program's. One thread
+// accepts; each connection runs on a thread of its own. Start, Stop and the destructor belong to
+// the owner's thread; Received and WaitForRequests may be called from any thread.
 #pragma once
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -26,6 +31,7 @@
 #include <vector>
 
 #include "linkserver/DemoScrambler.h"
+#include "linkserver/UploadQuota.h"
 
 namespace linkserver {
 
@@ -67,6 +73,9 @@ struct LinkServerOptions {
   int32_t seed = 424242;  // handed out by the seed exchange
   DemoScramblerKeys keys;
   Misbehaviour misbehaviour;
+  // A connection that sends nothing, or takes none of an answer, for this long is closed.
+  std::chrono::milliseconds idleTimeout = std::chrono::minutes(2);
+  UploadLimits uploadLimits;
 };
 
 // Whether the uploads folder lies outside the served folder (or either is not given), so that an
@@ -86,18 +95,28 @@ class LinkServer {
   void Stop();
   uint16_t Port() const { return port_; }
 
-  // Every request received so far, unscrambled, in arrival order.
+  // The latest kRecordedRequests requests, unscrambled, in arrival order, each cut to its first
+  // kRecordedBytes bytes: enough for the tests' conversations, bounded against any flood.
   std::vector<std::string> Received() const;
-  // Waits until at least count requests arrived; false when the time ran out first.
+  static constexpr std::size_t kRecordedRequests = 1024;
+  static constexpr std::size_t kRecordedBytes = 4096;
+  // Waits until at least count requests arrived in all; false when the time ran out first.
   bool WaitForRequests(std::size_t count, std::chrono::milliseconds timeout) const;
   // Connections accepted so far.
   int32_t Connections() const;
 
+  // Descriptors of its limit (RLIMIT_NOFILE) that connections leave free: the standard streams,
+  // the listener, and the pages, files and uploads its connections open.
+  static constexpr int kSpareDescriptors = 32;
+
  private:
   struct Connection;
   void AcceptLoop();
-  // Joins and closes the connections whose thread has ended; under mutex_.
+  // Waits until a connection may be added; false when stopping.
+  bool WaitForRoom();
+  // Joins the connections whose thread has ended (each closed its own socket); under mutex_.
   void ReapFinishedConnections();
+  bool AnyConnectionFinished() const;  // under mutex_
   void Serve(Connection& connection);
   // The answer to one request, "" with answered false for none; kind says what it answers.
   std::string Answer(Connection& connection, const std::string& request, AnswerKind& kind,
@@ -117,7 +136,10 @@ class LinkServer {
   mutable std::condition_variable changed_;
   bool stopping_ = false;
   std::vector<std::unique_ptr<Connection>> connections_;
-  std::vector<std::string> received_;
+  std::size_t mostConnections_ = 1;  // set by Start from the descriptor limit
+  std::deque<std::string> received_;
+  std::size_t requests_ = 0;  // received in all
+  UploadQuota uploadQuota_;
   int32_t accepted_ = 0;
   int32_t misbehavioursLeft_;
 };

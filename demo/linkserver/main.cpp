@@ -1,24 +1,32 @@
 // vexa-linkserver: serves the link conversation on 127.0.0.1 until it is interrupted.
 //   vexa-linkserver [--port N] [--folder DIR] [--config-folder DIR] [--uploads-folder DIR]
+//                   [--idle-timeout SECONDS] [--upload-size-limit BYTES]
+//                   [--upload-count-limit N] [--upload-total-limit BYTES]
 //                   [--misbehave KIND [--on ANSWER] [--bytes N] [--times N]]
 // The fault knobs make it misbehave as linkserver/LinkServer.h lists: for example
 // "--misbehave stall --on file" never answers a file request (a silent server), and
 // "--misbehave huge-announce --on text --bytes 209715200" announces a 200 MiB text and sends none.
 // With --update-folder it is an update service instead: it hands out that folder (sign it with
-// vexa-sign-update first) and keeps log uploads under --logs-folder.
+// vexa-sign-update first) and keeps log uploads under --logs-folder; the link server's own options
+// are refused beside it.
 //   vexa-linkserver --update-folder DIR [--logs-folder DIR] [--port N]
 //   vexa-linkserver --help | -h
 // --folder holds Texts/<uid>.txt and DrawFiles/; --config-folder is the viewer's base folder, into
 // which the server writes Port.cfg with its port and Viewer/Viewer.ini naming 127.0.0.1.
 // --uploads-folder keeps what the viewer uploads (its saved drawings); by default the folder
 // LinkServerUploads in the config folder, and without either uploads are refused. It must lie
-// outside --folder: the pages served are never written to.
+// outside --folder: the pages served are never written to. The upload limits bound one file, the
+// files the uploads folder holds and their bytes together; an upload past them is refused.
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "core/CommandLineTool.h"
 #include "core/Paths.h"
@@ -31,7 +39,9 @@ namespace {
 void PrintUsage(std::FILE* to) {
   std::fputs(
       "usage: vexa-linkserver [--port N] [--folder DIR] [--config-folder DIR]\n"
-      "                       [--uploads-folder DIR]\n"
+      "                       [--uploads-folder DIR] [--idle-timeout SECONDS]\n"
+      "                       [--upload-size-limit BYTES] [--upload-count-limit N]\n"
+      "                       [--upload-total-limit BYTES]\n"
       "                       [--misbehave KIND [--on ANSWER] [--bytes N] [--times N]]\n"
       "       vexa-linkserver --update-folder DIR [--logs-folder DIR] [--port N]\n"
       "       vexa-linkserver --help | -h\n"
@@ -45,6 +55,17 @@ void PrintUsage(std::FILE* to) {
       "  --uploads-folder DIR where the drawings the program uploads are kept, outside --folder\n"
       "                       (default DIR/LinkServerUploads of --config-folder; without either,\n"
       "                       uploads are refused)\n"
+      "  --idle-timeout SECONDS\n"
+      "                       closes a connection that sends or takes nothing for that long,\n"
+      "                       1 to 86400 (default 120)\n"
+      "  --upload-size-limit BYTES\n"
+      "                       the largest upload kept, 1 to 16777216 (default 4194304)\n"
+      "  --upload-count-limit N\n"
+      "                       the files the uploads folder may hold, 1 to 1000000 (default 256)\n"
+      "  --upload-total-limit BYTES\n"
+      "                       the bytes those files may take together, 1 to 1099511627776\n"
+      "                       (default 67108864); an upload past a limit is refused with the\n"
+      "                       answer \"SAVE FILE FAILED: \" and the reason\n"
       "  --misbehave KIND     answers wrongly: stall, huge-announce, drop, short, oversize,\n"
       "                       split, drip, wrong-prefix, wrong-name, seed-short,\n"
       "                       seed-no-number, other-file\n"
@@ -53,7 +74,7 @@ void PrintUsage(std::FILE* to) {
       "  --bytes N            the byte count of drop, short and huge-announce\n"
       "  --times N            how many answers misbehave (default -1: every one)\n"
       "  --update-folder DIR  an update service instead, handing out DIR (signed with\n"
-      "                       vexa-sign-update)\n"
+      "                       vexa-sign-update); taken with --logs-folder and --port alone\n"
       "  --logs-folder DIR    where the update service keeps uploaded logs (default\n"
       "                       DIR/../uploaded-logs of --update-folder)\n",
       to);
@@ -65,10 +86,50 @@ const CommandLineTool tool("vexa-linkserver", PrintUsage);
 bool KnownOption(const std::string& name) {
   for (const char* known :
        {"--port", "--folder", "--update-folder", "--logs-folder", "--config-folder",
-        "--uploads-folder", "--misbehave", "--on", "--bytes", "--times"})
+        "--uploads-folder", "--misbehave", "--on", "--bytes", "--times", "--idle-timeout",
+        "--upload-size-limit", "--upload-count-limit", "--upload-total-limit"})
     if (name == known) return true;
   return false;
 }
+
+// The options the update service takes; the others belong to the link server alone.
+bool UpdateServiceOption(const std::string& name) {
+  return name == "--update-folder" || name == "--logs-folder" || name == "--port";
+}
+
+// The value as a whole decimal number from lowest to highest; false for anything else.
+bool WholeNumberIn(const std::string& value, long long lowest, long long highest,
+                   long long& number) {
+  char* end = nullptr;
+  errno = 0;
+  number = std::strtoll(value.c_str(), &end, 10);
+  return !value.empty() && *end == '\0' && errno == 0 && number >= lowest && number <= highest;
+}
+
+// The link server's limits: each option's range and the setting it gives.
+struct LimitOption {
+  const char* name;
+  long long lowest, highest;
+  void (*set)(linkserver::LinkServerOptions& options, long long value);
+};
+constexpr LimitOption kLimitOptions[] = {
+    {"--idle-timeout", 1, 86400,
+     [](linkserver::LinkServerOptions& options, long long seconds) {
+       options.idleTimeout = std::chrono::seconds(seconds);
+     }},
+    {"--upload-size-limit", 1, 16ll << 20,
+     [](linkserver::LinkServerOptions& options, long long bytes) {
+       options.uploadLimits.largestFile = static_cast<uint32_t>(bytes);
+     }},
+    {"--upload-count-limit", 1, 1000000,
+     [](linkserver::LinkServerOptions& options, long long files) {
+       options.uploadLimits.files = static_cast<int32_t>(files);
+     }},
+    {"--upload-total-limit", 1, 1ll << 40,
+     [](linkserver::LinkServerOptions& options, long long bytes) {
+       options.uploadLimits.totalBytes = static_cast<uint64_t>(bytes);
+     }},
+};
 
 bool IsFolder(const std::string& path) {
   std::error_code error;
@@ -90,12 +151,14 @@ int Run(int argc, char** argv) {
   linkserver::LinkServerOptions options;
   linkserver::UpdateServiceOptions update;
   std::string configFolder;
+  std::vector<std::string> given;  // the options, in their order
   if (tool.AnswersHelp(argc, argv)) return 0;
   for (int i = 1; i < argc; i += 2) {
     const std::string name = argv[i];
     if (!KnownOption(name)) return tool.UnknownOption(name);
     if (i + 1 == argc) return tool.MissingValue(name, "a value");
     const std::string value = argv[i + 1];
+    given.push_back(name);
     if (name == "--port") {
       char* end = nullptr;
       const long port = std::strtol(value.c_str(), &end, 10);
@@ -128,7 +191,26 @@ int Run(int argc, char** argv) {
         options.misbehaviour.bytes = static_cast<uint32_t>(number);
       else
         options.misbehaviour.times = static_cast<int32_t>(number);
+    } else {
+      for (const LimitOption& limit : kLimitOptions) {
+        if (name != limit.name) continue;
+        long long number = 0;
+        if (!WholeNumberIn(value, limit.lowest, limit.highest, number))
+          return tool.WrongUse(name + " " + value + ": expected a whole number from " +
+                               std::to_string(limit.lowest) + " to " +
+                               std::to_string(limit.highest));
+        limit.set(options, number);
+      }
     }
+  }
+  // The update service is the server instead, not beside it: nothing of the link server's applies.
+  const bool updateService =
+      std::find(given.begin(), given.end(), "--update-folder") != given.end();
+  for (const std::string& name : given) {
+    if (updateService && !UpdateServiceOption(name))
+      return tool.WrongUse(name + ": expected without --update-folder");
+    if (!updateService && name == "--logs-folder")
+      return tool.WrongUse(name + ": expected with --update-folder");
   }
 
   // Interrupts are taken by sigwait below, not by a handler.
@@ -139,7 +221,7 @@ int Run(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &stop, nullptr);
   int signal = 0;
 
-  if (!update.updateFolder.empty()) {
+  if (updateService) {
     if (!IsFolder(update.updateFolder)) return tool.Fail(update.updateFolder, "no such folder");
     if (!update.logsFolder.empty() && !IsFolder(update.logsFolder))
       return tool.Fail(update.logsFolder, "no such folder");

@@ -2,17 +2,13 @@
 // and checks the bytes it answers with, including each misbehaviour on the wire.
 #include "linkserver/LinkServer.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include "core/StringHelpers.h"
 #include "core/DataKeys.h"
 #include "network/ServerConversation.h"
 #include "network/StreamScrambler.h"
+#include "raw_link_client.h"
 #include "support/TempFolder.h"
 
 namespace link_server_test {
@@ -21,68 +17,12 @@ using linkserver::AnswerKind;
 using linkserver::LinkServer;
 using linkserver::LinkServerOptions;
 using Kind = linkserver::Misbehaviour::Kind;
+using RawClient = raw_link::Client;
+using raw_link::Framed;
 
 namespace {
 
 constexpr auto kPatience = std::chrono::seconds(20);
-
-// A blocking TCP client on 127.0.0.1 with a generous receive time-out.
-class RawClient {
- public:
-  explicit RawClient(uint16_t port) {
-    socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    timeval limit{20, 0};
-    setsockopt(socket_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-    sockaddr_in server{};
-    server.sin_family = AF_INET;
-    server.sin_port = htons(port);
-    server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    connected_ = connect(socket_, reinterpret_cast<sockaddr*>(&server), sizeof server) == 0;
-  }
-  ~RawClient() { close(socket_); }
-  bool Connected() const { return connected_; }
-
-  void SendPacket(const std::string& payload) {
-    const uint32_t n = static_cast<uint32_t>(payload.size());
-    std::string framed = {static_cast<char>(n), static_cast<char>(n >> 8),
-                          static_cast<char>(n >> 16), static_cast<char>(n >> 24)};
-    framed += payload;
-    ASSERT_EQ(send(socket_, framed.data(), framed.size(), MSG_NOSIGNAL),
-              static_cast<ssize_t>(framed.size()));
-  }
-  // Everything up to the server's close (or `limit` bytes).
-  std::string ReceiveUntilClosed(std::size_t limit = 1 << 20) {
-    std::string all;
-    char piece[4096];
-    while (all.size() < limit) {
-      const ssize_t got = recv(socket_, piece, std::min(sizeof piece, limit - all.size()), 0);
-      if (got <= 0) break;
-      all.append(piece, static_cast<std::size_t>(got));
-    }
-    return all;
-  }
-  // One framed answer's payload; "<none>" when the connection ended first.
-  std::string ReceivePacket() {
-    const std::string field = ReceiveUntilClosed(4);
-    if (field.size() < 4) return "<none>";
-    const uint32_t n = static_cast<uint8_t>(field[0]) | static_cast<uint8_t>(field[1]) << 8 |
-                       static_cast<uint8_t>(field[2]) << 16 |
-                       uint32_t{static_cast<uint8_t>(field[3])} << 24;
-    const std::string payload = ReceiveUntilClosed(n);
-    return payload.size() == n ? payload : "<none>";
-  }
-
- private:
-  int socket_ = -1;
-  bool connected_ = false;
-};
-
-std::string Framed(const std::string& payload) {
-  const uint32_t n = static_cast<uint32_t>(payload.size());
-  return std::string{static_cast<char>(n), static_cast<char>(n >> 8), static_cast<char>(n >> 16),
-                     static_cast<char>(n >> 24)} +
-         payload;
-}
 
 }  // namespace
 

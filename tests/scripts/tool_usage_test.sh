@@ -32,7 +32,7 @@ while IFS='|' read -r tool listed wrong said; do
   grep -q -- "$listed" out.txt || fail "$name --help does not list $listed: $(cat out.txt)"
   [ ! -s err.txt ] || fail "$name --help wrote to standard error: $(cat err.txt)"
   # shellcheck disable=SC2086  # the wrong use is words
-  run "$tool" $wrong
+  run timeout 30 "$tool" $wrong  # a tool that takes the wrong use and runs on fails, not hangs
   [ "$status" -eq 2 ] || fail "$name $wrong exited $status, expected 2"
   [ "$(head -n 1 err.txt)" = "$name: $said" ] || fail "$name $wrong does not say first \"$said\": $(head -n 1 err.txt)"
   grep -q "^usage: $name " err.txt || fail "$name $wrong: no usage on standard error: $(cat err.txt)"
@@ -69,6 +69,13 @@ $linkserver|--config-folder DIR|stray|stray: not an option it knows
 $linkserver|--misbehave KIND|--help 1 --port|--help: not an option it knows
 $linkserver|--misbehave KIND|--port|--port: expected a value after it
 $linkserver|--uploads-folder DIR|--port 70000|--port 70000: expected 0 to 65535
+$linkserver|--idle-timeout SECONDS|--idle-timeout 2s|--idle-timeout 2s: expected a whole number from 1 to 86400
+$linkserver|--upload-size-limit BYTES|--upload-size-limit 16777217|--upload-size-limit 16777217: expected a whole number from 1 to 16777216
+$linkserver|--upload-count-limit N|--upload-count-limit 0|--upload-count-limit 0: expected a whole number from 1 to 1000000
+$linkserver|--upload-total-limit BYTES|--upload-total-limit -1|--upload-total-limit -1: expected a whole number from 1 to 1099511627776
+$linkserver|--update-folder DIR|--folder pages --update-folder update|--folder: expected without --update-folder
+$linkserver|--update-folder DIR|--update-folder update --uploads-folder up|--uploads-folder: expected without --update-folder
+$linkserver|--logs-folder DIR|--logs-folder logs|--logs-folder: expected with --update-folder
 $sign_update|--new-key KEYFILE|--no-such-option key|--no-such-option: not an option it knows
 $sign_update|--new-key KEYFILE|--new-key a b|not the arguments of either use
 EOF
