@@ -53,8 +53,9 @@ inline constexpr SettingRow kDicomMaxStoredObjects = IntegerSetting("DicomMaxSto
 
 // Server link
 // Largest text packet accepted from a peer; a longer announced length fails the read unallocated.
+// The longest is a structure's page, of which the text viewer shows at most 256 KiB.
 inline constexpr SettingRow kMaxTextPacketBytes =
-    IntegerSetting("MaxTextPacketBytes", 256ll << 20, 1ll << 16, 1ll << 30);
+    IntegerSetting("MaxTextPacketBytes", 1ll << 20, 1ll << 16, 1ll << 30);
 // Send and receive time-out of every link socket (0 would wait for ever; not accepted).
 inline constexpr SettingRow kSocketTimeoutMs = IntegerSetting("SocketTimeoutMs", 30000, 1, 3600000);
 // Reconnects that one operation may start from inside its own repair before it gives up.

@@ -83,7 +83,7 @@ void Label::DrawText(const ColorRGBA& color) {
     if (lines.empty()) {
       font->DrawText(text, leftMargin, topMargin);
     } else {
-      font->DrawLines(lines, -1, false, 0, 0, leftMargin, topMargin);
+      DrawWrappedLinesInScissor();
     }
   } else {
     const std::vector<std::string> one{text};
@@ -95,6 +95,27 @@ void Label::DrawText(const ColorRGBA& color) {
     }
   }
   GL::PopMatrix();
+}
+
+void Label::DrawWrappedLinesInScissor() {
+  const int32_t count = static_cast<int32_t>(lines.size());
+  int32_t first = 0, last = count - 1;
+  if (onlyRowsInScissor && !vertical && glIsEnabled(GL_SCISSOR_TEST)) {
+    GLint box[4] = {0, 0, 0, 0};  // x, y from the bottom, width, height
+    glGetIntegerv(GL_SCISSOR_BOX, box);
+    // Row i spans window heights textTop - (i + 1) x row .. textTop - i x row; one row more on
+    // either side is drawn for a glyph that reaches past its row.
+    const int32_t row = std::max(font->LineHeight(), 1);
+    const int32_t textTop = ScreenTopGL() - topMargin;
+    first = std::max(0, (textTop - (box[1] + box[3])) / row - 1);
+    last = std::min(count - 1, (textTop - box[1]) / row + 1);
+  }
+  if (first > last) return;
+  // The font's "last 0" means "to the end": the first row alone is drawn as one text.
+  if (last == 0)
+    font->DrawText(lines[0], leftMargin, topMargin);
+  else
+    font->DrawLines(lines, -1, false, first, last, leftMargin, topMargin);
 }
 
 void Label::Layout(int32_t, int32_t) { Label::SetText(std::string(text)); }

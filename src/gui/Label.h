@@ -58,6 +58,8 @@ class Label : public Control {
 
   // ---- New virtual operations ------------------------------------------------------------------
   // The text in `color` (GUI alpha); a disabled label first fills its rectangle with (24, 24, 24).
+  // With SetDrawOnlyRowsInScissor, of a wrapped left-aligned text only the lines inside the
+  // scissor box are drawn (all without a box).
   virtual void DrawText(const ColorRGBA& color);
   // Sets, wraps and measures the text (see above); returns the natural width: the widest of the
   // text's own lines (split only at its line breaks) plus both margins, 0 while the width is 0.
@@ -68,6 +70,9 @@ class Label : public Control {
   void SetFont(std::shared_ptr<Font> value) { font = std::move(value); }
   void SetVertical(bool value) { vertical = value; }  // drawn turned by -90 degrees
   void SetTextColor(const ColorRGBA& value) { textColor = value; }
+  // For a label in a scrolled view, which draws it where its screen position (ScreenTopGL) says
+  // and clips it there: a long text then costs what shows of it.
+  void SetDrawOnlyRowsInScissor(bool value) { onlyRowsInScissor = value; }
 
   const ColorRGBA& TextColor() const { return textColor; }
   // The wrapped lines; empty while the text is drawn as one line.
@@ -76,6 +81,9 @@ class Label : public Control {
   int32_t Alignment() const { return alignment; }
 
  private:
+  // Left-aligned wrapped lines, those in the scissor box only; under the label's lock.
+  void DrawWrappedLinesInScissor();
+
   bool ellipsis = false;
   ColorRGBA textColor{255, 255, 255, 255};
   std::vector<std::string> lines;
@@ -85,6 +93,7 @@ class Label : public Control {
   int32_t naturalWidth = 0;
   std::shared_ptr<Font> font;
   bool vertical = false;
+  bool onlyRowsInScissor = false;
   int32_t alignment;
 };
 

@@ -98,6 +98,8 @@ void SubView::DeleteChildren() {
   ScopedLock hold(Toolkit().GuiTreeLock);
   // Each deleted control takes itself out of this view's children as it goes.
   content_->Clear(true);
+  contentWidth_ = 0;
+  contentHeight_ = 0;
 }
 
 void SubView::Relayout() { Layout(marginX_, marginY_); }
@@ -129,17 +131,19 @@ void SubView::Layout(int32_t, int32_t) {
   const int32_t areaHeight = height - 2 * marginY_;
   arrangement_->SetBounds(marginY_, marginX_, areaWidth, areaHeight);
   content_->SetBounds(marginY_, marginX_, areaWidth, areaHeight);
+  contentWidth_ = content_->GetWidth();
+  contentHeight_ = content_->GetHeight();
   verticalBar_->SetTop(0);
   horizontalBar_->SetLeft(0);
 }
 
 int32_t SubView::HorizontalOffset() {
   const int32_t barWidth = verticalBar_->IsHidden() ? 0 : verticalBar_->GetWidth();
-  return Offset(*horizontalBar_, barWidth + content_->GetWidth() - width);
+  return Offset(*horizontalBar_, barWidth + contentWidth_ - width);
 }
 
 int32_t SubView::VerticalOffset() {
-  return Offset(*verticalBar_, horizontalBar_->GetHeight() + content_->GetHeight() - height);
+  return Offset(*verticalBar_, horizontalBar_->GetHeight() + contentHeight_ - height);
 }
 
 ChildShift SubView::ShiftOfChild(const Control* child) {

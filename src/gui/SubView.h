@@ -14,7 +14,9 @@
 // Scroll offsets are recomputed from the bars' positions wherever they are used:
 //   horizontal = floor(p x (shown vertical bar's width + content width - view width)), 0 for p < 0.01
 //   vertical   = floor(p x (horizontal bar's height + content height - view height)), 0 for p < 0.01
-// and 0 while the bar is hidden. The content's pointer positions (ToLocal) and screen rectangles
+// and 0 while the bar is hidden. The content's width and height are those measured when the view
+// was last laid out (0 after DeleteChildren): every child's screen position asks for the offsets,
+// so measuring the content there would cost each frame the square of its controls. The content's pointer positions (ToLocal) and screen rectangles
 // (scissor boxes) count them through ShiftOfChild; the bars are never shifted.
 //
 // Ownership: the view deletes its content controls (DeleteChildren), its layouts and its two bars
@@ -44,7 +46,8 @@ class SubView : public Control {
   ~SubView() override;
 
   // ---- Control overrides, in slot order -------------------------------------------------------
-  // Under Toolkit().GuiTreeLock: deletes every content control (never the shared spacers).
+  // Under Toolkit().GuiTreeLock: deletes every content control (never the shared spacers); the
+  // content then measures 0 until the next layout.
   void DeleteChildren() override;
   // A visible bar under the pointer first, then the children at the scrolled position, then the
   // view itself.
@@ -78,6 +81,9 @@ class SubView : public Control {
 
   int32_t HorizontalOffset();
   int32_t VerticalOffset();
+  // The content's size as measured at the last layout.
+  int32_t ContentWidth() const { return contentWidth_; }
+  int32_t ContentHeight() const { return contentHeight_; }
   Slider& VerticalBar() { return *verticalBar_; }
   Slider& HorizontalBar() { return *horizontalBar_; }
   AutoLayout& Content() { return *content_; }
@@ -103,4 +109,6 @@ class SubView : public Control {
   AutoLayout* arrangement_ = nullptr;  // one of the four above
   int32_t marginX_;
   int32_t marginY_;
+  int32_t contentWidth_ = 0;
+  int32_t contentHeight_ = 0;
 };

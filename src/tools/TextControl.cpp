@@ -10,12 +10,14 @@
 #include "gui/Font.h"
 #include "gui/Form.h"
 #include "gui/HeldKeys.h"
+#include "gui/Label.h"
 #include "gui/ToolkitContext.h"
 #include "gui/Spacer.h"
 #include "network/ReceivedName.h"
 #include "network/ServerInterface.h"
 #include "platform/Clock.h"
 #include "tools/ElementLink.h"
+#include "tools/TextPageCut.h"
 #include "tools/TextPageElements.h"
 #include "tools/TextPageMarkup.h"
 #include "tools/URLLink.h"
@@ -109,7 +111,12 @@ void TextControl::BuildPage() {
     awaitingReply_ = false;
     unanswered_ = false;
   }
-  pageText_ = NormalizePageText(incoming);
+  CutPage shown = CutPageToShownPart(NormalizePageText(incoming));
+  std::string().swap(incoming);  // what a long reply brought beyond the cut goes at once
+  if (shown.cut)
+    Log("Text Page Cut (UID=" + IntToString(currentUid_) +
+        ", Lines=" + Int64ToString(static_cast<int64_t>(shown.lines)) + ")");
+  pageText_ = std::move(shown.text);
   title_ = incomingTitle_.empty() ? pageText_ : incomingTitle_;
   incomingTitle_.clear();
   DeleteChildren();
@@ -153,6 +160,8 @@ void TextControl::AddElement(const PageLine& line) {
     case PageElementKind::Rule: element = new HR(this, width, LineHeight() / 2); break;
     case PageElementKind::Text: element = new TextInfo(this, line.text); break;
   }
+  // The view clips each element to what shows of it: a long text draws only those rows.
+  if (auto* label = dynamic_cast<Label*>(element)) label->SetDrawOnlyRowsInScissor(true);
   // Laid out once the whole page is in (BuildPage), not after every element.
   ScopedLock tree(Toolkit().GuiTreeLock);
   Content().Add(element);
@@ -175,7 +184,7 @@ void TextControl::Layout(int32_t marginX, int32_t marginY) {
 
 void TextControl::OnMouseWheel(MouseEventArgs& event) {
   if (event.handled) return;
-  const int32_t content_height = Content().GetHeight();
+  const int32_t content_height = ContentHeight();
   if (content_height > 0) {
     const float lines = ShiftHeld() ? 1.0f : kLinesPerWheelStep;
     const float step = (event.wheel > 0 ? -1.0f : 1.0f) * lines * static_cast<float>(LineHeight()) /

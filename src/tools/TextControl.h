@@ -5,7 +5,8 @@
 // RequestText (the waiting page stands until the reply arrives), or a text handed over by
 // ShowText (current UID -1). Each update takes a waiting
 // incoming text, if any, and rebuilds the whole page from it, also when it equals the page shown;
-// an empty incoming text changes nothing. A picture whose path would leave the base folder is not
+// an empty incoming text changes nothing. A long page shows only its first part and says that it
+// was cut (tools/TextPageCut.h; logged as "Text Page Cut"). A picture whose path would leave the base folder is not
 // loaded. The wheel anywhere over the page scrolls it (three lines a step, one with Shift).
 // A structure's request that no server answers within the link's wait bound (kReplyWaitMs) gets
 // the page saying so; while that page stands, the link coming back (connected again after it was
@@ -44,7 +45,7 @@ class TextControl : public SubView {
   void RequestText(int32_t uid);
   // Shows a page given as text: scrolled to the top, current UID -1, in front.
   void ShowText(const std::string& page, const std::string& title);
-  // Rebuilds the page when an incoming text waits (see above).
+  // Rebuilds the page when an incoming text waits (see above), cut to its shown part.
   void BuildPage();
   // After the wait bound without a reply: the unanswered page. While it stands: asks again when
   // the server link has come back since.

@@ -187,6 +187,42 @@ TEST(SubView, ScrolledContentReadsThePointerWhereItIsDrawn) {
   }
 }
 
+// Each child's screen position asked the view for its scroll offsets, and each offset measured the
+// whole content again: a frame of a 20,000-line page cost 20,000 x 20,000 measures and the program
+// froze. Now the content is measured when the view is laid out, and asking where a child is
+// measures nothing; emptied, the content measures 0.
+TEST(SubView, AChildsScreenPositionDoesNotMeasureTheContentAgain) {
+  struct Measured : Control {
+    Measured(Control* parent, int* measures) : Control(parent, "Row", 0, 0, 150, 40), measures(measures) {}
+    int32_t GetHeight() override { return ++*measures, Control::GetHeight(); }
+    int32_t GetWidth() override { return ++*measures, Control::GetWidth(); }
+    int* measures;
+  };
+  Scene scene;
+  int measures = 0;
+  constexpr int kRows = 300;
+  for (int i = 0; i < kRows; ++i) {
+    auto* row = new Measured(scene.view.get(), &measures);
+    scene.view->Content().Add(row);
+    scene.view->AddChild(row);
+  }
+  scene.view->Relayout();
+  EXPECT_EQ(scene.view->ContentHeight(), kRows * 40);
+  scene.view->VerticalBar().SetPosition(0.5f);
+  const int dy = scene.view->VerticalOffset();
+  EXPECT_GT(dy, kRows * 40 / 2 - 100);
+
+  measures = 0;
+  for (Control* row : scene.view->Children()) {
+    EXPECT_EQ(row->ScreenTopGL(), scene.view->ScreenTopGL() - row->GetTop() + dy);
+    row->ScreenLeft();
+  }
+  EXPECT_EQ(measures, 0) << "where the rows are, asked of every row";
+
+  scene.view->DeleteChildren();
+  EXPECT_EQ(scene.view->ContentHeight(), 0);
+}
+
 TEST(SubView, ParentHearsOfABarAndThenOfTheView) {
   Scene scene;
   for (int i = 0; i < 4; ++i) scene.AddContent(150, 40);

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <set>
 
+#include "core/ProgramSettings.h"
 #include "core/log_capture.h"
 #include "link_wait.h"
 #include "linkserver/LinkServer.h"
@@ -141,6 +142,7 @@ TEST(ClientFiles, AHugeAnnouncedTextThatNeverComesFailsAtTheTimeOut) {
   ASSERT_TRUE(server.Start());
   NetworkSettings settings = TestSettings();
   settings.socketTimeoutMs = 300;
+  settings.maxTextPacketBytes = ::settings::kMaxTextPacketBytes.high;  // the length is allowed
   WinsockClient client("127.0.0.1", settings, LoopbackSeams(server.Port()));
   ASSERT_TRUE(client.Connect(false, true));
   LogCapture log;

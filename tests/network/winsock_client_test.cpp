@@ -7,6 +7,7 @@
 
 #include <fstream>
 
+#include "core/ProgramSettings.h"
 #include "core/log_capture.h"
 #include "linkserver/LinkServer.h"
 #include "network/ServerConversation.h"
@@ -177,6 +178,8 @@ TEST(WinsockClient, DisconnectAndErrorCodeFollowTheirRules) {
 TEST(WinsockClient, SurvivesEachMisbehaviourOfTheServer) {
   const std::string improper =
       "Improper KeepAlive response: Vexa server is down Vexa demo link server";
+  const std::string oversize = "READ ERROR length 4294967295 above the limit of " +
+                               std::to_string(settings::kMaxTextPacketBytes.defaultInteger);
   const struct {
     const char* label;
     linkserver::Misbehaviour misbehaviour;
@@ -206,7 +209,7 @@ TEST(WinsockClient, SurvivesEachMisbehaviourOfTheServer) {
        true},
       {"oversize length",
        {Kind::kOversizeLength, AnswerKind::kKeepAlive, 0, 1},
-       "READ ERROR length 4294967295 above the limit of 268435456",
+       oversize.c_str(),
        true,
        true},
       {"split length", {Kind::kSplitLength, AnswerKind::kAny, 0, -1}, nullptr, true, true},

@@ -12,7 +12,9 @@
 #include "platform/Clock.h"
 #include "platform/VirtualKeys.h"
 #include "tools/ElementLink.h"
+#include "core/ProgramSettings.h"
 #include "tools/StructureMatches.h"
+#include "tools/TextPageCut.h"
 #include "tools/TextPageElements.h"
 #include "tools/TextPageMarkup.h"
 #include "tools/URLLink.h"
@@ -81,6 +83,69 @@ TEST(TextPageMarkup, EscapedTextIsOneTextRunShownAsItIs) {
 }
 
 class TextViewerPage : public TextViewerFixture {};
+
+// A page of n lines "line <i>", each ended by a line feed.
+std::string NumberedLines(std::size_t n) {
+  std::string page;
+  for (std::size_t i = 0; i < n; ++i) page += "line " + std::to_string(i) + "\n";
+  return page;
+}
+
+// page -> the part shown (ending in the notice when cut) and the page's line count
+TEST(TextPageCut, APageIsShownUpToItsLineOrByteBoundAndACutOneEndsInTheNotice) {
+  const std::string notice = kPageCutNotice;
+  const std::string at_line_bound = NumberedLines(kMaxShownPageLines);
+  const std::string one_line_over = NumberedLines(kMaxShownPageLines + 1);
+  const std::string one_long_line(kMaxShownPageBytes + 10, 'a');
+  const std::string many_lines = NumberedLines(21400);
+  const struct {
+    const char* label;
+    std::string page;
+    std::string shown;
+    bool cut;
+    std::size_t lines;
+  } cases[] = {
+      {"empty", "", "", false, 0},
+      {"short, no last line feed", "a\nb", "a\nb", false, 2},
+      {"at the line bound", at_line_bound, at_line_bound, false, kMaxShownPageLines},
+      {"a line over", one_line_over, at_line_bound + notice, true, kMaxShownPageLines + 1},
+      {"many lines", many_lines, at_line_bound + notice, true, 21400},
+      {"one line past the byte bound", one_long_line,
+       one_long_line.substr(0, kMaxShownPageBytes) + "\n" + notice, true, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const CutPage shown = CutPageToShownPart(c.page);
+    EXPECT_TRUE(shown.text == c.shown) << shown.text.size() << " bytes shown, " << c.shown.size() << " expected";
+    EXPECT_EQ(shown.cut, c.cut);
+    EXPECT_EQ(shown.lines, c.lines);
+  }
+  // Long lines reach the byte bound before the line bound: cut inside the line it falls into.
+  const std::string wide_lines(kMaxShownPageBytes, 'w');
+  std::string wide;
+  for (std::size_t at = 0; at < wide_lines.size() * 2; at += 200) wide += wide_lines.substr(0, 199) + "\n";
+  const CutPage shown = CutPageToShownPart(wide);
+  ASSERT_TRUE(shown.cut);
+  EXPECT_EQ(shown.text, wide.substr(0, kMaxShownPageBytes) + "\n" + notice);
+  // The link takes in full every page the viewer shows in full.
+  EXPECT_GE(settings::kMaxTextPacketBytes.defaultInteger, static_cast<int64_t>(kMaxShownPageBytes));
+}
+
+// A 1 MB page of 21,400 lines made 21,400 controls, and every frame then cost the square of them:
+// the program froze. Now the page shows its first lines, says where it was cut, and logs it once.
+TEST_F(TextViewerPage, ALongPageShowsItsFirstLinesAndSaysThatItWasCut) {
+  Show(NumberedLines(21400));
+  const std::vector<std::string> elements = Elements();
+  ASSERT_EQ(elements.size(), 2 * (kMaxShownPageLines + 1));
+  EXPECT_EQ(elements[0], "Label:line 0");
+  EXPECT_EQ(elements[elements.size() - 4], "Label:line " + std::to_string(kMaxShownPageLines - 1));
+  EXPECT_EQ(elements[elements.size() - 2], std::string("Label:") + kPageCutNotice);
+  EXPECT_TRUE(Logged("Text Page Cut (UID=-1, Lines=21400)"));
+  EXPECT_EQ(Page().ContentHeight(), Page().Content().GetHeight()) << "measured at the page's layout";
+  // A short page after it shows whole again.
+  Show("one\ntwo");
+  EXPECT_EQ(Elements(), (std::vector<std::string>{"Label:one", "-", "Label:two", "-"}));
+}
 
 // Typed markup in the search text became a link, a picture request or extra lines on the results
 // page; now the page shows the text as typed, and a name with markup shows as that name.

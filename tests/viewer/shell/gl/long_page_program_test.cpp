@@ -1,0 +1,163 @@
+// The real program on the demo patient at 1280 x 800 with a link server of the tests: a structure's
+// page far longer than the text viewer shows leaves the slice steps as quick as a short page does.
+// Keeps its screenshots beside its output as "Program.LongPage.<what>.png".
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "core/ProgramSettings.h"
+#include "linkserver/LinkServer.h"
+#include "network/PortConfig.h"
+#include "platform/ChildProcess.h"
+#include "running_program.h"
+#include "support/TempFolder.h"
+#include "window_pixels.h"
+
+namespace long_page_program_test {
+namespace {
+
+// Where the saved scene and the text viewer stand at this size: the right lung on the slice, the
+// viewer's Refresh button and its page, a place with nothing under it.
+constexpr int kRightLungX = 290, kRightLungY = 455;
+constexpr int kRefreshX = 302, kRefreshY = 195;
+constexpr int kPageLeft = 183, kPageTop = 225, kPageRight = 505, kPageBottom = 790;
+constexpr int kRestX = 700, kRestY = 250;
+constexpr int kRightLung = 5000001;
+// Slice steps timed with each page; up and down in turn, so the slice stays near the nodule.
+constexpr int kSteps = 6;
+
+// The demo patient that run.sh makes, with the data keys.
+void ChestDemo(const TempFolder& base) {
+  std::filesystem::copy(
+      VEXA_CHEST_DEMO_DATA, base.Path(),
+      std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::create_directories(base / "Images");
+  std::filesystem::copy_file(std::string(VEXA_DATA_DIR) + "/Viewer/datakeys.cfg",
+                             base / "Viewer/datakeys.cfg");
+}
+
+// The demo's own page of the right lung, then ordinary lines up to `bytes` bytes.
+std::string LongPage(std::size_t bytes) {
+  std::string page = "Right lung\n<HR>\nThe right lung of the demo patient.\n";
+  for (int line = 0; page.size() < bytes; ++line) page += "An ordinary line of a long page, number " + std::to_string(line) + ".\n";
+  page.resize(bytes);
+  return page;
+}
+
+// The short page: a link to the nodule, drawn in the nodule's yellow, tells it from the waiting page.
+const char* const kShortPage = "Right lung\n<HR>\nA short page.\n<{5000003, the pulmonary nodule}>\n";
+
+// Pixels of the viewer's page for which `counted` holds of (red, green, blue).
+template <typename Counted>
+int PagePixels(const WindowPixels& p, Counted counted) {
+  int count = 0;
+  for (int y = kPageTop; y < kPageBottom && y < p.height; ++y)
+    for (int x = kPageLeft; x < kPageRight && x < p.width; ++x) {
+      const uint32_t rgb = p.rgb[static_cast<size_t>(y) * p.width + x];
+      count += counted(static_cast<int>((rgb >> 16) & 255), static_cast<int>((rgb >> 8) & 255), static_cast<int>(rgb & 255));
+    }
+  return count;
+}
+int PageTextPixels(const WindowPixels& p) {
+  return PagePixels(p, [](int r, int g, int b) { return r > 200 && g > 200 && b > 200; });
+}
+int NoduleLinkPixels(const WindowPixels& p) {
+  return PagePixels(p, [](int r, int g, int b) { return r > 180 && g > 180 && b < 100; });
+}
+
+// How long `kSteps` slice steps take, each from its key to its log line; stops waiting once
+// `bound` has passed (the time taken so far is then above it).
+std::chrono::milliseconds TimeSliceSteps(const RunningProgram& program, unsigned long window,
+                                         std::chrono::milliseconds bound) {
+  const auto start = Clock::now();
+  for (int step = 0; step < kSteps; ++step) {
+    const bool up = step % 2 == 0;
+    const std::string logged = up ? "Slice Up (" : "Slice Down (";
+    const size_t seen = program.CountInLog(logged);
+    platform::RunChild({"xdotool", "key", "--window", std::to_string(window), up ? "Up" : "Down"});
+    while (program.CountInLog(logged) <= seen && Clock::now() - start <= bound)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (Clock::now() - start > bound) break;
+  }
+  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+}
+
+// A page of 1 MB (21,000 lines) opened from the link made every frame measure every line for
+// every line: each slice step then took 20 to 50 seconds instead of a tenth of one, and a page of
+// the longest the link took froze the program for minutes. Now the page shows its first lines,
+// says it was cut, and the slice steps with it, and with the longest page the link accepts, stay
+// within a small bound of those with a short page.
+TEST(Program, ALongPageLeavesTheSliceStepsAsQuickAsAShortOne) {
+  TempFolder served;
+  const std::string page = "Texts/" + std::to_string(kRightLung) + ".txt";
+  served.WriteFile(page, kShortPage);
+  linkserver::LinkServerOptions options;
+  options.folder = served.Path();
+  linkserver::LinkServer server(options);
+  ASSERT_TRUE(server.Start());
+  const uint16_t port = server.Port();
+  RunningProgram program(
+      "1280\n800\n",
+      [port](const TempFolder& base) {
+        ChestDemo(base);
+        PortConfig config;
+        config.connectionPort = port;
+        config.shouldUpdate = false;
+        ASSERT_TRUE(config.Save(base / PortConfig::kFileName));
+        base.WriteFile("Viewer/Viewer.ini", "1\n127.0.0.1\n");
+      },
+      {"--dicom-port", "0"});
+  unsigned long window = 0;
+  ASSERT_NO_FATAL_FAILURE(AcceptAgreement(program, window, 1280, 800));
+  const std::string id = std::to_string(window);
+
+  // Ctrl+click on the right lung opens its short page.
+  platform::RunChild({"xdotool", "windowfocus", "--sync", id});
+  platform::RunChild({"xdotool", "mousemove", "--window", id, std::to_string(kRightLungX),
+                      std::to_string(kRightLungY), "keydown", "ctrl", "click", "1", "keyup", "ctrl"});
+  ASSERT_TRUE(program.WaitForLog("Navigate To URL (UID=" + std::to_string(kRightLung) + ")")) << program.Log();
+  MoveTo(window, kRestX, kRestY);
+  const WindowPixels short_page = WaitForPixels(window, [](const WindowPixels& p) { return NoduleLinkPixels(p) > 50; });
+  SaveWindowPixels(short_page, "Program.LongPage.0.ShortPage.png");
+  ASSERT_GT(NoduleLinkPixels(short_page), 50) << "the short page's link";
+  const auto short_steps = TimeSliceSteps(program, window, std::chrono::minutes(2));
+  // Generous for a loaded two-processor machine; before, one step alone took tens of seconds.
+  const auto bound = 3 * short_steps + std::chrono::seconds(2);
+
+  const struct {
+    const char* label;
+    std::size_t bytes;
+  } cases[] = {
+      {"1 MB", 1000000},
+      {"the longest the link accepts", static_cast<std::size_t>(settings::kMaxTextPacketBytes.defaultInteger)},
+  };
+  int shown = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    served.WriteFile(page, LongPage(c.bytes));
+    const std::string cut = "Text Page Cut (UID=" + std::to_string(kRightLung) + ", Lines=";
+    const size_t cuts = program.CountInLog(cut);
+    Click(window, kRefreshX, kRefreshY);
+    MoveTo(window, kRestX, kRestY);
+    const WindowPixels long_page = WaitForPixels(window, [](const WindowPixels& p) {
+      return NoduleLinkPixels(p) < 10 && PageTextPixels(p) > 6000;
+    });
+    SaveWindowPixels(long_page, "Program.LongPage." + std::to_string(++shown) + ".png");
+    ASSERT_GT(PageTextPixels(long_page), 6000) << "the page's lines fill the viewer";
+    const auto long_steps = TimeSliceSteps(program, window, bound);
+    std::printf("%d slice steps: %lld ms with a short page, %lld ms with a page of %zu bytes\n", kSteps,
+                static_cast<long long>(short_steps.count()), static_cast<long long>(long_steps.count()), c.bytes);
+    EXPECT_LE(long_steps.count(), bound.count())
+        << kSteps << " slice steps with the long page, against " << short_steps.count() << " ms with the short one";
+    EXPECT_EQ(program.CountInLog(cut), cuts + 1) << program.Log();
+  }
+  EXPECT_EQ(EndWithShiftEscape(program, window), 0) << program.Log();
+}
+
+}  // namespace
+}  // namespace long_page_program_test
