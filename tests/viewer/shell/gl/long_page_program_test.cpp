@@ -12,8 +12,8 @@
 
 #include "core/ProgramSettings.h"
 #include "linkserver/LinkServer.h"
-#include "network/PortConfig.h"
 #include "platform/ChildProcess.h"
+#include "demo_case.h"
 #include "running_program.h"
 #include "support/TempFolder.h"
 #include "window_pixels.h"
@@ -30,16 +30,6 @@ constexpr int kRestX = 700, kRestY = 250;
 constexpr int kRightLung = 5000001;
 // Slice steps timed with each page; up and down in turn, so the slice stays near the nodule.
 constexpr int kSteps = 6;
-
-// The demo patient that run.sh makes, with the data keys.
-void ChestDemo(const TempFolder& base) {
-  std::filesystem::copy(
-      VEXA_CHEST_DEMO_DATA, base.Path(),
-      std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-  std::filesystem::create_directories(base / "Images");
-  std::filesystem::copy_file(std::string(VEXA_DATA_DIR) + "/Viewer/datakeys.cfg",
-                             base / "Viewer/datakeys.cfg");
-}
 
 // The demo's own page of the right lung, then ordinary lines up to `bytes` bytes.
 std::string LongPage(std::size_t bytes) {
@@ -104,12 +94,8 @@ TEST(Program, ALongPageLeavesTheSliceStepsAsQuickAsAShortOne) {
   RunningProgram program(
       "1280\n800\n",
       [port](const TempFolder& base) {
-        ChestDemo(base);
-        PortConfig config;
-        config.connectionPort = port;
-        config.shouldUpdate = false;
-        ASSERT_TRUE(config.Save(base / PortConfig::kFileName));
-        base.WriteFile("Viewer/Viewer.ini", "1\n127.0.0.1\n");
+        MakeChestDemoData(base);
+        PointAtLinkServer(base, port);
       },
       {"--dicom-port", "0"});
   unsigned long window = 0;

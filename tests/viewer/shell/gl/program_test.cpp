@@ -25,6 +25,7 @@
 #include "network/UpdateManifest.h"
 #include "platform/ChildProcess.h"
 #include "support/TempFolder.h"
+#include "demo_case.h"
 #include "running_program.h"
 #include "window_pixels.h"
 
@@ -98,19 +99,6 @@ TEST(Program, AcceptOpensTheFirstCaseAndTheProgramKeepsDrawing) {
   EXPECT_EQ(EndWithShiftEscape(program, window), 0) << program.Log();
 }
 
-// A copy of demo data the build made once (see tests/CMakeLists.txt) in the base folder, with the
-// data keys and the screenshot folder run.sh gives the program.
-void CopyDemoData(const std::string& made, const TempFolder& base) {
-  std::filesystem::copy(made, base.Path(),
-                        std::filesystem::copy_options::recursive |
-                            std::filesystem::copy_options::overwrite_existing);
-  std::filesystem::create_directories(base / "Images");
-  std::filesystem::copy_file(std::string(VEXA_DATA_DIR) + "/Viewer/datakeys.cfg", base / "Viewer/datakeys.cfg");
-}
-
-// The demo data that run.sh makes: the sample series and template scan, the atlas of area 5 with
-// its element file and its saved scene.
-void MakeDemoData(const TempFolder& base) { CopyDemoData(VEXA_DEMO_DATA, base); }
 
 // The scene area: right of the info panel, below the master form.
 constexpr int kSceneLeft = 140, kSceneTop = 50;
@@ -603,10 +591,6 @@ bool CaseStartFormUp(const WindowPixels& p) {
     }
   return navy > 100000;
 }
-
-// The demo patient that run.sh makes: the chest CT and its template scan, the atlas drawn from
-// the same chest with its models and the saved scene.
-void MakeChestDemoData(const TempFolder& base) { CopyDemoData(VEXA_CHEST_DEMO_DATA, base); }
 
 struct Rgb {
   int r = 0, g = 0, b = 0;
@@ -1183,11 +1167,7 @@ TEST(Program, WhatANewUserMeetsFirst) {
       "1024\n768\n",
       [port](const TempFolder& base) {
         MakeDemoData(base);
-        PortConfig config;
-        config.connectionPort = port;
-        config.shouldUpdate = false;
-        ASSERT_TRUE(config.Save(base / PortConfig::kFileName));
-        base.WriteFile("Viewer/Viewer.ini", "1\n127.0.0.1\n");
+        PointAtLinkServer(base, port);
       },
       {"--dicom-port", "0"});
   unsigned long window = 0;

@@ -9,6 +9,7 @@
 
 #include "gui/Font.h"
 #include "platform/ChildProcess.h"
+#include "demo_case.h"
 #include "running_program.h"
 #include "support/TempFolder.h"
 #include "window_pixels.h"
@@ -24,16 +25,6 @@ constexpr int kSquareLeft = 440, kSquareTop = 380, kSquareSide = 50;
 constexpr int k3DLeft = kW / 2, k3DTop = kH / 2;
 // A place with nothing under it: black beside the slice, above the 3D view.
 constexpr int kEmptyX = 700, kEmptyY = 250;
-
-// The demo patient that run.sh makes, with the data keys and the folder for screenshots.
-void ChestDemo(const TempFolder& base) {
-  std::filesystem::copy(
-      VEXA_CHEST_DEMO_DATA, base.Path(),
-      std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-  std::filesystem::create_directories(base / "Images");
-  std::filesystem::copy_file(std::string(VEXA_DATA_DIR) + "/Viewer/datakeys.cfg",
-                             base / "Viewer/datakeys.cfg");
-}
 
 int LineHeight() {
   Font font;
@@ -90,7 +81,7 @@ void Keep(const WindowPixels& pixels, const std::string& name) {
 // slice among the forms and left the light on, which the label's text was drawn under. The name
 // shows after the drag as before it.
 TEST(Program, TheNameOfAStructureShowsBesideThePointerAfterALeftDrag) {
-  RunningProgram program(std::to_string(kW) + "\n" + std::to_string(kH) + "\n", ChestDemo,
+  RunningProgram program(std::to_string(kW) + "\n" + std::to_string(kH) + "\n", MakeChestDemoData,
                          {"--dicom-port", "0"});
   unsigned long window = 0;
   ASSERT_NO_FATAL_FAILURE(AcceptAgreement(program, window, kW, kH));
@@ -149,7 +140,7 @@ int SliceViewDifference(const WindowPixels& a, const WindowPixels& b) {
 // front of it; and a right click on a model there moved the slice being read from 89 to the
 // model's depth. Now the heart is named, its menu opens, and the slice stays.
 TEST(Program, TheThreeDViewNamesWhatItShowsAndItsRightClickLeavesTheSlice) {
-  RunningProgram program(std::to_string(kW) + "\n" + std::to_string(kH) + "\n", ChestDemo,
+  RunningProgram program(std::to_string(kW) + "\n" + std::to_string(kH) + "\n", MakeChestDemoData,
                          {"--dicom-port", "0"});
   unsigned long window = 0;
   ASSERT_NO_FATAL_FAILURE(AcceptAgreement(program, window, kW, kH));
@@ -196,7 +187,7 @@ TEST(Program, TheThreeDViewNamesWhatItShowsAndItsRightClickLeavesTheSlice) {
 // shown. Its yellow now shows through the lung: pixels of the 3D view green and red well above
 // blue (the lung is blue, the ribs' and the spine's ivory far less yellow).
 TEST(Program, TheNoduleShowsInTheThreeDViewThroughTheShownLung) {
-  RunningProgram program(std::to_string(kW) + "\n" + std::to_string(kH) + "\n", ChestDemo,
+  RunningProgram program(std::to_string(kW) + "\n" + std::to_string(kH) + "\n", MakeChestDemoData,
                          {"--dicom-port", "0"});
   unsigned long window = 0;
   ASSERT_NO_FATAL_FAILURE(AcceptAgreement(program, window, kW, kH));
@@ -236,7 +227,7 @@ TEST(Program, TheNoduleShowsInTheThreeDViewThroughTheShownLung) {
 // "Brain", "Lung", Finish: where the form puts them at this size), a right click on the first row
 // opens the structure menu at the pointer and is logged.
 TEST(Program, ARightClickOnAnInfoPanelRowOpensTheStructureMenu) {
-  RunningProgram program(std::to_string(kW) + "\n" + std::to_string(kH) + "\n", ChestDemo,
+  RunningProgram program(std::to_string(kW) + "\n" + std::to_string(kH) + "\n", MakeChestDemoData,
                          {"--dicom-port", "0"});
   unsigned long window = 0;
   ASSERT_NO_FATAL_FAILURE(AcceptAgreement(program, window, kW, kH));
