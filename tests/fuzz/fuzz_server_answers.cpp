@@ -5,10 +5,6 @@
 // replies, the draw file upload's receipt or the draw file fetch. Nothing may land outside the
 // receiving folder, and of an update nothing but its manifest, whose signature the fuzzer cannot
 // forge.
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -20,6 +16,7 @@
 #include "network/WinsockDirectory.h"
 #include "network/WinsockFile.h"
 #include "platform/FileSystem.h"
+#include "PeerBytes.h"
 
 namespace {
 
@@ -41,15 +38,10 @@ void CheckAnswers(const std::string& answer) {
 }
 
 // <scratch>/base receives and <scratch>/logs holds the log folder sent; <scratch> holds nothing
-// else. In memory (/dev/shm) when there is one, as every input makes and removes folders.
+// else.
 const std::string& Scratch() {
   static const std::string scratch = [] {
-    struct stat info {};
-    const bool in_memory = stat("/dev/shm", &info) == 0 && S_ISDIR(info.st_mode);
-    std::string pattern = std::string(in_memory ? "/dev/shm" : "/tmp") + "/vexa-fuzz-XXXXXX";
-    const char* made = mkdtemp(&pattern[0]);
-    if (made == nullptr) std::abort();
-    const std::string folder(made);
+    const std::string folder = MakeScratchFolder();
     platform::MakeFolder(folder + "/logs");
     WinsockFile log;
     log.data.assign(100, 'l');
@@ -84,30 +76,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   static std::string private_key, public_key;
   static const bool keys = GenerateUpdateKeyPair(private_key, public_key);
   if (!keys) __builtin_trap();
-  int ends[2];
-  if (socketpair(AF_UNIX, SOCK_STREAM, 0, ends) != 0) return 0;
-  const std::size_t written = static_cast<std::size_t>(write(ends[0], data + 1, size - 1));
-  shutdown(ends[0], SHUT_WR);
-  (void)written;
   const std::string base = Scratch() + "/base";
   platform::MakeFolder(base);
-  platform::SetSocketTimeouts(ends[1], 1000);
   const int exchange = data[0] % 4;
-  switch (exchange) {
-    case 0: {
-      UpdateDownload download(base, base, public_key);
-      WinsockDirectory::RecvDirectory(ends[1], "Download/", "Viewer/", base,
-                                      [&download](const std::string& relative, int64_t length) {
-                                        return download.Judge(relative, length);
-                                      });
-      break;
+  {
+    const PeerBytes peer(data + 1, size - 1);
+    if (!peer.Made()) return 0;
+    const int ours = peer.Ours();
+    switch (exchange) {
+      case 0: {
+        UpdateDownload download(base, base, public_key);
+        WinsockDirectory::RecvDirectory(ours, "Download/", "Viewer/", base,
+                                        [&download](const std::string& relative, int64_t length) {
+                                          return download.Judge(relative, length);
+                                        });
+        break;
+      }
+      case 1: WinsockDirectory::SendDirectory(ours, Scratch() + "/logs/", true, SameName, "", ""); break;
+      case 2: WinsockFile().Send(ours, false, SameName, Scratch() + "/logs/View 20260101 000010.log", "", ""); break;
+      default: WinsockFile().Recv(ours, false, base, "plan.zodu"); break;
     }
-    case 1: WinsockDirectory::SendDirectory(ends[1], Scratch() + "/logs/", true, SameName, "", ""); break;
-    case 2: WinsockFile().Send(ends[1], false, SameName, Scratch() + "/logs/View 20260101 000010.log", "", ""); break;
-    default: WinsockFile().Recv(ends[1], false, base, "plan.zodu"); break;
   }
-  close(ends[0]);
-  close(ends[1]);
   std::vector<platform::DirectoryEntry> entries;
   platform::ListDirectory(Scratch(), entries);
   for (const platform::DirectoryEntry& entry : entries)
