@@ -1,6 +1,7 @@
 #include "network/UpdateJournal.h"
 
 #include "core/FileHelpers.h"
+#include "core/Paths.h"
 #include "core/ReplaceFile.h"
 #include "core/SettingsTable.h"
 #include "core/StringHelpers.h"
@@ -23,6 +24,7 @@ std::string WriteUpdateJournal(const std::string& base_folder, const UpdateJourn
   std::string text = journal.stage == UpdateJournal::Stage::kStaging ? kStagingWord : kInstallingWord;
   text += std::to_string(journal.version) + "\n";
   for (const std::string& target : journal.targets) text += target + kStagedSuffix + "\n";
+  CreateDirectoryPath(JournalPath(base_folder));  // an update of modules alone may find no Viewer/
   return ReplaceFileContents(JournalPath(base_folder), text);
 }
 
