@@ -89,13 +89,13 @@ std::string ReadFileText(const std::filesystem::path& path) {
   return content.str();
 }
 
-}  // namespace
-
 // The client's IPv4 address in dotted form.
 std::string AddressText(const sockaddr_in& peer) {
   char text[INET_ADDRSTRLEN] = {};
   return inet_ntop(AF_INET, &peer.sin_addr, text, sizeof text) != nullptr ? text : "an unknown address";
 }
+
+}  // namespace
 
 struct LinkServer::Connection {
   Connection(int s, std::string from, const LinkServerOptions& options)
