@@ -23,7 +23,6 @@ constexpr uint32_t kLargestRequest = 16u << 20;
 // How long a failed accept (out of descriptors, mostly) waits before the next try when no
 // connection ends sooner.
 constexpr auto kAcceptRetry = std::chrono::milliseconds(100);
-constexpr std::size_t kReceivePiece = 1 << 16;
 constexpr const char* kUploadRefused = "SAVE FILE FAILED: ";
 constexpr auto kSplitPause = std::chrono::milliseconds(20);
 constexpr auto kDripPause = std::chrono::milliseconds(1);
@@ -64,62 +63,9 @@ bool SendAll(int socket, const char* data, std::size_t length) {
   return true;
 }
 
-bool ReceiveAll(int socket, char* data, std::size_t length) {
-  while (length > 0) {
-    const ssize_t got = recv(socket, data, length, 0);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    data += got;
-    length -= static_cast<std::size_t>(got);
-  }
-  return true;
-}
-
 std::string LengthField(uint32_t n) {
   return {static_cast<char>(n & 0xFF), static_cast<char>((n >> 8) & 0xFF),
           static_cast<char>((n >> 16) & 0xFF), static_cast<char>((n >> 24) & 0xFF)};
-}
-
-bool ReadLength(int socket, uint32_t& n) {
-  unsigned char field[4];
-  if (!ReceiveAll(socket, reinterpret_cast<char*>(field), 4)) return false;
-  n = field[0] | (field[1] << 8) | (field[2] << 16) | (uint32_t{field[3]} << 24);
-  return true;
-}
-
-// Receives n bytes into payload, which grows with the bytes that arrive (never past n): a length
-// announced and never sent costs nothing.
-bool ReceiveGrowing(int socket, std::string& payload, uint32_t n) {
-  payload.clear();
-  char piece[kReceivePiece];
-  while (payload.size() < n) {
-    const std::size_t wanted = std::min<std::size_t>(sizeof piece, n - payload.size());
-    const ssize_t got = recv(socket, piece, wanted, 0);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    const std::size_t needed = payload.size() + static_cast<std::size_t>(got);
-    if (needed > payload.capacity())
-      payload.reserve(std::min<std::size_t>(n, std::max(needed, 2 * payload.capacity())));
-    payload.append(piece, static_cast<std::size_t>(got));
-  }
-  return true;
-}
-
-// Reads and drops n bytes.
-bool SkipBytes(int socket, uint32_t n) {
-  char piece[kReceivePiece];
-  while (n > 0) {
-    const ssize_t got = recv(socket, piece, std::min<std::size_t>(sizeof piece, n), 0);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    n -= static_cast<uint32_t>(got);
-  }
-  return true;
-}
-
-bool ReadRequest(int socket, std::string& payload) {
-  uint32_t n = 0;
-  return ReadLength(socket, n) && n <= kLargestRequest && ReceiveGrowing(socket, payload, n);
 }
 
 // Makes blocking receives and sends on the socket give up after the time without progress.
@@ -143,11 +89,23 @@ std::string ReadFileText(const std::filesystem::path& path) {
   return content.str();
 }
 
+// The client's IPv4 address in dotted form.
+std::string AddressText(const sockaddr_in& peer) {
+  char text[INET_ADDRSTRLEN] = {};
+  return inet_ntop(AF_INET, &peer.sin_addr, text, sizeof text) != nullptr ? text : "an unknown address";
+}
+
 }  // namespace
 
 struct LinkServer::Connection {
-  explicit Connection(int s, const DemoScramblerKeys& keys) : socket(s), scrambler(keys) {}
+  Connection(int s, std::string from, const LinkServerOptions& options)
+      : socket(s),
+        address(std::move(from)),
+        reader(s, options.idleTimeout, options.requestTimeout),
+        scrambler(options.keys) {}
   int socket;
+  std::string address;  // the client's
+  RequestReader reader;
   DemoScrambler scrambler;
   bool scrambled = false;
   bool reseedAfterAnswer = false;  // the answer being sent hands out the seed
@@ -161,6 +119,7 @@ struct LinkServer::Connection {
 LinkServer::LinkServer(LinkServerOptions options)
     : options_(std::move(options)),
       uploadQuota_(options_.uploadsFolder, options_.uploadLimits),
+      refusals_(options_.report),
       misbehavioursLeft_(options_.misbehaviour.times) {}
 
 LinkServer::~LinkServer() { Stop(); }
@@ -206,11 +165,14 @@ void LinkServer::Stop() {
   close(listener_);
   // No new connection is added once the acceptor has ended.
   for (auto& connection : connections_) connection->thread.join();
+  refusals_.Flush();
 }
 
 void LinkServer::AcceptLoop() {
   while (WaitForRoom()) {
-    const int accepted = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    sockaddr_in peer{};
+    socklen_t peerSize = sizeof peer;
+    const int accepted = accept4(listener_, reinterpret_cast<sockaddr*>(&peer), &peerSize, SOCK_CLOEXEC);
     const int failure = errno;
     std::unique_lock<std::mutex> guard(mutex_);
     if (stopping_) {
@@ -225,11 +187,20 @@ void LinkServer::AcceptLoop() {
                           [this] { return stopping_ || AnyConnectionFinished(); });
       continue;
     }
+    const std::string address = AddressText(peer);
+    if (AddressHoldsItsShare(address)) {
+      guard.unlock();
+      // Said before the close, so that the line is out once the client sees the connection end.
+      refusals_.Say("refused a connection from " + address + ": it holds " +
+                    std::to_string(options_.connectionsPerAddress) + " connections already");
+      close(accepted);
+      continue;
+    }
     const int on = 1;
     setsockopt(accepted, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     SetIdleTimeout(accepted, options_.idleTimeout);
     ++accepted_;
-    connections_.push_back(std::make_unique<Connection>(accepted, options_.keys));
+    connections_.push_back(std::make_unique<Connection>(accepted, address, options_));
     Connection& connection = *connections_.back();
     connection.thread = std::thread([this, &connection] { Serve(connection); });
     changed_.notify_all();
@@ -257,6 +228,21 @@ void LinkServer::ReapFinishedConnections() {
   }
 }
 
+bool LinkServer::AddressHoldsItsShare(const std::string& address) const {
+  const auto held = std::count_if(
+      connections_.begin(), connections_.end(), [&address](const std::unique_ptr<Connection>& connection) {
+        return !connection->done && connection->address == address;
+      });
+  return held >= options_.connectionsPerAddress;
+}
+
+bool LinkServer::Whole(const Connection& connection, RequestReader::End end) {
+  if (end == RequestReader::End::kWhole) return true;
+  const std::string why = connection.reader.Why(end, kLargestRequest);
+  if (!why.empty()) refusals_.Say("closed a connection from " + connection.address + ": " + why);
+  return false;
+}
+
 bool LinkServer::AnyConnectionFinished() const {
   return std::any_of(
       connections_.begin(), connections_.end(),
@@ -267,7 +253,7 @@ void LinkServer::Serve(Connection& connection) {
   for (;;) {
     // Each request's buffer ends with it: a connection holds no more than the request in hand.
     std::string raw;
-    if (!ReadRequest(connection.socket, raw)) break;
+    if (!Whole(connection, connection.reader.ReadPacket(raw, kLargestRequest))) break;
     // The seed request is never scrambled, whatever state the connection is in.
     const bool seedRequest = StartsWith(raw, conversation::kSeedRequest);
     const std::string request =
@@ -497,26 +483,33 @@ bool LinkServer::ServeFile(Connection& connection) {
   std::string receipt;
   return SendPacket(connection.socket, other ? "other-" + connection.fileName : connection.fileName) &&
          SendPacket(connection.socket, std::to_string(content.size())) &&
-         SendPacket(connection.socket, content) && ReadRequest(connection.socket, receipt);
+         SendPacket(connection.socket, content) &&
+         Whole(connection, connection.reader.ReadPacket(receipt, kLargestRequest));
 }
 
 bool LinkServer::TakeFile(Connection& connection) {
   const int socket = connection.socket;
+  RequestReader& reader = connection.reader;
   std::string name, size;
   uint32_t length = 0;
-  if (!ReadRequest(socket, name) || !ReadRequest(socket, size) || !ReadLength(socket, length) ||
-      length > kLargestRequest)
+  if (!Whole(connection, reader.ReadPacket(name, kLargestRequest)) ||
+      !Whole(connection, reader.ReadPacket(size, kLargestRequest)) || !Whole(connection, reader.ReadLength(length)))
     return false;
+  if (length > kLargestRequest) return Whole(connection, RequestReader::End::kTooLong);
   const std::string::size_type last = name.find_last_of("/\\");
   const std::string file = last == std::string::npos ? name : name.substr(last + 1);
   if (file.empty() || file == "." || file == "..") return false;
-  const std::string refusal = options_.uploadsFolder.empty() ? "this server keeps no uploads"
-                                                             : uploadQuota_.Hold(file, length);
+  const std::string refusal = options_.uploadsFolder.empty()
+                                  ? "this server keeps no uploads"
+                                  : uploadQuota_.Hold(file, length, connection.address);
   // A refused content is still read, so that the answer reaches a client that sends it whole.
-  if (!refusal.empty())
-    return SkipBytes(socket, length) && SendPacket(socket, kUploadRefused + refusal);
+  if (!refusal.empty()) {
+    refusals_.Say("refused an upload of " + file + " (" + std::to_string(length) + " bytes) from " +
+                  connection.address + ": " + refusal);
+    return Whole(connection, reader.ReadBytes(nullptr, length)) && SendPacket(socket, kUploadRefused + refusal);
+  }
   std::string content;
-  const bool received = ReceiveGrowing(socket, content, length);
+  const bool received = Whole(connection, reader.ReadBytes(&content, length));
   bool kept = false;
   if (received) {
     const std::filesystem::path path = std::filesystem::path(options_.uploadsFolder) / file;
@@ -530,6 +523,8 @@ bool LinkServer::TakeFile(Connection& connection) {
     if (opened && !kept) std::filesystem::remove(path, ignored);  // no part of a file is kept
   }
   uploadQuota_.Release(file);
+  if (received && !kept)
+    refusals_.Say("refused an upload of " + file + " from " + connection.address + ": it could not be written");
   return received &&
          SendPacket(socket, kept ? "Got It In 0.01000 Seconds"
                                  : std::string(kUploadRefused) + "the file could not be written");

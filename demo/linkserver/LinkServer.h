@@ -7,10 +7,14 @@
 // by "\" or "/", none of them empty, "." or "..") and uploads (kept as <uploads folder>/<the last
 // part of the name sent>, refused without an uploads folder or past the upload limits, answered
 // "SAVE FILE FAILED: <why>"), the file exchanges without the fold. It stays up and small whatever
-// its clients do: a request's buffer grows with the bytes that arrive, a connection that sends or
-// takes nothing for the idle time-out is closed, and it holds no more connections than its
-// descriptor limit leaves room for (kSpareDescriptors kept for its own files): a client past that,
-// or past a failed accept, waits in the listener's backlog until a connection ends. It records the
+// its clients do, bounded in time as in space: a request's buffer grows with the bytes that arrive,
+// a connection that sends or takes nothing for the idle time-out is closed, and so is one whose
+// request does not arrive whole within the request deadline (however its bytes are spread); one
+// client address holds at most connectionsPerAddress connections (one past that is closed at
+// once), and uploads have a share per address. It holds no more connections than its descriptor
+// limit leaves room for (kSpareDescriptors kept for its own files): a client past that, or past a
+// failed accept, waits in the listener's backlog until a connection ends. Each refusal is one line
+// through options.report, at most RefusalReport::kLinesPerMinute a minute. It records the
 // latest requests it receives, unscrambled, and can be told to misbehave so that the client's
 // handling of a broken server can be tried: drop the connection after some bytes, send a packet
 // shorter than its length, an oversize length, a huge length followed by silence, a length field
@@ -31,6 +35,8 @@
 #include <vector>
 
 #include "linkserver/DemoScrambler.h"
+#include "linkserver/RefusalReport.h"
+#include "linkserver/RequestReader.h"
 #include "linkserver/UploadQuota.h"
 
 namespace linkserver {
@@ -75,7 +81,13 @@ struct LinkServerOptions {
   Misbehaviour misbehaviour;
   // A connection that sends nothing, or takes none of an answer, for this long is closed.
   std::chrono::milliseconds idleTimeout = std::chrono::minutes(2);
+  // A request (and each packet of a file exchange) must arrive whole this long after its first byte.
+  std::chrono::milliseconds requestTimeout = std::chrono::seconds(30);
+  // Connections one client address may hold at once.
+  int32_t connectionsPerAddress = 64;
   UploadLimits uploadLimits;
+  // Where the refusals are said, one line each (the program prints them); none: not said.
+  RefusalReport::Sink report;
 };
 
 // Whether the uploads folder lies outside the served folder (or either is not given), so that an
@@ -127,6 +139,11 @@ class LinkServer {
   // The file exchange that follows a "Sending: " or "Send Away" answer; false ends the connection.
   bool ServeFile(Connection& connection);
   bool TakeFile(Connection& connection);
+  // True for a read that went through; otherwise says why the connection ends, when it is the
+  // server's doing.
+  bool Whole(const Connection& connection, RequestReader::End end);
+  // Whether the address already holds its share of connections; under mutex_.
+  bool AddressHoldsItsShare(const std::string& address) const;
 
   LinkServerOptions options_;
   int listener_ = -1;
@@ -140,6 +157,7 @@ class LinkServer {
   std::deque<std::string> received_;
   std::size_t requests_ = 0;  // received in all
   UploadQuota uploadQuota_;
+  RefusalReport refusals_;
   int32_t accepted_ = 0;
   int32_t misbehavioursLeft_;
 };

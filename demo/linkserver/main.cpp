@@ -1,7 +1,9 @@
 // vexa-linkserver: serves the link conversation on 127.0.0.1 until it is interrupted.
 //   vexa-linkserver [--port N] [--folder DIR] [--config-folder DIR] [--uploads-folder DIR]
-//                   [--idle-timeout SECONDS] [--upload-size-limit BYTES]
+//                   [--idle-timeout SECONDS] [--request-timeout SECONDS]
+//                   [--connections-per-address N] [--upload-size-limit BYTES]
 //                   [--upload-count-limit N] [--upload-total-limit BYTES]
+//                   [--upload-count-per-address N] [--upload-bytes-per-address BYTES]
 //                   [--misbehave KIND [--on ANSWER] [--bytes N] [--times N]]
 // The fault knobs make it misbehave as linkserver/LinkServer.h lists: for example
 // "--misbehave stall --on file" never answers a file request (a silent server), and
@@ -16,7 +18,9 @@
 // --uploads-folder keeps what the viewer uploads (its saved drawings); by default the folder
 // LinkServerUploads in the config folder, and without either uploads are refused. It must lie
 // outside --folder: the pages served are never written to. The upload limits bound one file, the
-// files the uploads folder holds and their bytes together; an upload past them is refused.
+// files the uploads folder holds and their bytes together, and each client address's share of
+// them; an upload past them is refused. Each refusal (a connection refused or closed, an upload
+// refused) is one line on the standard output, at most 20 a minute, the rest counted.
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -40,13 +44,16 @@ void PrintUsage(std::FILE* to) {
   std::fputs(
       "usage: vexa-linkserver [--port N] [--folder DIR] [--config-folder DIR]\n"
       "                       [--uploads-folder DIR] [--idle-timeout SECONDS]\n"
+      "                       [--request-timeout SECONDS] [--connections-per-address N]\n"
       "                       [--upload-size-limit BYTES] [--upload-count-limit N]\n"
-      "                       [--upload-total-limit BYTES]\n"
+      "                       [--upload-total-limit BYTES] [--upload-count-per-address N]\n"
+      "                       [--upload-bytes-per-address BYTES]\n"
       "                       [--misbehave KIND [--on ANSWER] [--bytes N] [--times N]]\n"
       "       vexa-linkserver --update-folder DIR [--logs-folder DIR] [--port N]\n"
       "       vexa-linkserver --help | -h\n"
       "Serves the program's server link on 127.0.0.1 until it is interrupted, and prints\n"
-      "\"Listening on 127.0.0.1:PORT\" once it listens.\n"
+      "\"Listening on 127.0.0.1:PORT\" once it listens, then a line for each connection or\n"
+      "upload it refuses or closes (at most 20 a minute; the others are counted).\n"
       "  --port N             the port, 0 to 65535 (default 0: any free one)\n"
       "  --folder DIR         the pages it serves: DIR/Texts/<uid>.txt, DIR/DrawFiles/,\n"
       "                       DIR/Files/\n"
@@ -58,14 +65,26 @@ void PrintUsage(std::FILE* to) {
       "  --idle-timeout SECONDS\n"
       "                       closes a connection that sends or takes nothing for that long,\n"
       "                       1 to 86400 (default 120)\n"
+      "  --request-timeout SECONDS\n"
+      "                       closes a connection whose request has not arrived whole that long\n"
+      "                       after its first byte, 1 to 86400 (default 30)\n"
+      "  --connections-per-address N\n"
+      "                       the connections one client address may hold, 1 to 1000000\n"
+      "                       (default 64); one past them is closed at once\n"
       "  --upload-size-limit BYTES\n"
       "                       the largest upload kept, 1 to 16777216 (default 4194304)\n"
       "  --upload-count-limit N\n"
       "                       the files the uploads folder may hold, 1 to 1000000 (default 256)\n"
       "  --upload-total-limit BYTES\n"
       "                       the bytes those files may take together, 1 to 1099511627776\n"
-      "                       (default 67108864); an upload past a limit is refused with the\n"
-      "                       answer \"SAVE FILE FAILED: \" and the reason\n"
+      "                       (default 67108864)\n"
+      "  --upload-count-per-address N\n"
+      "                       of those files, what one client address may hold, 1 to 1000000\n"
+      "                       (default 64)\n"
+      "  --upload-bytes-per-address BYTES\n"
+      "                       of those bytes, what one client address may take, 1 to\n"
+      "                       1099511627776 (default 16777216); an upload past a limit is\n"
+      "                       refused with the answer \"SAVE FILE FAILED: \" and the reason\n"
       "  --misbehave KIND     answers wrongly: stall, huge-announce, drop, short, oversize,\n"
       "                       split, drip, wrong-prefix, wrong-name, seed-short,\n"
       "                       seed-no-number, other-file\n"
@@ -87,7 +106,9 @@ bool KnownOption(const std::string& name) {
   for (const char* known :
        {"--port", "--folder", "--update-folder", "--logs-folder", "--config-folder",
         "--uploads-folder", "--misbehave", "--on", "--bytes", "--times", "--idle-timeout",
-        "--upload-size-limit", "--upload-count-limit", "--upload-total-limit"})
+        "--request-timeout", "--connections-per-address", "--upload-size-limit",
+        "--upload-count-limit", "--upload-total-limit", "--upload-count-per-address",
+        "--upload-bytes-per-address"})
     if (name == known) return true;
   return false;
 }
@@ -117,6 +138,14 @@ constexpr LimitOption kLimitOptions[] = {
      [](linkserver::LinkServerOptions& options, long long seconds) {
        options.idleTimeout = std::chrono::seconds(seconds);
      }},
+    {"--request-timeout", 1, 86400,
+     [](linkserver::LinkServerOptions& options, long long seconds) {
+       options.requestTimeout = std::chrono::seconds(seconds);
+     }},
+    {"--connections-per-address", 1, 1000000,
+     [](linkserver::LinkServerOptions& options, long long connections) {
+       options.connectionsPerAddress = static_cast<int32_t>(connections);
+     }},
     {"--upload-size-limit", 1, 16ll << 20,
      [](linkserver::LinkServerOptions& options, long long bytes) {
        options.uploadLimits.largestFile = static_cast<uint32_t>(bytes);
@@ -128,6 +157,14 @@ constexpr LimitOption kLimitOptions[] = {
     {"--upload-total-limit", 1, 1ll << 40,
      [](linkserver::LinkServerOptions& options, long long bytes) {
        options.uploadLimits.totalBytes = static_cast<uint64_t>(bytes);
+     }},
+    {"--upload-count-per-address", 1, 1000000,
+     [](linkserver::LinkServerOptions& options, long long files) {
+       options.uploadLimits.filesPerAddress = static_cast<int32_t>(files);
+     }},
+    {"--upload-bytes-per-address", 1, 1ll << 40,
+     [](linkserver::LinkServerOptions& options, long long bytes) {
+       options.uploadLimits.bytesPerAddress = static_cast<uint64_t>(bytes);
      }},
 };
 
@@ -219,6 +256,8 @@ int Run(int argc, char** argv) {
   sigaddset(&stop, SIGINT);
   sigaddset(&stop, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+  // A reader of its output that has gone away must not end the server with its next line.
+  std::signal(SIGPIPE, SIG_IGN);
   int signal = 0;
 
   if (updateService) {
@@ -251,6 +290,10 @@ int Run(int argc, char** argv) {
     if (const std::string not_made = MakeOutputFolder(options.uploadsFolder); !not_made.empty())
       return tool.Fail(options.uploadsFolder, not_made);
   }
+  options.report = [](const std::string& line) {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+  };
   linkserver::LinkServer server(options);
   if (!server.Start())
     return tool.Fail("127.0.0.1:" + std::to_string(options.port), "cannot listen on it");

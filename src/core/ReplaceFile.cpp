@@ -2,14 +2,15 @@
 
 #include <cctype>
 #include <cerrno>
-#include <fstream>
 #include <system_error>
+#include <utility>
 
+#include "core/Paths.h"
 #include "platform/FileSystem.h"
 
 namespace {
-// Why the last step failed, from errno: the system's words, begun in lower case, as they follow a
-// colon in the caller's message.
+// Why a step failed, from errno: the system's words, begun in lower case, as they follow a colon
+// in the caller's message.
 std::string FailureReason(const std::string& path, int error) {
   if (platform::ExaminePath(path).kind == platform::PathKind::kFolder) return kFolderInFilesPlace;
   std::string reason = error != 0 ? std::generic_category().message(error) : "it cannot be written";
@@ -17,24 +18,101 @@ std::string FailureReason(const std::string& path, int error) {
     reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
   return reason;
 }
+
+// The folder that holds the path, for the sync that makes its rename last.
+std::string FolderOf(const std::string& path) {
+  return path.find('/') == std::string::npos ? "." : DirectoryOf(path);
+}
 }  // namespace
 
-std::string ReplaceFileContents(const std::string& path, const std::string& contents) {
-  const std::string temporary = path + ".tmp";
-  {
-    errno = 0;
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
-    out.close();
-    if (!out) {
-      const int error = errno;
-      platform::RemoveFile(temporary);
-      return FailureReason(path, error);
-    }
+FileReplacement::FileReplacement(std::string path)
+    : FileReplacement(path, path + ".tmp") {}
+
+FileReplacement::FileReplacement(std::string path, std::string temporary)
+    : path_(std::move(path)), temporary_(std::move(temporary)) {
+  if (platform::ExaminePath(path_).kind == platform::PathKind::kFolder) {
+    failure_ = kFolderInFilesPlace;
+    return;
   }
   errno = 0;
-  if (platform::RenameFile(temporary, path)) return "";
-  const int error = errno;
-  platform::RemoveFile(temporary);
-  return FailureReason(path, error);
+  stream_ = std::fopen(temporary_.c_str(), "wb");
+  if (stream_ == nullptr) Fail(errno);
+}
+
+FileReplacement::~FileReplacement() {
+  if (!committed_) Discard();
+}
+
+bool FileReplacement::Write(const void* data, std::size_t size) {
+  if (!failure_.empty() || sealed_) return false;
+  if (size == 0) return true;
+  errno = 0;
+  if (std::fwrite(data, 1, size, stream_) == size) return true;
+  Fail(errno);
+  return false;
+}
+
+std::string FileReplacement::Seal() {
+  if (sealed_ || !failure_.empty()) return failure_;
+  // A full disk often shows only here, when the last buffered bytes go out, or at the sync.
+  errno = 0;
+  if (std::fflush(stream_) != 0) {
+    Fail(errno);
+    return failure_;
+  }
+  errno = 0;
+  if (!platform::SyncFile(temporary_)) {
+    Fail(errno);
+    return failure_;
+  }
+  errno = 0;
+  const int closed = std::fclose(stream_);
+  stream_ = nullptr;
+  if (closed != 0) {
+    Fail(errno);
+    return failure_;
+  }
+  sealed_ = true;
+  return "";
+}
+
+std::string FileReplacement::Commit() {
+  if (committed_) return "";
+  if (!Seal().empty()) return failure_;
+  const std::string problem = MoveReplacementIntoPlace(temporary_, path_);
+  if (!problem.empty()) {
+    failure_ = problem;
+    Discard();
+    return failure_;
+  }
+  committed_ = true;
+  return "";
+}
+
+void FileReplacement::Fail(int error) {
+  if (failure_.empty()) failure_ = FailureReason(path_, error);
+  Discard();
+}
+
+void FileReplacement::Discard() {
+  if (stream_ != nullptr) {
+    std::fclose(stream_);
+    stream_ = nullptr;
+  }
+  platform::RemoveFile(temporary_);
+}
+
+std::string MoveReplacementIntoPlace(const std::string& temporary, const std::string& path) {
+  errno = 0;
+  if (!platform::RenameFile(temporary, path)) return FailureReason(path, errno);
+  // Without it a power cut can undo the rename, though the file's bytes were on the disk.
+  errno = 0;
+  if (!platform::SyncFile(FolderOf(path))) return FailureReason(path, errno);
+  return "";
+}
+
+std::string ReplaceFileContents(const std::string& path, const std::string& contents) {
+  FileReplacement out(path);
+  out.Write(contents);
+  return out.Commit();
 }

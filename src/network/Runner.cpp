@@ -83,6 +83,7 @@ bool Runner::RunOnce() {
   const std::string base = options_.baseFolder.empty() ? BaseFolder() : options_.baseFolder;
   done = false;
   updating = true;
+  int installed = FinishStoppedInstall(base);
   const std::string hostFile = ViewerHostListPath(base);
   Log("Using " + hostFile);
   const ViewerHostList list = ReadViewerHostList(hostFile);
@@ -93,7 +94,6 @@ bool Runner::RunOnce() {
   }
   // A host line missing from the file is a host that could not be updated.
   bool all = list.status == ViewerHostList::Status::kComplete;
-  int installed = 0;
   for (const std::string& host : list.hosts) {
     if (StopRequested()) break;
     all = Converse(host, installed) && all;
@@ -187,8 +187,9 @@ bool Runner::Download(platform::SocketHandle socket, const std::string& base, in
   const FileOfferJudge judge = [&download](const std::string& relative, int64_t size) {
     return download.Judge(relative, size);
   };
-  const auto fail = [&quarantine](const std::string& why) {
-    if (!why.empty()) LOG_FAILURE("Runner::Run", why);
+  const auto fail = [&quarantine, &download](const std::string& why) {
+    if (!download.Refusal().empty()) LOG_FAILURE("Runner::Run", "Update refused: " + download.Refusal());
+    else if (!why.empty()) LOG_FAILURE("Runner::Run", why);
     platform::RemoveFolderTree(quarantine);
     return false;
   };

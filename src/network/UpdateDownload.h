@@ -28,6 +28,8 @@ class UpdateDownload {
   FileOfferDecision Judge(const std::string& relative, int64_t size);
   // The manifest was taken: the quarantine holds an update to install or refuse.
   bool ManifestTaken() const { return state_ != State::kAwaitingManifest && state_ != State::kRefused; }
+  // Why the update was refused; "" while it is not.
+  std::string Refusal() const { return state_ == State::kRefused ? reason_ : ""; }
 
  private:
   enum class State { kAwaitingManifest, kManifestUnchecked, kTakingListed, kTakingNothing, kRefused };

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "core/ReplaceFile.h"
+#include "support/SmallFileSystem.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -30,6 +31,78 @@ TEST(ReplaceFile, FailureLeavesTheOldFileAndNoTemporaryFileAndSaysWhy) {
   // A missing folder: nothing can be written at all.
   EXPECT_EQ(ReplaceFileContents(folder / "missing/a.xml", "new"), "no such file or directory");
   EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
+}
+
+// A full disk showed only at the flush when the file was closed, and files were written in place:
+// a save was called done while its file was cut, and the earlier save was lost. Now the old file is
+// kept byte for byte, no temporary is left, and the reason is said: for bytes that fail at once and
+// for a few that fail only at the last flush.
+TEST(ReplaceFile, AFullDiskKeepsTheOldFileByteForByteAndSaysWhy) {
+  SmallFileSystem disk(64);
+  VEXA_SKIP_UNLESS_MOUNTED(disk);
+  const std::string old_contents(3000, 'o');
+  ASSERT_EQ(ReplaceFileContents(disk / "case1.info", old_contents), "");
+  disk.Fill();
+  for (const std::size_t size : {std::size_t{100}, std::size_t{200000}}) {
+    SCOPED_TRACE(size);
+    EXPECT_EQ(ReplaceFileContents(disk / "case1.info", std::string(size, 'n')),
+              "no space left on device");
+    EXPECT_EQ(ReadWholeFile(disk / "case1.info"), old_contents);
+    EXPECT_FALSE(std::filesystem::exists(disk / "case1.info.tmp"));
+    // A new name on a full disk is not left behind empty.
+    EXPECT_EQ(ReplaceFileContents(disk / "case2.info", std::string(size, 'n')),
+              "no space left on device");
+    EXPECT_FALSE(std::filesystem::exists(disk / "case2.info"));
+  }
+}
+
+TEST(FileReplacement, StreamsThePiecesAndCommitsThemWhole) {
+  TempFolder folder;
+  folder.WriteFile("Series.1.set", "old");
+  {
+    FileReplacement out(folder / "Series.1.set");
+    EXPECT_TRUE(out.Write("head", 4));
+    EXPECT_TRUE(out.Write(std::string(100000, 'b')));
+    // Until the commit the target is the old file.
+    EXPECT_EQ(ReadWholeFile(folder / "Series.1.set"), "old");
+    ASSERT_EQ(out.Commit(), "");
+  }
+  EXPECT_EQ(ReadWholeFile(folder / "Series.1.set"), "head" + std::string(100000, 'b'));
+  EXPECT_FALSE(std::filesystem::exists(folder / "Series.1.set.tmp"));
+  // Dropped before its commit: the target stays and the temporary goes.
+  {
+    FileReplacement out(folder / "Series.1.set");
+    out.Write("new", 3);
+  }
+  EXPECT_EQ(ReadWholeFile(folder / "Series.1.set"), "head" + std::string(100000, 'b'));
+  EXPECT_FALSE(std::filesystem::exists(folder / "Series.1.set.tmp"));
+}
+
+// Files that change together are sealed first, each under a temporary name of the caller's, and
+// renamed only when all of them are whole; a sealed temporary is whole on the disk, so a later run
+// can finish the renames.
+TEST(FileReplacement, ASealedTemporaryHoldsTheWholeFileUntilItIsMovedIntoPlace) {
+  TempFolder folder;
+  folder.WriteFile("module.bin", "old");
+  std::string temporary = folder / "module.bin.staged";
+  {
+    FileReplacement out(folder / "module.bin", temporary);
+    out.Write("new", 3);
+    ASSERT_EQ(out.Seal(), "");
+    EXPECT_EQ(ReadWholeFile(temporary), "new");
+    EXPECT_EQ(ReadWholeFile(folder / "module.bin"), "old");
+    ASSERT_EQ(out.Commit(), "");
+  }
+  EXPECT_EQ(ReadWholeFile(folder / "module.bin"), "new");
+  EXPECT_FALSE(std::filesystem::exists(temporary));
+
+  folder.WriteFile("left.bin.staged", "from a killed run");
+  EXPECT_EQ(MoveReplacementIntoPlace(folder / "left.bin.staged", folder / "left.bin"), "");
+  EXPECT_EQ(ReadWholeFile(folder / "left.bin"), "from a killed run");
+  folder.MakeFolder("taken.bin");
+  folder.WriteFile("taken.bin.staged", "x");
+  EXPECT_EQ(MoveReplacementIntoPlace(folder / "taken.bin.staged", folder / "taken.bin"),
+            kFolderInFilesPlace);
 }
 
 }  // namespace

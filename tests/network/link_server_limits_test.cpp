@@ -2,8 +2,10 @@
 // and slow connections, lengths announced and never sent, floods of requests and of uploads.
 // The descriptor and memory cases run its program as a child process under limits of its own.
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -45,6 +47,28 @@ std::string Upload(uint16_t port, const std::string& name, const std::string& co
 
 bool Kept(const std::string& receipt) { return receipt.rfind("Got It In ", 0) == 0; }
 
+int CountOf(const std::string& text, const std::string& words) {
+  int count = 0;
+  for (std::size_t at = text.find(words); at != std::string::npos; at = text.find(words, at + 1)) ++count;
+  return count;
+}
+
+// The lines a server in the test's process says about its refusals.
+struct SaidLines {
+  linkserver::RefusalReport::Sink Sink() {
+    return [this](const std::string& line) {
+      std::lock_guard<std::mutex> guard(mutex);
+      lines.push_back(line);
+    };
+  }
+  std::vector<std::string> Lines() {
+    std::lock_guard<std::mutex> guard(mutex);
+    return lines;
+  }
+  std::mutex mutex;
+  std::vector<std::string> lines;
+};
+
 std::vector<std::string> FilesIn(const std::string& folder) {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(folder))
@@ -85,6 +109,51 @@ TEST(LinkServerProgram, GoesOnAcceptingWhenItsDescriptorsRunShortAndAreFreed) {
       << idle_descriptors << " when idle";
 }
 
+// Connections that sent a byte of a request now and then, each within the idle time-out, kept the
+// connection cap for ever: under 64 descriptors, 40 of them left honest requests unanswered for
+// 309 s, and the server said nothing. Now a request must arrive whole within the request deadline:
+// the trickling connections are closed, each said on the server's output (at most 20 lines a
+// minute), and the honest client waiting behind them is answered.
+TEST(LinkServerProgram, TricklingConnectionsCannotKeepAnHonestClientWaiting) {
+  constexpr int kLimit = 64;
+  constexpr int kTricklers = 40;
+  LinkServerProcess server({"--request-timeout", "1"}, kLimit);
+  ASSERT_NE(server.Port(), 0) << "the program did not start";
+  const int idle_descriptors = server.OpenDescriptors();
+
+  // A request of 4 KiB, sent a byte at a time, 5 bytes a second: each byte well within the idle
+  // time-out, the whole request minutes away.
+  const std::string request = Framed(std::string(4096, 't'));
+  std::vector<std::unique_ptr<RawClient>> tricklers;
+  for (int i = 0; i < kTricklers; ++i) {
+    tricklers.push_back(std::make_unique<RawClient>(server.Port()));
+    tricklers.back()->TrySend(request.substr(0, 1));
+  }
+  ASSERT_TRUE(WaitUntil([&] {
+    return server.OpenDescriptors() == idle_descriptors + kLimit - LinkServer::kSpareDescriptors;
+  })) << "the tricklers fill the server";
+  std::atomic<bool> trickling{true};
+  std::thread trickle([&] {
+    for (std::size_t next = 1; trickling && next < request.size(); ++next) {
+      for (auto& trickler : tricklers) trickler->TrySend(request.substr(next, 1));
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+  });
+
+  RawClient honest(server.Port());  // waits in the backlog behind them
+  honest.SendPacket(kKeepAlive);
+  EXPECT_EQ(honest.ReceivePacket(), kKeepAliveAnswer) << "the honest client is answered";
+  EXPECT_TRUE(WaitUntil([&] { return server.OpenDescriptors() == idle_descriptors + 1; }))
+      << "every trickler is closed: " << server.OpenDescriptors() << " descriptors open";
+  trickling = false;
+  trickle.join();
+
+  const std::string output = server.Output();
+  EXPECT_EQ(CountOf(output, "closed a connection from 127.0.0.1: its request did not arrive whole within 1 s\n"),
+            linkserver::RefusalReport::kLinesPerMinute)
+      << "one line a refusal, no more than the lines of a minute:\n" << output;
+}
+
 // A bare length announcing 16 MiB made the server take the 16 MiB at once, before a byte of them
 // came: 40 such connections held 640 MiB. Now a request's buffer grows with what arrives.
 TEST(LinkServerProgram, LengthsAnnouncedAndNeverSentCostNoMemory) {
@@ -119,7 +188,7 @@ TEST(LinkServerProgram, LengthsAnnouncedAndNeverSentCostNoMemory) {
 }
 
 // A connection that says nothing is closed after the idle time-out; one that sends a byte now and
-// then, each within the time-out, is served however long its request takes in all.
+// then, each within the time-out, is served while its request arrives within the request deadline.
 TEST(LinkServer, EndsIdleConnectionsAndServesSlowOnes) {
   LinkServerOptions options;
   options.idleTimeout = std::chrono::milliseconds(2000);
@@ -187,6 +256,8 @@ TEST(LinkServer, RefusesUploadsPastItsLimitsWithAnAnswer) {
     LinkServerOptions options;
     options.uploadsFolder = uploads.Path();
     options.uploadLimits = {1000, 3, 1000};
+    SaidLines said;
+    options.report = said.Sink();
     LinkServer server(options);
     ASSERT_TRUE(server.Start());
     const std::string content(c.bytes, 'u');
@@ -194,9 +265,14 @@ TEST(LinkServer, RefusesUploadsPastItsLimitsWithAnAnswer) {
     if (c.receipt.empty()) {
       EXPECT_TRUE(Kept(receipt)) << receipt;
       EXPECT_EQ(ReadWholeFile(uploads / c.name), content);
+      EXPECT_TRUE(said.Lines().empty());
     } else {
       EXPECT_EQ(receipt, c.receipt);
       EXPECT_FALSE(std::filesystem::exists(uploads / c.name));
+      EXPECT_EQ(said.Lines(), std::vector<std::string>{"refused an upload of " + c.name + " (" +
+                                                       std::to_string(c.bytes) + " bytes) from 127.0.0.1: " +
+                                                       c.receipt.substr(std::string("SAVE FILE FAILED: ").size())})
+          << "each refusal said on the server's output";
     }
     // The connection goes on after a refusal.
     RawClient after(server.Port());
@@ -234,6 +310,103 @@ TEST(LinkServer, KeepsTheUploadBoundsWhenManyUploadsComeAtOnce) {
   // Files cleared away by hand make room again.
   std::filesystem::remove(uploads / FilesIn(uploads.Path()).front());
   EXPECT_TRUE(Kept(Upload(server.Port(), "again", std::string(kFileBytes, 'a'))));
+}
+
+// One client address could take every connection the server had. Now it holds no more than its
+// share: one past it is closed at once and said; the others are served, and room comes back.
+TEST(LinkServer, ClosesAConnectionPastItsAddresssShareAndSaysSo) {
+  SaidLines said;
+  LinkServerOptions options;
+  options.connectionsPerAddress = 2;
+  options.report = said.Sink();
+  LinkServer server(options);
+  ASSERT_TRUE(server.Start());
+  RawClient first(server.Port()), second(server.Port());
+  for (RawClient* client : {&first, &second}) {
+    client->SendPacket(kKeepAlive);
+    ASSERT_EQ(client->ReceivePacket(), kKeepAliveAnswer);
+  }
+  RawClient third(server.Port());
+  EXPECT_TRUE(third.ClosedByServer());
+  EXPECT_EQ(said.Lines(),
+            std::vector<std::string>{"refused a connection from 127.0.0.1: it holds 2 connections already"});
+
+  first.SendPacket(conversation::kGoodbye);
+  EXPECT_TRUE(WaitUntil([&] {
+    RawClient later(server.Port());
+    later.SendPacket(kKeepAlive);
+    return later.ReceivePacket() == kKeepAliveAnswer;
+  })) << "a connection that ended makes room";
+}
+
+// One client could fill the 64 MiB of uploads for every later client. Now each client address has
+// a share of the files and bytes; past it that address is refused and the others are not.
+TEST(UploadQuota, GivesEachClientAddressAShareOfTheUploads) {
+  // uploads in turn (address, file, bytes) -> the refusal of the last ("" kept)
+  struct Upload {
+    const char* address;
+    const char* file;
+    uint64_t bytes;
+  };
+  const struct {
+    const char* label;
+    std::vector<Upload> before;
+    Upload last;
+    std::string refusal;
+  } cases[] = {
+      {"up to its share of bytes", {{"10.0.0.1", "a", 600}}, {"10.0.0.1", "b", 400}, ""},
+      {"one byte past its share", {{"10.0.0.1", "a", 600}}, {"10.0.0.1", "b", 401},
+       "the uploads of 10.0.0.1 would take more than 1000 bytes"},
+      {"another address beside a full one", {{"10.0.0.1", "a", 1000}}, {"10.0.0.2", "b", 1000}, ""},
+      {"one file past its share", {{"10.0.0.1", "a", 1}, {"10.0.0.1", "b", 1}, {"10.0.0.1", "c", 1}},
+       {"10.0.0.1", "d", 1}, "the uploads of 10.0.0.1 hold 3 files"},
+      {"its own file replaced", {{"10.0.0.1", "a", 900}}, {"10.0.0.1", "a", 1000}, ""},
+      {"another's file taken over", {{"10.0.0.2", "a", 900}}, {"10.0.0.1", "a", 1000}, ""},
+      {"the total still binds", {{"10.0.0.1", "a", 1000}, {"10.0.0.2", "b", 1000}, {"10.0.0.3", "c", 1000}},
+       {"10.0.0.4", "d", 1}, "the uploads would take more than 3000 bytes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempFolder uploads;
+    linkserver::UploadQuota quota(uploads.Path(), {2000, 10, 3000, 3, 1000});
+    for (const Upload& upload : c.before) {
+      ASSERT_EQ(quota.Hold(upload.file, upload.bytes, upload.address), "");
+      uploads.WriteFile(upload.file, std::string(upload.bytes, 'u'));
+      quota.Release(upload.file);
+    }
+    EXPECT_EQ(quota.Hold(c.last.file, c.last.bytes, c.last.address), c.refusal);
+  }
+
+  // Files cleared away by hand are no one's share any more.
+  TempFolder uploads;
+  linkserver::UploadQuota quota(uploads.Path(), {2000, 10, 3000, 3, 1000});
+  ASSERT_EQ(quota.Hold("a", 1000, "10.0.0.1"), "");
+  uploads.WriteFile("a", std::string(1000, 'u'));
+  quota.Release("a");
+  EXPECT_NE(quota.Hold("b", 1, "10.0.0.1"), "");
+  std::filesystem::remove(uploads / "a");
+  EXPECT_EQ(quota.Hold("b", 1000, "10.0.0.1"), "");
+}
+
+// The refusals are said one line each, whatever a client put in them, and no more lines than the
+// bound in a minute: the rest are counted and the count said once the minute is over.
+TEST(RefusalReport, SaysAtMostItsLinesAMinuteAndCountsTheRest) {
+  std::vector<std::string> lines;
+  auto now = std::chrono::steady_clock::time_point{};
+  linkserver::RefusalReport report([&lines](const std::string& line) { lines.push_back(line); }, 3,
+                                   [&now] { return now; });
+  for (int i = 0; i < 10; ++i) report.Say("refusal " + std::to_string(i));
+  EXPECT_EQ(lines, (std::vector<std::string>{"refusal 0", "refusal 1", "refusal 2"}));
+  now += std::chrono::seconds(59);
+  report.Say("still the same minute");
+  EXPECT_EQ(lines.size(), 3u);
+  now += std::chrono::seconds(1);
+  report.Say("a new minute\nwith \x1b[2Ja second line" + std::string(400, 'x'));
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[3], "8 more refusals in that minute were not shown, past 3 lines a minute");
+  EXPECT_EQ(lines[4], "a new minute?with ?[2Ja second line" + std::string(265, 'x') + "...");
+  report.Flush();
+  EXPECT_EQ(lines.size(), 5u) << "nothing left to count";
 }
 
 }  // namespace link_server_limits_test

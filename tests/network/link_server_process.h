@@ -1,6 +1,7 @@
 // Test helper: the demo link server's program (vexa-linkserver) as a child process of the test,
 // under a descriptor limit of its own, so that its descriptors can run out while the test's do
-// not, and its resident memory and open descriptors read from /proc apart from the test's.
+// not, and its resident memory and open descriptors read from /proc apart from the test's, and its
+// standard output after the line that says its port.
 #pragma once
 
 #include <poll.h>
@@ -39,10 +40,11 @@ class LinkServerProcess {
       _exit(127);
     }
     close(out[1]);
-    port_ = ReadPort(out[0]);
-    close(out[0]);
+    out_ = out[0];
+    port_ = ReadPort();
   }
   ~LinkServerProcess() {
+    if (out_ >= 0) close(out_);
     if (pid_ <= 0) return;
     kill(pid_, SIGKILL);
     int status = 0;
@@ -62,6 +64,18 @@ class LinkServerProcess {
     return 0;
   }
 
+  // What it printed after its port so far.
+  std::string Output() {
+    pollfd ready{out_, POLLIN, 0};
+    char piece[4096];
+    while (out_ >= 0 && poll(&ready, 1, 0) > 0) {
+      const ssize_t got = read(out_, piece, sizeof piece);
+      if (got <= 0) break;
+      output_.append(piece, static_cast<std::size_t>(got));
+    }
+    return output_;
+  }
+
   int OpenDescriptors() const {
     std::error_code error;
     int count = 0;
@@ -73,9 +87,10 @@ class LinkServerProcess {
   }
 
  private:
-  static uint16_t ReadPort(int from) {
+  uint16_t ReadPort() {
     const std::string said = "Listening on 127.0.0.1:";
-    std::string line;
+    const int from = out_;
+    std::string& line = output_;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
       pollfd ready{from, POLLIN, 0};
@@ -86,9 +101,13 @@ class LinkServerProcess {
       line.append(piece, static_cast<std::size_t>(got));
     }
     if (line.rfind(said, 0) != 0) return 0;
-    return static_cast<uint16_t>(std::atoi(line.c_str() + said.size()));
+    const uint16_t port = static_cast<uint16_t>(std::atoi(line.c_str() + said.size()));
+    line.erase(0, line.find('\n') + 1);
+    return port;
   }
 
   pid_t pid_ = -1;
+  int out_ = -1;        // its standard output
+  std::string output_;  // read from it, past the port's line
   uint16_t port_ = 0;
 };

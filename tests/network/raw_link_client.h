@@ -51,6 +51,10 @@ class Client {
     }
   }
   void SendPacket(const std::string& payload) { SendBytes(Framed(payload)); }
+  // Sends what it can; false once the server has closed the connection (no test failure).
+  bool TrySend(const std::string& bytes) {
+    return send(socket_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+  }
 
   // Everything up to the server's close (or `limit` bytes).
   std::string ReceiveUntilClosed(std::size_t limit = 1 << 20) {

@@ -19,6 +19,7 @@
 #include "network/UpdateInstaller.h"
 #include "network/UpdateManifest.h"
 #include "link_wait.h"
+#include "logged_lines.h"
 #include "scripted_service.h"
 #include "support/TempFolder.h"
 
@@ -64,24 +65,27 @@ TEST(Runner, InstallsOnlyASignedUpdateAndTellsWhatHappened) {
     const char* label;
     void (*prepare)(const TempFolder& update, const Keys& ours, const Keys& theirs);
     bool installed;
+    const char* logged;  // by each host's conversation
   } cases[] = {
-      {"signed", [](const TempFolder& u, const Keys& k, const Keys&) { ASSERT_TRUE(linkserver::SignUpdateFolder(u.Path(), k.secret)); }, true},
-      {"unsigned", [](const TempFolder&, const Keys&, const Keys&) {}, false},
+      {"signed", [](const TempFolder& u, const Keys& k, const Keys&) { ASSERT_TRUE(linkserver::SignUpdateFolder(u.Path(), k.secret)); }, true,
+       "Update: installed 2 files of version 1"},
+      {"unsigned", [](const TempFolder&, const Keys&, const Keys&) {}, false, "Update refused: the update has no manifest"},
       {"tampered after signing",
        [](const TempFolder& u, const Keys& k, const Keys&) {
          ASSERT_TRUE(linkserver::SignUpdateFolder(u.Path(), k.secret));
          u.WriteFile("tool.dat", "TOOL v2");
        },
-       false},
+       false, "Update refused: a listed file is missing or altered: Download/tool.dat"},
+      // A refusal for the key said nothing in the updater's log but the refused file.
       {"signed with another key",
        [](const TempFolder& u, const Keys&, const Keys& other) { ASSERT_TRUE(linkserver::SignUpdateFolder(u.Path(), other.secret)); },
-       false},
+       false, "Update refused: the manifest's signature does not match the update key"},
       {"a file added after signing",
        [](const TempFolder& u, const Keys& k, const Keys&) {
          ASSERT_TRUE(linkserver::SignUpdateFolder(u.Path(), k.secret));
          u.WriteFile("added.dat", "not signed");
        },
-       true},
+       true, "Update: installed 2 files of version 1"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -95,7 +99,9 @@ TEST(Runner, InstallsOnlyASignedUpdateAndTellsWhatHappened) {
     UpdateRun run;
     run.base.WriteFile("Viewer/tool.dat", "tool v1");
     CThread::StopOnDestroy<Runner> runner(run.Options(ours.open, {{"one.test", one.Port()}, {"two.test", two.Port()}}));
+    const LoggedLines log;
     EXPECT_EQ(runner.RunOnce(), c.installed);
+    EXPECT_TRUE(log.Has(c.logged)) << log.Text();
     EXPECT_TRUE(runner.done);
     EXPECT_FALSE(runner.updating);
     EXPECT_EQ(runner.newUpdates, c.installed);

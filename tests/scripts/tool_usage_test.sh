@@ -73,6 +73,11 @@ $linkserver|--idle-timeout SECONDS|--idle-timeout 2s|--idle-timeout 2s: expected
 $linkserver|--upload-size-limit BYTES|--upload-size-limit 16777217|--upload-size-limit 16777217: expected a whole number from 1 to 16777216
 $linkserver|--upload-count-limit N|--upload-count-limit 0|--upload-count-limit 0: expected a whole number from 1 to 1000000
 $linkserver|--upload-total-limit BYTES|--upload-total-limit -1|--upload-total-limit -1: expected a whole number from 1 to 1099511627776
+$linkserver|--request-timeout SECONDS|--request-timeout 0|--request-timeout 0: expected a whole number from 1 to 86400
+$linkserver|--connections-per-address N|--connections-per-address many|--connections-per-address many: expected a whole number from 1 to 1000000
+$linkserver|--upload-count-per-address N|--upload-count-per-address 0|--upload-count-per-address 0: expected a whole number from 1 to 1000000
+$linkserver|--upload-bytes-per-address BYTES|--upload-bytes-per-address 1e6|--upload-bytes-per-address 1e6: expected a whole number from 1 to 1099511627776
+$linkserver|--update-folder DIR|--update-folder update --request-timeout 5|--request-timeout: expected without --update-folder
 $linkserver|--update-folder DIR|--folder pages --update-folder update|--folder: expected without --update-folder
 $linkserver|--update-folder DIR|--update-folder update --uploads-folder up|--uploads-folder: expected without --update-folder
 $linkserver|--logs-folder DIR|--logs-folder logs|--logs-folder: expected with --update-folder
