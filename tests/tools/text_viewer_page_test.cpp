@@ -431,6 +431,12 @@ TEST_F(TextViewerPage, AWebLinkOpensOnlyWebAddressesAndTakesThePointerOnlyOverIt
   EXPECT_FALSE(web.Contains(past_text));
   past_text.x -= 10;
   EXPECT_TRUE(web.Contains(past_text));
+  // A link text of a megabyte takes the pointer anywhere right of its start, measured only that far.
+  web.SetText(std::string(1 << 20, 'w'));
+  past_text.x = web.GetLeft() + 5000;
+  EXPECT_TRUE(web.Contains(past_text));
+  past_text.x = web.GetLeft() - 1;
+  EXPECT_FALSE(web.Contains(past_text));
 }
 
 }  // namespace
