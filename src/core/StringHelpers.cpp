@@ -131,23 +131,31 @@ std::string ReplaceFirst(const std::string& text, const std::string& pattern, co
 }
 
 std::string ReplaceAll(const std::string& text, const std::string& pattern, const std::string& replacement) {
-  std::string result = text;
-  if (pattern.empty()) return result;
+  if (pattern.empty()) return text;
+  // Built anew: replacing in place moves the whole rest of a long text at every occurrence.
+  std::string result;
+  result.reserve(text.size());
   std::string::size_type from = 0;
-  while (from < result.size()) {
-    const std::string::size_type at = result.find(pattern, from);
-    if (at == std::string::npos) break;
-    result.replace(at, pattern.size(), replacement);
-    from = at + replacement.size();  // inserted text is never searched again
+  for (std::string::size_type at = text.find(pattern); at != std::string::npos; at = text.find(pattern, from)) {
+    result.append(text, from, at - from);
+    result += replacement;  // inserted text is never searched again
+    from = at + pattern.size();
   }
+  result.append(text, from, std::string::npos);
   return result;
 }
 
 std::string RemoveAll(const std::string& text, const std::string& pattern) {
-  std::string result = text;
-  if (pattern.empty()) return result;
-  for (std::string::size_type at = result.find(pattern); at != std::string::npos; at = result.find(pattern))
-    result.erase(at, pattern.size());
+  if (pattern.empty()) return text;
+  // An occurrence that a removal joins together goes too, as when removing until none is left;
+  // taken off the end as the text is copied, so a long text is read once.
+  std::string result;
+  result.reserve(text.size());
+  for (const char c : text) {
+    result += c;
+    if (result.size() >= pattern.size() && result.compare(result.size() - pattern.size(), pattern.size(), pattern) == 0)
+      result.resize(result.size() - pattern.size());
+  }
   return result;
 }
 

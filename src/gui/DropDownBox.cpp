@@ -192,7 +192,8 @@ void DropDownBox::OnDraw() {
   Font& font = *Toolkit().DefaultFont;
   if (IsIndexOf(selected, items)) {
     SetColor(disabled ? kDisabledText : kWhite);
-    font.DrawText(items[selected].label, 2, 2);
+    // Labels come from files and servers: only what the box shows of them is drawn.
+    font.DrawText(font.ShownPart(items[selected].label, width - 2), 2, 2);
   }
 
   // The arrow at half its picture size; lower while pressed.
@@ -218,7 +219,7 @@ void DropDownBox::OnDraw() {
     GL::PopAttrib();
     for (int32_t i = 0; i < Count(); ++i) {
       SetColor(i == hover ? hoverColor : kWhite);
-      font.DrawText(items[i].label, 2, lineHeight * (i + 1) + 2);
+      font.DrawText(font.ShownPart(items[i].label, width - 2), 2, lineHeight * (i + 1) + 2);
     }
     DrawEntryTooltip();
   }
@@ -236,7 +237,7 @@ void DropDownBox::DrawEntryTooltip() {
   GL::PushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
   glDisable(GL_SCISSOR_TEST);
   SetColor(kWhite);
-  const std::string& tip = items[hover].tooltip;
+  const std::string tip = Toolkit().DefaultFont->ShownPart(items[hover].tooltip, Toolkit().Window.Width);
   const int left = LabelLeftInsideWindow(static_cast<int>(pointer.x), Toolkit().DefaultFont->TextWidth(tip),
                                          Toolkit().Window.Width);
   Toolkit().DefaultFont->DrawTextOnBackground(tip, left, pointer.y + LineHeight() + 5);

@@ -156,9 +156,11 @@ int32_t Font::NextTabStop(int32_t pen) const {
   return next - pen < minimum_tab_gap_ ? next + tab_width_ : next;
 }
 
+int32_t Font::Advance(int32_t pen, unsigned char c) const { return c == '\t' ? NextTabStop(pen) : pen + CharWidth(c); }
+
 int32_t Font::TextWidth(const std::string& text) const {
   int32_t pen = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) pen = text[i] == '\t' ? NextTabStop(pen) : pen + CharWidth(At(text, i));
+  for (const char c : text) pen = Advance(pen, static_cast<unsigned char>(c));
   return pen;
 }
 
@@ -175,8 +177,23 @@ int32_t Font::MaxLineWidth(const std::vector<std::string>& lines) const {
   return widest;
 }
 
+std::size_t Font::FittingLength(const std::string& text, int32_t room) const {
+  if (room < 0) return 0;
+  // Widths never shrink as characters are added: the first that overflows ends the scan.
+  int32_t pen = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    pen = Advance(pen, At(text, i));
+    if (pen > room) return i;
+  }
+  return text.size();
+}
+
+std::string Font::ShownPart(const std::string& text, int32_t room) const {
+  return text.substr(0, FittingLength(text, room) + 1);
+}
+
 std::string Font::FitText(const std::string& text, int32_t width) const {
-  if (TextWidth(text) < width) return text;
+  if (FittingLength(text, width - 1) == text.size()) return text;  // narrower than width
   const int32_t room = width - (TextWidth("...") + 1);
   int32_t sum = 0;  // characters 0 .. i-1, without tab stops
   for (int32_t i = 0; i < Length(text); ++i) {
@@ -186,28 +203,30 @@ std::string Font::FitText(const std::string& text, int32_t width) const {
   return text;
 }
 
-std::vector<std::string> Font::WrapText(const std::string& text, int32_t width) const {
+std::vector<std::string> Font::WrapText(const std::string& text, int32_t width, std::size_t max_lines) const {
   std::vector<std::string> lines;
   if (width <= 0) {
     lines = Split(text, '\n');
     for (std::size_t i = 0; i + 1 < lines.size(); ++i) lines[i] += '\n';
+    if (lines.size() > max_lines) lines.resize(max_lines);
     return lines;
   }
-  // w: pen over the rest; b: the last blank that still fit (0: none). After a cut, scanning goes
-  // on at index 1 of the rest, so every continued line takes its first character unmeasured.
-  std::string rest = text;
+  // The rest starts at `start`; i and b count from there. w: pen over the rest; b: the last blank
+  // that still fit (0: none). After a cut, scanning goes on at index 1 of the rest, so every
+  // continued line takes its first character unmeasured.
+  std::size_t start = 0;
   int32_t w = 0;
   std::size_t b = 0;
-  for (std::size_t i = 0; i < rest.size();) {
-    const unsigned char c = At(rest, i);
-    w = c == '\t' ? NextTabStop(w) : w + CharWidth(c);
+  for (std::size_t i = 0; start + i < text.size() && lines.size() < max_lines;) {
+    const unsigned char c = At(text, start + i);
+    w = Advance(w, c);
     if (IsBlank(c) && w <= width) b = i;
-    const bool line_break = c == '\n' && rest.size() >= 2;
+    const bool line_break = c == '\n' && text.size() - start >= 2;
     if (line_break || w >= width) {
       if (b == 0) b = i;
-      const std::size_t cut = IsBlank(At(rest, b)) ? b + 1 : b;
-      lines.push_back(rest.substr(0, cut));
-      rest.erase(0, cut);
+      const std::size_t cut = IsBlank(At(text, start + b)) ? b + 1 : b;
+      lines.push_back(text.substr(start, cut));
+      start += cut;
       w = 0;
       b = 0;
       i = 1;
@@ -215,7 +234,7 @@ std::vector<std::string> Font::WrapText(const std::string& text, int32_t width) 
     }
     ++i;
   }
-  if (!rest.empty()) lines.push_back(rest);
+  if (start < text.size() && lines.size() < max_lines) lines.push_back(text.substr(start));
   return lines;
 }
 

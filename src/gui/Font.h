@@ -19,6 +19,7 @@
 // no texture and no display lists (ListBase stays 0, IsUsable false) and drawing must not be used.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -56,12 +57,22 @@ class Font {
   int32_t TextWidth(const std::string& text) const;                // with tab stops
   int32_t PrefixWidth(const std::string& text, int32_t n) const;  // first n characters, a tab = tab width
   int32_t MaxLineWidth(const std::vector<std::string>& lines) const;  // 0 for none
-  // The text when its width is less than width, else cut to end in "..." within width.
+  // How many leading characters of the text are at most room pixels wide (tab stops counted): the
+  // text's length when it all fits, 0 for a negative room. Measures no further than the first
+  // character that does not fit, so a long text costs only what fits of it.
+  std::size_t FittingLength(const std::string& text, int32_t room) const;
+  // What of a one-line text can show in room pixels from its start: the characters that fit and
+  // the one the edge cuts (a clip may show part of it). Drawing only this costs what is shown.
+  std::string ShownPart(const std::string& text, int32_t room) const;
+  // The text when its width is less than width, else cut to end in "..." within width. Measures
+  // only what fits.
   std::string FitText(const std::string& text, int32_t width) const;
   // Lines of at most width pixels, cut after the last blank that fits (or before the character that
   // overflows) and at line feeds. Each line keeps the blank or line feed where it was cut, so the
-  // lines joined give the text back. Width 0 or less: cut at line feeds only.
-  std::vector<std::string> WrapText(const std::string& text, int32_t width) const;
+  // lines joined give the text back. Width 0 or less: cut at line feeds only. With max_lines, no
+  // more than that many lines, the first ones (wrapping stops there).
+  std::vector<std::string> WrapText(const std::string& text, int32_t width,
+                                    std::size_t max_lines = SIZE_MAX) const;
   // The character index in one line nearest to the offset x; the length at or past its end (minus
   // one when it ends in a line feed).
   int32_t IndexAtX(const std::string& line, double x) const;
@@ -94,6 +105,7 @@ class Font {
 
  private:
   int32_t NextTabStop(int32_t pen) const;
+  int32_t Advance(int32_t pen, unsigned char c) const;  // the pen after c drawn at pen
   void DeleteLists();
   void BuildTextureAndLists(const class GlyphAtlas& atlas);
   int32_t DrawRun(const char* run, std::size_t length, int32_t caret, double x, double y);

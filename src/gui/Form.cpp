@@ -136,10 +136,8 @@ void Form::OnDraw() {
     glColor4ub(TintColor.r, TintColor.g, TintColor.b, alpha);
     // A long title (the search's results page) ends before the close box instead of under it.
     const int32_t captionEnd = closeBox != nullptr ? closeBox->GetLeft() - kCaptionGap : width - kCaptionGap;
-    const Font& font = *Toolkit().DefaultFont;
-    Toolkit().DefaultFont->DrawText(
-        FitCaption(text, captionEnd - kCaptionX, [&font](const std::string& part) { return font.TextWidth(part); }),
-        kCaptionX, kCaptionY);
+    Toolkit().DefaultFont->DrawText(FitCaption(text, captionEnd - kCaptionX, *Toolkit().DefaultFont), kCaptionX,
+                                    kCaptionY);
   }
 }
 

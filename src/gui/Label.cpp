@@ -45,6 +45,12 @@ Label::Label(Control* parent, const std::string& name, int32_t top, int32_t left
 
 int32_t Label::SetText(const std::string& caption) {
   ScopedLock hold(lock);
+  // The same text at the same width and font as last time: wrapped and measured already. Forms
+  // that set their labels every frame, and every relayout, then cost nothing for a long text.
+  // (The text may have been set past this function, through Control::SetText: then it is new.)
+  if (!ellipsis && caption == text && caption == wrapped.text && width == wrapped.width && height == wrapped.height &&
+      font.get() == wrapped.font)
+    return naturalWidth;
   text = caption;
   lines.clear();
   if (!font) {
@@ -69,6 +75,7 @@ int32_t Label::SetText(const std::string& caption) {
   }
   // Its own lines, not the wrapped ones: the width at which it would not wrap.
   naturalWidth = width == 0 ? 0 : font->MaxLineWidth(Split(text, '\n')) + rightMargin + leftMargin;
+  wrapped = {text, width, height, font.get()};
   return naturalWidth;
 }
 

@@ -84,6 +84,13 @@ class Label : public Control {
   // Left-aligned wrapped lines, those in the scissor box only; under the label's lock.
   void DrawWrappedLinesInScissor();
 
+  // What the last SetText wrapped and measured.
+  struct Wrapped {
+    std::string text;
+    int32_t width = -1;
+    int32_t height = -1;
+    const Font* font = nullptr;
+  } wrapped;
   bool ellipsis = false;
   ColorRGBA textColor{255, 255, 255, 255};
   std::vector<std::string> lines;

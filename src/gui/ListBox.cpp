@@ -242,7 +242,7 @@ void ListBox::OnDraw() {
       glEnd();
     }
     SetColor(i == hover || i == selected ? hoverColor : kWhite);
-    font.DrawText(shown[i].label, 2, i * lineHeight + 2);
+    font.DrawText(font.ShownPart(shown[i].label, width - 2), 2, i * lineHeight + 2);  // only what shows
   }
   GL::PopMatrix();
   PopScissor(scissor);

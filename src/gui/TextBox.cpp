@@ -522,7 +522,12 @@ void TextBox::OnDraw() {
   const bool focused = Toolkit().KeyboardFocus == this;
   const int32_t lineHeight = font->LineHeight();
   if (!multiLine) {
-    font->DrawTextWithSelection(text, anchor, caret, hoverColor, focused, marginLeft, height / 2 - lineHeight / 2);
+    // Only what the box shows of a long line (a pasted megabyte) is drawn; a selection end or the
+    // caret past it stands at its end, outside the box.
+    const std::string shown = font->ShownPart(text, width - marginLeft);
+    const int32_t end = LengthOf(shown);
+    font->DrawTextWithSelection(shown, std::min(anchor, end), std::min(caret, end), hoverColor, focused, marginLeft,
+                                height / 2 - lineHeight / 2);
   } else {
     // The lines that fit, and one more that is partly visible.
     const int32_t last = lineHeight > 0 ? std::max((height - marginTop) / lineHeight, 1) : 0;

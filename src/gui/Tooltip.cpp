@@ -78,12 +78,13 @@ void DrawHoverTooltip(const Control& root) {
   const WindowState& window = Toolkit().Window;
   const int wrap = std::max(1, std::min(kTooltipWrapWidth, window.Width - 2 * kTooltipPadding));
   static std::vector<std::string> lines;  // one line buffer for the whole run
-  lines = Toolkit().DefaultFont->WrapText(hover->Tooltip(), wrap);
+  // No more lines than the window can show: a long tooltip costs what is drawn of it.
+  const int line_height = std::max(Toolkit().DefaultFont->LineHeight(), 1);
+  lines = Toolkit().DefaultFont->WrapText(hover->Tooltip(), wrap, static_cast<std::size_t>(window.Height / line_height + 1));
   while (!lines.empty() && lines.back().empty()) lines.pop_back();
   if (lines.empty() || AllBlank(lines)) return;
   int widest = 0;
   for (const std::string& line : lines) widest = std::max(widest, Toolkit().DefaultFont->TextWidth(line));
-  const int line_height = Toolkit().DefaultFont->LineHeight();
   const TooltipBox box = FitTooltipBox(Toolkit().Input.current, widest + 2 * kTooltipPadding,
                                        static_cast<int>(lines.size()) * line_height + 2 * kTooltipPadding,
                                        window.Width, window.Height);

@@ -111,7 +111,7 @@ void TextControl::BuildPage() {
     awaitingReply_ = false;
     unanswered_ = false;
   }
-  CutPage shown = CutPageToShownPart(NormalizePageText(incoming));
+  CutPage shown = CutPageToShownPart(incoming);
   std::string().swap(incoming);  // what a long reply brought beyond the cut goes at once
   if (shown.cut)
     Log("Text Page Cut (UID=" + IntToString(currentUid_) +

@@ -1,33 +1,24 @@
 #include "tools/TextPageCut.h"
 
-#include <algorithm>
+#include "tools/TextPageMarkup.h"
 
-namespace {
-
-std::size_t LineCount(const std::string& page) {
-  const auto breaks = static_cast<std::size_t>(std::count(page.begin(), page.end(), '\n'));
-  return breaks + (!page.empty() && page.back() != '\n' ? 1 : 0);
-}
-
-}  // namespace
-
-CutPage CutPageToShownPart(const std::string& page) {
+CutPage CutPageToShownPart(const std::string& text) {
   CutPage result;
-  result.lines = LineCount(page);
-  // Just past the last line shown, or the page's end.
-  std::size_t end = 0;
-  for (std::size_t line = 0; line < kMaxShownPageLines && end < page.size(); ++line) {
-    const std::size_t feed = page.find('\n', end);
-    end = feed == std::string::npos ? page.size() : feed + 1;
+  char last = '\n';  // of the text after the replacements; a line feed while there is none
+  for (std::size_t at = 0; at < text.size();) {
+    const NormalizedChar next = NormalizedCharAt(text, at);
+    // The shown part ends with the line feed of its last line or at the byte bound; the rest is
+    // only counted.
+    if (result.lines >= kMaxShownPageLines || result.text.size() >= kMaxShownPageBytes) result.cut = true;
+    if (!result.cut) result.text += next.shown;
+    last = next.shown;
+    if (last == '\n') ++result.lines;
+    at += next.taken;
   }
-  end = std::min(end, kMaxShownPageBytes);
-  result.cut = end < page.size();
-  if (!result.cut) {
-    result.text = page;
-    return result;
+  if (last != '\n') ++result.lines;
+  if (result.cut) {
+    if (result.text.back() != '\n') result.text += '\n';
+    result.text += kPageCutNotice;
   }
-  result.text = page.substr(0, end);
-  if (result.text.back() != '\n') result.text += '\n';
-  result.text += kPageCutNotice;
   return result;
 }

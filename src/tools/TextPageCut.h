@@ -20,5 +20,7 @@ struct CutPage {
   std::size_t lines = 0;  // of the whole page (a last line without a line feed counts)
 };
 
-// The part of a normalized page (TextPageMarkup.h) that is shown.
-CutPage CutPageToShownPart(const std::string& page);
+// The part of a page's text that is shown, with the markup's replacements made (TextPageMarkup.h);
+// the bounds count the text after the replacements. The replacements are made as the text is read,
+// on the shown part only: the rest is only counted, so any page costs its length once.
+CutPage CutPageToShownPart(const std::string& text);

@@ -52,10 +52,21 @@ std::string SecondPart(const std::string& content) {
 
 }  // namespace
 
+NormalizedChar NormalizedCharAt(const std::string& text, std::size_t at) {
+  if (text.compare(at, 3, "\t\t\t") == 0) return {'\t', 3};
+  if (text.compare(at, 4, "<br>") == 0 || text.compare(at, 4, "<BR>") == 0) return {'\n', 4};
+  return {text[at], 1};
+}
+
 std::string NormalizePageText(const std::string& text) {
-  std::string result = ReplaceAll(text, "\t\t\t", "\t");
-  result = ReplaceAll(result, "<br>", "\n");
-  return ReplaceAll(result, "<BR>", "\n");
+  std::string result;
+  result.reserve(text.size());
+  for (std::size_t at = 0; at < text.size();) {
+    const NormalizedChar next = NormalizedCharAt(text, at);
+    result += next.shown;
+    at += next.taken;
+  }
+  return result;
 }
 
 std::vector<std::string> PageLines(const std::string& text) { return Split(text, '\n'); }

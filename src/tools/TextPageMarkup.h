@@ -15,6 +15,7 @@
 // Stateless; any thread.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -30,7 +31,17 @@ struct PageLine {
   std::string text;          // text run: the whole line
 };
 
-// The replacements above, each over every occurrence, in that order.
+// What the replacements above make of the text at `at` (before its end): the character shown and
+// how many characters of the text it stands for (3 for "\t\t\t", 4 for "<br>" or "<BR>", else 1).
+// Read from the start, one after the other, they give the text with every replacement made, each
+// over every occurrence and in the order above (no replacement can make or break another's
+// pattern), at the cost of one look at each character.
+struct NormalizedChar {
+  char shown;
+  std::size_t taken;
+};
+NormalizedChar NormalizedCharAt(const std::string& text, std::size_t at);
+// The whole text with the replacements made.
 std::string NormalizePageText(const std::string& text);
 // The lines of a normalized page (split at line feeds; a trailing empty line is dropped).
 std::vector<std::string> PageLines(const std::string& text);

@@ -27,9 +27,12 @@ URLLink::URLLink(Control* parent, const std::string& address)
 
 bool URLLink::Contains(const MouseEventArgs& event) {
   if (hidden || disabled) return false;
-  const int32_t text_width = Toolkit().DefaultFont ? Toolkit().DefaultFont->TextWidth(text) : 0;
-  return event.x >= left && event.x <= left + text_width && event.y >= top &&
-         event.y <= top + height;
+  if (event.x < left) return false;
+  // Measured only as far as the pointer: past it, a long text is as good as wider.
+  const Font* font = Toolkit().DefaultFont.get();
+  const int32_t text_width =
+      font != nullptr ? font->TextWidth(font->ShownPart(text, static_cast<int32_t>(event.x - left))) : 0;
+  return event.x <= left + text_width && event.y >= top && event.y <= top + height;
 }
 
 void URLLink::OnUpdate() {

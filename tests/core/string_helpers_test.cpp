@@ -124,8 +124,17 @@ TEST(StringHelpers, ReplaceAndRemove) {
 
   struct RemoveCase {
     std::string text, pattern, left;
-  } removes[] = {{"aabb", "ab", ""}, {"xabyab", "ab", "xy"}, {"abc", "", "abc"}, {"", "a", ""}};
+  } removes[] = {{"aabb", "ab", ""},      {"xabyab", "ab", "xy"}, {"abc", "", "abc"},
+                 {"", "a", ""},          {"ababa", "aba", "ba"},  // the first occurrence goes first
+                 {"a\r\nb\r", "\r", "a\nb"}};
   for (const RemoveCase& c : removes) EXPECT_EQ(RemoveAll(c.text, c.pattern), c.left) << c.text;
+  // A megabyte with an occurrence every other character (a pasted text's line ends): both build
+  // the result as they read, where working in place moved the rest of the text at each occurrence.
+  std::string lines;
+  while (lines.size() < (1u << 20)) lines += "a\r";
+  EXPECT_EQ(RemoveAll(lines, "\r"), std::string(lines.size() / 2, 'a'));
+  EXPECT_EQ(ReplaceAll(lines, "\r", "\n").size(), lines.size());
+  EXPECT_EQ(ReplaceAll(lines, "\r", "").size(), lines.size() / 2);
 
   EXPECT_EQ(CountOccurrences("aaaa", "aa"), 2);
   EXPECT_EQ(CountOccurrences("", "a"), 0);

@@ -3,6 +3,7 @@
 // Without an OpenGL context the font renders and measures its glyphs but makes no lists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "gui/Font.h"
@@ -123,6 +124,49 @@ TEST_F(MonoFont, WrapTextCutsAfterBlanksAndAtLineBreaks) {
       EXPECT_EQ(joined, c.text) << "the lines keep every character";
     }
   }
+}
+
+TEST_F(MonoFont, FittingLengthCountsTheCharactersWithinTheRoom) {
+  struct Case {
+    const char* text;
+    int room;
+    std::size_t fitting;
+  };
+  const Case cases[] = {
+      {"abc", 21, 3},  // exactly as wide
+      {"abc", 20, 2},
+      {"abc", 0, 0},
+      {"abc", -5, 0},
+      {"", 0, 0},
+      {"a\tb", 55, 1},  // the tab goes to its stop at 56
+      {"a\tb", 56, 2},
+      {"a\x01b", 7, 2},  // a character without a width fits where the one before it ends
+  };
+  for (const Case& c : cases) EXPECT_EQ(font_.FittingLength(c.text, c.room), c.fitting) << c.text << " in " << c.room;
+}
+
+// A title, label or text run of a megabyte (a pasted search, a hostile page) was fitted by cutting
+// a character at a time and measuring again, and wrapped by moving the whole rest of the text after
+// every line: seconds to minutes for each. Now each costs its length at most, fitting only what fits.
+TEST_F(MonoFont, AMegabyteOfTextFitsAndWrapsAtTheCostOfItsLength) {
+  std::string words;
+  while (words.size() < (1u << 20)) words += "abc ";
+  EXPECT_EQ(font_.FittingLength(words, 700), 100u);
+  EXPECT_EQ(font_.FitText(words, 700), words.substr(0, 96) + "...");
+  // Two words a line ("abc abc " is 56 wide): every line the same, the lines joined the text.
+  const std::vector<std::string> lines = font_.WrapText(words, 56);
+  ASSERT_EQ(lines.size(), words.size() / 8);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "abc abc "), static_cast<std::ptrdiff_t>(lines.size()));
+  // Only the lines asked for: a tooltip takes what its window can show.
+  EXPECT_EQ(font_.WrapText(words, 56, 3), (std::vector<std::string>{"abc abc ", "abc abc ", "abc abc "}));
+  EXPECT_EQ(font_.WrapText("a\nb\nc", 0, 2), (std::vector<std::string>{"a\n", "b\n"}));
+  // One word of a megabyte: cut before each letter that overflows.
+  const std::vector<std::string> cut = font_.WrapText(std::string(1 << 20, 'w'), 700);
+  ASSERT_FALSE(cut.empty());
+  EXPECT_EQ(cut[0], std::string(99, 'w'));
+  std::size_t joined = 0;
+  for (const std::string& line : cut) joined += line.size();
+  EXPECT_EQ(joined, 1u << 20);
 }
 
 TEST_F(MonoFont, IndexAtXAndAtPoint) {

@@ -111,6 +111,40 @@ TEST_F(LabelTest, LayoutReflowsTheTextToANewWidthAndSizeAnswersFollowTheWidth) {
   EXPECT_EQ(empty.MinimumWidth(), 0);
 }
 
+// A form that sets its label every frame (the key form's highlighted name, which a page's link
+// text can be) wrapped a long text again each time. Now the same text at the same width and height
+// is wrapped once; anything else that changed (the text past SetText, the width, the height, the
+// mode) is wrapped again. A megabyte of ellipsis text fits by measuring what fits.
+TEST_F(LabelTest, AMegabyteIsWrappedOnceAndAgainOnlyWhenTextWidthOrHeightChanged) {
+  std::string words;
+  while (words.size() < (1u << 20)) words += "abc ";  // 24 characters a line: six words
+  Label label(&root_, "L", 0, 0, 200, "", kLabelLeft);
+  label.SetText(words);
+  const std::size_t lines = label.Lines().size();
+  ASSERT_EQ(lines, (words.size() + 23) / 24);
+  EXPECT_EQ(label.GetHeight(), static_cast<int>(lines) * kLine + 4);
+  label.SetText(words);
+  label.Relayout();
+  EXPECT_EQ(label.Lines().size(), lines) << "the same text again";
+
+  label.SetHeight(kLine);  // a layout's doing
+  label.SetText(words);
+  EXPECT_EQ(label.GetHeight(), static_cast<int>(lines) * kLine + 4) << "the height is the text's again";
+  label.SetWidth(104);  // 12 characters: three words
+  label.Relayout();
+  EXPECT_EQ(label.Lines().size(), (words.size() + 11) / 12);
+  label.Control::SetText("one two");
+  label.Relayout();
+  EXPECT_TRUE(label.Lines().empty()) << "a text set past SetText is wrapped at the next layout";
+  label.SetText("one two three four");
+  EXPECT_EQ(label.Lines().size(), 2u);
+
+  Label fitted(&root_, "F", 0, 0, 200, "", kLabelLeft);
+  fitted.SetEllipsis(true);
+  fitted.SetText(words);
+  EXPECT_EQ(fitted.Text(), words.substr(0, 20) + "...");
+}
+
 TEST_F(LabelTest, ALeftClickReportsToTheParentUnlessDisabled) {
   auto* label = new Label(&root_, "Caption", 100, 100, 0, "Caption", kLabelLeft);
   root_.AddChild(label);

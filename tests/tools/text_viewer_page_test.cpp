@@ -131,6 +131,50 @@ TEST(TextPageCut, APageIsShownUpToItsLineOrByteBoundAndACutOneEndsInTheNotice) {
   EXPECT_GE(settings::kMaxTextPacketBytes.defaultInteger, static_cast<int64_t>(kMaxShownPageBytes));
 }
 
+// A page of 250,000 "<br>" (1 MB) or 900 KB of "\t\t\t" froze the program for seconds at every
+// request: each replacement ran over the whole page, moving the rest of it at every occurrence,
+// before the cut. Now the replacements are made as the page is read, on the shown part only, and
+// the bounds count the page after them, as before.
+// raw page -> the part shown (ending in the notice when cut) and the page's line count
+TEST(TextPageCut, TheReplacementsAreMadeOnTheShownPartAndTheBoundsCountTheirResult) {
+  const std::string notice = kPageCutNotice;
+  std::string breaks, tabs, break_lines, fed_lines;
+  for (int i = 0; i < 250000; ++i) breaks += i % 2 == 0 ? "<br>" : "<BR>";
+  for (int i = 0; i < 300000; ++i) tabs += "\t\t\t";
+  for (std::size_t i = 0; i < kMaxShownPageLines; ++i) {
+    break_lines += "x<br>";
+    fed_lines += "x\n";
+  }
+  const std::string bytes_less_one(kMaxShownPageBytes - 1, 'a');
+  const struct {
+    const char* label;
+    std::string page;
+    std::string shown;
+    bool cut;
+    std::size_t lines;
+  } cases[] = {
+      {"markup within the bounds", "a<br>b\t\t\t\t\t\tc<BR>d<Br>", "a\nb\t\tc\nd<Br>", false, 3},
+      {"a break ends the page", "a<br>", "a\n", false, 1},
+      {"tabs and breaks run together", "\t\t\t\t<br>\t\t<br>", "\t\t\n\t\t\n", false, 2},
+      {"broken markers stay", "<b<br>r>\t\t", "<b\nr>\t\t", false, 2},
+      {"250,000 breaks", breaks, std::string(kMaxShownPageLines, '\n') + notice, true, 250000},
+      {"900 KB of tabs", tabs, std::string(kMaxShownPageBytes, '\t') + "\n" + notice, true, 1},
+      {"lines made by breaks meet the line bound", break_lines + "tail", fed_lines + notice, true,
+       kMaxShownPageLines + 1},
+      {"a break is one byte at the byte bound", bytes_less_one + "<br>more", bytes_less_one + "\n" + notice, true, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const CutPage shown = CutPageToShownPart(c.page);
+    EXPECT_TRUE(shown.text == c.shown) << shown.text.size() << " bytes shown, " << c.shown.size() << " expected";
+    EXPECT_EQ(shown.cut, c.cut);
+    EXPECT_EQ(shown.lines, c.lines);
+    if (!c.cut) {
+      EXPECT_EQ(shown.text, NormalizePageText(c.page)) << "a page shown whole is the page replaced";
+    }
+  }
+}
+
 // A 1 MB page of 21,400 lines made 21,400 controls, and every frame then cost the square of them:
 // the program froze. Now the page shows its first lines, says where it was cut, and logs it once.
 TEST_F(TextViewerPage, ALongPageShowsItsFirstLinesAndSaysThatItWasCut) {
@@ -145,6 +189,20 @@ TEST_F(TextViewerPage, ALongPageShowsItsFirstLinesAndSaysThatItWasCut) {
   // A short page after it shows whole again.
   Show("one\ntwo");
   EXPECT_EQ(Elements(), (std::vector<std::string>{"Label:one", "-", "Label:two", "-"}));
+}
+
+// A page of 250,000 "<br>" froze the program for seconds: the view now shows its first lines and
+// the line count after the replacements, like any long page.
+TEST_F(TextViewerPage, APageOfBreaksShowsItsFirstLinesAndSaysThatItWasCut) {
+  std::string breaks;
+  for (int i = 0; i < 250000; ++i) breaks += "<br>";
+  Show("top<br>" + breaks);
+  const std::vector<std::string> elements = Elements();
+  ASSERT_EQ(elements.size(), 2 * (kMaxShownPageLines + 1));
+  EXPECT_EQ(elements[0], "Label:top");
+  EXPECT_EQ(elements[2], "Label:");
+  EXPECT_EQ(elements[elements.size() - 2], std::string("Label:") + kPageCutNotice);
+  EXPECT_TRUE(Logged("Text Page Cut (UID=-1, Lines=250001)"));
 }
 
 // Typed markup in the search text became a link, a picture request or extra lines on the results
@@ -373,6 +431,12 @@ TEST_F(TextViewerPage, AWebLinkOpensOnlyWebAddressesAndTakesThePointerOnlyOverIt
   EXPECT_FALSE(web.Contains(past_text));
   past_text.x -= 10;
   EXPECT_TRUE(web.Contains(past_text));
+  // A link text of a megabyte takes the pointer anywhere right of its start, measured only that far.
+  web.SetText(std::string(1 << 20, 'w'));
+  past_text.x = web.GetLeft() + 5000;
+  EXPECT_TRUE(web.Contains(past_text));
+  past_text.x = web.GetLeft() - 1;
+  EXPECT_FALSE(web.Contains(past_text));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "dicom/DeleteDirectoryTree.h"
 #include "dicom/StoreSCP.h"
 #include "gui/CursorShape.h"
+#include "gui/Font.h"
 #include "gui/GLNesting.h"
 #include "gui/GLTaskQueue.h"
 #include "gui/GLTexture.h"
@@ -211,10 +212,13 @@ void GLDocument::OnDraw() {
   // The name labels the scene under the pointer: not over a form, and never as an empty box.
   if (settings && settings->DrawName && HasVisibleText(highlightedName) && Toolkit().DefaultFont &&
       PointerOverScene(pointer)) {
-    const int32_t line = Toolkit().DefaultFont->LineHeight();
-    const int left = LabelLeftInsideWindow(static_cast<int32_t>(pointer.x) + line,
-                                           Toolkit().DefaultFont->TextWidth(highlightedName), Toolkit().Window.Width);
-    Toolkit().DefaultFont->DrawTextOnBackground(highlightedName, left, static_cast<int32_t>(pointer.y) - line);
+    const Font& font = *Toolkit().DefaultFont;
+    const int32_t line = font.LineHeight();
+    // A link's text from a page names it too: only what the window can show is measured and drawn.
+    const std::string shown = font.ShownPart(highlightedName, Toolkit().Window.Width);
+    const int left = LabelLeftInsideWindow(static_cast<int32_t>(pointer.x) + line, font.TextWidth(shown),
+                                           Toolkit().Window.Width);
+    Toolkit().DefaultFont->DrawTextOnBackground(shown, left, static_cast<int32_t>(pointer.y) - line);
   }
   // An open context menu stays in front of everything.
   if (Control* capture = Toolkit().Input.capture) capture->OnDraw();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "gui/Control.h"
 #include "gui/DropDownBox.h"
@@ -160,6 +161,50 @@ TEST_F(TextWidgetsRender, AListBoxScrolledByItsSlider) {
   EXPECT_GE(from, 22) << "row 15 at the top";
   EXPECT_LE(to, 22 + 5 * kChar);
   EXPECT_EQ(ColumnsWhere(23, 138, 42 + kLine, 127, IsSelectionColour).first, -1) << "only there";
+}
+
+// A megabyte in a text box (selected from its second character to its end), as a drop-down box's
+// chosen entry and as a list box's row drew every character each frame, far past the box. Now
+// each draws only what its width shows: the box looks exactly as it does with the first 40
+// characters (320 pixels, past every box's edge), selection included.
+TEST_F(TextWidgetsRender, AMegabyteInATextBoxADropDownOrAListBoxShowsAsItsFirstCharactersDo) {
+  std::string megabyte;
+  while (megabyte.size() < (1u << 20)) megabyte += "Mi ";
+  const std::string first = megabyte.substr(0, 40);
+  TextBox box(&root_, "Box", 10, 20, 200, false, false, CaseMode::AsTyped);
+  DropDownBox choice(&root_, "Choice", 60, 20, 200);
+  ListBox list(&root_, "List", 110, 20, 200, 40);
+  for (Control* control : {static_cast<Control*>(&box), static_cast<Control*>(&choice), static_cast<Control*>(&list)})
+    root_.AddChild(control);
+  ScopedGuiState state(&root_, kWidth, kHeight);
+  box.TakeFocus();
+  Toolkit().Window.CaretVisible = false;
+  const auto show = [&](const std::string& text) {
+    box.SetText(text);
+    box.anchor = 1;
+    box.caret = static_cast<int32_t>(text.size());
+    choice.Clear();
+    choice.AddItem(DropDownItem(text, "one"));
+    choice.SelectFirst();
+    list.Clear();
+    list.AddItem(DropDownItem(text, "one"));
+    root_.Update();
+    RenderFrame([&] { root_.Render(); });
+    std::vector<ColorRGBA> pixels;
+    for (int y = 0; y < 160; ++y)
+      for (int x = 0; x < kWidth; ++x) pixels.push_back(PixelAt(x, y));
+    return pixels;
+  };
+  const std::vector<ColorRGBA> shown_first = show(first);
+  const std::vector<ColorRGBA> shown_megabyte = show(megabyte);
+  int different = 0;
+  for (std::size_t i = 0; i < shown_first.size(); ++i)
+    different += shown_first[i].r != shown_megabyte[i].r || shown_first[i].g != shown_megabyte[i].g ||
+                 shown_first[i].b != shown_megabyte[i].b;
+  EXPECT_EQ(different, 0);
+  EXPECT_NE(ColumnsWhere(30, 210, 11, 26, IsSelectionColour).first, -1) << "the selection shows";
+  EXPECT_NE(ColumnsWhere(22, 210, 62, 76, IsWhiteText).first, -1) << "the chosen entry shows";
+  EXPECT_NE(ColumnsWhere(22, 210, 112, 126, IsWhiteText).first, -1) << "the row shows";
 }
 
 }  // namespace

@@ -1,12 +1,20 @@
 // The real program on the demo patient at 1280 x 800 with a link server of the tests: a structure's
-// page far longer than the text viewer shows leaves the slice steps as quick as a short page does.
-// Keeps its screenshots beside its output as "Program.LongPage.<what>.png".
+// page far longer than the text viewer shows, or one of nothing but markup, and a search of a
+// hundred thousand characters leave the slice steps as quick as a short page and a short search do.
+// Keeps its screenshots beside its output as "Program.LongPage.<what>.png" and
+// "Program.LongText.<what>.png".
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -27,6 +35,9 @@ constexpr int kRightLungX = 290, kRightLungY = 455;
 constexpr int kRefreshX = 302, kRefreshY = 195;
 constexpr int kPageLeft = 183, kPageTop = 225, kPageRight = 505, kPageBottom = 790;
 constexpr int kRestX = 700, kRestY = 250;
+constexpr int kSearchBoxX = 200, kSearchBoxY = 15;
+// The first line of a results page, a text that takes no action when clicked.
+constexpr int kPageHeaderX = 230, kPageHeaderY = 235;
 constexpr int kRightLung = 5000001;
 // Slice steps timed with each page; up and down in turn, so the slice stays near the nodule.
 constexpr int kSteps = 6;
@@ -60,12 +71,14 @@ int NoduleLinkPixels(const WindowPixels& p) {
   return PagePixels(p, [](int r, int g, int b) { return r > 180 && g > 180 && b < 100; });
 }
 
-// How long `kSteps` slice steps take, each from its key to its log line; stops waiting once
-// `bound` has passed (the time taken so far is then above it).
+// How long `kSteps` slice steps take, each from its key to its log line, with `before_each` done
+// before each key; stops waiting once `bound` has passed (the time taken so far is then above it).
 std::chrono::milliseconds TimeSliceSteps(const RunningProgram& program, unsigned long window,
-                                         std::chrono::milliseconds bound) {
+                                         std::chrono::milliseconds bound,
+                                         const std::function<void()>& before_each = nullptr) {
   const auto start = Clock::now();
   for (int step = 0; step < kSteps; ++step) {
+    if (before_each) before_each();
     const bool up = step % 2 == 0;
     const std::string logged = up ? "Slice Up (" : "Slice Down (";
     const size_t seen = program.CountInLog(logged);
@@ -142,6 +155,165 @@ TEST(Program, ALongPageLeavesTheSliceStepsAsQuickAsAShortOne) {
         << kSteps << " slice steps with the long page, against " << short_steps.count() << " ms with the short one";
     EXPECT_EQ(program.CountInLog(cut), cuts + 1) << program.Log();
   }
+  EXPECT_EQ(EndWithShiftEscape(program, window), 0) << program.Log();
+}
+
+// Pixels of the viewer's page that differ between two pictures.
+int PageChange(const WindowPixels& a, const WindowPixels& b) {
+  if (a.width != b.width || a.height != b.height) return kPageRight * kPageBottom;
+  int changed = 0;
+  for (int y = kPageTop; y < kPageBottom && y < a.height; ++y)
+    for (int x = kPageLeft; x < kPageRight && x < a.width; ++x)
+      changed += a.rgb[static_cast<size_t>(y) * a.width + x] != b.rgb[static_cast<size_t>(y) * b.width + x];
+  return changed;
+}
+
+// Owns the X clipboard with the text while it lives (xclip in the foreground, ended at the end).
+class ClipboardOwner {
+ public:
+  ClipboardOwner(const TempFolder& folder, const std::string& text) {
+    folder.WriteFile("clipboard.txt", text);
+    const std::string file = folder / "clipboard.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> arguments = {"xclip", "-selection", "clipboard", "-quiet", file};
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    if (posix_spawnp(&pid_, "xclip", &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~ClipboardOwner() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+  // Waits until the clipboard hands out the text's whole length.
+  bool Holds(std::size_t bytes) const {
+    const auto deadline = Clock::now() + kPatience;
+    while (platform::RunChild({"xclip", "-selection", "clipboard", "-o"}).output.size() != bytes) {
+      if (pid_ <= 0 || Clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+// A page of 250,000 "<br>" (1 MB) froze the program for 2.6 to 13 seconds at every request, and one
+// of 900 KB of "\t\t\t" for 16: each replacement of the page's markup ran over the whole page, moving
+// the rest of it at every occurrence, before the page was cut. A search of 100,000 characters made
+// every frame take 4.2 seconds: the results page's title was fitted to the viewer by cutting a
+// character at a time and measuring again. Now slice steps with either page, asked for again before
+// every step, stay within a small bound of those with a short page asked for as often, and with the
+// long search within a small bound of those with a short one.
+TEST(Program, PagesOfMarkupAndALongSearchLeaveTheSliceStepsAsQuickAsShortOnes) {
+  TempFolder served;
+  const std::string page = "Texts/" + std::to_string(kRightLung) + ".txt";
+  served.WriteFile(page, kShortPage);
+  linkserver::LinkServerOptions options;
+  options.folder = served.Path();
+  linkserver::LinkServer server(options);
+  ASSERT_TRUE(server.Start());
+  const uint16_t port = server.Port();
+  RunningProgram program(
+      "1280\n800\n",
+      [port](const TempFolder& base) {
+        MakeChestDemoData(base);
+        PointAtLinkServer(base, port);
+      },
+      {"--dicom-port", "0"});
+  unsigned long window = 0;
+  ASSERT_NO_FATAL_FAILURE(AcceptAgreement(program, window, 1280, 800));
+  const std::string id = std::to_string(window);
+
+  platform::RunChild({"xdotool", "windowfocus", "--sync", id});
+  platform::RunChild({"xdotool", "mousemove", "--window", id, std::to_string(kRightLungX),
+                      std::to_string(kRightLungY), "keydown", "ctrl", "click", "1", "keyup", "ctrl"});
+  ASSERT_TRUE(program.WaitForLog("Navigate To URL (UID=" + std::to_string(kRightLung) + ")")) << program.Log();
+  MoveTo(window, kRestX, kRestY);
+  const WindowPixels short_page = WaitForPixels(window, [](const WindowPixels& p) { return NoduleLinkPixels(p) > 50; });
+  ASSERT_GT(NoduleLinkPixels(short_page), 50) << "the short page's link";
+  const auto ask_again = [&] {
+    Click(window, kRefreshX, kRefreshY);
+    MoveTo(window, kRestX, kRestY);
+  };
+  // The short page served and asked for again; it shows once every earlier request is answered
+  // (they are answered in turn).
+  const auto short_page_again = [&] {
+    served.WriteFile(page, kShortPage);
+    ask_again();
+    return WaitForPixels(window, [](const WindowPixels& p) { return NoduleLinkPixels(p) > 50; });
+  };
+  const auto short_page_steps = TimeSliceSteps(program, window, std::chrono::minutes(2), ask_again);
+  // Generous for a loaded two-processor machine; before, one request alone took seconds.
+  const auto page_bound = 3 * short_page_steps + std::chrono::seconds(2);
+
+  std::string breaks = "Right lung<br><HR><br>";
+  for (int i = 0; i < 250000; ++i) breaks += "<br>";
+  std::string tabs = "Right lung\n<HR>\n";
+  while (tabs.size() < 900000) tabs += "\t\t\t";
+  const struct {
+    const char* label;
+    const std::string& text;
+  } pages[] = {{"250,000 breaks", breaks}, {"900 KB of tabs", tabs}};
+  int shown = 0;
+  for (const auto& c : pages) {
+    SCOPED_TRACE(c.label);
+    served.WriteFile(page, c.text);
+    const std::string cut = "Text Page Cut (UID=" + std::to_string(kRightLung) + ", Lines=";
+    const size_t cuts = program.CountInLog(cut);
+    const auto steps = TimeSliceSteps(program, window, page_bound, ask_again);
+    std::printf("%d slice steps, each after a request: %lld ms with a short page, %lld ms with %s\n", kSteps,
+                static_cast<long long>(short_page_steps.count()), static_cast<long long>(steps.count()), c.label);
+    EXPECT_LE(steps.count(), page_bound.count())
+        << kSteps << " slice steps with the page, against " << short_page_steps.count() << " ms with the short one";
+    const WindowPixels cut_page = WaitForPixels(window, [](const WindowPixels& p) { return NoduleLinkPixels(p) < 10; });
+    SaveWindowPixels(cut_page, "Program.LongText." + std::to_string(++shown) + ".Page.png");
+    EXPECT_LT(NoduleLinkPixels(cut_page), 10) << "the page replaced the short one";
+    ASSERT_GT(NoduleLinkPixels(short_page_again()), 50) << "the short page after the long ones";
+    EXPECT_GT(program.CountInLog(cut), cuts) << program.Log();
+  }
+
+  // A short search typed, its results page shown; a click on its first line takes the keyboard
+  // from the search box, so that the arrow keys step the slices again.
+  const auto search = [&](const std::function<void()>& enter_text, const WindowPixels& before, const char* shot) {
+    Click(window, kSearchBoxX, kSearchBoxY);
+    enter_text();
+    platform::RunChild({"xdotool", "key", "--window", id, "Return"});
+    MoveTo(window, kRestX, kRestY);
+    const WindowPixels results = WaitForPixels(window, [&](const WindowPixels& p) { return PageChange(p, before) > 2000; });
+    SaveWindowPixels(results, shot);
+    EXPECT_GT(PageChange(results, before), 2000) << "the results page";
+    Click(window, kPageHeaderX, kPageHeaderY);
+    MoveTo(window, kRestX, kRestY);
+    return results;
+  };
+  const WindowPixels short_results =
+      search([&] { platform::RunChild({"xdotool", "type", "--window", id, "--delay", "80", "lung"}); },
+             ReadWindowPixels(window), "Program.LongText.3.ShortSearch.png");
+  const auto short_search_steps = TimeSliceSteps(program, window, std::chrono::minutes(2));
+  const auto search_bound = 3 * short_search_steps + std::chrono::seconds(2);
+
+  // 100,000 characters pasted after it: one word, so that the search itself stays quick.
+  std::string pasted;
+  while (pasted.size() < 100000) pasted += "lung";
+  ClipboardOwner clipboard(served, pasted);
+  ASSERT_TRUE(clipboard.Holds(pasted.size()));
+  search([&] { platform::RunChild({"xdotool", "key", "--window", id, "ctrl+v"}); }, short_results,
+         "Program.LongText.4.LongSearch.png");
+  const auto long_search_steps = TimeSliceSteps(program, window, search_bound);
+  std::printf("%d slice steps: %lld ms after a short search, %lld ms after a search of %zu characters\n", kSteps,
+              static_cast<long long>(short_search_steps.count()), static_cast<long long>(long_search_steps.count()),
+              pasted.size() + 4);
+  EXPECT_LE(long_search_steps.count(), search_bound.count())
+      << kSteps << " slice steps after the long search, against " << short_search_steps.count()
+      << " ms after the short one";
   EXPECT_EQ(EndWithShiftEscape(program, window), 0) << program.Log();
 }
 
