@@ -234,34 +234,50 @@ TEST_F(TextViewerForm, APageOverTheLinksBoundIsSaidAtOnceAndTheNextPageIsShown) 
   EXPECT_EQ(link.Server().Connections(), 2) << "the refused page's connection was not read again";
 }
 
+// Quick clicks on structures were each asked for and waited for in turn behind a slow first
+// page, and every reply was built as a page. Now only the page last asked for goes out once the
+// one under way is over, and it is the one shown.
+TEST_F(TextViewerForm, OfManyQuickRequestsOnlyTheLastIsWaitedForAndShown) {
+  TempFolder served;
+  served.WriteFile("Texts/1000.txt", "Liver\nThe largest gland.");
+  served.WriteFile("Texts/1001.txt", "Aorta\nThe largest artery.");
+  linkserver::Misbehaviour slow_first_page;  // unanswered until the link's time-out, a second
+  slow_first_page.kind = linkserver::Misbehaviour::Kind::kStall;
+  slow_first_page.on = linkserver::AnswerKind::kText;
+  slow_first_page.times = 1;
+  ServedLink link(base, served, "", slow_first_page);
+  const auto page_requests = [&] {
+    int count = 0;
+    for (const std::string& request : link.Server().Received()) count += request.rfind("Sending UID: ", 0) == 0;
+    return count;
+  };
+  platform::ScopedFakeClock clock(0);
+  form->NavigateTo(1000);
+  ASSERT_TRUE(WaitUntil([&] { return page_requests() == 1; })) << "the first request under way";
+  for (int click = 0; click < 20; ++click) form->NavigateTo(1000 + click % 2);
+  form->NavigateTo(1001);
+  const bool shown = WaitUntil([&] {
+    Page().Update();
+    return Page().PageText() == "Aorta\nThe largest artery.";
+  });
+  EXPECT_TRUE(shown) << Page().PageText();
+  EXPECT_LE(page_requests(), 2) << "the request under way and the last one";
+  Page().Update();
+  EXPECT_EQ(Page().PageText(), "Aorta\nThe largest artery.") << "no earlier reply follows it";
+}
+
 // A reply broken off by the server left the link up but out of step and the page waiting; it
 // asked again only once it had seen the link down, which it never did. Now the broken exchange
 // makes the link again and the page asks again by itself at once.
 TEST_F(TextViewerForm, APageWhoseReplyBrokeOffAsksAgainOnceTheLinkIsMadeAgain) {
   TempFolder served;
   served.WriteFile("Texts/1000.txt", "Liver\nThe largest gland.");
-  linkserver::LinkServerOptions options;
-  options.folder = served.Path();
-  options.misbehaviour.kind = linkserver::Misbehaviour::Kind::kDropAfterBytes;
-  options.misbehaviour.on = linkserver::AnswerKind::kText;
-  options.misbehaviour.bytes = 10;
-  options.misbehaviour.times = 1;
-  linkserver::LinkServer server(options);
-  ASSERT_TRUE(server.Start());
-  base.WriteFile("Viewer/Viewer.ini", "1\nserver\n");
-  ServerInterfaceOptions link;
-  link.baseFolder = base.Path();
-  link.settings = QuickLinkSettings();
-  const uint16_t port = server.Port();
-  link.seamsFor = [port](const std::string&) { return LoopbackSeams(port); };
-  ServerInterface facade(std::move(link));
-  TheServerInterface() = &facade;
-  struct Unlink {
-    ~Unlink() { TheServerInterface() = nullptr; }
-  } unlink;
-  facade.ConnectAll();
-  ASSERT_TRUE(WaitUntil([&] { return facade.IsConnected(); }));
-
+  linkserver::Misbehaviour broken_once;
+  broken_once.kind = linkserver::Misbehaviour::Kind::kDropAfterBytes;
+  broken_once.on = linkserver::AnswerKind::kText;
+  broken_once.bytes = 10;
+  broken_once.times = 1;
+  ServedLink link(base, served, "", broken_once);
   platform::ScopedFakeClock clock(0);
   form->NavigateTo(1000);
   const bool served_page = WaitUntil([&] {
@@ -270,7 +286,7 @@ TEST_F(TextViewerForm, APageWhoseReplyBrokeOffAsksAgainOnceTheLinkIsMadeAgain) {
   });
   EXPECT_TRUE(served_page) << Page().PageText();
   EXPECT_TRUE(Logged("Link Back: Asking Again (UID=1000)"));
-  EXPECT_EQ(server.Connections(), 2);
+  EXPECT_EQ(link.Server().Connections(), 2);
 }
 
 }  // namespace

@@ -185,22 +185,28 @@ TEST(Program, APageOverTheLinksBoundIsSaidAtOnceAndTheNextPageIsShown) {
   platform::RunChild({"xdotool", "mousemove", "--window", id, std::to_string(kRightLungX),
                       std::to_string(kRightLungY), "keydown", "ctrl", "click", "1", "keyup", "ctrl"});
   ASSERT_TRUE(program.WaitForLog("Navigate To URL (UID=" + std::to_string(kRightLung) + ")")) << program.Log();
+  const auto navigated = Clock::now();
   const std::string too_long = "Text Page Too Long (UID=" + std::to_string(kRightLung) +
                                ", Bytes=" + std::to_string(limit + 1) + ", Limit=" + std::to_string(limit) + ")";
   EXPECT_TRUE(said(too_long)) << program.Log();
-  const auto seconds_to_say = std::chrono::duration<double>(Clock::now() - asked).count();
+  const auto said_at = Clock::now();
   MoveTo(window, kRestX, kRestY);
   const WindowPixels long_page = WaitForPixels(window, [](const WindowPixels& p) { return PageTextPixels(p) > 1000; });
   SaveWindowPixels(long_page, "Program.LongPage.TooLong.png");
-  std::printf("the page one byte over the bound was said %.2f s after the click\n", seconds_to_say);
+  std::printf("the page one byte over the bound: asked %.2f s after the click, said %.2f s after it was asked\n",
+              std::chrono::duration<double>(navigated - asked).count(),
+              std::chrono::duration<double>(said_at - navigated).count());
 
   served.WriteFile(page, kShortPage);
   const size_t silences = program.CountInLog(unanswered);
+  const auto refreshed = Clock::now();
   Click(window, kRefreshX, kRefreshY);
   MoveTo(window, kRestX, kRestY);
   const WindowPixels short_page = WaitForPixels(window, [&](const WindowPixels& p) {
     return NoduleLinkPixels(p) > 50 || program.CountInLog(unanswered) > silences;
   });
+  std::printf("the short page asked for next: shown %.2f s after Refresh\n",
+              std::chrono::duration<double>(Clock::now() - refreshed).count());
   SaveWindowPixels(short_page, "Program.LongPage.AfterTooLong.png");
   EXPECT_GT(NoduleLinkPixels(short_page), 50) << "the short page's link\n" << program.Log();
   EXPECT_EQ(program.CountInLog(unanswered), silences) << program.Log();
