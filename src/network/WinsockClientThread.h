@@ -2,10 +2,10 @@
 // The request queue of one company-server host: a worker thread owns the host's WinsockClient and
 // carries out the queued requests one at a time, in queue order (skipping those a later request
 // for the same reply text superseded), so that every network wait happens on it and never on the
-// GUI thread. A request is queued by the facade (ServerInterface),
-// which reads its flags back later by its index. Indices only grow; finished requests are dropped
-// from the front of the queue once more than kKeptFinished of them are kept, so a long run does not
-// pile up keep-alives, and a dropped index reads as finished and failed.
+// GUI thread. A request is queued by the facade (ServerInterface), which reads its flags back
+// later by its index. Indices only grow; finished requests are dropped from the front of the queue
+// once more than kKeptFinished of them are kept, so a long run does not pile up keep-alives, and a
+// dropped index reads as finished and failed.
 // Stopping is cooperative: Stop(true) (and destruction) raises the stop flag, interrupts the
 // client's socket while a request runs (an idle link stays whole and closes with its goodbye),
 // posts the semaphore and joins within the stop time-out; no lock is held while a request runs.
@@ -37,7 +37,7 @@ enum class RequestType : int32_t {
 // What became of a text request besides its reply text, for a caller that waits for it: written
 // under the reply lock, as the reply text is; the caller clears it when it asks.
 struct TextRequestNote {
-  bool failed = false;         // a host could not carry it out; that link was made again
+  bool failed = false;         // a host could not carry it out (a link that was up is made again)
   uint32_t refusedLength = 0;  // a host's reply announced this many bytes, past the limit (0: none)
   uint32_t limit = 0;          // the limit it was refused under
 };
