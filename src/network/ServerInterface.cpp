@@ -140,13 +140,17 @@ bool ServerInterface::GetFile(const std::string& file_name) {
   return succeeded;
 }
 
-bool ServerInterface::GetText(int32_t uid, std::string* destination) {
-  FanOut([&](WinsockClientThread& client) { return client.QueueGetText(uid, destination); });
+bool ServerInterface::GetText(int32_t uid, std::string* destination, TextRequestNote* note) {
+  FanOut([&](WinsockClientThread& client) { return client.QueueGetText(uid, destination, note); });
   return AnyRequestSucceeded();
 }
 
 void ServerInterface::GetDrawFileList(std::string* destination) {
   FanOut([&](WinsockClientThread& client) { return client.QueueGetDrawFileList(destination); });
+}
+
+void ServerInterface::DropTextRequests(std::string* destination) {
+  for (auto& client : clients_) client->Supersede(destination);
 }
 
 bool ServerInterface::IsUpdateRunning() const {
@@ -166,6 +170,12 @@ bool ServerInterface::IsConnected() const {
     if (client->Status().connected) return true;
   }
   return false;
+}
+
+int32_t ServerInterface::LinksMade() const {
+  int32_t made = 0;
+  for (const auto& client : clients_) made += client->Status().linksMade;
+  return made;
 }
 
 bool ServerInterface::AllRequestsDone() const {

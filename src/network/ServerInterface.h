@@ -51,13 +51,19 @@ class ServerInterface {
   bool SendFile(const std::string& file_name);
   bool GetFile(const std::string& file_name);
   // Each host's reply goes into destination as it arrives (under ReplyLock()), replacing an earlier
-  // one; the result says only whether a host has already succeeded.
-  bool GetText(int32_t uid, std::string* destination);
+  // one; the result says only whether a host has already succeeded. An earlier request for the
+  // same destination still on its way is dropped, or its reply thrown away. The note, when given,
+  // hears of a failure or of a reply refused for its length (under ReplyLock()).
+  bool GetText(int32_t uid, std::string* destination, TextRequestNote* note = nullptr);
   void GetDrawFileList(std::string* destination);
+  // The requests for destination still on their way are dropped, or their replies thrown away.
+  void DropTextRequests(std::string* destination);
   // Starts the updater when Port.cfg allows it and no run is going on.
   void PerformUpdate();
 
   bool IsConnected() const;
+  // Connections made so far by all hosts: a rise tells that a link was made again.
+  int32_t LinksMade() const;
   bool AllRequestsDone() const;
   bool AnyRequestSucceeded() const;
   bool IsUpdateRunning() const;

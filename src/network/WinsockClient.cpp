@@ -91,6 +91,7 @@ bool WinsockClient::Connect(bool skipKeepAlive, bool negotiate) {
 
   LogTagged(logPrefix_, "Successfully Connected.");
   connected_ = true;
+  ++linksMade_;
   lastError_ = -1;
   std::this_thread::yield();
   if (!skipKeepAlive) KeepAlive();
@@ -225,14 +226,27 @@ bool WinsockClient::SendText(const std::string& text) {
 }
 
 bool WinsockClient::ReceiveText(std::string& out) {
-  if (!WinsockFile::Read(socket_, receiveBuffer_,
-                         static_cast<uint32_t>(settings_.maxTextPacketBytes))) {
-    out = "";
-    return false;
+  uint32_t refused_length = 0;
+  return ReceiveText(out, refused_length);
+}
+
+bool WinsockClient::ReceiveText(std::string& out, uint32_t& refused_length) {
+  uint32_t length = 0;
+  const bool received = WinsockFile::Read(socket_, receiveBuffer_, TextLimit(), length);
+  refused_length = !received && length > TextLimit() ? length : 0;
+  out = received ? BytesToString(receiveBuffer_) : "";
+  // A long message's room is given back: the link keeps only what its usual messages need.
+  if (receiveBuffer_.capacity() > kReceiveBufferReserve) {
+    std::vector<uint8_t>().swap(receiveBuffer_);
+    receiveBuffer_.reserve(kReceiveBufferReserve);
   }
-  out = BytesToString(receiveBuffer_);
-  if (encrypted_) out = scrambler_.ApplyToString(out);
-  return true;
+  if (received && encrypted_) out = scrambler_.ApplyToString(out);
+  return received;
+}
+
+void WinsockClient::MakeAgain() {
+  Disconnect();
+  Connect(false, true);
 }
 
 void WinsockClient::NegotiateSeed() {

@@ -61,6 +61,12 @@ class WinsockClient {
   bool SendText(const std::string& text);
   // One text message, unscrambled when the link is scrambled; out is "" on failure.
   bool ReceiveText(std::string& out);
+  // As ReceiveText; refused_length is the length a message announced when it was refused as
+  // longer than the link's limit (TextLimit), 0 otherwise.
+  bool ReceiveText(std::string& out, uint32_t& refused_length);
+  // A failed exchange leaves the stream at an unknown place: the connection is ended (nothing
+  // more is read from it) and the link made again.
+  void MakeAgain();
   // The seed exchange that turns scrambling on.
   void NegotiateSeed();
 
@@ -75,6 +81,10 @@ class WinsockClient {
 
   const std::string& Host() const { return host_; }
   int32_t Port() const { return port_; }
+  // The longest text message taken, in bytes.
+  uint32_t TextLimit() const { return static_cast<uint32_t>(settings_.maxTextPacketBytes); }
+  // Connections made so far, repairs included: a rise tells that the link was made again.
+  int32_t LinksMade() const { return linksMade_.load(); }
   bool IsConnected() const { return connected_.load(); }
   bool IsEncrypted() const { return encrypted_.load(); }
   std::string ServerText();
@@ -112,6 +122,7 @@ class WinsockClient {
   std::vector<uint8_t> receiveBuffer_;
   std::string logPrefix_;
   std::atomic<bool> connected_{false};
+  std::atomic<int32_t> linksMade_{0};
   std::string host_;
   int32_t port_ = 0;
   StreamScrambler scrambler_;

@@ -14,29 +14,25 @@ bool WinsockClient::SendFile(const std::string& name, RemoteNameFunction naming,
                              const std::string& second, const std::string& third) {
   if (!SendText(conversation::kSendFileRequest + name)) {
     LogTagged(logPrefix_, ErrorCode(platform::LastSocketError()));
-    Disconnect();
-    Connect(false, true);
+    MakeAgain();
     return false;
   }
   if (WaitForAnswer() != conversation::kSendAwayAnswer) {
     LOG_FAILURE("WinsockClient::SendFile", "Unintelligible Response");
-    Disconnect();
-    Connect(false, true);
+    MakeAgain();
     return false;
   }
   WinsockFile file;
   if (file.Send(socket_, false, naming, name, second, third)) return true;
   LOG_FAILURE("WinsockClient::SendFile", "Failed Sending File: " + ErrorCode(platform::LastSocketError()));
-  Disconnect();
-  Connect(false, true);
+  MakeAgain();
   return false;
 }
 
 bool WinsockClient::GetFile(const std::string& name, const std::string& base_folder) {
   if (!SendText(conversation::kGetFileRequest + name)) {
     LOG_FAILURE("WinsockClient::GetFile", ErrorCode(platform::LastSocketError()));
-    Disconnect();
-    Connect(false, true);
+    MakeAgain();
     return false;
   }
   Log(conversation::kGetFileRequest + name);
@@ -51,7 +47,6 @@ bool WinsockClient::GetFile(const std::string& name, const std::string& base_fol
   } else {
     LOG_FAILURE("WinsockClient::GetFile", "");
   }
-  Disconnect();
-  Connect(false, true);
+  MakeAgain();
   return false;
 }

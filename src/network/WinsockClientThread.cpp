@@ -65,11 +65,21 @@ int32_t WinsockClientThread::Enqueue(ClientRequest request) {
     ScopedLock guard(lock_);
     const bool duplicate =
         !requests_.empty() && !requests_.back().done && SameRequest(requests_.back(), request);
-    if (!duplicate) requests_.push_back(std::move(request));
+    if (!duplicate) {
+      Supersede(request.destination);
+      requests_.push_back(std::move(request));
+    }
     index = firstIndex_ + static_cast<int32_t>(requests_.size()) - 1;
   }
   semaphore_.Signal();  // also for a duplicate: the worker makes one idle turn
   return index;
+}
+
+void WinsockClientThread::Supersede(const std::string* destination) {
+  if (destination == nullptr) return;
+  ScopedLock guard(lock_);  // re-entrant: Enqueue holds it already
+  for (ClientRequest& earlier : requests_)
+    if (!earlier.done && earlier.destination == destination) earlier.superseded = true;
 }
 
 int32_t WinsockClientThread::QueueConnect() {
@@ -93,11 +103,13 @@ int32_t WinsockClientThread::QueueKeepAlive() {
   return Enqueue(std::move(request));
 }
 
-int32_t WinsockClientThread::QueueGetText(int32_t uid, std::string* destination) {
+int32_t WinsockClientThread::QueueGetText(int32_t uid, std::string* destination,
+                                          TextRequestNote* note) {
   ClientRequest request;
   request.type = RequestType::kGetText;
   request.uid = uid;
   request.destination = destination;
+  request.note = note;
   return Enqueue(std::move(request));
 }
 
@@ -174,6 +186,7 @@ void WinsockClientThread::RefreshStatus() {
   status_.connected = client_.IsConnected();
   status_.encrypted = client_.IsEncrypted();
   status_.port = client_.Port();
+  status_.linksMade = client_.LinksMade();
   status_.serverText = client_.ServerText();
 }
 
@@ -187,15 +200,20 @@ uint32_t WinsockClientThread::Run(int32_t) {
   }
   while (!StopRequested()) {
     ClientRequest* request = nullptr;
+    bool superseded = false;
     {
       ScopedLock guard(lock_);
       if (StopRequested()) break;  // under the lock WakeForStop reads `running` under
       request = Held(nextIndex_);
-      if (request != nullptr) request->running = true;
+      if (request != nullptr) {
+        request->running = true;
+        superseded = request->superseded;
+      }
     }
     if (request != nullptr) {
-      // Only the worker drops requests, and only finished ones, so the reference stays good.
-      const bool succeeded = Execute(*request);
+      // Only the worker drops requests, and only finished ones, so the reference stays good. A
+      // superseded request is not run: it finishes at once, failed.
+      const bool succeeded = !superseded && Execute(*request);
       const bool disconnect = request->type == RequestType::kDisconnect;
       {
         ScopedLock guard(lock_);
@@ -263,24 +281,40 @@ bool WinsockClientThread::RunKeepAlive() {
   return client_.IsConnected();
 }
 
+bool WinsockClientThread::Stands(const ClientRequest& request) const {
+  ScopedLock guard(lock_);
+  return !request.superseded;
+}
+
 bool WinsockClientThread::FetchText(const ClientRequest& request, const std::string& question,
                                     const char* tag, const char* write_failure,
                                     const char* read_failure, const char* no_destination) {
-  if (!client_.SendText(question)) {
-    LOG_FAILURE(tag, write_failure);
-    return false;
-  }
   std::string reply;
-  if (!client_.ReceiveText(reply)) {
-    LOG_FAILURE(tag, read_failure);
+  uint32_t refused_length = 0;
+  const bool written = client_.SendText(question);
+  if (!written || !client_.ReceiveText(reply, refused_length)) {
+    LOG_FAILURE(tag, written ? read_failure : write_failure);
+    {
+      // Told before the link is made again, so that a waiting caller hears of it at once.
+      ScopedLock guard(replyLock_);
+      if (request.note != nullptr && Stands(request)) {
+        if (refused_length != 0)
+          *request.note = {false, refused_length, client_.TextLimit()};
+        else
+          request.note->failed = true;
+      }
+    }
+    if (client_.IsConnected()) client_.MakeAgain();
     return false;
   }
   if (request.destination == nullptr) {
     LOG_FAILURE(tag, no_destination);
     return false;
   }
-  // Every host's answer is stored: of several hosts, the reader sees the one that came last.
+  // Every host's answer is stored: of several hosts, the reader sees the one that came last. An
+  // answer to a superseded request is thrown away here, its text freed with it.
   ScopedLock guard(replyLock_);
+  if (!Stands(request)) return false;
   *request.destination = std::move(reply);
   return true;
 }

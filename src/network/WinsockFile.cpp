@@ -94,19 +94,25 @@ bool WinsockFile::WriteStreamed(uint32_t length, const FillPiece& fill, const Se
 
 bool WinsockFile::Read(platform::SocketHandle socket, std::vector<uint8_t>& buffer,
                        uint32_t max_length) {
+  uint32_t length = 0;
+  return Read(socket, buffer, max_length, length);
+}
+
+bool WinsockFile::Read(platform::SocketHandle socket, std::vector<uint8_t>& buffer,
+                       uint32_t max_length, uint32_t& length) {
   return Read([socket](uint8_t* piece,
                        std::size_t size) { return platform::ReceiveSome(socket, piece, size); },
-              buffer, max_length);
+              buffer, max_length, length);
 }
 
 bool WinsockFile::ReadLength(const ReceivePiece& receive, uint32_t max_length, uint32_t& length) {
+  length = 0;
   uint8_t field[kLengthFieldBytes] = {};
   bool closed = false;
   if (!ReceiveExactly(receive, field, kLengthFieldBytes, closed)) {
     if (closed) LogLastReadError();  // a close inside the length field is a failed length read
     return false;
   }
-  length = 0;
   for (std::size_t i = 0; i < kLengthFieldBytes; ++i) length |= uint32_t{field[i]} << (8 * i);
   if (length > max_length) {
     LogReadError("length " + UIntToString(length) + " above the limit of " +
@@ -119,6 +125,11 @@ bool WinsockFile::ReadLength(const ReceivePiece& receive, uint32_t max_length, u
 bool WinsockFile::Read(const ReceivePiece& receive, std::vector<uint8_t>& buffer,
                        uint32_t max_length) {
   uint32_t length = 0;
+  return Read(receive, buffer, max_length, length);
+}
+
+bool WinsockFile::Read(const ReceivePiece& receive, std::vector<uint8_t>& buffer,
+                       uint32_t max_length, uint32_t& length) {
   if (!ReadLength(receive, max_length, length)) return false;
   // The announced length is only a claim: the buffer grows with the bytes that arrive (at most
   // doubling what is already there), so a peer that announces much and sends little costs

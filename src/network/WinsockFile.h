@@ -94,6 +94,12 @@ class WinsockFile {
   static bool Read(platform::SocketHandle socket, std::vector<uint8_t>& buffer,
                    uint32_t max_length);
   static bool Read(const ReceivePiece& receive, std::vector<uint8_t>& buffer, uint32_t max_length);
+  // As Read; length is the packet's length field once it is read (0 before), so that a caller
+  // can tell a packet refused for its length (length > max_length) from any other failure.
+  static bool Read(platform::SocketHandle socket, std::vector<uint8_t>& buffer, uint32_t max_length,
+                   uint32_t& length);
+  static bool Read(const ReceivePiece& receive, std::vector<uint8_t>& buffer, uint32_t max_length,
+                   uint32_t& length);
   // As Read, the payload handed to take as it arrives; length is the packet's length field,
   // set as soon as it is read.
   static bool ReadStreamed(const ReceivePiece& receive, uint32_t max_length, const TakePiece& take,

@@ -38,16 +38,26 @@ TextControl::TextControl(Control* parent, const std::string& name, int32_t top, 
 }
 
 void TextControl::RequestText(int32_t uid) {
+  askedAgain_ = false;
+  Ask(uid);
+}
+
+void TextControl::Ask(int32_t uid) {
   waitingPage_ = WaitingPageText(uid);
+  ServerInterface* server = TheServerInterface();
+  linksAtRequest_ = server != nullptr ? server->LinksMade() : 0;
   {
+    // Asked under the lock that the replies are stored under: no reply to an earlier request can
+    // land between the waiting page and the request that supersedes it.
     ScopedLock guard(ReplyLock());
     incomingText_ = waitingPage_;
+    note_ = {};
+    if (server != nullptr) server->GetText(uid, &incomingText_, &note_);
   }
   ScrollToTop();
   awaitingReply_ = true;
   unanswered_ = false;
   requestedAtMs_ = platform::MonotonicMilliseconds();
-  if (ServerInterface* server = TheServerInterface()) server->GetText(uid, &incomingText_);
   currentUid_ = uid;
   // The caption follows every request, so that no earlier page's title stands over this one.
   const std::string name = scene_ != nullptr ? LookupStructureName(uid) : "";
@@ -61,7 +71,10 @@ void TextControl::ShowText(const std::string& page, const std::string& title) {
   awaitingReply_ = false;
   unanswered_ = false;
   {
+    // A structure's page still on its way would replace this one: it is no longer waited for.
     ScopedLock guard(ReplyLock());
+    if (ServerInterface* server = TheServerInterface()) server->DropTextRequests(&incomingText_);
+    note_ = {};
     incomingText_ = page;
     incomingTitle_ = title;
   }
@@ -79,23 +92,29 @@ void TextControl::OnUpdate() {
 }
 
 void TextControl::CheckReplyWait() {
-  ServerInterface* server = TheServerInterface();
   if (awaitingReply_ && platform::MonotonicMilliseconds() - requestedAtMs_ >= kReplyWaitMs) {
     awaitingReply_ = false;
     unanswered_ = true;
-    linkUpWhenUnanswered_ = server != nullptr && server->IsConnected();
     Log("Text Request Unanswered (UID=" + IntToString(currentUid_) + ")");
     unansweredPage_ = UnansweredPageText(currentUid_, static_cast<int32_t>(kReplyWaitMs / 1000));
     ScopedLock guard(ReplyLock());
     // A reply that came just now wins; the waiting page not built yet does not.
     if (incomingText_.empty() || incomingText_ == waitingPage_) incomingText_ = unansweredPage_;
-  } else if (unanswered_ && server != nullptr) {
-    const bool linkUp = server->IsConnected();
-    if (linkUp && !linkUpWhenUnanswered_) {
-      Log("Link Back: Asking Again (UID=" + IntToString(currentUid_) + ")");
-      RequestText(currentUid_);
-    }
-    linkUpWhenUnanswered_ = linkUp;
+  }
+  ServerInterface* server = TheServerInterface();
+  if (server == nullptr || !(awaitingReply_ || unanswered_)) return;
+  // Asking again at once only the first time: a server that fails every request is asked once a
+  // wait bound, not as fast as the link can be made again.
+  if (askedAgain_ && !unanswered_) return;
+  bool failed = false;
+  {
+    ScopedLock guard(ReplyLock());
+    failed = note_.failed;
+  }
+  if (failed && server->IsConnected() && server->LinksMade() != linksAtRequest_) {
+    Log("Link Back: Asking Again (UID=" + IntToString(currentUid_) + ")");
+    askedAgain_ = true;
+    Ask(currentUid_);
   }
 }
 
@@ -103,6 +122,15 @@ void TextControl::BuildPage() {
   std::string incoming;
   {
     ScopedLock guard(ReplyLock());
+    const bool replied = !incomingText_.empty() && incomingText_ != waitingPage_ &&
+                         incomingText_ != unansweredPage_;
+    if (note_.refusedLength != 0 && !replied) {
+      // No other host's reply came: the page says why this one is not shown.
+      Log("Text Page Too Long (UID=" + IntToString(currentUid_) + ", Bytes=" +
+          UIntToString(note_.refusedLength) + ", Limit=" + UIntToString(note_.limit) + ")");
+      incomingText_ = TooLongPageText(currentUid_, note_.refusedLength, note_.limit);
+    }
+    note_.refusedLength = 0;
     if (incomingText_.empty()) return;
     incoming.swap(incomingText_);
   }

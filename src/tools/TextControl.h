@@ -9,8 +9,11 @@
 // was cut (tools/TextPageCut.h; logged as "Text Page Cut"). A picture whose path would leave the base folder is not
 // loaded. The wheel anywhere over the page scrolls it (three lines a step, one with Shift).
 // A structure's request that no server answers within the link's wait bound (kReplyWaitMs) gets
-// the page saying so; while that page stands, the link coming back (connected again after it was
-// down) asks once more by itself, as Refresh does.
+// the page saying so; a reply refused for its length gets, at once, the page saying that it is
+// too long to show. A request that failed asks once more by itself, as Refresh does, when the link
+// has been made again since it was asked (at once the first time, then each time the wait bound
+// has passed). Only the page last asked for is waited for: an earlier request still on its way
+// is dropped by the link, or its reply thrown away.
 // Made by the text viewer form (HTMLForm), which owns it; it owns its elements.
 // Threads: GUI thread, except the incoming text, which the server link's client threads write
 // under ReplyLock(); the page reads and empties it under the same lock.
@@ -47,8 +50,8 @@ class TextControl : public SubView {
   void ShowText(const std::string& page, const std::string& title);
   // Rebuilds the page when an incoming text waits (see above), cut to its shown part.
   void BuildPage();
-  // After the wait bound without a reply: the unanswered page. While it stands: asks again when
-  // the server link has come back since.
+  // After the wait bound without a reply: the unanswered page. A failed request: asks again
+  // once the server link has been made again since (see above).
   void CheckReplyWait();
 
   // How long a structure's text is waited for: the server link's own bound for a reply.
@@ -65,15 +68,19 @@ class TextControl : public SubView {
   // The element of one line, added to the content with its spacer.
   void AddElement(const PageLine& line);
   void ScrollToTop();
+  // Shows the waiting page and asks every server; RequestText and the page's own asking again.
+  void Ask(int32_t uid);
 
   int32_t currentUid_ = 0;
   // The request of the page shown: asked at (monotonic ms), answered or not, given up on.
   bool awaitingReply_ = false;
   int64_t requestedAtMs_ = 0;
   bool unanswered_ = false;
-  bool linkUpWhenUnanswered_ = false;
+  int32_t linksAtRequest_ = 0;  // the server link's count of connections made, when asked
+  bool askedAgain_ = false;     // the page has asked again by itself since RequestText
   std::string waitingPage_;     // as RequestText queued it: building it is no reply
   std::string unansweredPage_;  // as CheckReplyWait queued it
+  TextRequestNote note_;        // under ReplyLock(), as the incoming text
   std::string incomingText_;
   std::string incomingTitle_;
   std::string pageText_;

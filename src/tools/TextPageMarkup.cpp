@@ -132,3 +132,9 @@ std::string WaitingPageText(int32_t uid) {
          "If this is your first time requesting text information, it may take a little longer "
          "than normal to authorize this computer. \n\n";
 }
+
+std::string TooLongPageText(int32_t uid, uint32_t bytes, uint32_t limit) {
+  return "Name\n\t<{" + IntToString(uid) + "}><BR>\n<HR>\n\nThe server's page is too long to show: " +
+         UIntToString(bytes) + " bytes, more than the " + UIntToString(limit) +
+         " bytes the link takes (the setting MaxTextPacketBytes). \n\n";
+}

@@ -55,3 +55,6 @@ std::string WaitingPageText(int32_t uid);
 // The page that replaces the waiting page when no server answered within `seconds`: the
 // structure link, a rule, and what happened and what to do.
 std::string UnansweredPageText(int32_t uid, int32_t seconds);
+// The page that replaces the waiting page at once when a server's reply announced `bytes` bytes,
+// more than the `limit` the link takes: the structure link, a rule, the size and the limit.
+std::string TooLongPageText(int32_t uid, uint32_t bytes, uint32_t limit);

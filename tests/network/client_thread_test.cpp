@@ -1,12 +1,17 @@
 // The request queue of one host: which requests are dropped as duplicates, which index stands
 // for each, the request descriptions, the first stored reply of a fan-out kept, finished requests
-// dropped from the queue, and a stop that ends a worker blocked on a stalled server.
+// dropped from the queue, a stop that ends a worker blocked on a stalled server, only the text last
+// asked for waited for, and a reply refused for its length that leaves the link in step.
 #include "network/WinsockClientThread.h"
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
+
 #include "link_wait.h"
 #include "linkserver/LinkServer.h"
+#include "scripted_service.h"
 #include "support/ScopedBaseFolder.h"
 #include "support/TempFolder.h"
 
@@ -159,6 +164,120 @@ TEST_F(ClientThread, EveryHostsReplyIsStoredSoTheLastOneStays) {
   EXPECT_TRUE(FlagsOf(*two, asked_too).succeeded);
   ScopedLock guard(replies);
   EXPECT_EQ(page, "second host");
+}
+
+// A scripted server that answers "Sending UID: <n>" with "page <n>" on every connection, holding
+// the first answer back until Release, and the one for UID 1 as `long_page` when it is given. It
+// records every request it reads.
+class PageService {
+ public:
+  explicit PageService(std::string long_page = "")
+      : longPage_(std::move(long_page)),
+        service_([this](ScriptedPeer& peer, int) {
+          if (!peer.Open()) return;
+          for (std::string asked; !(asked = peer.ReadText()).empty();) {
+            if (!Record(asked)) continue;
+            const std::string uid = asked.substr(std::string("Sending UID: ").size());
+            if (uid == "1" && !longPage_.empty()) {
+              if (!peer.SendText(longPage_)) return;
+            } else if (!peer.SendText("page " + uid)) {
+              return;
+            }
+          }
+        }) {}
+  ~PageService() { Release(); }
+
+  uint16_t Port() const { return service_.Port(); }
+  int Connections() const { return service_.Connections(); }
+  void HoldTheFirstAnswer() {
+    std::lock_guard<std::mutex> guard(lock_);
+    holding_ = true;
+  }
+  void Release() {
+    std::lock_guard<std::mutex> guard(lock_);
+    holding_ = false;
+    changed_.notify_all();
+  }
+  std::vector<std::string> Asked() const {
+    std::lock_guard<std::mutex> guard(lock_);
+    return asked_;
+  }
+
+ private:
+  // Records a page request (false for anything else); the first is held while asked to.
+  bool Record(const std::string& asked) {
+    std::unique_lock<std::mutex> guard(lock_);
+    if (asked.rfind("Sending UID: ", 0) != 0) return false;
+    asked_.push_back(asked);
+    changed_.wait(guard, [this] { return asked_.size() > 1 || !holding_; });
+    return true;
+  }
+
+  const std::string longPage_;
+  mutable std::mutex lock_;
+  std::condition_variable changed_;
+  bool holding_ = false;
+  std::vector<std::string> asked_;
+  ScriptedService service_;  // last: its thread reads the members above
+};
+
+// 350 quick clicks on structures were each asked for and waited for in turn (about 100 s), every
+// reply stored and shown. Now a request for the same reply text supersedes the earlier ones: those
+// still queued are not sent, and the reply of the one under way is thrown away.
+TEST_F(ClientThread, OnlyTheTextLastAskedForIsWaitedForAndStored) {
+  PageService service;
+  service.HoldTheFirstAnswer();
+  NetworkSettings settings = QuickLinkSettings();
+  settings.socketTimeoutMs = 20000;  // the held answer must not time out
+  auto thread = WinsockClientThread::Make("pages", replies, settings, LoopbackSeams(service.Port()));
+  thread->QueueConnect();
+  ASSERT_TRUE(WaitUntil([&] { return thread->Status().connected; }));
+
+  std::string page;
+  const int32_t first = thread->QueueGetText(0, &page);
+  ASSERT_TRUE(WaitUntil([&] { return service.Asked().size() == 1; })) << "the first request under way";
+  constexpr int32_t kClicks = 50;
+  int32_t last = first;
+  for (int32_t uid = 1; uid < kClicks; ++uid) last = thread->QueueGetText(uid, &page);
+  service.Release();
+  ASSERT_TRUE(WaitUntil([&] { return thread->NextIndex() > last; }));
+
+  EXPECT_EQ(service.Asked(), (std::vector<std::string>{"Sending UID: 0",
+                                                        "Sending UID: " + std::to_string(kClicks - 1)}))
+      << "only the request under way and the last one go out";
+  EXPECT_FALSE(FlagsOf(*thread, first).succeeded) << "the earlier reply is thrown away";
+  EXPECT_FALSE(FlagsOf(*thread, first + 1).succeeded);
+  EXPECT_TRUE(FlagsOf(*thread, last).succeeded);
+  ScopedLock guard(replies);
+  EXPECT_EQ(page, "page " + std::to_string(kClicks - 1));
+}
+
+// A reply one byte over the text limit was refused, then the rest of its bytes were read as the
+// next reply ("READ ERROR length 1325738964"), so the next page failed too. Now the refused
+// reply ends that connection and the link is made again, and the next page is read right.
+TEST_F(ClientThread, AReplyRefusedForItsLengthEndsTheConnectionAndTheNextPageIsReadRight) {
+  const NetworkSettings settings = QuickLinkSettings();
+  const auto limit = static_cast<std::size_t>(settings.maxTextPacketBytes);
+  // Words, so that the bytes left unread make a huge length field when misread.
+  std::string long_page;
+  while (long_page.size() <= limit) long_page += "A line of an overlong page. ";
+  long_page.resize(limit + 1);
+  PageService service(long_page);
+  auto thread = WinsockClientThread::Make("pages", replies, settings, LoopbackSeams(service.Port()));
+  thread->QueueConnect();
+  ASSERT_TRUE(WaitUntil([&] { return thread->Status().connected; }));
+
+  std::string refused, next;
+  const int32_t too_long = thread->QueueGetText(1, &refused);
+  const int32_t after = thread->QueueGetText(2, &next);
+  ASSERT_TRUE(WaitUntil([&] { return thread->NextIndex() > after; }));
+  EXPECT_FALSE(FlagsOf(*thread, too_long).succeeded);
+  EXPECT_TRUE(FlagsOf(*thread, after).succeeded);
+  EXPECT_EQ(service.Connections(), 2) << "the connection of the refused reply is not read again";
+  EXPECT_TRUE(thread->Status().connected);
+  ScopedLock guard(replies);
+  EXPECT_EQ(refused, "") << "a refused reply leaves its text as it was";
+  EXPECT_EQ(next, "page 2");
 }
 
 }  // namespace

@@ -58,14 +58,16 @@ class DrawScene : public Scene {
 };
 
 // The demo link server serving `served` (its Files/ and DrawFiles/), keeping uploads in the folder
-// `uploads` (none: it refuses them), and the program's server link, read from a Viewer.ini in the
-// base folder, connected to it.
+// `uploads` (none: it refuses them), misbehaving as asked, and the program's server link, read
+// from a Viewer.ini in the base folder, connected to it.
 class ServedLink {
  public:
-  ServedLink(const TempFolder& base, const TempFolder& served, const std::string& uploads = "") {
+  ServedLink(const TempFolder& base, const TempFolder& served, const std::string& uploads = "",
+             const linkserver::Misbehaviour& misbehaviour = {}) {
     linkserver::LinkServerOptions options;
     options.folder = served.Path();
     options.uploadsFolder = uploads;
+    options.misbehaviour = misbehaviour;
     server_ = std::make_unique<linkserver::LinkServer>(options);
     EXPECT_TRUE(server_->Start());
     base.WriteFile("Viewer/Viewer.ini", "1\nserver\n");

@@ -173,6 +173,9 @@ TEST_F(TextViewerForm, AnUnansweredPageAsksAgainWhenTheLinkComesBack) {
 
   platform::ScopedFakeClock clock(0);
   form->NavigateTo(1000);
+  // The request has failed on the link that is down (not merely waited in the queue).
+  const WinsockClientThread& client = facade.Client(0);
+  ASSERT_TRUE(WaitUntil([&] { return client.NextIndex() == client.QueueLength(); }));
   clock.Advance(TextControl::kReplyWaitMs);
   Page().Update();
   Page().Update();
@@ -193,6 +196,97 @@ TEST_F(TextViewerForm, AnUnansweredPageAsksAgainWhenTheLinkComesBack) {
   });
   EXPECT_TRUE(served_page) << Page().PageText();
   EXPECT_TRUE(Logged("Link Back: Asking Again (UID=1000)"));
+}
+
+// A page one byte over the link's bound was refused and the rest of its bytes read as the next
+// page, which failed too; both ended, ten seconds later, as "The server did not answer". Now the
+// long page says at once that it is too long, with its size and the limit, and the next page is
+// read on a link made again.
+TEST_F(TextViewerForm, APageOverTheLinksBoundIsSaidAtOnceAndTheNextPageIsShown) {
+  const auto limit = static_cast<std::size_t>(QuickLinkSettings().maxTextPacketBytes);
+  std::string long_page = "Liver\n";
+  while (long_page.size() <= limit) long_page += "A line of a page one byte too long.\n";
+  long_page.resize(limit + 1);
+  TempFolder served;
+  served.WriteFile("Texts/1000.txt", long_page);
+  served.WriteFile("Texts/1001.txt", "Aorta\nThe largest artery.");
+  ServedLink link(base, served);
+  platform::ScopedFakeClock clock(0);  // the wait bound never passes: what shows comes at once
+
+  form->NavigateTo(1000);
+  const bool said = WaitUntil([&] {
+    Page().Update();
+    return Page().PageText().find("too long to show") != std::string::npos;
+  });
+  EXPECT_TRUE(said) << Page().PageText();
+  EXPECT_NE(Page().PageText().find(std::to_string(limit + 1) + " bytes, more than the " +
+                                   std::to_string(limit) + " bytes"),
+            std::string::npos)
+      << Page().PageText();
+  EXPECT_EQ(Elements()[2], "ElementLink:\tLiver");
+
+  form->NavigateTo(1001);
+  const bool shown = WaitUntil([&] {
+    Page().Update();
+    return Page().PageText() == "Aorta\nThe largest artery.";
+  });
+  EXPECT_TRUE(shown) << Page().PageText();
+  EXPECT_EQ(link.Server().Connections(), 2) << "the refused page's connection was not read again";
+}
+
+// Quick clicks on structures were each asked for and waited for in turn behind a slow first
+// page, and every reply was built as a page. Now only the page last asked for goes out once the
+// one under way is over, and it is the one shown.
+TEST_F(TextViewerForm, OfManyQuickRequestsOnlyTheLastIsWaitedForAndShown) {
+  TempFolder served;
+  served.WriteFile("Texts/1000.txt", "Liver\nThe largest gland.");
+  served.WriteFile("Texts/1001.txt", "Aorta\nThe largest artery.");
+  linkserver::Misbehaviour slow_first_page;  // unanswered until the link's time-out, a second
+  slow_first_page.kind = linkserver::Misbehaviour::Kind::kStall;
+  slow_first_page.on = linkserver::AnswerKind::kText;
+  slow_first_page.times = 1;
+  ServedLink link(base, served, "", slow_first_page);
+  const auto page_requests = [&] {
+    int count = 0;
+    for (const std::string& request : link.Server().Received()) count += request.rfind("Sending UID: ", 0) == 0;
+    return count;
+  };
+  platform::ScopedFakeClock clock(0);
+  form->NavigateTo(1000);
+  ASSERT_TRUE(WaitUntil([&] { return page_requests() == 1; })) << "the first request under way";
+  for (int click = 0; click < 20; ++click) form->NavigateTo(1000 + click % 2);
+  form->NavigateTo(1001);
+  const bool shown = WaitUntil([&] {
+    Page().Update();
+    return Page().PageText() == "Aorta\nThe largest artery.";
+  });
+  EXPECT_TRUE(shown) << Page().PageText();
+  EXPECT_LE(page_requests(), 2) << "the request under way and the last one";
+  Page().Update();
+  EXPECT_EQ(Page().PageText(), "Aorta\nThe largest artery.") << "no earlier reply follows it";
+}
+
+// A reply broken off by the server left the link up but out of step and the page waiting; it
+// asked again only once it had seen the link down, which it never did. Now the broken exchange
+// makes the link again and the page asks again by itself at once.
+TEST_F(TextViewerForm, APageWhoseReplyBrokeOffAsksAgainOnceTheLinkIsMadeAgain) {
+  TempFolder served;
+  served.WriteFile("Texts/1000.txt", "Liver\nThe largest gland.");
+  linkserver::Misbehaviour broken_once;
+  broken_once.kind = linkserver::Misbehaviour::Kind::kDropAfterBytes;
+  broken_once.on = linkserver::AnswerKind::kText;
+  broken_once.bytes = 10;
+  broken_once.times = 1;
+  ServedLink link(base, served, "", broken_once);
+  platform::ScopedFakeClock clock(0);
+  form->NavigateTo(1000);
+  const bool served_page = WaitUntil([&] {
+    Page().Update();
+    return Page().PageText().rfind("Liver\n", 0) == 0;
+  });
+  EXPECT_TRUE(served_page) << Page().PageText();
+  EXPECT_TRUE(Logged("Link Back: Asking Again (UID=1000)"));
+  EXPECT_EQ(link.Server().Connections(), 2);
 }
 
 }  // namespace

@@ -317,5 +317,73 @@ TEST(Program, PagesOfMarkupAndALongSearchLeaveTheSliceStepsAsQuickAsShortOnes) {
   EXPECT_EQ(EndWithShiftEscape(program, window), 0) << program.Log();
 }
 
+// A page one byte over the link's bound was refused, the rest of its bytes read as the next page
+// ("READ ERROR length 1325738964"), and both pages ended ten seconds later as "The server did not
+// answer within 10 seconds". Now the long page says at once that it is too long, with its size
+// and the limit, and the short page asked for next is read and shown.
+TEST(Program, APageOverTheLinksBoundIsSaidAtOnceAndTheNextPageIsShown) {
+  const auto limit = static_cast<std::size_t>(settings::kMaxTextPacketBytes.defaultInteger);
+  TempFolder served;
+  const std::string page = "Texts/" + std::to_string(kRightLung) + ".txt";
+  served.WriteFile(page, LongPage(limit + 1));
+  linkserver::LinkServerOptions options;
+  options.folder = served.Path();
+  linkserver::LinkServer server(options);
+  ASSERT_TRUE(server.Start());
+  const uint16_t port = server.Port();
+  RunningProgram program(
+      "1280\n800\n",
+      [port](const TempFolder& base) {
+        MakeChestDemoData(base);
+        PointAtLinkServer(base, port);
+      },
+      {"--dicom-port", "0"});
+  unsigned long window = 0;
+  ASSERT_NO_FATAL_FAILURE(AcceptAgreement(program, window, 1280, 800));
+  const std::string id = std::to_string(window);
+  const std::string unanswered = "Text Request Unanswered (UID=";
+  // What the page says of the long one, or that the server did not answer, whichever comes first.
+  const auto said = [&](const std::string& expected) {
+    const size_t silences = program.CountInLog(unanswered);
+    const auto deadline = Clock::now() + kPatience;
+    while (program.Log().find(expected) == std::string::npos && program.CountInLog(unanswered) == silences &&
+           Clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return program.Log().find(expected) != std::string::npos;
+  };
+
+  platform::RunChild({"xdotool", "windowfocus", "--sync", id});
+  const auto asked = Clock::now();
+  platform::RunChild({"xdotool", "mousemove", "--window", id, std::to_string(kRightLungX),
+                      std::to_string(kRightLungY), "keydown", "ctrl", "click", "1", "keyup", "ctrl"});
+  ASSERT_TRUE(program.WaitForLog("Navigate To URL (UID=" + std::to_string(kRightLung) + ")")) << program.Log();
+  const auto navigated = Clock::now();
+  const std::string too_long = "Text Page Too Long (UID=" + std::to_string(kRightLung) +
+                               ", Bytes=" + std::to_string(limit + 1) + ", Limit=" + std::to_string(limit) + ")";
+  EXPECT_TRUE(said(too_long)) << program.Log();
+  const auto said_at = Clock::now();
+  MoveTo(window, kRestX, kRestY);
+  const WindowPixels long_page = WaitForPixels(window, [](const WindowPixels& p) { return PageTextPixels(p) > 1000; });
+  SaveWindowPixels(long_page, "Program.LongPage.TooLong.png");
+  std::printf("the page one byte over the bound: asked %.2f s after the click, said %.2f s after it was asked\n",
+              std::chrono::duration<double>(navigated - asked).count(),
+              std::chrono::duration<double>(said_at - navigated).count());
+
+  served.WriteFile(page, kShortPage);
+  const size_t silences = program.CountInLog(unanswered);
+  const auto refreshed = Clock::now();
+  Click(window, kRefreshX, kRefreshY);
+  MoveTo(window, kRestX, kRestY);
+  const WindowPixels short_page = WaitForPixels(window, [&](const WindowPixels& p) {
+    return NoduleLinkPixels(p) > 50 || program.CountInLog(unanswered) > silences;
+  });
+  std::printf("the short page asked for next: shown %.2f s after Refresh\n",
+              std::chrono::duration<double>(Clock::now() - refreshed).count());
+  SaveWindowPixels(short_page, "Program.LongPage.AfterTooLong.png");
+  EXPECT_GT(NoduleLinkPixels(short_page), 50) << "the short page's link\n" << program.Log();
+  EXPECT_EQ(program.CountInLog(unanswered), silences) << program.Log();
+  EXPECT_EQ(EndWithShiftEscape(program, window), 0) << program.Log();
+}
+
 }  // namespace
 }  // namespace long_page_program_test
