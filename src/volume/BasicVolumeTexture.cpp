@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <new>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -76,19 +79,31 @@ bool BasicVolumeTexture::Upload() {
     // This thread touches neither the tree nor the window until the join.
     const int32_t bins = HistogramBinCount();
     Histogram counted;
-    std::thread scan([&] {
-      block_tree_.BuildRoot(VoxelGrid{voxels.data(), dimensions.x, dimensions.y, dimensions.z},
-                            BlockTreeDepth(dimensions.x, kLeafWidthXY),
-                            BlockTreeDepth(dimensions.y, kLeafWidthXY),
-                            BlockTreeDepth(dimensions.z, kLeafWidthZ));
-      faces = ClassifiedBlockFaces();
-      counted = HistogramOfVoxels(bins);
-    });
+    std::exception_ptr scan_failure;  // memory that ran out on the helper, thrown again here
+    const auto scan_voxels = [&] {
+      try {
+        block_tree_.BuildRoot(VoxelGrid{voxels.data(), dimensions.x, dimensions.y, dimensions.z},
+                              BlockTreeDepth(dimensions.x, kLeafWidthXY),
+                              BlockTreeDepth(dimensions.y, kLeafWidthXY),
+                              BlockTreeDepth(dimensions.z, kLeafWidthZ));
+        faces = ClassifiedBlockFaces();
+        counted = HistogramOfVoxels(bins);
+      } catch (const std::bad_alloc&) {
+        scan_failure = std::current_exception();
+      }
+    };
+    std::thread scan;
+    try {
+      scan = std::thread(scan_voxels);
+    } catch (const std::system_error&) {
+      scan_voxels();  // no helper to spare: this thread scans before it uploads
+    }
     uploaded_ =
         graphics.UploadVolumeImage(volume_texture_, voxels.data(), dimensions.x, dimensions.y,
                                    dimensions.z, static_cast<uint32_t>(pixel_type),
                                    static_cast<uint32_t>(pixel_format), internal_format, stored);
-    scan.join();
+    if (scan.joinable()) scan.join();
+    if (scan_failure) std::rethrow_exception(scan_failure);
     if (uploaded_) histogram_ = std::move(counted);
   }
 
