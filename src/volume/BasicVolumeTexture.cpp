@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -64,14 +63,18 @@ bool BasicVolumeTexture::Upload() {
   StoredSpan stored;
   if (!graphics.ShadersEnabled()) GetValueSpan(stored.low, stored.high);
   BlockListFaces faces;
+  // One block over the whole box: nothing is skipped as empty.
+  const auto whole_box = [&] {
+    const float one = 1.0f;
+    block_tree_.BuildRoot(VoxelGrid{&one, 1, 1, 1}, 1, 1, 1);
+    faces = ClassifiedBlockFaces();
+  };
   if (voxels.empty()) {
     uploaded_ =
         graphics.UploadVolumeImage(volume_texture_, nullptr, dimensions.x, dimensions.y,
                                    dimensions.z, static_cast<uint32_t>(pixel_type),
                                    static_cast<uint32_t>(pixel_format), internal_format, stored);
-    const float one = 1.0f;
-    block_tree_.BuildRoot(VoxelGrid{&one, 1, 1, 1}, 1, 1, 1);
-    faces = ClassifiedBlockFaces();
+    whole_box();
     if (uploaded_) BuildHistogram();
   } else {
     // The block tree, its block list and the histogram only read the voxels: a helper thread
@@ -79,7 +82,7 @@ bool BasicVolumeTexture::Upload() {
     // This thread touches neither the tree nor the window until the join.
     const int32_t bins = HistogramBinCount();
     Histogram counted;
-    std::exception_ptr scan_failure;  // memory that ran out on the helper, thrown again here
+    bool scan_ran_out = false;
     const auto scan_voxels = [&] {
       try {
         block_tree_.BuildRoot(VoxelGrid{voxels.data(), dimensions.x, dimensions.y, dimensions.z},
@@ -89,7 +92,7 @@ bool BasicVolumeTexture::Upload() {
         faces = ClassifiedBlockFaces();
         counted = HistogramOfVoxels(bins);
       } catch (const std::bad_alloc&) {
-        scan_failure = std::current_exception();
+        scan_ran_out = true;
       }
     };
     std::thread scan;
@@ -103,8 +106,15 @@ bool BasicVolumeTexture::Upload() {
                                    dimensions.z, static_cast<uint32_t>(pixel_type),
                                    static_cast<uint32_t>(pixel_format), internal_format, stored);
     if (scan.joinable()) scan.join();
-    if (scan_failure) std::rethrow_exception(scan_failure);
-    if (uploaded_) histogram_ = std::move(counted);
+    if (scan_ran_out) {
+      // The voxels reached the driver all the same: the volume is drawn, only slower.
+      LOG_FAILURE("BasicVolumeTexture::Upload",
+                  name + ": memory ran out while its empty blocks and its histogram were found; it is drawn "
+                         "without them");
+      whole_box();
+    } else if (uploaded_) {
+      histogram_ = std::move(counted);
+    }
   }
 
   extents_ = {dimensions.x * spacing.x, dimensions.y * spacing.y, dimensions.z * spacing.z};
