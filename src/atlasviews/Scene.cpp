@@ -100,7 +100,8 @@ void Scene::LoadBodyArea(int32_t number) {
     } catch (const std::bad_alloc&) {
       // Memory that ran out where the load did not expect it: the atlas is shown without a scan.
       Log(std::string("No volume: ") + kVolumeDoesNotFit);
-      ShowMessageBox(std::string("Unable to load selected volume: ") + kVolumeDoesNotFit + ".", "Error");
+      ShowMessageBox(std::string("Unable to load selected volume: ") + kVolumeDoesNotFit + ".",
+                     "Error");
     }
   }
   Log("Loading Special Elements");

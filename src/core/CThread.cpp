@@ -54,7 +54,8 @@ void CThread::ThreadStart(CThread* self, std::shared_ptr<RunState> state, int32_
     code = self->Run(parameter);
   } catch (const std::bad_alloc&) {
     // Memory that ran out ends this thread's work, never the program.
-    Log("Thread " + std::to_string(self->thread_id_.load()) + " ran out of memory; its work has ended");
+    Log("Thread " + std::to_string(self->thread_id_.load()) +
+        " ran out of memory; its work has ended");
   }
   {
     std::lock_guard<std::mutex> lock(state->mutex);

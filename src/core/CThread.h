@@ -25,7 +25,7 @@ class CThread {
   static constexpr uint32_t kWaitTimeout = 258;       // Wait: the thread did not end in time
   static constexpr uint32_t kWaitFailed = 0xFFFFFFFF;  // Wait: no thread is held
   static constexpr uint32_t kNoExitCode = 0xFFFFFFFF;  // exit code before any is known
-  static constexpr uint32_t kOutOfMemory = 8;  // Run ended on memory that ran out (logged)
+  static constexpr uint32_t kOutOfMemory = 8;          // Run ended on memory that ran out (logged)
   static constexpr uint32_t kDefaultStopTimeoutMs = 5000;
 
   template <class Derived>

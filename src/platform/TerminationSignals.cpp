@@ -40,7 +40,8 @@ timespec Remaining(std::chrono::steady_clock::time_point deadline) {
           static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(left - seconds).count())};
 }
 
-// The watcher: the first signal becomes a close request, a second one or the grace run out ends the run.
+// The watcher: the first signal becomes a close request, a second one or the grace run out ends the
+// run.
 void StartWatcher(sigset_t set, std::chrono::milliseconds grace) {
   std::thread([set, grace] {
     PrepareThreadForCrashReports();
@@ -76,7 +77,8 @@ void RouteTerminationSignalsToCloseRequests(std::chrono::milliseconds grace) {
     StartWatcher(set, grace);
   } catch (const std::exception&) {
     // No thread for the watcher: the signals keep their default action, ending the run at once.
-    static const char line[] = "SIGTERM and SIGHUP end the run at once: no thread can be started to watch for them\n";
+    static const char line[] =
+        "SIGTERM and SIGHUP end the run at once: no thread can be started to watch for them\n";
     if (write(STDERR_FILENO, line, sizeof line - 1) < 0) {
       // Nothing more to say.
     }

@@ -108,9 +108,11 @@ bool BasicVolumeTexture::Upload() {
     if (scan.joinable()) scan.join();
     if (scan_ran_out) {
       // The voxels reached the driver all the same: the volume is drawn, only slower.
-      LOG_FAILURE("BasicVolumeTexture::Upload",
-                  name + ": memory ran out while its empty blocks and its histogram were found; it is drawn "
-                         "without them");
+      LOG_FAILURE(
+          "BasicVolumeTexture::Upload",
+          name +
+              ": memory ran out while its empty blocks and its histogram were found; it is drawn "
+              "without them");
       whole_box();
     } else if (uploaded_) {
       histogram_ = std::move(counted);

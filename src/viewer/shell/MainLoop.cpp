@@ -74,7 +74,8 @@ void RunMainLoop() {
       if (!end) {
         if (!platform::GetMessage(message)) break;
         end = dispatch(message);
-        for (int taken = 0; !end && taken < kMessagesPerFrame && platform::PeekMessage(message); ++taken)
+        for (int taken = 0; !end && taken < kMessagesPerFrame && platform::PeekMessage(message);
+             ++taken)
           end = dispatch(message);
       }
       if (end) {
@@ -88,7 +89,9 @@ void RunMainLoop() {
     } catch (const std::bad_alloc&) {
       // What the turn was doing (a click's work, a frame) is dropped; the program goes on, and the
       // next turns draw again once memory is back.
-      if (!out_of_memory) Log("Memory ran out while the window's input was handled or its frame drawn; that turn is dropped");
+      if (!out_of_memory)
+        Log("Memory ran out while the window's input was handled or its frame drawn; that turn is "
+            "dropped");
       out_of_memory = true;
     }
   }
