@@ -73,6 +73,7 @@ TEST(ProgramUnderAddressLimit, TheDemoVolumeThatDoesNotFitIsRefusedWithTheMessag
   const WindowPixels shown = WaitForPixels(
       window, [](const WindowPixels& p) { return CountLitPixels(p, 0, 0, kWidth, kHeight) > 10000; });
   EXPECT_GT(CountLitPixels(shown, 0, 0, kWidth, kHeight), 10000);
+  SaveWindowPixels(shown, "ProgramUnderAddressLimit.VolumeRefused.png");
   EXPECT_EQ(EndWithShiftEscape(program, window), 0) << program.Log();
   ExpectEndsWithMainLoopAndGoodbye(program.Log());
 }
