@@ -56,7 +56,7 @@ start_background_builds() {
   set -m
   nice -n 19 bash -c '
     cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVEXA_TESTS=OFF -DVEXA_BENCH=OFF >/dev/null &&
-      cmake --build build -j "$1" --target vexa-datatool vexa-make-samples
+      cmake --build build -j "$1" --target vexa-datatool vexa-make-samples vexa
     touch "$2"
     VEXA_JOBS="$1" scripts/fuzz.sh --build' bash "$jobs" "$release_built" </dev/null >"$background_log" 2>&1 &
   background=$!
@@ -119,12 +119,17 @@ end_stage
 
 # The DICOM import as the release build gives it: optimised, without sanitizers, linked as run.sh
 # links it (a linker that drops libraries it sees no use of once left colour images refused for
-# false reasons there). Only the two programs the sample check needs are built, in run.sh's tree.
+# false reasons there). Only the programs these checks need are built, in run.sh's tree. Then the
+# program itself under a 2 GB address space, which no sanitized build can start in: the program
+# tests' cases that name the release build (ProgramUnderAddressLimit), on the sanitized build's
+# demo data.
 start_stage release
 wait_for_background release
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVEXA_TESTS=OFF -DVEXA_BENCH=OFF >/dev/null
-cmake --build build -j "$jobs" --target vexa-datatool vexa-make-samples
+cmake --build build -j "$jobs" --target vexa-datatool vexa-make-samples vexa
 tests/volume/dicom_samples_test.sh build/app/vexa-make-samples build/app/vexa-datatool
+VEXA_RELEASE_PROGRAM="$PWD/build/app/vexa" scripts/run-gl-tests.sh "$retry_log" "$build/tests/shell_gl_tests" \
+  --gtest_filter='ProgramUnderAddressLimit.*'
 end_stage
 
 start_stage "fuzz smoke"

@@ -2,6 +2,7 @@
 
 #include <glm/mat4x4.hpp>
 
+#include <new>
 #include <vector>
 
 #include "atlas/BodyArea.h"
@@ -150,17 +151,27 @@ void KeyAlignForm::StartRegistration() {
   }
   auto_->Disable();
   running_->store(true);
-  RunDetached([set = std::move(set), run = registrationRun_, running = running_,
-               hold = HoldBackgroundWork()]() mutable {
-    if (set && run)
-      run(*set, 0, 1);
-    else if (set)
-      Log("Automatic registration is not available");
-    running->store(false);
-    // If the area closed meanwhile this is the set's last reference: it goes back to the GL
-    // thread, where the set's textures can be deleted.
-    if (set) GLTaskQueue::Shared().Post([release = std::move(set)] {});
-  });
+  const bool started = RunDetached(
+      "Automatic registration", [set = std::move(set), run = registrationRun_, running = running_,
+                                 hold = HoldBackgroundWork()]() mutable {
+        try {
+          if (set && run)
+            run(*set, 0, 1);
+          else if (set)
+            Log("Automatic registration is not available");
+        } catch (const std::bad_alloc&) {
+          Log(kAutoOutOfMemory);
+          GLTaskQueue::Shared().Post([] { ShowMessageBox(kAutoOutOfMemory, "Auto"); });
+        }
+        running->store(false);
+        // If the area closed meanwhile this is the set's last reference: it goes back to the GL
+        // thread, where the set's textures can be deleted.
+        if (set) GLTaskQueue::Shared().Post([release = std::move(set)] {});
+      });
+  if (!started) {
+    running_->store(false);
+    ShowMessageBox(kAutoNoThread, "Auto");
+  }
 }
 
 void KeyAlignForm::OnUpdate() {

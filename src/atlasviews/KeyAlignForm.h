@@ -54,6 +54,11 @@ class KeyAlignForm : public Form {
   static constexpr const char* kAutoNeedsTwoVolumes =
       "Auto registers the scan set's second volume onto its first: it needs two volumes, and the "
       "scan set holds ";
+  // What "Auto" says when the registration cannot run: no thread for it, or its memory ran out.
+  static constexpr const char* kAutoNoThread =
+      "Auto cannot start the registration: the system has no thread to spare for it now.";
+  static constexpr const char* kAutoOutOfMemory =
+      "Auto's registration ran out of memory and has ended; the scan set is as it was.";
   // Registers volume `moving` of the set onto volume `fixed`. Runs on the worker.
   using RegistrationRun = std::function<void(VolumeTexture& set, int32_t fixed, int32_t moving)>;
 

@@ -4,6 +4,8 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <new>
+#include <string>
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -26,6 +28,7 @@
 #include "core/Log.h"
 #include "core/ProgramOptions.h"
 #include "core/StringHelpers.h"
+#include "core/VolumeLimits.h"
 #include "core/XmlFile.h"
 #include "gui/MessageBoxForm.h"
 #include "gui/MouseEventArgs.h"
@@ -92,7 +95,14 @@ void Scene::LoadBodyArea(int32_t number) {
   if (!TheProgramOptions().NoBodyAreaTexture) {
     const std::string folder = BaseFolder() + "/Viewer/Scans/";
     const std::string text = IntToString(number);
-    if (!LoadSeriesScan(folder, text)) LoadTemplateScan(folder, text);
+    try {
+      if (!LoadSeriesScan(folder, text)) LoadTemplateScan(folder, text);
+    } catch (const std::bad_alloc&) {
+      // Memory that ran out where the load did not expect it: the atlas is shown without a scan.
+      Log(std::string("No volume: ") + kVolumeDoesNotFit);
+      ShowMessageBox(std::string("Unable to load selected volume: ") + kVolumeDoesNotFit + ".",
+                     "Error");
+    }
   }
   Log("Loading Special Elements");
   if (!Element::LoadElements(BaseFolder() + "/Viewer/Zodu/Z" + IntToString(number) + ".zip.tiny"))

@@ -1,10 +1,14 @@
 #include "core/CThread.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <new>
+#include <string>
 #include <system_error>
 
+#include "core/Log.h"
 #include "platform/CrashSignals.h"
 #include "platform/Process.h"
 
@@ -45,7 +49,14 @@ void CThread::ThreadStart(CThread* self, std::shared_ptr<RunState> state, int32_
     state->started = true;
   }
   state->changed.notify_all();
-  const uint32_t code = self->Run(parameter);
+  uint32_t code = kOutOfMemory;
+  try {
+    code = self->Run(parameter);
+  } catch (const std::bad_alloc&) {
+    // Memory that ran out ends this thread's work, never the program.
+    Log("Thread " + std::to_string(self->thread_id_.load()) +
+        " ran out of memory; its work has ended");
+  }
   {
     std::lock_guard<std::mutex> lock(state->mutex);
     state->running.store(false);
@@ -63,12 +74,15 @@ uint32_t CThread::Start(int32_t parameter) {
 
   stop_requested_.store(false);
   exit_code_.store(kNoExitCode);
-  auto state = std::make_shared<RunState>();
+  std::shared_ptr<RunState> state;
   std::thread thread;
   try {
+    state = std::make_shared<RunState>();
     thread = std::thread(&CThread::ThreadStart, this, state, parameter);
   } catch (const std::system_error& failure) {
     return static_cast<uint32_t>(failure.code().value());
+  } catch (const std::bad_alloc&) {
+    return static_cast<uint32_t>(ENOMEM);
   }
   {
     // Once Start returns, the thread has its id and counts as running.

@@ -25,6 +25,7 @@ class CThread {
   static constexpr uint32_t kWaitTimeout = 258;       // Wait: the thread did not end in time
   static constexpr uint32_t kWaitFailed = 0xFFFFFFFF;  // Wait: no thread is held
   static constexpr uint32_t kNoExitCode = 0xFFFFFFFF;  // exit code before any is known
+  static constexpr uint32_t kOutOfMemory = 8;          // Run ended on memory that ran out (logged)
   static constexpr uint32_t kDefaultStopTimeoutMs = 5000;
 
   template <class Derived>
@@ -62,7 +63,8 @@ class CThread {
   void SetStopTimeout(uint32_t milliseconds) { stop_timeout_ms_ = milliseconds; }
 
  protected:
-  // The thread's work; its result becomes the exit code. Runs on the worker thread.
+  // The thread's work; its result becomes the exit code, kOutOfMemory when it throws
+  // std::bad_alloc. Runs on the worker thread.
   virtual uint32_t Run(int32_t parameter) = 0;
   // Called by Stop(true) on the owner's thread after the stop flag is raised, to unblock Run.
   virtual void WakeForStop() {}

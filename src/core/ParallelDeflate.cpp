@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 
 #include "core/CompressedBuffer.h"
 #include "core/ParallelFor.h"
@@ -36,7 +37,12 @@ void PackPiece(const uint8_t* start, const uint8_t* piece, std::size_t length, b
     deflateSetDictionary(&stream, piece - primed, static_cast<uInt>(primed));
   }
   const std::size_t bound = deflateBound(&stream, static_cast<uLong>(length)) + 16;
-  out.packed.reset(new uint8_t[bound]);
+  out.packed.reset(new (std::nothrow) uint8_t[bound]);
+  if (out.packed == nullptr) {
+    out.result = Z_MEM_ERROR;
+    deflateEnd(&stream);
+    return;
+  }
   stream.next_in = const_cast<Bytef*>(piece);
   stream.avail_in = static_cast<uInt>(length);
   stream.next_out = out.packed.get();
@@ -53,7 +59,13 @@ bool ParallelDeflate(const uint8_t* source, std::size_t length, int level,
                      std::vector<uint8_t>& stream) {
   const std::size_t count =
       std::max<std::size_t>(1, (length + kDeflatePieceBytes - 1) / kDeflatePieceBytes);
-  std::vector<Piece> pieces(count);
+  std::vector<Piece> pieces;
+  try {
+    pieces.resize(count);
+  } catch (const std::bad_alloc&) {
+    LogZlibError(Z_MEM_ERROR);
+    return false;
+  }
   ParallelFor(count, [&](std::size_t i) {
     const std::size_t begin = i * kDeflatePieceBytes;
     PackPiece(source, source + begin, std::min(kDeflatePieceBytes, length - begin), i + 1 == count,
@@ -70,7 +82,12 @@ bool ParallelDeflate(const uint8_t* source, std::size_t length, int level,
     adler = adler32_combine(adler, piece.adler, static_cast<z_off_t>(piece.length));
   }
   stream.clear();
-  stream.reserve(total);
+  try {
+    stream.reserve(total);
+  } catch (const std::bad_alloc&) {
+    LogZlibError(Z_MEM_ERROR);
+    return false;
+  }
   // The zlib header: deflate with a 32 KiB window, no preset dictionary, the level's hint.
   const int hint = level == 1 ? 0 : level < 6 ? 1 : level == 6 ? 2 : 3;
   const unsigned header = (0x78u << 8) | (static_cast<unsigned>(hint) << 6);

@@ -13,6 +13,6 @@
 constexpr std::size_t kDeflatePieceBytes = 4u << 20;
 
 // The zlib stream of length bytes at the level (1..9) in stream; false (zlib's failure logged)
-// when a piece cannot be packed.
+// when a piece cannot be packed or the memory for it runs out.
 bool ParallelDeflate(const uint8_t* source, std::size_t length, int level,
                      std::vector<uint8_t>& stream);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -12,8 +13,16 @@ std::size_t ParallelThreads() {
 
 void ParallelFor(std::size_t count, const std::function<void(std::size_t index)>& body) {
   std::atomic<std::size_t> next{0};
+  std::mutex failure_mutex;
+  std::exception_ptr failure;
   const auto work = [&] {
-    for (std::size_t i = next++; i < count; i = next++) body(i);
+    try {
+      for (std::size_t i = next++; i < count; i = next++) body(i);
+    } catch (...) {
+      next = count;  // the pieces not started are dropped
+      std::lock_guard<std::mutex> hold(failure_mutex);
+      if (!failure) failure = std::current_exception();
+    }
   };
   std::vector<std::thread> helpers;
   const std::size_t threads = std::min(ParallelThreads(), count);
@@ -25,4 +34,5 @@ void ParallelFor(std::size_t count, const std::function<void(std::size_t index)>
   }
   work();
   for (std::thread& helper : helpers) helper.join();
+  if (failure) std::rethrow_exception(failure);
 }

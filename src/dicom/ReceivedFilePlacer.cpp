@@ -1,5 +1,7 @@
 #include "dicom/ReceivedFilePlacer.h"
 
+#include <new>
+#include <string>
 #include <utility>
 
 #include "core/Log.h"
@@ -59,7 +61,13 @@ void ReceivedFilePlacer::Run(const std::shared_ptr<State>& state) {
     std::vector<Pending> batch;
     batch.swap(state->waiting);
     hold.unlock();
-    Place(*state, batch);
+    try {
+      Place(*state, batch);
+    } catch (const std::bad_alloc&) {
+      // The files not placed stay in the storage folder under their temporary names.
+      Log("StoreSCP: memory ran out while " + std::to_string(batch.size()) +
+          " received objects were placed; those not announced are lost");
+    }
     hold.lock();
   }
 }

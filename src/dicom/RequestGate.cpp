@@ -3,6 +3,7 @@
 #include <dcmtk/dcmnet/dul.h>
 
 #include <algorithm>
+#include <new>
 
 #include "dicom/ReceiverLog.h"
 #include "platform/WaitingConnections.h"
@@ -94,20 +95,32 @@ void RequestGate::Run() {
       std::lock_guard<std::mutex> hold(mutex_);
       if (stopping_) return;
     }
-    std::vector<int> sockets = {listener_};
-    for (const Connection& held : held_) sockets.push_back(held.socket);
-    for (const platform::SocketActivity& activity : platform::WaitForActivity(sockets, kLongestWaitMs)) {
-      if (activity.socket == listener_) continue;
-      const auto found = std::find_if(held_.begin(), held_.end(),
-                                      [&](const Connection& held) { return held.socket == activity.socket; });
-      if (found != held_.end() && !KeepHolding(*found, activity.ended)) held_.erase(found);
+    try {
+      Turn();
+    } catch (const std::bad_alloc&) {
+      // The requests held are what this thread's memory goes to: they are let go, and the gate
+      // goes on taking connections.
+      for (const Connection& held : held_) platform::CloseConnection(held.socket);
+      held_.clear();
+      LogConnectionEvent("Connections closed before their requests: memory ran out");
     }
-    AcceptWaiting();
-    CloseExpired();
-    while (RequestBytesHeld() > kMostRequestBytesHeld)
-      CloseOldest(std::to_string(RequestBytesHeld()) + " bytes of requests wait already", true);
-    FlushReceiverLog();
   }
+}
+
+void RequestGate::Turn() {
+  std::vector<int> sockets = {listener_};
+  for (const Connection& held : held_) sockets.push_back(held.socket);
+  for (const platform::SocketActivity& activity : platform::WaitForActivity(sockets, kLongestWaitMs)) {
+    if (activity.socket == listener_) continue;
+    const auto found = std::find_if(held_.begin(), held_.end(),
+                                    [&](const Connection& held) { return held.socket == activity.socket; });
+    if (found != held_.end() && !KeepHolding(*found, activity.ended)) held_.erase(found);
+  }
+  AcceptWaiting();
+  CloseExpired();
+  while (RequestBytesHeld() > kMostRequestBytesHeld)
+    CloseOldest(std::to_string(RequestBytesHeld()) + " bytes of requests wait already", true);
+  FlushReceiverLog();
 }
 
 void RequestGate::AcceptWaiting() {

@@ -63,6 +63,8 @@ class RequestGate {
 
  private:
   void Run();
+  // One wait for the sockets, and what came: requests read, connections taken, the overdue closed.
+  void Turn();
   void AcceptWaiting();
   // Reads what has come, then hands the connection on, keeps holding it (true) or closes it.
   bool KeepHolding(Connection& held, bool ended);

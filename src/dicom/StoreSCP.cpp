@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstring>
 #include <exception>
+#include <new>
 
 #include "core/DicomFileStart.h"
 #include "core/DicomFileStructure.h"
@@ -249,13 +250,43 @@ bool StoreSCP::Start() {
   RestartReceiverLog();
   if (!OpenNetwork()) return false;
 
-  placer_.Start(folder);
-  gate_.Start(DUL_networkSocket(network_->network), std::chrono::seconds(GetRequestTimeout()), secure_);
   const int32_t limit = GetMaxAssociations();
   slots_.Start(limit);
-  for (int32_t i = 0; i < limit + kSpareReceivingThreads; ++i)
-    threads_.emplace_back(kReceivingThreadStack, [this] { RunReceiver(); });
-  watchdog_ = std::thread([this] { RunWatchdog(); });
+  try {
+    placer_.Start(folder);
+    gate_.Start(DUL_networkSocket(network_->network), std::chrono::seconds(GetRequestTimeout()), secure_);
+    watchdog_ = std::thread([this] { RunWatchdog(); });
+  } catch (const std::exception& failure) {
+    LOG_FAILURE("StoreSCP::Start", std::string("a thread of the receiver cannot be started (") + failure.what() +
+                                       "); not listening");
+    StopServing(ReceivedFilePlacer::Waiting::kDiscard);
+    return false;
+  }
+  return StartReceivingThreads(limit);
+}
+
+bool StoreSCP::StartReceivingThreads(int32_t limit) {
+  const int32_t wanted = limit + kSpareReceivingThreads;
+  std::string failure;
+  try {
+    while (static_cast<int32_t>(threads_.size()) < wanted)
+      threads_.emplace_back(kReceivingThreadStack, [this] { RunReceiver(); });
+  } catch (const std::exception& error) {
+    failure = error.what();
+  }
+  const int32_t started = static_cast<int32_t>(threads_.size());
+  if (started == wanted) return true;
+  // The system gave fewer threads (its address space or its thread limit reached): the receiver
+  // serves fewer associations at once, keeping its spare threads in proportion.
+  const int32_t served = static_cast<int32_t>(int64_t{started} * limit / wanted);
+  if (served < 1) {
+    LOG_FAILURE("StoreSCP::Start", "no receiving thread can be started (" + failure + "); not listening");
+    StopServing(ReceivedFilePlacer::Waiting::kDiscard);
+    return false;
+  }
+  slots_.Start(served);
+  Log(FormatString("StoreSCP: %d of %d receiving threads started (", started, wanted) + failure +
+      FormatString("); at most %d associations at once, not %d", served, limit));
   return true;
 }
 
@@ -354,7 +385,17 @@ void StoreSCP::StopServing(ReceivedFilePlacer::Waiting waiting) {
 
 void StoreSCP::RunReceiver() {
   RequestGate::Connection connection;
-  while (gate_.Next(connection)) ServeConnection(connection);
+  while (gate_.Next(connection)) {
+    const int socket = connection.socket;
+    try {
+      ServeConnection(connection);
+    } catch (const std::bad_alloc&) {
+      // Before its association was read: the connection is closed, the thread serves the next.
+      OFLOG_ERROR(ReceiverLog(), "Connection closed: memory ran out while its association request was read");
+      slots_.Forget(socket);
+      platform::CloseConnection(socket);
+    }
+  }
 }
 
 void StoreSCP::ServeConnection(RequestGate::Connection& connection) {
@@ -373,14 +414,20 @@ void StoreSCP::ServeConnection(RequestGate::Connection& connection) {
     platform::CloseConnection(socket);
   }
   bool released = false;
-  // Served also while stopping: its socket is then cut at once, so that dropping it does not
-  // wait for a peer that still expects an answer.
-  if (received.good())
-    released = ServeAssociation(association, socket);
-  else if (!stopping_.load() && !slots_.WasCut(socket))
-    LogPeerEvent(std::string("Association Refused: its association request cannot be read: ") + received.text() +
-                     " (" + peer + ")",
-                 connection.peer);
+  try {
+    // Served also while stopping: its socket is then cut at once, so that dropping it does not
+    // wait for a peer that still expects an answer.
+    if (received.good())
+      released = ServeAssociation(association, socket);
+    else if (!stopping_.load() && !slots_.WasCut(socket))
+      LogPeerEvent(std::string("Association Refused: its association request cannot be read: ") + received.text() +
+                       " (" + peer + ")",
+                   connection.peer);
+  } catch (const std::bad_alloc&) {
+    // Memory that ran out ends this association; the thread serves the next one.
+    OFLOG_ERROR(ReceiverLog(), "Association ended: memory ran out");
+    if (association != nullptr) ASC_abortAssociation(association);
+  }
   DropAssociation(association, taken ? socket : -1, released);
 }
 
@@ -405,8 +452,12 @@ void StoreSCP::RunWatchdog() {
   std::unique_lock<std::mutex> wait(watchdog_mutex_);
   while (!stopping_.load()) {
     watchdog_wake_.wait_for(wait, kWatchdogTurn);
-    DropReleased(false);
-    slots_.Watch(std::chrono::steady_clock::now());
+    try {
+      DropReleased(false);
+      slots_.Watch(std::chrono::steady_clock::now());
+    } catch (const std::bad_alloc&) {
+      OFLOG_ERROR(ReceiverLog(), "Watchdog: memory ran out; its turn is tried again");
+    }
   }
 }
 
@@ -666,7 +717,15 @@ void StoreSCP::StoreCallback(void* data, T_DIMSE_StoreProgress* progress,
   if (progress->state != DIMSE_StoreEnd) return;
   *status_detail = nullptr;
   if (response->DimseStatus != STATUS_Success || context.too_large) return;
+  try {
+    CheckAndHandOver(context, request, response);
+  } catch (const std::bad_alloc&) {
+    OFLOG_WARN(ReceiverLog(), "Store Request Refused (0xA700): memory ran out while the object was checked");
+    response->DimseStatus = STATUS_STORE_Refused_OutOfResources;
+  }
+}
 
+void StoreSCP::CheckAndHandOver(StoreContext& context, T_DIMSE_C_StoreRQ* request, T_DIMSE_C_StoreRSP* response) {
   // Everything but the long values (pixel data): the UIDs are all the checks and the name need.
   constexpr Uint32 kLongestValueRead = 4096;
   // A data set of zeros is refused from its first bytes, and one whose element headers would cost
@@ -739,6 +798,11 @@ void StoreSCP::Announce(const std::string& path, bool placed) {
     LOG_FAILURE("StoreSCP", "a received object could not be written to " + path);
     return;
   }
-  if (std::shared_ptr<StoreSCP> self = weak_from_this().lock()) FileReceived(self, path);
+  try {
+    if (std::shared_ptr<StoreSCP> self = weak_from_this().lock()) FileReceived(self, path);
+  } catch (const std::bad_alloc&) {
+    // The file stays in the storage folder; the placer goes on with the next.
+    LOG_FAILURE("StoreSCP", "memory ran out while a received object was taken in: " + path);
+  }
   if (platform::ExaminePath(path).size >= kLargeObjectBytes) platform::GiveBackFreedMemory();  // after its import
 }

@@ -139,6 +139,9 @@ class StoreSCP : public std::enable_shared_from_this<StoreSCP> {
  private:
   struct StoreContext;
   bool OpenNetwork();
+  // Starts the receiving threads for limit associations at once; when the system gives fewer,
+  // serves fewer at once, said in the log. False, logged, when none can be started.
+  bool StartReceivingThreads(int32_t limit);
   void RunReceiver();
   void ServeConnection(RequestGate::Connection& connection);
   // Whether the peer released the association.
@@ -152,6 +155,8 @@ class StoreSCP : public std::enable_shared_from_this<StoreSCP> {
   static void StoreCallback(void* context, T_DIMSE_StoreProgress* progress,
                             T_DIMSE_C_StoreRQ* request, char* file_name, DcmDataset** dataset,
                             T_DIMSE_C_StoreRSP* response, DcmDataset** status_detail);
+  // The checks of a whole object, then its hand-over; sets the response's status when it is refused.
+  static void CheckAndHandOver(StoreContext& context, T_DIMSE_C_StoreRQ* request, T_DIMSE_C_StoreRSP* response);
   // Hands the checked temporary file to the placer under its name, and logs it.
   void HandOver(StoreContext& context, const std::string& name, const std::string& sop_instance);
   // Whether the object of that name may be stored: it was stored before in this run, or fewer than

@@ -2,33 +2,53 @@
 
 #include <GL/glew.h>
 
+#include <exception>
+#include <new>
 #include <thread>
 #include <utility>
 
+#include "core/Log.h"
 #include "gui/ToolkitContext.h"
 #include "platform/CrashSignals.h"
 #include "platform/CurrentGLContext.h"
 #include "platform/GLWindow.h"
 
-void RunDetached(std::function<void()> body) {
+namespace {
+void RunBody(const std::string& what, const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const std::bad_alloc&) {
+    Log(what + ": memory ran out; it has ended");
+  }
+}
+}  // namespace
+
+bool RunDetached(const std::string& what, std::function<void()> body) {
   platform::GLWindow* window = Toolkit().Window.MainWindow;
   platform::GLContext context = nullptr;
   if (window != nullptr && platform::IsGLContextCurrent())
     context = window->CreateContext(true, nullptr);
-  if (context == nullptr) {
-    std::thread([body = std::move(body)] {
+  try {
+    if (context == nullptr) {
+      std::thread([what, body = std::move(body)] {
+        platform::PrepareThreadForCrashReports();
+        RunBody(what, body);
+      }).detach();
+      return true;
+    }
+    std::thread([what, window, context, body = std::move(body)] {
       platform::PrepareThreadForCrashReports();
-      body();
+      window->MakeCurrent(context, nullptr);
+      RunBody(what, body);
+      glFlush();
+      glFinish();
+      window->MakeCurrent(nullptr, nullptr);
+      platform::DeleteGLContext(context);
     }).detach();
-    return;
+    return true;
+  } catch (const std::exception& failure) {
+    Log(what + ": no thread can be started for it (" + failure.what() + ")");
+    if (context != nullptr) platform::DeleteGLContext(context);
+    return false;
   }
-  std::thread([window, context, body = std::move(body)] {
-    platform::PrepareThreadForCrashReports();
-    window->MakeCurrent(context, nullptr);
-    body();
-    glFlush();
-    glFinish();
-    window->MakeCurrent(nullptr, nullptr);
-    platform::DeleteGLContext(context);
-  }).detach();
 }

@@ -7,5 +7,9 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
-void RunDetached(std::function<void()> body);
+// `what` names the work in the log: a thread that cannot be started is logged with the system's
+// reason and false returned (the body never runs); memory that runs out in the body ends the body
+// and is logged, never the program (a body whose state must be reset afterwards catches it itself).
+bool RunDetached(const std::string& what, std::function<void()> body);

@@ -78,9 +78,9 @@ int FileDialogRequest::Run(platform::ChooserKind kind) {
 }
 
 void RunOpenDialogAsync(FileDialogRequest& request) {
-  RunDetached([&request] { request.RunOpen(); });
+  RunDetached("The file dialog", [&request] { request.RunOpen(); });
 }
 
 void RunSaveDialogAsync(FileDialogRequest& request) {
-  RunDetached([&request] { request.RunSave(); });
+  RunDetached("The file dialog", [&request] { request.RunSave(); });
 }

@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
 #include <fstream>
 #include <memory>
+#include <new>
+#include <string>
 #include <thread>
 
 #include "core/FileHelpers.h"
 #include "core/LazyLock.h"
+#include "core/Log.h"
 #include "core/StringHelpers.h"
 #include "logic/Intelligence.h"
 
@@ -73,7 +77,21 @@ void LoadLogicTable() {
 void StartLogicTableLoad() {
   static std::atomic<bool> started{false};
   if (started.exchange(true)) return;
-  std::thread(LoadLogicTable).detach();
+  const auto load = [] {
+    try {
+      LoadLogicTable();
+    } catch (const std::bad_alloc&) {
+      Log("The logic table (Viewer/Zodu/I.tss) is not loaded: memory ran out");
+    }
+  };
+  try {
+    std::thread(load).detach();
+  } catch (const std::exception& failure) {
+    // No thread to spare: the caller waits for the table instead.
+    Log(std::string("The logic table loads on the GUI thread: no thread can be started for it (") +
+        failure.what() + ")");
+    load();
+  }
 }
 
 bool IsLogicTableLoaded() { return LogicTableLoaded.load(std::memory_order_acquire); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <system_error>
 #include <thread>
 
 #include "core/FileHelpers.h"
@@ -162,7 +163,10 @@ void ServerInterface::PerformUpdate() {
       options_.shouldUpdate ? options_.shouldUpdate() : ThePortConfig().GetShouldUpdate();
   if (!allowed) return;
   Log("Performing Update");
-  if (runner_ != nullptr && !IsUpdateRunning()) runner_->Start(0);
+  if (runner_ == nullptr || IsUpdateRunning()) return;
+  if (const uint32_t failed = runner_->Start(0); failed != 0)
+    Log("Update: its thread cannot be started (" + std::generic_category().message(static_cast<int>(failed)) +
+        "); no update in this run");
 }
 
 bool ServerInterface::IsConnected() const {

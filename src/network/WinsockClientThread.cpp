@@ -1,5 +1,8 @@
 #include "network/WinsockClientThread.h"
 
+#include <new>
+#include <system_error>
+
 #include "core/Log.h"
 #include "core/ProgramGlobals.h"
 #include "core/StringHelpers.h"
@@ -31,7 +34,9 @@ std::unique_ptr<WinsockClientThread> WinsockClientThread::Make(const std::string
   std::unique_ptr<WinsockClientThread> thread =
       std::make_unique<CThread::StopOnDestroy<WinsockClientThread>>(host, reply_lock, settings,
                                                                     std::move(seams));
-  thread->Start(0);
+  if (const uint32_t failed = thread->Start(0); failed != 0)
+    Log("Link to " + host + ": its thread cannot be started (" +
+        std::generic_category().message(static_cast<int>(failed)) + "); nothing is sent to it in this run");
   return thread;
 }
 
@@ -213,7 +218,12 @@ uint32_t WinsockClientThread::Run(int32_t) {
     if (request != nullptr) {
       // Only the worker drops requests, and only finished ones, so the reference stays good. A
       // superseded request is not run: it finishes at once, failed.
-      const bool succeeded = !superseded && Execute(*request);
+      bool succeeded = false;
+      try {
+        succeeded = !superseded && Execute(*request);
+      } catch (const std::bad_alloc&) {
+        Log("Link to " + host_ + ": memory ran out during a request; the request failed");
+      }
       const bool disconnect = request->type == RequestType::kDisconnect;
       {
         ScopedLock guard(lock_);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <exception>
 #include <thread>
 
 #include "platform/CrashSignals.h"
@@ -98,10 +99,14 @@ bool StartDetachedChild(const std::vector<std::string>& argv) {
   const int failed = ::posix_spawnp(&pid, arguments[0], &actions, attributes.get(), arguments.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (failed != 0) return false;
-  std::thread([pid] {
-    PrepareThreadForCrashReports();
-    WaitForExit(pid);
-  }).detach();
+  try {
+    std::thread([pid] {
+      PrepareThreadForCrashReports();
+      WaitForExit(pid);
+    }).detach();
+  } catch (const std::exception&) {
+    // Started all the same; with no thread to wait for it, its end is collected when the program ends.
+  }
   return true;
 }
 

@@ -36,6 +36,8 @@ bool KeepFreedHeapTop(std::size_t bytes) {
          mallopt(M_MMAP_THRESHOLD, static_cast<int>(bytes)) == 1;
 }
 
+bool LimitHeapCount(int count) { return count > 0 && mallopt(M_ARENA_MAX, count) == 1; }
+
 void GiveBackFreedMemory() { malloc_trim(0); }
 
 }  // namespace platform

@@ -2,7 +2,7 @@
 // Advice to the system about how a large buffer of the caller's is backed. Implemented: huge pages
 // through madvise on Linux (transparent huge pages, honoured when the system is set to "madvise"
 // or "always"), backing pages ahead of their first write (Linux 5.14 and later), and how much
-// freed memory glibc's heap keeps before giving it back (mallopt). Advice only: contents and
+// freed memory glibc's heap keeps before giving it back and how many heaps it makes (mallopt). Advice only: contents and
 // ownership do not change. Any thread.
 #pragma once
 
@@ -30,6 +30,13 @@ bool PrefaultPages(void* start, std::size_t bytes);
 // mapped block freed), and every upload's lists of some megabytes were then mapped, faulted in
 // and unmapped afresh. Process-wide. False when the C library refuses.
 bool KeepFreedHeapTop(std::size_t bytes);
+
+// Lets at most count heaps (glibc's arenas) serve the program's threads, where glibc makes up to
+// eight per processor as threads ask. Each heap reserves 64 MiB of address space: on eight
+// processors the program's two hundred threads had reserved over a gigabyte of it, and under a
+// 2 GB address-space limit no thread could then be started. Process-wide; call before threads
+// start. False when the C library refuses.
+bool LimitHeapCount(int count);
 
 // Hands the free memory of every heap back to the system (malloc_trim), whatever KeepFreedHeapTop
 // let the heap keep: after a burst of allocations that will not come again soon. Costs a walk of

@@ -15,7 +15,8 @@ class SizedThread {
  public:
   SizedThread() = default;
   // Starts body on a thread with a stack of at least stack_bytes; throws std::system_error when
-  // the thread cannot be made, as std::thread does.
+  // the thread cannot be made, as std::thread does (EAGAIN: no memory for its stack, or no more
+  // threads), and std::bad_alloc when memory for the body's copy runs out.
   SizedThread(std::size_t stack_bytes, std::function<void()> body);
   SizedThread(SizedThread&& other) noexcept;
   SizedThread& operator=(SizedThread&& other) noexcept;
@@ -28,5 +29,9 @@ class SizedThread {
   unsigned long handle_ = 0;  // the pthread_t
   bool started_ = false;
 };
+
+// For tests: the next `count` starts succeed, every one after them fails with EAGAIN as on a
+// machine out of address space; a negative count lifts that. Any thread.
+void FailSizedThreadStartsAfter(int count);
 
 }  // namespace platform

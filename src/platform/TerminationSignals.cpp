@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <exception>
 #include <thread>
 
 #include "platform/CrashSignals.h"
@@ -39,17 +40,9 @@ timespec Remaining(std::chrono::steady_clock::time_point deadline) {
           static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(left - seconds).count())};
 }
 
-}  // namespace
-
-void RouteTerminationSignalsToCloseRequests(std::chrono::milliseconds grace) {
-  static bool routed = false;
-  if (routed) return;
-  routed = true;
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, SIGTERM);
-  sigaddset(&set, SIGHUP);
-  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+// The watcher: the first signal becomes a close request, a second one or the grace run out ends the
+// run.
+void StartWatcher(sigset_t set, std::chrono::milliseconds grace) {
   std::thread([set, grace] {
     PrepareThreadForCrashReports();
     int signal_number = 0;
@@ -67,6 +60,30 @@ void RouteTerminationSignalsToCloseRequests(std::chrono::milliseconds grace) {
       // Interrupted by another signal's handler: waits out the rest.
     }
   }).detach();
+}
+
+}  // namespace
+
+void RouteTerminationSignalsToCloseRequests(std::chrono::milliseconds grace) {
+  static bool routed = false;
+  if (routed) return;
+  routed = true;
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTERM);
+  sigaddset(&set, SIGHUP);
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+  try {
+    StartWatcher(set, grace);
+  } catch (const std::exception&) {
+    // No thread for the watcher: the signals keep their default action, ending the run at once.
+    static const char line[] =
+        "SIGTERM and SIGHUP end the run at once: no thread can be started to watch for them\n";
+    if (write(STDERR_FILENO, line, sizeof line - 1) < 0) {
+      // Nothing more to say.
+    }
+    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+  }
 }
 
 }  // namespace platform

@@ -105,10 +105,14 @@ void ScreenshotForm::StartFolderBrowse() {
   if (Browsing() || folderRequest_->Busy()) return;
   browsing_->store(true);
   browse_->Disable();
-  RunDetached([request = folderRequest_, browsing = browsing_] {
+  const bool started = RunDetached("The folder dialog", [request = folderRequest_, browsing = browsing_] {
     request->Run();
     browsing->store(false);
   });
+  if (!started) {
+    browsing_->store(false);
+    browse_->Enable();
+  }
 }
 
 void ScreenshotForm::OnFolderChosen(const std::string& path) {

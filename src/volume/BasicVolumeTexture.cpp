@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -61,14 +63,18 @@ bool BasicVolumeTexture::Upload() {
   StoredSpan stored;
   if (!graphics.ShadersEnabled()) GetValueSpan(stored.low, stored.high);
   BlockListFaces faces;
+  // One block over the whole box: nothing is skipped as empty.
+  const auto whole_box = [&] {
+    const float one = 1.0f;
+    block_tree_.BuildRoot(VoxelGrid{&one, 1, 1, 1}, 1, 1, 1);
+    faces = ClassifiedBlockFaces();
+  };
   if (voxels.empty()) {
     uploaded_ =
         graphics.UploadVolumeImage(volume_texture_, nullptr, dimensions.x, dimensions.y,
                                    dimensions.z, static_cast<uint32_t>(pixel_type),
                                    static_cast<uint32_t>(pixel_format), internal_format, stored);
-    const float one = 1.0f;
-    block_tree_.BuildRoot(VoxelGrid{&one, 1, 1, 1}, 1, 1, 1);
-    faces = ClassifiedBlockFaces();
+    whole_box();
     if (uploaded_) BuildHistogram();
   } else {
     // The block tree, its block list and the histogram only read the voxels: a helper thread
@@ -76,20 +82,41 @@ bool BasicVolumeTexture::Upload() {
     // This thread touches neither the tree nor the window until the join.
     const int32_t bins = HistogramBinCount();
     Histogram counted;
-    std::thread scan([&] {
-      block_tree_.BuildRoot(VoxelGrid{voxels.data(), dimensions.x, dimensions.y, dimensions.z},
-                            BlockTreeDepth(dimensions.x, kLeafWidthXY),
-                            BlockTreeDepth(dimensions.y, kLeafWidthXY),
-                            BlockTreeDepth(dimensions.z, kLeafWidthZ));
-      faces = ClassifiedBlockFaces();
-      counted = HistogramOfVoxels(bins);
-    });
+    bool scan_ran_out = false;
+    const auto scan_voxels = [&] {
+      try {
+        block_tree_.BuildRoot(VoxelGrid{voxels.data(), dimensions.x, dimensions.y, dimensions.z},
+                              BlockTreeDepth(dimensions.x, kLeafWidthXY),
+                              BlockTreeDepth(dimensions.y, kLeafWidthXY),
+                              BlockTreeDepth(dimensions.z, kLeafWidthZ));
+        faces = ClassifiedBlockFaces();
+        counted = HistogramOfVoxels(bins);
+      } catch (const std::bad_alloc&) {
+        scan_ran_out = true;
+      }
+    };
+    std::thread scan;
+    try {
+      scan = std::thread(scan_voxels);
+    } catch (const std::system_error&) {
+      scan_voxels();  // no helper to spare: this thread scans before it uploads
+    }
     uploaded_ =
         graphics.UploadVolumeImage(volume_texture_, voxels.data(), dimensions.x, dimensions.y,
                                    dimensions.z, static_cast<uint32_t>(pixel_type),
                                    static_cast<uint32_t>(pixel_format), internal_format, stored);
-    scan.join();
-    if (uploaded_) histogram_ = std::move(counted);
+    if (scan.joinable()) scan.join();
+    if (scan_ran_out) {
+      // The voxels reached the driver all the same: the volume is drawn, only slower.
+      LOG_FAILURE(
+          "BasicVolumeTexture::Upload",
+          name +
+              ": memory ran out while its empty blocks and its histogram were found; it is drawn "
+              "without them");
+      whole_box();
+    } else if (uploaded_) {
+      histogram_ = std::move(counted);
+    }
   }
 
   extents_ = {dimensions.x * spacing.x, dimensions.y * spacing.y, dimensions.z * spacing.z};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "core/Paths.h"
 #include "core/SHA1.h"
 #include "core/StringHelpers.h"
+#include "core/VolumeLimits.h"
 #include "gui/BusyScreen.h"
 #include "gui/MessageBoxForm.h"
 #include "platform/MemoryAdvice.h"
@@ -93,14 +95,23 @@ bool SeriesSet::LoadFromDicom(const std::string& folder, const std::string& uid)
   // first touch costs more with small pages than the whole decoding does.
   std::vector<float> samples;
   std::string refusal;
-  const FloatVolume::Pointer image = series->LoadVolume(
-      [&samples](size_t count) {
-        samples.reserve(count);
-        platform::AdviseHugePages(samples.data(), count * sizeof(float));
-        samples.resize(count);
-        return samples.data();
-      },
-      &refusal);
+  FloatVolume::Pointer image;
+  try {
+    image = series->LoadVolume(
+        [&samples](size_t count) {
+          samples.reserve(count);
+          platform::AdviseHugePages(samples.data(), count * sizeof(float));
+          samples.resize(count);
+          return samples.data();
+        },
+        &refusal);
+    if (image) TakeImageData(uid, *image, std::move(samples));
+  } catch (const std::bad_alloc&) {
+    // What the assembly had made is let go first: the message box needs memory of its own.
+    image = nullptr;
+    std::vector<float>().swap(samples);
+    refusal = kVolumeDoesNotFit;
+  }
   busy.Pump();
   if (!image) {
     // The reason comes first: it tells the user what to mend in the series.
@@ -111,8 +122,6 @@ bool SeriesSet::LoadFromDicom(const std::string& folder, const std::string& uid)
     busy.Finish();
     return false;
   }
-  TakeImageData(uid, *image, std::move(samples));
-  busy.Pump();
   if (!SaveSetFile(SeriesCachePath(uid), shared_from_this())) Log("Unable to save the series to a set file");
   busy.Finish();
   return true;

@@ -1,5 +1,8 @@
 #include "viewer/shell/MainLoop.h"
 
+#include <new>
+
+#include "core/Log.h"
 #include "gui/MinimalForm.h"
 #include "gui/ToolkitContext.h"
 #include "platform/GLWindow.h"
@@ -62,22 +65,34 @@ void RunMainLoop() {
     if (message.message != platform::msg::kQuit) DispatchNotingShiftEscape(message);
     return TakeShiftEscapePress();
   };
+  bool out_of_memory = false;  // the last turn ran out: said once, not at every frame
   while (state.Running) {
     // A load that the last frame ran may have let the press through too.
     bool end = ShiftEscapeInFront(state) || TakeShiftEscapePress();
     platform::WindowMessage message;
-    if (!end) {
-      if (!platform::GetMessage(message)) break;
-      end = dispatch(message);
-      for (int taken = 0; !end && taken < kMessagesPerFrame && platform::PeekMessage(message); ++taken)
+    try {
+      if (!end) {
+        if (!platform::GetMessage(message)) break;
         end = dispatch(message);
+        for (int taken = 0; !end && taken < kMessagesPerFrame && platform::PeekMessage(message);
+             ++taken)
+          end = dispatch(message);
+      }
+      if (end) {
+        HideAllForms(MainDocument());
+        break;
+      }
+      UpdateMinimumWindowSize();
+      RenderFrame();
+      KeepSlidingFormsMoving();
+      out_of_memory = false;
+    } catch (const std::bad_alloc&) {
+      // What the turn was doing (a click's work, a frame) is dropped; the program goes on, and the
+      // next turns draw again once memory is back.
+      if (!out_of_memory)
+        Log("Memory ran out while the window's input was handled or its frame drawn; that turn is "
+            "dropped");
+      out_of_memory = true;
     }
-    if (end) {
-      HideAllForms(MainDocument());
-      break;
-    }
-    UpdateMinimumWindowSize();
-    RenderFrame();
-    KeepSlidingFormsMoving();
   }
 }

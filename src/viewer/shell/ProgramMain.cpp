@@ -1,5 +1,6 @@
 #include "viewer/shell/ProgramMain.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,13 +12,21 @@
 #include "core/ProgramSettingsFile.h"
 #include "core/ProgramGlobals.h"
 #include "network/PortConfig.h"
+#include "platform/MemoryAdvice.h"
 #include "platform/Process.h"
 #include "platform/ProcessEnvironment.h"
 #include "templates/MiniDumper.h"
 #include "viewer/shell/ApplicationMain.h"
 #include "viewer/shell/CommandLine.h"
 
+namespace {
+constexpr int kMostHeaps = 8;
+}  // namespace
+
 int ProgramMain(int argc, char** argv) {
+  // One heap per processor, at most 8, keeps malloc's threads apart as glibc's eight per
+  // processor would, without their address space (see LimitHeapCount).
+  platform::LimitHeapCount(std::clamp(platform::ProcessorCount(), 2, kMostHeaps));
   const std::string executable = platform::ExecutablePath();
   const std::string folder = DirectoryOf(executable);
   platform::SetWorkingDirectory(folder);

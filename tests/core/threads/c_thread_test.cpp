@@ -6,11 +6,13 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <new>
 #include <thread>
 
 #include "core/LazyLock.h"
 #include "core/Log.h"
 #include "core/StringHelpers.h"
+#include "gui/log_tail.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -79,6 +81,25 @@ TEST(CThread, ExitCodeOfAnEndedRun) {
   EXPECT_EQ(thread.Stop(false), 7u);  // an ended thread reports its result
   EXPECT_EQ(thread.ExitCode(), 7u);   // kept once the thread is let go
   EXPECT_EQ(thread.Wait(0), CThread::kWaitFailed);
+}
+
+// A Run that threw std::bad_alloc (a server link out of memory) ended the whole program through
+// std::terminate. The run ends with kOutOfMemory, said in the log, and the object starts again.
+TEST(CThread, ARunThatRunsOutOfMemoryEndsWithItsCodeAndALogLine) {
+  LogTail log;  // the worker has no log of its own: its lines go to this thread's
+  bool fail = true;
+  TestThread thread([&](TestWork&, int32_t) -> uint32_t {
+    if (fail) throw std::bad_alloc();
+    return 5;
+  });
+  ASSERT_EQ(thread.Start(0), 0u);
+  ASSERT_EQ(thread.Wait(kLongWaitMs), 0u);
+  EXPECT_EQ(thread.ExitCode(), CThread::kOutOfMemory);
+  EXPECT_TRUE(log.Contains(" ran out of memory; its work has ended")) << log.Text();
+  fail = false;
+  ASSERT_EQ(thread.Start(0), 0u);
+  ASSERT_EQ(thread.Wait(kLongWaitMs), 0u);
+  EXPECT_EQ(thread.ExitCode(), 5u);
 }
 
 TEST(CThread, StillActiveWhileRunningAndWaitTimesOut) {

@@ -33,19 +33,22 @@ constexpr auto kPatience = std::chrono::seconds(180);
 class RunningProgram {
  public:
   // `prepare` fills the base folder before the start (the demo data, say); `arguments` follow the
-  // program's name on its command line.
+  // program's name on its command line. `launcher`, when given, is a command that ends by
+  // executing the program in its own process (env, prlimit), found on the PATH; `program` is the
+  // build of the program copied into the base folder.
   explicit RunningProgram(const std::string& config,
                           const std::function<void(const TempFolder&)>& prepare = nullptr,
-                          std::vector<std::string> arguments = {}) {
-    std::filesystem::copy_file(VEXA_PROGRAM, base_ / "vexa");
+                          std::vector<std::string> arguments = {}, std::vector<std::string> launcher = {},
+                          const std::string& program = VEXA_PROGRAM) {
+    std::filesystem::copy_file(program, base_ / "vexa");
     base_.WriteFile("Viewer/config.cfg", config);
     if (prepare) prepare(base_);
-    const std::string program = base_ / "vexa";
-    arguments.insert(arguments.begin(), program);
+    arguments.insert(arguments.begin(), base_ / "vexa");
+    arguments.insert(arguments.begin(), launcher.begin(), launcher.end());
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
-    EXPECT_EQ(posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+    EXPECT_EQ(posix_spawnp(&pid_, argv[0], nullptr, nullptr, argv.data(), environ), 0);
   }
   ~RunningProgram() {
     if (pid_ > 0 && !exited_) {

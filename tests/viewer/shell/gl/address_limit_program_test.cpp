@@ -1,0 +1,79 @@
+// The release program under a 2 GB address space, as a hospital's machine with a limit per process
+// runs it, on eight processors. The sanitizers reserve far more address space than that, so these
+// cases run the release build that test.sh's release stage names in VEXA_RELEASE_PROGRAM, and are
+// skipped without it. The libraries that count processors for themselves (glibc's heaps, the
+// software GL driver's threads) are told eight, whatever the machine has.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "demo_case.h"
+#include "running_program.h"
+
+namespace {
+constexpr unsigned long long kAddressSpace = 2ull << 30;
+
+// The program's command line starts through env and prlimit: the limit is set in its own process.
+std::vector<std::string> UnderTheLimitOnEightProcessors() {
+  return {"env", "LP_NUM_THREADS=8", "GLIBC_TUNABLES=glibc.malloc.arena_max=64",
+          "prlimit", "--as=" + std::to_string(kAddressSpace), "--"};
+}
+
+const char* ReleaseProgram() { return std::getenv("VEXA_RELEASE_PROGRAM"); }
+
+// The address space the process holds now, from /proc; 0 when it cannot be read.
+unsigned long long AddressSpaceOf(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmSize:", 0) == 0) return std::stoull(line.substr(7)) << 10;
+  return 0;
+}
+}  // namespace
+
+// It ended at start on eight processors: "terminate called after throwing an instance of
+// 'std::system_error' what(): SizedThread: Resource temporarily unavailable". It starts, opens the
+// demo patient, and ends on Shift+Escape as always.
+TEST(ProgramUnderAddressLimit, StartsOnEightProcessorsOpensTheDemoAndEndsCleanly) {
+  if (ReleaseProgram() == nullptr) GTEST_SKIP() << "VEXA_RELEASE_PROGRAM names no release build";
+  RunningProgram program("1024\n768\n", MakeChestDemoData, {"--dicom-port", "0"}, UnderTheLimitOnEightProcessors(),
+                         ReleaseProgram());
+  unsigned long window = 0;
+  ASSERT_NO_FATAL_FAILURE(AcceptAgreement(program, window));
+  EXPECT_NE(program.Log().find("StoreSCP: Listening on "), std::string::npos) << program.Log();
+  EXPECT_EQ(EndWithShiftEscape(program, window), 0) << program.Log();
+  ExpectEndsWithMainLoopAndGoodbye(program.Log());
+}
+
+// Said at Accept, the refusal was followed 0.8 s later by an uncaught std::bad_alloc that ended the
+// program before the message box was drawn. Here the limit is brought down, before Accept, to
+// 100 MB above what the program holds, less than the demo's volume takes: the volume is refused
+// with its reason on the message box, the atlas opens without it, and the program runs on.
+TEST(ProgramUnderAddressLimit, TheDemoVolumeThatDoesNotFitIsRefusedWithTheMessageAndTheProgramRunsOn) {
+  if (ReleaseProgram() == nullptr) GTEST_SKIP() << "VEXA_RELEASE_PROGRAM names no release build";
+  RunningProgram program("1024\n768\n", MakeChestDemoData, {"--dicom-port", "0"}, UnderTheLimitOnEightProcessors(),
+                         ReleaseProgram());
+  const unsigned long window = program.FindWindow();
+  ASSERT_NE(window, 0u) << program.Log();
+  ASSERT_TRUE(program.WaitForLog("MAIN LOOP")) << program.Log();
+  WaitForPixels(window, [](const WindowPixels& p) { return AgreementPixels(p) > 1000; });
+  const unsigned long long held = AddressSpaceOf(program.Pid());
+  ASSERT_GT(held, 0u);
+  const rlimit tighter = {held + (100ull << 20), held + (100ull << 20)};
+  ASSERT_EQ(prlimit(program.Pid(), RLIMIT_AS, &tighter, nullptr), 0);
+
+  Click(window, AgreementButtons().accept_x, AgreementButtons().y);
+  EXPECT_TRUE(program.WaitForLog("MESSAGE = Unable to load selected volume: the volume does not fit in memory"))
+      << program.Log();
+  ASSERT_TRUE(program.WaitForLog("Scene loaded from ")) << program.Log();
+  // Frames go on being drawn with the message box over the atlas.
+  const WindowPixels shown = WaitForPixels(
+      window, [](const WindowPixels& p) { return CountLitPixels(p, 0, 0, kWidth, kHeight) > 10000; });
+  EXPECT_GT(CountLitPixels(shown, 0, 0, kWidth, kHeight), 10000);
+  SaveWindowPixels(shown, "ProgramUnderAddressLimit.VolumeRefused.png");
+  EXPECT_EQ(EndWithShiftEscape(program, window), 0) << program.Log();
+  ExpectEndsWithMainLoopAndGoodbye(program.Log());
+}
