@@ -1078,17 +1078,27 @@ TEST(DicomImportCases, DamagedRleFramesAreRefusedByName) {
 }
 
 // The import decodes RLE with its own decoder: every sound file, 8-, 16- and 32-bit, a fragment a
-// frame or a frame split over several (an empty one among them), gives the plain file's volume.
+// frame or a frame split over several (an empty one among them), gives the plain file's volume. A
+// control byte of 128 gives nothing, as DICOM's RLE has it (the library's decoder repeated the
+// next byte 129 times).
 TEST(DicomImportCases, SoundRleFramesGiveThePlainVolume) {
   const auto with_empty_fragment = [](const uint8_t* bytes, size_t length) {
     std::vector<std::vector<uint8_t>> pieces = ThreePieces(bytes, length);
     pieces.insert(pieces.begin() + 2, std::vector<uint8_t>());
     return pieces;
   };
+  const auto with_empty_runs = [](const uint8_t* bytes, size_t length) {
+    std::vector<uint8_t> frame(bytes, bytes + length);
+    const uint8_t* offset = bytes + 4 * bytes[0];  // the last segment's
+    const size_t last = offset[0] | offset[1] << 8 | offset[2] << 16 | static_cast<size_t>(offset[3]) << 24;
+    frame.insert(frame.begin() + static_cast<std::ptrdiff_t>(last), {128, 128});
+    return std::vector<std::vector<uint8_t>>{frame};
+  };
   const std::pair<const char*, SliceWriter> writers[] = {
       {"a fragment a frame", WriteRleFile},
       {"three fragments a frame", Refragmented(WriteRleFile, ThreePieces)},
       {"three fragments and an empty one a frame", Refragmented(WriteRleFile, with_empty_fragment)},
+      {"each last segment opening with two control bytes of 128", Refragmented(WriteRleFile, with_empty_runs)},
   };
   for (const uint16_t bits : {8, 16, 32}) {
     SliceSpec dose = ScatteredDose();
