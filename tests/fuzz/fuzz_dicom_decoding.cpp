@@ -6,9 +6,9 @@
 // directly. A crash or a sanitizer report fails as ever.
 // JPEG-LS: both must give the same bytes, or both refuse.
 // RLE: the import decodes strictly what the library takes in silence or with a warning, so the
-// library's answer counts as refused on any warning or error while it reads and decodes the file
-// (but its note that a frame's last segment goes on in the next fragment, as in every frame split
-// so), and when its frames do not hold exactly what they decode to: fewer frames than stated, a
+// library's answer counts as refused on any warning or error while it decodes (but its note that a
+// frame's last segment goes on in the next fragment, as in every frame split so) or on its warning
+// of an item of odd length as it reads the file, and when its frames do not hold exactly what they decode to: fewer frames than stated, a
 // fragment after the last frame, a first segment not right after the header, or a segment that
 // the library's own run decoder, given only that segment's bytes, finds longer or shorter than a
 // plane (one pad byte allowed). Where the library's answer stands, the import must give the same
@@ -52,9 +52,12 @@
 namespace {
 constexpr uint64_t kMostDecodedBytes = uint64_t{16} << 20;
 
-// What the library said while it read and decoded the file: a warning or error (but its note on a
-// frame split over fragments), and the pixel items each RLE frame took, from its debug messages.
+// What the library said while it read and decoded the file: as it read, that an item's length is
+// odd (it makes it even with a zero byte of its own); as it decoded, a warning or error (but its
+// note on a frame split over fragments); and the pixel items each RLE frame took, from its debug
+// messages.
 struct LibraryLog {
+  bool reading = false;
   bool warned = false;
   std::vector<std::vector<unsigned long>> frame_items;
 };
@@ -69,8 +72,11 @@ class LibraryMessages : public dcmtk::log4cplus::Appender {
   void append(const dcmtk::log4cplus::spi::InternalLoggingEvent& event) override {
     const std::string message = event.getMessage().c_str();
     const std::string frame = "RLE decoder processes frame ", item = "RLE decoder processes pixel item ";
-    if (event.getLogLevel() >= dcmtk::log4cplus::WARN_LOG_LEVEL &&
-        message.find("will continue with next pixel item") == std::string::npos)
+    if (g_log.reading)
+      g_log.warned = g_log.warned || (message.find("Length of item") != std::string::npos &&
+                                       message.find("is odd") != std::string::npos);
+    else if (event.getLogLevel() >= dcmtk::log4cplus::WARN_LOG_LEVEL &&
+             message.find("will continue with next pixel item") == std::string::npos)
       g_log.warned = true;
     else if (message.rfind(frame, 0) == 0)
       g_log.frame_items.emplace_back();
@@ -276,7 +282,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const Answer import = rle && structure.measure.odd_fragment ? Answer{} : DecodeAsTheImport(*import_dataset);
   // The library's messages from its reading of the file on.
   g_log = LibraryLog();
+  g_log.reading = true;
   DcmDataset* library_dataset = ReadPixelData(by_library, path);
+  g_log.reading = false;
   DcmPixelSequence* sequence = library_dataset != nullptr ? EncapsulatedData(*library_dataset) : nullptr;
   if (sequence == nullptr) return 0;
   Answer library = DecodeByTheLibrary(*library_dataset, *sequence);

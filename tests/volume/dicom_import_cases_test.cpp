@@ -1059,8 +1059,8 @@ TEST(DicomImportCases, DamagedRleFramesAreRefusedByName) {
        ScatteredDose(), RleSplitWithLastSegmentShort(5, 1, true)},
       {"32-bit frames in three fragments, the last one's last segment a byte short, then one more fragment",
        word_dose, RleSplitWithLastSegmentShort(5, 1, true)},
-      {"frames in fragments of 65 bytes, then 33", ScatteredDose(), RleInOddFragments(65, 33)},
-      {"8-bit frames in fragments of 65 bytes, then 7", byte_dose, RleInOddFragments(65, 7)},
+      {"frames in a fragment of 173 bytes and one of the rest", ScatteredDose(), RleInOddFragments(173, 1001)},
+      {"8-bit frames in fragments of 81 bytes, then 129", byte_dose, RleInOddFragments(81, 129)},
   };
   for (const Case& c : cases) {
     TempFolder folder;
