@@ -28,13 +28,15 @@ struct Layout {
 
 bool ReadLayout(DcmItem& dataset, Layout& layout) {
   Uint16 rows = 0, columns = 0, samples = 0, bits_allocated = 0, planar = 0;
-  if (dataset.findAndGetUint16(DCM_Rows, rows).bad() || dataset.findAndGetUint16(DCM_Columns, columns).bad() ||
+  if (dataset.findAndGetUint16(DCM_Rows, rows).bad() ||
+      dataset.findAndGetUint16(DCM_Columns, columns).bad() ||
       dataset.findAndGetUint16(DCM_SamplesPerPixel, samples).bad() ||
       dataset.findAndGetUint16(DCM_BitsAllocated, bits_allocated).bad() ||
       (samples > 1 && dataset.findAndGetUint16(DCM_PlanarConfiguration, planar).bad()))
     return false;
   // Absent or not above zero: one frame.
-  if (dataset.findAndGetSint32(DCM_NumberOfFrames, layout.frames).bad() || layout.frames < 1) layout.frames = 1;
+  if (dataset.findAndGetSint32(DCM_NumberOfFrames, layout.frames).bad() || layout.frames < 1)
+    layout.frames = 1;
   layout.shape.plane = static_cast<size_t>(rows) * columns;
   layout.shape.bytes_per_sample = bits_allocated / 8u;
   layout.shape.samples = samples;
@@ -60,7 +62,8 @@ bool FindFrames(DcmPixelSequence& sequence, const Layout& layout, std::vector<Ui
   while (object != nullptr && (object = sequence.nextInContainer(object)) != nullptr) {
     auto* item = dynamic_cast<DcmPixelItem*>(object);
     Uint8* bytes = nullptr;
-    if (item == nullptr || (item->getLength() > 0 && (item->getUint8Array(bytes).bad() || bytes == nullptr)))
+    if (item == nullptr ||
+        (item->getLength() > 0 && (item->getUint8Array(bytes).bad() || bytes == nullptr)))
       return false;
     data.push_back(bytes);
     starts.push_back(starts.back() + item->getLength());
@@ -69,12 +72,14 @@ bool FindFrames(DcmPixelSequence& sequence, const Layout& layout, std::vector<Ui
   const auto count = static_cast<size_t>(layout.frames);
   if (fragments < count) return false;
   if (fragments == count) {  // a fragment per frame, as every encoder writes them
-    for (size_t k = 0; k < count; ++k) frames.push_back({data[k], starts[k + 1] - starts[k], static_cast<Uint32>(k + 2)});
+    for (size_t k = 0; k < count; ++k)
+      frames.push_back({data[k], starts[k + 1] - starts[k], static_cast<Uint32>(k + 2)});
     return true;
   }
   joined.resize(starts.back());
   for (size_t j = 0; j < fragments; ++j)
-    if (starts[j + 1] > starts[j]) std::memcpy(joined.data() + starts[j], data[j], starts[j + 1] - starts[j]);
+    if (starts[j + 1] > starts[j])
+      std::memcpy(joined.data() + starts[j], data[j], starts[j + 1] - starts[j]);
   const Uint8* const end = joined.data() + joined.size();
   size_t first = 0;  // the fragment the frame starts with
   for (size_t k = 0; k < count; ++k) {
@@ -92,8 +97,9 @@ bool FindFrames(DcmPixelSequence& sequence, const Layout& layout, std::vector<Ui
 
 class RleCodec : public DecodeOnlyCodec {
  public:
-  OFCondition decode(const DcmRepresentationParameter*, DcmPixelSequence* sequence, DcmPolymorphOBOW& uncompressed,
-                     const DcmCodecParameter*, const DcmStack& stack, OFBool& remove_old_representation) const override {
+  OFCondition decode(const DcmRepresentationParameter*, DcmPixelSequence* sequence,
+                     DcmPolymorphOBOW& uncompressed, const DcmCodecParameter*,
+                     const DcmStack& stack, OFBool& remove_old_representation) const override {
     DcmItem* dataset = DatasetOf(stack);
     Layout layout;
     std::vector<Uint8> joined;
@@ -106,7 +112,8 @@ class RleCodec : public DecodeOnlyCodec {
     if (total / frames.size() != frame_bytes || total > std::numeric_limits<Uint32>::max() - 1)
       return EC_CannotChangeRepresentation;
     Uint16* words = nullptr;
-    const OFCondition made = uncompressed.createUint16Array(static_cast<Uint32>((total + 1) / 2), words);
+    const OFCondition made =
+        uncompressed.createUint16Array(static_cast<Uint32>((total + 1) / 2), words);
     if (made.bad()) return made;
     auto* out = reinterpret_cast<Uint8*>(words);
     if (total % 2 != 0) out[total] = 0;
@@ -114,23 +121,28 @@ class RleCodec : public DecodeOnlyCodec {
       if (!DecodeRleFrame(frames[k].data, frames[k].length, layout.shape, out + k * frame_bytes))
         return EC_CannotChangeRepresentation;
     // The samples' bytes were written little-endian: the words in this machine's order.
-    swapIfNecessary(gLocalByteOrder, EBO_LittleEndian, words, static_cast<Uint32>(total + total % 2), sizeof(Uint16));
-    remove_old_representation = OFFalse;  // the compressed data stays, as the library's decoder keeps it
+    swapIfNecessary(gLocalByteOrder, EBO_LittleEndian, words,
+                    static_cast<Uint32>(total + total % 2), sizeof(Uint16));
+    remove_old_representation =
+        OFFalse;  // the compressed data stays, as the library's decoder keeps it
     return EC_Normal;
   }
 
-  OFCondition decodeFrame(const DcmRepresentationParameter*, DcmPixelSequence* sequence, const DcmCodecParameter*,
-                          DcmItem* dataset, Uint32 frame, Uint32& start_fragment, void* buffer, Uint32 buffer_size,
+  OFCondition decodeFrame(const DcmRepresentationParameter*, DcmPixelSequence* sequence,
+                          const DcmCodecParameter*, DcmItem* dataset, Uint32 frame,
+                          Uint32& start_fragment, void* buffer, Uint32 buffer_size,
                           OFString& colour_model) const override {
     Layout layout;
     std::vector<Uint8> joined;
     std::vector<FrameBytes> frames;
-    if (sequence == nullptr || dataset == nullptr || buffer == nullptr || !ReadLayout(*dataset, layout) ||
-        !FindFrames(*sequence, layout, joined, frames) || frame >= frames.size() || buffer_size < layout.FrameBytes() ||
-        !DecodeRleFrame(frames[frame].data, frames[frame].length, layout.shape, static_cast<Uint8*>(buffer)))
+    if (sequence == nullptr || dataset == nullptr || buffer == nullptr ||
+        !ReadLayout(*dataset, layout) || !FindFrames(*sequence, layout, joined, frames) ||
+        frame >= frames.size() || buffer_size < layout.FrameBytes() ||
+        !DecodeRleFrame(frames[frame].data, frames[frame].length, layout.shape,
+                        static_cast<Uint8*>(buffer)))
       return EC_CannotChangeRepresentation;
-    swapIfNecessary(gLocalByteOrder, EBO_LittleEndian, buffer, static_cast<Uint32>(layout.FrameBytes() & ~size_t{1}),
-                    sizeof(Uint16));
+    swapIfNecessary(gLocalByteOrder, EBO_LittleEndian, buffer,
+                    static_cast<Uint32>(layout.FrameBytes() & ~size_t{1}), sizeof(Uint16));
     start_fragment = frames[frame].next_item;
     return dataset->findAndGetOFString(DCM_PhotometricInterpretation, colour_model);
   }

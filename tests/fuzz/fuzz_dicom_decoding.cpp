@@ -7,14 +7,15 @@
 // JPEG-LS: both must give the same bytes, or both refuse.
 // RLE: the import decodes strictly what the library takes in silence or with a warning, so the
 // library's answer counts as refused on any warning or error while it decodes (but its note that a
-// frame's last segment goes on in the next fragment, as in every frame split so) or on its warning
-// of an item of odd length as it reads the file, and when its frames do not hold exactly what they decode to: fewer frames than stated, a
-// fragment after the last frame, a first segment not right after the header, or a segment that
-// the library's own run decoder, given only that segment's bytes, finds longer or shorter than a
-// plane (one pad byte allowed). Where the library's answer stands, the import must give the same
-// bytes; where it is refused, the import must refuse. The import may refuse more (a run cut by
-// its segment's end, say). A control byte of 128 in a segment is the one known difference: DICOM's
-// RLE outputs nothing for it, the library repeats the next byte 129 times; such input is left out.
+// frame's last segment goes on in the next fragment, as in every frame split so), on its warning
+// of an item of odd length as it reads the file, and when its frames do not hold exactly what
+// they decode to: fewer frames than stated, a fragment after the last frame, a first segment not
+// right after the header, or a segment that the library's own run decoder, given only that
+// segment's bytes, finds longer or shorter than a plane (one pad byte allowed). Where the
+// library's answer stands, the import must give the same bytes; where it is refused, the import
+// must refuse. The import may refuse more (a run cut by its segment's end, say). A control byte
+// of 128 in a segment is the one known difference: DICOM's RLE outputs nothing for it, the
+// library repeats the next byte 129 times; such input is left out.
 // Pixel data that decodes to more than 16 MB is skipped, as the fuzzer bounds its allocations.
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
