@@ -123,8 +123,8 @@ class RleCodec : public DecodeOnlyCodec {
     // The samples' bytes were written little-endian: the words in this machine's order.
     swapIfNecessary(gLocalByteOrder, EBO_LittleEndian, words,
                     static_cast<Uint32>(total + total % 2), sizeof(Uint16));
-    remove_old_representation =
-        OFFalse;  // the compressed data stays, as the library's decoder keeps it
+    // The compressed data stays, as the library's decoder keeps it.
+    remove_old_representation = OFFalse;
     return EC_Normal;
   }
 
