@@ -16,6 +16,8 @@
 // times. While the decoder's copy of the image stood between the two, 3.1 to 3.3 times.
 // Peak resident memory during the import is printed beside it.
 //   VEXA_BENCH_DEFLATED_SIDE changes the image's side (default 8192; the case is 16384).
+// Then 100 slices of the CT-like series coded in RLE by the library's encoder: their import (read,
+// RLE decoding, volume) in time, without a target: the time of the import's RLE decoder.
 #include <benchmark/benchmark.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
@@ -213,12 +215,50 @@ void DcmtkDeflatedRead(benchmark::State& state) {
   }
 }
 
+// 100 CT-like slices of VEXA_BENCH_SIZE, RLE-coded, written once into their own temporary folder.
+struct RleSeries {
+  static constexpr const char* kSeriesUid = "1.2.826.0.1.3680043.9.7003.3.1";
+  static constexpr int kSlices = 100;
+  TemporaryFolder folder{"vexa-bench-rle-"};
+
+  RleSeries() {
+    const int size = FromEnvironment("VEXA_BENCH_SIZE", 512);
+    for (int i = 0; i < kSlices; ++i) {
+      SliceSpec spec;
+      spec.seriesUid = kSeriesUid;
+      spec.sopUid = std::string(kSeriesUid) + "." + std::to_string(i + 1);
+      spec.instanceNumber = std::to_string(i + 1);
+      spec.position = "-80\\-80\\" + std::to_string(i * 2.5);
+      spec.columns = spec.rows = static_cast<uint16_t>(size);
+      spec.bitsStored = 12;
+      spec.isSigned = true;
+      spec.rescaleIntercept = "-1024";
+      spec.values = CtLikeSlice(size, i, kSlices);
+      if (!WriteRleFile(folder.path + "/" + std::to_string(i) + ".dcm", spec))
+        std::fprintf(stderr, "the RLE series could not be written to %s\n", folder.path.c_str());
+    }
+  }
+};
+
+void RleSeriesImport(benchmark::State& state) {
+  static const RleSeries series_files;
+  for (auto _ : state) {
+    auto directory = std::make_shared<DicomDirectory>();
+    ImportDicomFolder(directory, series_files.folder.path, nullptr);
+    const std::shared_ptr<ImportDicomSeries> series = directory->FindSeries(RleSeries::kSeriesUid);
+    const FloatVolume::Pointer volume = series ? series->LoadVolume() : nullptr;
+    if (!volume) state.SkipWithError("the RLE series gave no volume");
+    else benchmark::DoNotOptimize(volume->GetBufferPointer());
+  }
+}
+
 BENCHMARK(OwnImport)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(ItkSeriesReader)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(DcmtkDicomImageLoop)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(CachedReload)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(DeflatedImageImport)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(DcmtkDeflatedRead)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(RleSeriesImport)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -232,5 +272,6 @@ int main(int argc, char** argv) {
     reporter.PrintRatio("cached reload / first import", "CachedReload/iterations:3/real_time",
                         "OwnImport/iterations:3/real_time", 0);
     reporter.PrintTimeRatio("deflated image: import / DCMTK's read", "DeflatedImageImport", "DcmtkDeflatedRead", 2.6);
+    reporter.PrintTime("RLE series of 100 slices: import", "RleSeriesImport");
   });
 }

@@ -496,6 +496,7 @@ class Walk {
     }
     // A fragment: a value. A cut image is the assembly's to name: it tells which plane is missing.
     if (length == kUndefinedLength) return Stops();
+    if (open.size() == 2 && length % 2 != 0) measure_.odd_fragment = true;  // of the data set's pixel data
     if (!Spend(length)) return OverBudget(tag, at, length);
     if (!file_.SkipTo(offset + length)) return Stops();
     offset += length;
@@ -714,6 +715,7 @@ void Add(DicomFileMeasure& total, const DicomFileMeasure& part) {
   total.elements += part.elements;
   total.in_order = total.in_order && part.in_order;
   total.read_fails = total.read_fails || part.read_fails;
+  total.odd_fragment = total.odd_fragment || part.odd_fragment;
 }
 
 // The deflated data set is bounded as a plain one is, once inflated: its first element, and the

@@ -41,6 +41,9 @@ struct DicomFileMeasure {
   int64_t elements = 0;   // elements kept, in the meta header, the data set and every item
   bool in_order = true;   // each element came after those before it in its data set or item, kept or not
   bool read_fails = false;  // the library's reading stops with an error where the walk stopped
+  // A fragment of the data set's encapsulated pixel data has an odd length, which the library
+  // makes even with a zero byte of its own as it loads the fragment.
+  bool odd_fragment = false;
 };
 struct DicomFileStructure {
   std::string problem;  // as DicomFileStructureProblem says

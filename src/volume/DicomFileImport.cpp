@@ -32,6 +32,12 @@ std::string UnknownSyntaxProblem(DcmFileFormat& file) {
   return "its transfer syntax " + PrintableText(uid.c_str()) + " is not one the import reads";
 }
 
+// A fragment of odd length in RLE pixel data: the library makes it even with a zero byte of its
+// own, which the runs would then read as the file's.
+std::string OddRleFragmentProblem(DcmFileFormat& file, const DicomFileMeasure& measure) {
+  return measure.odd_fragment && file.getDataset()->getOriginalXfer() == EXS_RLELossless ? "RLE not decodable" : "";
+}
+
 // The library's condition in the user's words, its own text kept in brackets.
 std::string ReadFailure(const OFCondition& read) {
   if (read == EC_StreamNotifyClient || read == EC_EndOfStream) return "the file is cut short";
@@ -43,7 +49,8 @@ std::string ReadFailure(const OFCondition& read) {
 std::string ReadDicomFile(const std::shared_ptr<DicomDirectory>& directory, const std::string& path,
                           uint32_t maximum_read_length) {
   std::string reason = DicomFileStartProblem(path);
-  if (reason.empty()) reason = DicomFileStructureProblem(path);
+  const DicomFileStructure structure = reason.empty() ? MeasureDicomFileStructure(path) : DicomFileStructure();
+  if (reason.empty()) reason = structure.problem;
   DcmFileFormat file;
   if (reason.empty()) {
     DicomMessageScope messages(path);
@@ -58,6 +65,7 @@ std::string ReadDicomFile(const std::shared_ptr<DicomDirectory>& directory, cons
       reason = "no SOP Instance UID";
     else
       reason = UnknownSyntaxProblem(file);
+    if (reason.empty()) reason = OddRleFragmentProblem(file, structure.measure);
   }
   std::string filed_as;
   if (reason.empty() &&

@@ -2,7 +2,6 @@
 
 #include <dcmtk/dcmdata/dcdict.h>
 #include <dcmtk/dcmdata/dcdicent.h>
-#include <dcmtk/dcmdata/dcrledrg.h>
 #include <dcmtk/dcmdata/dcvr.h>
 // Registers the colour image classes with the greyscale module as the process starts. Its object
 // also keeps the library linked: nothing else names it, and a linker that drops unused libraries
@@ -17,6 +16,7 @@
 #include "core/DicomLibraryLog.h"
 #include "volume/FrameByFrameDecoder.h"
 #include "volume/Jpeg2000Decoder.h"
+#include "volume/RleDecoder.h"
 
 namespace {
 struct PrivateEntry {
@@ -63,16 +63,16 @@ void RegisterDicomExtensions() {
     // VR, so a Series Instance UID or a Pixel Spacing stored that way keeps its meaning.
     dcmEnableUnknownVRConversion.set(OFTrue);
     DJDecoderRegistration::registerCodecs();
-    // Ahead of the library's JPEG-LS and RLE decoders: the codec list takes the first that fits.
+    // Ahead of the library's JPEG-LS decoders: the codec list takes the first that fits.
     RegisterFrameByFrameDecoders();
     DJLSDecoderRegistration::registerCodecs();
-    DcmRLEDecoderRegistration::registerCodecs();
+    RegisterRleDecoder();
     RegisterJpeg2000Decoder();
     // The codec list's entries would outlive the list itself at exit (a leak to the sanitizers).
     std::atexit([] {
       UnregisterJpeg2000Decoder();
       UnregisterFrameByFrameDecoders();
-      DcmRLEDecoderRegistration::cleanup();
+      UnregisterRleDecoder();
       DJLSDecoderRegistration::cleanup();
       DJDecoderRegistration::cleanup();
     });

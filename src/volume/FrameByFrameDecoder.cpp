@@ -6,8 +6,6 @@
 #include <dcmtk/dcmdata/dcitem.h>
 #include <dcmtk/dcmdata/dcpixseq.h>
 #include <dcmtk/dcmdata/dcpxitem.h>
-#include <dcmtk/dcmdata/dcrleccd.h>
-#include <dcmtk/dcmdata/dcrlecp.h>
 #include <dcmtk/dcmdata/dcstack.h>
 #include <dcmtk/dcmdata/dcvrpobw.h>
 #include <dcmtk/dcmjpls/djcodecd.h>
@@ -20,7 +18,6 @@
 #include <vector>
 
 #include "volume/DecodeOnlyCodec.h"
-#include "volume/RleFrameCheck.h"
 
 namespace {
 // One item of a pixel sequence: the offset table (the first) or a fragment.
@@ -84,9 +81,6 @@ class FrameRule {
   // How many of the stated frames the library's decoder takes from a sequence of `items` items
   // (one at least); 0 when this rule cannot find them.
   virtual Sint32 FramesTaken(Sint32 stated, size_t items) const = 0;
-  // Whether a sequence whose frames this rule cannot find may go to the library's whole-image
-  // decoder, its answer then the library's.
-  virtual bool LeavesUnfoundFramesToLibrary() const = 0;
   // The item each frame starts at, then the item after the last frame's (starts.size() is
   // frames + 1); false when the frames cannot be found as the library's decoder finds them.
   // One fragment per frame when there are as many, as both decoders take them.
@@ -98,9 +92,6 @@ class FrameRule {
   }
   // Bytes of one decoded frame; 0 when the library's decoder does not decode such an image.
   virtual size_t FrameBytes(const Layout& layout) const = 0;
-  // Whether the library's per-frame decoder may have the frame (its bytes joined as one
-  // fragment): false when its whole-image decoder would not decode it whole.
-  virtual bool DecodesWhole(const Fragment& joined, const Fragment& first, const Layout& layout) const = 0;
 
  private:
   // FrameStarts for a sequence holding more fragments than one per frame.
@@ -120,7 +111,6 @@ class JpegLsFrames : public FrameRule {
   Sint32 FramesTaken(Sint32 stated, size_t items) const override {
     return static_cast<size_t>(stated) < items ? stated : 0;
   }
-  bool LeavesUnfoundFramesToLibrary() const override { return true; }
 
   size_t FrameBytes(const Layout& layout) const override {
     // The whole-image decoder asks for a high bit too; the per-frame one does not.
@@ -128,9 +118,6 @@ class JpegLsFrames : public FrameRule {
     const size_t bytes = layout.bits_stored > 8 || layout.bits_allocated > 8 ? 2 : 1;
     return bytes * Pixels(layout);
   }
-
-  // Both of the library's decoders check a frame by the same code.
-  bool DecodesWhole(const Fragment&, const Fragment&, const Layout&) const override { return true; }
 
  private:
   bool SeveralFragmentFrames(const std::vector<Fragment>& items, const Layout& layout,
@@ -168,82 +155,6 @@ class JpegLsFrames : public FrameRule {
   }
 };
 
-// The library's RLE decoder: a frame starts with the 64-byte header of its segments, in its first
-// fragment, and takes fragments until its last segment has given a plane's bytes; the next frame
-// starts at the fragment after that. A frame is one fragment in a sound file. Its whole-image
-// decoder takes no more frames than fragments, and fills a last segment that the fragments leave
-// short with bytes the codestream did not hold, warning only: frames this rule cannot find are
-// refused, so that every frame handed on has passed RleFrameDecodesWhole.
-class RleFrames : public FrameRule {
- public:
-  Sint32 FramesTaken(Sint32 stated, size_t items) const override {
-    const size_t fragments = items - 1;  // after the offset table
-    return static_cast<size_t>(stated) <= fragments ? stated : std::max<Sint32>(1, static_cast<Sint32>(fragments));
-  }
-  bool LeavesUnfoundFramesToLibrary() const override { return false; }
-
-  size_t FrameBytes(const Layout& layout) const override {
-    if (layout.bits_allocated < 8 || layout.bits_allocated % 8 != 0) return 0;
-    return layout.bits_allocated / 8u * Pixels(layout);
-  }
-
-  bool DecodesWhole(const Fragment& joined, const Fragment& first, const Layout& layout) const override {
-    RleImageShape shape;
-    shape.plane = static_cast<size_t>(layout.rows) * layout.columns;
-    shape.bytes_per_sample = layout.bits_allocated / 8u;
-    shape.samples = layout.samples;
-    return RleFrameDecodesWhole(joined.data, joined.length, first.length, shape);
-  }
-
- private:
-  bool SeveralFragmentFrames(const std::vector<Fragment>& items, const Layout& layout,
-                             std::vector<size_t>& starts) const override {
-    const size_t plane = static_cast<size_t>(layout.rows) * layout.columns;
-    starts.assign(1, 1);
-    for (Sint32 frame = 0; frame < layout.frames; ++frame) {
-      const size_t next = FrameEnd(items, starts.back(), plane);
-      if (next == 0) return false;
-      starts.push_back(next);
-    }
-    return true;
-  }
-
-  // The item after the frame that starts at item `first`; 0 when its segments run past the items.
-  static size_t FrameEnd(const std::vector<Fragment>& items, size_t first, size_t plane) {
-    if (first >= items.size() || items[first].length < 64) return 0;
-    const Uint32 segments = LittleEndian32(items[first].data);
-    if (segments < 1 || segments > 15) return 0;
-    // The last segment, from its offset in the frame's bytes on: the fragment holding it.
-    uint64_t offset = LittleEndian32(items[first].data + 4 * segments);
-    size_t at = first;
-    while (offset > items[at].length) {
-      offset -= items[at].length;
-      if (++at == items.size()) return 0;
-    }
-    // Its runs, counted without being expanded, until they give the plane's bytes.
-    size_t produced = 0;
-    int literal_left = 0;      // bytes of a literal run still to come
-    int repeat_pending = 0;    // a repeat run whose byte is still to come
-    for (; at < items.size(); ++at, offset = 0) {
-      for (size_t i = static_cast<size_t>(offset); i < items[at].length; ++i) {
-        if (literal_left > 0) {
-          --literal_left;
-          ++produced;
-        } else if (repeat_pending > 0) {
-          produced += static_cast<size_t>(repeat_pending);
-          repeat_pending = 0;
-        } else {
-          const Uint8 control = items[at].data[i];
-          if (control & 0x80) repeat_pending = 257 - control;
-          else literal_left = control + 1;
-        }
-      }
-      if (produced >= plane) return at + 1;
-    }
-    return 0;
-  }
-};
-
 // A frame's bytes as one fragment after an empty offset table: the library's decoders take such
 // a sequence as a single frame. `joined` is that fragment.
 std::unique_ptr<DcmPixelSequence> SingleFrameSequence(const std::vector<Fragment>& items, size_t first, size_t end,
@@ -270,9 +181,8 @@ std::unique_ptr<DcmPixelSequence> SingleFrameSequence(const std::vector<Fragment
 // The library's decoder for one syntax, called a frame at a time.
 class FrameByFrameCodec : public DecodeOnlyCodec {
  public:
-  FrameByFrameCodec(const DcmCodec& library, const DcmCodecParameter& parameter, const FrameRule& rule,
-                    bool replaces_original)
-      : library_(library), parameter_(parameter), rule_(rule), replaces_original_(replaces_original) {}
+  FrameByFrameCodec(const DcmCodec& library, const DcmCodecParameter& parameter, const FrameRule& rule)
+      : library_(library), parameter_(parameter), rule_(rule) {}
 
   OFCondition decode(const DcmRepresentationParameter* from, DcmPixelSequence* sequence,
                      DcmPolymorphOBOW& uncompressed, const DcmCodecParameter*, const DcmStack& stack,
@@ -284,25 +194,19 @@ class FrameByFrameCodec : public DecodeOnlyCodec {
     Layout layout;
     std::vector<Fragment> items;
     std::vector<size_t> starts;
-    if (!FindFrames(sequence, dataset, layout, items, starts))
-      return rule_.LeavesUnfoundFramesToLibrary() ? library_decode() : EC_CannotChangeRepresentation;
+    // Without a colour model, which the per-frame decoder asks for, the whole-image one decodes.
+    if (!FindFrames(sequence, dataset, layout, items, starts) || !layout.has_colour_model) return library_decode();
     const size_t frame_bytes = rule_.FrameBytes(layout);
-    // Without a colour model each frame is only checked here, and the whole-image decoder decodes.
-    Uint8* out = nullptr;
-    if (layout.has_colour_model) {
-      Uint16* words = nullptr;
-      const size_t total = frame_bytes * static_cast<size_t>(layout.frames);
-      const OFCondition made = uncompressed.createUint16Array(static_cast<Uint32>((total + 1) / 2), words);
-      if (made.bad()) return made;
-      out = reinterpret_cast<Uint8*>(words);
-    }
+    Uint16* words = nullptr;
+    const size_t total = frame_bytes * static_cast<size_t>(layout.frames);
+    const OFCondition made = uncompressed.createUint16Array(static_cast<Uint32>((total + 1) / 2), words);
+    if (made.bad()) return made;
+    auto* out = reinterpret_cast<Uint8*>(words);
     for (size_t frame = 0; frame + 1 < starts.size(); ++frame) {
       Fragment joined;
       const std::unique_ptr<DcmPixelSequence> single =
           SingleFrameSequence(items, starts[frame], starts[frame + 1], joined);
       if (!single) return EC_MemoryExhausted;
-      if (!rule_.DecodesWhole(joined, items[starts[frame]], layout)) return EC_CannotChangeRepresentation;
-      if (out == nullptr) continue;
       Uint32 start_fragment = 1;
       OFString colour_model;
       const OFCondition decoded =
@@ -310,8 +214,9 @@ class FrameByFrameCodec : public DecodeOnlyCodec {
                                out + frame * frame_bytes, static_cast<Uint32>(frame_bytes), colour_model);
       if (decoded.bad()) return decoded;
     }
-    if (out == nullptr) return library_decode();
-    remove_old_representation = replaces_original_;
+    // As the library's decoder: the decoded data replaces the compressed (a colour image may change
+    // its planar configuration).
+    remove_old_representation = OFTrue;
     return EC_Normal;
   }
 
@@ -351,24 +256,17 @@ class FrameByFrameCodec : public DecodeOnlyCodec {
   const DcmCodec& library_;
   const DcmCodecParameter& parameter_;
   const FrameRule& rule_;
-  const bool replaces_original_;  // as the library's decoder does
 };
 
 // The library's decoders with the parameters its registration gives them.
 const DJLSLosslessDecoder g_jpeg_ls_lossless;
 const DJLSNearLosslessDecoder g_jpeg_ls_near_lossless;
 const DJLSCodecParameter g_jpeg_ls_parameter;
-const DcmRLECodecDecoder g_rle;
-const DcmRLECodecParameter g_rle_parameter;
 const JpegLsFrames g_jpeg_ls_frames;
-const RleFrames g_rle_frames;
 
-// The JPEG-LS decoder replaces the compressed data with the decoded (a colour image may change
-// its planar configuration); the RLE decoder keeps both.
 FrameByFrameCodec g_codecs[] = {
-    {g_jpeg_ls_lossless, g_jpeg_ls_parameter, g_jpeg_ls_frames, true},
-    {g_jpeg_ls_near_lossless, g_jpeg_ls_parameter, g_jpeg_ls_frames, true},
-    {g_rle, g_rle_parameter, g_rle_frames, false},
+    {g_jpeg_ls_lossless, g_jpeg_ls_parameter, g_jpeg_ls_frames},
+    {g_jpeg_ls_near_lossless, g_jpeg_ls_parameter, g_jpeg_ls_frames},
 };
 }  // namespace
 

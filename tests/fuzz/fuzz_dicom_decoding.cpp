@@ -1,21 +1,31 @@
-// Fuzz target: the import's decoding of RLE and JPEG-LS pixel data, a frame at a time, against the
-// library's whole-image decoder it stands in for. Each input is a DICOM file; one reading of it is
-// decoded as the import decodes it (ImageRecord::LoadPixelData: single-frame fragments joined, the
-// registered decoders, the program's frame-by-frame ones first), another by the library's own
-// decoder for its syntax called directly. Both must give the same bytes, or both refuse: any
-// difference prints both answers and traps, and a crash or a sanitizer report fails as ever.
-// The library's RLE decoder takes a frame whose segment comes short with a warning, the rest of
-// the segment's samples filled with bytes the data did not hold: the library's decoding that
-// warned so counts as refused. The import must refuse such data itself, whatever its decoders
-// say on the side.
+// Fuzz target: the import's decoding of RLE and JPEG-LS pixel data against the library's
+// whole-image decoder for the syntax. Each input is a DICOM file; one reading of it is decoded as
+// the import decodes it (ImageRecord::LoadPixelData: single-frame fragments joined, the registered
+// decoders: the program's own RLE decoder, its frame-by-frame JPEG-LS one ahead of the library's),
+// refused where the import refuses it at filing too, another by the library's own decoder called
+// directly. A crash or a sanitizer report fails as ever.
+// JPEG-LS: both must give the same bytes, or both refuse.
+// RLE: the import decodes strictly what the library takes in silence or with a warning, so the
+// library's answer counts as refused on any warning or error while it decodes (but its note that a
+// frame's last segment goes on in the next fragment, as in every frame split so), on its warning
+// of an item of odd length as it reads the file, and when its frames do not hold exactly what
+// they decode to: fewer frames than stated, a fragment after the last frame, a first segment not
+// right after the header, or a segment that the library's own run decoder, given only that
+// segment's bytes, finds longer or shorter than a plane (one pad byte allowed). Where the
+// library's answer stands, the import must give the same bytes; where it is refused, the import
+// must refuse. The import may refuse more (a run cut by its segment's end, say). A control byte
+// of 128 in a segment is the one known difference: DICOM's RLE outputs nothing for it, the
+// library repeats the next byte 129 times; such input is left out.
 // Pixel data that decodes to more than 16 MB is skipped, as the fuzzer bounds its allocations.
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
 #include <dcmtk/dcmdata/dcpixel.h>
 #include <dcmtk/dcmdata/dcpixseq.h>
+#include <dcmtk/dcmdata/dcpxitem.h>
 #include <dcmtk/dcmdata/dcrleccd.h>
 #include <dcmtk/dcmdata/dcrlecp.h>
+#include <dcmtk/dcmdata/dcrledec.h>
 #include <dcmtk/dcmdata/dcstack.h>
 #include <dcmtk/dcmdata/dcvrpobw.h>
 #include <dcmtk/dcmdata/dcxfer.h>
@@ -43,27 +53,47 @@
 namespace {
 constexpr uint64_t kMostDecodedBytes = uint64_t{16} << 20;
 
-// The library says when it keeps an RLE segment that gave fewer bytes than a plane's.
-bool g_segment_short = false;
+// What the library said while it read and decoded the file: as it read, that an item's length is
+// odd (it makes it even with a zero byte of its own); as it decoded, a warning or error (but its
+// note on a frame split over fragments); and the pixel items each RLE frame took, from its debug
+// messages.
+struct LibraryLog {
+  bool reading = false;
+  bool warned = false;
+  std::vector<std::vector<unsigned long>> frame_items;
+};
+LibraryLog g_log;
 
-class ShortSegmentWarnings : public dcmtk::log4cplus::Appender {
+class LibraryMessages : public dcmtk::log4cplus::Appender {
  public:
-  ~ShortSegmentWarnings() override { destructorImpl(); }
+  ~LibraryMessages() override { destructorImpl(); }
   void close() override {}
 
  protected:
   void append(const dcmtk::log4cplus::spi::InternalLoggingEvent& event) override {
-    if (std::string(event.getMessage().c_str()).find("filling remaining pixels") != std::string::npos)
-      g_segment_short = true;
+    const std::string message = event.getMessage().c_str();
+    const std::string frame = "RLE decoder processes frame ", item = "RLE decoder processes pixel item ";
+    if (g_log.reading)
+      g_log.warned = g_log.warned || (message.find("Length of item") != std::string::npos &&
+                                       message.find("is odd") != std::string::npos);
+    else if (event.getLogLevel() >= dcmtk::log4cplus::WARN_LOG_LEVEL &&
+             message.find("will continue with next pixel item") == std::string::npos)
+      g_log.warned = true;
+    else if (message.rfind(frame, 0) == 0)
+      g_log.frame_items.emplace_back();
+    else if (message.rfind(item, 0) == 0 && !g_log.frame_items.empty())
+      g_log.frame_items.back().push_back(std::stoul(message.substr(item.size())));
   }
 };
+
+dcmtk::log4cplus::Logger LibraryLogger() { return dcmtk::log4cplus::Logger::getInstance("dcmtk.dcmdata"); }
 
 // The library's settings as the import has them, and its messages heard here only.
 void SetUpLibrary() {
   RegisterDicomExtensions();
-  dcmtk::log4cplus::Logger logger = dcmtk::log4cplus::Logger::getInstance("dcmtk.dcmdata");
+  dcmtk::log4cplus::Logger logger = LibraryLogger();
   logger.removeAllAppenders();
-  logger.addAppender(dcmtk::log4cplus::SharedAppenderPtr(new ShortSegmentWarnings));
+  logger.addAppender(dcmtk::log4cplus::SharedAppenderPtr(new LibraryMessages));
 }
 
 // What a decoding gave: refused, or these bytes.
@@ -141,7 +171,8 @@ Answer DecodeAsTheImport(DcmDataset& dataset) {
   return Bytes(EC_Normal, *pixels);
 }
 
-// The library's whole-image decoder for the syntax, with the parameters its registration gives.
+// The library's whole-image decoder for the syntax, with the parameters its registration gives;
+// for RLE with its debug messages heard (LibraryLog).
 Answer DecodeByTheLibrary(DcmDataset& dataset, DcmPixelSequence& sequence) {
   static const DcmRLECodecDecoder rle;
   static const DcmRLECodecParameter rle_parameter;
@@ -162,9 +193,61 @@ Answer DecodeByTheLibrary(DcmDataset& dataset, DcmPixelSequence& sequence) {
   stack.push(pixels);
   DcmPolymorphOBOW decoded(DCM_PixelData);
   OFBool remove_old = OFFalse;
-  g_segment_short = false;
+  dcmtk::log4cplus::Logger logger = LibraryLogger();
+  const dcmtk::log4cplus::LogLevel level = logger.getLogLevel();
+  logger.setLogLevel(dcmtk::log4cplus::DEBUG_LOG_LEVEL);
   const OFCondition status = codec.decode(nullptr, &sequence, decoded, &parameter, stack, remove_old);
-  return g_segment_short ? Answer{} : Bytes(status, decoded);
+  logger.setLogLevel(level);
+  return Bytes(status, decoded);
+}
+
+// The RLE frames the library took (LibraryLog), each exactly what it decodes to: as many as
+// stated, the last ending with the last fragment, each segment giving a plane by the library's
+// run decoder from its bytes alone, the first right after the header. `empty_run`: a control
+// byte of 128 stands before the end of a segment (every segment is looked at).
+bool FramesExact(DcmDataset& dataset, DcmPixelSequence& sequence, bool& empty_run) {
+  Uint16 rows = 0, columns = 0;
+  Sint32 stated = 1;
+  dataset.findAndGetUint16(DCM_Rows, rows);
+  dataset.findAndGetUint16(DCM_Columns, columns);
+  if (dataset.findAndGetSint32(DCM_NumberOfFrames, stated).bad() || stated < 1) stated = 1;
+  const size_t plane = static_cast<size_t>(rows) * columns;
+  const auto& frames = g_log.frame_items;
+  bool exact = frames.size() == static_cast<size_t>(stated) && !frames.back().empty() &&
+               frames.back().back() + 1 == sequence.card();
+  for (const std::vector<unsigned long>& items : frames) {
+    std::vector<Uint8> bytes;
+    for (const unsigned long index : items) {
+      DcmPixelItem* item = nullptr;
+      Uint8* data = nullptr;
+      if (sequence.getItem(item, index).bad() || (item->getLength() > 0 && item->getUint8Array(data).bad()))
+        return false;
+      if (data != nullptr) bytes.insert(bytes.end(), data, data + item->getLength());
+    }
+    if (bytes.size() < 64) return false;
+    const auto word = [&bytes](size_t at) {
+      return static_cast<size_t>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16) |
+             static_cast<size_t>(bytes[at + 3]) << 24;
+    };
+    const size_t segments = std::min<size_t>(word(0), 15);
+    exact = exact && word(4) == 64;
+    for (size_t s = 0; s < segments; ++s) {
+      const size_t begin = word(4 * (s + 1)), end = s + 1 < segments ? word(4 * (s + 2)) : bytes.size();
+      if (begin > end || end > bytes.size()) {
+        exact = false;
+        continue;
+      }
+      for (size_t at = begin; at < end;) {
+        const Uint8 control = bytes[at++];
+        if (control == 128 && at < end) empty_run = true;
+        at += control < 128 ? control + 1u : control > 128 ? 1u : 0u;
+      }
+      DcmRLEDecoder runs(plane);
+      runs.decompress(bytes.data() + begin, end - begin);
+      exact = exact && !runs.fail() && runs.size() == plane;
+    }
+  }
+  return exact;
 }
 
 void Print(const char* who, const Answer& answer) {
@@ -189,16 +272,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::fwrite(data, 1, size, out);
     std::fclose(out);
   }
-  if (!DicomFileStructureProblem(path).empty()) return 0;  // the import never reads it
+  const DicomFileStructure structure = MeasureDicomFileStructure(path);
+  if (!structure.problem.empty()) return 0;  // the import never reads it
   DcmFileFormat by_import, by_library;
   DcmDataset* import_dataset = ReadPixelData(by_import, path);
+  DcmPixelSequence* import_sequence = import_dataset != nullptr ? EncapsulatedData(*import_dataset) : nullptr;
+  if (import_sequence == nullptr || !SmallEnough(*import_dataset, *import_sequence)) return 0;
+  const bool rle = import_dataset->getOriginalXfer() == EXS_RLELossless;
+  // The import refuses RLE with a fragment of odd length as it files the file.
+  const Answer import = rle && structure.measure.odd_fragment ? Answer{} : DecodeAsTheImport(*import_dataset);
+  // The library's messages from its reading of the file on.
+  g_log = LibraryLog();
+  g_log.reading = true;
   DcmDataset* library_dataset = ReadPixelData(by_library, path);
-  if (import_dataset == nullptr || library_dataset == nullptr) return 0;
-  DcmPixelSequence* sequence = EncapsulatedData(*library_dataset);
-  if (sequence == nullptr || !SmallEnough(*library_dataset, *sequence)) return 0;
-  const Answer import = DecodeAsTheImport(*import_dataset);
-  const Answer library = DecodeByTheLibrary(*library_dataset, *sequence);
-  if (import.refused != library.refused || import.bytes != library.bytes) {
+  g_log.reading = false;
+  DcmPixelSequence* sequence = library_dataset != nullptr ? EncapsulatedData(*library_dataset) : nullptr;
+  if (sequence == nullptr) return 0;
+  Answer library = DecodeByTheLibrary(*library_dataset, *sequence);
+  bool empty_run = false;
+  if (rle && !library.refused && (g_log.warned || !FramesExact(*library_dataset, *sequence, empty_run)))
+    library = Answer{};
+  const bool differ = import.refused != library.refused || import.bytes != library.bytes;
+  // RLE: the import may refuse what the library takes; a control byte of 128 is read otherwise.
+  if (differ && !(rle && (import.refused || empty_run))) {
     Print("the import", import);
     Print("the library", library);
     __builtin_trap();

@@ -169,26 +169,62 @@ std::vector<std::vector<uint8_t>> ThreePieces(const uint8_t* bytes, size_t lengt
   return {{bytes, bytes + first}, {bytes + first, bytes + second}, {bytes + second, bytes + length}};
 }
 
-// A 16-bit RLE file whose frame `frame` has its last segment (the samples' low bytes) coded as
-// literal runs that stop `missing` bytes short of a plane, every frame then cut in three fragments.
-SliceWriter RleSplitWithLastSegmentShort(size_t frame, size_t missing) {
+// An RLE file whose frame `frame` has its last segment (the samples' low bytes) coded as literal
+// runs that stop `missing` bytes short of a plane, every frame then cut in three fragments; with
+// `one_more`, a copy of the frame's header follows it as one more fragment.
+SliceWriter RleSplitWithLastSegmentShort(size_t frame, size_t missing, bool one_more = false) {
   return [=](const std::string& path, const SliceSpec& spec) {
     const size_t plane = static_cast<size_t>(spec.rows) * spec.columns;
     const FrameEdit edit = [&](size_t at, const uint8_t* bytes, size_t length) {
       std::vector<uint8_t> coded(bytes, bytes + length);
-      if (at == frame) {
-        const uint32_t last = coded[8] | coded[9] << 8 | coded[10] << 16 | static_cast<uint32_t>(coded[11]) << 24;
-        coded.resize(last);
-        const size_t kept = plane - missing;
-        for (size_t p = 0; p < kept; p += 128) {
-          const size_t run = std::min<size_t>(128, kept - p);
-          coded.push_back(static_cast<uint8_t>(run - 1));
-          for (size_t i = 0; i < run; ++i) coded.push_back(static_cast<uint8_t>(spec.values[at * plane + p + i] & 0xFF));
-        }
+      if (at != frame) return ThreePieces(coded.data(), coded.size());
+      const uint8_t* offset = coded.data() + 4 * coded[0];
+      coded.resize(offset[0] | offset[1] << 8 | offset[2] << 16 | static_cast<uint32_t>(offset[3]) << 24);
+      const size_t kept = plane - missing;
+      for (size_t p = 0; p < kept; p += 128) {
+        const size_t run = std::min<size_t>(128, kept - p);
+        coded.push_back(static_cast<uint8_t>(run - 1));
+        for (size_t i = 0; i < run; ++i) coded.push_back(static_cast<uint8_t>(spec.values[at * plane + p + i] & 0xFF));
       }
-      return ThreePieces(coded.data(), coded.size());
+      std::vector<std::vector<uint8_t>> pieces = ThreePieces(coded.data(), coded.size());
+      if (one_more) pieces.emplace_back(coded.begin(), coded.begin() + 64);
+      return pieces;
     };
     return WithFramesEdited(WriteRleFile, edit)(path, spec);
+  };
+}
+
+// The RLE file `spec` describes with each frame cut into fragments of odd length (`first` bytes,
+// then `rest` bytes each, the last what is left), as the file states them: the library reads
+// each with a zero byte of its own after it.
+SliceWriter RleInOddFragments(size_t first, size_t rest) {
+  return [=](const std::string& path, const SliceSpec& spec) {
+    std::vector<uint32_t> lengths;  // of the fragments as written, each odd one padded
+    const FrameEdit cut = [&](size_t, const uint8_t* bytes, size_t length) {
+      std::vector<std::vector<uint8_t>> pieces;
+      for (size_t at = 0; at < length;) {
+        const size_t take = std::min(length - at, at == 0 ? first : rest);
+        pieces.emplace_back(bytes + at, bytes + at + take);
+        lengths.push_back(static_cast<uint32_t>(take));
+        at += take;
+      }
+      return pieces;
+    };
+    if (!WithFramesEdited(WriteRleFile, cut)(path, spec)) return false;
+    // The fragments are the file's last items: each states its odd length and loses its pad byte.
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string item("\xFE\xFF\x00\xE0", 4);
+    size_t at = bytes.find(item, bytes.find(std::string("\xE0\x7F\x10\x00", 4))) + 8;  // past the offset table
+    for (const uint32_t length : lengths) {
+      at = bytes.find(item, at);
+      if (at == std::string::npos) return false;
+      for (size_t b = 0; b < 4; ++b) bytes[at + 4 + b] = static_cast<char>(length >> (8 * b));
+      at += 8 + length;
+      if (length % 2 != 0) bytes.erase(at, 1);
+    }
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    return true;
   };
 }
 
@@ -972,6 +1008,10 @@ TEST(DicomImportCases, EachSeriesGivesItsTrueVolumeOrItsRefusal) {
 // volume of wrong values. A frame in several fragments whose last segment came short went to the
 // library's whole-image decoder, which fills the missing bytes with a warning only: one byte short
 // gave one wrong voxel. Now each such file is refused as RLE not decodable, naming it.
+// Those checks mirrored the library's decoder, and their neighbours stayed open: a last frame whose
+// last segment came short took its last samples from one more fragment after it, and fragments of
+// odd length were read with the zero byte the library adds to each. The import decodes RLE with
+// its own strict decoder now, and refuses both, at filing (odd fragments) or loading.
 TEST(DicomImportCases, DamagedRleFramesAreRefusedByName) {
   const auto cut_to = [](size_t bytes) { return [bytes](std::vector<uint8_t>& fragment) { fragment.resize(bytes); }; };
   // A single-frame 8-bit image: one segment, the last.
@@ -982,6 +1022,9 @@ TEST(DicomImportCases, DamagedRleFramesAreRefusedByName) {
   SliceSpec byte_dose = ScatteredDose();
   byte_dose.bitsAllocated = byte_dose.bitsStored = 8;
   for (int32_t& value : byte_dose.values) value %= 251;
+  SliceSpec word_dose = ScatteredDose();  // 32-bit: four segments a frame
+  word_dose.bitsAllocated = word_dose.bitsStored = 32;
+  for (int32_t& value : word_dose.values) value *= 70001;
   struct Case {
     const char* what;
     SliceSpec spec;
@@ -1010,17 +1053,72 @@ TEST(DicomImportCases, DamagedRleFramesAreRefusedByName) {
        RleSplitWithLastSegmentShort(5, 20)},
       {"frames in three fragments, a middle one's last segment 20 bytes short", ScatteredDose(),
        RleSplitWithLastSegmentShort(2, 20)},
+      {"8-bit frames in three fragments, the last one's segment a byte short, then one more fragment", byte_dose,
+       RleSplitWithLastSegmentShort(5, 1, true)},
+      {"frames in three fragments, the last one's last segment a byte short, then one more fragment",
+       ScatteredDose(), RleSplitWithLastSegmentShort(5, 1, true)},
+      {"32-bit frames in three fragments, the last one's last segment a byte short, then one more fragment",
+       word_dose, RleSplitWithLastSegmentShort(5, 1, true)},
+      {"frames in a fragment of 173 bytes and one of the rest", ScatteredDose(), RleInOddFragments(173, 1001)},
+      {"8-bit frames in fragments of 81 bytes, then 129", byte_dose, RleInOddFragments(81, 129)},
   };
   for (const Case& c : cases) {
     TempFolder folder;
     ASSERT_TRUE(c.write(folder.Path() + "/dose.dcm", c.spec)) << c.what;
     auto directory = std::make_shared<DicomDirectory>();
-    ImportDicomFolder(directory, folder.Path(), nullptr);
-    const std::shared_ptr<ImportDicomSeries> series = directory->FindSeries(kSeries);
-    ASSERT_TRUE(series) << c.what;
     std::string refusal;
-    EXPECT_FALSE(series->LoadVolume(nullptr, &refusal)) << c.what;
+    ImportDicomFolder(directory, folder.Path(),
+                      [&](const std::string& path, const std::string& reason) { refusal = path + ": " + reason; });
+    const std::shared_ptr<ImportDicomSeries> series = directory->FindSeries(kSeries);
+    if (series) {
+      EXPECT_FALSE(series->LoadVolume(nullptr, &refusal)) << c.what;
+    }
     EXPECT_EQ(WithoutFolder(refusal, folder.Path()), "dose.dcm: RLE not decodable") << c.what;
+  }
+}
+
+// The import decodes RLE with its own decoder: every sound file, 8-, 16- and 32-bit, a fragment a
+// frame or a frame split over several (an empty one among them), gives the plain file's volume. A
+// control byte of 128 gives nothing, as DICOM's RLE has it (the library's decoder repeated the
+// next byte 129 times).
+TEST(DicomImportCases, SoundRleFramesGiveThePlainVolume) {
+  const auto with_empty_fragment = [](const uint8_t* bytes, size_t length) {
+    std::vector<std::vector<uint8_t>> pieces = ThreePieces(bytes, length);
+    pieces.insert(pieces.begin() + 2, std::vector<uint8_t>());
+    return pieces;
+  };
+  const auto with_empty_runs = [](const uint8_t* bytes, size_t length) {
+    std::vector<uint8_t> frame(bytes, bytes + length);
+    const uint8_t* offset = bytes + 4 * bytes[0];  // the last segment's
+    const size_t last = offset[0] | offset[1] << 8 | offset[2] << 16 | static_cast<size_t>(offset[3]) << 24;
+    frame.insert(frame.begin() + static_cast<std::ptrdiff_t>(last), {128, 128});
+    return std::vector<std::vector<uint8_t>>{frame};
+  };
+  const std::pair<const char*, SliceWriter> writers[] = {
+      {"a fragment a frame", WriteRleFile},
+      {"three fragments a frame", Refragmented(WriteRleFile, ThreePieces)},
+      {"three fragments and an empty one a frame", Refragmented(WriteRleFile, with_empty_fragment)},
+      {"each last segment opening with two control bytes of 128", Refragmented(WriteRleFile, with_empty_runs)},
+  };
+  for (const uint16_t bits : {8, 16, 32}) {
+    SliceSpec dose = ScatteredDose();
+    dose.bitsAllocated = dose.bitsStored = bits;
+    for (int32_t& value : dose.values) value = bits == 8 ? value % 251 : bits == 32 ? value * 70001 : value;
+    TempFolder plain;
+    ASSERT_TRUE(WriteDicomFile(plain.Path() + "/dose.dcm", dose));
+    const FloatVolume::Pointer expected = LoadOnlySeries(plain.Path());
+    ASSERT_TRUE(expected) << bits << "-bit plain dose";
+    const size_t voxels = expected->GetLargestPossibleRegion().GetNumberOfPixels();
+    for (const auto& [what, write] : writers) {
+      TempFolder folder;
+      ASSERT_TRUE(write(folder.Path() + "/dose.dcm", dose)) << bits << "-bit, " << what;
+      const FloatVolume::Pointer volume = LoadOnlySeries(folder.Path());
+      ASSERT_TRUE(volume) << bits << "-bit, " << what;
+      ASSERT_EQ(volume->GetLargestPossibleRegion().GetNumberOfPixels(), voxels) << bits << "-bit, " << what;
+      EXPECT_TRUE(std::equal(volume->GetBufferPointer(), volume->GetBufferPointer() + voxels,
+                             expected->GetBufferPointer()))
+          << bits << "-bit, " << what << ": voxels differ from the plain file's";
+    }
   }
 }
 
