@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <cstring>
 
 #include "platform/XSelectionTransfer.h"
 
@@ -22,6 +23,21 @@ ClipboardRead FakeClipboardText(const ScopedFakeClipboard& fake, std::size_t max
   read.utf8 = *fake.Content();
   return read;
 }
+
+ClipboardRead SdlClipboardText(std::size_t max_bytes) {
+  ClipboardRead read;
+  char* text = SDL_GetClipboardText();
+  if (text == nullptr) return read;
+  const std::size_t length = std::strlen(text);
+  if (length > max_bytes) {
+    read.outcome = ClipboardRead::Outcome::kTooLarge;
+  } else if (length > 0) {
+    read.outcome = ClipboardRead::Outcome::kText;
+    read.utf8.assign(text, length);
+  }
+  SDL_free(text);
+  return read;
+}
 }  // namespace
 
 bool SetClipboardText(const std::string& utf8) {
@@ -37,8 +53,12 @@ bool SetClipboardText(const std::string& utf8) {
 ClipboardRead ClipboardText(std::size_t max_bytes) {
   if (ScopedFakeClipboard* fake = g_fake.load()) return FakeClipboardText(*fake, max_bytes);
   if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return {};
-  // SDL reads a selection only when it arrives in one piece; a large one comes in increments.
-  return ReadClipboardSelection(max_bytes);
+  // SDL reads another program's selection only when it arrives in one piece; a large one comes in
+  // increments.
+  if (std::optional<ClipboardRead> read = ReadClipboardSelection(max_bytes)) return *read;
+  // No owner on the X server: the cut buffer, or a copy of our own that the X server has not taken
+  // in yet (SDL knows it first).
+  return SdlClipboardText(max_bytes);
 }
 
 ScopedFakeClipboard::ScopedFakeClipboard() { g_fake.store(this); }

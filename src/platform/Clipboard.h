@@ -2,8 +2,9 @@
 // The system clipboard's plain text, as UTF-8: the X CLIPBOARD selection. Copying goes through
 // SDL, which then serves other programs' requests while the window's events are pumped. Pasting
 // asks the selection's owner itself (platform/XSelectionTransfer.h), so that texts too large for
-// one X request arrive in increments. Both need SDL's video subsystem (the program window's
-// start-up initialises it); without it the clipboard counts as unavailable.
+// one X request arrive in increments; without an owner SDL reads the cut buffer (or a copy of our
+// own that the X server has not taken in yet). Both need SDL's video subsystem (the program
+// window's start-up initialises it); without it the clipboard counts as unavailable.
 // Tests replace the clipboard with ScopedFakeClipboard. GUI thread only.
 // Implemented: plain text only.
 #pragma once

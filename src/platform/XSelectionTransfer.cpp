@@ -155,24 +155,25 @@ ClipboardRead ReadIncrements(Display* display, Requestor& requestor, Atom text_t
 
 }  // namespace
 
-ClipboardRead ReadClipboardSelection(std::size_t max_bytes) {
+std::optional<ClipboardRead> ReadClipboardSelection(std::size_t max_bytes) {
   const DisplayConnection display(XOpenDisplay(nullptr));
-  if (!display) return {};
+  if (!display) return ClipboardRead{};
   Display* d = display.get();
   const Atom clipboard = XInternAtom(d, "CLIPBOARD", False);
   const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
   const Atom incr = XInternAtom(d, "INCR", False);
-  if (XGetSelectionOwner(d, clipboard) == None) return {};
+  SDL_PumpEvents();  // sends what SDL still holds for the X server: a copy just made takes the selection
+  if (XGetSelectionOwner(d, clipboard) == None) return std::nullopt;
 
   Requestor requestor(d);
   XConvertSelection(d, clipboard, utf8, requestor.Property(), requestor.Id(), CurrentTime);
   XFlush(d);
   XEvent answer;
-  if (!requestor.WaitFor(SelectionNotify, answer) || answer.xselection.property == None) return {};
+  if (!requestor.WaitFor(SelectionNotify, answer) || answer.xselection.property == None) return ClipboardRead{};
 
   const PropertyShape shape = ShapeOf(d, requestor.Id(), requestor.Property());
   if (shape.type == incr) return ReadIncrements(d, requestor, utf8, max_bytes);
-  if (shape.type != utf8) return {};
+  if (shape.type != utf8) return ClipboardRead{};
   if (shape.bytes > max_bytes) return Result(Outcome::kTooLarge);
   std::string text;
   TakeValue(d, requestor.Id(), requestor.Property(), shape, text);

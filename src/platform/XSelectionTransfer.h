@@ -9,12 +9,14 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 
 #include "platform/Clipboard.h"
 
 namespace platform {
 
-// kNoText without a display, an owner, or a UTF-8 answer within the wait.
-ClipboardRead ReadClipboardSelection(std::size_t max_bytes);
+// nullopt while the selection has no owner on the X server; kNoText without a display, or without
+// a UTF-8 answer within the wait.
+std::optional<ClipboardRead> ReadClipboardSelection(std::size_t max_bytes);
 
 }  // namespace platform

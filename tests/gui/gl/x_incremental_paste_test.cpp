@@ -95,6 +95,17 @@ TEST_F(XIncrementalPaste, ASmallTextArrivesInOneProperty) {
   EXPECT_EQ(owner.PiecesSent(), 0);
 }
 
+// The program's own copy is served by SDL while the paste waits for it: it comes back as it left.
+TEST_F(XIncrementalPaste, TheProgramsOwnCopyPastesBack) {
+  for (const std::string& copied : {std::string("caf\xE9\n\x80 5"), WithoutReturns(WindowsText(kMaxClipboardBytes))}) {
+    CopyTextToClipboard(copied);
+    TextBox box(&root_, "Box", 40, 20, 200, false, false, CaseMode::AsTyped);
+    box.Paste();
+    EXPECT_EQ(box.GetText().size(), copied.size());
+    EXPECT_TRUE(box.GetText() == copied);
+  }
+}
+
 TEST_F(XIncrementalPaste, PastTheBoxNothingIsPastedAndTheUserIsTold) {
   struct Case {
     const char* what;
