@@ -13,6 +13,8 @@ namespace {
 constexpr std::size_t kMaxClipboardUtf8Bytes = 4 * kMaxClipboardBytes;
 constexpr char kPasteCaption[] = "Paste";
 
+static_assert(kMaxClipboardBytes == 1048576, "the message below names the limit");
+
 std::string TooMuchData() {
   Log("Too much data on the clipboard!!!");
   ShowMessageBox("The clipboard holds more text than a text box takes at once (1,048,576 characters). "

@@ -2,7 +2,6 @@
 #include "platform/XSelectionTransfer.h"
 
 #include <SDL.h>
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <poll.h>
 

@@ -1,6 +1,5 @@
 #include "x_selection_owner.h"
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <poll.h>
 
