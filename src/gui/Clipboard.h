@@ -8,7 +8,8 @@
 #include <cstddef>
 #include <string>
 
-// The largest text a paste accepts, in 1252 bytes; a larger one pastes nothing.
+// The largest text a paste accepts, in 1252 bytes (what a text box takes at once); a larger one
+// pastes nothing.
 constexpr std::size_t kMaxClipboardBytes = 1048576;
 
 // Removes every carriage return, turns every line feed into carriage return + line feed, and puts
@@ -16,5 +17,6 @@ constexpr std::size_t kMaxClipboardBytes = 1048576;
 void CopyTextToClipboard(const std::string& text);
 // The clipboard's text in 1252 bytes, without carriage returns and without trailing zero bytes;
 // "" when the clipboard is unavailable, holds no text, or holds more than kMaxClipboardBytes (then
-// "Too much data on the clipboard!!!" is logged).
+// "Too much data on the clipboard!!!" is logged and the user is told on the message box), or when
+// the text's owner stopped sending it part way (the user is told that too).
 std::string PasteTextFromClipboard();

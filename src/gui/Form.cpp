@@ -115,10 +115,19 @@ void Form::Layout(int32_t mx, int32_t my) {
       content->SetBounds(my + kTitleBarHeight, mx, GetWidth() - 2 * mx, GetHeight() - (2 * my + kTitleBarHeight));
     };
     place();
+    // A size that changed since the last fit was given by the owner, the user or a subclass: it
+    // becomes the form's own. The window's room only cuts that, so the form gets it back when the
+    // window grows again.
+    if (GetWidth() != fittedWidth) ownWidth = GetWidth();
+    if (GetHeight() != fittedHeight) ownHeight = GetHeight();
+    ownWidth = std::max(ownWidth, content->MinimumWidth() + 2 * mx);
+    ownHeight = std::max(ownHeight, content->MinimumHeight() + 2 * my + kTitleBarHeight);
     const WindowState& window = Toolkit().Window;
-    SetWidth(std::min(std::max(GetWidth(), content->MinimumWidth() + 2 * mx), window.Width - 24));
-    SetHeight(std::min(std::max(GetHeight(), content->MinimumHeight() + 2 * my + kTitleBarHeight),
-                       window.Height - 24));
+    const int32_t roomHeight = keptInsideWindow ? window.Height - std::max(top, 24) : window.Height - 24;
+    SetWidth(std::min(ownWidth, window.Width - 24));
+    SetHeight(std::min(ownHeight, roomHeight));
+    fittedWidth = GetWidth();
+    fittedHeight = GetHeight();
     place();
   }
   if (closeBox != nullptr) closeBox->SetLeft(GetWidth() - mx - closeBox->GetWidth());

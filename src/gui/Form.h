@@ -10,11 +10,13 @@
 //   content       top marginY + 24, left marginX, width - 2 marginX, height - 2 marginY - 24
 //   margins       10 wide unless Layout is given others; tests are strict (edges excluded)
 //   close box     top 0, right edge marginX from the form's right edge
-// Layout grows the form to what the content needs, never beyond the window size - 24, and never
-// shrinks it. A title-bar drag moves the form; at least marginX pixels stay inside the window at
-// the left, its left never exceeds window width - marginY, and its top stays within -12 and window
-// height - 12. A resize drag that starts in an allowed margin resizes until the pointer next moves
-// without a button.
+// Layout grows the form to what the content needs and never shrinks it, but fits it into the
+// window: never beyond the window size - 24 (a form kept inside the window: its bottom within the
+// window's). What the window's room cut, a Layout gives back once the window has grown again.
+// A title-bar drag moves the form; at least marginX pixels stay inside the window at the left, its
+// left never exceeds window width - marginY, and its top stays within -12 and window height - 12.
+// A resize drag that starts in an allowed margin resizes until the pointer next moves without a
+// button.
 //
 // XML state (SaveOrLoadState), under a parent node:
 //   <SearchForm><SearchFormBase Hidden="0" Modal="0" Top="120" Left="40" Text="Search"/></SearchForm>
@@ -99,6 +101,8 @@ class Form : public Control {
   void SetModal(bool value) { modal = value; }
   void SetResizable(bool leftEdge, bool rightEdge, bool topEdge, bool bottomEdge);
   void SetMovable(bool horizontally, bool vertically);
+  // For forms the document keeps open inside a shrinking window: Layout also keeps the bottom in.
+  void SetKeptInsideWindow(bool value) { keptInsideWindow = value; }
 
  protected:
   // The hit tests for the event and for the previous event (moved into this form's parent space).
@@ -115,6 +119,10 @@ class Form : public Control {
   bool resizableLeft = false, resizableRight = false, resizableTop = false, resizableBottom = false;
   bool movableX = true, movableY = true;
   bool modal = false;  // saved in the XML state; no behaviour of the form depends on it
+  bool keptInsideWindow = false;
+  // The size the form asks for, and the size Layout last gave it within the window's room.
+  int32_t ownWidth = 0, ownHeight = 0;
+  int32_t fittedWidth = -1, fittedHeight = -1;
   PictureButton* closeBox = nullptr;
   GLDisplayList frameList;
   int32_t frameAlpha = 255;  // the GUI opacity the frame list was compiled with (one-colour pictures hold it)

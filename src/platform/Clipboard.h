@@ -1,20 +1,36 @@
 // platform/Clipboard.h
-// The system clipboard's plain text: the X CLIPBOARD selection through SDL, as UTF-8. Needs SDL's
-// video subsystem (the program window's start-up initialises it); without it the clipboard counts
-// as unavailable. Serving other programs' requests for our text needs the window's event pump.
+// The system clipboard's plain text, as UTF-8: the X CLIPBOARD selection. Copying goes through
+// SDL, which then serves other programs' requests while the window's events are pumped. Pasting
+// asks the selection's owner itself (platform/XSelectionTransfer.h), so that texts too large for
+// one X request arrive in increments; without an owner SDL reads the cut buffer (or a copy of our
+// own that the X server has not taken in yet). Both need SDL's video subsystem (the program
+// window's start-up initialises it); without it the clipboard counts as unavailable.
 // Tests replace the clipboard with ScopedFakeClipboard. GUI thread only.
 // Implemented: plain text only.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
 namespace platform {
 
+// What one read of the clipboard found.
+struct ClipboardRead {
+  enum class Outcome {
+    kText,        // utf8 holds the whole text
+    kNoText,      // no text there, or the clipboard is unavailable
+    kTooLarge,    // more bytes than the reader takes; nothing was kept
+    kIncomplete,  // the owner stopped sending part way; nothing was kept
+  };
+  Outcome outcome = Outcome::kNoText;
+  std::string utf8;
+};
+
 // Replaces the clipboard's content with the text. False when the clipboard is unavailable.
 bool SetClipboardText(const std::string& utf8);
-// The clipboard's text; nullopt when it holds no text or is unavailable.
-std::optional<std::string> ClipboardText();
+// The clipboard's text when it is at most max_bytes long; never holds more than that in memory.
+ClipboardRead ClipboardText(std::size_t max_bytes);
 
 // While it lives, the two calls above use this in-memory clipboard instead of the system's.
 class ScopedFakeClipboard {

@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cstddef>
 
 #include "platform/LostWindow.h"
@@ -111,6 +112,19 @@ void GLWindow::SetAlwaysOnTop(bool on) {
 bool GLWindow::HasInputFocus() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0; }
 
 void GLWindow::SetMinimumSize(int width, int height) { SDL_SetWindowMinimumSize(window_, width, height); }
+
+void GLWindow::KeepMinimumSize(int width, int height) {
+  int minimum_width = 0, minimum_height = 0;
+  SDL_GetWindowMinimumSize(window_, &minimum_width, &minimum_height);
+  if (width >= minimum_width && height >= minimum_height) {
+    refused_width_ = refused_height_ = -1;
+    return;
+  }
+  if (width == refused_width_ && height == refused_height_) return;
+  refused_width_ = width;
+  refused_height_ = height;
+  SDL_SetWindowSize(window_, std::max(width, minimum_width), std::max(height, minimum_height));
+}
 
 void GLWindow::ClientSize(int* width, int* height) const { SDL_GetWindowSize(window_, width, height); }
 

@@ -56,6 +56,10 @@ class GLWindow {
   void SetAlwaysOnTop(bool on);
   bool HasInputFocus() const;
   void SetMinimumSize(int width, int height);
+  // Where no window manager keeps the minimum size (SDL only tells the window manager), the window
+  // may be made smaller: given such a client size, asks for the minimum back. A size asked back once
+  // and then met again is left as it is, so that a window manager that insists on it has its way.
+  void KeepMinimumSize(int width, int height);
   void ClientSize(int* width, int* height) const;
   void SetClientSize(int width, int height);
   void SwapBuffers();
@@ -71,6 +75,7 @@ class GLWindow {
   SDL_Window* window_;
   bool stereo_;
   bool stereo_refused_;
+  int refused_width_ = -1, refused_height_ = -1;  // the too-small size last asked back
 };
 
 void DeleteGLContext(GLContext context);

@@ -58,6 +58,12 @@ TEST(Clipboard, PasteTakesAtMostOneMebibyte) {
   clipboard.SetContent(std::string(kMaxClipboardBytes + 1, 'x'));
   EXPECT_EQ(PasteTextFromClipboard(), "");
   EXPECT_TRUE(log.Contains("Too much data on the clipboard!!!"));
+  // The user hears of it too (here, without a message box, the message goes to the log).
+  EXPECT_TRUE(log.Contains("more text than a text box takes at once"));
+
+  // Past four bytes of UTF-8 a character, no text can fit: the read stops there.
+  clipboard.SetContent(std::string(4 * kMaxClipboardBytes + 1, 'x'));
+  EXPECT_EQ(PasteTextFromClipboard(), "");
 
   // The limit counts the program's bytes: a mebibyte of two-byte UTF-8 letters still pastes.
   std::string letters;

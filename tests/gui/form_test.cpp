@@ -243,6 +243,40 @@ TEST_F(FormTest, TheCloseBoxHidesTheFormAndAClickBringsAFormToTheFront) {
   delete back;
 }
 
+// A form laid out while the window was a pixel high stayed a bare frame once the window had grown
+// again: Layout cut it to the window and only ever grew it back to its content's minimum. Now the
+// window's room cuts the form's own size, which the next Layout gives back; a size given from
+// outside meanwhile (the user's drag) becomes its own.
+TEST_F(FormTest, AFormCutByTheWindowGetsItsSizeBackWhenTheWindowGrows) {
+  Form form(nullptr, "F", 0, 0, 400, 300, true);
+  Button button(&form, "Fixed", 0, 0, "");
+  button.SetBounds(0, 0, 100, 50);
+  form.Content()->Add(&button);
+  form.Layout(10, 10);
+  const struct {
+    int windowWidth, windowHeight;
+    int width, height;
+  } steps[] = {
+      {kWindowWidth, 1, 400, 0},                        // cut to nothing
+      {300, 200, 276, 176},                             // cut to the window - 24
+      {kWindowWidth, kWindowHeight, 400, 300},          // its own size back
+  };
+  for (const auto& step : steps) {
+    Toolkit().Window.Width = step.windowWidth;
+    Toolkit().Window.Height = step.windowHeight;
+    form.Layout(10, 10);
+    EXPECT_EQ(form.GetWidth(), step.width) << step.windowWidth << " x " << step.windowHeight;
+    EXPECT_EQ(form.GetHeight(), step.height) << step.windowWidth << " x " << step.windowHeight;
+  }
+  form.SetHeight(250);  // the user's drag
+  form.Layout(10, 10);
+  Toolkit().Window.Height = 100;
+  form.Layout(10, 10);
+  Toolkit().Window.Height = kWindowHeight;
+  form.Layout(10, 10);
+  EXPECT_EQ(form.GetHeight(), 250);
+}
+
 TEST_F(FormTest, ToggleVisibleFlipsAndBringsTheFormBackIntoTheWindow) {
   struct Case {
     int top, left;

@@ -87,15 +87,13 @@ bool HasVisibleText(const std::string& text) { return text.find_first_not_of(" \
 
 // Keeps a form that may be left open inside a window that got smaller: moved left and up as far
 // as it must (up no higher than the room under the bars, or its own top if that is higher), then
-// shortened to what is still too tall for the room.
-void KeepInsideWindow(Control* form, int32_t window_width, int32_t window_height,
-                      int32_t room_top) {
+// laid out, which shortens it to the room left below its top, or gives it its own height back as
+// far as the room allows once the window has grown again (it is kept inside the window).
+void KeepInsideWindow(Form* form, int32_t window_width, int32_t window_height, int32_t room_top) {
   if (form == nullptr) return;
   form->SetLeft(std::max(0, std::min(form->GetLeft(), window_width - form->GetWidth())));
   const int32_t highest = std::min(form->GetTop(), room_top);
   form->SetTop(std::max(highest, std::min(form->GetTop(), window_height - form->GetHeight())));
-  if (form->GetTop() + form->GetHeight() <= window_height) return;
-  form->SetHeight(window_height - form->GetTop());
   form->Layout(kFormMargin, kFormMargin);
 }
 

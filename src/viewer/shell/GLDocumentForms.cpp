@@ -114,6 +114,9 @@ void CreateCaseForms(GLDocument* document) {
   const int32_t below_area = forms.areaOfInterest->Bottom();
   Create(forms.diagnostic, document, "DiagnosticForm", below_area, 0, 350, h - below_area, true);
   Create(forms.html, document, "HTMLForm", below_area, forms.diagnostic->GetWidth() / 2, 350, h - below_area, true);
+  // The document keeps these two inside the window (GLDocument::Layout).
+  forms.diagnostic->SetKeptInsideWindow(true);
+  forms.html->SetKeptInsideWindow(true);
   Create(forms.info, document, "InfoForm", below_area, w - 350, 350, h - below_area);
   Create(forms.areaOfInterestPreview, document, "AreaOfInterestPreviewForm", below_area, 0, 128, h - below_area);
   forms.areaOfInterestPreview->Control::Show();

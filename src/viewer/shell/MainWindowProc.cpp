@@ -84,6 +84,10 @@ int64_t MainWindowProc(const WindowMessage& message) {
       DeliverKeyMessage(message);
       return FrameAfterMessage();
     case msg::kSize:
+      // Laid out at the size it has, even below the minimum: the forms get their sizes back once
+      // the window is given its minimum again.
+      if (message.wparam == 0 && state.MainWindow != nullptr)
+        state.MainWindow->KeepMinimumSize(PointX(message.lparam) & 0xFFFF, PointY(message.lparam) & 0xFFFF);
       ResizeWindowState(PointX(message.lparam) & 0xFFFF, PointY(message.lparam) & 0xFFFF);
       // During a load the root is suspended; the busy screen lays it out when the load ends.
       if (state.DocumentRoot != nullptr) state.DocumentRoot->Relayout();

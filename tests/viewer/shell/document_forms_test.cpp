@@ -218,6 +218,33 @@ TEST_F(DocumentFormsTest, AReportLeftOpenStaysInsideAWindowMadeSmaller) {
   }
 }
 
+// After the window had been one pixel high, the report opened as a bare close box: the window cut
+// the forms it keeps open to nothing and never gave them their height back. Now the window growing
+// again gives the report and the page viewer their own sizes back.
+TEST_F(DocumentFormsTest, TheReportHasItsSizeBackAfterTheWindowWasOnePixelHigh) {
+  StartAndAccept();
+  DiagnosticForm* report = TheDocumentForms().diagnostic;
+  HTMLForm* pages = TheDocumentForms().html;
+  report->ShowForRegions({});
+  pages->Show();
+  const int32_t report_width = report->GetWidth(), report_height = report->GetHeight();
+  const int32_t pages_width = pages->GetWidth(), pages_height = pages->GetHeight();
+  ASSERT_GT(report_height, 300);
+
+  ResizeWindowState(kWidth, 1);
+  document->Relayout();
+  EXPECT_EQ(report->GetHeight(), 0) << "cut to the window";
+  report->Hide();
+  ResizeWindowState(kWidth, kHeight);
+  document->Relayout();
+  report->ShowForRegions({});
+  EXPECT_EQ(report->GetWidth(), report_width);
+  EXPECT_EQ(report->GetHeight(), report_height);
+  EXPECT_EQ(report->Bottom(), kHeight);
+  EXPECT_EQ(pages->GetWidth(), pages_width);
+  EXPECT_EQ(pages->GetHeight(), pages_height);
+}
+
 TEST_F(DocumentFormsTest, TheAgreementShowsResource135WithoutCarriageReturns) {
   document->CreateForms();
   EULAForm* agreement = TheDocumentForms().eula;

@@ -447,25 +447,36 @@ TEST(Program, ARegionDrawnWithThePointerOnTheAxialViewShowsInThePreview) {
 // regi"). Its lines now wrap within the form: no report text reaches the last columns before the
 // body's right border (the body ends 7 + 16 pixels inside the form, which stands at the window's
 // right edge).
+// The report form stands at the window's right, 350 wide, below the area-of-interest bar.
+constexpr int kReportLeft = kWidth - 350;
+
+// Pixels of the report form's place that differ from `before` (the case without the report).
+int ReportPixels(const WindowPixels& p, const WindowPixels& before) {
+  int different = 0;
+  for (int y = kPreviewTop; y < kHeight; ++y)
+    for (int x = kReportLeft; x < kWidth; ++x) {
+      const size_t i = static_cast<size_t>(y) * p.width + x;
+      different += i < p.rgb.size() && i < before.rgb.size() && p.rgb[i] != before.rgb[i];
+    }
+  return different;
+}
+
+// The case with the scan and the atlas shown.
+WindowPixels WaitForTheCase(unsigned long window) {
+  return WaitForPixels(window, [](const WindowPixels& p) {
+    const auto [grey, coloured] = ScanAndColouredPixels(p);
+    return grey > kScanShown && coloured > 500;
+  });
+}
+
 TEST(Program, ARegionDrawnOnTheAxialViewOpensItsReportWithEveryLineInsideTheForm) {
   RunningProgram program("1024\n768\n", MakeDemoData, {"--dicom-port", "0"});
   unsigned long window = 0;
   ASSERT_NO_FATAL_FAILURE(AcceptAgreement(program, window));
-  const WindowPixels before = WaitForPixels(window, [](const WindowPixels& p) {
-    const auto [grey, coloured] = ScanAndColouredPixels(p);
-    return grey > kScanShown && coloured > 500;
-  });
+  const WindowPixels before = WaitForTheCase(window);
   // The body starts below the form's buttons and tabs (its close box is white too).
-  constexpr int kReportLeft = kWidth - 350, kBodyRight = kWidth - 7 - 16, kReportBodyTop = 215;
-  const auto report_pixels = [&](const WindowPixels& p) {
-    int different = 0;
-    for (int y = kPreviewTop; y < kHeight; ++y)
-      for (int x = kReportLeft; x < kWidth; ++x) {
-        const size_t i = static_cast<size_t>(y) * p.width + x;
-        different += i < p.rgb.size() && i < before.rgb.size() && p.rgb[i] != before.rgb[i];
-      }
-    return different;
-  };
+  constexpr int kBodyRight = kWidth - 7 - 16, kReportBodyTop = 215;
+  const auto report_pixels = [&](const WindowPixels& p) { return ReportPixels(p, before); };
   ASSERT_NO_FATAL_FAILURE(DragRoundTheSquare(window));
   ASSERT_TRUE(program.WaitForLog("FinalizeDrawnElement")) << program.Log();
   const WindowPixels shown =
@@ -481,6 +492,33 @@ TEST(Program, ARegionDrawnOnTheAxialViewOpensItsReportWithEveryLineInsideTheForm
       cut_text += std::max({(rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255}) > 200;
     }
   EXPECT_EQ(cut_text, 0) << "report text runs to the body's right border";
+
+  EXPECT_EQ(EndWithShiftEscape(program, window), 0) << program.Log();
+}
+
+// After the window had been one pixel high, the region's report opened as a bare close box: the
+// window had cut the report to nothing and never gave it its height back; nor did anything keep
+// the window's minimum size, with no window manager to do it. Now the program asks for its
+// minimum back, and once the window is large again the report opens whole.
+TEST(Program, AfterTheWindowWasOnePixelHighTheReportOpensWhole) {
+  RunningProgram program("1024\n768\n", MakeDemoData, {"--dicom-port", "0"});
+  unsigned long window = 0;
+  ASSERT_NO_FATAL_FAILURE(AcceptAgreement(program, window));
+  const WindowPixels before = WaitForTheCase(window);
+  const std::string id = std::to_string(window);
+  platform::RunChild({"xdotool", "windowsize", id, std::to_string(kWidth), "1"});
+  const WindowPixels small = WaitForPixels(window, [](const WindowPixels& p) { return p.height >= 512; });
+  EXPECT_GE(small.height, 512) << "the program keeps its minimum height";
+  platform::RunChild({"xdotool", "windowsize", id, std::to_string(kWidth), std::to_string(kHeight)});
+  WaitForPixels(window, [](const WindowPixels& p) { return p.height == kHeight; });
+  WaitForTheCase(window);
+
+  ASSERT_NO_FATAL_FAILURE(DragRoundTheSquare(window));
+  ASSERT_TRUE(program.WaitForLog("FinalizeDrawnElement")) << program.Log();
+  const WindowPixels shown =
+      WaitForPixels(window, [&](const WindowPixels& p) { return ReportPixels(p, before) > 20000; });
+  SaveWindowPixels(shown, "Program.ReportAfterOnePixel.png");
+  EXPECT_GT(ReportPixels(shown, before), 20000) << "the report form is shown whole at the window's right";
 
   EXPECT_EQ(EndWithShiftEscape(program, window), 0) << program.Log();
 }
