@@ -10,16 +10,23 @@
 // others): the lines past that are counted, and the first line written after the minute (or
 // FlushReceiverLog) says how many were left out, of each kind (acceptances, refusals, aborts,
 // other). Lines about stored objects, each of which a real sender brought, are always written and
-// count toward neither; so are the first refusal of each address in the minute (of at most
-// kMostAddressesNamedPerMinute addresses), and the refusals and aborts of a peer address that has
-// stored an object up to a bound of their own a minute (kStorerLinesPerMinute for each address,
-// kAllStorersLinesPerMinute for all; ReceiverLogBudget.h), the rest of which the summary counts
-// apart: a flood of associations never hides who was shut out, whoever floods, nor grows the log
-// without bound. Any thread.
+// count toward neither; so are the first refusal of each address in the minute, whatever else
+// floods (of at most kMostAddressesNamedPerMinute addresses; the refusals of others left out are
+// counted apart), and the refusals and aborts of a peer address that has stored an object up to a
+// bound of their own a minute (kStorerLinesPerMinute for each address, kAllStorersLinesPerMinute
+// for all; ReceiverLogBudget.h), the rest of which the summary counts apart: a flood of
+// associations never hides who was shut out, whoever floods, nor grows the log without bound.
+// Any thread.
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+// A line the budget left out, which may be written later: stamped then with the time it happened.
+struct HeldBackLine {
+  std::string line;  // "" when none
+  int64_t time = 0;  // Now64
+};
 
 constexpr int32_t kAssociationLinesPerMinute = 600;
 constexpr int32_t kConnectionLinesPerMinute = 60;
