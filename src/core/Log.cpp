@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 #include <map>
+#include <vector>
 
 #include "core/LazyLock.h"
 #include "core/Paths.h"
@@ -67,6 +68,64 @@ void FormatTimeStamp(const std::tm& fields, char (&stamp)[16]) {
   PutDigits(stamp + 11, fields.tm_min, 2);
   PutDigits(stamp + 13, fields.tm_sec, 2);
   stamp[15] = '\0';
+}
+
+// Lines whose file could not be opened, oldest first, each with its file. Logger lock held for
+// all of these.
+struct HeldLine {
+  std::string path;
+  std::string line;
+};
+std::vector<HeldLine>& HeldLines() {
+  static auto* held = new std::vector<HeldLine>;  // left alive for threads logging at exit
+  return *held;
+}
+std::size_t g_held_bytes = 0;
+int64_t g_dropped_lines = 0;  // past kMostHeldLogBytes, not said yet
+
+// "YYYY-MM-DD HH:MM:SS " of the time (UTC), as every line begins.
+std::string LineStamp(int64_t time) {
+  RefreshLocalOffset(time);
+  return FormatTime("%Y-%m-%d %H:%M:%S", time) + " ";
+}
+
+bool AppendLine(const std::string& path, const std::string& line) {
+  std::FILE* out = std::fopen(path.c_str(), "a");
+  if (out == nullptr) return false;
+  std::fwrite(line.data(), 1, line.size(), out);
+  std::fflush(out);
+  std::fclose(out);
+  return true;
+}
+
+// Writes the lines held, oldest first, while their files open, then into the path how many were
+// dropped; whether nothing is left to write.
+bool WriteHeld(const std::string& path) {
+  std::vector<HeldLine>& held = HeldLines();
+  std::size_t written = 0;
+  while (written < held.size() && AppendLine(held[written].path, held[written].line)) {
+    g_held_bytes -= held[written].line.size();
+    ++written;
+  }
+  held.erase(held.begin(), held.begin() + static_cast<std::ptrdiff_t>(written));
+  if (!held.empty()) return false;
+  if (g_dropped_lines == 0) return true;
+  if (!AppendLine(path, LineStamp(Now64()) + " " + std::to_string(g_dropped_lines) +
+                            " log lines were lost: their file could not be opened while more waited\n"))
+    return false;
+  g_dropped_lines = 0;
+  return true;
+}
+
+// Writes the line after those held, or holds it too.
+void WriteOrHold(const std::string& path, const std::string& line) {
+  if (WriteHeld(path) && AppendLine(path, line)) return;
+  if (g_held_bytes + line.size() > kMostHeldLogBytes) {
+    ++g_dropped_lines;
+    return;
+  }
+  HeldLines().push_back({path, line});
+  g_held_bytes += line.size();
 }
 
 void ChangeDepth(int32_t delta) {
@@ -156,24 +215,29 @@ bool DebuggerListens() {
 }
 }  // namespace
 
-void WriteLogEntry(const std::string& tag, const std::string& message) {
+namespace {
+void WriteLogEntryAt(int64_t time, const std::string& tag, const std::string& message) {
   if (DebuggerListens()) platform::WriteDebuggerOutput(message + "\n");
   ScopedLock guard(g_logger_lock);
   const LoggerFile* file = CurrentLoggerFile();
   if (file == nullptr) return;
-  const int64_t now = Now64();
-  RefreshLocalOffset(now);
-  std::string line = FormatTime("%Y-%m-%d %H:%M:%S", now);
-  line += " ";
+  std::string line = LineStamp(time);
   line += tag;
   line += std::string(static_cast<std::size_t>(2 * file->depth + 1), ' ');
   line += ReplaceAll(message, "\n", " ");
   line += "\n";
-  if (std::FILE* out = std::fopen(file->path.c_str(), "a")) {
-    std::fwrite(line.data(), 1, line.size(), out);
-    std::fflush(out);
-    std::fclose(out);
-  }
+  WriteOrHold(file->path, line);
+}
+}  // namespace
+
+void WriteLogEntry(const std::string& tag, const std::string& message) { WriteLogEntryAt(Now64(), tag, message); }
+
+void LogAt(int64_t time, const std::string& message) { WriteLogEntryAt(time, "", message); }
+
+void WriteHeldLogLines() {
+  ScopedLock guard(g_logger_lock);
+  if (HeldLines().empty() && g_dropped_lines == 0) return;
+  if (const LoggerFile* file = CurrentLoggerFile()) WriteHeld(file->path);
 }
 
 void Log(const std::string& message) { WriteLogEntry("", message); }

@@ -77,7 +77,8 @@ void NoteStoringPeer(const std::string& address) {
   if (!address.empty()) Named().NoteStoring(address);
 }
 
-void LogStoreEvent(const std::string& line) {
+void LogStoreEvent(const std::string& line, const HeldBackLine& acceptance) {
+  if (!acceptance.line.empty()) LogAt(acceptance.time, "StoreSCP: " + acceptance.line);
   OFLOG_INFO(StoreScpLogger(), line);
   Log("StoreSCP: " + line);
 }
@@ -88,6 +89,7 @@ void LogConnectionEvent(const std::string& line) {
 }
 
 void FlushReceiverLog() {
+  WriteHeldLogLines();
   AssociationBudget().Flush(std::chrono::steady_clock::now());
   ConnectionBudget().Flush(std::chrono::steady_clock::now());
 }

@@ -39,11 +39,14 @@ void RouteReceiverMessages();
 bool LogPeerEvent(const std::string& line, const std::string& address = "", bool stored_object = false);
 // Remembers that the peer address stored an object (the most recent kMostStoringAddresses).
 void NoteStoringPeer(const std::string& address);
-// A stored object, or the acceptance of the association that brought it, naming its peer.
-void LogStoreEvent(const std::string& line);
+// A stored object, or an object refused for want of room, descriptors or memory, naming its peer:
+// every one a sender brought whole. Preceded by its association's acceptance when the budget left
+// that out (held: stamped with its own time; nothing when held.line is "").
+void LogStoreEvent(const std::string& line, const HeldBackLine& acceptance = {});
 // A connection closed before it made a request, naming its peer.
 void LogConnectionEvent(const std::string& line);
-// Writes the count of lines left out once their minute is over.
+// Writes the count of lines left out once their minute is over, and the lines the program's log
+// held while their file could not be opened.
 void FlushReceiverLog();
 // Writes the count of lines left out so far, and begins the budgets and the addresses named
 // afresh: each run of the receiver has its own.
