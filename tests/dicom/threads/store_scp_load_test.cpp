@@ -1617,13 +1617,13 @@ TEST(StoreSCPLoad, AnHonestDevicesRefusalIsInTheLogWhileStoringAddressesFloodIt)
   ReceiverUnderTest receiver;
   ASSERT_TRUE(receiver.Receiver().SetAllowedCallingAETitles("MODALITY"));
   ASSERT_TRUE(receiver.Start());
+  const auto started = std::chrono::steady_clock::now();  // the log's minute begins
   const int port = receiver.Port();
   const auto [dataset, sop_uid] = SmallCtDataset(receiver.Base(), 2300);
   ASSERT_FALSE(dataset.empty());
   const std::vector<std::string> storers = ManyAddresses(sizes.first);
   for (const std::string& address : storers) ASSERT_TRUE(StoreFrom(port, address, "MODALITY", dataset, sop_uid));
   ASSERT_TRUE(StoreFrom(port, honest, "MODALITY", dataset, sop_uid));
-  const auto started = std::chrono::steady_clock::now();
   constexpr int kAtOnce = 4;
   std::vector<std::thread> flood;
   for (int t = 0; t < kAtOnce; ++t)
