@@ -43,8 +43,9 @@ void NoteStoringPeer(const std::string& address);
 // every one a sender brought whole. Preceded by its association's acceptance when the budget left
 // that out (held: stamped with its own time; nothing when held.line is "").
 void LogStoreEvent(const std::string& line, const HeldBackLine& acceptance = {});
-// A connection closed before it made a request, naming its peer.
-void LogConnectionEvent(const std::string& line);
+// A connection closed before it made a request, naming its peer; address: the peer's numeric
+// address, whose first refusal of the minute is written as an association's is.
+void LogConnectionEvent(const std::string& line, const std::string& address);
 // Writes the count of lines left out once their minute is over, and the lines the program's log
 // held while their file could not be opened.
 void FlushReceiverLog();

@@ -1646,3 +1646,27 @@ TEST(StoreSCPLoad, AnHonestDevicesRefusalIsInTheLogWhileStoringAddressesFloodIt)
               "honest device's 6 refusals\n",
               sizes.first, sizes.second, seconds, flood_lines, about_honest);
 }
+
+// The request gate's refusals all took one small budget: past a flood of them from one address, a
+// device whose connection was refused (a request too long, none within the time-out) left no line.
+// Now the first refusal of each address in a minute is written there too.
+TEST(StoreSCPLoad, AConnectionRefusedBesideAFloodOfRefusedConnectionsIsInTheLog) {
+  LogTail program_log;
+  ReceiverUnderTest receiver;
+  ASSERT_TRUE(receiver.Start());
+  const int port = receiver.Port();
+  const auto refused_from = [&](const char* address) {
+    LoopbackSocket peer(port, address);
+    peer.Send(Pdu(0x04, std::string(4, '\0')));  // a P-DATA-TF where the request belongs
+    peer.FinishSending();
+    peer.ReadUntilClosed();
+  };
+  for (int i = 0; i < 2 * kConnectionLinesPerMinute; ++i) refused_from("127.0.0.4");
+  refused_from("127.0.4.6");  // an address no other case uses
+  FlushReceiverLog();
+  const std::string written = program_log.Text();
+  EXPECT_EQ(LinesWith(written, {"Association Refused: its first PDU (type 0x04)", "peer 127.0.4.6"}).size(), 1u)
+      << "the device's refusal is in the log";
+  EXPECT_LE(LinesWith(written, {"peer 127.0.0.4"}).size(), static_cast<std::size_t>(kConnectionLinesPerMinute))
+      << "the flood's lines stay within their budget";
+}
