@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <deque>
 #include <map>
 #include <vector>
 
@@ -70,14 +71,10 @@ void FormatTimeStamp(const std::tm& fields, char (&stamp)[16]) {
   stamp[15] = '\0';
 }
 
-// Lines whose file could not be opened, oldest first, each with its file. Logger lock held for
-// all of these.
-struct HeldLine {
-  std::string path;
-  std::string line;
-};
-std::vector<HeldLine>& HeldLines() {
-  static auto* held = new std::vector<HeldLine>;  // left alive for threads logging at exit
+// Lines whose file could not be opened, by file, oldest first: a file that stays out of reach holds
+// up no other. Logger lock held for all of these.
+std::map<std::string, std::deque<std::string>>& HeldLines() {
+  static auto* held = new std::map<std::string, std::deque<std::string>>;  // left alive for threads logging at exit
   return *held;
 }
 std::size_t g_held_bytes = 0;
@@ -89,43 +86,43 @@ std::string LineStamp(int64_t time) {
   return FormatTime("%Y-%m-%d %H:%M:%S", time) + " ";
 }
 
-bool AppendLine(const std::string& path, const std::string& line) {
+bool AppendLines(const std::string& path, const std::deque<std::string>& lines) {
   std::FILE* out = std::fopen(path.c_str(), "a");
   if (out == nullptr) return false;
-  std::fwrite(line.data(), 1, line.size(), out);
+  for (const std::string& line : lines) std::fwrite(line.data(), 1, line.size(), out);
   std::fflush(out);
   std::fclose(out);
   return true;
 }
 
-// Writes the lines held, oldest first, while their files open, then into the path how many were
-// dropped; whether nothing is left to write.
-bool WriteHeld(const std::string& path) {
-  std::vector<HeldLine>& held = HeldLines();
-  std::size_t written = 0;
-  while (written < held.size() && AppendLine(held[written].path, held[written].line)) {
-    g_held_bytes -= held[written].line.size();
-    ++written;
-  }
-  held.erase(held.begin(), held.begin() + static_cast<std::ptrdiff_t>(written));
-  if (!held.empty()) return false;
-  if (g_dropped_lines == 0) return true;
-  if (!AppendLine(path, LineStamp(Now64()) + " " + std::to_string(g_dropped_lines) +
-                            " log lines were lost: their file could not be opened while more waited\n"))
-    return false;
-  g_dropped_lines = 0;
-  return true;
-}
-
-// Writes the line after those held, or holds it too.
+// Writes the line into its file after the lines held for that file and the count of lines
+// dropped, or holds it too; line "" writes only what is held.
 void WriteOrHold(const std::string& path, const std::string& line) {
-  if (WriteHeld(path) && AppendLine(path, line)) return;
-  if (g_held_bytes + line.size() > kMostHeldLogBytes) {
-    ++g_dropped_lines;
+  std::map<std::string, std::deque<std::string>>& held = HeldLines();
+  const auto found = held.find(path);
+  std::deque<std::string> lines = found != held.end() ? std::move(found->second) : std::deque<std::string>();
+  std::size_t bytes = 0;
+  for (const std::string& waiting : lines) bytes += waiting.size();
+  if (found != held.end()) held.erase(found);
+  const bool say_dropped = g_dropped_lines > 0;
+  if (say_dropped)
+    lines.push_back(LineStamp(Now64()) + " " + std::to_string(g_dropped_lines) +
+                    " log lines were lost: their file could not be opened while more waited\n");
+  if (!line.empty()) lines.push_back(line);
+  if (lines.empty()) return;
+  if (AppendLines(path, lines)) {
+    g_held_bytes -= bytes;
+    if (say_dropped) g_dropped_lines = 0;
     return;
   }
-  HeldLines().push_back({path, line});
-  g_held_bytes += line.size();
+  if (say_dropped) lines.erase(lines.end() - (line.empty() ? 1 : 2));
+  if (!line.empty() && g_held_bytes + line.size() > kMostHeldLogBytes) {
+    lines.pop_back();
+    ++g_dropped_lines;
+  } else if (!line.empty()) {
+    g_held_bytes += line.size();
+  }
+  if (!lines.empty()) held[path] = std::move(lines);
 }
 
 void ChangeDepth(int32_t delta) {
@@ -236,8 +233,9 @@ void LogAt(int64_t time, const std::string& message) { WriteLogEntryAt(time, "",
 
 void WriteHeldLogLines() {
   ScopedLock guard(g_logger_lock);
-  if (HeldLines().empty() && g_dropped_lines == 0) return;
-  if (const LoggerFile* file = CurrentLoggerFile()) WriteHeld(file->path);
+  std::vector<std::string> paths;
+  for (const auto& held : HeldLines()) paths.push_back(held.first);
+  for (const std::string& path : paths) WriteOrHold(path, "");
 }
 
 void Log(const std::string& message) { WriteLogEntry("", message); }
