@@ -32,7 +32,9 @@
 # from 12 addresses reopening at once beside 16 that each echoed once, beside 8 senders, and pairs
 # of senders at once, one pair a second, 20 pairs beside idle peers from 42 addresses (each
 # sender served, each image of the scanner stored); a device that stored an object retrying
-# 20,000 refused associations from its address, 4 at once (the lines about it bounded).
+# 20,000 refused associations from its address, 4 at once (the lines about it bounded); 120
+# addresses that each stored an object refusing 60 associations each, then a device that stored
+# calling a wrong AE title (its first refusal in the log).
 # The stop with peers halfway through a request or an
 # object connected, and the guard of a sender at an ordinary pace beside idle peers crowding in,
 # run at one size. The figures are printed.
@@ -41,9 +43,9 @@
 #                         [SILENTxSENDERS [PEERSxSECONDS [CONNECTIONSxATONCE [PEERSxSENDERS
 #                         [PEERSxSENDERS [FLOODxSENDERS [SLOTSxSENDS [PEERSxSENDERS [PEERSxSENDERS
 #                         [SLOTSxGIVEWAYSECONDS [PEERSxSENDS [PEERSxSENDS [STORERSxSENDS [PEERSxSENDS
-#                         [ADDRESSESxPAIRS [REFUSEDxATONCE]]]]]]]]]]]]]]]]]]]]]
+#                         [ADDRESSESxPAIRS [REFUSEDxATONCE [STORERSxREFUSED]]]]]]]]]]]]]]]]]]]]]]
 #   defaults: 16x200 1000x100 60x16 4x200 4x1536 400x6 16x20 20000x8 64x3 16x3 2000x120 16x20 64x3 400x3 16x10
-#             16x8 120x23 40x18 12x8 42x20 20000x4
+#             16x8 120x23 40x18 12x8 42x20 20000x4 120x60
 # VEXA_JOBS limits the parallel build jobs (default: every processor).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -60,6 +62,7 @@ VEXA_DICOM_LOAD="${1:-16x200}" VEXA_DICOM_FAULTS="${2:-1000x100}" VEXA_DICOM_HOS
   VEXA_DICOM_ADMISSION="${15:-16x10}" VEXA_DICOM_STEADY="${16:-16x8}" \
   VEXA_DICOM_MANY_ADDRESSES="${17:-120x23}" VEXA_DICOM_MANY_STORERS="${18:-40x18}" \
   VEXA_DICOM_FULL_LINE="${19:-12x8}" VEXA_DICOM_PARALLEL="${20:-42x20}" VEXA_DICOM_STORER_FLOOD="${21:-20000x4}" \
+  VEXA_DICOM_STORERS_FLOOD="${22:-120x60}" \
   "$build/tests/dicom_thread_tests"
 # The renewing crowd once more, larger.
 VEXA_DICOM_RENEWING="${14:-400x3}" "$build/tests/dicom_thread_tests" --gtest_filter="*ACrowdRenewingAssociations*"

@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <deque>
 #include <map>
+#include <vector>
 
 #include "core/LazyLock.h"
 #include "core/Paths.h"
@@ -67,6 +69,60 @@ void FormatTimeStamp(const std::tm& fields, char (&stamp)[16]) {
   PutDigits(stamp + 11, fields.tm_min, 2);
   PutDigits(stamp + 13, fields.tm_sec, 2);
   stamp[15] = '\0';
+}
+
+// Lines whose file could not be opened, by file, oldest first: a file that stays out of reach holds
+// up no other. Logger lock held for all of these.
+std::map<std::string, std::deque<std::string>>& HeldLines() {
+  static auto* held = new std::map<std::string, std::deque<std::string>>;  // left alive for threads logging at exit
+  return *held;
+}
+std::size_t g_held_bytes = 0;
+int64_t g_dropped_lines = 0;  // past kMostHeldLogBytes, not said yet
+
+// "YYYY-MM-DD HH:MM:SS " of the time (UTC), as every line begins.
+std::string LineStamp(int64_t time) {
+  RefreshLocalOffset(time);
+  return FormatTime("%Y-%m-%d %H:%M:%S", time) + " ";
+}
+
+bool AppendLines(const std::string& path, const std::deque<std::string>& lines) {
+  std::FILE* out = std::fopen(path.c_str(), "a");
+  if (out == nullptr) return false;
+  for (const std::string& line : lines) std::fwrite(line.data(), 1, line.size(), out);
+  std::fflush(out);
+  std::fclose(out);
+  return true;
+}
+
+// Writes the line into its file after the lines held for that file and the count of lines
+// dropped, or holds it too; line "" writes only what is held.
+void WriteOrHold(const std::string& path, const std::string& line) {
+  std::map<std::string, std::deque<std::string>>& held = HeldLines();
+  const auto found = held.find(path);
+  std::deque<std::string> lines = found != held.end() ? std::move(found->second) : std::deque<std::string>();
+  std::size_t bytes = 0;
+  for (const std::string& waiting : lines) bytes += waiting.size();
+  if (found != held.end()) held.erase(found);
+  const bool say_dropped = g_dropped_lines > 0;
+  if (say_dropped)
+    lines.push_back(LineStamp(Now64()) + " " + std::to_string(g_dropped_lines) +
+                    " log lines were lost: their file could not be opened while more waited\n");
+  if (!line.empty()) lines.push_back(line);
+  if (lines.empty()) return;
+  if (AppendLines(path, lines)) {
+    g_held_bytes -= bytes;
+    if (say_dropped) g_dropped_lines = 0;
+    return;
+  }
+  if (say_dropped) lines.erase(lines.end() - (line.empty() ? 1 : 2));
+  if (!line.empty() && g_held_bytes + line.size() > kMostHeldLogBytes) {
+    lines.pop_back();
+    ++g_dropped_lines;
+  } else if (!line.empty()) {
+    g_held_bytes += line.size();
+  }
+  if (!lines.empty()) held[path] = std::move(lines);
 }
 
 void ChangeDepth(int32_t delta) {
@@ -156,24 +212,30 @@ bool DebuggerListens() {
 }
 }  // namespace
 
-void WriteLogEntry(const std::string& tag, const std::string& message) {
+namespace {
+void WriteLogEntryAt(int64_t time, const std::string& tag, const std::string& message) {
   if (DebuggerListens()) platform::WriteDebuggerOutput(message + "\n");
   ScopedLock guard(g_logger_lock);
   const LoggerFile* file = CurrentLoggerFile();
   if (file == nullptr) return;
-  const int64_t now = Now64();
-  RefreshLocalOffset(now);
-  std::string line = FormatTime("%Y-%m-%d %H:%M:%S", now);
-  line += " ";
+  std::string line = LineStamp(time);
   line += tag;
   line += std::string(static_cast<std::size_t>(2 * file->depth + 1), ' ');
   line += ReplaceAll(message, "\n", " ");
   line += "\n";
-  if (std::FILE* out = std::fopen(file->path.c_str(), "a")) {
-    std::fwrite(line.data(), 1, line.size(), out);
-    std::fflush(out);
-    std::fclose(out);
-  }
+  WriteOrHold(file->path, line);
+}
+}  // namespace
+
+void WriteLogEntry(const std::string& tag, const std::string& message) { WriteLogEntryAt(Now64(), tag, message); }
+
+void LogAt(int64_t time, const std::string& message) { WriteLogEntryAt(time, "", message); }
+
+void WriteHeldLogLines() {
+  ScopedLock guard(g_logger_lock);
+  std::vector<std::string> paths;
+  for (const auto& held : HeldLines()) paths.push_back(held.first);
+  for (const std::string& path : paths) WriteOrHold(path, "");
 }
 
 void Log(const std::string& message) { WriteLogEntry("", message); }

@@ -3,9 +3,13 @@
 // <folder>Logs/ named "<log name> YYYYMMDD HHMMSS.log"; a thread without a file writes into the
 // file of the lowest registered thread id. A line: UTC time, a blank, the tag, 2 x depth + 1
 // blanks, the message with line feeds turned into blanks. Each line opens, appends and closes its
-// file under the logger lock, which is always the innermost lock. Any thread, any time.
+// file under the logger lock, which is always the innermost lock. A line whose file cannot be
+// opened (the process out of descriptors, say) is held with its time and written before the next
+// line that can be, or by WriteHeldLogLines; past kMostHeldLogBytes the lines held are dropped and
+// counted, and the count is written with them. Any thread, any time.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -24,6 +28,12 @@ void LogTaggedText(const std::string& tag, const char* message);  // nullptr cou
 void LogBegin(const std::string& message);  // writes, then indents later lines
 void LogEnd(const std::string& message);    // unindents (not below 0), then writes
 void WriteLogEntry(const std::string& tag, const std::string& message);
+// A line about something that happened at the time (Now64) but is written only now: stamped with
+// that time.
+void LogAt(int64_t time, const std::string& message);
+// Writes the lines held since their file could not be opened, when it can be now.
+void WriteHeldLogLines();
+constexpr std::size_t kMostHeldLogBytes = 1 << 20;
 
 // A failure line: "* <source line>|<tag> <message>", written with Log.
 void LogFailure(int source_line, const std::string& tag, const std::string& message);

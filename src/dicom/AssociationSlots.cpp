@@ -80,18 +80,24 @@ bool AssociationSlots::WasCut(int socket) {
   return tracked != nullptr && tracked->cut;
 }
 
-void AssociationSlots::RememberAcceptance(int socket, const std::string& line) {
+void AssociationSlots::RememberAcceptance(int socket, const HeldBackLine& line) {
   ScopedLock hold(sockets_lock_);
   if (Tracked* tracked = OwnTracked(socket)) tracked->acceptance_left_out = line;
 }
 
-std::string AssociationSlots::CountStored(int socket) {
+HeldBackLine AssociationSlots::CountStored(int socket) {
   ScopedLock hold(sockets_lock_);
   Tracked* tracked = OwnTracked(socket);
-  if (tracked == nullptr) return std::string();
+  if (tracked == nullptr) return {};
   ++tracked->stored;
   NoteStoringPeer(tracked->address);
-  return std::move(tracked->acceptance_left_out);
+  return std::exchange(tracked->acceptance_left_out, {});
+}
+
+HeldBackLine AssociationSlots::TakeAcceptance(int socket) {
+  ScopedLock hold(sockets_lock_);
+  Tracked* tracked = OwnTracked(socket);
+  return tracked != nullptr ? std::exchange(tracked->acceptance_left_out, {}) : HeldBackLine{};
 }
 
 void AssociationSlots::MarkObjectArriving(int socket, bool arriving) {

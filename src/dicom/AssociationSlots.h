@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "core/LazyLock.h"
+#include "dicom/ReceiverLog.h"
 #include "dicom/SlotAdmission.h"
 
 // How often the receiver's watchdog calls Watch; a new association waiting is judged again as
@@ -82,10 +83,12 @@ class AssociationSlots {
   // Whether the receiver cut the socket's connection (and logged why).
   bool WasCut(int socket);
   // The association's acceptance line, when the log left it out, to be written with its first
-  // stored object.
-  void RememberAcceptance(int socket, const std::string& line);
+  // stored (or refused) object.
+  void RememberAcceptance(int socket, const HeldBackLine& line);
   // Counts an object the association brought whole; the acceptance line left out, "" once written.
-  std::string CountStored(int socket);
+  HeldBackLine CountStored(int socket);
+  // The acceptance line left out, "" once written, for an object it brought that was refused.
+  HeldBackLine TakeAcceptance(int socket);
   // Starts or ends the rate check of the association while an object arrives.
   void MarkObjectArriving(int socket, bool arriving);
 
@@ -123,7 +126,7 @@ class AssociationSlots {
     // Bytes received on the socket, sampled since it took its slot, none older than needed to
     // tell what came in the last give-way stretch.
     std::deque<std::pair<Clock::time_point, int64_t>> received;
-    std::string acceptance_left_out;  // its acceptance line, when the log's budget left it out
+    HeldBackLine acceptance_left_out;  // its acceptance line, when the log's budget left it out
     bool cut = false;  // the receiver cut it, and said so
   };
   // A new association waiting for a slot, from its coming until it takes one or goes.

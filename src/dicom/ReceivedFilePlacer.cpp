@@ -31,6 +31,14 @@ void ReceivedFilePlacer::Add(const std::string& temporary_path, const std::strin
   state_->wake.notify_one();
 }
 
+std::string ReceivedFilePlacer::Latest(const std::string& path) {
+  if (state_ == nullptr) return path;
+  std::lock_guard<std::mutex> hold(state_->mutex);
+  for (auto pending = state_->waiting.rbegin(); pending != state_->waiting.rend(); ++pending)
+    if (pending->path == path) return pending->temporary_path;
+  return path;
+}
+
 void ReceivedFilePlacer::Stop(Waiting waiting) {
   if (!thread_.joinable()) return;
   {

@@ -49,6 +49,9 @@ class ReceivedFilePlacer {
   // Takes over the temporary file, which is to be named path (both in the folder); the last of
   // several files for one name wins. Only while running.
   void Add(const std::string& temporary_path, const std::string& path);
+  // The file holding the latest content handed over for path: the temporary file of the last one
+  // still waiting for that name, else path itself (which the placer may give it any moment).
+  std::string Latest(const std::string& path);
   // Places (or deletes, without a report) the files waiting, then joins the thread. No temporary
   // file handed over is left. Idle when not running.
   void Stop(Waiting waiting);

@@ -77,17 +77,23 @@ void NoteStoringPeer(const std::string& address) {
   if (!address.empty()) Named().NoteStoring(address);
 }
 
-void LogStoreEvent(const std::string& line) {
+void LogStoreEvent(const std::string& line, const HeldBackLine& acceptance) {
+  if (!acceptance.line.empty()) LogAt(acceptance.time, "StoreSCP: " + acceptance.line);
   OFLOG_INFO(StoreScpLogger(), line);
   Log("StoreSCP: " + line);
 }
 
-void LogConnectionEvent(const std::string& line) {
+void LogConnectionEvent(const std::string& line, const std::string& address) {
   OFLOG_INFO(StoreScpLogger(), line);
-  ConnectionBudget().Write(line, LinePass::kWithinBudget, std::chrono::steady_clock::now());
+  const auto now = std::chrono::steady_clock::now();
+  // Only its refusals are named: a connection closed by its own peer shuts no sender out.
+  const PeerLineKind kind = KindOfPeerLine(line);
+  ConnectionBudget().Write(
+      line, kind == PeerLineKind::kRefusal ? Named().Pass(address, kind, false, now) : LinePass::kWithinBudget, now);
 }
 
 void FlushReceiverLog() {
+  WriteHeldLogLines();
   AssociationBudget().Flush(std::chrono::steady_clock::now());
   ConnectionBudget().Flush(std::chrono::steady_clock::now());
 }

@@ -10,16 +10,23 @@
 // others): the lines past that are counted, and the first line written after the minute (or
 // FlushReceiverLog) says how many were left out, of each kind (acceptances, refusals, aborts,
 // other). Lines about stored objects, each of which a real sender brought, are always written and
-// count toward neither; so are the first refusal of each address in the minute (of at most
-// kMostAddressesNamedPerMinute addresses), and the refusals and aborts of a peer address that has
-// stored an object up to a bound of their own a minute (kStorerLinesPerMinute for each address,
-// kAllStorersLinesPerMinute for all; ReceiverLogBudget.h), the rest of which the summary counts
-// apart: a flood of associations never hides who was shut out, whoever floods, nor grows the log
-// without bound. Any thread.
+// count toward neither; so are the first refusal of each address in the minute, whatever else
+// floods (of at most kMostAddressesNamedPerMinute addresses; the refusals of others left out are
+// counted apart), and the refusals and aborts of a peer address that has stored an object up to a
+// bound of their own a minute (kStorerLinesPerMinute for each address, kAllStorersLinesPerMinute
+// for all; ReceiverLogBudget.h), the rest of which the summary counts apart: a flood of
+// associations never hides who was shut out, whoever floods, nor grows the log without bound.
+// Any thread.
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+// A line the budget left out, which may be written later: stamped then with the time it happened.
+struct HeldBackLine {
+  std::string line;  // "" when none
+  int64_t time = 0;  // Now64
+};
 
 constexpr int32_t kAssociationLinesPerMinute = 600;
 constexpr int32_t kConnectionLinesPerMinute = 60;
@@ -32,11 +39,15 @@ void RouteReceiverMessages();
 bool LogPeerEvent(const std::string& line, const std::string& address = "", bool stored_object = false);
 // Remembers that the peer address stored an object (the most recent kMostStoringAddresses).
 void NoteStoringPeer(const std::string& address);
-// A stored object, or the acceptance of the association that brought it, naming its peer.
-void LogStoreEvent(const std::string& line);
-// A connection closed before it made a request, naming its peer.
-void LogConnectionEvent(const std::string& line);
-// Writes the count of lines left out once their minute is over.
+// A stored object, or an object refused for want of room, descriptors or memory, naming its peer:
+// every one a sender brought whole. Preceded by its association's acceptance when the budget left
+// that out (held: stamped with its own time; nothing when held.line is "").
+void LogStoreEvent(const std::string& line, const HeldBackLine& acceptance = {});
+// A connection closed before it made a request, naming its peer; address: the peer's numeric
+// address, whose first refusal of the minute is written as an association's is.
+void LogConnectionEvent(const std::string& line, const std::string& address);
+// Writes the count of lines left out once their minute is over, and the lines the program's log
+// held while their file could not be opened.
 void FlushReceiverLog();
 // Writes the count of lines left out so far, and begins the budgets and the addresses named
 // afresh: each run of the receiver has its own.

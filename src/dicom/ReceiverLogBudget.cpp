@@ -16,9 +16,10 @@ LineBudget::LineBudget(int32_t lines_per_minute, const char* what, bool by_kind,
 bool LineBudget::Write(const std::string& line, LinePass pass, Clock::time_point now) {
   std::lock_guard<std::mutex> hold(mutex_);
   RollOver(now);
-  if (pass == LinePass::kPastStorerBound || (pass == LinePass::kWithinBudget && written_ >= lines_per_minute_)) {
+  if (pass == LinePass::kPastStorerBound || (pass != LinePass::kAlways && written_ >= lines_per_minute_)) {
     ++left_out_[static_cast<std::size_t>(KindOfPeerLine(line))];
     left_out_about_storers_ += pass == LinePass::kPastStorerBound;
+    left_out_unnamed_ += pass == LinePass::kPastNamedAddresses;
     return false;
   }
   ++written_;
@@ -55,12 +56,16 @@ void LineBudget::BeginMinute(Clock::time_point now) {
                  " of them about addresses that stored an object, past their own bound (" +
                  std::to_string(kStorerLinesPerMinute) + " lines a minute each, " +
                  std::to_string(kAllStorersLinesPerMinute) + " in all)";
+    if (left_out_unnamed_ > 0)
+      summary += "; " + std::to_string(left_out_unnamed_) + " of them refusals of addresses past the " +
+                 std::to_string(kMostAddressesNamedPerMinute) + " whose first refusal in the minute was written";
     Log(summary);
   }
   minute_start_ = now;
   written_ = 0;
   left_out_ = {};
   left_out_about_storers_ = 0;
+  left_out_unnamed_ = 0;
 }
 
 void NamedPeers::NoteStoring(const std::string& address) {
@@ -75,16 +80,28 @@ LinePass NamedPeers::Pass(const std::string& address, PeerLineKind kind, bool st
   RollOver(now);
   if (stored_object) Remember(address);
   const auto storer = storing_.find(address);
+  const auto count_storer_line = [&] {
+    ++storer->second.lines;
+    ++storer_lines_;
+  };
+  // An address's first refusal is named before any bound is asked: whoever else floods, the
+  // operator hears of each sender shut out.
+  bool unnamed = false;
+  if (kind == PeerLineKind::kRefusal && refused_.count(address) == 0) {
+    if (refused_.size() < kMostAddressesNamedPerMinute) {
+      refused_.insert(address);
+      if (storer != storing_.end()) count_storer_line();
+      return LinePass::kAlways;
+    }
+    unnamed = true;
+  }
   if (storer != storing_.end()) {
     if (storer->second.lines >= kStorerLinesPerMinute || storer_lines_ >= kAllStorersLinesPerMinute)
       return LinePass::kPastStorerBound;
-    ++storer->second.lines;
-    ++storer_lines_;
+    count_storer_line();
     return LinePass::kAlways;
   }
-  if (kind != PeerLineKind::kRefusal) return LinePass::kWithinBudget;
-  return refused_.size() < kMostAddressesNamedPerMinute && refused_.insert(address).second ? LinePass::kAlways
-                                                                                           : LinePass::kWithinBudget;
+  return unnamed ? LinePass::kPastNamedAddresses : LinePass::kWithinBudget;
 }
 
 void NamedPeers::Remember(const std::string& address) {

@@ -2,12 +2,13 @@
 // Which of the DICOM receiver's lines about associations and connections go into the program's
 // log (ReceiverLog.h writes through these). A LineBudget lets a number of lines a minute through
 // and counts the rest by kind; the first line after the minute (or Flush, or Restart) says how
-// many of each were left out. NamedPeers tells how a line about a peer address passes: those about
-// an address that stored an object pass whatever the budget up to a bound of their own a minute,
-// each address's and all such addresses' together, and are left out past it; the first refusal of
-// each address in a minute passes whatever the budget. So a flood never hides who was shut out,
-// and whoever floods, the log grows by a bounded number of lines a minute. Any thread; the time
-// is passed in.
+// many of each were left out. NamedPeers tells how a line about a peer address passes: the first
+// refusal of each address in a minute passes whatever the budget and every other bound (of up to
+// kMostAddressesNamedPerMinute addresses; past them the refusals take the budget, and those left
+// out are counted apart); the other lines about an address that stored an object pass whatever the
+// budget up to a bound of their own a minute, each address's and all such addresses' together, and
+// are left out past it. So a flood never hides who was shut out, and whoever floods, the log grows
+// by a bounded number of lines a minute. Any thread; the time is passed in.
 #pragma once
 
 #include <array>
@@ -36,9 +37,11 @@ PeerLineKind KindOfPeerLine(const std::string& line);
 
 // How a line goes into the log.
 enum class LinePass {
-  kWithinBudget,     // while the minute's budget lasts
-  kAlways,           // whatever the budget
-  kPastStorerBound,  // about an address that stored an object, past its bound: left out, counted apart
+  kWithinBudget,       // while the minute's budget lasts
+  kAlways,             // whatever the budget
+  kPastStorerBound,    // about an address that stored an object, past its bound: left out, counted apart
+  kPastNamedAddresses, // a refusal of an address past those named in the minute: while the budget
+                       // lasts, and counted apart when left out
 };
 
 class LineBudget {
@@ -66,6 +69,7 @@ class LineBudget {
   int32_t written_ = 0;
   std::array<int64_t, 4> left_out_{};   // by PeerLineKind
   int64_t left_out_about_storers_ = 0;  // of those, past the storers' bound
+  int64_t left_out_unnamed_ = 0;        // of those, refusals of addresses past those named
 };
 
 class NamedPeers {
@@ -74,9 +78,10 @@ class NamedPeers {
   explicit NamedPeers(Clock::time_point start) : minute_start_(start) {}
   // Remembers that the address stored an object (the most recent kMostStoringAddresses).
   void NoteStoring(const std::string& address);
-  // How a line of the kind about the address passes, counting it toward the bounds it passes by.
-  // stored_object: the line is about an association that stored one (its address is remembered as
-  // a storer's). Acceptances, and lines naming no address, pass within the budget.
+  // How a line of the kind about the address passes, counting it toward the bounds it passes by
+  // (a storer's first refusal of the minute toward its own too). stored_object: the line is about
+  // an association that stored one (its address is remembered as a storer's). Acceptances, and
+  // lines naming no address, pass within the budget.
   LinePass Pass(const std::string& address, PeerLineKind kind, bool stored_object, Clock::time_point now);
   // Forgets every address, and begins a new minute.
   void Restart(Clock::time_point now);

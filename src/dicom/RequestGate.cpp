@@ -211,7 +211,7 @@ void RequestGate::CloseExpired() {
 
 void RequestGate::Close(const Connection& held, const std::string& line) {
   platform::CloseConnection(held.socket);
-  LogConnectionEvent(line);
+  LogConnectionEvent(line, held.peer);
 }
 
 void RequestGate::CloseOldest(const std::string& reason, bool holding_bytes) {

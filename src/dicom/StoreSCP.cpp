@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstring>
 #include <exception>
+#include <fstream>
 #include <new>
 
 #include "core/DicomFileStart.h"
@@ -70,24 +71,47 @@ void Reject(T_ASC_Association* association, T_ASC_RejectParametersResult result,
   if (rejected.bad()) OFLOG_DEBUG(ReceiverLog(), rejected.text());
 }
 
-// DCMTK keeps a connection's socket to itself; its own descendants may read it, and this is one.
-struct SocketOfConnection : DcmTransportConnection {
-  static int Of(DcmTransportConnection& connection) {
-    return static_cast<int>((connection.*(&SocketOfConnection::getSocket))());
-  }
-};
-
-int SocketOf(T_ASC_Association* association) {
-  DcmTransportConnection* connection = DUL_getTransportConnection(association->DULassociation);
-  return connection != nullptr ? SocketOfConnection::Of(*connection) : -1;
-}
-
 // Drops the association, which closes its connection, and frees it.
 void DestroyAssociation(T_ASC_Association*& association) {
   OFCondition condition = ASC_dropSCPAssociation(association, 0);
   if (condition.bad()) OFLOG_FATAL(ReceiverLog(), condition.text());
   condition = ASC_destroyAssociation(&association);
   if (condition.bad()) OFLOG_FATAL(ReceiverLog(), condition.text());
+}
+
+// Whether the file holds other bytes than the earlier one: latest, or path when latest is gone
+// (placed under that name meanwhile); false when neither can be read.
+bool HoldsOtherBytes(const std::string& file, const std::string& latest, const std::string& path) {
+  std::ifstream earlier(latest, std::ios::binary);
+  if (!earlier) earlier.open(path, std::ios::binary);
+  std::ifstream now(file, std::ios::binary);
+  if (!earlier || !now) return false;
+  constexpr std::size_t kStep = 64 * 1024;
+  std::vector<char> a(kStep), b(kStep);
+  for (;;) {
+    earlier.read(a.data(), kStep);
+    now.read(b.data(), kStep);
+    if (earlier.gcount() != now.gcount() || std::memcmp(a.data(), b.data(), static_cast<std::size_t>(now.gcount())) != 0)
+      return true;
+    if (now.gcount() < static_cast<std::streamsize>(kStep)) return false;
+  }
+}
+
+// The folder as the operator reads it: without the trailing separator.
+std::string WithoutSeparator(std::string folder) {
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder;
+}
+
+// What keeps the receiver from storing into the folder, "" when nothing does.
+std::string StorageFolderProblem(const std::string& folder) {
+  const std::string path = WithoutSeparator(folder);
+  if (platform::ExaminePath(path).kind != platform::PathKind::kFolder) {
+    const std::string reason = platform::MakeFolderProblem(path);
+    return "cannot make the storage folder " + path + ": " + (reason.empty() ? "it is gone again" : reason);
+  }
+  const std::string reason = platform::FolderWriteProblem(path, "write-check.part");
+  return reason.empty() ? "" : "cannot write into the storage folder " + path + ": " + reason;
 }
 
 bool Contains(const std::vector<std::string>& titles, const std::string& title) {
@@ -105,6 +129,10 @@ struct StoreSCP::StoreContext {
   uint64_t bytes = 0;  // of the object, so far
   bool too_large = false;
   bool handed_over = false;  // the placer owns the temporary file
+  // Why DCMTK could not create or write the file, as the system said it, "" when it did not say.
+  std::string system_reason{};
+  // The object refused for want of a resource, and why, for the refusal's line; "" when not.
+  std::string resource_refusal{};
 };
 
 StoreSCP::StoreSCP()
@@ -198,6 +226,7 @@ bool StoreSCP::SetMaxStoredObjects(int32_t count) {
   return SetInRange(max_stored_objects_, settings::kDicomMaxStoredObjects, count);
 }
 bool StoreSCP::GetCheckCalledAETitle() { return check_called_title_.Get(); }
+std::string StoreSCP::GetStorageProblem() { return storage_problem_.Get(); }
 void StoreSCP::SetCheckCalledAETitle(bool check) { check_called_title_.Set(check); }
 
 void StoreSCP::ApplyProgramSettings() {
@@ -243,6 +272,11 @@ bool StoreSCP::Start() {
   }
   DeleteDirectoryTree(folder);
   CreateDirectoryPath(WithSeparator(folder));
+  // The receiver listens all the same: each object is refused with the reason, and stored again
+  // as soon as the folder can be written.
+  storage_problem_.Set(StorageFolderProblem(folder));
+  if (!GetStorageProblem().empty())
+    LOG_FAILURE("StoreSCP::Start", GetStorageProblem() + "; every object sent is refused until it can store");
   {
     std::lock_guard<std::mutex> hold(stored_mutex_);
     stored_names_.clear();
@@ -502,7 +536,11 @@ bool StoreSCP::ServeAssociation(T_ASC_Association* association, int socket) {
     try {
       released = AcceptAssociation(association, socket);
     } catch (const std::exception& failure) {
-      OFLOG_ERROR(ReceiverLog(), "Association ended: " << failure.what());
+      // Written whatever the budget: a sender shut out for want of memory.
+      const bool memory = dynamic_cast<const std::bad_alloc*>(&failure) != nullptr;
+      LogStoreEvent("Association Aborted: " + std::string(memory ? "the receiver ran out of memory" : failure.what()) +
+                        " (" + ReceiverPeerScope::Current() + ")",
+                    slots_.TakeAcceptance(socket));
       ASC_abortAssociation(association);
     }
     slots_.ReleasePeerSlot(peer);
@@ -576,12 +614,12 @@ bool StoreSCP::AcceptAssociation(T_ASC_Association* association, int socket) {
   OFLOG_INFO(log, "Association Acknowledged (Max Send PDV: " << association->sendPDVLength << ")");
   const std::string accepted = "Association Accepted from peer " + peer + " (calling AE title " + calling +
                                ", called AE title " + called + ")";
-  if (!LogPeerEvent(accepted)) slots_.RememberAcceptance(socket, accepted);
+  if (!LogPeerEvent(accepted)) slots_.RememberAcceptance(socket, {accepted, Now64()});
   if (ASC_countAcceptedPresentationContexts(parameters) == 0)
     OFLOG_INFO(log, "    (but no valid presentation contexts)");
   OFLOG_INFO(log, ASC_dumpParameters(dump, parameters, ASC_ASSOC_AC));
 
-  condition = ProcessCommands(association);
+  condition = ProcessCommands(association, socket);
   if (condition == DUL_PEERREQUESTEDRELEASE) {
     OFLOG_INFO(log, "Association Release");
     condition = ASC_acknowledgeRelease(association);
@@ -611,7 +649,7 @@ bool StoreSCP::AcceptAssociation(T_ASC_Association* association, int socket) {
 // ---- Messages
 // -------------------------------------------------------------------------------------
 
-OFCondition StoreSCP::ProcessCommands(T_ASC_Association* association) {
+OFCondition StoreSCP::ProcessCommands(T_ASC_Association* association, int socket) {
   OFCondition condition = EC_Normal;
   // A message that does not come within the DIMSE time-out (DIMSE_NODATAAVAILABLE) ends the
   // association, so that an idle peer cannot hold a receiving thread.
@@ -630,7 +668,7 @@ OFCondition StoreSCP::ProcessCommands(T_ASC_Association* association) {
     switch (message.CommandField) {
       case DIMSE_C_ECHO_RQ: condition = HandleEchoSCP(association, message, presentation_id); break;
       case DIMSE_C_STORE_RQ:
-        condition = HandleStoreSCP(association, message, presentation_id);
+        condition = HandleStoreSCP(association, message, presentation_id, socket);
         break;
       default: {
         condition = DIMSE_BADCOMMANDTYPE;
@@ -665,7 +703,7 @@ OFCondition StoreSCP::HandleEchoSCP(T_ASC_Association* association, T_DIMSE_Mess
 }
 
 OFCondition StoreSCP::HandleStoreSCP(T_ASC_Association* association, T_DIMSE_Message& message,
-                                     T_ASC_PresentationContextID presentation_id) {
+                                     T_ASC_PresentationContextID presentation_id, int socket) {
   OFLogger& log = ReceiverLog();
   T_DIMSE_C_StoreRQ& request = message.msg.CStoreRQ;
   if (log.isEnabledFor(OFLogger::DEBUG_LOG_LEVEL)) {
@@ -683,13 +721,26 @@ OFCondition StoreSCP::HandleStoreSCP(T_ASC_Association* association, T_DIMSE_Mes
   StoreContext context{this,
                        WithSeparator(GetStorageDirectory()) + "incoming." +
                            std::to_string(++temporary_counter_) + ".part",
-                       SocketOf(association), GetMaxObjectBytes()};
+                       socket, GetMaxObjectBytes()};
   slots_.MarkObjectArriving(context.socket, true);
+  platform::ForgetSystemError();  // DCMTK keeps the reason of a file it cannot create or write
   const OFCondition condition = DIMSE_storeProvider(
       association, presentation_id, &request, context.temporary_path.c_str(), OFTrue, nullptr,
       &StoreSCP::StoreCallback, &context, DIMSE_NONBLOCKING, GetDimseTimeout());
   slots_.MarkObjectArriving(context.socket, false);
-  if (condition.bad()) {
+  if (condition == DIMSE_OUTOFRESOURCES && !context.too_large) {
+    // DCMTK could not create or write the file and answered Out of Resources.
+    const std::string folder = GetStorageDirectory();
+    context.resource_refusal = "cannot write the object into the storage folder " + WithoutSeparator(folder) + ": " +
+                               (context.system_reason.empty() ? std::string(condition.text()) : context.system_reason);
+    // A folder that could not be made at start, or was removed, is made as soon as it can be.
+    if (platform::ExaminePath(folder).kind != platform::PathKind::kFolder) CreateDirectoryPath(WithSeparator(folder));
+  }
+  if (!context.resource_refusal.empty()) {
+    LogStoreEvent("Store Request Refused (0xA700): " + context.resource_refusal + " (" + ReceiverPeerScope::Current() +
+                      ")",
+                  slots_.TakeAcceptance(context.socket));
+  } else if (condition.bad()) {
     if (context.too_large)
       OFLOG_ERROR(log, "Store SCP Failed: the object grew past the limit of "
                            << (context.max_bytes >> 20) << " MiB; the association is cut");
@@ -716,28 +767,42 @@ void StoreSCP::StoreCallback(void* data, T_DIMSE_StoreProgress* progress,
   }
   if (progress->state != DIMSE_StoreEnd) return;
   *status_detail = nullptr;
+  // Taken before any other call may replace it: DCMTK answers Out of Resources for a file it
+  // could not create or write, and keeps the system's reason to itself.
+  if (response->DimseStatus == STATUS_STORE_Refused_OutOfResources) context.system_reason = platform::LastSystemError();
   if (response->DimseStatus != STATUS_Success || context.too_large) return;
   try {
     CheckAndHandOver(context, request, response);
   } catch (const std::bad_alloc&) {
-    OFLOG_WARN(ReceiverLog(), "Store Request Refused (0xA700): memory ran out while the object was checked");
+    // Said as every refusal for want of resources is, naming the peer, whatever the log's budget.
+    context.resource_refusal = "memory ran out while the object was checked";
     response->DimseStatus = STATUS_STORE_Refused_OutOfResources;
   }
 }
 
 void StoreSCP::CheckAndHandOver(StoreContext& context, T_DIMSE_C_StoreRQ* request, T_DIMSE_C_StoreRSP* response) {
+  // A check that fails because the file cannot be opened again (the process out of descriptors,
+  // say) is no fault of the sender's: the object is refused Out of Resources with the reason.
+  const auto refuse = [&](Uint16 status, const std::string& line) {
+    const std::string unreadable = platform::FileOpenProblem(context.temporary_path);
+    if (!unreadable.empty()) {
+      context.resource_refusal = "cannot read the object back from " + context.temporary_path + ": " + unreadable;
+      response->DimseStatus = STATUS_STORE_Refused_OutOfResources;
+      return;
+    }
+    OFLOG_WARN(ReceiverLog(), line);
+    response->DimseStatus = status;
+  };
   // Everything but the long values (pixel data): the UIDs are all the checks and the name need.
   constexpr Uint32 kLongestValueRead = 4096;
   // A data set of zeros is refused from its first bytes, and one whose element headers would cost
   // unbounded parsing from those headers, as the import refuses such files.
   if (!DicomFileStartProblem(context.temporary_path).empty()) {
-    OFLOG_WARN(ReceiverLog(), "Store Request Refused (0xC000): the data set is not a DICOM data set");
-    response->DimseStatus = STATUS_STORE_Error_CannotUnderstand;
+    refuse(STATUS_STORE_Error_CannotUnderstand, "Store Request Refused (0xC000): the data set is not a DICOM data set");
     return;
   }
   if (const std::string problem = DicomFileStructureProblem(context.temporary_path); !problem.empty()) {
-    OFLOG_WARN(ReceiverLog(), "Store Request Refused (0xC000): " << problem.c_str());
-    response->DimseStatus = STATUS_STORE_Error_CannotUnderstand;
+    refuse(STATUS_STORE_Error_CannotUnderstand, "Store Request Refused (0xC000): " + problem);
     return;
   }
   DicomMessageScope library_messages("a received object (" + context.temporary_path + ")");
@@ -747,9 +812,8 @@ void StoreSCP::CheckAndHandOver(StoreContext& context, T_DIMSE_C_StoreRQ* reques
   if (ReadCheckedDicomFile(header, context.temporary_path, kLongestValueRead).bad() ||
       !DU_findSOPClassAndInstanceInDataSet(header.getDataset(), sop_class, sizeof sop_class, sop_instance,
                                            sizeof sop_instance, OFTrue)) {
-    OFLOG_WARN(ReceiverLog(),
-               "Store Request Refused (0xC000): the dataset has no SOP Class or SOP Instance UID");
-    response->DimseStatus = STATUS_STORE_Error_CannotUnderstand;
+    refuse(STATUS_STORE_Error_CannotUnderstand,
+           "Store Request Refused (0xC000): the dataset has no SOP Class or SOP Instance UID");
     return;
   }
   if (std::strcmp(sop_class, request->AffectedSOPClassUID) != 0 ||
@@ -761,34 +825,43 @@ void StoreSCP::CheckAndHandOver(StoreContext& context, T_DIMSE_C_StoreRQ* reques
     return;
   }
   const std::string name = ReceivedFileName(*header.getDataset());
-  if (!context.receiver->TakeRoomFor(name)) {
+  bool stored_before = false;
+  if (!context.receiver->TakeRoomFor(name, stored_before)) {
     OFLOG_WARN(ReceiverLog(), "Store Request Refused (0xA700): " << context.receiver->GetMaxStoredObjects()
                                   << " objects stored in this run already, the most " << settings::kDicomMaxStoredObjects.name
                                   << " lets the receiver keep");
     response->DimseStatus = STATUS_STORE_Refused_OutOfResources;
     return;
   }
-  context.receiver->HandOver(context, name, sop_instance);
+  context.receiver->HandOver(context, name, sop_instance, stored_before);
 }
 
-bool StoreSCP::TakeRoomFor(const std::string& name) {
+bool StoreSCP::TakeRoomFor(const std::string& name, bool& stored_before) {
   const std::size_t most = static_cast<std::size_t>(GetMaxStoredObjects());
   std::lock_guard<std::mutex> hold(stored_mutex_);
-  if (stored_names_.count(name) != 0) return true;
+  stored_before = stored_names_.count(name) != 0;
+  if (stored_before) return true;
   if (stored_names_.size() >= most) return false;
   stored_names_.insert(name);
   return true;
 }
 
-void StoreSCP::HandOver(StoreContext& context, const std::string& name, const std::string& sop_instance) {
+void StoreSCP::HandOver(StoreContext& context, const std::string& name, const std::string& sop_instance,
+                        bool stored_before) {
   const std::string file = name + GetFileExtension();
-  placer_.Add(context.temporary_path, WithSeparator(GetStorageDirectory()) + file);
+  const std::string path = WithSeparator(GetStorageDirectory()) + file;
+  // An object sent again with other content (a corrected patient name, other pixels) takes the
+  // place of the earlier file, which the operator must hear of; sent again as it was, it is
+  // simply stored again.
+  const bool replaced = stored_before && HoldsOtherBytes(context.temporary_path, placer_.Latest(path), path);
+  placer_.Add(context.temporary_path, path);
   context.handed_over = true;
   // Every stored object is in the log, with the acceptance of its association when the budget
   // left that out: a flood of other lines hides no real sender.
-  const std::string acceptance = slots_.CountStored(context.socket);
-  if (!acceptance.empty()) LogStoreEvent(acceptance);
-  LogStoreEvent("Stored " + file + " (SOP Instance UID " + sop_instance + ") (" + ReceiverPeerScope::Current() + ")");
+  LogStoreEvent((replaced ? "Replaced " : "Stored ") + file + " (SOP Instance UID " + sop_instance + ")" +
+                    (replaced ? ": the earlier file of this object held other content" : "") + " (" +
+                    ReceiverPeerScope::Current() + ")",
+                slots_.CountStored(context.socket));
 }
 
 void StoreSCP::Announce(const std::string& path, bool placed) {

@@ -127,6 +127,11 @@ class StoreSCP : public std::enable_shared_from_this<StoreSCP> {
   // and makes it again; opens the port and starts the receiving threads. False, with a log line,
   // when the folder is not set or the port cannot be opened. A running receiver is stopped first.
   bool Start();
+  // What kept the last Start from making the storage folder or writing into it, with the
+  // system's reason ("cannot write into the storage folder <folder>: no space left on device"),
+  // logged; "" when nothing did. The receiver listens all the same and refuses each object Out of
+  // Resources (0xA700) with the reason, until it can store.
+  std::string GetStorageProblem();
   // The port being listened on (the one chosen when the setting is 0); -1 while not listening.
   int32_t BoundPort() const { return bound_port_.load(); }
   // Associations being served at this moment.
@@ -147,21 +152,24 @@ class StoreSCP : public std::enable_shared_from_this<StoreSCP> {
   // Whether the peer released the association.
   bool ServeAssociation(T_ASC_Association* association, int socket);
   bool AcceptAssociation(T_ASC_Association* association, int socket);
-  OFCondition ProcessCommands(T_ASC_Association* association);
+  // socket: the association's connection (whose object grows past the limit is cut).
+  OFCondition ProcessCommands(T_ASC_Association* association, int socket);
   OFCondition HandleEchoSCP(T_ASC_Association* association, T_DIMSE_Message& message,
                             unsigned char presentation_id);
   OFCondition HandleStoreSCP(T_ASC_Association* association, T_DIMSE_Message& message,
-                             unsigned char presentation_id);
+                             unsigned char presentation_id, int socket);
   static void StoreCallback(void* context, T_DIMSE_StoreProgress* progress,
                             T_DIMSE_C_StoreRQ* request, char* file_name, DcmDataset** dataset,
                             T_DIMSE_C_StoreRSP* response, DcmDataset** status_detail);
   // The checks of a whole object, then its hand-over; sets the response's status when it is refused.
   static void CheckAndHandOver(StoreContext& context, T_DIMSE_C_StoreRQ* request, T_DIMSE_C_StoreRSP* response);
-  // Hands the checked temporary file to the placer under its name, and logs it.
-  void HandOver(StoreContext& context, const std::string& name, const std::string& sop_instance);
-  // Whether the object of that name may be stored: it was stored before in this run, or fewer than
-  // the most are; counts it when new.
-  bool TakeRoomFor(const std::string& name);
+  // Hands the checked temporary file to the placer under its name, and logs it (as replacing the
+  // earlier file when one of that name, stored before in this run, held other bytes).
+  void HandOver(StoreContext& context, const std::string& name, const std::string& sop_instance,
+                bool stored_before);
+  // Whether the object of that name may be stored: it was stored before in this run (stored_before),
+  // or fewer than the most are; counts it when new.
+  bool TakeRoomFor(const std::string& name, bool& stored_before);
   // Runs on the placer thread for each handed-over file.
   void Announce(const std::string& path, bool placed);
   void StopServing(ReceivedFilePlacer::Waiting waiting);
@@ -199,6 +207,7 @@ class StoreSCP : public std::enable_shared_from_this<StoreSCP> {
   LockedSetting<int32_t> give_way_seconds_{static_cast<int32_t>(settings::kDicomGiveWaySeconds.defaultInteger)};
   LockedSetting<bool> check_called_title_{settings::kDicomCheckCalledAETitle.defaultInteger != 0};
   LockedSetting<int32_t> max_stored_objects_{static_cast<int32_t>(settings::kDicomMaxStoredObjects.defaultInteger)};
+  LockedSetting<std::string> storage_problem_{""};
 
   // Set by Start and Stop on the owner's thread while no receiving thread runs.
   T_ASC_Network* network_ = nullptr;

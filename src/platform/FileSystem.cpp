@@ -7,10 +7,12 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 namespace platform {
 
@@ -28,10 +30,44 @@ PathInfo ExaminePath(const std::string& path) {
   return info;
 }
 
-bool MakeFolder(const std::string& path) {
-  if (::mkdir(path.c_str(), 0755) == 0) return true;
-  return errno == EEXIST && ExaminePath(path).kind == PathKind::kFolder;
+namespace {
+std::string ReasonOf(int error) {
+  char buffer[256];
+  std::string reason = ::strerror_r(error, buffer, sizeof buffer);  // GNU: the text, maybe not in buffer
+  if (!reason.empty()) reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
+  return reason;
 }
+}  // namespace
+
+bool MakeFolder(const std::string& path) { return MakeFolderProblem(path).empty(); }
+
+std::string MakeFolderProblem(const std::string& path) {
+  if (::mkdir(path.c_str(), 0755) == 0) return "";
+  const int error = errno;
+  if (error == EEXIST && ExaminePath(path).kind != PathKind::kFolder) return "a file of that name is in the way";
+  return error == EEXIST ? "" : ReasonOf(error);
+}
+
+std::string FolderWriteProblem(const std::string& folder, const std::string& trial_name) {
+  const std::string path = folder + (!folder.empty() && folder.back() != '/' ? "/" : "") + trial_name;
+  const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (file < 0) return ReasonOf(errno);
+  const char byte = 0;
+  int error = ::write(file, &byte, 1) == 1 ? 0 : errno;
+  if (::close(file) != 0 && error == 0) error = errno;
+  ::unlink(path.c_str());
+  return error == 0 ? "" : ReasonOf(error);
+}
+
+std::string FileOpenProblem(const std::string& path) {
+  const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (file < 0) return ReasonOf(errno);
+  ::close(file);
+  return "";
+}
+
+std::string LastSystemError() { return errno == 0 ? "" : ReasonOf(errno); }
+void ForgetSystemError() { errno = 0; }
 
 namespace {
 int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) { return ::remove(path) == 0 ? 0 : -1; }

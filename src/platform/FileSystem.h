@@ -24,6 +24,19 @@ PathInfo ExaminePath(const std::string& path);
 
 // Makes one folder; true when it was made or already exists. The parent must exist.
 bool MakeFolder(const std::string& path);
+// The same; "" when it was made or already exists, else the system's reason.
+std::string MakeFolderProblem(const std::string& path);
+// Whether a file can be made and written in the folder: "" when it can (the trial file, of that
+// name, is removed again), else the system's reason.
+std::string FolderWriteProblem(const std::string& folder, const std::string& trial_name);
+// Whether the file can be opened for reading: "" when it can, else the system's reason.
+std::string FileOpenProblem(const std::string& path);
+
+// A reason is the system's own, as a phrase: "no space left on device", "too many open files".
+// The reason of the calling thread's last failed call, "" when none failed since
+// ForgetSystemError: for a library that keeps it to itself.
+std::string LastSystemError();
+void ForgetSystemError();
 
 // Deletes a folder with everything in it, depth first. Symbolic links inside are removed as links,
 // never followed; a path that is itself a link is refused. True when nothing is left (a missing

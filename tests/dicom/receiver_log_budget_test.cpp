@@ -116,3 +116,49 @@ TEST(ReceiverLogBudget, BoundsTheLinesOfAddressesThatStoredAndCountsTheRest) {
   EXPECT_EQ(named.Pass("10.1.0", PeerLineKind::kAbort, false, at(193)), LinePass::kWithinBudget)
       << "no address is a storer's any more";
 }
+
+// While storing addresses flooded with refused associations, a device that had stored and then
+// called a wrong AE title left no line: the bound of all storers' lines was spent before its first
+// refusal. Now each address's first refusal of a minute passes whatever the storers spent, and
+// past the addresses a minute names, the refusals left out are counted apart.
+TEST(ReceiverLogBudget, EachAddressFirstRefusalPassesPastTheStorersBoundsAndThoseUnnamedAreCounted) {
+  LogTail log;
+  NamedPeers named(kStart);
+  // Room for the storers' lines, the device's first refusal and one line more.
+  LineBudget budget(kAllStorersLinesPerMinute + 2, "associations", true, kStart);
+  const auto at = [](int seconds) { return kStart + std::chrono::seconds(seconds); };
+  const auto log_line = [&](const std::string& address, const std::string& line, int seconds) {
+    return budget.Write(line, named.Pass(address, KindOfPeerLine(line), false, at(seconds)), at(seconds));
+  };
+  const int storers = kAllStorersLinesPerMinute / kStorerLinesPerMinute;
+  for (int i = 0; i < storers; ++i) {
+    const std::string address = "10.1." + std::to_string(i);
+    named.NoteStoring(address);
+    for (int line = 0; line < kStorerLinesPerMinute; ++line)
+      log_line(address, "Association Rejected: Calling AE Title Not Allowed: RENAMED (peer " + address + ")", 1);
+  }
+  named.NoteStoring("10.0.0.9");
+  int written = 0;
+  for (int i = 0; i < 6; ++i)
+    written += log_line("10.0.0.9", "Association Rejected: Bad Called AE Title: WRONG (peer 10.0.0.9)", 2);
+  EXPECT_EQ(written, 1) << "its first refusal of the minute, and no more";
+  EXPECT_EQ(named.Pass("10.1.0", PeerLineKind::kAbort, false, at(2)), LinePass::kPastStorerBound)
+      << "a storer's first refusal counted toward its own bound";
+
+  // Past the addresses a minute names, a refusal takes the budget.
+  for (std::size_t i = 0; i < kMostAddressesNamedPerMinute; ++i)
+    named.Pass("10.2." + std::to_string(i), PeerLineKind::kRefusal, false, at(3));
+  EXPECT_TRUE(log_line("10.3.0.1", "Association Rejected: Calling AE Title Not Allowed: X (peer 10.3.0.1)", 4));
+  EXPECT_FALSE(log_line("10.3.0.2", "Association Rejected: Calling AE Title Not Allowed: X (peer 10.3.0.2)", 4));
+  budget.Flush(at(61));
+  EXPECT_TRUE(log.Contains("StoreSCP: 6 more lines about associations were left out of the log in the last minute: "
+                           "0 acceptances, 6 refusals, 0 aborts, 0 other; 5 of them about addresses that stored an "
+                           "object, past their own bound (" +
+                           std::to_string(kStorerLinesPerMinute) + " lines a minute each, " +
+                           std::to_string(kAllStorersLinesPerMinute) + " in all); 1 of them refusals of addresses "
+                           "past the " + std::to_string(kMostAddressesNamedPerMinute) +
+                           " whose first refusal in the minute was written\n"))
+      << log.Text();
+  EXPECT_EQ(named.Pass("10.3.0.2", PeerLineKind::kRefusal, false, at(62)), LinePass::kAlways)
+      << "named in the next minute";
+}

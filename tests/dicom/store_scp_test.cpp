@@ -7,6 +7,10 @@
 #include <dcmtk/dcmdata/dcmetinf.h>
 #include <dcmtk/dcmdata/dcuid.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -25,6 +29,9 @@
 #include "gui/log_tail.h"
 #include "platform/ChildProcess.h"
 #include "support/TempFolder.h"
+#include "core/Paths.h"
+#include "core/StringHelpers.h"
+#include "dicom/ReceiverLog.h"
 
 namespace store_scp_test {
 
@@ -768,5 +775,152 @@ TEST(StoreSCP, DeeplyNestedCommandAndDataSetsAreRefusedAndTheReceiverServesOn) {
   ASSERT_TRUE(WriteTestObject(MakeCT(7), file));
   EXPECT_EQ(RunTool({"storescu", "-aec", "RODUVAZUVOR", "127.0.0.1", std::to_string(receiver.Port()), file}), 0);
   EXPECT_EQ(receiver.WaitForFiles(1).size(), 1u) << "a sender is served after both";
+}
+
+namespace {
+// The program log's lines that hold every piece.
+std::vector<std::string> LinesWith(const std::string& text, const std::vector<std::string>& pieces) {
+  std::vector<std::string> found;
+  for (const std::string& line : Split(text, '\n'))
+    if (std::all_of(pieces.begin(), pieces.end(), [&](const std::string& piece) { return line.find(piece) != std::string::npos; }))
+      found.push_back(line);
+  return found;
+}
+
+// Sends the object on an association of the tests' client calling the title; the C-STORE's status.
+int StoreObject(int port, const TestObject& object, const std::string& path, const std::string& calling) {
+  AssociationRequest request;
+  request.calling = calling;
+  request.proposals = {{UID_CTImageStorage, kUncompressed}};
+  TestAssociation association(port, request);
+  DcmFileFormat file;
+  if (!association.Accepted() || !WriteTestObject(object, path) || file.loadFile(path.c_str()).bad()) return -1;
+  return association.Store(*file.getDataset(), object.sop_class, object.sop_uid);
+}
+
+// Uses up every descriptor the process may open while it lives (the limit lowered to at most 4096
+// for the time), as a flood of connections does; gives them back when it goes.
+class DescriptorsUsedUp {
+ public:
+  DescriptorsUsedUp() {
+    getrlimit(RLIMIT_NOFILE, &saved_);
+    rlimit lowered = saved_;
+    lowered.rlim_cur = std::min<rlim_t>(saved_.rlim_cur, 4096);
+    setrlimit(RLIMIT_NOFILE, &lowered);
+    for (int held = open("/dev/null", O_RDONLY | O_CLOEXEC); held >= 0; held = open("/dev/null", O_RDONLY | O_CLOEXEC))
+      held_.push_back(held);
+  }
+  ~DescriptorsUsedUp() {
+    for (const int held : held_) close(held);
+    setrlimit(RLIMIT_NOFILE, &saved_);
+  }
+
+ private:
+  rlimit saved_{};
+  std::vector<int> held_;
+};
+}  // namespace
+
+// Sends accepted while the program had no descriptor left were answered Out of Resources with no
+// line, then or later, and lines held back were written late bearing the later time. Now each
+// such refusal is a line naming its peer and the system's reason, held while the log cannot be
+// opened and written once it can, bearing the time it happened.
+TEST(StoreSCP, ASendRefusedForWantOfDescriptorsIsALineNamingItsPeerAndItsTime) {
+  LogTail program_log;
+  ReceiverUnderTest receiver;
+  ASSERT_TRUE(receiver.Start());
+  AssociationRequest request;
+  request.calling = "HONEST";
+  request.proposals = {{UID_CTImageStorage, kUncompressed}};
+  TestAssociation association(receiver.Port(), request);
+  ASSERT_TRUE(association.Accepted());
+  const TestObject object = MakeCT(21);
+  const std::string path = receiver.Base() / "object.dcm";
+  DcmFileFormat file;
+  ASSERT_TRUE(WriteTestObject(object, path) && file.loadFile(path.c_str()).good());
+  int status = 0;
+  const int64_t refused_at = Now64();
+  {
+    DescriptorsUsedUp used_up;
+    status = association.Store(*file.getDataset(), object.sop_class, object.sop_uid);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));  // a line written later bears a later time
+  }
+  EXPECT_EQ(status, 0xA700);
+  FlushReceiverLog();
+  const std::vector<std::string> lines =
+      LinesWith(program_log.Text(), {"StoreSCP: Store Request Refused (0xA700): cannot write the object into the "
+                                     "storage folder " + receiver.Base() / "Scratch: too many open files (peer 127.0.0.1",
+                                     "calling AE title HONEST"});
+  ASSERT_EQ(lines.size(), 1u) << program_log.Text();
+  EXPECT_LE(lines[0].substr(0, 19), FormatTime("%Y-%m-%d %H:%M:%S", refused_at + 1)) << "the time it happened";
+  EXPECT_EQ(association.Store(*file.getDataset(), object.sop_class, object.sop_uid), 0) << "stored once they are back";
+}
+
+// An object sent again with other content (other pixels, a corrected name or position) replaced
+// its file with only a "Stored" line. Now its line says it replaced the earlier file; sent again
+// as it was, it is stored again as before.
+TEST(StoreSCP, AnObjectSentAgainWithOtherContentSaysItReplacedItsEarlierFile) {
+  LogTail program_log;
+  ReceiverUnderTest receiver;
+  ASSERT_TRUE(receiver.Start());
+  TestObject object = MakeCT(31);
+  const std::string first = receiver.Base() / "first.dcm";
+  const std::string port = std::to_string(receiver.Port());
+  ASSERT_TRUE(WriteTestObject(object, first));
+  EXPECT_EQ(RunTool({"storescu", "-aec", "RODUVAZUVOR", "127.0.0.1", port, first, first}), 0);
+  ASSERT_EQ(receiver.WaitForFiles(2).size(), 2u);
+  object.seed = 32;  // other pixels under the same UIDs
+  const std::string second = receiver.Base() / "second.dcm";
+  ASSERT_TRUE(WriteTestObject(object, second));
+  EXPECT_EQ(RunTool({"storescu", "-aec", "RODUVAZUVOR", "127.0.0.1", port, second}), 0);
+  ASSERT_EQ(receiver.WaitForFiles(3).size(), 3u);
+  const std::string name = ExpectedName(object);
+  const std::string text = program_log.Text();
+  EXPECT_EQ(LinesWith(text, {"StoreSCP: Stored " + name + " (SOP Instance UID " + object.sop_uid + ") (peer 127.0.0.1"}).size(), 2u)
+      << "sent again as it was: stored again" << text;
+  EXPECT_EQ(LinesWith(text, {"StoreSCP: Replaced " + name + " (SOP Instance UID " + object.sop_uid +
+                                 "): the earlier file of this object held other content (peer 127.0.0.1, calling AE "
+                                 "title STORESCU"}).size(),
+            1u)
+      << text;
+  EXPECT_EQ(BytesAfterMetaHeader(receiver.Storage() + name), BytesAfterMetaHeader(second)) << "the file holds the last";
+}
+
+// With a storage folder that could not be made (the program's folder read-only) the receiver
+// listened and refused every object, saying so only in the log; on a full disk each refusal said
+// "Cannot write to file". Now Start tells what keeps it from storing, with the system's reason,
+// each refusal names that reason, and the receiver stores again once it can.
+TEST(StoreSCP, AStorageFolderThatCannotBeMadeOrWrittenIsToldWithTheSystemsReason) {
+  {
+    LogTail program_log;
+    ReceiverUnderTest receiver;
+    receiver.Base().WriteFile("Blocked", "a file where a folder belongs");
+    const std::string folder = receiver.Base() / "Blocked/Scratch";
+    receiver.Receiver().SetStorageDirectory(folder + "/");
+    ASSERT_TRUE(receiver.Start()) << "it listens all the same";
+    EXPECT_EQ(receiver.Receiver().GetStorageProblem(), "cannot make the storage folder " + folder + ": not a directory");
+    EXPECT_TRUE(program_log.Contains("cannot make the storage folder " + folder + ": not a directory"));
+    EXPECT_EQ(StoreObject(receiver.Port(), MakeCT(41), receiver.Base() / "object.dcm", "BLOCKED"), 0xA700);
+    EXPECT_TRUE(program_log.Contains("StoreSCP: Store Request Refused (0xA700): cannot write the object into the storage "
+                                     "folder " + folder + ": not a directory (peer 127.0.0.1, calling AE title BLOCKED"))
+        << program_log.Text();
+  }
+  {
+    LogTail program_log;
+    ReceiverUnderTest receiver;
+    ASSERT_TRUE(receiver.Start());
+    EXPECT_EQ(receiver.Receiver().GetStorageProblem(), "");
+    // The first object's file is written onto a full device. (DCMTK's receive waits for more
+    // after a failed write of an object's last fragment: the object takes several.)
+    std::filesystem::create_symlink("/dev/full", receiver.Storage() + "incoming.1.part");
+    TestObject object = MakeCT(42);
+    object.rows = object.columns = 128;
+    EXPECT_EQ(StoreObject(receiver.Port(), object, receiver.Base() / "object.dcm", "FULL"), 0xA700);
+    EXPECT_TRUE(program_log.Contains("StoreSCP: Store Request Refused (0xA700): cannot write the object into the storage "
+                                     "folder " + receiver.Base() / "Scratch: no space left on device (peer 127.0.0.1, "
+                                     "calling AE title FULL"))
+        << program_log.Text();
+    EXPECT_EQ(StoreObject(receiver.Port(), MakeCT(43), receiver.Base() / "object.dcm", "FULL"), 0) << "once there is room";
+  }
 }
 }  // namespace store_scp_test

@@ -107,6 +107,12 @@ std::string ReceiverFailureText(int32_t port) {
          "to this computer will not be received. Start the program with --dicom-port and a free port "
          "to receive them.";
 }
+
+// What the user is told about a receiver that listens but cannot store: images sent now are refused.
+std::string StorageFailureText(const std::string& problem) {
+  return "The DICOM receiver " + problem + ". Images sent to this computer are refused until it can store them: "
+         "let the program write in its folder, or make room on its disk.";
+}
 }  // namespace
 
 GLDocument::GLDocument()
@@ -125,7 +131,10 @@ GLDocument::GLDocument()
       [this](std::shared_ptr<StoreSCP> from, std::string path) { ImportReceivedFile(std::move(from), path); });
   receiver->ApplyProgramSettings();
   const int32_t port = TheProgramOptions().DicomPort;
-  if (!receiver->SetPort(port) || !receiver->Start()) receiverFailure = ReceiverFailureText(port);
+  if (!receiver->SetPort(port) || !receiver->Start())
+    receiverFailure = ReceiverFailureText(port);
+  else if (!receiver->GetStorageProblem().empty())
+    receiverFailure = StorageFailureText(receiver->GetStorageProblem());
 }
 
 GLDocument::~GLDocument() {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -159,16 +160,65 @@ TEST(Log, EachThreadSeesItsOwnFile) {
   EXPECT_EQ(AfterTime(LinesOf(second_path).at(0)), "  second");
 }
 
-TEST(Log, LinesOfAMissingFolderAreLostQuietly) {
+// A line whose file could not be opened (its folder gone, or the process out of descriptors) was
+// lost, and a line written late bore the time it was written. Now such a line is held and written,
+// with the time it was logged, before the next line that can be; past the bound of lines held the
+// rest are counted, and the count is written; a line logged late bears the time it names.
+TEST(Log, LinesThatCannotBeWrittenAreHeldWithTheirTimeUntilTheirFileOpens) {
   TempFolder folder;
   RunOnNewThread([&] {
-    OpenThreadLog("Lost", folder / "Viewer/");
+    OpenThreadLog("Held", folder / "Viewer/");
     std::filesystem::remove_all(folder / "Viewer");
-    Log("lost");  // no file, no crash
+    const int64_t logged_at = Now64();
+    Log("held");  // no file, no crash
     EXPECT_FALSE(std::filesystem::exists(folder / "Viewer"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));  // a line written now bears a later time
     CreateDirectoryPath(CurrentLogFilePath());
-    Log("kept");  // the next line tries again
-    EXPECT_EQ(LinesOf(CurrentLogFilePath()).size(), 1u);
+    WriteHeldLogLines();
+    Log("kept");
+    LogAt(logged_at - 30, "logged late");
+    std::vector<std::string> lines = LinesOf(CurrentLogFilePath());
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(AfterTime(lines[0]), "  held");
+    EXPECT_LE(lines[0].substr(0, 19), FormatTime("%Y-%m-%d %H:%M:%S", logged_at + 1)) << "the time it was logged";
+    EXPECT_LT(lines[0].substr(0, 19), lines[1].substr(0, 19));
+    EXPECT_EQ(AfterTime(lines[1]), "  kept");
+    EXPECT_EQ(lines[2], FormatTime("%Y-%m-%d %H:%M:%S", logged_at - 30) + "  logged late");
+  });
+}
+
+// Lines held for a file out of reach hold up no other file's, and past the bound of lines held
+// the rest are counted and the count is written.
+TEST(LogFreshProcess, AFileOutOfReachHoldsUpNoOtherAndItsLinesAreBounded) {
+  TempFolder folder;
+  ExpectInFreshProcess([&] {
+    std::string failure;
+    std::string lost_path;
+    RunOnNewThread([&] {
+      OpenThreadLog("Lost", folder / "Lost/");
+      lost_path = CurrentLogFilePath();
+      std::filesystem::remove_all(folder / "Lost");
+      Log("never written");
+    });
+    RunOnNewThread([&] {
+      OpenThreadLog("Held", folder / "Viewer/");
+      Log("written beside a file out of reach");
+      if (LinesOf(CurrentLogFilePath()).size() != 1) failure += "a file out of reach held up another\n";
+      std::filesystem::remove_all(folder / "Viewer");
+      const std::string long_message(64 * 1024, 'x');
+      const std::size_t held = (kMostHeldLogBytes - 64) / (long_message.size() + 22);  // with time, blanks, line end
+      for (std::size_t i = 0; i < held + 2; ++i) Log(long_message);
+      CreateDirectoryPath(CurrentLogFilePath());
+      Log("after");
+      const std::vector<std::string> lines = LinesOf(CurrentLogFilePath());  // a new file: the old one went
+      if (lines.size() != held + 2) return void(failure += Mismatch("lines", std::to_string(lines.size()), std::to_string(held + 2)));
+      if (AfterTime(lines[held - 1]) != "  " + long_message) failure += "the last line held is not written\n";
+      const std::string count = "  2 log lines were lost: their file could not be opened while more waited";
+      if (AfterTime(lines[held]) != count) failure += Mismatch("count", AfterTime(lines[held]), count);
+      if (AfterTime(lines[held + 1]) != "  after") failure += Mismatch("last", AfterTime(lines[held + 1]), "  after");
+    });
+    if (std::filesystem::exists(lost_path)) failure += "a file out of reach was written\n";
+    return failure;
   });
 }
 

@@ -23,6 +23,8 @@
 //   VEXA_DICOM_FULL_LINE "<peers reopening at once>x<sends>"   default 12x2, full 12x8
 //   VEXA_DICOM_PARALLEL "<idle peers' addresses>x<pairs>"      default 20x3, full 42x20
 //   VEXA_DICOM_STORER_FLOOD "<refused associations>x<at once>" default 200x2, full 20000x4
+//   VEXA_DICOM_STORERS_FLOOD "<storing addresses>x<refused associations each>"
+//                       default 105x10 (just past the storing addresses' common bound), full 120x60
 // The hostile cases print their figures (resident memory, seconds, log bytes); none is asserted.
 #include <gtest/gtest.h>
 
@@ -1576,4 +1578,95 @@ TEST(StoreSCPLoad, AStorerRetryingRefusedAssociationsWritesBoundedLines) {
   std::printf("one storing address retrying %d refused associations, %d at once, in %.1f s: %zu lines about it, "
               "%zu bytes of the program log (%.0f bytes a minute)\n",
               sizes.first, sizes.second, seconds, about_it, bytes, bytes * 60 / std::max(seconds, 1.0));
+}
+
+namespace {
+// Stores the small CT object from the address on an association of its own, as a device does;
+// whether the receiver answered it.
+bool StoreFrom(int port, const std::string& address, const std::string& calling, const std::string& dataset,
+               const std::string& sop_uid) {
+  const std::atomic<bool> never{false};
+  LoopbackSocket device(port, address.c_str());
+  if (!device.Send(AssociateRequest(calling)) || device.ReadSome(never).substr(0, 1) != "\x02") return false;
+  if (!device.Send(DataPdu(3, 3, CtStoreCommand(sop_uid)) + DataPdus(3, 2, dataset))) return false;
+  const bool answered = !device.ReadSome(never).empty();  // the C-STORE response
+  device.Send(Pdu(0x05, std::string(4, '\0')));
+  device.ReadSome(never);  // the A-RELEASE-RP
+  return answered;
+}
+
+// An association from the address calling the title, which the receiver refuses.
+void RefusedFrom(int port, const std::string& address, const std::string& calling) {
+  LoopbackSocket again(port, address.c_str());
+  again.Send(AssociateRequest(calling));
+  again.FinishSending();
+  again.ReadUntilClosed();
+}
+}  // namespace
+
+// While 120 addresses that had each stored an object flooded the receiver with refused
+// associations, an honest device that had stored before and then called a wrong AE title six
+// times left no line: the bound of all storing addresses' lines was spent. Now the first refusal
+// of each address in a minute is written whatever the flood, and the flood's lines stay bounded.
+TEST(StoreSCPLoad, AnHonestDevicesRefusalIsInTheLogWhileStoringAddressesFloodIt) {
+  // Just past the storing addresses' common bound; the full run floods from 120 for a minute.
+  const Pair sizes = SizesFrom("VEXA_DICOM_STORERS_FLOOD",
+                               {kAllStorersLinesPerMinute / kStorerLinesPerMinute + 5, kStorerLinesPerMinute});
+  const std::string honest = "127.0.4.4";  // an address no other case uses
+  LogTail program_log;
+  ReceiverUnderTest receiver;
+  ASSERT_TRUE(receiver.Receiver().SetAllowedCallingAETitles("MODALITY"));
+  ASSERT_TRUE(receiver.Start());
+  const auto started = std::chrono::steady_clock::now();  // the log's minute begins
+  const int port = receiver.Port();
+  const auto [dataset, sop_uid] = SmallCtDataset(receiver.Base(), 2300);
+  ASSERT_FALSE(dataset.empty());
+  const std::vector<std::string> storers = ManyAddresses(sizes.first);
+  for (const std::string& address : storers) ASSERT_TRUE(StoreFrom(port, address, "MODALITY", dataset, sop_uid));
+  ASSERT_TRUE(StoreFrom(port, honest, "MODALITY", dataset, sop_uid));
+  constexpr int kAtOnce = 4;
+  std::vector<std::thread> flood;
+  for (int t = 0; t < kAtOnce; ++t)
+    flood.emplace_back([&, t] {
+      for (std::size_t s = t; s < storers.size(); s += kAtOnce)
+        for (int i = 0; i < sizes.second; ++i) RefusedFrom(port, storers[s], "RENAMED");
+    });
+  for (std::thread& thread : flood) thread.join();
+  for (int i = 0; i < 6; ++i) RefusedFrom(port, honest, "WRONGTITLE");
+  const double seconds = SecondsSince(started);
+  FlushReceiverLog();
+  const std::string written = program_log.Text();
+  const std::size_t about_honest = LinesWith(written, {"Calling AE Title Not Allowed: WRONGTITLE", "peer " + honest}).size();
+  EXPECT_GE(about_honest, 1u) << "the honest device's first refusal is in the log";
+  const std::size_t minutes = 1 + static_cast<std::size_t>(seconds / 60);
+  const std::size_t flood_lines = LinesWith(written, {"Calling AE Title Not Allowed: RENAMED"}).size();
+  EXPECT_LE(flood_lines, minutes * (kAllStorersLinesPerMinute + storers.size()))
+      << "the flood's lines are bounded: the storers' bound, and each address's first refusal of a minute";
+  std::printf("%d storing addresses, %d refused associations each, in %.1f s: %zu lines about them, %zu about the "
+              "honest device's 6 refusals\n",
+              sizes.first, sizes.second, seconds, flood_lines, about_honest);
+}
+
+// The request gate's refusals all took one small budget: past a flood of them from one address, a
+// device whose connection was refused (a request too long, none within the time-out) left no line.
+// Now the first refusal of each address in a minute is written there too.
+TEST(StoreSCPLoad, AConnectionRefusedBesideAFloodOfRefusedConnectionsIsInTheLog) {
+  LogTail program_log;
+  ReceiverUnderTest receiver;
+  ASSERT_TRUE(receiver.Start());
+  const int port = receiver.Port();
+  const auto refused_from = [&](const char* address) {
+    LoopbackSocket peer(port, address);
+    peer.Send(Pdu(0x04, std::string(4, '\0')));  // a P-DATA-TF where the request belongs
+    peer.FinishSending();
+    peer.ReadUntilClosed();
+  };
+  for (int i = 0; i < 2 * kConnectionLinesPerMinute; ++i) refused_from("127.0.0.4");
+  refused_from("127.0.4.6");  // an address no other case uses
+  FlushReceiverLog();
+  const std::string written = program_log.Text();
+  EXPECT_EQ(LinesWith(written, {"Association Refused: its first PDU (type 0x04)", "peer 127.0.4.6"}).size(), 1u)
+      << "the device's refusal is in the log";
+  EXPECT_LE(LinesWith(written, {"peer 127.0.0.4"}).size(), static_cast<std::size_t>(kConnectionLinesPerMinute))
+      << "the flood's lines stay within their budget";
 }

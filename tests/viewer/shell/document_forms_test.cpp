@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "DocumentFixture.h"
 #include "atlasviews/SceneRayCastView.h"
@@ -354,6 +355,31 @@ TEST_F(BusyReceiverPortTest, TheReceiverThatCannotListenIsToldOnceAfterAccept) {
   int told = 0;
   for (const std::string& line : LoggedMessages()) told += line == "CAPTION = DICOM Receiver";
   EXPECT_EQ(told, 1);
+}
+
+// A storage folder the receiver could not make (the program's folder read-only) was said only in
+// the log, while every image sent was refused. Now the message box tells it after Accept, with the
+// system's reason, as for a port the receiver cannot open.
+class BlockedStorageFolderTest : public DocumentFixture {
+ protected:
+  BlockedStorageFolderTest() {
+    document.reset();  // its receiver empties Scratch/ as it goes
+    base.WriteFile("in the way", "a file");
+    std::filesystem::create_symlink(base / "in the way", base / "Scratch");  // never deleted: a link
+    document = std::make_unique<GLDocument>();
+    SetMainDocument(document.get());
+    Toolkit().Window.DocumentRoot = document.get();
+  }
+};
+
+TEST_F(BlockedStorageFolderTest, AReceiverThatCannotMakeItsStorageFolderIsToldAfterAccept) {
+  EXPECT_GT(document->Receiver()->BoundPort(), 0) << "it listens all the same";
+  StartAndAccept();
+  EXPECT_FALSE(TheMessageBox()->IsHidden());
+  EXPECT_TRUE(Logged("CAPTION = DICOM Receiver"));
+  EXPECT_TRUE(Logged("MESSAGE = The DICOM receiver cannot make the storage folder " + base / "Scratch" +
+                     ": a file of that name is in the way. Images sent to this computer are refused until it can "
+                     "store them: let the program write in its folder, or make room on its disk."));
 }
 
 TEST_F(DocumentFormsTest, AReceiverOnAFreePortTellsNothing) {
