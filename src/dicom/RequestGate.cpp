@@ -100,9 +100,9 @@ void RequestGate::Run() {
     } catch (const std::bad_alloc&) {
       // The requests held are what this thread's memory goes to: they are let go, and the gate
       // goes on taking connections.
-      for (const Connection& held : held_) platform::CloseConnection(held.socket);
+      for (const Connection& held : held_)
+        Close(held, "Association Refused: memory ran out before its request (" + DescribePeer(held.peer) + ")");
       held_.clear();
-      LogConnectionEvent("Connections closed before their requests: memory ran out");
     }
   }
 }

@@ -15,8 +15,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "core/ProgramSettings.h"
 #include "linkserver/LinkServer.h"
@@ -71,6 +73,47 @@ int NoduleLinkPixels(const WindowPixels& p) {
   return PagePixels(p, [](int r, int g, int b) { return r > 180 && g > 180 && b < 100; });
 }
 
+// The program on the demo patient at 1280 x 800, its agreement accepted, pointed at a link server
+// of the test's own that serves the right lung's page from a folder the test writes.
+class DemoWithLinkServer {
+ public:
+  // The server first, then the program; a failure fails the test.
+  void Start(const std::string& first_page) {
+    ServePage(first_page);
+    linkserver::LinkServerOptions options;
+    options.folder = served_.Path();
+    server_ = std::make_unique<linkserver::LinkServer>(options);
+    ASSERT_TRUE(server_->Start());
+    const uint16_t port = server_->Port();
+    program_ = std::make_unique<RunningProgram>(
+        "1280\n800\n",
+        [port](const TempFolder& base) {
+          MakeChestDemoData(base);
+          PointAtLinkServer(base, port);
+        },
+        std::vector<std::string>{"--dicom-port", "0"});
+    ASSERT_NO_FATAL_FAILURE(AcceptAgreement(*program_, window_, 1280, 800));
+  }
+  void ServePage(const std::string& text) const { served_.WriteFile("Texts/" + std::to_string(kRightLung) + ".txt", text); }
+  // Ctrl+click on the right lung asks for its page; returns once the program has asked.
+  void OpenRightLungPage() const {
+    const std::string id = std::to_string(window_);
+    platform::RunChild({"xdotool", "windowfocus", "--sync", id});
+    platform::RunChild({"xdotool", "mousemove", "--window", id, std::to_string(kRightLungX),
+                        std::to_string(kRightLungY), "keydown", "ctrl", "click", "1", "keyup", "ctrl"});
+    ASSERT_TRUE(program_->WaitForLog("Navigate To URL (UID=" + std::to_string(kRightLung) + ")")) << program_->Log();
+  }
+  RunningProgram& Program() { return *program_; }
+  unsigned long Window() const { return window_; }
+  const TempFolder& Folder() const { return served_; }
+
+ private:
+  TempFolder served_;
+  std::unique_ptr<linkserver::LinkServer> server_;
+  std::unique_ptr<RunningProgram> program_;  // ends before the server
+  unsigned long window_ = 0;
+};
+
 // How long `kSteps` slice steps take, each from its key to its log line, with `before_each` done
 // before each key; stops waiting once `bound` has passed (the time taken so far is then above it).
 std::chrono::milliseconds TimeSliceSteps(const RunningProgram& program, unsigned long window,
@@ -96,30 +139,14 @@ std::chrono::milliseconds TimeSliceSteps(const RunningProgram& program, unsigned
 // says it was cut, and the slice steps with it, and with the longest page the link accepts, stay
 // within a small bound of those with a short page.
 TEST(Program, ALongPageLeavesTheSliceStepsAsQuickAsAShortOne) {
-  TempFolder served;
-  const std::string page = "Texts/" + std::to_string(kRightLung) + ".txt";
-  served.WriteFile(page, kShortPage);
-  linkserver::LinkServerOptions options;
-  options.folder = served.Path();
-  linkserver::LinkServer server(options);
-  ASSERT_TRUE(server.Start());
-  const uint16_t port = server.Port();
-  RunningProgram program(
-      "1280\n800\n",
-      [port](const TempFolder& base) {
-        MakeChestDemoData(base);
-        PointAtLinkServer(base, port);
-      },
-      {"--dicom-port", "0"});
-  unsigned long window = 0;
-  ASSERT_NO_FATAL_FAILURE(AcceptAgreement(program, window, 1280, 800));
+  DemoWithLinkServer demo;
+  ASSERT_NO_FATAL_FAILURE(demo.Start(kShortPage));
+  RunningProgram& program = demo.Program();
+  const unsigned long window = demo.Window();
   const std::string id = std::to_string(window);
 
   // Ctrl+click on the right lung opens its short page.
-  platform::RunChild({"xdotool", "windowfocus", "--sync", id});
-  platform::RunChild({"xdotool", "mousemove", "--window", id, std::to_string(kRightLungX),
-                      std::to_string(kRightLungY), "keydown", "ctrl", "click", "1", "keyup", "ctrl"});
-  ASSERT_TRUE(program.WaitForLog("Navigate To URL (UID=" + std::to_string(kRightLung) + ")")) << program.Log();
+  ASSERT_NO_FATAL_FAILURE(demo.OpenRightLungPage());
   MoveTo(window, kRestX, kRestY);
   const WindowPixels short_page = WaitForPixels(window, [](const WindowPixels& p) { return NoduleLinkPixels(p) > 50; });
   SaveWindowPixels(short_page, "Program.LongPage.0.ShortPage.png");
@@ -138,7 +165,7 @@ TEST(Program, ALongPageLeavesTheSliceStepsAsQuickAsAShortOne) {
   int shown = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    served.WriteFile(page, LongPage(c.bytes));
+    demo.ServePage(LongPage(c.bytes));
     const std::string cut = "Text Page Cut (UID=" + std::to_string(kRightLung) + ", Lines=";
     const size_t cuts = program.CountInLog(cut);
     Click(window, kRefreshX, kRefreshY);
@@ -213,29 +240,13 @@ class ClipboardOwner {
 // every step, stay within a small bound of those with a short page asked for as often, and with the
 // long search within a small bound of those with a short one.
 TEST(Program, PagesOfMarkupAndALongSearchLeaveTheSliceStepsAsQuickAsShortOnes) {
-  TempFolder served;
-  const std::string page = "Texts/" + std::to_string(kRightLung) + ".txt";
-  served.WriteFile(page, kShortPage);
-  linkserver::LinkServerOptions options;
-  options.folder = served.Path();
-  linkserver::LinkServer server(options);
-  ASSERT_TRUE(server.Start());
-  const uint16_t port = server.Port();
-  RunningProgram program(
-      "1280\n800\n",
-      [port](const TempFolder& base) {
-        MakeChestDemoData(base);
-        PointAtLinkServer(base, port);
-      },
-      {"--dicom-port", "0"});
-  unsigned long window = 0;
-  ASSERT_NO_FATAL_FAILURE(AcceptAgreement(program, window, 1280, 800));
+  DemoWithLinkServer demo;
+  ASSERT_NO_FATAL_FAILURE(demo.Start(kShortPage));
+  RunningProgram& program = demo.Program();
+  const unsigned long window = demo.Window();
   const std::string id = std::to_string(window);
 
-  platform::RunChild({"xdotool", "windowfocus", "--sync", id});
-  platform::RunChild({"xdotool", "mousemove", "--window", id, std::to_string(kRightLungX),
-                      std::to_string(kRightLungY), "keydown", "ctrl", "click", "1", "keyup", "ctrl"});
-  ASSERT_TRUE(program.WaitForLog("Navigate To URL (UID=" + std::to_string(kRightLung) + ")")) << program.Log();
+  ASSERT_NO_FATAL_FAILURE(demo.OpenRightLungPage());
   MoveTo(window, kRestX, kRestY);
   const WindowPixels short_page = WaitForPixels(window, [](const WindowPixels& p) { return NoduleLinkPixels(p) > 50; });
   ASSERT_GT(NoduleLinkPixels(short_page), 50) << "the short page's link";
@@ -246,7 +257,7 @@ TEST(Program, PagesOfMarkupAndALongSearchLeaveTheSliceStepsAsQuickAsShortOnes) {
   // The short page served and asked for again; it shows once every earlier request is answered
   // (they are answered in turn).
   const auto short_page_again = [&] {
-    served.WriteFile(page, kShortPage);
+    demo.ServePage(kShortPage);
     ask_again();
     return WaitForPixels(window, [](const WindowPixels& p) { return NoduleLinkPixels(p) > 50; });
   };
@@ -265,7 +276,7 @@ TEST(Program, PagesOfMarkupAndALongSearchLeaveTheSliceStepsAsQuickAsShortOnes) {
   int shown = 0;
   for (const auto& c : pages) {
     SCOPED_TRACE(c.label);
-    served.WriteFile(page, c.text);
+    demo.ServePage(c.text);
     const std::string cut = "Text Page Cut (UID=" + std::to_string(kRightLung) + ", Lines=";
     const size_t cuts = program.CountInLog(cut);
     const auto steps = TimeSliceSteps(program, window, page_bound, ask_again);
@@ -303,7 +314,7 @@ TEST(Program, PagesOfMarkupAndALongSearchLeaveTheSliceStepsAsQuickAsShortOnes) {
   // 100,000 characters pasted after it: one word, so that the search itself stays quick.
   std::string pasted;
   while (pasted.size() < 100000) pasted += "lung";
-  ClipboardOwner clipboard(served, pasted);
+  ClipboardOwner clipboard(demo.Folder(), pasted);
   ASSERT_TRUE(clipboard.Holds(pasted.size()));
   search([&] { platform::RunChild({"xdotool", "key", "--window", id, "ctrl+v"}); }, short_results,
          "Program.LongText.4.LongSearch.png");
@@ -323,23 +334,10 @@ TEST(Program, PagesOfMarkupAndALongSearchLeaveTheSliceStepsAsQuickAsShortOnes) {
 // and the limit, and the short page asked for next is read and shown.
 TEST(Program, APageOverTheLinksBoundIsSaidAtOnceAndTheNextPageIsShown) {
   const auto limit = static_cast<std::size_t>(settings::kMaxTextPacketBytes.defaultInteger);
-  TempFolder served;
-  const std::string page = "Texts/" + std::to_string(kRightLung) + ".txt";
-  served.WriteFile(page, LongPage(limit + 1));
-  linkserver::LinkServerOptions options;
-  options.folder = served.Path();
-  linkserver::LinkServer server(options);
-  ASSERT_TRUE(server.Start());
-  const uint16_t port = server.Port();
-  RunningProgram program(
-      "1280\n800\n",
-      [port](const TempFolder& base) {
-        MakeChestDemoData(base);
-        PointAtLinkServer(base, port);
-      },
-      {"--dicom-port", "0"});
-  unsigned long window = 0;
-  ASSERT_NO_FATAL_FAILURE(AcceptAgreement(program, window, 1280, 800));
+  DemoWithLinkServer demo;
+  ASSERT_NO_FATAL_FAILURE(demo.Start(LongPage(limit + 1)));
+  RunningProgram& program = demo.Program();
+  const unsigned long window = demo.Window();
   const std::string id = std::to_string(window);
   const std::string unanswered = "Text Request Unanswered (UID=";
   // What the page says of the long one, or that the server did not answer, whichever comes first.
@@ -352,11 +350,8 @@ TEST(Program, APageOverTheLinksBoundIsSaidAtOnceAndTheNextPageIsShown) {
     return program.Log().find(expected) != std::string::npos;
   };
 
-  platform::RunChild({"xdotool", "windowfocus", "--sync", id});
   const auto asked = Clock::now();
-  platform::RunChild({"xdotool", "mousemove", "--window", id, std::to_string(kRightLungX),
-                      std::to_string(kRightLungY), "keydown", "ctrl", "click", "1", "keyup", "ctrl"});
-  ASSERT_TRUE(program.WaitForLog("Navigate To URL (UID=" + std::to_string(kRightLung) + ")")) << program.Log();
+  ASSERT_NO_FATAL_FAILURE(demo.OpenRightLungPage());
   const auto navigated = Clock::now();
   const std::string too_long = "Text Page Too Long (UID=" + std::to_string(kRightLung) +
                                ", Bytes=" + std::to_string(limit + 1) + ", Limit=" + std::to_string(limit) + ")";
@@ -369,7 +364,7 @@ TEST(Program, APageOverTheLinksBoundIsSaidAtOnceAndTheNextPageIsShown) {
               std::chrono::duration<double>(navigated - asked).count(),
               std::chrono::duration<double>(said_at - navigated).count());
 
-  served.WriteFile(page, kShortPage);
+  demo.ServePage(kShortPage);
   const size_t silences = program.CountInLog(unanswered);
   const auto refreshed = Clock::now();
   Click(window, kRefreshX, kRefreshY);
