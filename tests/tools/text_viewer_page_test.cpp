@@ -91,6 +91,22 @@ std::string NumberedLines(std::size_t n) {
   return page;
 }
 
+// A raw page, the part of it shown (ending in the notice when cut) and the page's line count.
+struct PageCutCase {
+  const char* label;
+  std::string page;
+  std::string shown;
+  bool cut;
+  std::size_t lines;
+};
+void ExpectCutAsListed(const PageCutCase& c) {
+  SCOPED_TRACE(c.label);
+  const CutPage shown = CutPageToShownPart(c.page);
+  EXPECT_TRUE(shown.text == c.shown) << shown.text.size() << " bytes shown, " << c.shown.size() << " expected";
+  EXPECT_EQ(shown.cut, c.cut);
+  EXPECT_EQ(shown.lines, c.lines);
+}
+
 // page -> the part shown (ending in the notice when cut) and the page's line count
 TEST(TextPageCut, APageIsShownUpToItsLineOrByteBoundAndACutOneEndsInTheNotice) {
   const std::string notice = kPageCutNotice;
@@ -98,13 +114,7 @@ TEST(TextPageCut, APageIsShownUpToItsLineOrByteBoundAndACutOneEndsInTheNotice) {
   const std::string one_line_over = NumberedLines(kMaxShownPageLines + 1);
   const std::string one_long_line(kMaxShownPageBytes + 10, 'a');
   const std::string many_lines = NumberedLines(21400);
-  const struct {
-    const char* label;
-    std::string page;
-    std::string shown;
-    bool cut;
-    std::size_t lines;
-  } cases[] = {
+  const PageCutCase cases[] = {
       {"empty", "", "", false, 0},
       {"short, no last line feed", "a\nb", "a\nb", false, 2},
       {"at the line bound", at_line_bound, at_line_bound, false, kMaxShownPageLines},
@@ -113,13 +123,7 @@ TEST(TextPageCut, APageIsShownUpToItsLineOrByteBoundAndACutOneEndsInTheNotice) {
       {"one line past the byte bound", one_long_line,
        one_long_line.substr(0, kMaxShownPageBytes) + "\n" + notice, true, 1},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.label);
-    const CutPage shown = CutPageToShownPart(c.page);
-    EXPECT_TRUE(shown.text == c.shown) << shown.text.size() << " bytes shown, " << c.shown.size() << " expected";
-    EXPECT_EQ(shown.cut, c.cut);
-    EXPECT_EQ(shown.lines, c.lines);
-  }
+  for (const auto& c : cases) ExpectCutAsListed(c);
   // Long lines reach the byte bound before the line bound: cut inside the line it falls into.
   const std::string wide_lines(kMaxShownPageBytes, 'w');
   std::string wide;
@@ -146,13 +150,7 @@ TEST(TextPageCut, TheReplacementsAreMadeOnTheShownPartAndTheBoundsCountTheirResu
     fed_lines += "x\n";
   }
   const std::string bytes_less_one(kMaxShownPageBytes - 1, 'a');
-  const struct {
-    const char* label;
-    std::string page;
-    std::string shown;
-    bool cut;
-    std::size_t lines;
-  } cases[] = {
+  const PageCutCase cases[] = {
       {"markup within the bounds", "a<br>b\t\t\t\t\t\tc<BR>d<Br>", "a\nb\t\tc\nd<Br>", false, 3},
       {"a break ends the page", "a<br>", "a\n", false, 1},
       {"tabs and breaks run together", "\t\t\t\t<br>\t\t<br>", "\t\t\n\t\t\n", false, 2},
@@ -164,13 +162,9 @@ TEST(TextPageCut, TheReplacementsAreMadeOnTheShownPartAndTheBoundsCountTheirResu
       {"a break is one byte at the byte bound", bytes_less_one + "<br>more", bytes_less_one + "\n" + notice, true, 2},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.label);
-    const CutPage shown = CutPageToShownPart(c.page);
-    EXPECT_TRUE(shown.text == c.shown) << shown.text.size() << " bytes shown, " << c.shown.size() << " expected";
-    EXPECT_EQ(shown.cut, c.cut);
-    EXPECT_EQ(shown.lines, c.lines);
+    ExpectCutAsListed(c);
     if (!c.cut) {
-      EXPECT_EQ(shown.text, NormalizePageText(c.page)) << "a page shown whole is the page replaced";
+      EXPECT_EQ(CutPageToShownPart(c.page).text, NormalizePageText(c.page)) << "a page shown whole is the page replaced";
     }
   }
 }
