@@ -56,6 +56,26 @@ TEST(ReplaceFile, AFullDiskKeepsTheOldFileByteForByteAndSaysWhy) {
   }
 }
 
+// A name the file system takes could not be written when ".tmp" made its temporary's name too
+// long; and a device in the file's place would have been replaced by a plain file of its name.
+TEST(ReplaceFile, TheLongestNamesAreWrittenAndADeviceIsNeverReplaced) {
+  TempFolder folder;
+  for (const std::size_t length : {std::size_t{251}, std::size_t{255}}) {
+    SCOPED_TRACE(length);
+    const std::string path = folder / std::string(length, 'n');
+    ASSERT_EQ(ReplaceFileContents(path, "first"), "");
+    ASSERT_EQ(ReplaceFileContents(path, "second"), "");
+    EXPECT_EQ(ReadWholeFile(path), "second");
+    std::filesystem::remove(path);
+    EXPECT_TRUE(std::filesystem::is_empty(folder.Path())) << "no temporary is left";
+  }
+  if (std::filesystem::exists("/dev/full")) {
+    EXPECT_EQ(ReplaceFileContents("/dev/full", "x"), kNoPlainFile);
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
+    EXPECT_FALSE(std::filesystem::exists("/dev/full.tmp"));
+  }
+}
+
 TEST(FileReplacement, StreamsThePiecesAndCommitsThemWhole) {
   TempFolder folder;
   folder.WriteFile("Series.1.set", "old");
