@@ -175,13 +175,22 @@ TEST_F(DrawToolsFormTest, ANameThatWouldLeaveTheSaveFolderIsRefusedAndNothingIsM
   TempFolder outside;
   world.base.WriteFile("Viewer/x.draw", "");  // where "../../x" would lead: it must stay empty
   scene.Draw(4, 10, 10);
-  const std::string refused[] = {"../../x", "../../../x", outside / "x",        "a/b", "a\\b", "..",
-                                 "...",     "c:x",        std::string(260, 'n')};
-  for (const std::string& name : refused) {
+  // Each is told its own reason: a name of 400 letters was said to hold "/", "\" or ":".
+  const std::string separator = "it holds \"/\" or \"\\\"";
+  const std::pair<std::string, std::string> refused[] = {
+      {"../../x", separator},
+      {"../../../x", separator},
+      {outside / "x", separator},
+      {"a/b", separator},
+      {"a\\b", separator},
+      {"..", "it is only dots"},
+      {"...", "it is only dots"},
+      {"c:x", "it holds \":\""},
+      {std::string(260, 'n'), "it is too long: 260 bytes, at most 249"},
+      {std::string(400, 'n'), "it is too long: 400 bytes, at most 249"}};
+  for (const auto& [name, reason] : refused) {
     SCOPED_TRACE(name);
-    const std::string told =
-        "\" cannot be used: a name may not be empty or only dots, nor hold "
-        "\"/\", \"\\\" or \":\".";
+    const std::string told = "\" cannot be used: " + reason + ".";
     SaveAs(name);
     EXPECT_EQ(world.TakeMessage(), "Save Notification: The drawing's name \"" + name + told);
     LoadName(name);
@@ -192,8 +201,7 @@ TEST_F(DrawToolsFormTest, ANameThatWouldLeaveTheSaveFolderIsRefusedAndNothingIsM
   }
   form.OnDrawFileChosen(".draw");
   EXPECT_EQ(world.TakeMessage(),
-            "Load Notification: The drawing's name \"\" cannot be used: a name "
-            "may not be empty or only dots, nor hold \"/\", \"\\\" or \":\".");
+            "Load Notification: The drawing's name \"\" cannot be used: it is empty.");
 
   std::set<std::string> made = RelativePathsUnder(world.base.Path());
   // The server link's client thread keeps its log under Viewer/Logs.

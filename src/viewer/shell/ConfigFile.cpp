@@ -1,11 +1,11 @@
 #include "viewer/shell/ConfigFile.h"
 
 #include <cctype>
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 
 #include "core/Log.h"
+#include "core/ReplaceFile.h"
 #include "core/ProgramSettings.h"
 #include "core/StringHelpers.h"
 #include "gui/ToolkitContext.h"
@@ -95,9 +95,7 @@ bool WriteConfigFile(const std::string& base_folder, int width, int height) {
     return false;
   }
   const std::string text = FormatString("%d\n%d\n", width, height);
-  std::FILE* out = std::fopen(path.c_str(), "wb");
-  bool written = out != nullptr && std::fwrite(text.data(), 1, text.size(), out) == text.size();
-  if (out != nullptr && std::fclose(out) != 0) written = false;
-  if (!written) LOG_FAILURE("WriteConfigFile", "Unable to write " + path);
-  return written;
+  const std::string problem = ReplaceFileContents(path, text);
+  if (!problem.empty()) LOG_FAILURE("WriteConfigFile", "Unable to write " + path + ": " + problem);
+  return problem.empty();
 }
