@@ -95,6 +95,23 @@ TEST_F(DrawToolsFormTest, NothingIsSavedWithoutANameAndAMissingOrEmptyFileDoesNo
   }
 }
 
+// A save that failed said only that it could not be saved; now it names the file and the reason.
+// The longest name the check lets through is saved (its temporary's name had been too long).
+TEST_F(DrawToolsFormTest, AFailedSaveSaysWhyAndTheLongestNameIsSaved) {
+  scene.Draw(4, 10, 10);
+  world.base.MakeFolder("Viewer/Zodu/SaveFiles/liver.draw/inner");
+  SaveAs("liver");
+  EXPECT_EQ(world.TakeMessage(),
+            "Save Notification: Your drawing could not be saved.  Contact your system "
+            "administrator. (" + world.SavedFile("liver.draw") + ": a folder has its name)");
+  EXPECT_TRUE(std::filesystem::is_directory(world.SavedFile("liver.draw/inner")));
+
+  const std::string longest(249, 'n');
+  SaveAs(longest);
+  EXPECT_EQ(world.TakeMessage(), kSavedLocally);
+  EXPECT_TRUE(std::filesystem::exists(world.SavedFile(longest + ".draw")));
+}
+
 TEST_F(DrawToolsFormTest, ClearEmptiesTheCurrentSliceAndNewEverySliceAndTheName) {
   scene.Draw(4, 10, 10);  // the area stands on slice 4
   scene.Draw(6, 30, 40);
