@@ -86,16 +86,18 @@ void ReadConfigFile(const std::string& base_folder) {
   state.Height = size.height;
 }
 
-bool WriteConfigFile(const std::string& base_folder, int width, int height) {
+bool WriteConfigFile(const std::string& base_folder, int width, int height, std::string* problem) {
   const std::string path = base_folder + "/config.cfg";
   for (const SettingValue& side :
        {CheckInteger(settings::kWidth, width), CheckInteger(settings::kHeight, height)}) {
     if (side.accepted) continue;
     LOG_FAILURE("WriteConfigFile", "Not writing " + path + ": " + side.refusal);
+    if (problem != nullptr) *problem = side.refusal;
     return false;
   }
   const std::string text = FormatString("%d\n%d\n", width, height);
-  const std::string problem = ReplaceFileContents(path, text);
-  if (!problem.empty()) LOG_FAILURE("WriteConfigFile", "Unable to write " + path + ": " + problem);
-  return problem.empty();
+  const std::string reason = ReplaceFileContents(path, text);
+  if (!reason.empty()) LOG_FAILURE("WriteConfigFile", "Unable to write " + path + ": " + reason);
+  if (problem != nullptr) *problem = reason;
+  return reason.empty();
 }
