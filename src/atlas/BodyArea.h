@@ -109,9 +109,9 @@ class BodyArea {
 
   // Draw files (BodyAreaDrawFile.cpp): the freehand strokes of every slice as a deflated "Slices"
   // document. Saving writes a temporary file beside the path and renames it into place; false when
-  // that fails. Loading reads the deflated form, plain XML or the legacy binary records; slices the
+  // that fails, with the reason in `problem` when given (the old file stays). Loading reads the deflated form, plain XML or the legacy binary records; slices the
   // file does not name keep their strokes.
-  bool SaveDrawFile(const std::string& path);
+  bool SaveDrawFile(const std::string& path, std::string* problem = nullptr);
   void LoadDrawFile(const std::string& path);
   // Reads a loaded draw file (the file's bytes, from position 0).
   void ReadDrawFile(File& file);

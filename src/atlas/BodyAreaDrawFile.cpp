@@ -15,7 +15,6 @@
 #include "core/Log.h"
 #include "core/StringHelpers.h"
 #include "core/XmlFile.h"
-#include "platform/FileSystem.h"
 
 namespace {
 
@@ -41,7 +40,7 @@ std::string InflateDrawText(const File& file) {
 
 }  // namespace
 
-bool BodyArea::SaveDrawFile(const std::string& path) {
+bool BodyArea::SaveDrawFile(const std::string& path, std::string* problem) {
   TiXmlDocument document;
   document.InsertEndChild(TiXmlDeclaration("1.0", "", ""));
   TiXmlElement slices("Slices");
@@ -70,15 +69,10 @@ bool BodyArea::SaveDrawFile(const std::string& path) {
       file.Put(compressed.data(), produced) != BufferResult::Success)
     return false;
   // A failed or cut-short write never replaces the file there was.
-  const std::string temporary = path + ".writing";
-  if (file.Save(temporary) != BufferResult::Success) {
-    platform::RemoveFile(temporary);
-    Log("Draw file: could not write " + temporary);
-    return false;
-  }
-  if (!platform::RenameFile(temporary, path)) {
-    platform::RemoveFile(temporary);
-    Log("Draw file: could not rename " + temporary + " to " + path);
+  std::string reason;
+  if (file.Save(path, &reason) != BufferResult::Success) {
+    Log("Draw file: could not write " + path + ": " + reason);
+    if (problem != nullptr) *problem = reason;
     return false;
   }
   return true;

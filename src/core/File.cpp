@@ -8,6 +8,9 @@
 #include "core/Encryptor.h"
 #include "core/FileHelpers.h"
 #include "core/Log.h"
+#include "core/Paths.h"
+#include "core/ReplaceFile.h"
+#include "platform/FileSystem.h"
 
 const char* BufferResultName(BufferResult result) {
   switch (result) {
@@ -121,14 +124,17 @@ BufferResult File::Load(const std::string& path) {
   return BufferResult::Success;
 }
 
-BufferResult File::Save(const std::string& path) const {
-  std::FILE* out = std::fopen(path.c_str(), "wb");
-  if (out == nullptr) return BufferResult::FileOpenFailed;
-  const bool written = buffer_.empty() || std::fwrite(buffer_.data(), 1, buffer_.size(), out) == buffer_.size();
-  // The close flushes what stdio still holds, so a full disk may only show here.
-  const bool closed = std::fclose(out) == 0;
-  if (written && closed) return BufferResult::Success;
-  LOG_FAILURE("File::Save", BufferResultName(BufferResult::CopyFailed));
+BufferResult File::Save(const std::string& path, std::string* problem) const {
+  FileReplacement out(path);
+  out.Write(buffer_.data(), buffer_.size());
+  const std::string reason = out.Commit();
+  if (problem != nullptr) *problem = reason;
+  if (reason.empty()) return BufferResult::Success;
+  const bool folder_there = path.find('/') == std::string::npos ||
+                           platform::ExaminePath(DirectoryOf(path)).kind == platform::PathKind::kFolder;
+  if (!folder_there) return BufferResult::FileOpenFailed;
+  LOG_FAILURE("File::Save",
+              std::string(BufferResultName(BufferResult::CopyFailed)) + ": " + path + ": " + reason);
   return BufferResult::CopyFailed;
 }
 

@@ -47,9 +47,11 @@ class File {
 
   // Replaces the buffer with the whole file; position 0. A failed load leaves the File empty.
   BufferResult Load(const std::string& path);
-  // Writes the whole buffer (whatever the position) to the file, replacing its content.
-  // FileOpenFailed when it cannot be opened; CopyFailed (logged) when a write or the close fails.
-  BufferResult Save(const std::string& path) const;
+  // Writes the whole buffer (whatever the position) in place of the file, through the one writer
+  // of kept files: the file is the old one or the whole new one. FileOpenFailed when its folder
+  // is missing; CopyFailed (logged with the path and the reason) when anything else fails. The
+  // reason, in the system's words, goes to `problem` when given.
+  BufferResult Save(const std::string& path, std::string* problem = nullptr) const;
 
   // Back to position 0, to read a buffer that was built with Put (an inflated outline file).
   void Rewind() { position_ = 0; }

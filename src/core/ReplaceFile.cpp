@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <functional>
 #include <system_error>
 #include <utility>
 
@@ -19,6 +20,21 @@ std::string FailureReason(const std::string& path, int error) {
   return reason;
 }
 
+// The target's path with ".tmp" added. A name that is then too long for a folder entry (255
+// bytes) is cut and marked with a hash of the whole name, so that every name the file system
+// takes can be written, and two long names sharing a beginning get two temporaries.
+std::string TemporaryPathOf(const std::string& path) {
+  constexpr std::size_t kLongestName = 255;
+  const std::string suffix = ".tmp";
+  const std::size_t slash = path.rfind('/');
+  const std::size_t name_start = slash == std::string::npos ? 0 : slash + 1;
+  if (path.size() - name_start + suffix.size() <= kLongestName) return path + suffix;
+  char mark[20];
+  std::snprintf(mark, sizeof mark, "~%016zx", std::hash<std::string>{}(path.substr(name_start)));
+  const std::size_t kept = kLongestName - suffix.size() - std::string(mark).size();
+  return path.substr(0, name_start + kept) + mark + suffix;
+}
+
 // The folder that holds the path, for the sync that makes its rename last.
 std::string FolderOf(const std::string& path) {
   return path.find('/') == std::string::npos ? "." : DirectoryOf(path);
@@ -26,12 +42,13 @@ std::string FolderOf(const std::string& path) {
 }  // namespace
 
 FileReplacement::FileReplacement(std::string path)
-    : FileReplacement(path, path + ".tmp") {}
+    : FileReplacement(path, TemporaryPathOf(path)) {}
 
 FileReplacement::FileReplacement(std::string path, std::string temporary)
     : path_(std::move(path)), temporary_(std::move(temporary)) {
-  if (platform::ExaminePath(path_).kind == platform::PathKind::kFolder) {
-    failure_ = kFolderInFilesPlace;
+  const platform::PathInfo target = platform::ExaminePath(path_);
+  if (target.kind == platform::PathKind::kFolder || target.special) {
+    failure_ = target.special ? kNoPlainFile : kFolderInFilesPlace;
     return;
   }
   errno = 0;

@@ -14,6 +14,8 @@
 
 // The reason given when a folder stands where the file goes.
 constexpr const char* kFolderInFilesPlace = "a folder has its name";
+// The reason given for a device, a pipe or a socket, which a renamed file would take the place of.
+constexpr const char* kNoPlainFile = "it is not a plain file (a device, a pipe or a socket)";
 
 // "" when the file now holds `contents`; otherwise why not.
 std::string ReplaceFileContents(const std::string& path, const std::string& contents);
@@ -27,7 +29,8 @@ std::string ReplaceFileContents(const std::string& path, const std::string& cont
 // first, and committed only when all of them sealed.
 class FileReplacement {
  public:
-  // The temporary is the target's path with ".tmp" added.
+  // The temporary is the target's path with ".tmp" added (a name too long for that is cut and
+  // marked with its hash).
   explicit FileReplacement(std::string path);
   // A temporary name of the caller's, in the target's folder (the same file system).
   FileReplacement(std::string path, std::string temporary);

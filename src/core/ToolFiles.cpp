@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <system_error>
 
+#include "core/ReplaceFile.h"
+
 namespace {
 // The system's words for the error the last failed call left in errno.
 std::string LastError() { return std::generic_category().message(errno); }
@@ -31,11 +33,8 @@ std::string ReadAllBytes(const std::string& path, std::vector<uint8_t>& bytes) {
 }
 
 std::string WriteAllBytes(const std::string& path, const void* bytes, std::size_t count) {
-  std::FILE* out = std::fopen(path.c_str(), "wb");
-  if (out == nullptr) return "cannot be written: " + LastError();
-  const bool written = count == 0 || std::fwrite(bytes, 1, count, out) == count;
-  std::string reason = written ? "" : "cannot be written: " + LastError();
-  // The close flushes what stdio still holds, so a full disk may only show here.
-  if (std::fclose(out) != 0 && reason.empty()) reason = "cannot be written: " + LastError();
-  return reason;
+  FileReplacement out(path);
+  out.Write(bytes, count);
+  const std::string problem = out.Commit();
+  return problem.empty() ? "" : "cannot be written: " + problem;
 }

@@ -1,7 +1,7 @@
 // core/ToolFiles.h
 // Whole-file reads and writes of the command-line tools that say why they failed in the system's
 // words, for the tools' one line "<tool>: <path>: <reason>": "cannot be read: No such file or
-// directory", "cannot be written: No space left on device". Stateless; any thread.
+// directory", "cannot be written: no space left on device". Stateless; any thread.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +16,6 @@ std::string ReadFileInPieces(const std::string& path,
                              const std::function<void(const uint8_t* bytes, std::size_t count)>& take);
 // The whole file into `bytes`; "" when it is read, else why not.
 std::string ReadAllBytes(const std::string& path, std::vector<uint8_t>& bytes);
-// Makes or empties the file and writes `count` bytes into it; "" once all are written and the
-// file is closed, else why not ("cannot be written: <reason>").
+// Puts a file of `count` bytes in place of the file there was, whole (core/ReplaceFile.h); "" once
+// it is there, else why not ("cannot be written: no space left on device"), the old file kept.
 std::string WriteAllBytes(const std::string& path, const void* bytes, std::size_t count);

@@ -3,6 +3,8 @@
 #include <fstream>
 #include <vector>
 
+#include "core/ReplaceFile.h"
+
 namespace {
 // The longest step TinyXML takes over one character is four bytes past its lead byte.
 constexpr std::size_t kSpareZeroBytes = 8;
@@ -170,4 +172,10 @@ bool LoadXmlFile(TiXmlDocument& document, const std::string& path, TiXmlEncoding
   }
   ParseXmlText(document, text, encoding);
   return !document.Error();
+}
+
+std::string SaveXmlFile(const TiXmlDocument& document, const std::string& path) {
+  TiXmlPrinter printer;
+  document.Accept(&printer);
+  return ReplaceFileContents(path, printer.Str());
 }

@@ -31,6 +31,11 @@ std::string XmlFileProblemText(const TiXmlDocument& document, const std::string&
 // elements alone are "it holds no <element> element".
 std::string LoadXmlFileWith(TiXmlDocument& document, const std::string& path, const char* element);
 
+// Writes the document as TiXmlDocument::SaveFile does, through the one writer of kept files
+// (core/ReplaceFile.h): the file is the old one or the whole new one. "" when it is written, else
+// why not in the system's words.
+std::string SaveXmlFile(const TiXmlDocument& document, const std::string& path);
+
 // Parses the text up to its first zero byte, as TiXmlDocument::Parse does.
 void ParseXmlText(TiXmlDocument& document, const std::string& text,
                   TiXmlEncoding encoding = TIXML_DEFAULT_ENCODING);

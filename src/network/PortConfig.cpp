@@ -73,7 +73,9 @@ bool PortConfig::Save(const std::string& path) const {
   auto* update = new TiXmlElement("ShouldUpdate");
   update->SetAttribute("Value", shouldUpdate ? "1" : "0");
   document.LinkEndChild(update);
-  return document.SaveFile(path.c_str());
+  const std::string problem = SaveXmlFile(document, path);
+  if (!problem.empty()) LOG_FAILURE("PortConfig::Save", path + ": " + problem);
+  return problem.empty();
 }
 
 void PortConfig::LoadOnFirstUse() {

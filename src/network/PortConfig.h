@@ -22,7 +22,7 @@ class PortConfig {
   void Init(const std::string& folder);
   // True only when both elements were read; fields set before a failure keep their new values.
   bool Load(const std::string& path);
-  // True when the file was written.
+  // True when the file was written whole; else the old file stays and the reason is logged.
   bool Save(const std::string& path) const;
 
   // Each reads the base folder's file first when nothing has been loaded yet.

@@ -5,8 +5,6 @@
 #include "platform/FileSystem.h"
 
 namespace {
-constexpr std::size_t kMaxPartBytes = 254;
-
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
 bool Inside(const std::string& resolved_base, const std::string& resolved) {
@@ -35,7 +33,7 @@ CheckedName CheckReceivedName(const std::string& name) {
       continue;
     }
     if (part.empty() || part == "." || part == "..") return refuse("empty, \".\" or \"..\" part");
-    if (part.size() > kMaxPartBytes) return refuse("part of 255 bytes or more");
+    if (part.size() > kLongestNamePart) return refuse("part of 255 bytes or more");
     joined += (joined.empty() ? "" : "/") + part;
     part.clear();
   }

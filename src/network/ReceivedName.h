@@ -7,7 +7,11 @@
 // Stateless; any thread.
 #pragma once
 
+#include <cstddef>
 #include <string>
+
+// The longest part a name may have, in bytes.
+constexpr std::size_t kLongestNamePart = 254;
 
 struct CheckedName {
   bool accepted = false;

@@ -25,6 +25,7 @@ PathInfo ExaminePath(const std::string& path) {
   } else {
     info.kind = PathKind::kFile;
     info.size = static_cast<uint64_t>(status.st_size);
+    info.special = !S_ISREG(status.st_mode);
   }
   info.modified = static_cast<int64_t>(status.st_mtime);
   return info;

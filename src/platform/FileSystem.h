@@ -17,6 +17,7 @@ struct PathInfo {
   PathKind kind = PathKind::kNone;  // kNone when the path names nothing (or a dangling link)
   uint64_t size = 0;                // bytes, for a file
   int64_t modified = 0;             // last write, seconds since 1970 UTC
+  bool special = false;             // a file that is a device, a pipe or a socket
 };
 
 // The facts of the path; kind kNone when it cannot be examined.

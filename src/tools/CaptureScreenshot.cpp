@@ -9,6 +9,7 @@
 #include "core/Paths.h"
 #include "core/StringHelpers.h"
 #include "gui/GLNesting.h"
+#include "gui/MessageBoxForm.h"
 #include "gui/ToolkitContext.h"
 #include "tools/JpegFile.h"
 
@@ -82,7 +83,11 @@ int32_t CaptureScreenshot(const char* folder) {
   if (width > 0 && height > 0) {
     const std::vector<uint8_t> top_down =
         FlipRows(ReadBackBuffer(width, height), static_cast<size_t>(width) * kComponents);
-    SaveJpegFile(name, top_down.data(), width, height, kComponents);
+    std::string problem;
+    // A shot that is not on the disk is said where the user looks, with the file and the reason.
+    if (!SaveJpegFile(name, top_down.data(), width, height, kComponents, &problem))
+      ShowMessageBox("The screenshot could not be saved: " + name + ": " + problem + ".",
+                     "Screenshot");
   }
   return ++ScreenshotCounter();
 }

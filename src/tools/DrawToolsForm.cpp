@@ -71,10 +71,7 @@ bool RefusedFileName(const std::string& file_name, const char* caption) {
   const std::string refusal = SaveFileNameRefusal(name, has_extension ? extension : "");
   if (refusal.empty()) return false;
   Log("Draw file name \"" + name + "\" refused: " + refusal);
-  ShowMessageBox("The drawing's name \"" + name +
-                     "\" cannot be used: a name may not be empty or only dots, nor hold \"/\", "
-                     "\"\\\" or \":\".",
-                 caption);
+  ShowMessageBox("The drawing's name \"" + name + "\" cannot be used: " + refusal + ".", caption);
   return true;
 }
 }  // namespace
@@ -193,8 +190,10 @@ void DrawToolsForm::SaveDrawFile() {
   CreateDirectoryPath(path);
   Log("Saving: " + path);
   // Nothing was written: saying it was, or sending what is not there, would mislead.
-  if (!area->SaveDrawFile(path)) {
-    ShowMessageBox("Your drawing could not be saved.  Contact your system administrator.",
+  std::string problem;
+  if (!area->SaveDrawFile(path, &problem)) {
+    ShowMessageBox("Your drawing could not be saved.  Contact your system administrator." +
+                       (problem.empty() ? "" : " (" + path + ": " + problem + ")"),
                    kSaveCaption);
     return;
   }

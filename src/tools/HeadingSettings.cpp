@@ -3,6 +3,7 @@
 #include <limits>
 
 #include <tinyxml.h>
+#include "core/Log.h"
 #include "core/StringHelpers.h"
 #include "core/XmlFile.h"
 
@@ -64,5 +65,7 @@ bool WriteHeadingSettingsFile(const std::string& path) {
     header->SetAttribute("Text", setting.Text.c_str());
     root->LinkEndChild(header);
   }
-  return document.SaveFile(path.c_str());
+  const std::string problem = SaveXmlFile(document, path);
+  if (!problem.empty()) LOG_FAILURE("WriteHeadingSettingsFile", path + ": " + problem);
+  return problem.empty();
 }

@@ -28,6 +28,7 @@ int32_t HeadingSettingOrder(int32_t uid);
 // From the first Header on every element is read; one with an empty Text or a UID, Enabled or
 // Order that is no integer is skipped.
 bool ReadHeadingSettingsFile(const std::string& path);
-// Writes every entry, in ascending UID, as one Header element. False when the file cannot be
-// written.
+// Writes every entry, in ascending UID, as one Header element, in place of the old file whole.
+// False, with a log line naming the file and the reason, when it cannot be written; the old file
+// then stays as it was.
 bool WriteHeadingSettingsFile(const std::string& path);

@@ -227,11 +227,16 @@ void InfoForm::SaveWorkFile(const std::string& chosen) {
     ScopedLock hold(Toolkit().GuiTreeLock);
     written = BuildInfoWorkDocument(document, *dazo);
   }
-  const bool saved = document.SaveFile(path);
+  // The earlier save of that name stays whole until the new one is whole on the disk; a failure
+  // names the file and the reason, so that the user can act on it (free space, another folder).
+  const std::string problem = SaveXmlFile(document, path);
+  const std::string why = problem.empty() ? "" : " (" + path + ": " + problem + ")";
   if (!written)
-    Tell("Your work has failed to save.  Contact your system administrator.", "Save Notification");
-  else if (!saved)
-    Tell("Your file has failed to save.  Contact your system administrator.", "Save Notification");
+    Tell("Your work has failed to save.  Contact your system administrator." + why,
+         "Save Notification");
+  else if (!problem.empty())
+    Tell("Your file has failed to save.  Contact your system administrator." + why,
+         "Save Notification");
   else
     Tell("Your work has been saved. (" + path + ")", "Save Notification");
 }

@@ -2,16 +2,18 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 
 // libjpeg's header needs size_t and FILE declared before it.
 #include <jpeglib.h>
 
 #include "core/Log.h"
+#include "core/ReplaceFile.h"
 
 namespace {
 constexpr int kFinestQuality = 100;
 
-// The standard error manager, whose error exit jumps back into SaveJpegFile instead of exiting.
+// The standard error manager, whose error exit jumps back into Compress instead of exiting.
 struct JumpingErrorManager {
   jpeg_error_mgr standard;
   std::jmp_buf back;
@@ -21,10 +23,11 @@ struct JumpingErrorManager {
   std::longjmp(reinterpret_cast<JumpingErrorManager*>(info->err)->back, 1);
 }
 
-// The compression itself. Kept apart from SaveJpegFile so that no object with a destructor lives
-// in the frame that longjmp leaves.
-bool Compress(std::FILE* file, const uint8_t* pixels, int32_t width, int32_t height,
-              int32_t components) {
+// The compression into memory that libjpeg allocates: *bytes (freed by the caller with free, also
+// after a failure) and *size. Kept apart from SaveJpegFile so that no object with a destructor
+// lives in the frame that longjmp leaves.
+bool Compress(unsigned char** bytes, unsigned long* size, const uint8_t* pixels, int32_t width,
+              int32_t height, int32_t components) {
   jpeg_compress_struct info{};
   JumpingErrorManager errors{};
   info.err = jpeg_std_error(&errors.standard);
@@ -34,7 +37,7 @@ bool Compress(std::FILE* file, const uint8_t* pixels, int32_t width, int32_t hei
     return false;
   }
   jpeg_create_compress(&info);
-  jpeg_stdio_dest(&info, file);
+  jpeg_mem_dest(&info, bytes, size);
   info.image_width = static_cast<JDIMENSION>(width);
   info.image_height = static_cast<JDIMENSION>(height);
   info.input_components = components;
@@ -54,14 +57,16 @@ bool Compress(std::FILE* file, const uint8_t* pixels, int32_t width, int32_t hei
 }  // namespace
 
 bool SaveJpegFile(const std::string& path, const uint8_t* pixels, int32_t width, int32_t height,
-                  int32_t components) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) {
-    Log("Unable to open/save file!");
-    return false;
-  }
-  const bool written = Compress(file, pixels, width, height, components);
-  // A full disk shows only when the buffered bytes are flushed.
-  const bool closed = std::fclose(file) == 0;
-  return written && closed;
+                  int32_t components, std::string* problem) {
+  unsigned char* bytes = nullptr;
+  unsigned long size = 0;
+  const bool compressed = Compress(&bytes, &size, pixels, width, height, components);
+  // The file is written only once the whole picture is at hand, and replaced whole.
+  const std::string reason =
+      compressed ? ReplaceFileContents(path, std::string(reinterpret_cast<const char*>(bytes), size))
+                 : "the picture could not be compressed";
+  std::free(bytes);
+  if (problem != nullptr) *problem = reason;
+  if (compressed && !reason.empty()) Log("Unable to open/save file!");
+  return reason.empty();
 }

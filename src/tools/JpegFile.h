@@ -8,8 +8,10 @@
 #include <string>
 
 // Writes `height` rows of `width` x `components` bytes each, top row first, from `pixels` (RGB for
-// three or more components, grey for fewer). True when the whole file was written. A file that
-// cannot be opened logs "Unable to open/save file!"; a libjpeg error abandons the file (the part
-// already written stays on disk) without a log line. Either way the result is false.
+// three or more components, grey for fewer). True when the whole file was written. The picture is
+// compressed in memory first and the file replaced whole (core/ReplaceFile.h): a failure leaves
+// what was there and no part of a file. A file that cannot be written logs "Unable to open/save
+// file!"; a libjpeg error is not logged. Either way the result is false and the reason, in words
+// for the user, goes to `problem` when given.
 bool SaveJpegFile(const std::string& path, const uint8_t* pixels, int32_t width, int32_t height,
-                  int32_t components);
+                  int32_t components, std::string* problem = nullptr);

@@ -15,7 +15,9 @@ std::string SavedFilePath(const std::string& file_name);
 std::string SavedFileServerName(const std::string& file_name);
 
 // Why `name` (a saved file's name without its extension, typed by the user or listed by the
-// server) cannot name a file directly in the save folder; "" when it can. A name is refused when
-// it is empty, only dots, or holds "/" or "\", and when name + extension fails the check every
-// name a server sends must pass (network/ReceivedName.h: a colon, a zero byte, too long).
+// server) cannot name a file directly in the save folder, in words for the user ("it holds
+// \":\"", "it is too long: 400 bytes, at most 249"); "" when it can. A name is refused when it
+// is empty, only dots, holds "/", "\", ":" or a zero byte, or is too long with the extension for
+// a folder entry, and when name + extension fails the check every name a server sends must pass
+// (network/ReceivedName.h).
 std::string SaveFileNameRefusal(const std::string& name, const std::string& extension);

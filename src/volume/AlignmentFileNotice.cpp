@@ -2,11 +2,12 @@
 
 #include <mutex>
 #include <set>
+#include <utility>
 
 #include "core/FileHelpers.h"
 #include "core/Log.h"
+#include "core/ReplaceFile.h"
 #include "gui/MessageBoxForm.h"
-#include "platform/FileSystem.h"
 
 namespace {
 const char* FileName(AlignmentFileKind kind) {
@@ -19,6 +20,27 @@ const char* FileName(AlignmentFileKind kind) {
 std::string ShownPath(const std::string& path) {
   const std::string base = BaseFolder() + "/";
   return path.compare(0, base.size(), base) == 0 ? path.substr(base.size()) : path;
+}
+
+// What the user can do about a save that failed, for the writer's reason: freeing disk space
+// helps a full disk only.
+std::string StepFor(const std::string& problem) {
+  static const std::pair<const char*, const char*> kSteps[] = {
+      {kFolderInFilesPlace, "Move that folder away"},
+      {"no space left on device", "Free space on its disk"},
+      {"disk quota exceeded", "Free space within your disk quota"},
+      {"permission denied", "Allow writing to its folder"},
+      {"operation not permitted", "Allow writing to its folder"},
+      {"read-only file system", "Make its disk writable"},
+      {"no such file or directory", "Make its folder again"},
+      {"not a directory", "Move away the file that has its folder's name"},
+      {"too many open files",
+       "Close the program and start it again, or raise its limit of open files"},
+      {"too many open files in system", "Close other programs"},
+  };
+  for (const auto& [reason, step] : kSteps)
+    if (problem == reason) return step;
+  return "Ask your system administrator about that reason";
 }
 
 void Tell(const std::string& message) {
@@ -68,12 +90,9 @@ void TellUnreadableAlignmentFile(AlignmentFileKind kind, const std::string& path
 void ReportAlignmentSave(AlignmentFileKind kind, const std::string& path,
                          const std::string& problem) {
   if (!IsNewFailure(path, !problem.empty())) return;
-  const bool folder = platform::ExaminePath(path).kind == platform::PathKind::kFolder;
-  const std::string step =
-      folder ? "Move that folder away" : "Free space on its disk or allow writing to its folder";
   const std::string unsaved = kind == AlignmentFileKind::kScans
                                   ? "the alignment is not saved"
                                   : "its window and threshold are not saved";
   Tell(std::string(FileName(kind)) + " cannot be saved: " + problem + ".\n" + ShownPath(path) +
-       "\n" + step + "; until then " + unsaved + ".");
+       "\n" + StepFor(problem) + "; until then " + unsaved + ".");
 }

@@ -19,6 +19,7 @@ void TellUnreadableAlignmentFile(AlignmentFileKind kind, const std::string& path
                                  const std::string& reason, const std::string& kept);
 
 // The outcome of a save of the file at `path`: `problem` is "" when it was saved, otherwise why
-// not (ReplaceFileContents's words), told unless already told since its last successful save.
+// not (ReplaceFileContents's words), told unless already told since its last successful save,
+// with what the user can do about that reason (free space for a full disk only).
 void ReportAlignmentSave(AlignmentFileKind kind, const std::string& path,
                          const std::string& problem);

@@ -147,7 +147,7 @@ class BasicVolumeTexture : public std::enable_shared_from_this<BasicVolumeTextur
   glm::dmat4 GetTextureMatrix();
 
   // The volume cache file. Save: false when there is no volume or no voxels, or the file cannot be
-  // written completely. Load: true only when a whole version-1 file with voxels for its
+  // written whole (logged with the reason; the file there was stays, no cut one is left). Load: true only when a whole version-1 file with voxels for its
   // dimensions was read; otherwise false with a log line and the volume unchanged.
   static bool SaveSetFile(std::string path, const std::shared_ptr<BasicVolumeTexture>& volume);
   static bool LoadSetFile(const std::string& path,

@@ -4,6 +4,7 @@
 
 #include "core/CompressedBuffer.h"
 #include "core/Log.h"
+#include "core/ReplacementStream.h"
 #include "volume/BasicVolumeTexture.h"
 #include "volume/SeriesSetFormat.h"
 
@@ -19,17 +20,17 @@ bool BasicVolumeTexture::SaveSetFile(std::string path,
   if (block.compressed_length < 0)
     return false;  // logged by Compress; a file without voxels is never a hit
 
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
+  // Written beside the file and moved into place whole: a full disk or a kill leaves the cache
+  // there was (or none), never a cut file that keeps the disk full and is rebuilt at every start.
+  ReplacementStream out(path);
   const SeriesSetFields fields{v.name,         v.cache_key,       v.dimensions, v.spacing,
                                v.translation,  v.rotation,        v.scale,      v.pixel_type,
                                v.pixel_format, v.internal_format, v.range,      v.minimum,
                                v.maximum};
   WriteSeriesSet(out, fields, block);
-  out.close();
-  if (!out) {
-    LOG_FAILURE("BasicVolumeTexture::SaveSetFile",
-                path + ": the file could not be written completely");
+  const std::string problem = out.Commit();
+  if (!problem.empty()) {
+    LOG_FAILURE("BasicVolumeTexture::SaveSetFile", path + ": " + problem);
     return false;
   }
   return true;

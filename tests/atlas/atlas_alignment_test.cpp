@@ -20,6 +20,7 @@
 #include "gui/log_tail.h"
 #include "support/ScopedBaseFolder.h"
 #include "support/TempFolder.h"
+#include "volume/AlignmentFileNotice.h"
 #include "volume/BasicVolumeTexture.h"
 #include "volume/VolumeTexture.h"
 
@@ -316,10 +317,31 @@ TEST_F(AtlasAlignment, ASaveThatCannotWriteItsFolderSaysWhyAndWhatToDo) {
   EXPECT_FALSE(SaveAlignment(area, current));
   EXPECT_TRUE(log.Contains(AsLogged(
       "The scan's alignment file cannot be saved: no such file or directory.\n" +
-      AtlasFileShown() +
-      "\nFree space on its disk or allow writing to its folder; until then the alignment is not "
-      "saved.")))
+      AtlasFileShown() + "\nMake its folder again; until then the alignment is not saved.")))
       << log.Text();
+}
+
+// With no descriptor left the message said "too many open files" and then advised freeing disk
+// space. Now the advice follows the reason.
+TEST_F(AtlasAlignment, TheAdviceOnAFailedSaveFollowsItsReason) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"no space left on device", "Free space on its disk"},
+      {"permission denied", "Allow writing to its folder"},
+      {"read-only file system", "Make its disk writable"},
+      {"too many open files",
+       "Close the program and start it again, or raise its limit of open files"},
+      {"input/output error", "Ask your system administrator about that reason"}};
+  for (const auto& [reason, advice] : cases) {
+    SCOPED_TRACE(reason);
+    const std::string path = folder / ("Viewer/Zodu/SaveFiles/Alignment." + reason + ".xml");
+    const LogTail log;
+    ReportAlignmentSave(AlignmentFileKind::kScans, path, reason);
+    EXPECT_TRUE(log.Contains(AsLogged("The scan's alignment file cannot be saved: " + reason +
+                                      ".\nViewer/Zodu/SaveFiles/Alignment." + reason + ".xml\n" +
+                                      advice + "; until then the alignment is not saved.")))
+        << log.Text();
+    ReportAlignmentSave(AlignmentFileKind::kScans, path, "");
+  }
 }
 
 TEST_F(AtlasAlignment, TemplateWithoutTextureSetsTheAtlasAndTouchesNoFile) {

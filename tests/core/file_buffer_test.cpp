@@ -9,6 +9,7 @@
 #include "core/FileHelpers.h"
 #include "core/StringHelpers.h"
 #include "log_capture.h"
+#include "support/SmallFileSystem.h"
 
 using testing::ElementsAre;
 using testing::IsEmpty;
@@ -207,17 +208,26 @@ TEST(FileSave, WritesTheWholeBufferWhateverThePosition) {
 }
 
 TEST(FileSave, WriteThatCannotCompleteIsAFailure) {
-  // A save whose bytes did not all reach the disk used to report success. /dev/full refuses every
-  // byte; a small buffer only fails when the close flushes it, a large one already in the write.
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  // A save whose bytes did not all reach the disk used to report success. On a full disk a small
+  // buffer only fails when the close flushes it, a large one already in the write; either way the
+  // file there before stays whole and the reason is logged with the path.
+  SmallFileSystem disk(64);
+  VEXA_SKIP_UNLESS_MOUNTED(disk);
+  disk.WriteFile("out.bin", "before");
+  disk.Fill();
   for (uint32_t size : {10u, 1u << 20}) {
     SCOPED_TRACE(size);
     File file;
     const std::vector<uint8_t> bytes(size, 7);
     ASSERT_EQ(file.Put(bytes.data(), size), BufferResult::Success);
     LogCapture log;
-    EXPECT_EQ(file.Save("/dev/full"), BufferResult::CopyFailed);
-    EXPECT_THAT(log.Messages(), ElementsAre(MatchesRegex("\\* [0-9]+\\|File::Save BufferCopyFailed")));
+    std::string problem;
+    EXPECT_EQ(file.Save(disk / "out.bin", &problem), BufferResult::CopyFailed);
+    EXPECT_EQ(problem, "no space left on device");
+    EXPECT_THAT(log.Messages(),
+                ElementsAre(MatchesRegex("\\* [0-9]+\\|File::Save BufferCopyFailed: "
+                                         ".*/out.bin: no space left on device")));
+    EXPECT_EQ(ReadWholeFile(disk / "out.bin"), "before");
   }
 }
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "core/ReplaceFile.h"
+#include "core/ReplacementStream.h"
 #include "support/SmallFileSystem.h"
 #include "support/TempFolder.h"
 
@@ -56,6 +57,26 @@ TEST(ReplaceFile, AFullDiskKeepsTheOldFileByteForByteAndSaysWhy) {
   }
 }
 
+// A name the file system takes could not be written when ".tmp" made its temporary's name too
+// long; and a device in the file's place would have been replaced by a plain file of its name.
+TEST(ReplaceFile, TheLongestNamesAreWrittenAndADeviceIsNeverReplaced) {
+  TempFolder folder;
+  for (const std::size_t length : {std::size_t{251}, std::size_t{255}}) {
+    SCOPED_TRACE(length);
+    const std::string path = folder / std::string(length, 'n');
+    ASSERT_EQ(ReplaceFileContents(path, "first"), "");
+    ASSERT_EQ(ReplaceFileContents(path, "second"), "");
+    EXPECT_EQ(ReadWholeFile(path), "second");
+    std::filesystem::remove(path);
+    EXPECT_TRUE(std::filesystem::is_empty(folder.Path())) << "no temporary is left";
+  }
+  if (std::filesystem::exists("/dev/full")) {
+    EXPECT_EQ(ReplaceFileContents("/dev/full", "x"), kNoPlainFile);
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
+    EXPECT_FALSE(std::filesystem::exists("/dev/full.tmp"));
+  }
+}
+
 TEST(FileReplacement, StreamsThePiecesAndCommitsThemWhole) {
   TempFolder folder;
   folder.WriteFile("Series.1.set", "old");
@@ -76,6 +97,35 @@ TEST(FileReplacement, StreamsThePiecesAndCommitsThemWhole) {
   }
   EXPECT_EQ(ReadWholeFile(folder / "Series.1.set"), "head" + std::string(100000, 'b'));
   EXPECT_FALSE(std::filesystem::exists(folder / "Series.1.set.tmp"));
+}
+
+// The stream form over the replacement: small puts and pieces larger than its buffer arrive in
+// order; on a full disk the commit says why and the file there was stays.
+TEST(ReplacementStream, CarriesEveryByteInOrderAndFailsWhole) {
+  TempFolder folder;
+  std::string expected;
+  {
+    ReplacementStream out(folder / "Series.2.set");
+    for (int round = 0; round < 3; ++round) {
+      const std::string large(100000 + round, static_cast<char>('a' + round));
+      out.put('#');
+      out.write(large.data(), static_cast<std::streamsize>(large.size()));
+      out << round;
+      expected += '#' + large + std::to_string(round);
+    }
+    ASSERT_EQ(out.Commit(), "");
+  }
+  EXPECT_EQ(ReadWholeFile(folder / "Series.2.set"), expected);
+
+  SmallFileSystem disk(64);
+  VEXA_SKIP_UNLESS_MOUNTED(disk);
+  disk.WriteFile("Series.2.set", "old");
+  disk.Fill();
+  ReplacementStream out(disk / "Series.2.set");
+  out << expected;
+  EXPECT_EQ(out.Commit(), "no space left on device");
+  EXPECT_EQ(ReadWholeFile(disk / "Series.2.set"), "old");
+  EXPECT_FALSE(std::filesystem::exists(disk / "Series.2.set.tmp"));
 }
 
 // Files that change together are sealed first, each under a temporary name of the caller's, and

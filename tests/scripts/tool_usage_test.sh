@@ -125,20 +125,20 @@ $sign_update update update|vexa-sign-update: update: cannot be read: Is a direct
 $sign_update update not-a-key|vexa-sign-update: not-a-key: holds no private key
 $sign_update update cut-key|vexa-sign-update: cut-key: the key is damaged: 40 hexadecimal digits, expected 64
 $sign_update update non-hexadecimal-key|vexa-sign-update: non-hexadecimal-key: the key is damaged: its character 5 is not a hexadecimal digit
-$sign_update update-unwritable key|vexa-sign-update: update-unwritable/update.manifest: cannot be written: Is a directory
-$sign_update --new-key a-file/key|vexa-sign-update: a-file/key: cannot be written: Not a directory
+$sign_update update-unwritable key|vexa-sign-update: update-unwritable/update.manifest: cannot be written: a folder has its name
+$sign_update --new-key a-file/key|vexa-sign-update: a-file/key: cannot be written: not a directory
 $datatool --keys no-such-keys keys|vexa-datatool: no-such-keys: cannot be read: No such file or directory
 $datatool --keys update keys|vexa-datatool: update: cannot be read: Is a directory
 $datatool --keys bad-keys keys|vexa-datatool: bad-keys: line 1: descrambler.modulus is not an integer from 1 to 2147483647; the built-in value stays
 $datatool sha256 no-such-file|vexa-datatool: no-such-file: cannot be read: No such file or directory
 $datatool scramble update out|vexa-datatool: update: cannot be read: Is a directory
 $datatool unpack no-such-file out|vexa-datatool: no-such-file: cannot be read: No such file or directory
-$datatool pack a-file a-file/packed|vexa-datatool: a-file/packed: cannot be written: Not a directory
+$datatool pack a-file a-file/packed|vexa-datatool: a-file/packed: cannot be written: not a directory
 $atlasgen a-file/atlas|atlasgen: a-file/atlas: cannot make the folder: Not a directory
 $atlasgen a-file/atlas --chest|atlasgen: a-file/atlas: cannot make the folder: Not a directory
 $atlasgen /proc/atlas|atlasgen: /proc/atlas: cannot make the folder: No such file or directory
 $atlasgen $long --slices 1|atlasgen: $long: cannot make the folder: File name too long
-$atlasgen atlas-unwritable --slices 1 --structures 1|atlasgen: atlas-unwritable/manifest.json: cannot be written: Is a directory
+$atlasgen atlas-unwritable --slices 1 --structures 1|atlasgen: atlas-unwritable/manifest.json: cannot be written: a folder has its name
 $linkserver --folder no-such-pages|vexa-linkserver: no-such-pages: no such folder
 $linkserver --update-folder no-such-update|vexa-linkserver: no-such-update: no such folder
 $linkserver --update-folder update --logs-folder no-such-logs|vexa-linkserver: no-such-logs: no such folder

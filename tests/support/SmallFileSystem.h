@@ -34,6 +34,10 @@ class SmallFileSystem {
   const std::string& WhyNot() const { return why_not_; }
   const std::string& Path() const { return folder_.Path(); }
   std::string operator/(const std::string& relative) const { return folder_ / relative; }
+  void WriteFile(const std::string& relative, const std::string& content = "") const {
+    folder_.WriteFile(relative, content);
+  }
+  void MakeFolder(const std::string& relative) const { folder_.MakeFolder(relative); }
 
   // Writes a filler file until the file system has no byte left.
   void Fill() const {

@@ -95,6 +95,23 @@ TEST_F(DrawToolsFormTest, NothingIsSavedWithoutANameAndAMissingOrEmptyFileDoesNo
   }
 }
 
+// A save that failed said only that it could not be saved; now it names the file and the reason.
+// The longest name the check lets through is saved (its temporary's name had been too long).
+TEST_F(DrawToolsFormTest, AFailedSaveSaysWhyAndTheLongestNameIsSaved) {
+  scene.Draw(4, 10, 10);
+  world.base.MakeFolder("Viewer/Zodu/SaveFiles/liver.draw/inner");
+  SaveAs("liver");
+  EXPECT_EQ(world.TakeMessage(),
+            "Save Notification: Your drawing could not be saved.  Contact your system "
+            "administrator. (" + world.SavedFile("liver.draw") + ": a folder has its name)");
+  EXPECT_TRUE(std::filesystem::is_directory(world.SavedFile("liver.draw/inner")));
+
+  const std::string longest(249, 'n');
+  SaveAs(longest);
+  EXPECT_EQ(world.TakeMessage(), kSavedLocally);
+  EXPECT_TRUE(std::filesystem::exists(world.SavedFile(longest + ".draw")));
+}
+
 TEST_F(DrawToolsFormTest, ClearEmptiesTheCurrentSliceAndNewEverySliceAndTheName) {
   scene.Draw(4, 10, 10);  // the area stands on slice 4
   scene.Draw(6, 30, 40);
@@ -175,13 +192,22 @@ TEST_F(DrawToolsFormTest, ANameThatWouldLeaveTheSaveFolderIsRefusedAndNothingIsM
   TempFolder outside;
   world.base.WriteFile("Viewer/x.draw", "");  // where "../../x" would lead: it must stay empty
   scene.Draw(4, 10, 10);
-  const std::string refused[] = {"../../x", "../../../x", outside / "x",        "a/b", "a\\b", "..",
-                                 "...",     "c:x",        std::string(260, 'n')};
-  for (const std::string& name : refused) {
+  // Each is told its own reason: a name of 400 letters was said to hold "/", "\" or ":".
+  const std::string separator = "it holds \"/\" or \"\\\"";
+  const std::pair<std::string, std::string> refused[] = {
+      {"../../x", separator},
+      {"../../../x", separator},
+      {outside / "x", separator},
+      {"a/b", separator},
+      {"a\\b", separator},
+      {"..", "it is only dots"},
+      {"...", "it is only dots"},
+      {"c:x", "it holds \":\""},
+      {std::string(260, 'n'), "it is too long: 260 bytes, at most 249"},
+      {std::string(400, 'n'), "it is too long: 400 bytes, at most 249"}};
+  for (const auto& [name, reason] : refused) {
     SCOPED_TRACE(name);
-    const std::string told =
-        "\" cannot be used: a name may not be empty or only dots, nor hold "
-        "\"/\", \"\\\" or \":\".";
+    const std::string told = "\" cannot be used: " + reason + ".";
     SaveAs(name);
     EXPECT_EQ(world.TakeMessage(), "Save Notification: The drawing's name \"" + name + told);
     LoadName(name);
@@ -192,8 +218,7 @@ TEST_F(DrawToolsFormTest, ANameThatWouldLeaveTheSaveFolderIsRefusedAndNothingIsM
   }
   form.OnDrawFileChosen(".draw");
   EXPECT_EQ(world.TakeMessage(),
-            "Load Notification: The drawing's name \"\" cannot be used: a name "
-            "may not be empty or only dots, nor hold \"/\", \"\\\" or \":\".");
+            "Load Notification: The drawing's name \"\" cannot be used: it is empty.");
 
   std::set<std::string> made = RelativePathsUnder(world.base.Path());
   // The server link's client thread keeps its log under Viewer/Logs.

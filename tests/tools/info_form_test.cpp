@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "InfoPanelFixture.h"
+#include "support/SmallFileSystem.h"
 #include "gui/Label.h"
 #include "gui/Slider.h"
 #include "tools/InfoForm.h"
@@ -236,7 +237,35 @@ TEST_F(InfoFormTest, ASaveThatCannotBeWrittenIsTold) {
   base.WriteFile("blocker", "a file where the folder should be");
   form->SaveWorkFile(base / "blocker/case");
   EXPECT_EQ(Message(),
-            "Save Notification: Your file has failed to save.  Contact your system administrator.");
+            "Save Notification: Your file has failed to save.  Contact your system administrator. (" +
+                base / "blocker/case.info" + ": not a directory)");
+}
+
+// A save on a full disk said "Your work has been saved." while the file was cut in the middle of
+// an attribute and the earlier save of that name was gone; a new name was left empty. Now the
+// failure is told with the file and the reason, the earlier save stays byte for byte, and nothing
+// is left behind.
+TEST_F(InfoFormTest, ASaveOnAFullDiskIsToldAndKeepsTheEarlierSave) {
+  SmallFileSystem disk(64);
+  VEXA_SKIP_UNLESS_MOUNTED(disk);
+  SetObjectVisibility(State(5005101), true, true, true, false);
+  const std::string path = disk / "case1.info";
+  form->SaveWorkFile(disk / "case1");
+  ASSERT_EQ(Message(), "Save Notification: Your work has been saved. (" + path + ")");
+  const std::string earlier = ReadWholeFile(path);
+  disk.Fill();
+
+  SetObjectVisibility(State(5005201), true, true, true, true);
+  for (const std::string name : {"case1", "case2"}) {
+    SCOPED_TRACE(name);
+    form->SaveWorkFile(disk / name);
+    EXPECT_EQ(Message(),
+              "Save Notification: Your file has failed to save.  Contact your system "
+              "administrator. (" + disk / (name + ".info") + ": no space left on device)");
+    EXPECT_FALSE(std::filesystem::exists(disk / (name + ".info.tmp")));
+  }
+  EXPECT_EQ(ReadWholeFile(path), earlier);
+  EXPECT_FALSE(std::filesystem::exists(disk / "case2.info")) << "a new name is not left empty";
 }
 
 }  // namespace

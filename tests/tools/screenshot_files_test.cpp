@@ -107,9 +107,12 @@ TEST(JpegFile, FailuresAreReportedAsFailures) {
   LogTail quiet;
   EXPECT_FALSE(SaveJpegFile(folder / "empty.jpg", rgb.data(), 0, 16, 3));
   EXPECT_EQ(quiet.Text(), "");
-  // A full device shows when the buffered bytes are flushed.
-  if (std::filesystem::exists("/dev/full"))
+  EXPECT_FALSE(std::filesystem::exists(folder / "empty.jpg")) << "no part of a file is left";
+  // A device is refused, never replaced by a file of that name.
+  if (std::filesystem::exists("/dev/full")) {
     EXPECT_FALSE(SaveJpegFile("/dev/full", rgb.data(), 16, 16, 3));
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
+  }
 }
 
 TEST(SeriesFolder, TheTypedFolderIsCleanedAndARelativeOneKeptUnderTheBaseFolder) {

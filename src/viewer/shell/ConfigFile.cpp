@@ -1,11 +1,11 @@
 #include "viewer/shell/ConfigFile.h"
 
 #include <cctype>
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 
 #include "core/Log.h"
+#include "core/ReplaceFile.h"
 #include "core/ProgramSettings.h"
 #include "core/StringHelpers.h"
 #include "gui/ToolkitContext.h"
@@ -86,18 +86,18 @@ void ReadConfigFile(const std::string& base_folder) {
   state.Height = size.height;
 }
 
-bool WriteConfigFile(const std::string& base_folder, int width, int height) {
+bool WriteConfigFile(const std::string& base_folder, int width, int height, std::string* problem) {
   const std::string path = base_folder + "/config.cfg";
   for (const SettingValue& side :
        {CheckInteger(settings::kWidth, width), CheckInteger(settings::kHeight, height)}) {
     if (side.accepted) continue;
     LOG_FAILURE("WriteConfigFile", "Not writing " + path + ": " + side.refusal);
+    if (problem != nullptr) *problem = side.refusal;
     return false;
   }
   const std::string text = FormatString("%d\n%d\n", width, height);
-  std::FILE* out = std::fopen(path.c_str(), "wb");
-  bool written = out != nullptr && std::fwrite(text.data(), 1, text.size(), out) == text.size();
-  if (out != nullptr && std::fclose(out) != 0) written = false;
-  if (!written) LOG_FAILURE("WriteConfigFile", "Unable to write " + path);
-  return written;
+  const std::string reason = ReplaceFileContents(path, text);
+  if (!reason.empty()) LOG_FAILURE("WriteConfigFile", "Unable to write " + path + ": " + reason);
+  if (problem != nullptr) *problem = reason;
+  return reason.empty();
 }

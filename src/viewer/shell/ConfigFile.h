@@ -24,5 +24,7 @@ ConfigSize ReadConfigSize(const std::string& base_folder);
 // Sets Width and Height of WindowState from ReadConfigSize (0 x 0 when none could be read).
 void ReadConfigFile(const std::string& base_folder);
 // Writes base_folder/config.cfg; a size the settings refuse (which the next start could not read)
-// is not written. A failure is logged and answered false.
-bool WriteConfigFile(const std::string& base_folder, int width, int height);
+// is not written. A failure is logged with the reason and answered false, the reason also in
+// `problem` when given; the old file stays.
+bool WriteConfigFile(const std::string& base_folder, int width, int height,
+                     std::string* problem = nullptr);

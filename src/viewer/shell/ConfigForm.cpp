@@ -101,6 +101,11 @@ void ConfigForm::ApplySize(bool save) {
   if (resize) resize(size.width, size.height);
   if (save) {
     Control::Hide();
-    WriteConfigFile(BaseFolder(), size.width, size.height);
+    std::string problem;
+    // The size applies now all the same; the user learns that the next start will not have it.
+    if (!WriteConfigFile(BaseFolder(), size.width, size.height, &problem))
+      ShowMessageBox("The window size could not be saved: " + BaseFolder() + "/config.cfg: " +
+                         problem + ".",
+                     "Window Size");
   }
 }

@@ -14,11 +14,13 @@
 #include "core/FileHelpers.h"
 #include "core/StringHelpers.h"
 #include "gui/Button.h"
+#include "gui/log_tail.h"
 #include "gui/TextBox.h"
 #include "gui/ToggleButton.h"
 #include "tools/CaptureScreenshot.h"
 #include "tools/DecodedJpeg.h"
 #include "tools/ScreenshotForm.h"
+#include "support/SmallFileSystem.h"
 #include "tools/gl/AreaFiveScene.h"
 
 namespace {
@@ -122,6 +124,25 @@ TEST_F(SingleScreenshot, WithoutAFolderTheShotGoesIntoTheBaseFolder) {
   ASSERT_EQ(names.size(), 1u);
   EXPECT_EQ(ShotNumbers(names), (std::set<int>{0}));
   EXPECT_EQ(ReadJpeg(folder_ / *names.begin()).width, kWidth);
+}
+
+// A shot on a full disk left a cut or empty JPEG and said nothing. Now no file is left and the
+// failure is told, with the file and the reason; the count moves on as for any shot.
+TEST_F(SingleScreenshot, AShotThatCannotBeSavedLeavesNoFileAndIsTold) {
+  SmallFileSystem disk(64);
+  VEXA_SKIP_UNLESS_MOUNTED(disk);
+  disk.Fill();
+  const LogTail log;
+  int32_t after = 0;
+  RenderFrame([&] {
+    DrawQuadrants();
+    after = CaptureScreenshot(disk.Path().c_str());
+  });
+  EXPECT_EQ(after, 1);
+  EXPECT_EQ(FileNames(disk.Path()), std::set<std::string>{"filler"});
+  EXPECT_TRUE(log.Contains("The screenshot could not be saved: " + disk.Path() + "/Screen "))
+      << log.Text();
+  EXPECT_TRUE(log.Contains(" 00000.jpg: no space left on device.")) << log.Text();
 }
 
 // The series through the form as the user runs them: a folder, a choice, "Series".

@@ -97,6 +97,20 @@ TEST_F(ConfigFormTest, ASizeTheNextStartWouldRefuseIsRefusedAndTold) {
   }
 }
 
+// A size that could not be written was only logged: the user thought the next start would have
+// it. Now the failure is told with the file and the reason, and the window takes the size still.
+TEST_F(ConfigFormTest, ASaveThatCannotBeWrittenIsTold) {
+  base.MakeFolder("config.cfg/inner");
+  Type("1024", "768");
+  form->SaveButton()->Click();
+  ASSERT_EQ(resizes.size(), 1u);
+  EXPECT_FALSE(TheMessageBox()->IsHidden());
+  EXPECT_EQ(TheMessageBox()->MessageLabel()->Text(),
+            "The window size could not be saved: " + base / "config.cfg" +
+                ": a folder has its name.");
+  EXPECT_TRUE(std::filesystem::is_directory(base / "config.cfg/inner"));
+}
+
 // The size Save wrote is the size the real program starts with next time.
 TEST_F(ConfigFormTest, ASavedSizeIsReadBackAtTheNextStart) {
   const struct {
