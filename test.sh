@@ -106,8 +106,14 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
+# The receiver's load suite (LONG_SUITES in tests/CMakeLists.txt) spends its minutes waiting on
+# peers and time-outs: in one of the job slots it left half a processor idle for all that time.
+# Every other test takes one of the resource file's processors, and CTest has one job more for it.
 start_stage headless
-ctest --test-dir "$build" -L headless --output-on-failure -j "$jobs"
+processors="$PWD/$build/processors.json"
+printf '{"version": {"major": 1, "minor": 0}, "local": [{"processors": [{"id": "all", "slots": %d}]}]}\n' \
+  "$jobs" >"$processors"
+ctest --test-dir "$build" -L headless --output-on-failure -j "$((jobs + 1))" --resource-spec-file "$processors"
 end_stage
 
 # Each GL program starts its own X server (scripts/run-gl-tests.sh), which also runs a failed

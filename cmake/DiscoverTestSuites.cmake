@@ -12,7 +12,9 @@
 # ("<name>.<Suite>.<Case>"), so that they can run side by side; before CTest has timed them, they
 # start before the rest, so that a long case does not begin last while the other processors idle.
 # A suite in LONG_SUITES, whose cases must run one after another and which spends its time waiting
-# on peers, stays one test and starts first, before CTest has timed it.
+# on peers, stays one test and starts first, before CTest has timed it. Every other test takes one
+# of the "processors" of a resource file (./test.sh gives one a processor and CTest one job more),
+# so that a waiting suite runs beside as many busy tests as there are processors.
 cmake_policy(VERSION 3.22)  # CTest reads this with no policies set; IN_LIST needs them
 function(vexa_write_suite_tests)
   cmake_parse_arguments(ARG "" "NAME;PROGRAM;TESTS_FILE;WORKING_DIRECTORY"
@@ -71,8 +73,11 @@ function(vexa_write_suite_tests)
       "set_tests_properties([==[${test}]==] PROPERTIES ${properties})\n")
     if(suite IN_LIST ARG_SPLIT_SUITES)
       string(APPEND content "set_tests_properties([==[${test}]==] PROPERTIES COST 30)\n")
-    elseif(suite IN_LIST ARG_LONG_SUITES)
+    endif()
+    if(suite IN_LIST ARG_LONG_SUITES)
       string(APPEND content "set_tests_properties([==[${test}]==] PROPERTIES COST 100)\n")
+    else()
+      string(APPEND content "set_tests_properties([==[${test}]==] PROPERTIES RESOURCE_GROUPS processors:1)\n")
     endif()
     if(filter MATCHES "(^|\\.)DISABLED_")
       string(APPEND content "set_tests_properties([==[${test}]==] PROPERTIES DISABLED TRUE)\n")

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include <glm/vec2.hpp>
 
@@ -40,6 +41,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 // A bound for a hung run only: the run itself takes seconds.
 constexpr auto kPatience = std::chrono::minutes(10);
+constexpr auto kFramePeriod = std::chrono::milliseconds(100);
 // The folder the test program started in (the base folder moves the working folder away).
 const std::string kOutputFolder = std::filesystem::current_path().string();
 
@@ -192,6 +194,9 @@ class AutoRegistrationRender : public GLTestFixture {
     while (tool_->RegistrationRunning() && Clock::now() < deadline) {
       Frame();
       ++run.frames;
+      // At the pace of a window, not as fast as the driver draws: frames drawn back to back took
+      // half the processor time from the worker they wait for.
+      std::this_thread::sleep_for(kFramePeriod);
       if (!kept_during && set_->GetVolumes().size() > 2) {
         Keep("during");  // the first stage's results on screen
         kept_during = true;
