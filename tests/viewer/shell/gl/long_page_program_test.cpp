@@ -103,6 +103,13 @@ class DemoWithLinkServer {
                         std::to_string(kRightLungY), "keydown", "ctrl", "click", "1", "keyup", "ctrl"});
     ASSERT_TRUE(program_->WaitForLog("Navigate To URL (UID=" + std::to_string(kRightLung) + ")")) << program_->Log();
   }
+  // Opens the right lung's page, served short, and waits until its link to the nodule shows.
+  void ShowTheShortPage(WindowPixels& shown) const {
+    ASSERT_NO_FATAL_FAILURE(OpenRightLungPage());
+    MoveTo(window_, kRestX, kRestY);
+    shown = WaitForPixels(window_, [](const WindowPixels& p) { return NoduleLinkPixels(p) > 50; });
+    ASSERT_GT(NoduleLinkPixels(shown), 50) << "the short page's link";
+  }
   RunningProgram& Program() { return *program_; }
   unsigned long Window() const { return window_; }
   const TempFolder& Folder() const { return served_; }
@@ -146,11 +153,9 @@ TEST(Program, ALongPageLeavesTheSliceStepsAsQuickAsAShortOne) {
   const std::string id = std::to_string(window);
 
   // Ctrl+click on the right lung opens its short page.
-  ASSERT_NO_FATAL_FAILURE(demo.OpenRightLungPage());
-  MoveTo(window, kRestX, kRestY);
-  const WindowPixels short_page = WaitForPixels(window, [](const WindowPixels& p) { return NoduleLinkPixels(p) > 50; });
+  WindowPixels short_page;
+  ASSERT_NO_FATAL_FAILURE(demo.ShowTheShortPage(short_page));
   SaveWindowPixels(short_page, "Program.LongPage.0.ShortPage.png");
-  ASSERT_GT(NoduleLinkPixels(short_page), 50) << "the short page's link";
   const auto short_steps = TimeSliceSteps(program, window, std::chrono::minutes(2));
   // Generous for a loaded two-processor machine; before, one step alone took tens of seconds.
   const auto bound = 3 * short_steps + std::chrono::seconds(2);
@@ -246,10 +251,8 @@ TEST(Program, PagesOfMarkupAndALongSearchLeaveTheSliceStepsAsQuickAsShortOnes) {
   const unsigned long window = demo.Window();
   const std::string id = std::to_string(window);
 
-  ASSERT_NO_FATAL_FAILURE(demo.OpenRightLungPage());
-  MoveTo(window, kRestX, kRestY);
-  const WindowPixels short_page = WaitForPixels(window, [](const WindowPixels& p) { return NoduleLinkPixels(p) > 50; });
-  ASSERT_GT(NoduleLinkPixels(short_page), 50) << "the short page's link";
+  WindowPixels short_page;
+  ASSERT_NO_FATAL_FAILURE(demo.ShowTheShortPage(short_page));
   const auto ask_again = [&] {
     Click(window, kRefreshX, kRefreshY);
     MoveTo(window, kRestX, kRestY);
