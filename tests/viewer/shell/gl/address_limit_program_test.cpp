@@ -50,7 +50,7 @@ TEST(ProgramUnderAddressLimit, StartsOnEightProcessorsOpensTheDemoAndEndsCleanly
 
 // Said at Accept, the refusal was followed 0.8 s later by an uncaught std::bad_alloc that ended the
 // program before the message box was drawn. Here the limit is brought down, before Accept, to
-// 100 MB above what the program holds, less than the demo's volume takes: the volume is refused
+// 125 MB above what the program holds, less than the demo's volume takes: the volume is refused
 // with its reason on the message box, the atlas opens without it, and the program runs on.
 TEST(ProgramUnderAddressLimit, TheDemoVolumeThatDoesNotFitIsRefusedWithTheMessageAndTheProgramRunsOn) {
   if (ReleaseProgram() == nullptr) GTEST_SKIP() << "VEXA_RELEASE_PROGRAM names no release build";
@@ -62,7 +62,11 @@ TEST(ProgramUnderAddressLimit, TheDemoVolumeThatDoesNotFitIsRefusedWithTheMessag
   WaitForPixels(window, [](const WindowPixels& p) { return AgreementPixels(p) > 1000; });
   const unsigned long long held = AddressSpaceOf(program.Pid());
   ASSERT_GT(held, 0u);
-  const rlimit tighter = {held + (100ull << 20), held + (100ull << 20)};
+  // Room the demo's volume does not fit in (it fits in 140 MB), and enough for the software GL
+  // driver to compile the atlas's shaders after the refusal: with 100 MB the driver itself ran out
+  // in about one run of eight on a busy machine.
+  constexpr unsigned long long kRoom = 125ull << 20;
+  const rlimit tighter = {held + kRoom, held + kRoom};
   ASSERT_EQ(prlimit(program.Pid(), RLIMIT_AS, &tighter, nullptr), 0);
 
   Click(window, AgreementButtons().accept_x, AgreementButtons().y);
