@@ -7,7 +7,7 @@
 #   ./test.sh tsan     also the lock, log and thread tests under ThreadSanitizer
 # VEXA_JOBS limits the parallel build and test jobs (default: every processor).
 # At the end, even after a failure, it prints how long each stage took and the GL tests that
-# passed only on their second run.
+# passed only on their second run. A run that wrote into the source tree fails, naming the files.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -78,6 +78,14 @@ stop_background_builds() {
 }
 run_start=$(date +%s)
 trap 'stop_background_builds; report' EXIT
+
+# What git shows as changed or new before the run: a developer's own uncommitted work, which the
+# check at the end leaves out. Builds and test output belong under the ignored build trees or a
+# test's temporary folder; anything else the run writes is a fault.
+tree_status() {
+  git status --porcelain --untracked-files=all 2>/dev/null | sort
+}
+tree_before=$(tree_status)
 
 start_stage install
 scripts/setup.sh
@@ -150,6 +158,15 @@ if [ "${1:-}" = "tsan" ]; then
   TSAN_OPTIONS="halt_on_error=1" ctest --test-dir build-tsan -L tsan --output-on-failure -j "$jobs"
   end_stage
 fi
+start_stage "clean tree"
+written=$(comm -13 <(printf '%s\n' "$tree_before") <(tree_status))
+if [ -n "$written" ]; then
+  echo "The run wrote into the source tree (git status):"
+  printf '%s\n' "$written"
+  exit 1
+fi
+end_stage
+
 trap - EXIT
 report
 echo "All tests passed."

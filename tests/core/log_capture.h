@@ -1,5 +1,5 @@
 // Test helper: the messages that the calling thread logs while a LogCapture lives. Opens the
-// thread's log in the test's working directory when it has none yet, under a name of its own so
+// thread's log beside the test program (TestOutputFolder) when it has none yet, under a name of its own so
 // that test processes running side by side never share a file; untagged lines only.
 #pragma once
 
@@ -9,11 +9,12 @@
 #include <vector>
 
 #include "core/Log.h"
+#include "support/TestOutputFolder.h"
 
 class LogCapture {
  public:
   LogCapture() {
-    OpenThreadLog("core_tests-" + std::to_string(std::random_device()()), "test_output/");
+    OpenThreadLog("core_tests-" + std::to_string(std::random_device()()), TestOutputFolder() + "/test_output/");
     path_ = CurrentLogFilePath();
     std::ifstream in(path_, std::ios::binary | std::ios::ate);
     start_ = in.is_open() ? static_cast<std::streamoff>(in.tellg()) : 0;

@@ -1,4 +1,5 @@
 #include "GLTestFixture.h"  // this folder: the library itself is built without tests/ on its path
+#include "TestOutputFolder.h"
 
 #include <GL/glew.h>
 #include <SDL.h>
@@ -73,7 +74,7 @@ void GLTestFixture::SetUp() {
 void GLTestFixture::TearDown() {
   if (!HasFailure() || frame_.empty()) return;
   const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  const std::string path = std::string(info->test_suite_name()) + "." + info->name() + ".png";
+  const std::string path = TestOutputFolder() + "/" + info->test_suite_name() + "." + info->name() + ".png";
   if (SaveFrame(path)) {
     std::printf("Frame of the failed test saved as %s\n", path.c_str());
   } else {

@@ -4,8 +4,8 @@
 // (CTest runs one process per suite) and current on the test thread. A test draws one frame with RenderFrame, which clears to the
 // background, sets the program's 2D projection (SetOrtho2D: origin top left, y down, one unit a pixel),
 // runs the drawing, and reads the back buffer back before the swap. Checks then read pixels in
-// window coordinates. When a test fails, its last frame is saved as "<Suite>.<Test>.png" in the
-// working folder (next to the test output) and the path is printed.
+// window coordinates. When a test fails, its last frame is saved as "<Suite>.<Test>.png" beside the
+// test program (TestOutputFolder) and the path is printed.
 //
 //   class MyTest : public GLTestFixture {};
 //   TEST_F(MyTest, Draws) {

@@ -13,6 +13,7 @@
 #include "gui/BusyScreen.h"
 #include "support/ScopedBaseFolder.h"
 #include "support/TempFolder.h"
+#include "support/TestOutputFolder.h"
 #include "volume/BMPSet.h"
 #include "volume/GLFormats.h"
 #include "volume/ScanDescriptionFiles.h"
@@ -37,7 +38,7 @@ class SeriesSetTest : public testing::Test {
   static const std::string& Opened(const std::string& path) {
     static const bool opened = [] {
       OpenThreadLog("volume_tests-" + std::to_string(std::random_device()()),
-                    std::filesystem::current_path().string() + "/test_output/");
+                    TestOutputFolder() + "/test_output/");
       return true;
     }();
     (void)opened;

@@ -29,6 +29,7 @@
 #include "support/GLTestFixture.h"
 #include "support/ScopedBaseFolder.h"
 #include "support/TempFolder.h"
+#include "support/TestOutputFolder.h"
 #include "volume/GLVolumeGraphics.h"
 #include "volume/RegistrationSettings.h"
 #include "volume/ShaderManager.h"
@@ -43,7 +44,7 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kPatience = std::chrono::minutes(10);
 constexpr auto kFramePeriod = std::chrono::milliseconds(100);
 // The folder the test program started in (the base folder moves the working folder away).
-const std::string kOutputFolder = std::filesystem::current_path().string();
+const std::string kOutputFolder = TestOutputFolder();
 
 // The template scan of area 5 as the demo data makes it (a smooth sphere with an off-centre blob),
 // its content moved by `shift` voxels; it keeps its voxels for the registration.

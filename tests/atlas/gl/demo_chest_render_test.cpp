@@ -33,6 +33,7 @@
 #include "support/RecordingSceneActions.h"
 #include "support/ScopedBaseFolder.h"
 #include "support/TempFolder.h"
+#include "support/TestOutputFolder.h"
 #include "volume/GLVolumeGraphics.h"
 #include "volume/SeriesSet.h"
 #include "volume/ShaderManager.h"
@@ -47,7 +48,7 @@ constexpr int32_t kLeftLung = 5000002;
 constexpr int32_t kNodule = 5000003;
 // Pixels a millimetre: the small organs span a few dozen pixels.
 constexpr float kZoom = 4.0f;
-const std::string kOutputFolder = std::filesystem::current_path().string();
+const std::string kOutputFolder = TestOutputFolder();
 
 class DemoChestRender : public GLTestFixture {
  protected:

@@ -43,6 +43,7 @@
 #include "support/RecordingSceneActions.h"
 #include "support/ScopedBaseFolder.h"
 #include "support/TempFolder.h"
+#include "support/TestOutputFolder.h"
 #include "volume/FrameBufferObject.h"
 #include "volume/GLVolumeGraphics.h"
 #include "volume/Shader.h"
@@ -56,7 +57,7 @@ namespace {
 
 constexpr float kScanGrey = 0.5f;
 // The folder the test program started in (the base folder moves the working folder away).
-const std::string kOutputFolder = std::filesystem::current_path().string();
+const std::string kOutputFolder = TestOutputFolder();
 
 // A scan as large as the atlas (400 x 300 x 240 units) from a 40 x 30 x 24 phantom.
 std::shared_ptr<VolumeTexture> ScanOf(const phantoms::PhantomVolume& phantom) {

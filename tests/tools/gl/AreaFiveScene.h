@@ -29,12 +29,13 @@
 #include "support/ScopedBaseFolder.h"
 #include "support/RecordingSceneActions.h"
 #include "support/TempFolder.h"
+#include "support/TestOutputFolder.h"
 #include "volume/GLVolumeGraphics.h"
 #include "volume/ShaderManager.h"
 
 // The folder the test program started in (the base folder moves the working folder away); read
 // before any test runs.
-inline const std::string kToolsTestOutputFolder = std::filesystem::current_path().string();
+inline const std::string kToolsTestOutputFolder = TestOutputFolder();
 
 class AreaFiveScene : public GLTestFixture {
  protected:

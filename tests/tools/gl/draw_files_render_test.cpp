@@ -16,6 +16,7 @@
 #include "gui/TextBox.h"
 #include "support/GLTestFixture.h"
 #include "support/ScriptedInput.h"
+#include "support/TestOutputFolder.h"
 #include "tools/DrawToolsForm.h"
 #include "tools/LoadFileForm.h"
 
@@ -23,7 +24,7 @@ namespace draw_files_render_test {
 
 namespace {
 
-const std::string kOutputFolder = std::filesystem::current_path().string();
+const std::string kOutputFolder = TestOutputFolder();
 constexpr ColorRGBA kYellow{255, 255, 0, 255};
 constexpr ColorRGBA kWhite{255, 255, 255, 255};
 

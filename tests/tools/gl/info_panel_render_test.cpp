@@ -15,6 +15,7 @@
 #include "support/ScopedBaseFolder.h"
 #include "support/ScopedGuiState.h"
 #include "support/TempFolder.h"
+#include "support/TestOutputFolder.h"
 #include "tools/InfoControl.h"
 #include "tools/InfoForm.h"
 
@@ -39,8 +40,8 @@ class InfoPanelRender : public GLTestFixture {
     RenderFrame([&] { root_.Render(); });
   }
 
-  // The test's own working folder, where the frame is kept; the base folder replaces it meanwhile.
-  const std::string workingFolder_ = std::filesystem::current_path().string();
+  // Where the frame is kept; the base folder is the working folder meanwhile.
+  const std::string workingFolder_ = TestOutputFolder();
   TempFolder base_;
   ScopedBaseFolder inBase_{base_.Path()};
   std::optional<ScopedMonoFonts> font_;

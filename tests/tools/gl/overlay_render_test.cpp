@@ -23,6 +23,7 @@
 #include "support/ScopedBaseFolder.h"
 #include "support/ScopedGuiState.h"
 #include "support/TempFolder.h"
+#include "support/TestOutputFolder.h"
 #include "tools/OverlayImportForm.h"
 #include "tools/ScreenOverlay.h"
 #include "viewer/shell/DocumentForms.h"
@@ -32,7 +33,7 @@ namespace overlay_render_test {
 
 namespace {
 
-const std::string kOutputFolder = std::filesystem::current_path().string();
+const std::string kOutputFolder = TestOutputFolder();
 constexpr ColorRGBA kRed{255, 0, 0, 255};
 constexpr ColorRGBA kGreen{0, 255, 0, 255};
 constexpr ColorRGBA kBlack{0, 0, 0, 255};

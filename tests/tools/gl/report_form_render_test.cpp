@@ -21,6 +21,7 @@
 #include "support/ScopedBaseFolder.h"
 #include "support/ScopedGuiState.h"
 #include "support/TempFolder.h"
+#include "support/TestOutputFolder.h"
 #include "tools/DiagnosticForm.h"
 #include "tools/DiagnosticHeading.h"
 #include "tools/DiagnosticLink.h"
@@ -32,7 +33,7 @@ namespace report_form_render_test {
 namespace {
 
 // The folder the test program started in (the base folder moves the working folder away).
-const std::string kOutputFolder = std::filesystem::current_path().string();
+const std::string kOutputFolder = TestOutputFolder();
 constexpr ColorRGBA kWhite{255, 255, 255, 255};
 constexpr ColorRGBA kLinkBlue{128, 128, 255, 255};
 

@@ -22,6 +22,7 @@
 #include "support/ScopedBaseFolder.h"
 #include "support/ScopedGuiState.h"
 #include "support/TempFolder.h"
+#include "support/TestOutputFolder.h"
 #include "tools/ElementLink.h"
 #include "tools/HTMLForm.h"
 #include "tools/TextControl.h"
@@ -31,7 +32,7 @@ namespace text_viewer_render_test {
 
 namespace {
 
-const std::string kOutputFolder = std::filesystem::current_path().string();
+const std::string kOutputFolder = TestOutputFolder();
 constexpr ColorRGBA kWhite{255, 255, 255, 255};
 constexpr ColorRGBA kLinkBlue{128, 128, 255, 255};
 constexpr ColorRGBA kRed{255, 0, 0, 255};
