@@ -4,6 +4,8 @@
 #include <cstring>
 #include <fstream>
 
+#include "platform/FileSystem.h"
+
 namespace {
 constexpr size_t kPreamble = 128;
 
@@ -18,8 +20,13 @@ uint32_t Little32(const unsigned char* at) {
 }  // namespace
 
 std::string DicomFileStartProblem(const std::string& path) {
+  platform::ForgetSystemError();
   std::ifstream in(path, std::ios::binary);
-  if (!in) return "cannot be opened";
+  if (!in) {
+    // The system's reason tells a file removed meanwhile from one that may not be read.
+    const std::string reason = platform::LastSystemError();
+    return reason.empty() ? "cannot be opened" : "cannot be opened (" + reason + ")";
+  }
   unsigned char start[kPreamble + 16] = {};
   in.read(reinterpret_cast<char*>(start), sizeof start);
   const size_t length = static_cast<size_t>(in.gcount());

@@ -8,5 +8,5 @@
 
 #include <string>
 
-// "" when the start fits; else "not a DICOM file" or "cannot be opened".
+// "" when the start fits; else "not a DICOM file" or "cannot be opened (<the system's reason>)".
 std::string DicomFileStartProblem(const std::string& path);

@@ -11,6 +11,7 @@
 
 #include "core/Log.h"
 #include "core/NothrowAllocationFailures.h"
+#include "core/PrintableText.h"
 
 void GatherDicomMessage(const std::string& message);
 
@@ -38,7 +39,7 @@ class ProgramLogAppender : public dcmtk::log4cplus::Appender {
 void GatherDicomMessage(const std::string& message) {
   DicomMessageScope* scope = t_scope;
   if (scope == nullptr) {
-    Log("DICOM library: " + message);
+    Log("DICOM library: " + PrintableText(message));
     return;
   }
   if (scope->count_++ == 0) scope->first_ = message;
@@ -75,7 +76,8 @@ DicomMessageScope::~DicomMessageScope() {
   t_scope = previous_;
   if (count_ == 0) return;
   try {
-    std::string line = "DICOM library on " + what_ + ": " + first_;
+    // The library quotes file names as they are: a name of other bytes than UTF-8 is escaped.
+    std::string line = "DICOM library on " + PrintableText(what_) + ": " + PrintableText(first_);
     if (count_ > 1) line += " (and " + std::to_string(count_ - 1) + " more messages)";
     Log(line);
   } catch (const std::bad_alloc&) {

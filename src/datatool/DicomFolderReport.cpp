@@ -61,6 +61,10 @@ int PrintDicomFolderReport(const std::string& path, std::FILE* out) {
         PrintSeries(*series, out);
         ++series_count;
       }
-  std::fprintf(out, "%d files filed, %d skipped, %d series\n", counts.filed, counts.skipped, series_count);
+  // Hidden entries are passed over as the program passes them over, and counted: a series in a
+  // hidden folder would else vanish without a word.
+  std::fprintf(out, "%d files filed, %d skipped, %d series", counts.filed, counts.skipped, series_count);
+  if (counts.hidden > 0) std::fprintf(out, ", %d hidden entries passed over", counts.hidden);
+  std::fprintf(out, "\n");
   return series_count;
 }

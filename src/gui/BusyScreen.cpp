@@ -27,8 +27,7 @@ class SuspendedRoot {
 }  // namespace
 
 void BusyScreen::SetStatus(int32_t total, const std::string& message, const std::string& detail) {
-  status_ = message;
-  status_width_ = Toolkit().DefaultFont ? Toolkit().DefaultFont->TextWidth(status_) : 0;
+  SetStatusText(message);
   steps_total_ = total == 0 ? 1 : total;
   steps_done_ = 0;
   up_ = true;
@@ -38,6 +37,22 @@ void BusyScreen::SetStatus(int32_t total, const std::string& message, const std:
 void BusyScreen::Pump() {
   ++steps_done_;
   Draw();
+  LetMessagesThrough();
+}
+
+bool BusyScreen::ShowProgress(const std::string& message) {
+  SetStatusText(message);
+  Draw();
+  LetMessagesThrough();
+  return !(pump_.ending && pump_.ending());
+}
+
+void BusyScreen::SetStatusText(const std::string& message) {
+  status_ = message;
+  status_width_ = Toolkit().DefaultFont ? Toolkit().DefaultFont->TextWidth(status_) : 0;
+}
+
+void BusyScreen::LetMessagesThrough() {
   if (!pump_.take || !pump_.dispatch) return;
   SuspendedRoot suspended;
   platform::WindowMessage message;

@@ -24,11 +24,13 @@ class BusyScreen {
   static constexpr int kMessagesPerStep = 25;
   static constexpr int32_t kBoxHeight = 20;
 
-  // Where Pump takes waiting messages from (without waiting) and whom it hands them to. Start-up
-  // installs the main window's queue and procedure; without them Pump lets no message through.
+  // Where Pump takes waiting messages from (without waiting) and whom it hands them to, and
+  // whether one of them asked the run to end. Start-up installs the main window's queue and
+  // procedure; without them Pump lets no message through and the run never counts as ending.
   struct MessagePump {
     std::function<bool(platform::WindowMessage&)> take;
     std::function<void(const platform::WindowMessage&)> dispatch;
+    std::function<bool()> ending;
   };
 
   BusyScreen() = default;  // 0 of 0 steps, no status, down
@@ -39,6 +41,10 @@ class BusyScreen {
   // One step done: draws, then lets at most kMessagesPerStep waiting messages through with
   // WindowState::DocumentRoot emptied, and puts the root back.
   void Pump();
+  // Within a long step: the status becomes the message (a count, as a rule), then the box is drawn
+  // and messages let through as Pump does, without counting a step. False once the user has asked
+  // the run to end (the window closed, Shift+Escape), so that the loader can stop at once.
+  bool ShowProgress(const std::string& message);
   // One whole frame of the box (both halves in side-by-side stereo), swapped to the window. The
   // box is placed from the window size every time; drawing needs a current OpenGL context and a
   // window that was not destroyed from outside.
@@ -64,6 +70,8 @@ class BusyScreen {
  private:
   void PlaceBox();
   void DrawBox();
+  void SetStatusText(const std::string& message);
+  void LetMessagesThrough();
 
   int32_t steps_done_ = 0;
   int32_t steps_total_ = 0;

@@ -6,6 +6,7 @@
 #include <dcmtk/dcmdata/dcxfer.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -83,57 +84,92 @@ std::string ReadDicomFile(const std::shared_ptr<DicomDirectory>& directory, cons
 }
 
 namespace {
-struct FolderListing {
+// The system's reason as a phrase, as the program words it elsewhere: "permission denied".
+std::string ReasonOf(const std::error_code& error) {
+  std::string reason = error.message();
+  if (!reason.empty()) reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
+  return reason;
+}
+
+class FolderWalk {
+ public:
+  FolderWalk(const DicomImportWatch& watch, DicomImportProgress& progress) : watch_(watch), progress_(progress) {}
+
   std::vector<std::string> files;
   std::vector<std::pair<std::string, std::string>> passed_over;  // path, why
-};
+  int32_t hidden = 0;
+  bool stopped = false;
 
-// Every regular file below the folder; links, and entries that cannot be reached (a folder
-// nested past the longest path the system opens, one that may not be read), are passed over with
-// the reason.
-void ListFiles(const std::string& folder, FolderListing& listing) {
-  std::error_code error;
-  std::filesystem::directory_iterator it(folder, error), end;
-  for (; !error && it != end; it.increment(error)) {
-    const std::string name = it->path().filename().string();
-    if (name.empty() || name[0] == '.') continue;
-    const std::string path = JoinPath(folder, name);
-    std::error_code kind;
-    if (it->is_symlink(kind))
-      listing.passed_over.emplace_back(path, "a symbolic link, which the import does not follow");
-    else if (it->is_directory(kind))
-      ListFiles(path, listing);
-    else if (it->is_regular_file(kind))
-      listing.files.push_back(path);
-    if (kind) listing.passed_over.emplace_back(path, "cannot be reached (" + kind.message() + ")");
+  // Every regular file below the folder; links, pipes, devices and entries that cannot be reached
+  // (a folder nested past the longest path the system opens, one that may not be read) are passed
+  // over with the reason.
+  void List(const std::string& folder) {
+    std::error_code error;
+    std::filesystem::directory_iterator it(folder, error), end;
+    for (; !error && it != end && !stopped; it.increment(error)) {
+      const std::string name = it->path().filename().string();
+      if (name.empty() || name[0] == '.') {
+        ++hidden;
+      } else {
+        Take(*it, JoinPath(folder, name));
+      }
+      if (!stopped) stopped = watch_ && !watch_(progress_);
+    }
+    if (error) passed_over.emplace_back(folder, "cannot be read (" + ReasonOf(error) + ")");
   }
-  if (error) listing.passed_over.emplace_back(folder, "cannot be read (" + error.message() + ")");
-}
+
+ private:
+  void Take(const std::filesystem::directory_entry& entry, const std::string& path) {
+    std::error_code kind;
+    if (entry.is_symlink(kind)) {
+      passed_over.emplace_back(path, "a symbolic link, which the import does not follow");
+    } else if (entry.is_directory(kind)) {
+      List(path);
+    } else if (entry.is_regular_file(kind)) {
+      files.push_back(path);
+      ++progress_.found;
+    } else if (!kind) {
+      passed_over.emplace_back(path, "not a regular file");
+    }
+    if (kind) passed_over.emplace_back(path, "cannot be reached (" + ReasonOf(kind) + ")");
+  }
+
+  const DicomImportWatch& watch_;
+  DicomImportProgress& progress_;
+};
 }  // namespace
 
 DicomImportCounts ImportDicomFolder(const std::shared_ptr<DicomDirectory>& directory, const std::string& folder,
-                                    const std::function<void(const std::string&, const std::string&)>& skipped) {
+                                    const std::function<void(const std::string&, const std::string&)>& skipped,
+                                    const DicomImportWatch& watch) {
   // Read in the order of their paths, not the file system's listing: of two files holding one
   // object the same one is kept everywhere, and the messages come in the same order.
-  FolderListing listing;
-  ListFiles(folder, listing);
-  std::vector<std::string>& paths = listing.files;
+  DicomImportProgress progress;
+  FolderWalk walk(watch, progress);
+  walk.List(folder);
+  std::vector<std::string>& paths = walk.files;
   std::sort(paths.begin(), paths.end());
-  std::sort(listing.passed_over.begin(), listing.passed_over.end());
+  std::sort(walk.passed_over.begin(), walk.passed_over.end());
   DicomImportCounts counts;
-  for (const auto& [path, reason] : listing.passed_over) {
+  counts.hidden = walk.hidden;
+  counts.stopped = walk.stopped;
+  for (const auto& [path, reason] : walk.passed_over) {
     Log("Skipped " + PrintableText(path) + ": " + reason);
     ++counts.skipped;
     if (skipped) skipped(path, reason);
   }
-  for (const std::string& path : paths) {
-    const std::string reason = ReadDicomFile(directory, path);
+  progress.walking = false;
+  if (!counts.stopped) counts.stopped = watch && !watch(progress);
+  for (size_t i = 0; i < paths.size() && !counts.stopped; ++i) {
+    const std::string reason = ReadDicomFile(directory, paths[i]);
     if (reason.empty()) {
       ++counts.filed;
     } else {
       ++counts.skipped;
-      if (skipped) skipped(path, reason);
+      if (skipped) skipped(paths[i], reason);
     }
+    ++progress.read;
+    counts.stopped = watch && !watch(progress);
   }
   return counts;
 }

@@ -34,13 +34,29 @@ std::string ReadDicomFile(const std::shared_ptr<DicomDirectory>& directory, cons
 struct DicomImportCounts {
   int32_t filed = 0;
   int32_t skipped = 0;
+  int32_t hidden = 0;    // hidden entries passed over (each may be a folder of many files)
+  bool stopped = false;  // the watch asked the import to stop before it was done
 };
+
+// How far an import has come: the walk finds the files first, then they are read one by one.
+struct DicomImportProgress {
+  bool walking = true;
+  int32_t found = 0;  // files found so far
+  int32_t read = 0;   // files read so far, once the walk is done
+};
+
+// Called after every entry the walk meets, once the walk is done and after every file read, on
+// the importing thread; false stops the import at once (the program is ending), with what was
+// filed so far kept.
+using DicomImportWatch = std::function<bool(const DicomImportProgress&)>;
 
 // Files every file below the folder and its subfolders, in the order of their paths, so that of
 // two files holding one object the one whose path sorts first is kept. Hidden names are passed
-// over; symbolic links are not followed, so a walk stays inside the folder and ends, and each is
-// skipped with that reason, as is a folder that cannot be read (nested past the longest path the
-// system opens). skipped, when given, hears of each skipped path with the reason.
+// over and counted; symbolic links are not followed, so a walk stays inside the folder and ends,
+// and each is skipped with that reason, as is anything else that is not a regular file (a pipe, a
+// device) and a folder that cannot be read (nested past the longest path the system opens), with
+// the system's reason. skipped, when given, hears of each skipped path with the reason.
 DicomImportCounts ImportDicomFolder(const std::shared_ptr<DicomDirectory>& directory, const std::string& folder,
                                     const std::function<void(const std::string& path, const std::string& reason)>&
-                                        skipped = nullptr);
+                                        skipped = nullptr,
+                                    const DicomImportWatch& watch = nullptr);

@@ -1,6 +1,7 @@
 #include "volume/SeriesSet.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <new>
@@ -13,6 +14,7 @@
 #include "core/Log.h"
 #include "core/ParallelFor.h"
 #include "core/Paths.h"
+#include "core/PrintableText.h"
 #include "core/SHA1.h"
 #include "core/StringHelpers.h"
 #include "core/VolumeLimits.h"
@@ -32,6 +34,26 @@ std::string CacheFileName(const std::string& uid) { return "Series." + Sha1Hex(u
 }  // namespace
 
 SeriesSet::SeriesSet() { value_unit = static_cast<float>(kByteScale); }
+
+namespace {
+constexpr auto kProgressPeriod = std::chrono::milliseconds(100);
+
+// Shows on the busy screen how far a long import has come, a few times a second, and lets the
+// window's messages through meanwhile, so that a close stops the import within a moment.
+DicomImportWatch ImportWatch(BusyScreen& busy) {
+  auto next = std::make_shared<std::chrono::steady_clock::time_point>(std::chrono::steady_clock::now() +
+                                                                       kProgressPeriod);
+  return [&busy, next](const DicomImportProgress& progress) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now < *next) return true;
+    *next = now + kProgressPeriod;
+    return busy.ShowProgress(progress.walking
+                                 ? FormatString("Loading Scans... %d files found", progress.found)
+                                 : FormatString("Loading Scans... %d of %d files read", progress.read,
+                                                progress.found));
+  };
+}
+}  // namespace
 
 std::string SeriesCachePath(const std::string& uid) { return BaseFolder() + "/Images/" + CacheFileName(uid); }
 
@@ -69,14 +91,20 @@ bool SeriesSet::LoadFromDicom(const std::string& folder, const std::string& uid)
   // files (scan descriptions, notes) and repeated objects are no loss.
   int unreadable = 0;
   std::string first_unreadable;
-  const DicomImportCounts counts =
-      ImportDicomFolder(directory, folder, [&](const std::string& path, const std::string& reason) {
-        if (reason == "not a DICOM file" || reason.rfind(kRepeatedObjectReason, 0) == 0) return;
-        if (unreadable++ > 0) return;
-        const bool inside = path.compare(0, folder.size(), folder) == 0;
-        first_unreadable = (inside ? path.substr(folder.size()) : path) + ": " + reason;
-      });
-  Log(FormatString("Filed %d DICOM files, skipped %d", counts.filed, counts.skipped));
+  const auto skipped = [&](const std::string& path, const std::string& reason) {
+    if (reason == "not a DICOM file" || reason.rfind(kRepeatedObjectReason, 0) == 0) return;
+    if (unreadable++ > 0) return;
+    const bool inside = path.compare(0, folder.size(), folder) == 0;
+    first_unreadable = PrintableText(inside ? path.substr(folder.size()) : path) + ": " + reason;
+  };
+  const DicomImportCounts counts = ImportDicomFolder(directory, folder, skipped, ImportWatch(busy));
+  Log(FormatString("Filed %d DICOM files, skipped %d, passed over %d hidden entries", counts.filed,
+                   counts.skipped, counts.hidden));
+  if (counts.stopped) {
+    Log("The import was stopped: the program is ending");
+    busy.Finish();
+    return false;
+  }
   busy.Pump();
 
   const std::shared_ptr<ImportDicomSeries> series = directory->FindSeries(uid);

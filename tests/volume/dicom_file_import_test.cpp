@@ -12,6 +12,10 @@
 #include <algorithm>
 #include <map>
 
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include "core/log_capture.h"
@@ -112,7 +116,7 @@ TEST(DicomFileImport, AFolderTooDeepToReachIsSaid) {
       });
   EXPECT_EQ(counts.filed, 1);
   EXPECT_EQ(counts.skipped, 1);
-  EXPECT_EQ(skipped, std::vector<std::string>{folder.Path() + " ... cannot be read (File name too long)"});
+  EXPECT_EQ(skipped, std::vector<std::string>{folder.Path() + " ... cannot be read (file name too long)"});
 
   // The chain is removed from its bottom up, by relative names, as it was made.
   std::filesystem::current_path(folder.Path());
@@ -123,6 +127,121 @@ TEST(DicomFileImport, AFolderTooDeepToReachIsSaid) {
     std::filesystem::remove(name);
   }
   std::filesystem::current_path(start);
+}
+
+namespace {
+// The calling thread reaches files as an ordinary account while it lives: root's file system
+// rights (reading a file of mode 000) go with the file system user, on this thread alone.
+class AsOrdinaryAccount {
+ public:
+  AsOrdinaryAccount() : root_(geteuid() == 0) {
+    if (!root_) return;
+    setfsgid(kNobody);
+    setfsuid(kNobody);
+  }
+  ~AsOrdinaryAccount() {
+    if (!root_) return;
+    setfsuid(0);
+    setfsgid(0);
+  }
+  AsOrdinaryAccount(const AsOrdinaryAccount&) = delete;
+  AsOrdinaryAccount& operator=(const AsOrdinaryAccount&) = delete;
+
+ private:
+  static constexpr unsigned kNobody = 65534;
+  const bool root_;
+};
+}  // namespace
+
+// A pipe or a device node was passed over without a word, a file that could not be opened said
+// only "cannot be opened", and a series in a hidden folder vanished uncounted. Every skip now has
+// its line with the system's reason, and hidden entries are counted.
+TEST(DicomFileImport, EverySkipSaysTheSystemsReasonAndHiddenEntriesAreCounted) {
+  TempFolder folder;
+  std::filesystem::permissions(folder.Path(), std::filesystem::perms::all);  // the ordinary account's way in
+  WriteDicomFile(folder / "0.dcm", Slice(0));
+  ASSERT_EQ(mkfifo((folder / "pipe").c_str(), 0666), 0);  // opened, it would hold the import for ever
+  const bool devices = mknod((folder / "device").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;  // /dev/null
+  WriteDicomFile(folder / "locked.dcm", Slice(1));
+  std::filesystem::permissions(folder / "locked.dcm", std::filesystem::perms::none);
+  WriteDicomFile(folder / "removed.dcm", Slice(2));
+  std::filesystem::create_directory(folder / ".series");
+  WriteDicomFile(folder / ".series/3.dcm", Slice(3));
+  WriteDicomFile(folder / ".4.dcm", Slice(4));
+
+  std::map<std::string, std::string> skipped;
+  DicomImportCounts counts;
+  {
+    AsOrdinaryAccount ordinary;
+    auto directory = std::make_shared<DicomDirectory>();
+    counts = ImportDicomFolder(
+        directory, folder.Path(),
+        [&](const std::string& path, const std::string& reason) {
+          skipped[path.substr(folder.Path().size() + 1)] = reason;
+        },
+        [&](const DicomImportProgress& progress) {
+          // Gone between the walk and its reading, as a file another program moves away.
+          if (!progress.walking && progress.read == 0) std::filesystem::remove(folder / "removed.dcm");
+          return true;
+        });
+  }
+  const std::map<std::string, std::string> expected_reasons = {
+      {"pipe", "not a regular file"},
+      {"device", "not a regular file"},
+      {"locked.dcm", "cannot be opened (permission denied)"},
+      {"removed.dcm", "cannot be opened (no such file or directory)"},
+  };
+  for (const auto& [name, reason] : expected_reasons) {
+    if (name == "device" && !devices) continue;  // making a device node takes root
+    ASSERT_EQ(skipped.count(name), 1u) << name;
+    EXPECT_EQ(skipped[name], reason) << name;
+  }
+  EXPECT_EQ(counts.filed, 1);
+  EXPECT_EQ(counts.skipped, devices ? 4 : 3);
+  EXPECT_EQ(counts.hidden, 2) << "the hidden folder and the hidden file";
+  EXPECT_FALSE(counts.stopped);
+}
+
+// A walk of many files could not be left: a close waited for all of it. The watch stops it at once,
+// in the walk as in the reading, and the files read so far stay filed.
+TEST(DicomFileImport, TheWatchStopsTheWalkAndTheReading) {
+  TempFolder folder;
+  std::filesystem::create_directory(folder / "sub");
+  for (int i = 0; i < 6; ++i) WriteDicomFile(folder / ("sub/" + std::to_string(i) + ".dcm"), Slice(i));
+  struct Case {
+    bool stop_while_walking;
+    int32_t filed;
+  };
+  for (const Case& c : {Case{true, 0}, Case{false, 2}}) {
+    auto directory = std::make_shared<DicomDirectory>();
+    int32_t last_found = 0;
+    const DicomImportCounts counts =
+        ImportDicomFolder(directory, folder.Path(), nullptr, [&](const DicomImportProgress& progress) {
+          last_found = progress.found;
+          return c.stop_while_walking ? progress.found < 3 : progress.walking || progress.read < 2;
+        });
+    EXPECT_TRUE(counts.stopped) << c.stop_while_walking;
+    EXPECT_EQ(counts.filed, c.filed) << c.stop_while_walking;
+    EXPECT_EQ(last_found, c.stop_while_walking ? 3 : 6) << c.stop_while_walking;
+  }
+}
+
+// A name of bytes that are no UTF-8 went into the log as they were, in the library's lines about a
+// damaged file; it is escaped there as everywhere else.
+TEST(DicomFileImport, NamesThatAreNoUtf8AreEscapedInTheLog) {
+  TempFolder folder;
+  WriteFileWithoutMetaHeader(folder / "repeated.dcm", Slice(1));
+  std::ifstream in(folder / "repeated.dcm", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string first_element = bytes.substr(0, 12);
+  folder.WriteFile("caf\xE9.dcm", first_element + first_element + bytes);  // the library warns of the repeat
+
+  LogCapture log;
+  ImportDicomFolder(std::make_shared<DicomDirectory>(), folder.Path());
+  const std::vector<std::string> lines = log.Messages();
+  const auto names_it = [](const std::string& line) { return line.find("caf\\xE9.dcm") != std::string::npos; };
+  EXPECT_GE(std::count_if(lines.begin(), lines.end(), names_it), 1);
+  for (const std::string& line : lines) EXPECT_EQ(line.find('\xE9'), std::string::npos) << line;
 }
 
 // Values longer than the read limit are read from the file when first used. A file cut after it

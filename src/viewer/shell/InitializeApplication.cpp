@@ -42,8 +42,9 @@ bool InitializeApplication() {
   Log("Local Information: " + HostName() + " (" + LocalAddressesText() + ") ");
 
   // Long loads let waiting messages through to the window procedure while the busy screen is up;
-  // a Shift+Escape press among them ends the run once the load returns.
-  GetLoadingScreen().SetMessagePump({platform::PeekMessage, DispatchNotingShiftEscape});
+  // a close or a Shift+Escape press among them stops a load that can stop, and ends the run once
+  // the load returns.
+  GetLoadingScreen().SetMessagePump({platform::PeekMessage, DispatchNotingShiftEscape, RunIsEnding});
 
   Log("Make Document");
   GLDocument* document = new (std::nothrow) GLDocument;  // lives until the process ends

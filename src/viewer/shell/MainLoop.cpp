@@ -56,6 +56,8 @@ bool TakeShiftEscapePress() {
   return pressed;
 }
 
+bool RunIsEnding() { return !Toolkit().Window.Running || shift_escape_pressed; }
+
 void RunMainLoop() {
   WindowState& state = Toolkit().Window;
   UpdateMinimumWindowSize();

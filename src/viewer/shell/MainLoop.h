@@ -21,3 +21,6 @@ bool IsShiftEscapePress(const platform::WindowMessage& message, const WindowStat
 void DispatchNotingShiftEscape(const platform::WindowMessage& message);
 // True when a Shift+Escape press was dispatched since the last call, which forgets it.
 bool TakeShiftEscapePress();
+// True once the run is asked to end (the window closed, a termination signal, Shift+Escape) and
+// the loop has not yet ended it: a long load stops early for it. Forgets nothing.
+bool RunIsEnding();

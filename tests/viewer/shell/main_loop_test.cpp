@@ -43,45 +43,55 @@ TEST(MainLoop, APressOfEscapeWithShiftHeldEndsTheRun) {
 
 // Shift+Escape tapped while the busy screen was up did nothing: the load's pump dispatched the
 // press and the release, and the loop, back from the load, found the keys up. Now the pump
-// dispatches through the loop's own dispatch, which notes the press for the loop to take.
-//   pumped during the load              -> ends the run
-//   Shift down, Esc down, Esc up, Shift up -> yes
-//   Esc down, Esc up                      -> no (Escape alone)
-//   Shift down, 'A' down, 'A' up          -> no
-TEST(MainLoop, AShiftEscapeTapThatALoadLetsThroughIsKeptForTheLoop) {
+// dispatches through the loop's own dispatch, which notes the press for the loop to take. A close,
+// or that press, during a long load waited for the whole load; the load's progress now hears of
+// both and stops.
+//   pumped during the load                 -> the load goes on, the loop ends the run
+//   Shift down, Esc down, Esc up, Shift up -> no, yes
+//   Esc down, Esc up                       -> yes, no (Escape alone)
+//   Shift down, 'A' down, 'A' up           -> yes, no
+//   the window closed                      -> no, (the procedure has ended it)
+TEST(MainLoop, AShiftEscapeTapOrACloseThatALoadLetsThroughStopsTheLoadAndIsKeptForTheLoop) {
   using platform::WindowMessage;
   const auto key = [](uint32_t message, int code) {
     return WindowMessage{message, static_cast<uint64_t>(code), 1};
   };
   constexpr uint32_t kDown = platform::msg::kKeyDown, kUp = platform::msg::kKeyUp;
   const int kShift = platform::vk::kShift, kEscape = platform::vk::kEscape;
+  const WindowMessage close{platform::msg::kClose, 0, 0};
   const struct {
     std::deque<WindowMessage> pumped;
-    bool ends;
+    bool load_goes_on;
+    bool shift_escape;
   } cases[] = {
-      {{key(kDown, kShift), key(kDown, kEscape), key(kUp, kEscape), key(kUp, kShift)}, true},
-      {{key(kDown, kEscape), key(kUp, kEscape)}, false},
-      {{key(kDown, kShift), key(kDown, 'A'), key(kUp, 'A')}, false},
+      {{key(kDown, kShift), key(kDown, kEscape), key(kUp, kEscape), key(kUp, kShift)}, false, true},
+      {{key(kDown, kEscape), key(kUp, kEscape)}, true, false},
+      {{key(kDown, kShift), key(kDown, 'A'), key(kUp, 'A')}, true, false},
+      {{close}, false, false},
   };
   for (const auto& c : cases) {
     ScopedGuiState gui;
+    Toolkit().Window.Running = true;
     std::deque<WindowMessage> waiting = c.pumped;
     BusyScreen busy;
-    // Each message taken updates the key table as the window procedure's refresh would.
+    // Each message taken updates the key table as the window procedure's refresh would, and a
+    // close ends the run as the procedure does.
     busy.SetMessagePump({[&waiting](WindowMessage& out) {
                            if (waiting.empty()) return false;
                            out = waiting.front();
                            waiting.pop_front();
+                           if (out.message == platform::msg::kClose) Toolkit().Window.Running = false;
                            Toolkit().Window.KeyState[out.wparam & 0xFF] = out.message == platform::msg::kKeyDown ? 0x80 : 0;
                            return true;
                          },
-                         DispatchNotingShiftEscape});
+                         DispatchNotingShiftEscape, RunIsEnding});
     busy.SetStatus(1, "Loading", "");
-    busy.Pump();
+    EXPECT_EQ(busy.ShowProgress("Loading Scans... 10 files found"), c.load_goes_on) << c.pumped.size() << " messages";
     busy.Finish();
     EXPECT_TRUE(waiting.empty());
-    EXPECT_EQ(TakeShiftEscapePress(), c.ends) << c.pumped.size() << " messages";
+    EXPECT_EQ(TakeShiftEscapePress(), c.shift_escape) << c.pumped.size() << " messages";
     EXPECT_FALSE(TakeShiftEscapePress()) << "taken once";
+    Toolkit().Window.Running = true;
   }
 }
 
