@@ -24,6 +24,8 @@ int CreateExclusiveFile(const std::string& path, unsigned mode) {
   return descriptor;
 }
 
+bool CreateExclusiveFolder(const std::string& path) { return ::mkdir(path.c_str(), 0700) == 0; }
+
 bool WriteToFile(int descriptor, const void* data, std::size_t size) {
   const char* bytes = static_cast<const char*>(data);
   while (size > 0) {
@@ -49,9 +51,15 @@ bool CloseDescriptor(int descriptor) { return ::close(descriptor) == 0; }
 bool TakeModeAndOwner(int descriptor, const std::string& model) {
   struct stat status {};
   if (::stat(model.c_str(), &status) != 0) return false;
-  // The owner first: a change of owner clears the set-id bits, which the mode then puts back.
-  if (::fchown(descriptor, status.st_uid, status.st_gid) != 0 && errno != EPERM) return false;
-  return ::fchmod(descriptor, status.st_mode & 07777) == 0;
+  struct stat made {};
+  if (::fstat(descriptor, &made) != 0) return false;
+  // The owner first: a change of owner clears the set-id bits, which the mode then puts back. A
+  // file system without owners or modes (a FAT memory stick) refuses both with EPERM: nothing
+  // there to keep.
+  if ((made.st_uid != status.st_uid || made.st_gid != status.st_gid) &&
+      ::fchown(descriptor, status.st_uid, status.st_gid) != 0 && errno != EPERM)
+    return false;
+  return ::fchmod(descriptor, status.st_mode & 07777) == 0 || errno == EPERM;
 }
 
 bool MayWriteFile(const std::string& path) { return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0; }

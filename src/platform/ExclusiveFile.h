@@ -17,6 +17,8 @@ namespace platform {
 // (the umask applies). The file is locked (flock) while the descriptor is open, so that
 // RemoveFileNoOneHolds leaves it alone. The descriptor, or -1.
 int CreateExclusiveFile(const std::string& path, unsigned mode);
+// Makes the folder, which must not exist (EEXIST otherwise), readable by its owner only.
+bool CreateExclusiveFolder(const std::string& path);
 // Writes every byte, going on after a partial write or an interruption; false at the first failure.
 bool WriteToFile(int descriptor, const void* data, std::size_t size);
 // fsync: the data on the disk.
@@ -24,8 +26,8 @@ bool SyncDescriptor(int descriptor);
 bool CloseDescriptor(int descriptor);
 
 // Gives the open file the permission bits of the file at `model` and its owner and group where
-// the process may (a refusal of the owner, EPERM, is no failure). False when the model cannot be
-// examined or the bits cannot be set.
+// the process may (a refusal, EPERM, is no failure: another account's file, a file system
+// without owners). False when the model cannot be examined or the bits cannot be set.
 bool TakeModeAndOwner(int descriptor, const std::string& model);
 // Whether the process may write the existing file at the path (as its effective user); false
 // with errno (EACCES, EROFS) when not.
