@@ -25,14 +25,18 @@ constexpr unsigned kPrivateMode = 0600;
 
 std::atomic<FolderSync> g_folder_sync{nullptr};
 
-// Why a step failed, from errno: the system's words, begun in lower case, as they follow a colon
-// in the caller's message.
-std::string FailureReason(const std::string& path, int error) {
-  if (platform::ExaminePath(path).kind == platform::PathKind::kFolder) return kFolderInFilesPlace;
+// The system's words for errno, begun in lower case, as they follow a colon in a message.
+std::string SystemReason(int error) {
   std::string reason = error != 0 ? std::generic_category().message(error) : "it cannot be written";
   if (!reason.empty())
     reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
   return reason;
+}
+
+// Why a step of writing the file at the path failed.
+std::string FailureReason(const std::string& path, int error) {
+  if (platform::ExaminePath(path).kind == platform::PathKind::kFolder) return kFolderInFilesPlace;
+  return SystemReason(error);
 }
 
 // The folder that holds the path, for the temporary and for the sync that makes a rename last.
@@ -66,8 +70,8 @@ void SyncFolderAfterRename(const std::string& path) {
   const FolderSync sync = g_folder_sync.load();
   errno = 0;
   if (sync != nullptr ? sync(folder) : platform::SyncFile(folder)) return;
-  Log("Saved " + path + ", but its folder " + folder + " could not be synced (" +
-      FailureReason(folder, errno) + "): a power cut may still undo the save");
+  Log("Saved " + path + ", but its folder " + folder + " could not be synced (" + SystemReason(errno) +
+      "): a power cut may still undo the save");
 }
 }  // namespace
 

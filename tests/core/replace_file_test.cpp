@@ -13,6 +13,7 @@
 
 #include "core/ReplaceFile.h"
 #include "core/ReplacementStream.h"
+#include "gui/log_tail.h"
 #include "support/SmallFileSystem.h"
 #include "support/TempFolder.h"
 
@@ -268,9 +269,14 @@ const WriterCase kWriterCases[] = {
     {"a folder sync that fails after the rename",
      nullptr,
      [](const TempFolder& folder) {
+       LogTail log;
        UseFolderSync(FailingFolderSync);
        const std::string said = SaveNew(folder);
        UseFolderSync(nullptr);
+       EXPECT_NE(log.Text().find("Saved " + folder / "case1.info" + ", but its folder " + folder.Path() +
+                                 " could not be synced (input/output error)"),
+                 std::string::npos)
+           << log.Text();
        return said;
      },
      "",
