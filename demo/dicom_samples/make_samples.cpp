@@ -99,7 +99,6 @@ void Check(bool written, const std::string& path, const std::error_code& error =
 
 // A text file, whole, through the program's writer.
 void WriteText(const std::string& path, const std::string& text) {
-  errno = 0;
   const std::string why = WriteAllBytes(path, text.data(), text.size());
   if (!why.empty()) throw NotWritten{path, why};
 }

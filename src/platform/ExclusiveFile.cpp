@@ -1,7 +1,6 @@
 #include "platform/ExclusiveFile.h"
 
 #include <fcntl.h>
-#include <linux/fs.h>
 #include <stdio.h>
 #include <sys/file.h>
 #include <sys/random.h>
