@@ -9,21 +9,18 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "atlasgen/InfoTableWriter.h"
 #include "atlasgen/LogicTableWriter.h"
+#include "atlasgen/OutputFile.h"
 #include "core/Encryptor.h"
 
 namespace atlasgen {
 
 namespace {
 
-void Save(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-}
+void Save(const std::string& path, const std::vector<uint8_t>& bytes) { WriteOutputFile(path, bytes); }
 
 void PutFloat(std::vector<uint8_t>& out, float value) {
   uint8_t bytes[4];
@@ -168,12 +165,11 @@ void WriteTable(const std::string& path, const std::vector<uint8_t>& plain_body,
 void WriteBodyArea(const std::string& base, const Geometry& g, const std::vector<Outline>& outlines,
                    const std::vector<std::array<int, 3>>& layer_colors, Fault fault) {
   const std::string area = std::to_string(g.area);
-  std::ofstream colors((std::filesystem::create_directories(base + "/Viewer"),
-                        base + "/Viewer/colors" + area + ".cfg"));
+  std::ostringstream colors;
   colors << layer_colors.size() << "\n";
   for (const auto& c : layer_colors) colors << c[0] << " " << c[1] << " " << c[2] << "\n";
-  std::filesystem::create_directories(base + "/Viewer/Scans");
-  std::ofstream xml(base + "/Viewer/Scans/SliceThicknesses.xml");
+  WriteOutputFile(base + "/Viewer/colors" + area + ".cfg", colors.str());
+  std::ostringstream xml;
   xml << "<SliceThicknesses>\n  <BodyArea Area=\"1\" SliceThickness=\"1\" SliceStart=\"1\" "
          "SliceEnd=\"9\"/>\n"
       << "  <BodyArea Area=\"" << area << "\" SliceThickness=\"" << g.sliceThickness
@@ -184,6 +180,7 @@ void WriteBodyArea(const std::string& base, const Geometry& g, const std::vector
         << "\"/>\n  </BodyArea>\n</SliceThicknesses>\n";
   else
     xml << "/>\n</SliceThicknesses>\n";
+  WriteOutputFile(base + "/Viewer/Scans/SliceThicknesses.xml", xml.str());
   const std::string path = base + "/Viewer/Zodu/B" + area + ".zip";
   const std::vector<uint8_t> stream = FaultyStream(outlines, fault);
   if (fault == Fault::EmptyFile) return Save(path + ".tiny", {});

@@ -2,8 +2,9 @@
 // Writes a synthetic atlas in the program's data formats from its own writer code (it shares only
 // the descrambler and zlib with the program): the outline file of a body area, its colours file,
 // its entry in SliceThicknesses.xml, and the scrambled tables. Faults write damaged files, some of
-// which the loader refuses and some of which it reads (FaultModes.h says which). Main thread (the
-// descrambler is process-wide).
+// which the loader refuses and some of which it reads (FaultModes.h says which). Every file goes
+// through atlasgen/OutputFile.h: the first that cannot be written is thrown as OutputNotWritten.
+// Main thread (the descrambler is process-wide).
 #pragma once
 
 #include <array>

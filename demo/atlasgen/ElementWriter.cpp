@@ -12,11 +12,13 @@
 #include "atlas/ColorElement.h"
 #include "atlas/CurrentDrawSettings.h"
 #include "atlasgen/AtlasWriter.h"
+#include "atlasgen/OutputFile.h"
 #include "core/AesCipher.h"
 #include "core/CompressedBuffer.h"
 #include "core/DataKeys.h"
 #include "core/HostInfo.h"
 #include "core/Paths.h"
+#include "core/XmlFile.h"
 
 namespace atlasgen {
 
@@ -119,10 +121,8 @@ bool WriteElementFile(const std::string& path, const std::vector<ElementModel>& 
       EncipheredElements(stream, ElementKeyText(keys), ElementChainingText(keys));
   if (bytes.empty()) return false;
   if (fault == ElementFault::ShortFile) bytes.resize(31);
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-  return out.good();
+  WriteOutputFile(path, bytes);
+  return true;
 }
 
 void SetWindowAxialView(CurrentDrawSettings& view, int width, int height) {
@@ -185,7 +185,10 @@ bool WriteSceneState(const std::string& path, int32_t slice_number,
   row->LinkEndChild(fraction);
   clip->LinkEndChild(row);
   root->LinkEndChild(clip);
-  return document.SaveFile(path.c_str());
+  CreateDirectoryPath(path);
+  if (const std::string why = SaveXmlFile(document, path); !why.empty())
+    throw OutputNotWritten{path, "cannot be written: " + why};
+  return true;
 }
 
 }  // namespace atlasgen

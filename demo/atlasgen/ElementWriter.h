@@ -44,7 +44,8 @@ std::vector<uint8_t> ElementStream(const std::vector<ElementModel>& models);
 std::vector<uint8_t> EncipheredElements(const std::vector<uint8_t>& stream,
                                         const std::string& key_text,
                                         const std::string& chaining_text);
-// Writes the file with the program's current element key; false when it could not be written.
+// Writes the file with the program's current element key; false when it could not be enciphered.
+// A file that cannot be written is thrown as OutputNotWritten (atlasgen/OutputFile.h).
 bool WriteElementFile(const std::string& path, const std::vector<ElementModel>& models,
                       ElementFault fault = ElementFault::None);
 struct SceneObject {
@@ -68,7 +69,7 @@ void FitAxialView(CurrentDrawSettings& view, double scaleX, double scaleY, int w
 // sides in its colour, and beside "Dazo" the clip-plane form's state with the given row's plane
 // on. Every view setting is written from `view`, so the caller sets each one the scene means to
 // have (the 2D pan and zoom too: a default record leaves the axial view unpanned at one pixel a
-// unit). False when it could not be written.
+// unit). A file that cannot be written is thrown as OutputNotWritten; true otherwise.
 bool WriteSceneState(const std::string& path, int32_t slice_number,
                      const std::vector<SceneObject>& shown, const CurrentDrawSettings& view,
                      const SceneClipPlane& clip_plane);

@@ -1,7 +1,6 @@
 #include "atlasgen/LogicTableWriter.h"
 
-#include <filesystem>
-#include <fstream>
+#include "atlasgen/OutputFile.h"
 
 namespace atlasgen {
 
@@ -38,11 +37,7 @@ std::vector<uint8_t> LogicTableBytes(const std::vector<LogicTableRecord>& record
 }
 
 void WriteLogicTable(const std::string& path, const std::vector<LogicTableRecord>& records) {
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  const std::vector<uint8_t> bytes = LogicTableBytes(records);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
+  WriteOutputFile(path, LogicTableBytes(records));
 }
 
 }  // namespace atlasgen

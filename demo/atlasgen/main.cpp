@@ -10,9 +10,10 @@
 #include "atlasgen/AtlasWriter.h"
 #include "atlasgen/ChestAtlas.h"
 #include "atlasgen/FaultModes.h"
+#include "atlasgen/OutputFile.h"
 #include "core/CommandLineTool.h"
+#include "core/StagedOutput.h"
 #include "core/StringHelpers.h"
-#include "core/ToolFiles.h"
 
 namespace {
 
@@ -31,22 +32,24 @@ void PrintUsage(std::FILE* to) {
 
 const CommandLineTool tool("atlasgen", PrintUsage);
 
-// Writes FOLDER/manifest.json once the atlas is written; the exit status.
-int WriteManifest(const std::string& folder, const atlasgen::Manifest& manifest) {
-  const std::string path = folder + "/manifest.json";
-  const std::string json = atlasgen::ManifestJson(manifest);
-  if (const std::string why = WriteAllBytes(path, json.data(), json.size()); !why.empty())
-    return tool.Fail(path, why);
-  return 0;
-}
-
-// Makes FOLDER, then writes the atlas (`write(FOLDER)`, its manifest) and the manifest there; the
-// exit status.
+// Makes FOLDER, then writes the atlas (`write(folder)`, its manifest) and the manifest into a
+// staging folder inside it, and only then puts every file in place: the whole atlas, or, at the
+// first file that cannot be written, the earlier atlas as it was. The exit status.
 int WriteAtlasAndManifest(const std::string& folder,
                           const std::function<atlasgen::Manifest(const std::string&)>& write) {
   if (const std::string not_made = MakeOutputFolder(folder); !not_made.empty())
     return tool.Fail(folder, not_made);
-  return WriteManifest(folder, write(folder));
+  StagedOutput staged(folder, "atlasgen");
+  if (!staged.Problem().empty()) return tool.Fail(folder, "cannot be written: " + staged.Problem());
+  try {
+    const atlasgen::Manifest manifest = write(staged.Folder());
+    atlasgen::WriteOutputFile(staged.Folder() + "/manifest.json", atlasgen::ManifestJson(manifest));
+  } catch (const atlasgen::OutputNotWritten& failure) {
+    return tool.Fail(staged.DestinationOf(failure.path), failure.reason);
+  }
+  std::string failed;
+  if (const std::string why = staged.Commit(failed); !why.empty()) return tool.Fail(failed, why);
+  return 0;
 }
 
 int Run(int argc, char** argv) {

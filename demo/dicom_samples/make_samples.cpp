@@ -21,19 +21,25 @@
 #include <dcmtk/dcmdata/dcvrus.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <numeric>
 #include <random>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
 #include "core/CommandLineTool.h"
 #include "core/DicomLibraryLog.h"
+#include "core/StagedOutput.h"
+#include "core/ToolFiles.h"
 #include "dicom_samples/HostileDicom.h"
 #include "dicom_samples/SyntheticDicom.h"
 #include "phantoms/ChestPhantom.h"
@@ -75,13 +81,26 @@ struct Options {
   std::string output, base, hostile, fuzz_seeds;
 };
 
-bool failed = false;
+// A file that could not be written: it ends the run, with the file system's reason where the
+// writer left one (in `error` or errno).
+struct NotWritten {
+  std::string path;
+  std::string reason;
+};
 
-// The writers say no more than that they failed, unless `error` holds the file system's reason.
 void Check(bool written, const std::string& path, const std::error_code& error = {}) {
+  const int system_error = error ? error.value() : errno;
+  errno = 0;  // a reason is only ever that of the write just checked
   if (written) return;
-  tool.Fail(path, error ? "cannot be written: " + error.message() : "cannot be written");
-  failed = true;
+  std::string reason = std::generic_category().message(system_error);
+  if (!reason.empty()) reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
+  throw NotWritten{path, system_error != 0 ? "cannot be written: " + reason : "cannot be written"};
+}
+
+// A text file, whole, through the program's writer.
+void WriteText(const std::string& path, const std::string& text) {
+  const std::string why = WriteAllBytes(path, text.data(), text.size());
+  if (!why.empty()) throw NotWritten{path, why};
 }
 
 // A folder that cannot be made ends the run: every file meant for it would fail alike.
@@ -315,7 +334,7 @@ void WriteDamaged(const Options& options) {
   std::filesystem::resize_file(truncated, std::filesystem::file_size(truncated, error) * 6 / 10,
                                error);
   Check(!error, truncated, error);
-  std::ofstream(folder + "/notes.txt") << "not a DICOM file\n";
+  WriteText(folder + "/notes.txt", "not a DICOM file\n");
   // 16 KB that inflate to 16 MB of zeros.
   Check(WriteDeflatedFile(folder + "/deflated-zeros.dcm", "", 16u << 20), folder + "/deflated-zeros.dcm");
 
@@ -353,15 +372,14 @@ void WriteTemplateScan(const std::string& path) {
 // series' value units, HU / 255.
 void WriteScanDescriptions(const Options& options) {
   const std::string scans = Folder(options.base, "Viewer/Scans");
-  std::ofstream(scans + "/SliceThicknesses.xml")
-      << "<SliceThicknesses>\n"
+  WriteText(scans + "/SliceThicknesses.xml",
+      "<SliceThicknesses>\n"
          "  <BodyArea Area=\"5\" SliceThickness=\"2.5\" SliceStart=\"1\" SliceEnd=\"120\" ScaleX=\"358.4\" "
          "ScaleY=\"358.4\" ScaleZ=\"300\">\n"
          "    <Texture WindowCenter=\"0.156863\" WindowWidth=\"1.56863\"/>\n"
          "  </BodyArea>\n"
-         "</SliceThicknesses>\n";
-  std::ofstream(Folder(scans, "5") + "/SeriesInstanceUID.xml")
-      << "<DicomSeries SeriesInstanceUID=\"" << kCtSeries << "\"/>\n";
+         "</SliceThicknesses>\n");
+  WriteText(Folder(scans, "5") + "/SeriesInstanceUID.xml", "<DicomSeries SeriesInstanceUID=\"" + kCtSeries + "\"/>\n");
 
   WriteTemplateScan(scans + "/S5.tiny");
 }
@@ -528,6 +546,36 @@ std::string ReadOptions(int argc, char** argv, Options& options) {
   return "";
 }
 
+// Makes each folder and writes into a staging folder inside it in its place; only when every file
+// is written are they put in place. The first file that cannot be written ends the run with its
+// one line, and the earlier samples stay as they were. The exit status.
+int WriteAllOrNone(const std::vector<std::string*>& folders, const std::function<void()>& write) {
+  std::vector<std::unique_ptr<StagedOutput>> staged;
+  const auto named = [&staged](const std::string& path) {
+    for (const auto& one : staged)
+      if (const std::string destination = one->DestinationOf(path); destination != path) return destination;
+    return path;
+  };
+  try {
+    for (std::string* folder : folders) {
+      MadeFolder(*folder);
+      staged.push_back(std::make_unique<StagedOutput>(*folder, "vexa-make-samples"));
+      if (!staged.back()->Problem().empty()) return tool.Fail(*folder, "cannot be written: " + staged.back()->Problem());
+      *folder = staged.back()->Folder();
+    }
+    write();
+  } catch (const FolderNotMade& problem) {
+    return tool.Fail(named(problem.folder), problem.reason);
+  } catch (const NotWritten& failure) {
+    return tool.Fail(named(failure.path), failure.reason);
+  }
+  for (const auto& one : staged) {
+    std::string failed;
+    if (const std::string why = one->Commit(failed); !why.empty()) return tool.Fail(failed, why);
+  }
+  return 0;
+}
+
 int Run(int argc, char** argv) {
   // The DICOM library's notes (the JPEG-LS encoder's on every image) go where the program's log
   // goes; this tool has none, so its output is its own.
@@ -536,24 +584,17 @@ int Run(int argc, char** argv) {
   Options options;
   if (const std::string wrong = ReadOptions(argc, argv, options); !wrong.empty())
     return tool.WrongUse(wrong);
-  try {
-    if (!options.hostile.empty()) {
-      WriteHostile(options.hostile);
-    } else if (!options.fuzz_seeds.empty()) {
-      WriteFuzzSeeds(options.fuzz_seeds);
-    } else {
-      MadeFolder(options.output);
-      MadeFolder(options.base);
-      WriteCt(options);
-      WriteSeriesSamples(options);
-      WriteImportCases(options);
-      WriteDamaged(options);
-      WriteScanDescriptions(options);
-    }
-  } catch (const FolderNotMade& problem) {
-    return tool.Fail(problem.folder, problem.reason);
-  }
-  return failed ? 1 : 0;
+  if (!options.hostile.empty())
+    return WriteAllOrNone({&options.hostile}, [&options] { WriteHostile(options.hostile); });
+  if (!options.fuzz_seeds.empty())
+    return WriteAllOrNone({&options.fuzz_seeds}, [&options] { WriteFuzzSeeds(options.fuzz_seeds); });
+  return WriteAllOrNone({&options.output, &options.base}, [&options] {
+    WriteCt(options);
+    WriteSeriesSamples(options);
+    WriteImportCases(options);
+    WriteDamaged(options);
+    WriteScanDescriptions(options);
+  });
 }
 
 }  // namespace

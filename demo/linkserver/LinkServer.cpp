@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/ReplaceFile.h"
 #include "network/ServerConversation.h"
 
 namespace linkserver {
@@ -515,12 +516,8 @@ bool LinkServer::TakeFile(Connection& connection) {
     const std::filesystem::path path = std::filesystem::path(options_.uploadsFolder) / file;
     std::error_code ignored;
     std::filesystem::create_directories(options_.uploadsFolder, ignored);
-    std::ofstream out(path, std::ios::binary);
-    const bool opened = out.is_open();
-    out.write(content.data(), static_cast<std::streamsize>(content.size()));
-    out.close();
-    kept = out.good();
-    if (opened && !kept) std::filesystem::remove(path, ignored);  // no part of a file is kept
+    // Whole or not at all, and never through a link or file someone put beside it.
+    kept = ReplaceFileContents(path.string(), content).empty();
   }
   uploadQuota_.Release(file);
   if (received && !kept)

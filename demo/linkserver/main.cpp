@@ -34,6 +34,7 @@
 
 #include "core/CommandLineTool.h"
 #include "core/Paths.h"
+#include "core/ReplaceFile.h"
 #include "linkserver/LinkServer.h"
 #include "linkserver/UpdateService.h"
 #include "network/PortConfig.h"
@@ -173,15 +174,20 @@ bool IsFolder(const std::string& path) {
   return std::filesystem::is_directory(path, error);
 }
 
-bool WriteViewerConfig(const std::string& folder, uint16_t port) {
+// Writes Port.cfg and Viewer/Viewer.ini through the program's writer: 0 when both are written,
+// else the exit status of the one line naming the file and the reason.
+int WriteViewerConfig(const std::string& folder, uint16_t port) {
   PortConfig config;
   config.connectionPort = port;
   config.shouldUpdate = false;
-  if (!config.Save(folder + "/" + PortConfig::kFileName)) return false;
-  CreateDirectoryPath(folder + "/Viewer/Viewer.ini");
-  std::ofstream hosts(folder + "/Viewer/Viewer.ini");
-  hosts << "1\n127.0.0.1\n";
-  return hosts.good();
+  const std::string port_file = folder + "/" + PortConfig::kFileName;
+  if (const std::string why = config.Write(port_file); !why.empty())
+    return tool.Fail(port_file, "cannot be written: " + why);
+  const std::string hosts = folder + "/Viewer/Viewer.ini";
+  CreateDirectoryPath(hosts);
+  if (const std::string why = ReplaceFileContents(hosts, "1\n127.0.0.1\n"); !why.empty())
+    return tool.Fail(hosts, "cannot be written: " + why);
+  return 0;
 }
 
 int Run(int argc, char** argv) {
@@ -297,8 +303,8 @@ int Run(int argc, char** argv) {
   linkserver::LinkServer server(options);
   if (!server.Start())
     return tool.Fail("127.0.0.1:" + std::to_string(options.port), "cannot listen on it");
-  if (!configFolder.empty() && !WriteViewerConfig(configFolder, server.Port()))
-    return tool.Fail(configFolder, "cannot write Port.cfg and Viewer/Viewer.ini into it");
+  if (!configFolder.empty())
+    if (const int status = WriteViewerConfig(configFolder, server.Port()); status != 0) return status;
   std::printf("Listening on 127.0.0.1:%u\n", server.Port());
   std::fflush(stdout);
   sigwait(&stop, &signal);

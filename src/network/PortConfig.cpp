@@ -65,6 +65,12 @@ bool PortConfig::Load(const std::string& path) {
 }
 
 bool PortConfig::Save(const std::string& path) const {
+  const std::string problem = Write(path);
+  if (!problem.empty()) LOG_FAILURE("PortConfig::Save", path + ": " + problem);
+  return problem.empty();
+}
+
+std::string PortConfig::Write(const std::string& path) const {
   TiXmlDocument document;
   document.LinkEndChild(new TiXmlDeclaration("1.0", "", ""));
   auto* port = new TiXmlElement("ConnectionPort");
@@ -73,9 +79,7 @@ bool PortConfig::Save(const std::string& path) const {
   auto* update = new TiXmlElement("ShouldUpdate");
   update->SetAttribute("Value", shouldUpdate ? "1" : "0");
   document.LinkEndChild(update);
-  const std::string problem = SaveXmlFile(document, path);
-  if (!problem.empty()) LOG_FAILURE("PortConfig::Save", path + ": " + problem);
-  return problem.empty();
+  return SaveXmlFile(document, path);
 }
 
 void PortConfig::LoadOnFirstUse() {

@@ -24,6 +24,8 @@ class PortConfig {
   bool Load(const std::string& path);
   // True when the file was written whole; else the old file stays and the reason is logged.
   bool Save(const std::string& path) const;
+  // The same, quiet: "" when written, else the reason in the system's words.
+  std::string Write(const std::string& path) const;
 
   // Each reads the base folder's file first when nothing has been loaded yet.
   int32_t GetConnectionPort();

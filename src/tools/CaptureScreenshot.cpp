@@ -6,6 +6,8 @@
 #include <cctype>
 
 #include "core/FileHelpers.h"
+#include "core/Log.h"
+#include "core/ReplaceFile.h"
 #include "core/Paths.h"
 #include "core/StringHelpers.h"
 #include "gui/GLNesting.h"
@@ -62,6 +64,19 @@ bool IsScreenshotFileName(const std::string& name) {
   return text(" ") && digits(5, true) && text(".jpg") && at == name.size();
 }
 
+WrittenShot WriteShotFile(const std::string& folder, int64_t utcSeconds, int32_t count, const std::string& bytes) {
+  // Far more names than a folder of shots holds; a bound all the same.
+  constexpr int32_t kMostNamesTried = 100000;
+  WrittenShot shot;
+  for (int32_t tried = 0; tried < kMostNamesTried; ++tried) {
+    shot.count = count + tried;
+    shot.path = ScreenshotFileName(folder, utcSeconds, shot.count);
+    shot.problem = WriteNewFileContents(shot.path, bytes);
+    if (shot.problem != kNameInUse) break;
+  }
+  return shot;
+}
+
 int32_t ScreenshotWidth(int32_t clientWidth) { return (clientWidth + 3) / 4 * 4; }
 
 std::vector<uint8_t> FlipRows(const std::vector<uint8_t>& rows, size_t rowBytes) {
@@ -75,19 +90,25 @@ std::vector<uint8_t> FlipRows(const std::vector<uint8_t>& rows, size_t rowBytes)
 }
 
 int32_t CaptureScreenshot(const char* folder) {
-  const std::string name = ScreenshotFileName(
-      folder != nullptr ? std::string(folder) : BaseFolder(), Now64(), ScreenshotCounter());
+  const std::string into = folder != nullptr ? std::string(folder) : BaseFolder();
+  const int64_t now = Now64();
   const WindowState& window = Toolkit().Window;
   const int32_t width = ScreenshotWidth(window.Width);
   const int32_t height = window.Height;
+  int32_t taken = ScreenshotCounter();
   if (width > 0 && height > 0) {
     const std::vector<uint8_t> top_down =
         FlipRows(ReadBackBuffer(width, height), static_cast<size_t>(width) * kComponents);
-    std::string problem;
+    std::string bytes;
+    WrittenShot shot{ScreenshotFileName(into, now, taken), taken, kNotCompressed};
+    if (EncodeJpeg(top_down.data(), width, height, kComponents, bytes)) shot = WriteShotFile(into, now, taken, bytes);
+    taken = shot.count;
     // A shot that is not on the disk is said where the user looks, with the file and the reason.
-    if (!SaveJpegFile(name, top_down.data(), width, height, kComponents, &problem))
-      ShowMessageBox("The screenshot could not be saved: " + name + ": " + problem + ".",
-                     "Screenshot");
+    if (!shot.problem.empty()) {
+      if (shot.problem != kNotCompressed) Log("Unable to open/save file!");
+      ShowMessageBox("The screenshot could not be saved: " + shot.path + ": " + shot.problem + ".", "Screenshot");
+    }
   }
-  return ++ScreenshotCounter();
+  ScreenshotCounter() = taken + 1;
+  return ScreenshotCounter();
 }

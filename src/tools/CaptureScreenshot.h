@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-// The shots taken so far in this run (0 at start-up). Every capture advances it after its write,
-// whether or not the file could be written; a series sets it back to 0. The document's footer
+// The count the next shot takes (0 at start-up). Every capture advances it past the count its
+// file took, whether or not the file could be written; a series sets it back to 0. The document's footer
 // shows its capture notice for a second after it changes.
 int32_t& ScreenshotCounter();
 
@@ -22,6 +22,15 @@ std::string ScreenshotFileName(const std::string& folder, int64_t utcSeconds, in
 // 8 digits, a blank and 6 digits (or no time), a blank, 5 or more digits, ".jpg". Other files that
 // merely hold "Screen " are the user's.
 bool IsScreenshotFileName(const std::string& name);
+// Where a shot's file went: its name, the count it took, and "" or why it could not be written.
+struct WrittenShot {
+  std::string path;
+  int32_t count = 0;
+  std::string problem;
+};
+// Writes a shot's file under the first name ScreenshotFileName gives from `count` up that no file
+// has: a shot never replaces a file (two runs whose clock reads the same second, a clock set back).
+WrittenShot WriteShotFile(const std::string& folder, int64_t utcSeconds, int32_t count, const std::string& bytes);
 // The width a shot is read with: the client width rounded up to a multiple of 4, so that its RGB
 // rows are packed without padding (1022 -> 1024).
 int32_t ScreenshotWidth(int32_t clientWidth);

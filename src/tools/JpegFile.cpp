@@ -56,16 +56,21 @@ bool Compress(unsigned char** bytes, unsigned long* size, const uint8_t* pixels,
 }
 }  // namespace
 
-bool SaveJpegFile(const std::string& path, const uint8_t* pixels, int32_t width, int32_t height,
-                  int32_t components, std::string* problem) {
+bool EncodeJpeg(const uint8_t* pixels, int32_t width, int32_t height, int32_t components, std::string& file) {
   unsigned char* bytes = nullptr;
   unsigned long size = 0;
   const bool compressed = Compress(&bytes, &size, pixels, width, height, components);
-  // The file is written only once the whole picture is at hand, and replaced whole.
-  const std::string reason =
-      compressed ? ReplaceFileContents(path, std::string(reinterpret_cast<const char*>(bytes), size))
-                 : "the picture could not be compressed";
+  file = compressed ? std::string(reinterpret_cast<const char*>(bytes), size) : "";
   std::free(bytes);
+  return compressed;
+}
+
+bool SaveJpegFile(const std::string& path, const uint8_t* pixels, int32_t width, int32_t height,
+                  int32_t components, std::string* problem) {
+  std::string bytes;
+  const bool compressed = EncodeJpeg(pixels, width, height, components, bytes);
+  // The file is written only once the whole picture is at hand, and replaced whole.
+  const std::string reason = compressed ? ReplaceFileContents(path, bytes) : kNotCompressed;
   if (problem != nullptr) *problem = reason;
   if (compressed && !reason.empty()) Log("Unable to open/save file!");
   return reason.empty();

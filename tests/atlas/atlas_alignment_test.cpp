@@ -14,6 +14,8 @@
 #include "atlas/MatrixText.h"
 #include "atlasviews/AtlasAlignmentFile.h"
 #include "atlasviews/Scene.h"
+#include "core/Paths.h"
+#include "core/ReplaceFile.h"
 #include "core/SHA1.h"
 #include "core/log_capture.h"
 #include "core/random_bytes.h"
@@ -100,7 +102,9 @@ TEST_F(AtlasAlignment, FileIsNamedBySha1OfTheFirstVolumesKeyAndDiffersFromTheVol
   EXPECT_TRUE(Exists(AtlasFile()));
   EXPECT_TRUE(Exists(VolumeFile()));
   EXPECT_NE(AtlasFile(), VolumeFile());
-  EXPECT_FALSE(Exists(AtlasFile() + ".tmp"));  // written under a temporary name, renamed in
+  // Written under a temporary name, renamed in: none is left.
+  for (const auto& entry : std::filesystem::directory_iterator(DirectoryOf(AtlasFile())))
+    EXPECT_FALSE(IsReplacementTemporaryName(entry.path().filename().string())) << entry.path();
 
   // A second scan of the same body area has a file of its own.
   auto other = std::make_shared<BasicVolumeTexture>();

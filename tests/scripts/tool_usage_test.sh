@@ -93,7 +93,7 @@ EOF
 # several lines named no tool or gave no reason). A server that starts anyway is stopped.
 touch a-file
 mkdir update update-unwritable update-unwritable/update.manifest atlas-unwritable \
-  atlas-unwritable/manifest.json
+  atlas-unwritable/manifest.json config-unwritable config-unwritable/Port.cfg
 long=$(printf 'n%.0s' {1..300})
 run "$sign_update" --new-key key
 [ "$status" -eq 0 ] || fail "vexa-sign-update --new-key key exited $status: $(cat err.txt)"
@@ -143,7 +143,11 @@ $linkserver --folder no-such-pages|vexa-linkserver: no-such-pages: no such folde
 $linkserver --update-folder no-such-update|vexa-linkserver: no-such-update: no such folder
 $linkserver --update-folder update --logs-folder no-such-logs|vexa-linkserver: no-such-logs: no such folder
 $linkserver --uploads-folder a-file/uploads|vexa-linkserver: a-file/uploads: cannot make the folder: Not a directory
+$linkserver --config-folder config-unwritable|vexa-linkserver: config-unwritable/Port.cfg: cannot be written: a folder has its name
 EOF
+# A tool that fails puts none of its files in place, and leaves no staging folder.
+[ ! -e atlas-unwritable/Viewer ] || fail "atlasgen put part of an atlas beside a failed manifest"
+[ -z "$(find . -name '.*-staging-*')" ] || fail "a staging folder was left: $(find . -name '.*-staging-*')"
 rm -rf samples base
 
 # The sample maker's own words or nothing: the DICOM library's notes (the JPEG-LS encoder's

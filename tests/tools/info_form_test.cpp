@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "InfoPanelFixture.h"
+#include "core/ReplaceFile.h"
 #include "support/SmallFileSystem.h"
 #include "gui/Label.h"
 #include "gui/Slider.h"
@@ -262,7 +263,8 @@ TEST_F(InfoFormTest, ASaveOnAFullDiskIsToldAndKeepsTheEarlierSave) {
     EXPECT_EQ(Message(),
               "Save Notification: Your file has failed to save.  Contact your system "
               "administrator. (" + disk / (name + ".info") + ": no space left on device)");
-    EXPECT_FALSE(std::filesystem::exists(disk / (name + ".info.tmp")));
+    for (const auto& entry : std::filesystem::directory_iterator(disk.Path()))
+      EXPECT_FALSE(IsReplacementTemporaryName(entry.path().filename().string())) << entry.path();
   }
   EXPECT_EQ(ReadWholeFile(path), earlier);
   EXPECT_FALSE(std::filesystem::exists(disk / "case2.info")) << "a new name is not left empty";

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/FileHelpers.h"
+#include "core/Paths.h"
 #include "gui/log_tail.h"
 #include "support/ScopedBaseFolder.h"
 #include "support/TempFolder.h"
@@ -112,6 +113,35 @@ TEST(JpegFile, FailuresAreReportedAsFailures) {
   if (std::filesystem::exists("/dev/full")) {
     EXPECT_FALSE(SaveJpegFile("/dev/full", rgb.data(), 16, 16, 3));
     EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
+  }
+}
+
+// Two runs whose clock read the same second named their shots alike, and the second shot replaced
+// the first. Now a taken name is passed over for the next count; the file there stays as it was.
+TEST(WriteShotFile, ANameInUseTakesTheNextCount) {
+  const struct {
+    const char* what;
+    std::vector<int32_t> taken;  // the counts whose names another run's shots have
+    int32_t count;
+    int32_t expected;
+  } cases[] = {
+      {"a free name", {}, 0, 0},
+      {"the name of another run's first shot", {0}, 0, 1},
+      {"a row of taken names", {3, 4, 5}, 3, 6},
+      {"a taken name above the count", {1}, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder folder;
+    for (const int32_t count : c.taken)
+      folder.WriteFile(FileNameOf(ScreenshotFileName("", kBillennium, count)), "another run's shot");
+    const WrittenShot shot = WriteShotFile(folder.Path(), kBillennium, c.count, "this shot");
+    EXPECT_EQ(shot.problem, "");
+    EXPECT_EQ(shot.count, c.expected);
+    EXPECT_EQ(shot.path, ScreenshotFileName(folder.Path(), kBillennium, c.expected));
+    EXPECT_EQ(ReadWholeFile(shot.path), "this shot");
+    for (const int32_t count : c.taken)
+      EXPECT_EQ(ReadWholeFile(ScreenshotFileName(folder.Path(), kBillennium, count)), "another run's shot");
   }
 }
 

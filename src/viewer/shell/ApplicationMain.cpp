@@ -12,6 +12,7 @@
 #include "core/Encryptor.h"
 #include "core/FileHelpers.h"
 #include "core/HostInfo.h"
+#include "core/LeftTemporaries.h"
 #include "core/Log.h"
 #include "core/ProgramGlobals.h"
 #include "core/StringHelpers.h"
@@ -101,6 +102,7 @@ bool LoadProgramSettings() {
 int ApplicationMain() {
   WindowState& state = Toolkit().Window;
   CreateSaveDirectory();
+  RemoveTemporariesOfStoppedRuns(BaseFolder(), TheProgramGlobals().SaveFolderName);
   if (!LoadProgramSettings()) {
     ShowStartupMessage("Unable to load configuration information", "Error");
     return 0;
