@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/SHA2.h"
 #include "dicom_samples/SyntheticDicom.h"
 #include "platform/ChildProcess.h"
 #include "support/TempFolder.h"
@@ -18,12 +19,15 @@
 
 namespace {
 
-// Every file of the folder with its bytes.
+// Every file of the folder with its size and digest.
 std::map<std::string, std::string> FilesIn(const std::string& folder) {
   std::map<std::string, std::string> files;
   if (std::filesystem::is_directory(folder))
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
-      if (entry.is_regular_file()) files[entry.path().string()] = ReadWholeFile(entry.path().string());
+      if (entry.is_regular_file()) {
+        const std::string bytes = ReadWholeFile(entry.path().string());
+        files[entry.path().filename().string()] = std::to_string(bytes.size()) + " B " + Sha256Hex(bytes);
+      }
   return files;
 }
 
@@ -81,22 +85,30 @@ TEST(Program, ASecondCopyOnTheFolderOfARunningOneSaysSoAndLeavesItsObjects) {
   pid_t second = 0;
   ASSERT_EQ(posix_spawn(&second, argv[0], &actions, nullptr, argv, environ), 0);
   posix_spawn_file_actions_destroy(&actions);
-  const platform::ChildResult box =
-      platform::RunChild({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Error$"});
-  EXPECT_EQ(box.exit_status, 0) << "the message box";
-  if (box.exit_status == 0) {
-    const std::string id = std::to_string(std::stoul(box.output));
-    platform::RunChild({"xdotool", "windowfocus", "--sync", id});
-    platform::RunChild({"xdotool", "key", "--window", id, "Return"});
-  }
+  // Until it ends: its box is answered with Return; its own window would mean it went on.
+  bool boxed = false, went_on = false;
   int status = 0;
   const auto deadline = Clock::now() + kPatience;
-  while (waitpid(second, &status, WNOHANG) == 0 && Clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  if (Clock::now() >= deadline) {
-    kill(second, SIGKILL);
-    waitpid(second, &status, 0);
+  while (waitpid(second, &status, WNOHANG) == 0) {
+    const platform::ChildResult box = platform::RunChild({"xdotool", "search", "--onlyvisible", "--name", "^Error$"});
+    went_on = platform::RunChild({"xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(second), "--name",
+                                  "^Tarvello Vexa$"})
+                  .exit_status == 0;
+    if (box.exit_status == 0 && !boxed) {
+      boxed = true;
+      const std::string id = std::to_string(std::stoul(box.output));
+      platform::RunChild({"xdotool", "windowfocus", "--sync", id});
+      platform::RunChild({"xdotool", "key", "--window", id, "Return"});
+    }
+    if (went_on || Clock::now() > deadline) {
+      kill(second, SIGKILL);
+      waitpid(second, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
+  EXPECT_TRUE(boxed) << "its message box";
+  EXPECT_FALSE(went_on) << "it opened its own window";
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
   EXPECT_NE(ReadWholeFile(said).find("Tarvello Vexa is already running from this folder (process " +
                                      std::to_string(first.Pid()) + ")"),
