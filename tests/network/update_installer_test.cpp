@@ -482,7 +482,7 @@ TEST(UpdateInstaller, TheNextRunClearsTheJournalAndQuarantineAStoppedRunLeft) {
   EXPECT_EQ(RelativePathsUnder(base.Path()), (std::set<std::string>{"Viewer", "Viewer/a.dat"}));
 }
 
-// A staged file is its target's name with ".update-staged" added: a target named with 241 to 254
+// A staged file is its target's name with ".update-staged" added: a target named with 242 to 254
 // bytes could never be installed ("file name too long"). Now such a name is cut and marked as the
 // writer's temporaries are, in an install and in one a stopped run left.
 TEST(UpdateInstaller, ATargetWithTheLongestNamesInstallsAndIsFinishedAfterAStop) {
@@ -491,7 +491,7 @@ TEST(UpdateInstaller, ATargetWithTheLongestNamesInstallsAndIsFinishedAfterAStop)
   const struct {
     std::size_t length;
     bool stopped;
-  } cases[] = {{241, false}, {254, false}, {254, true}};
+  } cases[] = {{242, false}, {254, false}, {254, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.length) + (c.stopped ? ", stopped" : ""));
     TempFolder quarantine, base;
