@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -374,6 +375,59 @@ TEST(UpdateInstaller, AStoppedInstallThatCannotBeFinishedIsUndoneWhole) {
   EXPECT_EQ(FilesUnder(base.Path()), (std::map<std::string, std::string>{
                                          {"Viewer/a.dat", "a v1"}, {"Modules/b.bin", "b v1"}, {kInstalledVersionPath, "1\n"}}));
   EXPECT_TRUE(log.Has("Modules/b.bin: input/output error; every file is as it was")) << log.Text();
+}
+
+// Of 30 kills during installs none left a mixed program: the next run finished or undid each. Now
+// the install also keeps what it replaces, so that a next run which cannot finish puts it all back.
+// A kill just before or just after each rename, then a next run that finishes the install or whose
+// renames fail: every target of one version, never of two, and nothing of the install left.
+TEST(UpdateInstaller, AKillAtAnyRenameLeavesOneVersionAfterTheNextRun) {
+  const Keys keys;
+  const std::vector<std::pair<std::string, std::string>> update = {
+      {"Download/a.dat", "a v2"}, {"Download/new.dat", "new v2"}, {"Modules/b.bin", "b v2"}, {"Download/d.dat", "d v2"}};
+  const std::map<std::string, std::string> installed = {{"Viewer/a.dat", "a v2"}, {"Viewer/new.dat", "new v2"},
+                                                        {"Modules/b.bin", "b v2"}, {"Viewer/d.dat", "d v2"},
+                                                        {kInstalledVersionPath, "2\n"}};
+  for (const bool next_run_can_rename : {true, false}) {
+    for (int stop = 0; stop < 2 * static_cast<int>(update.size()); ++stop) {
+      const int rename = stop / 2;
+      const bool after = stop % 2 == 1;
+      SCOPED_TRACE(std::string(after ? "after" : "before") + " rename " + std::to_string(rename) +
+                   (next_run_can_rename ? "" : ", the next run's renames fail"));
+      TempFolder quarantine, base;
+      base.WriteFile("Viewer/a.dat", "a v1");
+      base.WriteFile("Modules/b.bin", "b v1");
+      base.WriteFile("Viewer/d.dat", "d v1");
+      base.WriteFile(kInstalledVersionPath, "1\n");
+      const std::map<std::string, std::string> before = FilesUnder(base.Path());
+      FillQuarantine(quarantine, keys, 2, update);
+
+      const pid_t killed = ::fork();
+      ASSERT_GE(killed, 0);
+      if (killed == 0) {
+        int moves = 0;
+        SetStagedFileMove([&](const std::string& staged, const std::string& target) {
+          if (moves == rename && !after) ::_exit(0);
+          const std::string problem = MoveReplacementIntoPlace(staged, target);
+          if (moves++ == rename) ::_exit(0);
+          return problem;
+        });
+        InstallUpdate(quarantine.Path(), base.Path(), keys.open);
+        ::_exit(1);
+      }
+      int status = 0;
+      ::waitpid(killed, &status, 0);
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "stopped at the rename";
+
+      if (!next_run_can_rename)
+        SetStagedFileMove([](const std::string&, const std::string&) { return std::string("input/output error"); });
+      RunWithoutHosts(base, keys.open);
+      SetStagedFileMove(nullptr);
+      // A stop after the last rename leaves nothing to rename: the next run only records the version.
+      const bool whole = next_run_can_rename || (after && rename == static_cast<int>(update.size()) - 1);
+      EXPECT_EQ(FilesUnder(base.Path()), whole ? installed : before);
+    }
+  }
 }
 
 // Whatever is found beside the targets where the install writes: under the base folder and in a
