@@ -1,8 +1,9 @@
 // platform/FileLock.h
 // An exclusive lock on a file (flock), held from construction until the object goes or the process
 // ends, however it ends: the system releases it then, so a crash or a kill leaves no stale lock.
-// The holder writes its process number into the file for whoever finds the lock taken. The file is
-// made when missing, never opened through a link, and not passed to programs the process starts.
+// The holder writes its process number into the file for whoever finds the lock taken (when it may
+// write the file). The file is made when missing, never opened through a link, and not passed to
+// programs the process starts.
 // Implemented on Linux. One thread.
 #pragma once
 

@@ -1,6 +1,7 @@
 #include "platform/FileLock.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -32,6 +33,26 @@ TEST(FileLock, OneHolderAtATimeNamedByItsProcessAndNoLinkFollowed) {
   EXPECT_EQ(through_link.Result(), FileLock::Outcome::kFailed);
   EXPECT_EQ(through_link.Problem(), "too many levels of symbolic links");
   EXPECT_FALSE(std::filesystem::exists(outside / "elsewhere"));
+}
+
+// Another account, which may only read the lock file the first copy made, is kept out all the same.
+TEST(FileLock, AnAccountThatCanOnlyReadTheFileFindsItTaken) {
+  TempFolder folder;
+  const std::string path = folder / "program.lock";
+  FileLock held(path);
+  ASSERT_EQ(held.Result(), FileLock::Outcome::kHeld) << held.Problem();
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0) ::_exit(2);
+    const FileLock other(path);
+    ::_exit(other.Result() == FileLock::Outcome::kTaken && other.Holder() == ::getppid() ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "no other account to become (not root)";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the other account found the lock free or could not tell its holder";
 }
 
 }  // namespace
