@@ -19,12 +19,13 @@
 
 namespace {
 
-// Every file of the folder with its size and digest.
+// Every object stored in the folder (named "<digest>.dcm"; one still arriving has a temporary
+// name) with its size and digest.
 std::map<std::string, std::string> FilesIn(const std::string& folder) {
   std::map<std::string, std::string> files;
   if (std::filesystem::is_directory(folder))
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
-      if (entry.is_regular_file()) {
+      if (entry.is_regular_file() && entry.path().extension() == ".dcm") {
         const std::string bytes = ReadWholeFile(entry.path().string());
         files[entry.path().filename().string()] = std::to_string(bytes.size()) + " B " + Sha256Hex(bytes);
       }
@@ -94,10 +95,11 @@ TEST(Program, ASecondCopyOnTheFolderOfARunningOneSaysSoAndLeavesItsObjects) {
     went_on = platform::RunChild({"xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(second), "--name",
                                   "^Tarvello Vexa$"})
                   .exit_status == 0;
-    if (box.exit_status == 0 && !boxed) {
+    // Asked again while the box stands: a key sent before it took the focus is lost.
+    if (box.exit_status == 0) {
       boxed = true;
       const std::string id = std::to_string(std::stoul(box.output));
-      platform::RunChild({"xdotool", "windowfocus", "--sync", id});
+      platform::RunChild({"xdotool", "windowfocus", id});
       platform::RunChild({"xdotool", "key", "--window", id, "Return"});
     }
     if (went_on || Clock::now() > deadline) {
