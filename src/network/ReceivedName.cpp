@@ -42,8 +42,11 @@ CheckedName CheckReceivedName(const std::string& name) {
   return result;
 }
 
-std::string PlaceReceivedName(const std::string& base, const CheckedName& name, bool as_folder,
-                              std::string* refusal) {
+namespace {
+// Walks the name's folders from the base folder, making each missing one when asked; "" with the
+// refusal set when one lies outside the base folder (or could not be made).
+std::string WalkReceivedName(const std::string& base, const CheckedName& name, bool as_folder, bool make,
+                             std::string* refusal) {
   const auto refuse = [refusal](const std::string& why) {
     if (refusal != nullptr) *refusal = why;
     return std::string();
@@ -61,11 +64,22 @@ std::string PlaceReceivedName(const std::string& base, const CheckedName& name, 
     if (end == std::string::npos) end = folders.size();
     folder += "/" + folders.substr(start, end - start);
     start = end + 1;
+    if (make) platform::MakeFolder(folder);
+    else if (platform::ExaminePath(folder).kind == platform::PathKind::kNone) break;
     // An existing part may be a link: what counts is where it leads.
-    platform::MakeFolder(folder);
     const std::string resolved = platform::ResolvedPath(folder);
     if (resolved.empty() || !Inside(resolved_base, resolved))
       return refuse("folder outside the base folder or not made");
   }
   return as_folder ? folder : base + "/" + name.relative;
+}
+}  // namespace
+
+std::string PlaceReceivedName(const std::string& base, const CheckedName& name, bool as_folder,
+                              std::string* refusal) {
+  return WalkReceivedName(base, name, as_folder, true, refusal);
+}
+
+std::string LocateReceivedName(const std::string& base, const CheckedName& name, std::string* refusal) {
+  return WalkReceivedName(base, name, false, false, refusal);
 }

@@ -26,3 +26,8 @@ CheckedName CheckReceivedName(const std::string& name);
 // made or lies outside the base folder. as_folder: the whole name is a folder to create.
 std::string PlaceReceivedName(const std::string& base, const CheckedName& name, bool as_folder,
                               std::string* refusal);
+
+// The same check for a name read back rather than received, making nothing: the full path of the
+// file, or "" with the refusal set when a folder of the name that exists lies outside the base
+// folder. A missing folder ends the check: nothing lies beyond it.
+std::string LocateReceivedName(const std::string& base, const CheckedName& name, std::string* refusal);

@@ -38,6 +38,11 @@ bool ReadCountAnswer(const std::vector<uint8_t>& reply, int32_t& count) {
   return true;
 }
 
+// Removes the quarantine folder with all it holds; a link planted in its place is removed as a link.
+void ClearQuarantine(const std::string& quarantine) {
+  if (!platform::RemoveFolderTree(quarantine)) platform::RemoveFile(quarantine);
+}
+
 bool Ask(platform::SocketHandle socket, const std::string& request, std::vector<uint8_t>& reply) {
   return SendPacketTextWithNul(socket, request) && WinsockFile::Read(socket, reply, kMaxAnswerBytes);
 }
@@ -83,7 +88,9 @@ bool Runner::RunOnce() {
   const std::string base = options_.baseFolder.empty() ? BaseFolder() : options_.baseFolder;
   done = false;
   updating = true;
-  int installed = FinishStoppedInstall(base);
+  int installed = FinishStoppedInstall(base, options_.publicKeyHex);
+  // A quarantine a stopped run left is cleared now, not only when a host answers.
+  ClearQuarantine(base + "/" + kQuarantine);
   const std::string hostFile = ViewerHostListPath(base);
   Log("Using " + hostFile);
   const ViewerHostList list = ReadViewerHostList(hostFile);
@@ -181,7 +188,7 @@ bool Runner::Exchange(platform::SocketHandle socket, int& installed) {
 bool Runner::Download(platform::SocketHandle socket, const std::string& base, int& installed) {
   const std::string quarantine = base + "/" + kQuarantine;
   // Left over from a run that was cut short: nothing of it is trusted.
-  platform::RemoveFolderTree(quarantine);
+  ClearQuarantine(quarantine);
   platform::MakeFolder(quarantine);
   UpdateDownload download(quarantine, base, options_.publicKeyHex);
   const FileOfferJudge judge = [&download](const std::string& relative, int64_t size) {

@@ -9,7 +9,8 @@
 // is taken, and then only the files it lists come into a quarantine folder
 // (network/UpdateDownload.h). Only what the manifest lists is installed
 // (network/UpdateInstaller.h), and the quarantine is emptied after each host. Each run first
-// clears or finishes an install that a stopped run left. Without a usable
+// finishes or undoes an install that a stopped run left and removes the quarantine it left, so
+// that nothing of a stopped run stays whether or not a host answers. Without a usable
 // update key nothing is asked for: "Get Files" and "Get Modules" are left out. Each host
 // has its own socket with the link's time-out, so a stalled host ends within it and the next
 // host still runs. After a run in which every host completed, the log folder is pruned to its

@@ -1,5 +1,6 @@
 #include "network/UpdateInstaller.h"
 
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -15,15 +16,32 @@
 #include "network/ReceivedName.h"
 #include "network/UpdateJournal.h"
 #include "network/UpdateManifest.h"
+#include "platform/FileEntries.h"
 #include "platform/FileSystem.h"
 
 namespace {
 constexpr const char* kDownloadPrefix = "Download/";
 
+StagedFileMove& InstalledMove() {
+  static StagedFileMove move;
+  return move;
+}
+
+std::string MoveStaged(const std::string& staged, const std::string& target) {
+  return InstalledMove() ? InstalledMove()(staged, target) : MoveReplacementIntoPlace(staged, target);
+}
+
 // A listed file that has passed its checks, with where it goes.
 struct VerifiedFile {
   std::string relative;  // its target, relative to the base folder
   std::vector<uint8_t> bytes;
+};
+
+// A verified update: its files and the manifest that lists them, kept with the staged files.
+struct VerifiedUpdate {
+  int64_t version = 0;
+  std::string manifest;
+  std::vector<VerifiedFile> files;
 };
 
 std::string InstalledPath(const std::string& path) {
@@ -42,9 +60,12 @@ void ListFiles(const std::string& root, const std::string& relative, std::set<st
   }
 }
 
+bool Matches(const std::vector<uint8_t>& bytes, const ManifestEntry& entry) {
+  return bytes.size() == entry.size && Sha256Hex(BytesToString(bytes)) == entry.sha256;
+}
+
 InstallResult Verify(const std::string& quarantine, const std::string& base_folder,
-                     const std::string& public_key_hex, std::vector<VerifiedFile>& verified,
-                     int64_t& version) {
+                     const std::string& public_key_hex, VerifiedUpdate& update) {
   InstallResult result;
   const std::vector<uint8_t> manifest = ReadFileBytes(quarantine + "/" + kUpdateManifestPath);
   const VerifiedManifest checked = VerifyManifest(BytesToString(manifest), public_key_hex);
@@ -59,19 +80,20 @@ InstallResult Verify(const std::string& quarantine, const std::string& base_fold
     result.replay = true;
     return result;
   }
-  version = checked.version;
+  update.version = checked.version;
+  update.manifest = BytesToString(manifest);
   std::set<std::string> unlisted;
   ListFiles(quarantine, "", unlisted);
   unlisted.erase(kUpdateManifestPath);
   for (const ManifestEntry& entry : checked.entries) {
     std::vector<uint8_t> bytes = ReadFileBytes(quarantine + "/" + entry.path);
     unlisted.erase(entry.path);
-    if (bytes.size() != entry.size || Sha256Hex(BytesToString(bytes)) != entry.sha256) {
+    if (!Matches(bytes, entry)) {
       result.refusal = "a listed file is missing or altered: " + entry.path;
       return result;
     }
     const CheckedName name = CheckReceivedName(InstalledPath(entry.path));
-    if (IsStagedName(name.relative) || name.relative == kUpdateJournalPath) {
+    if (IsInstallOwnName(name.relative)) {
       result.refusal = "a listed file takes a name the install keeps for itself: " + entry.path;
       return result;
     }
@@ -80,65 +102,121 @@ InstallResult Verify(const std::string& quarantine, const std::string& base_fold
       result.refusal = "a listed file has no place: " + entry.path + ": " + refusal;
       return result;
     }
-    verified.push_back({name.relative, std::move(bytes)});
+    update.files.push_back({name.relative, std::move(bytes)});
   }
   for (const std::string& path : unlisted) Log("Update: not listed, not installed: " + path);
   result.installed = true;
   return result;
 }
 
-void RemoveStagedFiles(const std::string& base_folder, const UpdateJournal& journal) {
-  for (const std::string& target : journal.targets)
-    platform::RemoveFile(base_folder + "/" + target + kStagedSuffix);
+// Keeps the target beside it under its kept name: a second name for the same file, or, on a file
+// system without them, the file moved aside until the staged one takes its place. "" or why not.
+std::string KeepBeside(const std::string& path, const std::string& kept) {
+  const platform::EntryKind kind = platform::EntryKindOf(path);
+  if (kind == platform::EntryKind::kNone) return "";
+  if (kind == platform::EntryKind::kFolder) return kFolderInFilesPlace;
+  const std::string problem = platform::AddHardLink(path, kept);
+  if (problem.empty() || platform::RenameFile(path, kept)) return "";
+  return problem;
 }
 
-// Renames the journal's staged files over their targets in its order, then records its version:
-// "" when every file is in place; otherwise the file and the reason, with the journal and the
-// staged files not yet renamed removed and the version unrecorded, so that the update is taken
-// again. A staged file that is gone was renamed before a stop.
-std::string FinishInstall(const std::string& base_folder, const UpdateJournal& journal) {
-  for (const std::string& target : journal.targets) {
-    const std::string path = base_folder + "/" + target;
-    const std::string staged = path + kStagedSuffix;
-    if (platform::ExaminePath(staged).kind == platform::PathKind::kNone) continue;
-    const std::string problem = MoveReplacementIntoPlace(staged, path);
+// Puts every target back as it was before the journal's install: each kept file over its target,
+// each file the install added removed, every staged file removed. The kept manifest goes first, so
+// that a run stopped part way through can only undo the rest. "" when done; otherwise the files it
+// could not put back, and the journal stays for the next run to undo again.
+std::string UndoInstall(const std::string& base_folder, const UpdateJournal& journal) {
+  platform::RemoveFile(base_folder + "/" + kKeptManifestPath);
+  std::string problems;
+  for (const JournalTarget& target : journal.targets) {
+    const std::string path = base_folder + "/" + target.relative;
+    const std::string staged = StagedPathOf(path), kept = KeptPathOf(path);
+    if (platform::EntryKindOf(kept) != platform::EntryKind::kNone) {
+      if (!platform::RenameFile(kept, path)) {
+        problems += (problems.empty() ? "" : "; ") + target.relative + ": cannot be put back";
+        continue;
+      }
+      platform::RemoveFile(kept);  // still there when it and the target were one file
+    } else if (target.is_new && platform::EntryKindOf(staged) == platform::EntryKind::kNone) {
+      platform::RemoveFile(path);
+    }
+    platform::RemoveFile(staged);
+  }
+  if (problems.empty()) RemoveUpdateJournal(base_folder);
+  return problems;
+}
+
+// Puts the journal's staged files in place in its order, each replaced target kept beside it,
+// then records the version and removes the kept files: "" when every file is in place. When a step
+// fails the install is undone; the file and the reason come back.
+std::string FinishInstall(const std::string& base_folder, const UpdateJournal& journal, int64_t version) {
+  std::string failure;
+  for (const JournalTarget& target : journal.targets) {
+    const std::string path = base_folder + "/" + target.relative;
+    const std::string staged = StagedPathOf(path), kept = KeptPathOf(path);
+    const platform::EntryKind staged_kind = platform::EntryKindOf(staged);
+    if (staged_kind == platform::EntryKind::kNone) continue;  // put in place before a stop
+    if (staged_kind != platform::EntryKind::kFile) {
+      failure = target.relative + ": its staged file is not a plain file";
+      break;
+    }
+    std::string problem;
+    if (!target.is_new && platform::EntryKindOf(kept) == platform::EntryKind::kNone)
+      problem = KeepBeside(path, kept);
+    if (problem.empty()) problem = MoveStaged(staged, path);
     if (!problem.empty()) {
-      // The journal goes first: without it a stop here can no longer count the files as renamed.
-      RemoveUpdateJournal(base_folder);
-      RemoveStagedFiles(base_folder, journal);
-      return target + ": " + problem;
+      failure = target.relative + ": " + problem;
+      break;
     }
   }
-  std::string problem;
   // A journal found again after a power cut must not lower the recorded version.
-  if (journal.version > InstalledUpdateVersion(base_folder)) {
-    CreateDirectoryPath(base_folder + "/" + kInstalledVersionPath);
-    problem = ReplaceFileContents(base_folder + "/" + kInstalledVersionPath, std::to_string(journal.version) + "\n");
-    if (!problem.empty()) problem = std::string(kInstalledVersionPath) + ": " + problem;
+  if (failure.empty() && version > InstalledUpdateVersion(base_folder)) {
+    const std::string problem =
+        ReplaceFileContents(base_folder + "/" + kInstalledVersionPath, std::to_string(version) + "\n");
+    if (!problem.empty()) failure = std::string(kInstalledVersionPath) + ": " + problem;
   }
+  if (!failure.empty()) {
+    const std::string undo = UndoInstall(base_folder, journal);
+    return failure + (undo.empty() ? "; every file is as it was" : "; " + undo);
+  }
+  for (const JournalTarget& target : journal.targets) platform::RemoveFile(KeptPathOf(base_folder + "/" + target.relative));
   RemoveUpdateJournal(base_folder);
-  return problem;
+  return "";
 }
 
 void LogInstalled(std::size_t files, int64_t version, const std::string& how) {
   Log("Update: installed " + std::to_string(files) + " files of version " + std::to_string(version) + how);
 }
 
-// Writes every file beside its target and syncs it, under a journal that says so; only when all
-// are whole are they renamed into place. "" when installed; otherwise the file and the reason.
-std::string Install(const std::string& base_folder, const std::vector<VerifiedFile>& files, int64_t version) {
+// Keeps the manifest, writes every file beside its target and syncs it, under a journal that says
+// so; only when all are whole are they put in place. "" when installed; otherwise the file and the
+// reason, every target as it was.
+std::string Install(const std::string& base_folder, const VerifiedUpdate& update) {
   UpdateJournal journal;
-  journal.version = version;
-  for (const VerifiedFile& file : files) journal.targets.push_back(file.relative);
-  std::string problem = WriteUpdateJournal(base_folder, journal);
-  if (!problem.empty()) return std::string(kUpdateJournalPath) + ": " + problem;
-  std::string failed = kUpdateJournalPath;
+  journal.version = update.version;
+  for (const VerifiedFile& file : update.files) {
+    journal.targets.push_back({file.relative, false});
+    // Names the install keeps for itself: whatever stands there (a link planted to another file,
+    // a leftover) is not written through.
+    const std::string path = base_folder + "/" + file.relative;
+    platform::RemoveFile(StagedPathOf(path));
+    platform::RemoveFile(KeptPathOf(path));
+  }
+  std::string failed = kKeptManifestPath;
+  std::string problem = WriteInstallFile(base_folder + "/" + kKeptManifestPath, update.manifest);
+  if (problem.empty()) {
+    failed = kUpdateJournalPath;
+    problem = WriteUpdateJournal(base_folder, journal);
+  }
+  if (!problem.empty()) {
+    RemoveUpdateJournal(base_folder);
+    return failed + ": " + problem;
+  }
   {
-    // Each staged file that is not renamed is removed when its replacement goes.
+    // Each staged file that is not put in place is removed when its replacement goes.
     std::vector<std::unique_ptr<FileReplacement>> staged;
-    for (const VerifiedFile& file : files) {
+    for (const VerifiedFile& file : update.files) {
       const std::string path = base_folder + "/" + file.relative;
-      staged.push_back(std::make_unique<FileReplacement>(path, path + kStagedSuffix));
+      staged.push_back(std::make_unique<FileReplacement>(path, StagedPathOf(path)));
       staged.back()->Write(file.bytes.data(), file.bytes.size());
       problem = staged.back()->Seal();
       if (!problem.empty()) {
@@ -147,15 +225,44 @@ std::string Install(const std::string& base_folder, const std::vector<VerifiedFi
       }
     }
     if (problem.empty()) {
+      for (JournalTarget& target : journal.targets)
+        target.is_new = platform::EntryKindOf(base_folder + "/" + target.relative) == platform::EntryKind::kNone;
       journal.stage = UpdateJournal::Stage::kInstalling;
       problem = WriteUpdateJournal(base_folder, journal);
-      if (problem.empty()) return FinishInstall(base_folder, journal);
+      if (problem.empty()) return FinishInstall(base_folder, journal, update.version);
     }
   }
   RemoveUpdateJournal(base_folder);
   return failed + ": " + problem;
 }
+
+// Whether the stopped install may be finished: its kept manifest verifies with the key, lists
+// the journal's targets in its order, and every staged file left is the one it lists. "" when it
+// may; otherwise why not.
+std::string CheckStoppedInstall(const std::string& base_folder, const std::string& public_key_hex,
+                                const UpdateJournal& journal, int64_t& version) {
+  const std::vector<uint8_t> text = ReadFileBytes(base_folder + "/" + kKeptManifestPath);
+  if (text.empty()) return "no manifest is kept with it";
+  const VerifiedManifest manifest = VerifyManifest(BytesToString(text), public_key_hex);
+  if (!manifest.accepted) return "its kept manifest is refused: " + manifest.refusal;
+  if (manifest.version != journal.version || manifest.entries.size() != journal.targets.size())
+    return "its kept manifest lists another update";
+  for (std::size_t i = 0; i < journal.targets.size(); ++i) {
+    const JournalTarget& target = journal.targets[i];
+    if (CheckReceivedName(InstalledPath(manifest.entries[i].path)).relative != target.relative)
+      return "its kept manifest lists another update";
+    const std::string staged = StagedPathOf(base_folder + "/" + target.relative);
+    const platform::EntryKind kind = platform::EntryKindOf(staged);
+    if (kind != platform::EntryKind::kNone &&
+        (kind != platform::EntryKind::kFile || !Matches(ReadFileBytes(staged), manifest.entries[i])))
+      return target.relative + ": its staged file is not the one the manifest lists";
+  }
+  version = manifest.version;
+  return "";
+}
 }  // namespace
+
+void SetStagedFileMove(StagedFileMove move) { InstalledMove() = std::move(move); }
 
 int64_t InstalledUpdateVersion(const std::string& base_folder) {
   int64_t version = 0;
@@ -163,11 +270,13 @@ int64_t InstalledUpdateVersion(const std::string& base_folder) {
   return ParseWholeNumber(text, &version) && version > 0 ? version : 0;
 }
 
-int FinishStoppedInstall(const std::string& base_folder) {
+int FinishStoppedInstall(const std::string& base_folder, const std::string& public_key_hex) {
   UpdateJournal journal;
   std::string problem;
   switch (ReadUpdateJournal(base_folder, journal, &problem)) {
-    case JournalRead::kNone: return 0;
+    case JournalRead::kNone:
+      RemoveUpdateJournal(base_folder);  // the temporaries a stop left
+      return 0;
     case JournalRead::kUnreadable:
       LOG_FAILURE("FinishStoppedInstall", std::string(kUpdateJournalPath) + " is not an install's record (" +
                                               problem + "): removed, nothing installed");
@@ -175,37 +284,44 @@ int FinishStoppedInstall(const std::string& base_folder) {
       return 0;
     case JournalRead::kRead: break;
   }
+  const std::string what = "the install of version " + std::to_string(journal.version) + " a stopped run left";
   if (journal.stage == UpdateJournal::Stage::kStaging) {
-    RemoveStagedFiles(base_folder, journal);
+    for (const JournalTarget& target : journal.targets)
+      platform::RemoveFile(StagedPathOf(base_folder + "/" + target.relative));
     RemoveUpdateJournal(base_folder);
-    Log("Update: removed the files of version " + std::to_string(journal.version) +
-        " a stopped install had begun to write; nothing of it was installed");
+    Log("Update: removed the files of " + what + "; nothing of it was installed");
     return 0;
   }
-  problem = FinishInstall(base_folder, journal);
+  int64_t version = 0;
+  const std::string unverified = CheckStoppedInstall(base_folder, public_key_hex, journal, version);
+  if (!unverified.empty()) {
+    problem = UndoInstall(base_folder, journal);
+    LOG_FAILURE("FinishStoppedInstall", "undid " + what + " (" + unverified + "): " +
+                                            (problem.empty() ? "every file is as it was" : problem));
+    return 0;
+  }
+  problem = FinishInstall(base_folder, journal, version);
   if (!problem.empty()) {
-    LOG_FAILURE("FinishStoppedInstall", "could not finish the install of version " + std::to_string(journal.version) +
-                                            " a stopped run left: " + problem);
+    LOG_FAILURE("FinishStoppedInstall", "could not finish " + what + ": " + problem);
     return 0;
   }
-  LogInstalled(journal.targets.size(), journal.version, ", finishing the install a stopped run left");
+  LogInstalled(journal.targets.size(), version, ", finishing the install a stopped run left");
   return static_cast<int>(journal.targets.size());
 }
 
 InstallResult InstallUpdate(const std::string& quarantine, const std::string& base_folder,
                             const std::string& public_key_hex) {
-  FinishStoppedInstall(base_folder);
-  std::vector<VerifiedFile> verified;
-  int64_t version = 0;
-  InstallResult result = Verify(quarantine, base_folder, public_key_hex, verified, version);
+  FinishStoppedInstall(base_folder, public_key_hex);
+  VerifiedUpdate update;
+  InstallResult result = Verify(quarantine, base_folder, public_key_hex, update);
   if (result.installed) {
-    const std::string problem = Install(base_folder, verified, version);
+    const std::string problem = Install(base_folder, update);
     if (problem.empty()) {
-      result.files = static_cast<int>(verified.size());
-      LogInstalled(verified.size(), version, "");
+      result.files = static_cast<int>(update.files.size());
+      LogInstalled(update.files.size(), update.version, "");
     } else {
       result.installed = false;
-      result.refusal = "could not install version " + std::to_string(version) + ": " + problem;
+      result.refusal = "could not install version " + std::to_string(update.version) + ": " + problem;
       LOG_FAILURE("InstallUpdate", "Update failed: " + result.refusal);
     }
   } else {

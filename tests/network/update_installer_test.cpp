@@ -1,13 +1,21 @@
 #include "network/UpdateInstaller.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <map>
 #include <filesystem>
 #include <fstream>
 #include <set>
 
+#include "core/ReplaceFile.h"
 #include "core/SHA2.h"
 #include "logged_lines.h"
 #include "network/Runner.h"
@@ -173,12 +181,30 @@ TEST(UpdateInstaller, AnUpdateTheDiskHasNoRoomForInstallsNothingAndSaysWhy) {
   }
 }
 
+// The signed manifest of the update the stopped-install cases were installing: version 2 of
+// Viewer/a.dat and Modules/b.bin.
+std::string ManifestOfVersionTwo(const Keys& keys) {
+  return SignedManifestText(ManifestBody(2, {EntryFor("Download/a.dat", "a v2"), EntryFor("Modules/b.bin", "b v2")}),
+                            keys.secret);
+}
+
+// A run over the base folder that finds no host to ask: what every run does first.
+void RunWithoutHosts(const TempFolder& base, const std::string& key) {
+  CThread::StopOnDestroy<Runner> runner([&base, &key] {
+    RunnerOptions options;
+    options.baseFolder = base.Path();
+    options.publicKeyHex = key;
+    return options;
+  }());
+  runner.RunOnce();
+}
+
 // A kill during the install left it half-installed (6 of 8 kills) and a temporary of up to 36 MB
 // beside the targets for ever. Now the next run finds the journal the stopped one left: staged
 // files of an install that had not begun its renames are removed, one that had is finished.
 TEST(UpdateInstaller, TheNextRunClearsOrFinishesTheInstallAKillStopped) {
   // the journal, the staged files still there (b cut short while staging), the targets already new
-  //   -> the targets and the version afterwards
+  // (the replaced one kept beside it) -> the targets and the version afterwards
   const std::string both = "Viewer/a.dat.update-staged\nModules/b.bin.update-staged\n";
   const struct {
     const char* label;
@@ -195,36 +221,351 @@ TEST(UpdateInstaller, TheNextRunClearsOrFinishesTheInstallAKillStopped) {
       {"killed before the version was recorded", "installing 2\n" + both, false, nullptr, true, true, true},
       {"a record it never writes", "installing 2\n../outside.update-staged\n", true, "b v2", false, false, false},
   };
+  const Keys keys;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     TempFolder base;
     base.WriteFile(kInstalledVersionPath, "1\n");
     base.WriteFile("Viewer/a.dat", c.a_new ? "a v2" : "a v1");
     base.WriteFile("Modules/b.bin", c.b_new ? "b v2" : "b v1");
+    if (c.a_new) base.WriteFile(std::string("Viewer/a.dat") + kKeptSuffix, "a v1");
+    if (c.b_new) base.WriteFile(std::string("Modules/b.bin") + kKeptSuffix, "b v1");
     if (c.a_staged) base.WriteFile(std::string("Viewer/a.dat") + kStagedSuffix, "a v2");
     if (c.b_staged != nullptr) base.WriteFile(std::string("Modules/b.bin") + kStagedSuffix, c.b_staged);
     base.WriteFile(kUpdateJournalPath, c.journal);
+    base.WriteFile(kKeptManifestPath, ManifestOfVersionTwo(keys));
     const LoggedLines log;
 
     // Every run begins with it, also one that finds no host to ask.
-    CThread::StopOnDestroy<Runner> runner([&base] {
-      RunnerOptions options;
-      options.baseFolder = base.Path();
-      return options;
-    }());
-    runner.RunOnce();
+    RunWithoutHosts(base, keys.open);
 
     std::map<std::string, std::string> expected = {{"Viewer/a.dat", "a v1"}, {"Modules/b.bin", "b v1"},
                                                    {kInstalledVersionPath, "1\n"}};
     if (c.installed) expected = {{"Viewer/a.dat", "a v2"}, {"Modules/b.bin", "b v2"}, {kInstalledVersionPath, "2\n"}};
-    if (c.a_new) expected["Viewer/a.dat"] = "a v2";
-    if (c.b_new) expected["Modules/b.bin"] = "b v2";
     if (std::string(c.label) == "a record it never writes") {
       expected[std::string("Viewer/a.dat") + kStagedSuffix] = "a v2";  // not its own: left alone
       expected[std::string("Modules/b.bin") + kStagedSuffix] = "b v2";
     }
-    EXPECT_EQ(FilesUnder(base.Path()), expected) << "no staged file and no journal left";
+    EXPECT_EQ(FilesUnder(base.Path()), expected) << "no staged or kept file, no journal left";
     EXPECT_EQ(log.Has("Update: installed 2 files of version 2"), c.installed) << log.Text();
+  }
+}
+
+// Makes a file immutable for as long as the object lives (root on a file system that has the flag):
+// no rename replaces it, no link names it again.
+class ImmutableFile {
+ public:
+  explicit ImmutableFile(const std::string& path) : path_(path) { set_ = Flag(FS_IMMUTABLE_FL); }
+  ~ImmutableFile() {
+    if (set_) Flag(0);
+  }
+  bool Set() const { return set_; }
+
+ private:
+  bool Flag(int value) const {
+    const int descriptor = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) return false;
+    int flags = 0;
+    bool done = ::ioctl(descriptor, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = (flags & ~FS_IMMUTABLE_FL) | value;
+    done = done && ::ioctl(descriptor, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(descriptor);
+    return done;
+  }
+  std::string path_;
+  bool set_ = false;
+};
+
+// Writes a signed update of the files (listed paths and bytes) into the quarantine.
+void FillQuarantine(const TempFolder& quarantine, const Keys& keys, int64_t version,
+                    const std::vector<std::pair<std::string, std::string>>& files) {
+  std::vector<ManifestEntry> entries;
+  for (const auto& [path, bytes] : files) {
+    quarantine.WriteFile(path, bytes);
+    entries.push_back(EntryFor(path, bytes));
+  }
+  quarantine.WriteFile(kUpdateManifestPath, SignedManifestText(ManifestBody(version, entries), keys.secret));
+}
+
+// With one file it could not replace (immutable), the update installed the files before it and
+// left the rest old, the program of two versions, and recorded nothing. Now a target that cannot be
+// replaced puts back every one already replaced, removes the file added, names the file and the
+// reason, and a later run installs the update once it can.
+TEST(UpdateInstaller, ATargetThatCannotBeReplacedLeavesEveryTargetAsItWasUntilALaterRun) {
+  const Keys keys;
+  const std::vector<std::pair<std::string, std::string>> update = {
+      {"Download/a.dat", "a v2"}, {"Download/new.dat", "new v2"}, {"Modules/b.bin", "b v2"}, {"Download/d.dat", "d v2"}};
+  const auto fail_at = [](const std::string& name) {
+    return [name](const std::string& staged, const std::string& target) {
+      return target.size() >= name.size() && target.compare(target.size() - name.size(), name.size(), name) == 0
+                 ? std::string("input/output error")
+                 : MoveReplacementIntoPlace(staged, target);
+    };
+  };
+  // what stands in the way -> the file and reason named
+  const struct {
+    const char* label;
+    StagedFileMove move;       // empty: the real rename
+    const char* immutable;     // a target made immutable
+    const char* folder;        // a target with a folder in its place
+    const char* named;
+  } cases[] = {
+      {"the last rename fails", fail_at("d.dat"), nullptr, nullptr, "Viewer/d.dat: input/output error"},
+      {"the rename of the added file fails", fail_at("new.dat"), nullptr, nullptr, "Viewer/new.dat: input/output error"},
+      {"an immutable file", nullptr, "Modules/b.bin", nullptr, "Modules/b.bin: operation not permitted"},
+      {"a folder in a file's place", nullptr, nullptr, "Viewer/d.dat", "Viewer/d.dat: a folder has its name"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempFolder quarantine, base;
+    base.WriteFile("Viewer/a.dat", "a v1");
+    base.WriteFile("Modules/b.bin", "b v1");
+    if (c.folder != nullptr) base.WriteFile(std::string(c.folder) + "/inner", "kept");
+    else base.WriteFile("Viewer/d.dat", "d v1");
+    base.WriteFile(kInstalledVersionPath, "1\n");
+    const std::map<std::string, std::string> before = FilesUnder(base.Path());
+    FillQuarantine(quarantine, keys, 2, update);
+    std::unique_ptr<ImmutableFile> immutable;
+    if (c.immutable != nullptr) {
+      immutable = std::make_unique<ImmutableFile>(base / c.immutable);
+      if (!immutable->Set()) {
+        std::printf("[ SKIPPED  ] %s: this file system keeps no immutable flag\n", c.label);
+        continue;
+      }
+    }
+    SetStagedFileMove(c.move);
+    const LoggedLines log;
+    InstallResult result = InstallUpdate(quarantine.Path(), base.Path(), keys.open);
+    SetStagedFileMove(nullptr);
+    immutable.reset();
+
+    EXPECT_FALSE(result.installed);
+    EXPECT_NE(result.refusal.find(c.named), std::string::npos) << result.refusal;
+    EXPECT_EQ(FilesUnder(base.Path()), before) << "every target as it was, the added file gone, nothing left beside";
+    EXPECT_TRUE(log.Has("Update failed: could not install version 2: " + std::string(c.named))) << log.Text();
+    EXPECT_FALSE(log.Has("Update: installed")) << log.Text();
+
+    // Once the file can be replaced, the next run installs the update whole.
+    if (c.folder != nullptr) std::filesystem::remove_all(base / c.folder);
+    FillQuarantine(quarantine, keys, 2, update);
+    result = InstallUpdate(quarantine.Path(), base.Path(), keys.open);
+    EXPECT_TRUE(result.installed) << result.refusal;
+    EXPECT_EQ(FilesUnder(base.Path()),
+              (std::map<std::string, std::string>{{"Viewer/a.dat", "a v2"}, {"Viewer/new.dat", "new v2"},
+                                                  {"Modules/b.bin", "b v2"}, {"Viewer/d.dat", "d v2"},
+                                                  {kInstalledVersionPath, "2\n"}}));
+  }
+}
+
+// A stopped install whose next rename fails: the files put in place before the stop go back too.
+TEST(UpdateInstaller, AStoppedInstallThatCannotBeFinishedIsUndoneWhole) {
+  const Keys keys;
+  TempFolder base;
+  base.WriteFile(kInstalledVersionPath, "1\n");
+  base.WriteFile("Viewer/a.dat", "a v2");  // renamed before the stop
+  base.WriteFile(std::string("Viewer/a.dat") + kKeptSuffix, "a v1");
+  base.WriteFile("Modules/b.bin", "b v1");
+  base.WriteFile(std::string("Modules/b.bin") + kStagedSuffix, "b v2");
+  base.WriteFile(kUpdateJournalPath, "installing 2\nViewer/a.dat.update-staged\nModules/b.bin.update-staged\n");
+  base.WriteFile(kKeptManifestPath, ManifestOfVersionTwo(keys));
+  SetStagedFileMove([](const std::string&, const std::string&) { return std::string("input/output error"); });
+  const LoggedLines log;
+  RunWithoutHosts(base, keys.open);
+  SetStagedFileMove(nullptr);
+  EXPECT_EQ(FilesUnder(base.Path()), (std::map<std::string, std::string>{
+                                         {"Viewer/a.dat", "a v1"}, {"Modules/b.bin", "b v1"}, {kInstalledVersionPath, "1\n"}}));
+  EXPECT_TRUE(log.Has("Modules/b.bin: input/output error; every file is as it was")) << log.Text();
+}
+
+// Of 30 kills during installs none left a mixed program: the next run finished or undid each. Now
+// the install also keeps what it replaces, so that a next run which cannot finish puts it all back.
+// A kill just before or just after each rename, then a next run that finishes the install or whose
+// renames fail: every target of one version, never of two, and nothing of the install left.
+TEST(UpdateInstaller, AKillAtAnyRenameLeavesOneVersionAfterTheNextRun) {
+  const Keys keys;
+  const std::vector<std::pair<std::string, std::string>> update = {
+      {"Download/a.dat", "a v2"}, {"Download/new.dat", "new v2"}, {"Modules/b.bin", "b v2"}, {"Download/d.dat", "d v2"}};
+  const std::map<std::string, std::string> installed = {{"Viewer/a.dat", "a v2"}, {"Viewer/new.dat", "new v2"},
+                                                        {"Modules/b.bin", "b v2"}, {"Viewer/d.dat", "d v2"},
+                                                        {kInstalledVersionPath, "2\n"}};
+  for (const bool next_run_can_rename : {true, false}) {
+    for (int stop = 0; stop < 2 * static_cast<int>(update.size()); ++stop) {
+      const int rename = stop / 2;
+      const bool after = stop % 2 == 1;
+      SCOPED_TRACE(std::string(after ? "after" : "before") + " rename " + std::to_string(rename) +
+                   (next_run_can_rename ? "" : ", the next run's renames fail"));
+      TempFolder quarantine, base;
+      base.WriteFile("Viewer/a.dat", "a v1");
+      base.WriteFile("Modules/b.bin", "b v1");
+      base.WriteFile("Viewer/d.dat", "d v1");
+      base.WriteFile(kInstalledVersionPath, "1\n");
+      const std::map<std::string, std::string> before = FilesUnder(base.Path());
+      FillQuarantine(quarantine, keys, 2, update);
+
+      const pid_t killed = ::fork();
+      ASSERT_GE(killed, 0);
+      if (killed == 0) {
+        int moves = 0;
+        SetStagedFileMove([&](const std::string& staged, const std::string& target) {
+          if (moves == rename && !after) ::_exit(0);
+          const std::string problem = MoveReplacementIntoPlace(staged, target);
+          if (moves++ == rename) ::_exit(0);
+          return problem;
+        });
+        InstallUpdate(quarantine.Path(), base.Path(), keys.open);
+        ::_exit(1);
+      }
+      int status = 0;
+      ::waitpid(killed, &status, 0);
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "stopped at the rename";
+
+      if (!next_run_can_rename)
+        SetStagedFileMove([](const std::string&, const std::string&) { return std::string("input/output error"); });
+      RunWithoutHosts(base, keys.open);
+      SetStagedFileMove(nullptr);
+      // A stop after the last rename leaves nothing to rename: the next run only records the version.
+      const bool whole = next_run_can_rename || (after && rename == static_cast<int>(update.size()) - 1);
+      EXPECT_EQ(FilesUnder(base.Path()), whole ? installed : before);
+    }
+  }
+}
+
+// Whatever is found beside the targets where the install writes: under the base folder and in a
+// folder outside it that links inside lead to.
+struct Planted {
+  const TempFolder& base;
+  const std::string& outside;
+  const Keys& keys;
+};
+
+// The journal was trusted as text: an entry through a link to a folder outside replaced or deleted
+// a file there, a bare "installing" line raised the installed version for good, and a link at a
+// name the install writes made it write into the file it named. Now the journal's names are placed
+// as a manifest's are, the version comes only from a verified manifest kept with the staged files,
+// and the install writes through no link it finds.
+TEST(UpdateInstaller, AJournalIsTrustedNoFurtherThanAManifest) {
+  const Keys keys, theirs;
+  const auto link_out = [](const Planted& p) { std::filesystem::create_directory_symlink(p.outside, p.base / "link"); };
+  // what is planted, whether an update of version 2 is installed after it -> the version afterwards
+  const struct {
+    const char* label;
+    std::function<void(const Planted&)> plant;
+    bool update;
+    int64_t version;
+  } cases[] = {
+      {"an installing entry through a linked folder",
+       [&](const Planted& p) {
+         link_out(p);
+         p.base.WriteFile(kUpdateJournalPath, "installing 2\nlink/victim.update-staged\n");
+       },
+       false, 1},
+      {"a staging entry through a linked folder",
+       [&](const Planted& p) {
+         link_out(p);
+         p.base.WriteFile(kUpdateJournalPath, "staging 2\nlink/victim.update-staged\n");
+       },
+       false, 1},
+      {"a version with no manifest, then an update",
+       [](const Planted& p) { p.base.WriteFile(kUpdateJournalPath, "installing 9223372036854775807\n"); }, true, 2},
+      {"a version from a manifest signed with another key",
+       [&theirs](const Planted& p) {
+         p.base.WriteFile(kUpdateJournalPath, "installing 2\nViewer/a.dat.update-staged\nModules/b.bin.update-staged\n");
+         p.base.WriteFile(std::string("Viewer/a.dat") + kStagedSuffix, "a v2");
+         p.base.WriteFile(std::string("Modules/b.bin") + kStagedSuffix, "b v2");
+         p.base.WriteFile(kKeptManifestPath, ManifestOfVersionTwo(theirs));
+       },
+       false, 1},
+      {"a link at a staged name of a stopped install",
+       [](const Planted& p) {
+         p.base.WriteFile(kUpdateJournalPath, "installing 2\nViewer/a.dat.update-staged\nModules/b.bin.update-staged\n");
+         std::filesystem::create_symlink(p.outside + "/same", p.base / (std::string("Viewer/a.dat") + kStagedSuffix));
+         p.base.WriteFile(std::string("Modules/b.bin") + kStagedSuffix, "b v2");
+         p.base.WriteFile(kKeptManifestPath, ManifestOfVersionTwo(p.keys));
+       },
+       false, 1},
+      {"a link at a staged name, then an update",
+       [](const Planted& p) {
+         std::filesystem::create_symlink(p.outside + "/victim", p.base / (std::string("Viewer/a.dat") + kStagedSuffix));
+       },
+       true, 2},
+      {"a link at the journal's temporary, then an update",
+       [](const Planted& p) {
+         std::filesystem::create_symlink(p.outside + "/victim", p.base / (std::string(kUpdateJournalPath) + ".tmp"));
+       },
+       true, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempFolder base, outside, quarantine;
+    outside.WriteFile("victim", "precious");
+    outside.WriteFile("victim.update-staged", "planted");
+    outside.WriteFile("same", "a v2");  // what the update lists, outside
+    base.WriteFile("Viewer/a.dat", "a v1");
+    base.WriteFile("Modules/b.bin", "b v1");
+    base.WriteFile(kInstalledVersionPath, "1\n");
+    c.plant({base, outside.Path(), keys});
+    const std::map<std::string, std::string> outside_before = FilesUnder(outside.Path());
+
+    RunWithoutHosts(base, keys.open);
+    if (c.update) {
+      FillQuarantine(quarantine, keys, 2, {{"Download/a.dat", "a v2"}, {"Modules/b.bin", "b v2"}});
+      const InstallResult result = InstallUpdate(quarantine.Path(), base.Path(), keys.open);
+      EXPECT_TRUE(result.installed) << result.refusal;
+    }
+
+    EXPECT_EQ(FilesUnder(outside.Path()), outside_before) << "nothing outside the base folder touched";
+    EXPECT_EQ(InstalledUpdateVersion(base.Path()), c.version);
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(base / "Viewer/a.dat")));
+    EXPECT_EQ(ReadWholeFile(base / "Viewer/a.dat"), c.update ? "a v2" : "a v1");
+    EXPECT_EQ(ReadWholeFile(base / "Modules/b.bin"), c.update ? "b v2" : "b v1");
+    for (const std::string& path : RelativePathsUnder(base.Path()))
+      EXPECT_TRUE(path.find(".update-") == std::string::npos && path.find("update.journal") == std::string::npos)
+          << path << " left behind";
+  }
+}
+
+// A kill during the install left Viewer/update.journal.tmp, and a run that could not reach the
+// update server an empty Download.quarantine/, both for good. Now the next run clears them,
+// whether or not a host answers.
+TEST(UpdateInstaller, TheNextRunClearsTheJournalAndQuarantineAStoppedRunLeft) {
+  TempFolder base;
+  base.WriteFile(std::string(kUpdateJournalPath) + ".tmp", "installing 2\n");
+  base.WriteFile("Download.quarantine/Download/a.dat", "a v2");
+  base.WriteFile("Viewer/a.dat", "a v1");
+  RunWithoutHosts(base, Keys().open);
+  EXPECT_EQ(RelativePathsUnder(base.Path()), (std::set<std::string>{"Viewer", "Viewer/a.dat"}));
+}
+
+// A staged file is its target's name with ".update-staged" added: a target named with 242 to 254
+// bytes could never be installed ("file name too long"). Now such a name is cut and marked as the
+// writer's temporaries are, in an install and in one a stopped run left.
+TEST(UpdateInstaller, ATargetWithTheLongestNamesInstallsAndIsFinishedAfterAStop) {
+  const Keys keys;
+  // name length, installed whole or finished after a stop
+  const struct {
+    std::size_t length;
+    bool stopped;
+  } cases[] = {{242, false}, {254, false}, {254, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.length) + (c.stopped ? ", stopped" : ""));
+    TempFolder quarantine, base;
+    const std::string name(c.length, 'n');
+    base.WriteFile(kInstalledVersionPath, "1\n");
+    base.WriteFile("Viewer/" + name, "v1");
+    if (c.stopped) {
+      base.WriteFile(kUpdateJournalPath, "installing 2\nViewer/" + name + kStagedSuffix + "\n");
+      const std::string staged = StagedPathOf(base / ("Viewer/" + name));
+      std::ofstream(staged, std::ios::binary) << "v2";
+      base.WriteFile(kKeptManifestPath,
+                     SignedManifestText(ManifestBody(2, {EntryFor("Download/" + name, "v2")}), keys.secret));
+      RunWithoutHosts(base, keys.open);
+    } else {
+      FillQuarantine(quarantine, keys, 2, {{"Download/" + name, "v2"}});
+      const InstallResult result = InstallUpdate(quarantine.Path(), base.Path(), keys.open);
+      EXPECT_TRUE(result.installed) << result.refusal;
+    }
+    EXPECT_EQ(FilesUnder(base.Path()),
+              (std::map<std::string, std::string>{{"Viewer/" + name, "v2"}, {kInstalledVersionPath, "2\n"}}));
   }
 }
 

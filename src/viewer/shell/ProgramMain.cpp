@@ -18,6 +18,7 @@
 #include "templates/MiniDumper.h"
 #include "viewer/shell/ApplicationMain.h"
 #include "viewer/shell/CommandLine.h"
+#include "viewer/shell/ProgramFolderLock.h"
 
 namespace {
 constexpr int kMostHeaps = 8;
@@ -38,6 +39,8 @@ int ProgramMain(int argc, char** argv) {
     WriteUsage(executable);
     return 0;
   }
+  // Before anything writes into the folder: a second copy must leave the running one's files alone.
+  if (!TakeProgramFolderLock(base_folder)) return 1;
 
   OpenThreadLog("View", "Viewer/");
   Log("Version: " __DATE__ " " __TIME__);

@@ -1,9 +1,12 @@
 // Start-up of the real program up to the point where it needs a display.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "ProgramRun.h"
+#include "platform/FileLock.h"
 
 namespace {
 
@@ -58,6 +61,33 @@ TEST(Startup, AMissingDisplayEndsStartUpWithTheWindowFailure) {
   EXPECT_EQ(log.find("MAIN LOOP"), std::string::npos) << log;
   EXPECT_EQ(ReadWholeFile(base / "config.cfg"), "1024\n768\n") << "the default copy was written";
   EXPECT_TRUE(std::filesystem::is_directory(base / "Viewer/Zodu/SaveFiles"));
+}
+
+// A second copy started on the folder of a running one emptied its storage folder, wrote into its
+// log and settings and listened beside it. Now it says so on standard error (and its message box)
+// and ends with status 1 before it touches anything in the folder.
+TEST(Startup, ASecondCopyOnAFolderInUseSaysSoAndTouchesNothing) {
+  TempFolder base;
+  base.WriteFile("Viewer/config.cfg", "1024\n768\n");
+  base.WriteFile("Scratch/received.dcm", "an object the running copy received");
+  std::filesystem::copy_file(VEXA_PROGRAM, base / "vexa");
+  platform::FileLock running(base / "Viewer/program.lock");  // the running copy, here this process
+  ASSERT_EQ(running.Result(), platform::FileLock::Outcome::kHeld) << running.Problem();
+  const std::set<std::string> before = RelativePathsUnder(base.Path());
+  const std::string lock_before = ReadWholeFile(base / "Viewer/program.lock");
+
+  WithoutDisplay no_display;
+  // Standard error, through a shell that only redirects it (the path is an argument, not text).
+  const platform::ChildResult said =
+      platform::RunChild({"/bin/sh", "-c", "exec \"$0\" 2>&1 >/dev/null", base / "vexa"});
+  EXPECT_EQ(said.exit_status, 1);
+  EXPECT_NE(said.output.find("Tarvello Vexa is already running from this folder (process " +
+                             std::to_string(::getpid()) + ")"),
+            std::string::npos)
+      << said.output;
+  EXPECT_EQ(RelativePathsUnder(base.Path()), before) << "no log, no settings, the storage folder kept";
+  EXPECT_EQ(ReadWholeFile(base / "Scratch/received.dcm"), "an object the running copy received");
+  EXPECT_EQ(ReadWholeFile(base / "Viewer/program.lock"), lock_before);
 }
 
 }  // namespace
