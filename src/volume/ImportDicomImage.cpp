@@ -58,10 +58,10 @@ std::string ImportDicomImage::GetString(const DcmTagKey& tag) {
 bool ImportDicomImage::ParseGeometry() {
   const std::shared_ptr<ImageRecord> record = GetRecord();
   if (!record) return false;
-  auto groups = std::make_shared<FunctionalGroupFrames>();
-  const bool has_groups = record->GetFunctionalGroupFrames(*groups);
+  FunctionalGroupFrames groups;
+  const bool has_groups = record->GetFunctionalGroupFrames(groups);
   ScopedLock hold(geometryLock_);
-  frameGroups_ = has_groups ? std::move(groups) : nullptr;
+  frameGroups_ = has_groups ? std::make_shared<const FunctionalGroupFrames>(std::move(groups)) : nullptr;
   // A value the top level leaves out is the first frame's, for an object of functional groups.
   const auto value = [&](const DcmTagKey& tag, unsigned long index) {
     if (frameGroups_ && !frameGroups_->frames.empty() && !record->HasElement(tag))

@@ -56,8 +56,9 @@ class ImportDicomSeries : public ImportDicomLevel<ImportDicomStudy, ImportDicomI
   // True when every image has more than one frame (also for no image).
   bool IsMultiFrame();
 
-  // The images as one volume, one plane per frame of the images of the most common orientation,
-  // in order along the slice normal; a single multi-frame image gives one plane per frame.
+  // The images as one volume, one plane per frame of the images of the most common orientation
+  // (on a tie the one nearest axial), in order along the slice normal; a single multi-frame image
+  // gives one plane per frame.
   // Empty when the series cannot be assembled, with the reason in the user's words in *refusal
   // when given (for example "two images at position z = 12.5 mm"). What an assembled volume shows
   // otherwise than scanned is logged and, when notes is given, put there.

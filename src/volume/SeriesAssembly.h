@@ -1,15 +1,15 @@
 // volume/SeriesAssembly.h
 // The assembly of a filed series into one block of float planes, without the registration
-// library: which images take part (the most common orientation), where each of their frames
-// lies along the slice normal, the volume's size, origin and spacing, and the decoded samples
-// (after the modality rescale and, for RT dose, the dose grid scaling). A series that cannot give
-// a true volume is refused with the reason in the user's words: two images at one position, an
-// image that cannot be decoded, an image of another size, a missing image or a change of step
-// (planes not evenly spaced), an image without a position among others, an image of another pixel
-// spacing, a spacing that is not above zero, images that are not axial, an object of functional
-// groups whose frames form no volume, a volume larger than the import makes, and what
-// StoredImageProblems refuses before decoding. What a volume shows otherwise than scanned (images
-// of another orientation left out, a gantry tilt) goes into its AssemblyNotes.
+// library: which images take part (the most common orientation, on a tie the one nearest axial),
+// where each of their frames lies along the slice normal, the volume's size, origin and spacing,
+// and the decoded samples (after the modality rescale and, for RT dose, the dose grid scaling).
+// A series that cannot give a true volume is refused with the reason in the user's words: two
+// images at one position, an image that cannot be decoded, an image of another size, a missing
+// image or a change of step (planes not evenly spaced), an image without a position among others,
+// an image of another pixel spacing, a spacing that is not above zero, images that are not axial,
+// an object of functional groups whose frames form no volume, a volume larger than the import
+// makes, and what StoredImageProblems refuses before decoding. What a volume shows otherwise than
+// scanned (images of another orientation left out, a gantry tilt) goes into its AssemblyNotes.
 // ImportDicomSeries::LoadVolume wraps it.
 // Stateless functions; runs on the calling thread and decodes images on helpers of its own.
 #pragma once
