@@ -3,6 +3,7 @@
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
+#include <dcmtk/dcmdata/dcitem.h>
 #include <dcmtk/dcmdata/dcpixel.h>
 #include <dcmtk/dcmdata/dcpixseq.h>
 #include <dcmtk/dcmdata/dcpxitem.h>
@@ -27,9 +28,10 @@
 #include <mutex>
 #include <numeric>
 #include <random>
+#include <utility>
 
 namespace {
-void PutIfGiven(DcmDataset& data, const DcmTagKey& tag, const std::string& value) {
+void PutIfGiven(DcmItem& data, const DcmTagKey& tag, const std::string& value) {
   if (!value.empty()) data.putAndInsertString(tag, value.c_str());
 }
 
@@ -95,6 +97,60 @@ std::shared_ptr<DcmDataset> MakeDataset(const SliceSpec& spec) {
   data->putAndInsertUint16(DCM_HighBit, static_cast<Uint16>(spec.bitsStored - 1));
   data->putAndInsertUint16(DCM_PixelRepresentation, spec.isSigned ? 1 : 0);
   PutPixels(*data, spec);
+  return data;
+}
+
+namespace {
+// One functional group: a sequence of one item holding the given elements.
+void PutGroup(DcmItem& groups, const DcmTagKey& sequence,
+              const std::vector<std::pair<DcmTagKey, std::string>>& elements) {
+  DcmItem* item = nullptr;
+  if (groups.findOrCreateSequenceItem(sequence, item, 0).bad()) return;
+  for (const auto& [tag, value] : elements) PutIfGiven(*item, tag, value);
+}
+}  // namespace
+
+std::shared_ptr<DcmDataset> MakeEnhancedCtDataset(const std::vector<SliceSpec>& slices) {
+  SliceSpec whole = slices.front();
+  whole.frames = static_cast<uint16_t>(slices.size());
+  whole.values.clear();
+  for (const SliceSpec& slice : slices) {
+    std::vector<int32_t> values = slice.values;
+    if (values.empty()) {
+      values.resize(static_cast<size_t>(slice.columns) * slice.rows);
+      for (size_t i = 0; i < values.size(); ++i) values[i] = static_cast<int32_t>(i);
+    }
+    whole.values.insert(whole.values.end(), values.begin(), values.end());
+  }
+  const std::shared_ptr<DcmDataset> data = MakeDataset(whole);
+  data->putAndInsertString(DCM_SOPClassUID, UID_EnhancedCTImageStorage);
+  for (const DcmTagKey& tag : {DCM_ImagePositionPatient, DCM_ImageOrientationPatient, DCM_PixelSpacing,
+                               DCM_SliceThickness, DCM_RescaleIntercept, DCM_RescaleSlope})
+    delete data->remove(tag);
+
+  using Group = std::pair<DcmTagKey, std::vector<std::pair<DcmTagKey, std::string>>>;
+  const auto groups_of = [](const SliceSpec& slice) {
+    const std::string slope = slice.rescaleIntercept.empty() ? "" : "1";
+    return std::vector<Group>{
+        {DCM_PlanePositionSequence, {{DCM_ImagePositionPatient, slice.position}}},
+        {DCM_PlaneOrientationSequence, {{DCM_ImageOrientationPatient, slice.orientation}}},
+        {DCM_PixelMeasuresSequence, {{DCM_PixelSpacing, slice.pixelSpacing}, {DCM_SliceThickness, slice.sliceThickness}}},
+        {DCM_PixelValueTransformationSequence,
+         {{DCM_RescaleIntercept, slice.rescaleIntercept}, {DCM_RescaleSlope, slope}, {DCM_RescaleType, "HU"}}}};
+  };
+  const std::vector<Group> first = groups_of(slices.front());
+  DcmItem* shared = nullptr;
+  data->findOrCreateSequenceItem(DCM_SharedFunctionalGroupsSequence, shared, 0);
+  for (size_t g = 0; g < first.size(); ++g) {
+    bool alike = true;
+    for (const SliceSpec& slice : slices) alike = alike && groups_of(slice)[g].second == first[g].second;
+    for (size_t f = 0; f < slices.size(); ++f) {
+      DcmItem* frame = nullptr;
+      data->findOrCreateSequenceItem(DCM_PerFrameFunctionalGroupsSequence, frame, static_cast<long>(f));
+      if (!alike) PutGroup(*frame, first[g].first, groups_of(slices[f])[g].second);
+    }
+    if (alike) PutGroup(*shared, first[g].first, first[g].second);
+  }
   return data;
 }
 

@@ -93,5 +93,10 @@ bool ReadWrittenFragments(const std::string& path, const SliceSpec& spec,
 // A file whose Series Instance UID, Modality and Pixel Spacing are stored with the VR UN, as some
 // archives forward attributes they do not know.
 bool WriteUnknownVrFile(const std::string& path, const SliceSpec& spec);
+// One Enhanced CT object whose frames are the given single-frame slices, in that order (one size,
+// one series): their values frame after frame, and their geometry and rescale in the functional
+// groups as current scanners write them, each group shared when every slice states it alike and
+// per frame otherwise; nothing of it on the top level. The first slice gives every other attribute.
+std::shared_ptr<DcmDataset> MakeEnhancedCtDataset(const std::vector<SliceSpec>& slices);
 // A file whose pixel data claims to be MPEG-2 video (its fragment is no video at all).
 bool WriteMpeg2File(const std::string& path, const SliceSpec& spec);

@@ -318,6 +318,72 @@ void WriteImportCases(const Options& options) {
   Check(WriteDicomFile(with_report + "/report.dcm", *report), with_report + "/report.dcm");
 }
 
+// Series a scanner or an archive sends that are not one stack of axial images 2.5 mm apart: two
+// orientations under one UID, sagittal images alone, a tilted gantry, an Enhanced CT (one object
+// of 40 frames) beside the same slices as single files, and a step that changes half-way.
+void WriteAssemblyCases(const Options& options) {
+  const std::string sagittal = "0\\1\\0\\0\\0\\-1";
+  // A slice of the CT-like chest at height z: 32 x 32 pixels of 0.7 mm, HU stored with -1024.
+  const auto chest = [](const std::string& series, int index, int slices, double z) {
+    SliceSpec spec = BaseSlice(series, index, z);
+    spec.columns = spec.rows = 32;
+    spec.pixelSpacing = "0.7\\0.7";
+    spec.sliceThickness = "2.5";
+    spec.isSigned = true;
+    spec.bitsStored = 12;
+    spec.rescaleIntercept = "-1024";
+    spec.values = CtLikeSlice(32, index, slices);
+    return spec;
+  };
+  const auto write = [](const std::string& folder, const std::string& name, const SliceSpec& spec) {
+    const std::string path = folder + "/" + name + ".dcm";
+    Check(WriteDicomFile(path, spec), path);
+  };
+  // A three-plane localiser, or a reformat filed under the acquisition's UID.
+  const std::string mixed = Folder(options.output, "mixed-orientations");
+  for (int i = 0; i < 40; ++i) {
+    SliceSpec spec = BaseSlice(kRoot + ".25.1", i, (i % 20) * 2.5);
+    if (i >= 20) {
+      spec.orientation = sagittal;
+      spec.position = std::to_string(-20 + (i - 20) * 2.0) + "\\-80\\40";
+    }
+    write(mixed, std::to_string(i), spec);
+  }
+  const std::string sagittal_only = Folder(options.output, "sagittal");
+  for (int i = 0; i < 20; ++i) {
+    SliceSpec spec = BaseSlice(kRoot + ".26.1", i, 0);
+    spec.orientation = sagittal;
+    spec.position = std::to_string(-20 + i * 2.0) + "\\-80\\40";
+    write(sagittal_only, std::to_string(i), spec);
+  }
+  // Gantry tilted by 15 degrees: the planes lean, the table moves along z.
+  const std::string tilted = Folder(options.output, "tilted");
+  for (int i = 0; i < 20; ++i) {
+    SliceSpec spec = chest(kRoot + ".27.1", i, 20, i * 2.5);
+    spec.orientation = "1\\0\\0\\0\\0.966\\-0.259";
+    spec.values = CtLikeSlice(32, i, 20);
+    write(tilted, std::to_string(i), spec);
+  }
+  // The same 40 slices as one Enhanced CT, its frames from the top down, and as single files.
+  std::vector<SliceSpec> frames;
+  const std::string single = Folder(options.output, "enhanced-as-single-files");
+  for (int i = 0; i < 40; ++i) {
+    SliceSpec spec = chest(kRoot + ".29.1", i, 40, -50 + i * 2.5);
+    write(single, std::to_string(i), spec);
+    spec.seriesUid = kRoot + ".28.1";
+    spec.sopUid = kRoot + ".28.1.1";
+    frames.insert(frames.begin(), spec);
+  }
+  const std::string enhanced = Folder(options.output, "enhanced") + "/enhanced-ct.dcm";
+  Check(WriteDicomFile(enhanced, *MakeEnhancedCtDataset(frames)), enhanced);
+  // 20 slices 2.5 mm apart up to z = -47.5, then 20 slices 5 mm apart.
+  const std::string two_steps = Folder(options.output, "two-steps");
+  for (int i = 0; i < 40; ++i) {
+    const double z = i < 20 ? -95 + i * 2.5 : -47.5 + (i - 19) * 5.0;
+    write(two_steps, std::to_string(i), chest(kRoot + ".31.1", i, 40, z));
+  }
+}
+
 void WriteDamaged(const Options& options) {
   const std::string folder = Folder(options.output, "damaged");
   const std::string series = kRoot + ".12.1";
@@ -592,6 +658,7 @@ int Run(int argc, char** argv) {
     WriteCt(options);
     WriteSeriesSamples(options);
     WriteImportCases(options);
+    WriteAssemblyCases(options);
     WriteDamaged(options);
     WriteScanDescriptions(options);
   });

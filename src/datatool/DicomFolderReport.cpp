@@ -8,6 +8,7 @@
 
 #include "core/PrintableText.h"
 #include "core/StringHelpers.h"
+#include "volume/AssemblyNotes.h"
 #include "volume/DicomDirectory.h"
 #include "volume/DicomFileImport.h"
 #include "volume/ImportDicomPatient.h"
@@ -24,7 +25,8 @@ void PrintSeries(ImportDicomSeries& series, std::FILE* out) {
   const auto images = static_cast<size_t>(std::count_if(
       children.begin(), children.end(), [](const auto& image) { return image->HasPixels(); }));
   std::string refusal;
-  const FloatVolume::Pointer volume = series.LoadVolume(nullptr, &refusal);
+  AssemblyNotes notes;
+  const FloatVolume::Pointer volume = series.LoadVolume(nullptr, &refusal, &notes);
   if (!volume) {
     std::fprintf(out, "series %s %s: %zu images, no volume: %s\n", uid.c_str(), modality.c_str(), images,
                  PrintableText(refusal).c_str());
@@ -34,10 +36,13 @@ void PrintSeries(ImportDicomSeries& series, std::FILE* out) {
   const auto spacing = volume->GetSpacing();
   const float* begin = volume->GetBufferPointer();
   const auto [low, high] = std::minmax_element(begin, begin + volume->GetPixelContainer()->Size());
-  std::fprintf(out, "series %s %s: %lux%lux%lu voxels, spacing %g %g %g, values %g..%g, %zu images, %lu planes\n",
+  // Every note, after the volume it speaks of.
+  std::string said;
+  for (const std::string& note : NoteTexts(notes)) said += "; " + note;
+  std::fprintf(out, "series %s %s: %lux%lux%lu voxels, spacing %g %g %g, values %g..%g, %zu images, %lu planes%s\n",
                uid.c_str(), modality.c_str(), static_cast<unsigned long>(size[0]), static_cast<unsigned long>(size[1]),
                static_cast<unsigned long>(size[2]), spacing[0], spacing[1], spacing[2], *low, *high, images,
-               static_cast<unsigned long>(size[2]));
+               static_cast<unsigned long>(size[2]), said.c_str());
 }
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <new>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -39,6 +40,18 @@ std::string OddRleFragmentProblem(DcmFileFormat& file, const DicomFileMeasure& m
   return measure.odd_fragment && file.getDataset()->getOriginalXfer() == EXS_RLELossless ? "RLE not decodable" : "";
 }
 
+// The file's structure walked; memory that runs out on the way (inflating a deflated data set) is
+// said as such, like memory that runs out while the file is read.
+DicomFileStructure MeasuredStructure(const std::string& path) {
+  try {
+    return MeasureDicomFileStructure(path);
+  } catch (const std::bad_alloc&) {
+    DicomFileStructure structure;
+    structure.problem = kVolumeDoesNotFit;
+    return structure;
+  }
+}
+
 // The library's condition in the user's words, its own text kept in brackets.
 std::string ReadFailure(const OFCondition& read) {
   if (read == EC_StreamNotifyClient || read == EC_EndOfStream) return "the file is cut short";
@@ -50,7 +63,7 @@ std::string ReadFailure(const OFCondition& read) {
 std::string ReadDicomFile(const std::shared_ptr<DicomDirectory>& directory, const std::string& path,
                           uint32_t maximum_read_length) {
   std::string reason = DicomFileStartProblem(path);
-  const DicomFileStructure structure = reason.empty() ? MeasureDicomFileStructure(path) : DicomFileStructure();
+  const DicomFileStructure structure = reason.empty() ? MeasuredStructure(path) : DicomFileStructure();
   if (reason.empty()) reason = structure.problem;
   DcmFileFormat file;
   if (reason.empty()) {

@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "core/DicomFileStructure.h"
+#include "volume/FunctionalGroupFrames.h"
 #include "volume/SamplesToFloat.h"
 #include "volume/SingleFrameFragments.h"
 
@@ -138,6 +139,11 @@ bool ImageRecord::GetModalityLut(ModalityLutItem& lut) {
   lut.held_words = vr == EVR_OW || vr == EVR_lt ? data->getLength() / sizeof(Uint16) : data->getVM();
   lut.words.assign(words, words + std::min<unsigned long>(lut.held_words, data->getLength() / sizeof(Uint16)));
   return true;
+}
+
+bool ImageRecord::GetFunctionalGroupFrames(FunctionalGroupFrames& frames) {
+  ScopedLock hold(Lock());
+  return Held() != nullptr && ReadFunctionalGroupFrames(*Held(), frames);
 }
 
 bool ImageRecord::HasElement(const DcmTagKey& tag) {

@@ -16,6 +16,7 @@
 class DcmDataset;
 class DcmTagKey;
 class DicomImage;
+struct FunctionalGroupFrames;
 
 // The first item of an image's Modality LUT Sequence, read as the decoder reads it: each
 // descriptor value as a 16-bit word (a signed one taken as its bits), LUT Data as 16-bit words.
@@ -49,6 +50,8 @@ class ImageRecord : public SharedHolder<DcmDataset> {
   float GetFloat(const DcmTagKey& tag, unsigned long index);
   // Whether the tag is on the dataset's top level.
   bool HasElement(const DcmTagKey& tag);
+  // What each frame's functional groups state; false for an object without them.
+  bool GetFunctionalGroupFrames(FunctionalGroupFrames& frames);
   // Whether a Modality LUT Sequence holds an item: the decoder applies it then, and nothing else.
   bool HasModalityLut();
   // The Modality LUT Sequence's first item; false when the sequence holds none.

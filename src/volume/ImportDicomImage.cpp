@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/StringHelpers.h"
+#include "volume/FunctionalGroupFrames.h"
 #include "volume/ImageRecord.h"
 
 template <size_t N>
@@ -31,26 +32,53 @@ std::shared_ptr<ImageRecord> ImportDicomImage::GetRecord() {
   return LockedCopy(recordLock_, record_);
 }
 
+namespace {
+// Value index of a backslash-separated decimal text as ImageRecord::GetFloat reads it: 0 when
+// absent or not a number.
+float TextValue(const std::string& text, size_t index) {
+  const std::vector<std::string> values = Split(text, '\\');
+  if (index >= values.size()) return 0;
+  double wide = 0;
+  if (std::sscanf(values[index].c_str(), "%lf", &wide) != 1) return 0;
+  float value = 0;
+  std::sscanf(values[index].c_str(), "%f", &value);
+  return value;
+}
+}  // namespace
+
 std::string ImportDicomImage::GetString(const DcmTagKey& tag) {
   const std::shared_ptr<ImageRecord> record = GetRecord();
-  return record ? record->GetString(tag) : "";
+  if (!record) return "";
+  std::string text = record->GetString(tag);
+  if (!text.empty()) return text;
+  const std::shared_ptr<const FunctionalGroupFrames> groups = LockedCopy(geometryLock_, frameGroups_);
+  return groups && !groups->frames.empty() ? FrameGroupText(groups->frames.front(), tag) : text;
 }
 
 bool ImportDicomImage::ParseGeometry() {
   const std::shared_ptr<ImageRecord> record = GetRecord();
   if (!record) return false;
+  FunctionalGroupFrames groups;
+  const bool has_groups = record->GetFunctionalGroupFrames(groups);
   ScopedLock hold(geometryLock_);
+  frameGroups_ = has_groups ? std::make_shared<const FunctionalGroupFrames>(std::move(groups)) : nullptr;
+  // A value the top level leaves out is the first frame's, for an object of functional groups.
+  const auto value = [&](const DcmTagKey& tag, unsigned long index) {
+    if (frameGroups_ && !frameGroups_->frames.empty() && !record->HasElement(tag))
+      return TextValue(FrameGroupText(frameGroups_->frames.front(), tag), index);
+    return record->GetFloat(tag, index);
+  };
   acquisitionNumber_ = static_cast<int32_t>(record->GetLongInt(DCM_AcquisitionNumber));
   instanceNumber_ = static_cast<int32_t>(record->GetLongInt(DCM_InstanceNumber));
   dimensions_ = {record->GetUint16(DCM_Columns), record->GetUint16(DCM_Rows), 1};
 
-  for (unsigned long i = 0; i < 3; ++i) origin_[i] = record->GetFloat(DCM_ImagePositionPatient, i);
+  for (unsigned long i = 0; i < 3; ++i) origin_[i] = value(DCM_ImagePositionPatient, i);
   RoundTo4Places(origin_);
 
   direction_ = {};
   for (unsigned long i = 0; i < 3; ++i) {
-    direction_[i * 3 + 0] = record->GetFloat(DCM_ImageOrientationPatient, i);      // row direction
-    direction_[i * 3 + 1] = record->GetFloat(DCM_ImageOrientationPatient, i + 3);  // column direction
+    direction_[i * 3 + 0] = value(DCM_ImageOrientationPatient, i);      // row direction
+    direction_[i * 3 + 1] = value(DCM_ImageOrientationPatient, i + 3);  // column direction
   }
   RoundTo4Places(direction_);
   const double r0 = direction_[0], r1 = direction_[3], r2 = direction_[6];
@@ -59,8 +87,7 @@ bool ImportDicomImage::ParseGeometry() {
   direction_[5] = r2 * c0 - r0 * c2;
   direction_[8] = r0 * c1 - r1 * c0;
 
-  spacing_ = {record->GetFloat(DCM_PixelSpacing, 1), record->GetFloat(DCM_PixelSpacing, 0),
-              record->GetFloat(DCM_SliceThickness, 0)};
+  spacing_ = {value(DCM_PixelSpacing, 1), value(DCM_PixelSpacing, 0), value(DCM_SliceThickness, 0)};
   if (spacing_[2] <= 0) {
     // An RT dose grid states its slice distance as the offsets of its frames instead.
     const std::vector<std::string> offsets = Split(record->GetString(DCM_GridFrameOffsetVector), '\\');
@@ -79,6 +106,7 @@ bool ImportDicomImage::ParseGeometry() {
   // A count an int cannot hold is not wrapped into a small one: the assembly refuses it by its text.
   const long frames = record->GetLongInt(DCM_NumberOfFrames);
   numberOfFrames_ = frames >= 1 && frames <= INT32_MAX ? static_cast<int32_t>(frames) : 1;
+  frameGroupsProblem_ = frameGroups_ ? FrameGroupsVolumeProblem(*frameGroups_, frames) : "";
   return true;
 }
 
@@ -129,6 +157,21 @@ int32_t ImportDicomImage::GetAcquisitionNumber() {
   return LockedCopy(geometryLock_, acquisitionNumber_);
 }
 int32_t ImportDicomImage::GetInstanceNumber() { return LockedCopy(geometryLock_, instanceNumber_); }
+
+std::vector<std::array<double, 3>> ImportDicomImage::GetFramePositions() {
+  ScopedLock hold(geometryLock_);
+  std::vector<std::array<double, 3>> positions;
+  if (!frameGroups_ || !frameGroupsProblem_.empty()) return positions;
+  for (const FrameGroupTexts& frame : frameGroups_->frames) {
+    std::array<double, 3> position{};
+    for (size_t i = 0; i < 3; ++i) position[i] = TextValue(frame.position, i);
+    RoundTo4Places(position);
+    positions.push_back(position);
+  }
+  return positions;
+}
+
+std::string ImportDicomImage::GetFrameGroupsProblem() { return LockedCopy(geometryLock_, frameGroupsProblem_); }
 
 bool CompareImages(const std::shared_ptr<ImportDicomImage>& a, const std::shared_ptr<ImportDicomImage>& b) {
   const float position_a = a->GetSlicePosition(), position_b = b->GetSlicePosition();

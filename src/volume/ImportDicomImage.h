@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <boost/signals2/signal.hpp>
 
@@ -18,6 +19,7 @@ class DcmTagKey;
 class DicomImage;
 class ImageRecord;
 class ImportDicomSeries;
+struct FunctionalGroupFrames;
 
 // Nine values, row by row; column 0 is the row direction, 1 the column direction, 2 the normal.
 using DirectionMatrix = std::array<double, 9>;
@@ -31,7 +33,9 @@ class ImportDicomImage : public std::enable_shared_from_this<ImportDicomImage> {
 
   std::shared_ptr<ImportDicomSeries> GetParent() const { return parent_.lock(); }
   std::shared_ptr<ImageRecord> GetRecord();
-  std::string GetString(const DcmTagKey& tag);  // "" without a record
+  // "" without a record. An object of functional groups (an Enhanced CT) that leaves its geometry
+  // and rescale off its top level gives its first frame's (FrameGroupText).
+  std::string GetString(const DcmTagKey& tag);
 
   // Reads the numbers below from the dataset; false without a record.
   bool ParseGeometry();
@@ -53,6 +57,12 @@ class ImportDicomImage : public std::enable_shared_from_this<ImportDicomImage> {
   int32_t GetNumberOfFrames();             // at least 1 once parsed
   int32_t GetAcquisitionNumber();          // -1 until parsed
   int32_t GetInstanceNumber();             // -1 until parsed
+  // For an object of functional groups: each frame's Image Position (Patient), rounded to 4
+  // places, once FrameGroupsProblem finds nothing; empty for any other object.
+  std::vector<std::array<double, 3>> GetFramePositions();
+  // For an object of functional groups: why its frames do not form one volume, "" when they do
+  // (FrameGroupsVolumeProblem) or when it has none.
+  std::string GetFrameGroupsProblem();
 
   boost::signals2::signal<void(std::shared_ptr<ImportDicomImage>)> ImageLoaded;
 
@@ -71,6 +81,8 @@ class ImportDicomImage : public std::enable_shared_from_this<ImportDicomImage> {
   std::array<double, 3> spacing_{};
   float slicePosition_ = 0;
   int32_t numberOfFrames_ = 0;
+  std::shared_ptr<const FunctionalGroupFrames> frameGroups_;  // null for an object without them
+  std::string frameGroupsProblem_;
 };
 
 // Rounds each value to four decimal places, halves upward.

@@ -22,6 +22,7 @@
 
 class DcmDataset;
 class ImportDicomStudy;
+struct AssemblyNotes;
 
 // Declared here without ITK's headers, so that the import tree builds where they cannot be
 // compiled; whoever uses a volume's members includes <itkImage.h>.
@@ -55,12 +56,16 @@ class ImportDicomSeries : public ImportDicomLevel<ImportDicomStudy, ImportDicomI
   // True when every image has more than one frame (also for no image).
   bool IsMultiFrame();
 
-  // The images as one volume, one plane per frame of the images of the most common orientation,
-  // in order along the slice normal; a single multi-frame image gives one plane per frame.
+  // The images as one volume, one plane per frame of the images of the most common orientation
+  // (on a tie the one nearest axial), in order along the slice normal; a single multi-frame image
+  // gives one plane per frame.
   // Empty when the series cannot be assembled, with the reason in the user's words in *refusal
-  // when given (for example "two images at position z = 12.5 mm").
-  FloatVolumePointer LoadVolume(const VolumeStorage& storage = nullptr, std::string* refusal = nullptr);
-  FloatVolumePointer LoadMultiFrameVolume(const VolumeStorage& storage = nullptr, std::string* refusal = nullptr);
+  // when given (for example "two images at position z = 12.5 mm"). What an assembled volume shows
+  // otherwise than scanned is logged and, when notes is given, put there.
+  FloatVolumePointer LoadVolume(const VolumeStorage& storage = nullptr, std::string* refusal = nullptr,
+                                AssemblyNotes* notes = nullptr);
+  FloatVolumePointer LoadMultiFrameVolume(const VolumeStorage& storage = nullptr, std::string* refusal = nullptr,
+                                          AssemblyNotes* notes = nullptr);
 
   double WindowCenter() const { return windowCenter_; }
   double WindowWidth() const { return windowWidth_; }

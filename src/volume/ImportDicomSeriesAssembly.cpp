@@ -48,21 +48,25 @@ void SetDirection(FloatVolume& volume, const DirectionMatrix& d) {
 
 // Runs one assembly into a new volume; the volume when it succeeded, else empty with the reason.
 template <typename Assemble>
-FloatVolume::Pointer AssembleInto(const VolumeStorage& storage, std::string* refusal, Assemble assemble) {
+FloatVolume::Pointer AssembleInto(const VolumeStorage& storage, std::string* refusal, AssemblyNotes* notes,
+                                  Assemble assemble) {
   std::string reason;
   try {
     FloatVolume::Pointer volume;
     SeriesGeometry geometry;
+    AssemblyNotes said;
     reason = assemble(
         [&](const std::array<int32_t, 3>& size) {
           volume = NewVolume(size, storage);
           return volume->GetBufferPointer();
         },
-        geometry);
+        geometry, said);
     if (reason.empty()) {
       volume->SetOrigin(geometry.origin.data());
       volume->SetSpacing(geometry.spacing.data());
       SetDirection(*volume, geometry.direction);
+      for (const std::string& note : NoteTexts(said)) Log("Volume of the series: " + note);
+      if (notes != nullptr) *notes = said;
       return volume;
     }
   } catch (const itk::MemoryAllocationError&) {
@@ -80,19 +84,23 @@ FloatVolume::Pointer AssembleInto(const VolumeStorage& storage, std::string* ref
 }
 }  // namespace
 
-FloatVolume::Pointer ImportDicomSeries::LoadVolume(const VolumeStorage& storage, std::string* refusal) {
+FloatVolume::Pointer ImportDicomSeries::LoadVolume(const VolumeStorage& storage, std::string* refusal,
+                                                  AssemblyNotes* notes) {
   SortImages();
   const std::vector<std::shared_ptr<ImportDicomImage>> images = GetChildren();
-  if (images.size() == 1 && IsMultiFrame()) return LoadMultiFrameVolume(storage, refusal);
-  return AssembleInto(storage, refusal, [&](const PlaneStorage& planes, SeriesGeometry& geometry) {
-    return AssembleSeriesPlanes(images, planes, geometry);
-  });
+  if (images.size() == 1 && IsMultiFrame()) return LoadMultiFrameVolume(storage, refusal, notes);
+  return AssembleInto(storage, refusal, notes,
+                      [&](const PlaneStorage& planes, SeriesGeometry& geometry, AssemblyNotes& said) {
+                        return AssembleSeriesPlanes(images, planes, geometry, said);
+                      });
 }
 
-FloatVolume::Pointer ImportDicomSeries::LoadMultiFrameVolume(const VolumeStorage& storage, std::string* refusal) {
+FloatVolume::Pointer ImportDicomSeries::LoadMultiFrameVolume(const VolumeStorage& storage, std::string* refusal,
+                                                            AssemblyNotes* notes) {
   const std::vector<std::shared_ptr<ImportDicomImage>> images = GetChildren();
-  return AssembleInto(storage, refusal, [&](const PlaneStorage& planes, SeriesGeometry& geometry) -> std::string {
-    if (images.empty()) return "no images";
-    return AssembleMultiFrameImage(*images.front(), planes, geometry);
-  });
+  return AssembleInto(storage, refusal, notes,
+                      [&](const PlaneStorage& planes, SeriesGeometry& geometry, AssemblyNotes& said) -> std::string {
+                        if (images.empty()) return "no images";
+                        return AssembleMultiFrameImage(*images.front(), planes, geometry, said);
+                      });
 }

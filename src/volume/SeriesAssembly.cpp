@@ -39,8 +39,15 @@ bool HasNaN(const DirectionMatrix& direction) {
 
 bool HasNormal(const DirectionMatrix& d) { return d[2] != 0 || d[5] != 0 || d[8] != 0; }
 
-// The orientation most images share; among equally common ones the first in row-by-row order.
-// An orientation holding a value that is not a number matches no image, not even its own.
+// How near axial an orientation lies: its normal's share along the body's axis (1 for axial).
+double AxialShare(const DirectionMatrix& d) {
+  const double length = std::sqrt(d[2] * d[2] + d[5] * d[5] + d[8] * d[8]);
+  return length > 0 ? std::abs(d[8]) / length : 0;
+}
+
+// The orientation most images share; among equally common ones the nearest axial, then the first
+// in row-by-row order. An orientation holding a value that is not a number matches no image, not
+// even its own.
 bool ChooseOrientation(const ImageList& images, DirectionMatrix& chosen) {
   std::map<DirectionMatrix, size_t> counts;
   for (const auto& image : images) {
@@ -49,12 +56,34 @@ bool ChooseOrientation(const ImageList& images, DirectionMatrix& chosen) {
   }
   size_t best = 0;
   for (const auto& [direction, count] : counts) {
-    if (count > best) {
+    if (count > best || (count == best && AxialShare(direction) > AxialShare(chosen))) {
       best = count;
       chosen = direction;
     }
   }
   return best > 0;
+}
+
+// Why planes of this orientation cannot be shown, "" when they can: the views show axial series,
+// and a normal more than 45 degrees from the body's axis would stand a sagittal or coronal stack
+// in their place. Images stating no orientation are shown in the order they come.
+std::string NotAxialReason(const DirectionMatrix& d) {
+  if (!HasNormal(d) || AxialShare(d) >= std::sqrt(0.5) - 1e-9) return "";
+  return std::string("its images are ") + (std::abs(d[2]) >= std::abs(d[5]) ? "sagittal" : "coronal") +
+         "; the views show axial series";
+}
+
+// The angle in degrees, to a tenth, between the normal and the line from the first plane's
+// origin to the last's; 0 when they are perpendicular within half a degree (positions and
+// orientations are kept to four places) or the line has no length.
+double GantryTilt(const DirectionMatrix& d, const std::array<double, 3>& first, const std::array<double, 3>& last) {
+  const std::array<double, 3> line{last[0] - first[0], last[1] - first[1], last[2] - first[2]};
+  const double line_length = std::sqrt(line[0] * line[0] + line[1] * line[1] + line[2] * line[2]);
+  const double normal_length = std::sqrt(d[2] * d[2] + d[5] * d[5] + d[8] * d[8]);
+  if (!(line_length > 0) || !(normal_length > 0)) return 0;
+  const double along = std::abs(line[0] * d[2] + line[1] * d[5] + line[2] * d[8]) / (line_length * normal_length);
+  const double degrees = std::acos(std::min(1.0, along)) * 180.0 / M_PI;
+  return degrees < 0.5 ? 0 : std::round(degrees * 10) / 10;
 }
 
 std::string CountWord(size_t count) {
@@ -68,9 +97,65 @@ std::string Plural(size_t count, const char* one, const char* many) {
 
 std::string Millimetres(double value) { return FormatString("%g mm", value); }
 
+// How many places of missing planes a refusal names; the rest are counted.
+constexpr size_t kPlacesNamed = 3;
+
+// A run of equal steps between planes: gaps first .. first + count - 1, each about step.
+struct StepRun {
+  size_t first, count;
+  double step;
+};
+
+// The gaps split into runs of equal steps, each within twice the tolerance of the run's mean.
+std::vector<StepRun> StepRuns(const std::vector<double>& gaps, double tolerance) {
+  std::vector<StepRun> runs;
+  for (size_t k = 0; k < gaps.size(); ++k) {
+    if (!runs.empty() && std::abs(gaps[k] - runs.back().step) <= 2 * tolerance) {
+      StepRun& run = runs.back();
+      run.step = (run.step * static_cast<double>(run.count) + gaps[k]) / static_cast<double>(run.count + 1);
+      ++run.count;
+    } else {
+      runs.push_back({k, 1, gaps[k]});
+    }
+  }
+  return runs;
+}
+
+// A step as the user reads it: to a thousandth of a millimetre.
+std::string Step(double step) { return Millimetres(std::round(std::abs(step) * 1000) / 1000); }
+
+// "the step changes from 2.5 mm to 5 mm at z = -47.5 mm" when the planes fall into runs of two or
+// more steps each that differ (a series acquired with two spacings); "" otherwise. Gaps between
+// runs of one step, alone or a few together, are missing planes, not a change: a step once left
+// does not come back.
+std::string StepChange(const std::vector<double>& positions, const std::vector<StepRun>& runs, double tolerance) {
+  const auto same = [&](const StepRun& a, const StepRun& b) { return std::abs(a.step - b.step) <= 2 * tolerance; };
+  std::vector<StepRun> long_runs;
+  for (const StepRun& run : runs) {
+    if (run.count < 2) continue;
+    if (long_runs.empty() || !same(long_runs.back(), run))
+      long_runs.push_back(run);
+    else  // one step on both sides of an odd gap: one run up to this one's end
+      long_runs.back().count = run.first + run.count - long_runs.back().first;
+  }
+  for (size_t r = 2; r < long_runs.size(); ++r)
+    for (size_t q = 0; q + 1 < r; ++q)
+      if (same(long_runs[q], long_runs[r])) return "";
+  if (long_runs.size() < 2) return "";
+  const size_t changes = long_runs.size() - 1, first_change = 1;
+  const StepRun& before = long_runs[first_change - 1];
+  const StepRun& after = long_runs[first_change];
+  std::string text = "the step changes from " + Step(before.step) + " to " + Step(after.step) +
+                     " at z = " + Millimetres(positions[before.first + before.count]);
+  if (changes > 1) text += " and " + Plural(changes - 1, "more time", "more times");
+  return text;
+}
+
 // Why planes at these positions along the normal (in volume order; sources[k] names the image
 // plane k comes from) cannot be shown evenly spaced from the first to the last, "" when they
-// can: names the gap that differs most from the typical one. Positions not known are not checked.
+// can: a change of step, else the places where planes are missing (the first few, the others
+// counted), else the gap that differs most from the typical one. Positions not known are not
+// checked.
 std::string UnevenSpacing(const std::vector<double>& positions,
                           const std::vector<size_t>& sources) {
   const size_t count = positions.size();
@@ -88,6 +173,8 @@ std::string UnevenSpacing(const std::vector<double>& positions,
 
   std::vector<double> gaps(count - 1);
   for (size_t k = 0; k + 1 < count; ++k) gaps[k] = positions[k + 1] - positions[k];
+  const std::string change = StepChange(positions, StepRuns(gaps, tolerance), tolerance);
+  if (!change.empty()) return change;
   std::vector<double> sorted = gaps;
   std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2),
                    sorted.end());
@@ -109,20 +196,22 @@ std::string UnevenSpacing(const std::vector<double>& positions,
   if (missing_in(worst) == 0)
     return "uneven spacing" + between(worst) + ": " + Millimetres(std::abs(gaps[worst])) +
            " where the others are " + Millimetres(std::abs(typical));
-  // Every place where planes are missing is named, so that all can be looked for at once.
-  std::string places;
+  // The places where planes are missing are named, the first few, so that they can be looked for
+  // at once; the others are counted.
+  std::vector<std::string> places;
   for (size_t k = 0; k < gaps.size(); ++k) {
     const long missing = missing_in(k);
     if (missing == 0) continue;
     const bool frames = sources[k] == sources[k + 1];
-    if (!places.empty()) places += "; ";
     if (missing == 1)
-      places += (frames ? "a frame is missing" : "an image is missing") + between(k);
+      places.push_back((frames ? "a frame is missing" : "an image is missing") + between(k));
     else
-      places += CountWord(static_cast<size_t>(missing)) +
-                (frames ? " frames are missing" : " images are missing") + between(k);
+      places.push_back(CountWord(static_cast<size_t>(missing)) +
+                       (frames ? " frames are missing" : " images are missing") + between(k));
   }
-  return places;
+  if (places.size() > kPlacesNamed)
+    return JoinAtMost(places, kPlacesNamed, "; ") + " places where planes are missing";
+  return JoinAtMost(places, kPlacesNamed, "; ");
 }
 
 // The offsets of an image's frames along its normal from its own position: an RT dose states
@@ -311,7 +400,8 @@ std::string ImageDisplayName(ImportDicomImage& image) {
   return "SOP Instance UID " + PrintableText(image.GetString(DCM_SOPInstanceUID));
 }
 
-std::string AssembleSeriesPlanes(ImageList images, const PlaneStorage& storage, SeriesGeometry& geometry) {
+std::string AssembleSeriesPlanes(ImageList images, const PlaneStorage& storage, SeriesGeometry& geometry,
+                                 AssemblyNotes& notes) {
   // Objects without rows or columns (a report, a structure set filed in the series) hold no plane.
   const ImageList objects = images;
   images.erase(std::remove_if(images.begin(), images.end(),
@@ -324,9 +414,14 @@ std::string AssembleSeriesPlanes(ImageList images, const PlaneStorage& storage, 
   if (images.empty()) return "no images";
   DirectionMatrix orientation{};
   if (!ChooseOrientation(images, orientation)) return "no image states a usable orientation";
+  notes = AssemblyNotes{};
+  notes.images = images.size();
   images.erase(std::remove_if(images.begin(), images.end(),
                               [&](const auto& image) { return image->GetDirection() != orientation; }),
                images.end());
+  notes.other_orientation = notes.images - images.size();
+  const std::string not_axial = NotAxialReason(orientation);
+  if (!not_axial.empty()) return not_axial;
   std::sort(images.begin(), images.end(), CompareImages);
   if (images.size() > 1) {
     // Without a position an image cannot be placed among the others: at the origin, copies of
@@ -352,11 +447,20 @@ std::string AssembleSeriesPlanes(ImageList images, const PlaneStorage& storage, 
     if (!stored.empty()) return stored;
     const std::string spacing = PixelSpacingMismatch(*images.front(), image);
     if (!spacing.empty()) return spacing;
+    const std::string frames = image.GetFrameGroupsProblem();
+    if (!frames.empty()) return ImageDisplayName(image) + ": " + frames;
     const std::array<double, 3> origin = image.GetOrigin();
     const std::vector<double> offsets = FrameOffsets(image);
+    // An object of functional groups states where each of its frames lies.
+    const std::vector<std::array<double, 3>> stated = image.GetFramePositions();
     for (size_t k = 0; k < offsets.size(); ++k) {
       Plane plane{i, k, static_cast<double>(image.GetSlicePosition()) + offsets[k], origin};
       for (int axis = 0; axis < 3; ++axis) plane.origin[axis] += orientation[axis * 3 + 2] * offsets[k];
+      if (k < stated.size()) {
+        plane.origin = stated[k];
+        plane.position = 0;
+        for (int axis = 0; axis < 3; ++axis) plane.position += stated[k][axis] * orientation[axis * 3 + 2];
+      }
       planes.push_back(plane);
     }
     if (planes.size() > kMaxVolumePlanes)
@@ -399,6 +503,7 @@ std::string AssembleSeriesPlanes(ImageList images, const PlaneStorage& storage, 
   geometry.direction = orientation;
   const std::string spacing = SpacingProblem(*images.front(), geometry.spacing);
   if (!spacing.empty()) return spacing;
+  if (has_normal && count > 1) notes.gantry_tilt = GantryTilt(orientation, planes.front().origin, planes.back().origin);
 
   float* buffer = storage(geometry.size);
   if (buffer == nullptr) return kVolumeDoesNotFit;
@@ -425,7 +530,13 @@ std::string AssembleSeriesPlanes(ImageList images, const PlaneStorage& storage, 
   return "";
 }
 
-std::string AssembleMultiFrameImage(ImportDicomImage& image, const PlaneStorage& storage, SeriesGeometry& geometry) {
+std::string AssembleMultiFrameImage(ImportDicomImage& image, const PlaneStorage& storage, SeriesGeometry& geometry,
+                                    AssemblyNotes& notes) {
+  const std::string frames = image.GetFrameGroupsProblem();
+  if (!frames.empty()) return ImageDisplayName(image) + ": " + frames;
+  if (!image.GetFramePositions().empty()) return AssembleSeriesPlanes({image.shared_from_this()}, storage, geometry, notes);
+  notes = AssemblyNotes{};
+  notes.images = 1;
   if (image.GetNumberOfFrames() <= 1) {
     Log("Unable to load multi-frame image.");
     return ImageDisplayName(image) + " has one frame";
@@ -435,6 +546,8 @@ std::string AssembleMultiFrameImage(ImportDicomImage& image, const PlaneStorage&
   if (plane_size == 0) return ImageDisplayName(image) + " has no rows or columns";
   const std::string stored = StoredImageProblem(image);
   if (!stored.empty()) return stored;
+  const std::string not_axial = NotAxialReason(image.GetDirection());
+  if (!not_axial.empty()) return not_axial;
   // A dose grid's frames lie at its Grid Frame Offset Vector, which need not follow the slice
   // thickness nor rise: the planes take the frames in order of their offsets, the volume the
   // offsets' step, and offsets that are not even refuse it.

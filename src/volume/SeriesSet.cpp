@@ -21,6 +21,8 @@
 #include "gui/BusyScreen.h"
 #include "gui/MessageBoxForm.h"
 #include "platform/MemoryAdvice.h"
+#include "platform/Windows1252.h"
+#include "volume/AssemblyNotes.h"
 #include "volume/DicomDirectory.h"
 #include "volume/DicomFileImport.h"
 #include "volume/GLFormats.h"
@@ -123,6 +125,7 @@ bool SeriesSet::LoadFromDicom(const std::string& folder, const std::string& uid)
   // first touch costs more with small pages than the whole decoding does.
   std::vector<float> samples;
   std::string refusal;
+  AssemblyNotes notes;
   FloatVolume::Pointer image;
   try {
     image = series->LoadVolume(
@@ -132,7 +135,7 @@ bool SeriesSet::LoadFromDicom(const std::string& folder, const std::string& uid)
           samples.resize(count);
           return samples.data();
         },
-        &refusal);
+        &refusal, &notes);
     if (image) TakeImageData(uid, *image, std::move(samples));
   } catch (const std::bad_alloc&) {
     // What the assembly had made is let go first: the message box needs memory of its own.
@@ -150,6 +153,12 @@ bool SeriesSet::LoadFromDicom(const std::string& folder, const std::string& uid)
     busy.Finish();
     return false;
   }
+  // The volume is shown, and the user told what in it differs from the scan as acquired; the box
+  // draws the program's byte text, in which the degree sign is one byte.
+  if (NotesForTheMessageBox(notes))
+    ShowMessageBox(platform::Utf8ToWindows1252("The selected volume was loaded: " +
+                                               JoinAtMost(NoteTexts(notes), 3, "; ") + "."),
+                   "Series");
   if (!SaveSetFile(SeriesCachePath(uid), shared_from_this())) Log("Unable to save the series to a set file");
   busy.Finish();
   return true;

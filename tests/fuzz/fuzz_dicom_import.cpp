@@ -85,9 +85,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
           return samples.data();
         };
         SeriesGeometry geometry;
+        AssemblyNotes notes;
         const std::string refusal = images.size() == 1 && series->IsMultiFrame()
-                                        ? AssembleMultiFrameImage(*images.front(), storage, geometry)
-                                        : AssembleSeriesPlanes(images, storage, geometry);
+                                        ? AssembleMultiFrameImage(*images.front(), storage, geometry, notes)
+                                        : AssembleSeriesPlanes(images, storage, geometry, notes);
         if (refusal.empty() && samples.size() != static_cast<size_t>(geometry.size[0]) *
                                                      static_cast<size_t>(geometry.size[1]) *
                                                      static_cast<size_t>(geometry.size[2]))

@@ -19,8 +19,10 @@ root='1\.2\.826\.0\.1\.3680043\.9\.7002'
 expect "^series $root\.1\.1 CT: 512x512x120 voxels, spacing 0\.7 0\.7 2\.5, values -10[0-9][0-9]\.\.7[0-9][0-9], 120 images, 120 planes$"
 expect "^series $root\.2\.1 MR: 16x16x12 voxels, .* values 300\.\.2500,"
 expect "^series $root\.3\.1 CT: 16x16x6 voxels, .* values 0\.\.200,"
-expect "^series $root\.4\.1 CT: 16x16x10 voxels, .* 12 images, 10 planes"
-expect "^series $root\.5\.1 CT: 10 images, no volume: five images at position z = 80 mm$"
+expect "^series $root\.4\.1 CT: 16x16x10 voxels, .* 12 images, 10 planes; 2 images of another orientation were left out$"
+# Five axial and five sagittal images: the sagittal half, first in key order, was stacked (and here
+# refused for sharing one position); the half nearest axial is kept now.
+expect "^series $root\.5\.1 CT: 16x16x5 voxels, .* 10 images, 5 planes; 5 images of another orientation were left out$"
 expect "^series $root\.6\.1 CT: 16x16x4 voxels, .* 4 images, 4 planes"
 # An image position that is not a number would put its plane out of order.
 expect "^series $root\.8\.1 CT: 4 images, no volume: samples/nan/1\.dcm: its Image Position \(Patient\) \"-80\\\\-80\\\\nan\" is not three numbers$"
@@ -39,13 +41,28 @@ expect "^series $root\.21\.1 CT: 1 images, no volume: samples/colour/0\.dcm: not
 expect "^series $root\.22\.1 CT: 16x16x3 voxels, spacing 0\.75 0\.5 2, values 0\.\.2255, 3 images, 3 planes$"
 expect "^series $root\.23\.1 RTDOSE: 16x16x5 voxels, spacing 0\.75 0\.5 2\.5, values 0\.7\.\.0\.70004, 1 images, 5 planes$"
 expect "^series $root\.24\.1 CT: 16x16x3 voxels, .* 3 images, 3 planes$"
+# Series that are not one axial stack at one step: each assembled as scanned and said, or refused
+# with the reason. The sagittal half of the mixed series was stacked as the scan; the sagittal
+# series and the tilted one were shown without a word; the Enhanced CT was refused for a pixel
+# spacing it states in its functional groups; the change of step was told as twenty missing images.
+chest_values='spacing 0\.7 0\.7 2\.5, values -1000\.\.1000'
+while IFS='|' read -r series line; do
+  expect "^series $root\.$series\.1 CT: $line\$"
+done <<CASES
+25|16x16x20 voxels, spacing 0\.75 0\.5 2\.5, values 0\.\.60, 40 images, 20 planes; 20 images of another orientation were left out
+26|20 images, no volume: its images are sagittal; the views show axial series
+27|32x32x20 voxels, $chest_values, 20 images, 20 planes; acquired with a gantry tilt of 15°: shown without correction, sheared by that angle
+28|32x32x40 voxels, $chest_values, 1 images, 40 planes
+29|32x32x40 voxels, $chest_values, 40 images, 40 planes
+31|40 images, no volume: the step changes from 2\.5 mm to 5 mm at z = -47\.5 mm
+CASES
 [ "$(grep -c "^series $root\.10\.1 " <<<"$report")" -eq 2 ] || fail "two patients of one ID: $report"
 expect "^skipped samples/damaged/no-sop-uid\.dcm: no SOP Instance UID$"
 expect "^skipped samples/damaged/truncated\.dcm: the file is cut short$"
 expect "^skipped samples/damaged/notes\.txt: not a DICOM file$"
 expect "^skipped samples/damaged/deflated-zeros\.dcm: not a DICOM file$"
 expect "^skipped samples/copies/again/1\.dcm: the same SOP Instance UID as samples/copies/1\.dcm, which is kept$"
-expect "^210 files filed, 5 skipped, 25 series$"
+expect "^371 files filed, 5 skipped, 31 series$"
 # Memory that runs out is said in words: the toolkit's own error ("unknown(192): Failed to allocate
 # memory for image.") reached the user. The demo CT (512x512x120, 126 MB of floats) is read under a
 # cap on the address space 32 MB above the least the tool starts and reads the files in. A tool

@@ -98,7 +98,9 @@ TEST(SeriesAssembly, AVolumeWithoutMemoryIsSaidInWords) {
   EXPECT_EQ(refusal, "the volume does not fit in memory");
 }
 
-TEST(SeriesAssembly, TheMostCommonOrientationWinsAndTiesGoToTheFirstInKeyOrder) {
+// On a tie the orientation first in key order won: five sagittal images beside five axial ones were
+// stacked as the scan. The orientation nearest axial wins a tie now.
+TEST(SeriesAssembly, TheMostCommonOrientationWinsAndTiesGoToTheOneNearestAxial) {
   const std::string axial = "1\\0\\0\\0\\1\\0", coronal = "1\\0\\0\\0\\0\\-1", sagittal = "0\\1\\0\\0\\0\\-1";
   struct Case {
     const char* what;
@@ -110,9 +112,13 @@ TEST(SeriesAssembly, TheMostCommonOrientationWinsAndTiesGoToTheFirstInKeyOrder) 
     int32_t kept_fill;
   };
   // Row by row, the sagittal key (0, 0, 1, ...) comes before the axial one (1, 0, 0, ...).
+  const std::string tilted = "1\\0\\0\\0\\0.966\\-0.259";
   const Case cases[] = {
       {"10 axial, 2 coronal", 10, axial, 2, coronal, 10, 1},
-      {"5 axial, 5 sagittal", 5, axial, 5, sagittal, 5, 2},
+      {"5 axial, 5 sagittal", 5, axial, 5, sagittal, 5, 1},
+      {"5 sagittal, 5 axial", 5, sagittal, 5, axial, 5, 2},
+      {"4 tilted by 15 degrees, 4 axial", 4, tilted, 4, axial, 4, 2},
+      {"3 coronal, 4 tilted by 15 degrees", 3, coronal, 4, tilted, 4, 2},
   };
   for (const Case& c : cases) {
     std::vector<SliceSpec> slices;

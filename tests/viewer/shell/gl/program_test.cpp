@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "dicom_samples/HostileDicom.h"
+#include "dicom_samples/SyntheticDicom.h"
 #include "gui/Font.h"
 #include "linkserver/LinkServer.h"
 #include "linkserver/UpdateService.h"
@@ -375,6 +376,50 @@ TEST(Program, AScanFolderOfDamagedFilesIsToldWithTheReasonOnTheMessageBox) {
   const WindowPixels shown = WaitForPixels(window, box_drawn);
   SaveWindowPixels(shown, "Program.DamagedScanFolderMessage.png");
   EXPECT_TRUE(box_drawn(shown)) << "the message box; kept as Program.DamagedScanFolderMessage.png";
+
+  EXPECT_EQ(EndWithShiftEscape(program, window), 0) << program.Log();
+}
+
+// 20 sagittal images filed under the demo CT's UID (a reformat an archive files under the
+// acquisition's) were left out without a word, or stacked as the scan when they outnumbered it.
+// The axial scan is shown, and the message box names the images left out.
+TEST(Program, TheMessageBoxOfAMixedSeriesNamesTheImagesLeftOut) {
+  const auto demo_with_a_sagittal_reformat = [](const TempFolder& base) {
+    MakeDemoData(base);
+    const std::string folder = base / "Viewer/Scans/Samples/reformat";
+    std::filesystem::create_directories(folder);
+    for (int i = 0; i < 20; ++i) {
+      SliceSpec spec;
+      spec.patientId = "DEMO-0005";
+      spec.patientName = "DEMO^CHEST";
+      spec.studyUid = "1.2.826.0.1.3680043.9.7002.1";
+      spec.seriesUid = "1.2.826.0.1.3680043.9.7002.1.1";
+      spec.sopUid = spec.seriesUid + ".9" + std::to_string(100 + i);
+      spec.orientation = "0\\1\\0\\0\\0\\-1";
+      spec.position = std::to_string(-20 + i * 2) + "\\-80\\0";
+      ASSERT_TRUE(WriteDicomFile(folder + "/" + std::to_string(i) + ".dcm", spec));
+    }
+  };
+  RunningProgram program("1024\n768\n", demo_with_a_sagittal_reformat, {"--dicom-port", "0"});
+  unsigned long window = 0;
+  ASSERT_NO_FATAL_FAILURE(AcceptAgreement(program, window));
+
+  ASSERT_TRUE(program.WaitForLog("MESSAGE = ")) << program.Log();
+  const std::vector<std::string> told = MessagesStartingWith(program.Log(), {"MESSAGE = "});
+  ASSERT_EQ(told.size(), 1u) << program.Log();
+  EXPECT_NE(told[0].find("The selected volume was loaded: 20 images of another orientation were left out."),
+            std::string::npos)
+      << told[0];
+  EXPECT_NE(program.Log().find("Volume of the series: 20 images of another orientation were left out"),
+            std::string::npos)
+      << program.Log();
+
+  const auto box_drawn = [](const WindowPixels& p) {
+    return CountLitPixels(p, kWidth / 4, kHeight / 3, 3 * kWidth / 4, 2 * kHeight / 3) > 15000;
+  };
+  const WindowPixels shown = WaitForPixels(window, box_drawn);
+  SaveWindowPixels(shown, "Program.MixedSeriesMessage.png");
+  EXPECT_TRUE(box_drawn(shown)) << "the message box; kept as Program.MixedSeriesMessage.png";
 
   EXPECT_EQ(EndWithShiftEscape(program, window), 0) << program.Log();
 }
