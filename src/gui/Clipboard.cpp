@@ -38,6 +38,11 @@ std::string PasteTextFromClipboard() {
                    kPasteCaption);
     return "";
   }
+  if (read.outcome == Outcome::kTooSlow) {
+    ShowMessageBox("The program that holds the clipboard did not send its text in time. Nothing was pasted.",
+                   kPasteCaption);
+    return "";
+  }
   if (read.outcome != Outcome::kText) return "";
   std::string text = platform::Utf8ToWindows1252(read.utf8);
   if (text.size() > kMaxClipboardBytes) return TooMuchData();

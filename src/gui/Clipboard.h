@@ -18,5 +18,6 @@ void CopyTextToClipboard(const std::string& text);
 // The clipboard's text in 1252 bytes, without carriage returns and without trailing zero bytes;
 // "" when the clipboard is unavailable, holds no text, or holds more than kMaxClipboardBytes (then
 // "Too much data on the clipboard!!!" is logged and the user is told on the message box), or when
-// the text's owner stopped sending it part way (the user is told that too).
+// the text's owner stopped sending it part way or did not send it all within the paste's bound of
+// a few seconds (the user is told that too).
 std::string PasteTextFromClipboard();

@@ -22,6 +22,7 @@ struct ClipboardRead {
     kNoText,      // no text there, or the clipboard is unavailable
     kTooLarge,    // more bytes than the reader takes; nothing was kept
     kIncomplete,  // the owner stopped sending part way; nothing was kept
+    kTooSlow,     // the owner did not send the whole text within the paste's bound; nothing was kept
   };
   Outcome outcome = Outcome::kNoText;
   std::string utf8;

@@ -4,7 +4,9 @@
 // messages taken so far: an event is translated only when the messages of the previous one have
 // all been taken. A move that is taken stands for the motion events waiting right behind it: they
 // are merged into it (the last position wins) so that a fast drag is not drawn step by step long
-// after the pointer stopped; buttons, keys and every other event keep their places. Main thread
+// after the pointer stopped; so does a size taken for the size changes waiting anywhere behind it
+// up to a minimise (the last size wins), so that a storm of resizes is laid out and drawn once, at
+// the size the window has; buttons, keys and every other event keep their places. Main thread
 // only.
 #pragma once
 
@@ -18,6 +20,10 @@ namespace platform {
 bool GetMessage(WindowMessage& out);
 // Takes a message when one is ready, without waiting.
 bool PeekMessage(WindowMessage& out);
+// Whether a size change (a size, a minimise or a restore) waits to be taken, SDL's events pumped
+// first: the window no longer has the size the messages taken so far gave it, and a frame drawn
+// now would be for a size it does not have.
+bool SizeChangeWaiting();
 // Puts a quit message (wparam = exit code) behind the messages already waiting.
 void PostQuitMessage(int exit_code);
 

@@ -13,11 +13,20 @@ namespace platform {
 namespace {
 
 using Outcome = ClipboardRead::Outcome;
+using SteadyClock = std::chrono::steady_clock;
 
 // The real clock: a test's fake program clock must not stretch a wait for another process.
 constexpr std::chrono::milliseconds kOwnerPatience{1000};
 // While waiting, SDL's events are pumped at least this often.
 constexpr int kPumpIntervalMs = 10;
+
+// How a wait for the owner ended.
+enum class Waited {
+  kCame,         // the event came
+  kOwnerSilent,  // nothing for the owner's patience: it stopped or died
+  kOutOfTime,    // the whole transfer's bound passed
+  kClosing,      // the program was asked to end (a termination signal, say)
+};
 
 struct DisplayCloser {
   void operator()(Display* display) const { XCloseDisplay(display); }
@@ -30,7 +39,8 @@ class Requestor {
   explicit Requestor(Display* display)
       : display_(display),
         window_(XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0)),
-        property_(XInternAtom(display, "VEXA_PASTE", False)) {
+        property_(XInternAtom(display, "VEXA_PASTE", False)),
+        transfer_deadline_(SteadyClock::now() + kClipboardTransferBound) {
     XSelectInput(display, window_, PropertyChangeMask);
   }
   ~Requestor() { XDestroyWindow(display_, window_); }
@@ -40,26 +50,36 @@ class Requestor {
   Window Id() const { return window_; }
   Atom Property() const { return property_; }
 
-  // The next event of this type for the window; false when none came within the owner's patience.
-  bool WaitFor(int type, XEvent& event) {
-    const auto deadline = std::chrono::steady_clock::now() + kOwnerPatience;
+  // The next event of this type for the window, waited for until `step_deadline` (the owner's
+  // patience for one step), the whole transfer's bound or a close request, whichever comes first.
+  Waited WaitFor(int type, XEvent& event, SteadyClock::time_point step_deadline) {
     while (!XCheckTypedWindowEvent(display_, window_, type, &event)) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-      if (left.count() <= 0) return false;
+      const auto now = SteadyClock::now();
+      if (now >= transfer_deadline_) return Waited::kOutOfTime;
+      if (now >= step_deadline) return Waited::kOwnerSilent;
+      // Our own selection is served, and the window manager's pings answered, while SDL's events
+      // are pumped; a termination signal arrives among them as a quit event.
       SDL_PumpEvents();
+      if (SDL_HasEvent(SDL_QUIT)) return Waited::kClosing;
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          std::min(step_deadline, transfer_deadline_) - now);
       pollfd ready{ConnectionNumber(display_), POLLIN, 0};
-      poll(&ready, 1, static_cast<int>(std::min<int64_t>(left.count(), kPumpIntervalMs)));
+      poll(&ready, 1, static_cast<int>(std::clamp<int64_t>(left.count(), 1, kPumpIntervalMs)));
     }
-    return true;
+    return Waited::kCame;
   }
+  Waited WaitFor(int type, XEvent& event) { return WaitFor(type, event, SteadyClock::now() + kOwnerPatience); }
 
-  // The next new value of the property (its deletion and stale notices skipped).
-  bool WaitForNewValue() {
+  // The next new value of the property (its deletion, stale notices and other properties of the
+  // window skipped), within one step's patience however many other notices come.
+  Waited WaitForNewValue() {
+    const auto step_deadline = SteadyClock::now() + kOwnerPatience;
     XEvent event;
-    while (WaitFor(PropertyNotify, event)) {
-      if (event.xproperty.atom == property_ && event.xproperty.state == PropertyNewValue) return true;
+    for (;;) {
+      const Waited waited = WaitFor(PropertyNotify, event, step_deadline);
+      if (waited != Waited::kCame) return waited;
+      if (event.xproperty.atom == property_ && event.xproperty.state == PropertyNewValue) return Waited::kCame;
     }
-    return false;
   }
 
   // Drops the property notices already queued (those of the owner's first answer).
@@ -73,6 +93,7 @@ class Requestor {
   Display* display_;
   Window window_;
   Atom property_;
+  SteadyClock::time_point transfer_deadline_;  // the whole transfer ends by then
 };
 
 // A property's type and total size in bytes, read without its value.
@@ -133,6 +154,13 @@ ClipboardRead Result(Outcome outcome, std::string utf8 = {}) {
   return read;
 }
 
+// What a wait that did not see its event means for the read: `silent` when the owner went quiet.
+ClipboardRead Unfinished(Waited waited, Outcome silent) {
+  if (waited == Waited::kOutOfTime) return Result(Outcome::kTooSlow);
+  if (waited == Waited::kClosing) return Result(Outcome::kNoText);
+  return Result(silent);
+}
+
 ClipboardRead ReadIncrements(Display* display, Requestor& requestor, Atom text_type, std::size_t max_bytes) {
   if (AnnouncedSize(display, requestor.Id(), requestor.Property()) > max_bytes) return Result(Outcome::kTooLarge);
   requestor.DropQueuedNotices();
@@ -140,7 +168,8 @@ ClipboardRead ReadIncrements(Display* display, Requestor& requestor, Atom text_t
   XFlush(display);
   std::string text;
   for (;;) {
-    if (!requestor.WaitForNewValue()) return Result(Outcome::kIncomplete);
+    const Waited waited = requestor.WaitForNewValue();
+    if (waited != Waited::kCame) return Unfinished(waited, Outcome::kIncomplete);
     const PropertyShape piece = ShapeOf(display, requestor.Id(), requestor.Property());
     if (piece.type == None) continue;  // a notice older than the value it announced
     if (piece.type != text_type) return Result(Outcome::kIncomplete);
@@ -168,7 +197,9 @@ std::optional<ClipboardRead> ReadClipboardSelection(std::size_t max_bytes) {
   XConvertSelection(d, clipboard, utf8, requestor.Property(), requestor.Id(), CurrentTime);
   XFlush(d);
   XEvent answer;
-  if (!requestor.WaitFor(SelectionNotify, answer) || answer.xselection.property == None) return ClipboardRead{};
+  const Waited waited = requestor.WaitFor(SelectionNotify, answer);
+  if (waited != Waited::kCame) return Unfinished(waited, Outcome::kNoText);
+  if (answer.xselection.property == None) return ClipboardRead{};
 
   const PropertyShape shape = ShapeOf(d, requestor.Id(), requestor.Property());
   if (shape.type == incr) return ReadIncrements(d, requestor, utf8, max_bytes);

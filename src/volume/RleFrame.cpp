@@ -4,6 +4,7 @@
 
 namespace {
 constexpr uint32_t kMostSegments = 15;
+constexpr uint8_t kNoOp = 128;
 
 uint32_t LittleEndian32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
@@ -41,6 +42,13 @@ const uint8_t* ExpandRuns(const uint8_t* p, const uint8_t* end, size_t plane, ui
   }
   return p;
 }
+
+// Past the control bytes of 128 that follow a segment's complete plane: they give nothing, and
+// both reference decoders read over them.
+const uint8_t* SkipNoOps(const uint8_t* p, const uint8_t* end) {
+  while (p != end && *p == kNoOp) ++p;
+  return p;
+}
 }  // namespace
 
 const uint8_t* RleLastSegmentEnd(const uint8_t* frame, const uint8_t* end, size_t plane) {
@@ -49,7 +57,8 @@ const uint8_t* RleLastSegmentEnd(const uint8_t* frame, const uint8_t* end, size_
   if (segments < 1 || segments > kMostSegments) return nullptr;
   const uint32_t last = LittleEndian32(frame + 4 * segments);
   if (last > static_cast<size_t>(end - frame)) return nullptr;
-  return ExpandRuns(frame + last, end, plane, nullptr, 0);
+  const uint8_t* runs_end = ExpandRuns(frame + last, end, plane, nullptr, 0);
+  return runs_end != nullptr ? SkipNoOps(runs_end, end) : nullptr;
 }
 
 bool DecodeRleFrame(const uint8_t* frame, size_t length, const RleImageShape& shape, uint8_t* out) {
@@ -61,7 +70,9 @@ bool DecodeRleFrame(const uint8_t* frame, size_t length, const RleImageShape& sh
   size_t bounds[kMostSegments + 1];
   for (uint32_t s = 0; s < segments; ++s) bounds[s] = LittleEndian32(frame + 4 * (s + 1));
   bounds[segments] = length;
-  if (bounds[0] != kRleHeaderBytes) return false;
+  // Bytes between the header and the first segment are unused; the first may not start inside
+  // the header.
+  if (bounds[0] < kRleHeaderBytes) return false;
   const size_t sample_bytes = shape.bytes_per_sample;
   // Samples interleaved (each pixel's samples together) or each sample in its plane.
   const size_t stride = shape.by_plane ? sample_bytes : sample_bytes * shape.samples;
@@ -73,7 +84,7 @@ bool DecodeRleFrame(const uint8_t* frame, size_t length, const RleImageShape& sh
         out + (shape.by_plane ? sample * sample_bytes * shape.plane : sample * sample_bytes) + byte;
     const uint8_t* end = frame + bounds[s + 1];
     const uint8_t* runs_end = ExpandRuns(frame + bounds[s], end, shape.plane, first, stride);
-    if (runs_end == nullptr || end - runs_end > 1) return false;
+    if (runs_end == nullptr || end - SkipNoOps(runs_end, end) > 1) return false;
   }
   return true;
 }

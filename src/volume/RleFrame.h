@@ -4,10 +4,11 @@
 // sample, the most significant byte first. Each segment is a run of PackBits: a control byte n
 // below 128 takes the next n + 1 bytes as they are, one above 128 repeats the next byte 257 - n
 // times, and 128 gives nothing. A frame decodes only when each segment gives exactly a plane's
-// bytes from exactly the bytes between its offset and the next (the last: the frame's end), one
-// pad byte after its runs allowed, the first right after the header: a run past the plane, bytes
-// left over, a segment that comes short is refused, so that no sample is made of bytes the frame
-// does not hold for it. Stateless; any thread.
+// bytes from exactly the bytes between its offset and the next (the last: the frame's end), control
+// bytes of 128 and then one pad byte after its runs allowed, the first no earlier than right after
+// the header (unused bytes may lie between): a run past the plane, other bytes left over, a segment
+// that comes short is refused, so that no sample is made of bytes the frame does not hold for it.
+// Stateless; any thread.
 #pragma once
 
 #include <cstddef>
@@ -27,8 +28,8 @@ struct RleImageShape {
 // sample's bytes little-endian; false, `out` then partly written, when the frame does not decode.
 bool DecodeRleFrame(const uint8_t* frame, size_t length, const RleImageShape& shape, uint8_t* out);
 
-// Where the runs of the frame's last segment that give exactly `plane` bytes end, the bytes from
-// `frame` (its header) read no further than `end`; nullptr when they end first, a run passes the
-// plane or the header's count of segments is none a frame has. Where a frame split over fragments
-// ends.
+// Where the runs of the frame's last segment that give exactly `plane` bytes end, with the control
+// bytes of 128 right after them, the bytes from `frame` (its header) read no further than `end`;
+// nullptr when they end first, a run passes the plane or the header's count of segments is none a
+// frame has. Where a frame split over fragments ends.
 const uint8_t* RleLastSegmentEnd(const uint8_t* frame, const uint8_t* end, size_t plane);

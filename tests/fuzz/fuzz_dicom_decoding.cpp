@@ -9,8 +9,8 @@
 // library's answer counts as refused on any warning or error while it decodes (but its note that a
 // frame's last segment goes on in the next fragment, as in every frame split so), on its warning
 // of an item of odd length as it reads the file, and when its frames do not hold exactly what
-// they decode to: fewer frames than stated, a fragment after the last frame, a first segment not
-// right after the header, or a segment that the library's own run decoder, given only that
+// they decode to: fewer frames than stated, a fragment after the last frame, a first segment
+// inside the header, or a segment that the library's own run decoder, given only that
 // segment's bytes, finds longer or shorter than a plane (one pad byte allowed). Where the
 // library's answer stands, the import must give the same bytes; where it is refused, the import
 // must refuse. The import may refuse more (a run cut by its segment's end, say). A control byte
@@ -203,7 +203,7 @@ Answer DecodeByTheLibrary(DcmDataset& dataset, DcmPixelSequence& sequence) {
 
 // The RLE frames the library took (LibraryLog), each exactly what it decodes to: as many as
 // stated, the last ending with the last fragment, each segment giving a plane by the library's
-// run decoder from its bytes alone, the first right after the header. `empty_run`: a control
+// run decoder from its bytes alone, the first not inside the header. `empty_run`: a control
 // byte of 128 stands before the end of a segment (every segment is looked at).
 bool FramesExact(DcmDataset& dataset, DcmPixelSequence& sequence, bool& empty_run) {
   Uint16 rows = 0, columns = 0;
@@ -230,7 +230,7 @@ bool FramesExact(DcmDataset& dataset, DcmPixelSequence& sequence, bool& empty_ru
              static_cast<size_t>(bytes[at + 3]) << 24;
     };
     const size_t segments = std::min<size_t>(word(0), 15);
-    exact = exact && word(4) == 64;
+    exact = exact && word(4) >= 64;
     for (size_t s = 0; s < segments; ++s) {
       const size_t begin = word(4 * (s + 1)), end = s + 1 < segments ? word(4 * (s + 2)) : bytes.size();
       if (begin > end || end > bytes.size()) {

@@ -3,6 +3,7 @@
 // The descriptor and memory cases run its program as a child process under limits of its own.
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -404,9 +405,56 @@ TEST(RefusalReport, SaysAtMostItsLinesAMinuteAndCountsTheRest) {
   report.Say("a new minute\nwith \x1b[2Ja second line" + std::string(400, 'x'));
   ASSERT_EQ(lines.size(), 5u);
   EXPECT_EQ(lines[3], "8 more refusals in that minute were not shown, past 3 lines a minute");
-  EXPECT_EQ(lines[4], "a new minute?with ?[2Ja second line" + std::string(265, 'x') + "...");
+  EXPECT_EQ(lines[4], "a new minute\\x0Awith \\x1B[2Ja second line" + std::string(265, 'x') + "...");
   report.Flush();
   EXPECT_EQ(lines.size(), 5u) << "nothing left to count";
+}
+
+// The count of the refusals not shown came only with the next refusal (15 minutes late once, never
+// when none came). Now it is said when their minute is over, and the next refusal starts a minute
+// of its own.
+TEST(RefusalReport, SaysTheCountWhenTheMinuteIsOverWithoutAnotherRefusal) {
+  std::mutex mutex;
+  std::condition_variable said;
+  std::vector<std::string> lines;
+  linkserver::RefusalReport report(
+      [&](const std::string& line) {
+        std::lock_guard<std::mutex> guard(mutex);
+        lines.push_back(line);
+        said.notify_all();
+      },
+      2, std::chrono::steady_clock::now, std::chrono::seconds(1));
+  for (int i = 0; i < 5; ++i) report.Say("refusal " + std::to_string(i));
+  std::unique_lock<std::mutex> guard(mutex);
+  ASSERT_TRUE(said.wait_for(guard, std::chrono::seconds(30), [&] { return lines.size() >= 3; }))
+      << "the count never came";
+  EXPECT_EQ(lines, (std::vector<std::string>{"refusal 0", "refusal 1",
+                                             "3 more refusals in that minute were not shown, past 2 lines a minute"}));
+  guard.unlock();
+  report.Say("the next minute");
+  report.Flush();
+  guard.lock();
+  EXPECT_EQ(lines.back(), "the next minute") << "shown, and nothing left to count";
+}
+
+// Bytes 0x80-0xFF passed into the lines as they came, 0x9B (a terminal's one-byte control
+// introducer) among them. Now every byte that is no printable UTF-8 is written as \xNN.
+TEST(RefusalReport, EscapesWhatIsNoPrintableUtf8) {
+  const struct {
+    std::string said, shown;
+  } cases[] = {
+      {"upload of caf\xC3\xA9.txt", "upload of caf\xC3\xA9.txt"},
+      {"upload of \x9B" "2J.txt", "upload of \\x9B2J.txt"},
+      {"upload of \xC2\x9B" "2J.txt", "upload of \\xC2\\x9B2J.txt"},
+      {"upload of \xFF\xFE\xE9.txt", "upload of \\xFF\\xFE\\xE9.txt"},
+      {"two\r\nlines", "two\\x0D\\x0Alines"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> lines;
+    linkserver::RefusalReport report([&lines](const std::string& line) { lines.push_back(line); });
+    report.Say(c.said);
+    EXPECT_EQ(lines, std::vector<std::string>{c.shown}) << c.shown;
+  }
 }
 
 }  // namespace link_server_limits_test

@@ -62,8 +62,19 @@ SDL_Event QueuedWheel(int x, int y) {
   return event;
 }
 
+SDL_Event QueuedWindow(uint8_t what, int width = 0, int height = 0) {
+  SDL_Event event{};
+  event.type = SDL_WINDOWEVENT;
+  event.window.event = what;
+  event.window.data1 = width;
+  event.window.data2 = height;
+  return event;
+}
+
+SDL_Event QueuedSize(int width, int height) { return QueuedWindow(SDL_WINDOWEVENT_SIZE_CHANGED, width, height); }
+
 // "move 3,3 L" style: each message's kind, the pointer for mouse messages and "L" while the left
-// button's bit is set.
+// button's bit is set; "size 640x480" for a size, "minimise" for a minimise.
 std::string DescribeTaken(const WindowMessage& m) {
   switch (m.message) {
     case msg::kKeyDown: return "kdown";
@@ -71,6 +82,9 @@ std::string DescribeTaken(const WindowMessage& m) {
     case msg::kLButtonDown: return "ldown";
     case msg::kLButtonUp: return "lup";
     case msg::kMouseWheel: return "wheel";
+    case msg::kSize:
+      if (m.wparam != 0) return "minimise";
+      return "size " + std::to_string(PointX(m.lparam)) + "x" + std::to_string(PointY(m.lparam));
     case msg::kMouseMove:
       return "move " + std::to_string(PointX(m.lparam)) + "," + std::to_string(PointY(m.lparam)) +
              ((m.wparam & mk::kLButton) != 0 ? " L" : "");
@@ -118,4 +132,43 @@ TEST(MessageQueue, MotionWaitingBehindAMoveIsMergedIntoItAndNothingElseIs) {
     for (SDL_Event event : c.events) ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
     EXPECT_EQ(TakeAllWaiting(), c.expected) << c.what;
   }
+}
+
+// After hundreds of rapid resizes the program drew a frame for each size it had been given, long
+// after the window had another. Now a size taken stands for every size change waiting behind it up
+// to a minimise (the last size wins); other messages keep their places, and so do a minimise and
+// the sizes after it. While a size change waits, the queue says so (a frame drawn then would be
+// for a size the window no longer has).
+TEST(MessageQueue, SizeChangesWaitingBehindASizeAreMergedIntoIt) {
+  DummyVideo video;
+  ASSERT_TRUE(video.Started()) << SDL_GetError();
+  std::vector<SDL_Event> storm;
+  for (int i = 0; i < 200; ++i) storm.push_back(QueuedSize(1000 + i, 600 + i));
+  storm.push_back(QueuedSize(1280, 800));
+  struct Case {
+    const char* what;
+    std::vector<SDL_Event> events;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"a storm of sizes is handed on as its last", storm, "size 1280x800"},
+      {"keys and moves between sizes keep their places",
+       {QueuedSize(900, 600), QueuedKey(true), QueuedSize(910, 610), QueuedMotion(4, 4), QueuedSize(920, 620),
+        QueuedKey(false)},
+       "size 920x620 | kdown | move 4,4 | kup"},
+      {"a minimise keeps its place, and the sizes after it theirs",
+       {QueuedSize(900, 600), QueuedSize(910, 610), QueuedWindow(SDL_WINDOWEVENT_MINIMIZED), QueuedSize(920, 620),
+        QueuedWindow(SDL_WINDOWEVENT_RESTORED), QueuedSize(930, 630), QueuedSize(940, 640)},
+       "size 910x610 | minimise | size 920x620 | size 940x640"},
+  };
+  for (const Case& c : cases) {
+    for (SDL_Event event : c.events) ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    EXPECT_TRUE(SizeChangeWaiting()) << c.what;
+    EXPECT_EQ(TakeAllWaiting(), c.expected) << c.what;
+    EXPECT_FALSE(SizeChangeWaiting()) << c.what;
+  }
+  SDL_Event key = QueuedKey(true);
+  ASSERT_EQ(SDL_PushEvent(&key), 1);
+  EXPECT_FALSE(SizeChangeWaiting()) << "a key is no size change";
+  EXPECT_EQ(TakeAllWaiting(), "kdown");
 }

@@ -1094,8 +1094,20 @@ TEST(DicomImportCases, SoundRleFramesGiveThePlainVolume) {
     frame.insert(frame.begin() + static_cast<std::ptrdiff_t>(last), {128, 128});
     return std::vector<std::vector<uint8_t>>{frame};
   };
+  const auto with_unused_bytes_after_header = [](const uint8_t* bytes, size_t length) {
+    std::vector<uint8_t> frame(bytes, bytes + length);
+    for (size_t s = 1; s <= frame[0]; ++s) {
+      uint8_t* offset = frame.data() + 4 * s;
+      const uint32_t moved = (offset[0] | offset[1] << 8 | offset[2] << 16 | static_cast<uint32_t>(offset[3]) << 24) + 2;
+      for (size_t b = 0; b < 4; ++b) offset[b] = static_cast<uint8_t>(moved >> (8 * b));
+    }
+    frame.insert(frame.begin() + 64, {0xAB, 0xCD});
+    return std::vector<std::vector<uint8_t>>{frame};
+  };
   const std::pair<const char*, SliceWriter> writers[] = {
       {"a fragment a frame", WriteRleFile},
+      {"two unused bytes between each header and its first segment",
+       Refragmented(WriteRleFile, with_unused_bytes_after_header)},
       {"three fragments a frame", Refragmented(WriteRleFile, ThreePieces)},
       {"three fragments and an empty one a frame", Refragmented(WriteRleFile, with_empty_fragment)},
       {"each last segment opening with two control bytes of 128", Refragmented(WriteRleFile, with_empty_runs)},

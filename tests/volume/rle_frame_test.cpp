@@ -50,10 +50,41 @@ TEST(RleFrame, ASegmentGivesExactlyAPlaneFromExactlyItsBytes) {
       {"a repeat without its byte", {2, 1, 2, 3, 0xFF}, {}},
   };
   for (const Case& c : cases) EXPECT_EQ(Decoded(Frame({c.segment}), bytes), c.expected) << c.what;
-  EXPECT_EQ(Decoded(Frame({{0xFD, 7}}, 66), bytes), std::vector<uint8_t>{})
-      << "bytes between the header and the first segment";
   EXPECT_EQ(Decoded(Frame({{0xFD, 7}, {0xFD, 7}}), bytes), std::vector<uint8_t>{})
       << "more segments than sample bytes";
+}
+
+// Two kinds of sound frames that both reference decoders read were refused: unused bytes between
+// the header and the first segment, and control bytes of 128 after a segment's complete plane.
+// Now they decode; every other byte left over, and a segment that starts inside the header, is
+// still refused.
+TEST(RleFrame, UnusedBytesAfterTheHeaderAndNoOpsAfterAPlaneAreReadOver) {
+  const RleImageShape words{4, 2, 1, false};
+  const std::vector<uint8_t> high = {0xFD, 1}, low = {3, 1, 2, 3, 4};
+  const std::vector<uint8_t> plain = {1, 1, 2, 1, 3, 1, 4, 1};
+  struct Case {
+    const char* what;
+    std::vector<std::vector<uint8_t>> segments;
+    uint32_t first_offset;
+    std::vector<uint8_t> expected;  // empty: refused
+  };
+  const Case cases[] = {
+      {"two unused bytes after the header", {high, low}, 66, plain},
+      {"a hundred unused bytes after the header", {high, low}, 164, plain},
+      {"no-ops after the first segment's plane", {{0xFD, 1, 0x80, 0x80, 0x80}, low}, 64, plain},
+      {"no-ops after the last segment's plane", {high, {3, 1, 2, 3, 4, 0x80, 0x80}}, 64, plain},
+      {"no-ops, then a pad byte", {high, {3, 1, 2, 3, 4, 0x80, 0x80, 0}}, 64, plain},
+      {"unused bytes and no-ops together", {{0xFD, 1, 0x80}, {3, 1, 2, 3, 4, 0x80}}, 80, plain},
+      {"a pad byte, then a no-op", {high, {3, 1, 2, 3, 4, 0, 0x80}}, 64, {}},
+      {"no-ops, then two other bytes", {high, {3, 1, 2, 3, 4, 0x80, 5, 6}}, 64, {}},
+      {"no-ops, then a run past the plane", {{0xFD, 1, 0x80, 0xFF, 9}, low}, 64, {}},
+      {"a first segment inside the header", {high, low}, 60, {}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Decoded(Frame(c.segments, c.first_offset), words), c.expected) << c.what;
+  std::vector<uint8_t> past_the_end = Frame({high, low});
+  past_the_end[4] = static_cast<uint8_t>(past_the_end.size() + 2);
+  EXPECT_EQ(Decoded(past_the_end, words), std::vector<uint8_t>{}) << "a first segment past the frame's end";
 }
 
 TEST(RleFrame, SegmentsGoMostSignificantByteFirstAndBySampleOrPlane) {

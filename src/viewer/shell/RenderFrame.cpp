@@ -8,6 +8,7 @@
 #include "gui/Projection.h"
 #include "gui/ToolkitContext.h"
 #include "platform/GLWindow.h"
+#include "platform/MessageQueue.h"
 #include "platform/VirtualKeys.h"
 #include "viewer/shell/GLDocument.h"
 #include "viewer/shell/MainDocument.h"
@@ -80,6 +81,9 @@ int RenderFrame() {
   WindowState& state = Toolkit().Window;
   // A window destroyed from outside takes no frame: its close request ends the run.
   if (state.MainWindow == nullptr || state.MainWindow->Lost()) return 1;
+  // Nor does a size the window no longer has: the size change waiting brings the frame for the size
+  // it has.
+  if (platform::SizeChangeWaiting()) return 1;
   state.MainWindow->MakeCurrent(state.RenderContext, nullptr);
   if (MainDocument() == nullptr) return 1;
   // The display is kept awake for the whole run (the platform layer switches the screen saver off).

@@ -5,7 +5,8 @@
 #pragma once
 
 // Draws and shows one frame; always 1. Before the document exists it only makes the context
-// current; once the window was destroyed from outside it does nothing.
+// current; once the window was destroyed from outside, or while a size change waits to be taken
+// (the window no longer has the size laid out), it does nothing.
 int RenderFrame();
 void RenderFrameSideBySide();
 void RenderFrameQuadBuffered();

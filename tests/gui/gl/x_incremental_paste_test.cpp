@@ -1,8 +1,10 @@
-// Large pastes from another program through the X selection. A mebibyte pasted nothing: such a
-// text is too large for one X request, so its owner hands it out in increments (INCR), which the
-// clipboard read did not follow. Now it arrives whole in the text box; a text past what a box takes
-// at once pastes nothing and says so on the message box.
+// Pastes from another program through the X selection. A mebibyte pasted nothing: such a text is
+// too large for one X request, so its owner hands it out in increments (INCR), which the clipboard
+// read did not follow. Now it arrives whole in the text box; a text past what a box takes at once
+// pastes nothing and says so on the message box. A slow owner is given a few seconds in all.
 #include <gtest/gtest.h>
+
+#include <SDL.h>
 
 #include <algorithm>
 #include <string>
@@ -15,9 +17,11 @@
 #include "gui/ScopedMonoFonts.h"
 #include "gui/TextBox.h"
 #include "gui/log_tail.h"
+#include "platform/XSelectionTransfer.h"
 #include "support/GLTestFixture.h"
 #include "support/ScopedGuiState.h"
 #include "x_selection_owner.h"
+#include "x_window_pinger.h"
 
 namespace x_incremental_paste_test {
 
@@ -134,6 +138,55 @@ TEST_F(XIncrementalPaste, AnOwnerThatStopsPartWayPastesNothingAndTheUserIsTold) 
   XSelectionOwner owner({std::string(300000, 'y'), 65536, -1, 2});
   EXPECT_EQ(PasteFrom(owner), "");
   EXPECT_NE(ShownMessage().find("stopped sending its text part way"), std::string::npos) << ShownMessage();
+}
+
+// The paste waited up to a second for each piece with no bound on the whole: an owner sending a
+// byte every 0.6 s held the window 36 s for 60 bytes, and one that sent nothing but changed another
+// property of the paste window every 300 ms held it until it was killed. Now the whole transfer
+// ends within its bound of a few seconds, the window answering the window manager meanwhile; past
+// the bound nothing is pasted and the user is told. A close request (a termination signal) ends
+// the wait at once, saying nothing: the program is ending.
+TEST_F(XIncrementalPaste, ASlowOwnerIsGivenAFewSecondsInAllAndTheWindowAnswersMeanwhile) {
+  using std::chrono::milliseconds;
+  const std::string text(60, 'z');
+  XSelectionOwner::Options byte_by_byte{text, 1};
+  byte_by_byte.pieceDelay = milliseconds(600);
+  XSelectionOwner::Options other_properties{text, 1, -1, 0};  // no piece at all
+  other_properties.otherPropertyChanges = 100;                 // 30 s of them
+  // What an owner does 300 ms or more apart, and the paste ends within its bound: no more of them.
+  const int most_steps = static_cast<int>(milliseconds(platform::kClipboardTransferBound) / milliseconds(300)) + 2;
+  struct Case {
+    const char* what;
+    XSelectionOwner::Options owner;
+    bool close_requested;
+    const char* told;  // "" for nothing
+    int most_steps;    // of the owner's: pieces and other properties changed
+  };
+  const Case cases[] = {
+      {"a byte every 0.6 s", byte_by_byte, false, "did not send its text in time", most_steps},
+      {"other properties changed, no piece sent", other_properties, false, "stopped sending its text part way",
+       most_steps},
+      {"a close request waiting", byte_by_byte, true, "", 1},
+  };
+  XWindowPinger pinger(SDL_GL_GetCurrentWindow());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    messageBox_.Hide();
+    XSelectionOwner owner(c.owner);
+    if (c.close_requested) {
+      SDL_Event quit{};
+      quit.type = SDL_QUIT;
+      ASSERT_EQ(SDL_PushEvent(&quit), 1);
+    }
+    const int answered_before = pinger.Answered();
+    EXPECT_EQ(PasteFrom(owner), "");
+    if (*c.told == 0) EXPECT_EQ(ShownMessage(), "");
+    else EXPECT_NE(ShownMessage().find(c.told), std::string::npos) << ShownMessage();
+    EXPECT_LE(owner.PiecesSent() + owner.OtherPropertyChangesMade(), c.most_steps)
+        << "the paste ended long before the owner did";
+    if (!c.close_requested) EXPECT_GE(pinger.Answered() - answered_before, 3) << "the window answered its pings";
+    SDL_FlushEvent(SDL_QUIT);
+  }
 }
 
 }  // namespace

@@ -19,12 +19,18 @@ int IgnoreOwnersErrors(Display* display, XErrorEvent* error) {
   return g_previous_handler != nullptr ? g_previous_handler(display, error) : 0;
 }
 
+using SteadyClock = std::chrono::steady_clock;
+
 // One requestor's incremental transfer in progress.
 struct Transfer {
   Window requestor = None;
   Atom property = None;
   std::size_t offset = 0;
   bool active = false;
+  bool pieceAsked = false;                // the requestor deleted the property: a piece is due
+  SteadyClock::time_point pieceDue;       // when the owner puts it
+  int otherChangesLeft = 0;
+  SteadyClock::time_point nextOtherChange;
 };
 
 }  // namespace
@@ -59,6 +65,7 @@ void XSelectionOwner::Run() {
   const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
   const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
   const Atom incr = XInternAtom(display, "INCR", False);
+  const Atom other = XInternAtom(display, "VEXA_TEST_OTHER_PROPERTY", False);
   const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
   XSetSelectionOwner(display, clipboard, window, CurrentTime);
   owns_ = XGetSelectionOwner(display, clipboard) == window ? 1 : 0;
@@ -99,13 +106,28 @@ void XSelectionOwner::Run() {
             XChangeProperty(display, request.requestor, request.property, incr, 32, PropModeReplace,
                             reinterpret_cast<const unsigned char*>(&size), 1);
             transfer = {request.requestor, request.property, 0, true};
+            transfer.otherChangesLeft = options_.otherPropertyChanges;
+            transfer.nextOtherChange = SteadyClock::now() + options_.otherPropertyInterval;
           }
         }
         XSendEvent(display, request.requestor, False, NoEventMask, &answer);
       } else if (event.type == PropertyNotify && transfer.active && event.xproperty.window == transfer.requestor &&
                  event.xproperty.atom == transfer.property && event.xproperty.state == PropertyDelete) {
-        put_next_piece();
+        transfer.pieceAsked = true;
+        transfer.pieceDue = SteadyClock::now() + options_.pieceDelay;
       }
+    }
+    const auto now = SteadyClock::now();
+    if (transfer.active && transfer.pieceAsked && now >= transfer.pieceDue) {
+      transfer.pieceAsked = false;
+      put_next_piece();
+    }
+    if (transfer.active && transfer.otherChangesLeft > 0 && now >= transfer.nextOtherChange) {
+      const unsigned char noise = static_cast<unsigned char>(transfer.otherChangesLeft);
+      XChangeProperty(display, transfer.requestor, other, utf8, 8, PropModeReplace, &noise, 1);
+      --transfer.otherChangesLeft;
+      ++otherChanges_;
+      transfer.nextOtherChange = now + options_.otherPropertyInterval;
     }
     XFlush(display);
     pollfd ready{ConnectionNumber(display), POLLIN, 0};

@@ -1,6 +1,7 @@
 #include "viewer/shell/MainWindow.h"
 
 #include <GL/glew.h>
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -8,6 +9,8 @@
 #include <cmath>
 #include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "gui/FileDialogRequest.h"
 #include "gui/Projection.h"
@@ -18,18 +21,25 @@
 #include "platform/GLWindow.h"
 #include "platform/MessageQueue.h"
 #include "viewer/shell/MainWindowProc.h"
+#include "gui/Control.h"
+#include "gui/ScopedMonoFonts.h"
+#include "support/ScopedBaseFolder.h"
+#include "support/TempFolder.h"
+#include "viewer/shell/GLDocument.h"
+#include "viewer/shell/MainDocument.h"
+#include "viewer/shell/MainLoop.h"
 
 namespace {
 
 // Makes the main window with the given stereo mode, and takes it down again.
 class MainWindowTest : public testing::Test {
  protected:
-  void Create(int stereo_mode, bool two_view = false) {
+  void Create(int stereo_mode, bool two_view = false, int width = 320, int height = 240) {
     WindowState& state = Toolkit().Window;
     state.StereoMode = stereo_mode;
     state.TwoView = two_view;
     state.PopupWindow = false;
-    ASSERT_TRUE(GL::CreateGLWindow("Tarvello Vexa", 320, 240, 32, MainWindowProc)) << log_.Text();
+    ASSERT_TRUE(GL::CreateGLWindow("Tarvello Vexa", width, height, 32, MainWindowProc)) << log_.Text();
   }
   void TearDown() override {
     WindowState& state = Toolkit().Window;
@@ -177,6 +187,54 @@ TEST_F(MainWindowTest, ResizingTheClientAreaReachesTheWindowProcedure) {
   ASSERT_TRUE(sized);
   EXPECT_EQ(Toolkit().Window.Width, 600) << "rounded down to a multiple of 4";
   EXPECT_EQ(Toolkit().Window.Height, 410);
+}
+
+// Records the window size each frame is drawn for.
+class FrameSizes : public Control {
+ public:
+  explicit FrameSizes(Control* parent) : Control(parent, "FrameSizes", 0, 0, 10, 10) {}
+  void Render() override { drawn.emplace_back(Toolkit().Window.Width, Toolkit().Window.Height); }
+  std::vector<std::pair<int, int>> drawn;
+};
+
+// After about 540 rapid resizes the program drew frames for sizes the window no longer had, one
+// after another, for minutes. Now the size changes waiting when one is taken are merged into it,
+// and a frame is drawn only when no size change waits: a storm of them, then a close, is laid out
+// and drawn at the last size alone.
+TEST_F(MainWindowTest, AStormOfSizeChangesDrawsOnlyTheLastSize) {
+  Create(0, false, 1000, 600);  // above the minimum size: the window keeps its size
+  TempFolder base;
+  ScopedBaseFolder in_base(base.Path());
+  ScopedMonoFonts fonts;
+  WindowState& state = Toolkit().Window;
+  GLDocument document;
+  SetMainDocument(&document);
+  state.DocumentRoot = &document;
+  FrameSizes frames(&document);
+  document.AddChild(&frames);
+
+  SDL_Event event{};
+  event.type = SDL_WINDOWEVENT;
+  event.window.windowID = state.MainWindow->Id();
+  event.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+  for (int i = 0; i <= 300; ++i) {
+    event.window.data1 = i < 300 ? 1000 + i * 4 : 1280;
+    event.window.data2 = i < 300 ? 600 + i : 800;
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+  }
+  event.window.event = SDL_WINDOWEVENT_CLOSE;
+  ASSERT_EQ(SDL_PushEvent(&event), 1);
+  RunMainLoop();
+
+  EXPECT_FALSE(frames.drawn.empty());
+  for (const auto& [width, height] : frames.drawn) {
+    EXPECT_EQ(width, 1280);
+    EXPECT_EQ(height, 800);
+  }
+  document.RemoveChild(&frames);
+  SetMainDocument(nullptr);
+  state.DocumentRoot = nullptr;
+  state.Running = true;
 }
 
 // The callback of a dialog started from the GL thread runs in a context that shares textures with
