@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 #include "dicom/ReceiverLog.h"
 #include "platform/WaitingConnections.h"
@@ -53,10 +54,11 @@ RequestVerdict JudgeRequest(const std::string& bytes, std::size_t longest_reques
   return {bytes.size() >= whole ? RequestVerdict::kWhole : RequestVerdict::kWait, whole, "", 0};
 }
 
-void RequestGate::Start(int listener, std::chrono::seconds request_timeout, bool tls) {
+void RequestGate::Start(int listener, std::chrono::seconds request_timeout, bool tls, std::function<void()> wanted) {
   listener_ = listener;
   request_timeout_ = request_timeout;
   tls_ = tls;
+  wanted_ = std::move(wanted);
   longest_request_ = dcmAssociatePDUSizeLimit.get();
   platform::SetNonBlocking(listener_);
   {
@@ -66,13 +68,16 @@ void RequestGate::Start(int listener, std::chrono::seconds request_timeout, bool
   thread_ = std::thread([this] { Run(); });
 }
 
-bool RequestGate::Next(Connection& connection) {
+RequestGate::Waited RequestGate::Next(Connection& connection, std::chrono::milliseconds idle) {
   std::unique_lock<std::mutex> hold(mutex_);
-  ready_wake_.wait(hold, [this] { return stopping_ || !ready_.empty(); });
-  if (stopping_) return false;
+  ++waiting_;
+  const bool woken = ready_wake_.wait_for(hold, idle, [this] { return stopping_ || !ready_.empty(); });
+  --waiting_;
+  if (stopping_) return Waited::kStopping;
+  if (!woken) return Waited::kIdle;
   connection = std::move(ready_.front());
   ready_.pop_front();
-  return true;
+  return Waited::kConnection;
 }
 
 void RequestGate::Stop() {
@@ -191,11 +196,14 @@ bool RequestGate::KeepHoldingSecure(Connection& held, bool ended) {
 
 void RequestGate::HandOn(Connection& held) {
   platform::SetReadThreshold(held.socket, 1);  // DCMTK reads the rest as usual
+  bool unserved = false;
   {
     std::lock_guard<std::mutex> hold(mutex_);
     ready_.push_back(std::move(held));
+    unserved = ready_.size() > static_cast<std::size_t>(waiting_);
   }
   ready_wake_.notify_one();
+  if (unserved && wanted_) wanted_();
 }
 
 void RequestGate::CloseExpired() {

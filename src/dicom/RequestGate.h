@@ -19,6 +19,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -53,11 +54,13 @@ class RequestGate {
   RequestGate(const RequestGate&) = delete;
   RequestGate& operator=(const RequestGate&) = delete;
 
-  // Starts taking connections from the listening socket (made non-blocking).
-  void Start(int listener, std::chrono::seconds request_timeout, bool tls);
-  // Waits for the next connection whose request has come; false once stopping. The caller then
-  // owns the socket.
-  bool Next(Connection& connection);
+  // Starts taking connections from the listening socket (made non-blocking). wanted: called on
+  // the gate's thread when a connection is ready and no caller of Next waits for one.
+  void Start(int listener, std::chrono::seconds request_timeout, bool tls, std::function<void()> wanted);
+  enum class Waited { kConnection, kIdle, kStopping };
+  // Waits at most idle for the next connection whose request has come (kConnection: the caller
+  // then owns the socket); kStopping once stopping.
+  Waited Next(Connection& connection, std::chrono::milliseconds idle);
   // Wakes the callers of Next, joins the gate's thread and closes every connection not taken.
   void Stop();
 
@@ -80,11 +83,13 @@ class RequestGate {
   std::chrono::seconds request_timeout_{5};
   bool tls_ = false;
   std::size_t longest_request_ = 0;
+  std::function<void()> wanted_;
   std::thread thread_;
   std::vector<Connection> held_;  // the gate's thread only, oldest first
 
   std::mutex mutex_;  // guards the members below
   std::condition_variable ready_wake_;
   std::deque<Connection> ready_;
+  int waiting_ = 0;  // callers of Next waiting
   bool stopping_ = false;
 };

@@ -44,6 +44,11 @@ constexpr long kMaximumReceivePDU = 16384;
 // more that answer requests past the limit (with a rejection) while the others serve. Silent
 // connections wait in the request gate, not here.
 constexpr int32_t kSpareReceivingThreads = static_cast<int32_t>(kMostWaiting) + 8;
+// Receiving threads that stay while nothing comes: a sender is served at once, and under a tight
+// thread limit the receiver keeps what it needs to receive at all. The others are started as
+// connections come and end after kIdleReceivingThreadEnd without one.
+constexpr int32_t kRestingReceivingThreads = 2;
+constexpr auto kIdleReceivingThreadEnd = std::chrono::seconds(3);
 // The receiving threads parse what peers send with DCMTK's recursive reader, some 1.5 KB of stack
 // a nested sequence: about 100 KB for the 64 that a received data set, or a command set within
 // its bound, can hold. Their stacks hold that some twenty times over, beside the receiver's own
@@ -136,7 +141,8 @@ struct StoreSCP::StoreContext {
 };
 
 StoreSCP::StoreSCP()
-    : placer_([this](const std::string& path, bool placed) { Announce(path, placed); }) {
+    : threads_(kReceivingThreadStack, [this] { RunReceiver(); }),
+      placer_([this](const std::string& path, bool placed) { Announce(path, placed); }) {
   RouteDicomLibraryMessages();  // the console stays quiet
   RouteReceiverMessages();
 }
@@ -288,7 +294,8 @@ bool StoreSCP::Start() {
   slots_.Start(limit);
   try {
     placer_.Start(folder);
-    gate_.Start(DUL_networkSocket(network_->network), std::chrono::seconds(GetRequestTimeout()), secure_);
+    gate_.Start(DUL_networkSocket(network_->network), std::chrono::seconds(GetRequestTimeout()), secure_,
+                [this, limit] { AddReceivingThread(limit); });
     watchdog_ = std::thread([this] { RunWatchdog(); });
   } catch (const std::exception& failure) {
     LOG_FAILURE("StoreSCP::Start", std::string("a thread of the receiver cannot be started (") + failure.what() +
@@ -302,26 +309,32 @@ bool StoreSCP::Start() {
 bool StoreSCP::StartReceivingThreads(int32_t limit) {
   const int32_t wanted = limit + kSpareReceivingThreads;
   std::string failure;
-  try {
-    while (static_cast<int32_t>(threads_.size()) < wanted)
-      threads_.emplace_back(kReceivingThreadStack, [this] { RunReceiver(); });
-  } catch (const std::exception& error) {
-    failure = error.what();
-  }
-  const int32_t started = static_cast<int32_t>(threads_.size());
-  if (started == wanted) return true;
-  // The system gave fewer threads (its address space or its thread limit reached): the receiver
-  // serves fewer associations at once, keeping its spare threads in proportion.
-  const int32_t served = static_cast<int32_t>(int64_t{started} * limit / wanted);
-  if (served < 1) {
+  const int32_t resting = std::min(kRestingReceivingThreads, wanted);
+  const int32_t started = threads_.Start(resting, wanted, failure);
+  if (started == resting) return true;
+  if (started == 0) {
     LOG_FAILURE("StoreSCP::Start", "no receiving thread can be started (" + failure + "); not listening");
     StopServing(ReceivedFilePlacer::Waiting::kDiscard);
     return false;
   }
-  slots_.Start(served);
-  Log(FormatString("StoreSCP: %d of %d receiving threads started (", started, wanted) + failure +
-      FormatString("); at most %d associations at once, not %d", served, limit));
+  ServeFewer(started, limit, failure);
   return true;
+}
+
+void StoreSCP::AddReceivingThread(int32_t limit) {
+  int32_t alive = 0;
+  std::string failure;
+  if (threads_.Add(alive, failure) == ReceivingThreads::Added::kRefused) ServeFewer(alive, limit, failure);
+}
+
+void StoreSCP::ServeFewer(int32_t alive, int32_t limit, const std::string& failure) {
+  // The system gave fewer threads (its address space or its thread limit reached): the receiver
+  // serves fewer associations at once, keeping its spare threads in proportion.
+  const int32_t wanted = limit + kSpareReceivingThreads;
+  const int32_t served = std::max<int32_t>(1, static_cast<int32_t>(int64_t{alive} * limit / wanted));
+  slots_.Lower(served);
+  Log(FormatString("StoreSCP: %d of %d receiving threads started (", alive, wanted) + failure +
+      FormatString("); at most %d associations at once, not %d", served, limit));
 }
 
 bool StoreSCP::OpenNetwork() {
@@ -404,8 +417,7 @@ void StoreSCP::StopServing(ReceivedFilePlacer::Waiting waiting) {
     std::lock_guard<std::mutex> hold(watchdog_mutex_);
   }
   watchdog_wake_.notify_all();
-  for (platform::SizedThread& thread : threads_) thread.join();
-  threads_.clear();
+  threads_.Stop();
   if (watchdog_.joinable()) watchdog_.join();
   DropReleased(true);
   placer_.Stop(waiting);  // no receiving thread hands over any more
@@ -419,7 +431,13 @@ void StoreSCP::StopServing(ReceivedFilePlacer::Waiting waiting) {
 
 void StoreSCP::RunReceiver() {
   RequestGate::Connection connection;
-  while (gate_.Next(connection)) {
+  for (;;) {
+    const RequestGate::Waited waited = gate_.Next(connection, kIdleReceivingThreadEnd);
+    if (waited == RequestGate::Waited::kStopping) return;
+    if (waited == RequestGate::Waited::kIdle) {
+      if (threads_.Retire()) return;
+      continue;
+    }
     const int socket = connection.socket;
     try {
       ServeConnection(connection);

@@ -6,10 +6,11 @@
 // refusals and aborts to the program's log (ReceiverLog.h).
 //
 // Threads: Start listens on the caller's thread and returns. The request gate's thread
-// (RequestGate.h) takes every connection and holds it until its association request has come; a
-// fixed set of receiving threads (the association limit, those waiting in line for a slot and a
-// few spare ones, which answer requests past the limit) each take one such connection at a time,
-// and one watchdog thread cuts every request (under TLS) not read by the request time-out and
+// (RequestGate.h) takes every connection and holds it until its association request has come;
+// receiving threads each take one such connection at a time: two rest, and more are started as
+// connections find none free (ReceivingThreads.h), up to the association limit, those waiting in
+// line for a slot and a few spare ones, which answer requests past the limit; those idle a few
+// seconds end. One watchdog thread cuts every request (under TLS) not read by the request time-out and
 // every association that outlives its deadline or, while an object arrives, falls below the least
 // transfer rate. An association
 // past the limit, or past the limit of its peer address, is rejected, unless, every slot being
@@ -44,10 +45,10 @@
 
 #include "dicom/AssociationSlots.h"
 #include "dicom/ReceivedFilePlacer.h"
+#include "dicom/ReceivingThreads.h"
 #include "dicom/ReleasedAssociations.h"
 #include "dicom/RequestGate.h"
 #include "dicom/StoreSCPSettings.h"
-#include "platform/SizedThread.h"
 
 struct T_ASC_Association;
 struct T_ASC_Network;
@@ -144,9 +145,15 @@ class StoreSCP : public std::enable_shared_from_this<StoreSCP> {
  private:
   struct StoreContext;
   bool OpenNetwork();
-  // Starts the receiving threads for limit associations at once; when the system gives fewer,
-  // serves fewer at once, said in the log. False, logged, when none can be started.
+  // Starts the resting receiving threads, the others to come as limit associations at once need
+  // them; when the system gives fewer, serves fewer at once (ServeFewer). False, logged, when none
+  // can be started.
   bool StartReceivingThreads(int32_t limit);
+  // On the request gate's thread: one more receiving thread for a connection that found none free.
+  void AddReceivingThread(int32_t limit);
+  // With only alive receiving threads to be had: lowers the associations served at once for the
+  // rest of the run, in proportion, said in the log with the system's reason.
+  void ServeFewer(int32_t alive, int32_t limit, const std::string& failure);
   void RunReceiver();
   void ServeConnection(RequestGate::Connection& connection);
   // Whether the peer released the association.
@@ -213,7 +220,7 @@ class StoreSCP : public std::enable_shared_from_this<StoreSCP> {
   T_ASC_Network* network_ = nullptr;
   std::unique_ptr<DcmTransportLayer> transport_layer_;
   bool secure_ = false;
-  std::vector<platform::SizedThread> threads_;  // the receiving threads
+  ReceivingThreads threads_;
   RequestGate gate_;
 
   std::atomic<bool> stopping_{false};
