@@ -17,7 +17,6 @@
 #include <chrono>
 #include <cstring>
 #include <exception>
-#include <fstream>
 #include <new>
 
 #include "core/DicomFileStart.h"
@@ -30,11 +29,13 @@
 #include "core/StringHelpers.h"
 #include "dicom/AcceptedSyntaxes.h"
 #include "dicom/ConnectionHandOver.h"
+#include "dicom/DataSetComparison.h"
 #include "dicom/DeleteDirectoryTree.h"
 #include "dicom/ReceivedFile.h"
 #include "dicom/ReceiverLog.h"
 #include "platform/FileSystem.h"
 #include "platform/MemoryAdvice.h"
+#include "platform/OwnerOnlyFiles.h"
 #include "platform/SocketOptions.h"
 #include "platform/WaitingConnections.h"
 
@@ -84,37 +85,20 @@ void DestroyAssociation(T_ASC_Association*& association) {
   if (condition.bad()) OFLOG_FATAL(ReceiverLog(), condition.text());
 }
 
-// Whether the file holds other bytes than the earlier one: latest, or path when latest is gone
-// (placed under that name meanwhile); false when neither can be read.
-bool HoldsOtherBytes(const std::string& file, const std::string& latest, const std::string& path) {
-  std::ifstream earlier(latest, std::ios::binary);
-  if (!earlier) earlier.open(path, std::ios::binary);
-  std::ifstream now(file, std::ios::binary);
-  if (!earlier || !now) return false;
-  constexpr std::size_t kStep = 64 * 1024;
-  std::vector<char> a(kStep), b(kStep);
-  for (;;) {
-    earlier.read(a.data(), kStep);
-    now.read(b.data(), kStep);
-    if (earlier.gcount() != now.gcount() || std::memcmp(a.data(), b.data(), static_cast<std::size_t>(now.gcount())) != 0)
-      return true;
-    if (now.gcount() < static_cast<std::streamsize>(kStep)) return false;
-  }
-}
-
 // The folder as the operator reads it: without the trailing separator.
 std::string WithoutSeparator(std::string folder) {
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   return folder;
 }
 
-// What keeps the receiver from storing into the folder, "" when nothing does.
-std::string StorageFolderProblem(const std::string& folder) {
+// Makes the storage folder, with every missing parent, for the running account alone whatever the
+// umask (received objects are patient data); what keeps the receiver from storing into it, "" when
+// nothing does.
+std::string MakeStorageFolder(const std::string& folder) {
   const std::string path = WithoutSeparator(folder);
-  if (platform::ExaminePath(path).kind != platform::PathKind::kFolder) {
-    const std::string reason = platform::MakeFolderProblem(path);
-    return "cannot make the storage folder " + path + ": " + (reason.empty() ? "it is gone again" : reason);
-  }
+  CreateDirectoryPath(path);  // its parents
+  const std::string unmade = platform::MakeOwnerOnlyFolder(path);
+  if (!unmade.empty()) return "cannot make the storage folder " + path + ": " + unmade;
   const std::string reason = platform::FolderWriteProblem(path, "write-check.part");
   return reason.empty() ? "" : "cannot write into the storage folder " + path + ": " + reason;
 }
@@ -277,10 +261,9 @@ bool StoreSCP::Start() {
     return false;
   }
   DeleteDirectoryTree(folder);
-  CreateDirectoryPath(WithSeparator(folder));
   // The receiver listens all the same: each object is refused with the reason, and stored again
   // as soon as the folder can be written.
-  storage_problem_.Set(StorageFolderProblem(folder));
+  storage_problem_.Set(MakeStorageFolder(folder));
   if (!GetStorageProblem().empty())
     LOG_FAILURE("StoreSCP::Start", GetStorageProblem() + "; every object sent is refused until it can store");
   {
@@ -736,10 +719,15 @@ OFCondition StoreSCP::HandleStoreSCP(T_ASC_Association* association, T_DIMSE_Mes
   // Streamed into a temporary file of the storage folder as it arrives, so that an object of any
   // declared size costs disk up to the size limit, never memory; only a complete, checked object
   // is given its name.
-  StoreContext context{this,
-                       WithSeparator(GetStorageDirectory()) + "incoming." +
-                           std::to_string(++temporary_counter_) + ".part",
+  const std::string folder = GetStorageDirectory();
+  StoreContext context{this, WithSeparator(folder) + "incoming." + std::to_string(++temporary_counter_) + ".part",
                        socket, GetMaxObjectBytes()};
+  // A folder that could not be made at start, or was removed since, is made before the object is
+  // refused for its absence: once there is room, the next object is stored.
+  if (platform::ExaminePath(folder).kind != platform::PathKind::kFolder) MakeStorageFolder(folder);
+  // Made for the running account alone; DCMTK then writes into it. Where it cannot be made, DCMTK
+  // fails the same way and says why.
+  platform::CreateOwnerOnlyFile(context.temporary_path);
   slots_.MarkObjectArriving(context.socket, true);
   platform::ForgetSystemError();  // DCMTK keeps the reason of a file it cannot create or write
   const OFCondition condition = DIMSE_storeProvider(
@@ -748,11 +736,8 @@ OFCondition StoreSCP::HandleStoreSCP(T_ASC_Association* association, T_DIMSE_Mes
   slots_.MarkObjectArriving(context.socket, false);
   if (condition == DIMSE_OUTOFRESOURCES && !context.too_large) {
     // DCMTK could not create or write the file and answered Out of Resources.
-    const std::string folder = GetStorageDirectory();
     context.resource_refusal = "cannot write the object into the storage folder " + WithoutSeparator(folder) + ": " +
                                (context.system_reason.empty() ? std::string(condition.text()) : context.system_reason);
-    // A folder that could not be made at start, or was removed, is made as soon as it can be.
-    if (platform::ExaminePath(folder).kind != platform::PathKind::kFolder) CreateDirectoryPath(WithSeparator(folder));
   }
   if (!context.resource_refusal.empty()) {
     LogStoreEvent("Store Request Refused (0xA700): " + context.resource_refusal + " (" + ReceiverPeerScope::Current() +
@@ -869,9 +854,9 @@ void StoreSCP::HandOver(StoreContext& context, const std::string& name, const st
   const std::string file = name + GetFileExtension();
   const std::string path = WithSeparator(GetStorageDirectory()) + file;
   // An object sent again with other content (a corrected patient name, other pixels) takes the
-  // place of the earlier file, which the operator must hear of; sent again as it was, it is
-  // simply stored again.
-  const bool replaced = stored_before && HoldsOtherBytes(context.temporary_path, placer_.Latest(path), path);
+  // place of the earlier file, which the operator must hear of; sent again as it was, by whichever
+  // device, it is simply stored again.
+  const bool replaced = stored_before && HoldsOtherDataSet(context.temporary_path, EarlierFile(path));
   placer_.Add(context.temporary_path, path);
   context.handed_over = true;
   // Every stored object is in the log, with the acceptance of its association when the budget
@@ -880,6 +865,12 @@ void StoreSCP::HandOver(StoreContext& context, const std::string& name, const st
                     (replaced ? ": the earlier file of this object held other content" : "") + " (" +
                     ReceiverPeerScope::Current() + ")",
                 slots_.CountStored(context.socket));
+}
+
+std::string StoreSCP::EarlierFile(const std::string& path) {
+  const std::string latest = placer_.Latest(path);
+  // Placed under that name meanwhile.
+  return platform::ExaminePath(latest).kind == platform::PathKind::kFile ? latest : path;
 }
 
 void StoreSCP::Announce(const std::string& path, bool placed) {

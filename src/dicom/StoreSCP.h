@@ -171,12 +171,14 @@ class StoreSCP : public std::enable_shared_from_this<StoreSCP> {
   // The checks of a whole object, then its hand-over; sets the response's status when it is refused.
   static void CheckAndHandOver(StoreContext& context, T_DIMSE_C_StoreRQ* request, T_DIMSE_C_StoreRSP* response);
   // Hands the checked temporary file to the placer under its name, and logs it (as replacing the
-  // earlier file when one of that name, stored before in this run, held other bytes).
+  // earlier file when one of that name, stored before in this run, held another data set).
   void HandOver(StoreContext& context, const std::string& name, const std::string& sop_instance,
                 bool stored_before);
   // Whether the object of that name may be stored: it was stored before in this run (stored_before),
   // or fewer than the most are; counts it when new.
   bool TakeRoomFor(const std::string& name, bool& stored_before);
+  // The file holding the latest object stored under the path: waiting for its name, or in place.
+  std::string EarlierFile(const std::string& path);
   // Runs on the placer thread for each handed-over file.
   void Announce(const std::string& path, bool placed);
   void StopServing(ReceivedFilePlacer::Waiting waiting);
