@@ -10,12 +10,11 @@
 // receiving threads each take one such connection at a time: two rest, and more are started as
 // connections find none free (ReceivingThreads.h), up to the association limit, those waiting in
 // line for a slot and a few spare ones, which answer requests past the limit; those idle a few
-// seconds end. One watchdog thread cuts every request (under TLS) not read by the request time-out and
-// every association that outlives its deadline or, while an object arrives, falls below the least
-// transfer rate. An association
-// past the limit, or past the limit of its peer address, is rejected, unless, every slot being
-// taken, one that brings little gives way to it, or it waits in line (AssociationSlots.h keeps
-// the connections, the slots and the line). An object is streamed into a temporary file in
+// seconds end. One watchdog thread cuts every request (under TLS) not read by the request
+// time-out and every association that outlives its deadline or, while an object arrives, falls
+// below the least transfer rate. An association past the limit, or past the limit of its peer
+// address, is rejected, unless, every slot being taken, one that brings little gives way to it, or
+// it waits in line (AssociationSlots.h keeps the connections, the slots and the line). An object is streamed into a temporary file in
 // the storage folder as it arrives (never held whole in memory), cut off at the size limit and
 // checked; the C-STORE is answered and the file handed to the placer thread
 // (ReceivedFilePlacer.h), which writes it through to the disk with the others waiting and renames
@@ -125,7 +124,8 @@ class StoreSCP : public std::enable_shared_from_this<StoreSCP> {
 
   // Logs "Warning: no data dictionary loaded, check environment variable: DCMDICTPATH" when DCMTK
   // has none; empties the storage folder (absolute, inside the base folder, named "Scratch")
-  // and makes it again; opens the port and starts the receiving threads. False, with a log line,
+  // and makes it again, for the running account alone (0700; each object in it 0600); opens the
+  // port and starts the resting receiving threads. False, with a log line,
   // when the folder is not set or the port cannot be opened. A running receiver is stopped first.
   bool Start();
   // What kept the last Start from making the storage folder or writing into it, with the
