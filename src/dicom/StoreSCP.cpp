@@ -725,9 +725,6 @@ OFCondition StoreSCP::HandleStoreSCP(T_ASC_Association* association, T_DIMSE_Mes
   // A folder that could not be made at start, or was removed since, is made before the object is
   // refused for its absence: once there is room, the next object is stored.
   if (platform::ExaminePath(folder).kind != platform::PathKind::kFolder) MakeStorageFolder(folder);
-  // Made for the running account alone; DCMTK then writes into it. Where it cannot be made, DCMTK
-  // fails the same way and says why.
-  platform::CreateOwnerOnlyFile(context.temporary_path);
   slots_.MarkObjectArriving(context.socket, true);
   platform::ForgetSystemError();  // DCMTK keeps the reason of a file it cannot create or write
   const OFCondition condition = DIMSE_storeProvider(
@@ -857,6 +854,10 @@ void StoreSCP::HandOver(StoreContext& context, const std::string& name, const st
   // place of the earlier file, which the operator must hear of; sent again as it was, by whichever
   // device, it is simply stored again.
   const bool replaced = stored_before && HoldsOtherDataSet(context.temporary_path, EarlierFile(path));
+  // For the running account alone, whatever the umask made of it; until now only the folder's own
+  // mode kept others out. (Made so beforehand instead, the file is reopened truncated by DCMTK,
+  // which slowed every object down on ext4.)
+  platform::MakeOwnerOnlyFile(context.temporary_path);
   placer_.Add(context.temporary_path, path);
   context.handed_over = true;
   // Every stored object is in the log, with the acceptance of its association when the budget

@@ -1,9 +1,7 @@
 #include "platform/OwnerOnlyFiles.h"
 
 #include <errno.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/FileSystem.h"
 
@@ -25,12 +23,6 @@ std::string MakeOwnerOnlyFolder(const std::string& path) {
   return "";
 }
 
-bool CreateOwnerOnlyFile(const std::string& path) {
-  const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kOwnerOnlyFile);
-  if (file < 0) return false;
-  const bool set = ::fchmod(file, kOwnerOnlyFile) == 0;  // whatever bits the umask took
-  ::close(file);
-  return set;
-}
+bool MakeOwnerOnlyFile(const std::string& path) { return ::chmod(path.c_str(), kOwnerOnlyFile) == 0; }
 
 }  // namespace platform

@@ -12,8 +12,7 @@ namespace platform {
 // done, else the system's reason ("not a directory", "no space left on device") or "a file of
 // that name is in the way".
 std::string MakeOwnerOnlyFolder(const std::string& path);
-// Creates an empty file with the mode 0600 where nothing has that name; false when it cannot (a
-// file or link of that name is there, say), the system's reason then left for LastSystemError.
-bool CreateOwnerOnlyFile(const std::string& path);
+// Gives the file the mode 0600; whether it has it.
+bool MakeOwnerOnlyFile(const std::string& path);
 
 }  // namespace platform
