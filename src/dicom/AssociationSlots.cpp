@@ -22,6 +22,12 @@ void AssociationSlots::Start(int32_t limit) {
   stopping_ = false;
 }
 
+void AssociationSlots::Lower(int32_t limit) {
+  int32_t now = limit_.load();
+  while (limit < now && !limit_.compare_exchange_weak(now, limit)) {
+  }
+}
+
 void AssociationSlots::Stop() {
   {
     ScopedLock hold(sockets_lock_);

@@ -66,6 +66,8 @@ class AssociationSlots {
 
   // Lets new associations take slots, at most limit at once (and at most the rules' limit).
   void Start(int32_t limit);
+  // Lowers that limit while running (the associations past it keep their slots); any thread.
+  void Lower(int32_t limit);
   // Shuts down every tracked socket, and each one tracked from now until Start; the associations
   // waiting for a slot stop waiting.
   void Stop();

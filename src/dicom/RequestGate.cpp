@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 #include "dicom/ReceiverLog.h"
+#include "platform/FileSystem.h"
 #include "platform/WaitingConnections.h"
 
 namespace {
@@ -34,6 +36,10 @@ std::string BytesCame(const RequestGate::Connection& held, std::size_t whole) {
 std::string AbortPdu(unsigned char reason) {
   return std::string{'\x07', '\0', '\0', '\0', '\0', '\x04', '\0', '\0', '\x02', static_cast<char>(reason)};
 }
+
+// An A-ASSOCIATE-RJ: rejected-transient (2) by the service provider's presentation function (3),
+// local limit exceeded (2): the sender may try again later.
+std::string LocalLimitRejectPdu() { return std::string{'\x03', '\0', '\0', '\0', '\0', '\x04', '\0', '\x02', '\x03', '\x02'}; }
 }  // namespace
 
 RequestVerdict JudgeRequest(const std::string& bytes, std::size_t longest_request) {
@@ -53,12 +59,14 @@ RequestVerdict JudgeRequest(const std::string& bytes, std::size_t longest_reques
   return {bytes.size() >= whole ? RequestVerdict::kWhole : RequestVerdict::kWait, whole, "", 0};
 }
 
-void RequestGate::Start(int listener, std::chrono::seconds request_timeout, bool tls) {
+void RequestGate::Start(int listener, std::chrono::seconds request_timeout, bool tls, std::function<void()> wanted) {
   listener_ = listener;
   request_timeout_ = request_timeout;
   tls_ = tls;
+  wanted_ = std::move(wanted);
   longest_request_ = dcmAssociatePDUSizeLimit.get();
   platform::SetNonBlocking(listener_);
+  if (reserve_ < 0) reserve_ = platform::ReserveDescriptor();
   {
     std::lock_guard<std::mutex> hold(mutex_);
     stopping_ = false;
@@ -66,13 +74,16 @@ void RequestGate::Start(int listener, std::chrono::seconds request_timeout, bool
   thread_ = std::thread([this] { Run(); });
 }
 
-bool RequestGate::Next(Connection& connection) {
+RequestGate::Waited RequestGate::Next(Connection& connection, std::chrono::milliseconds idle) {
   std::unique_lock<std::mutex> hold(mutex_);
-  ready_wake_.wait(hold, [this] { return stopping_ || !ready_.empty(); });
-  if (stopping_) return false;
+  ++waiting_;
+  const bool woken = ready_wake_.wait_for(hold, idle, [this] { return stopping_ || !ready_.empty(); });
+  --waiting_;
+  if (stopping_) return Waited::kStopping;
+  if (!woken) return Waited::kIdle;
   connection = std::move(ready_.front());
   ready_.pop_front();
-  return true;
+  return Waited::kConnection;
 }
 
 void RequestGate::Stop() {
@@ -87,6 +98,8 @@ void RequestGate::Stop() {
   std::lock_guard<std::mutex> hold(mutex_);
   for (const Connection& connection : ready_) platform::CloseConnection(connection.socket);
   ready_.clear();
+  if (reserve_ >= 0) platform::CloseConnection(reserve_);
+  reserve_ = -1;
 }
 
 void RequestGate::Run() {
@@ -108,7 +121,9 @@ void RequestGate::Run() {
 }
 
 void RequestGate::Turn() {
-  std::vector<int> sockets = {listener_};
+  std::vector<int> sockets;
+  if (!listener_resting_) sockets.push_back(listener_);
+  listener_resting_ = false;
   for (const Connection& held : held_) sockets.push_back(held.socket);
   for (const platform::SocketActivity& activity : platform::WaitForActivity(sockets, kLongestWaitMs)) {
     if (activity.socket == listener_) continue;
@@ -130,15 +145,47 @@ void RequestGate::AcceptWaiting() {
     bool too_many_files = false;
     held.socket = platform::AcceptWaiting(listener_, held.peer, too_many_files);
     if (held.socket < 0) {
-      if (!too_many_files || held_.empty()) return;
-      CloseOldest("the program has no descriptor left for the newest", false);
-      continue;
+      if (!too_many_files) return;
+      const std::string reason = platform::LastSystemError();
+      if (!held_.empty()) {
+        CloseOldest("the program has no descriptor left for the newest", false);
+        continue;
+      }
+      if (RefuseForWantOfDescriptors(reason)) continue;
+      // Its connection stays in the system's queue until a descriptor comes free; the next
+      // wait leaves the listener out, or this thread would spin on it.
+      listener_resting_ = true;
+      if (!told_waiting_)
+        LogConnectionEvent("Connections wait: the program has no descriptor left to take them (" + reason + ")", "");
+      told_waiting_ = true;
+      return;
     }
+    told_waiting_ = false;
     if (held_.size() >= kMostHeldConnections)
       CloseOldest(std::to_string(held_.size()) + " connections wait for their requests", false);
     held_.push_back(std::move(held));
     if (!KeepHolding(held_.back(), false)) held_.pop_back();
   }
+}
+
+bool RequestGate::RefuseForWantOfDescriptors(const std::string& reason) {
+  if (reserve_ < 0) reserve_ = platform::ReserveDescriptor();
+  if (reserve_ < 0) return false;
+  platform::CloseConnection(reserve_);
+  Connection newest;
+  bool too_many_files = false;
+  newest.socket = platform::AcceptWaiting(listener_, newest.peer, too_many_files);
+  if (newest.socket >= 0) {
+    if (!tls_) platform::SendWithoutWaiting(newest.socket, LocalLimitRejectPdu());  // under TLS, the close says it
+    // What it sent is read first, so that closing sends no reset that could overtake the answer.
+    char unread[kReadStep];
+    for (int step = 0; step < 4 && platform::ReadWaiting(newest.socket, unread, sizeof unread) > 0; ++step) {
+    }
+    Close(newest, "Association Refused: the program has no descriptor left for it (" + reason + ") (" +
+                      DescribePeer(newest.peer) + ")");
+  }
+  reserve_ = platform::ReserveDescriptor();
+  return newest.socket >= 0;
 }
 
 bool RequestGate::KeepHolding(Connection& held, bool ended) {
@@ -191,11 +238,14 @@ bool RequestGate::KeepHoldingSecure(Connection& held, bool ended) {
 
 void RequestGate::HandOn(Connection& held) {
   platform::SetReadThreshold(held.socket, 1);  // DCMTK reads the rest as usual
+  bool unserved = false;
   {
     std::lock_guard<std::mutex> hold(mutex_);
     ready_.push_back(std::move(held));
+    unserved = ready_.size() > static_cast<std::size_t>(waiting_);
   }
   ready_wake_.notify_one();
+  if (unserved && wanted_) wanted_();
 }
 
 void RequestGate::CloseExpired() {

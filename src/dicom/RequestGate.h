@@ -11,6 +11,10 @@
 // A-ABORT), or when it is the oldest of kMostHeldConnections, or of those holding
 // kMostRequestBytesHeld, and another comes.
 //
+// A connection the process has no descriptor left for is taken on a descriptor kept in reserve
+// and refused at once with an A-ASSOCIATE-RJ (transient, local limit exceeded; under TLS it is
+// closed) and a line naming its peer and the reason, so that its sender is told and need not wait.
+//
 // Owned by the receiver: Start and Stop on the receiver's thread, Next from the receiving threads.
 // The listening socket stays the caller's; Stop expects it shut down first, which wakes the gate.
 #pragma once
@@ -19,6 +23,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -53,11 +58,13 @@ class RequestGate {
   RequestGate(const RequestGate&) = delete;
   RequestGate& operator=(const RequestGate&) = delete;
 
-  // Starts taking connections from the listening socket (made non-blocking).
-  void Start(int listener, std::chrono::seconds request_timeout, bool tls);
-  // Waits for the next connection whose request has come; false once stopping. The caller then
-  // owns the socket.
-  bool Next(Connection& connection);
+  // Starts taking connections from the listening socket (made non-blocking). wanted: called on
+  // the gate's thread when a connection is ready and no caller of Next waits for one.
+  void Start(int listener, std::chrono::seconds request_timeout, bool tls, std::function<void()> wanted);
+  enum class Waited { kConnection, kIdle, kStopping };
+  // Waits at most idle for the next connection whose request has come (kConnection: the caller
+  // then owns the socket); kStopping once stopping.
+  Waited Next(Connection& connection, std::chrono::milliseconds idle);
   // Wakes the callers of Next, joins the gate's thread and closes every connection not taken.
   void Stop();
 
@@ -66,6 +73,9 @@ class RequestGate {
   // One wait for the sockets, and what came: requests read, connections taken, the overdue closed.
   void Turn();
   void AcceptWaiting();
+  // Takes the newest connection on the reserve descriptor and refuses it; false when there is
+  // none (or no reserve).
+  bool RefuseForWantOfDescriptors(const std::string& reason);
   // Reads what has come, then hands the connection on, keeps holding it (true) or closes it.
   bool KeepHolding(Connection& held, bool ended);
   // Under TLS: hands the connection on at its first byte.
@@ -80,11 +90,16 @@ class RequestGate {
   std::chrono::seconds request_timeout_{5};
   bool tls_ = false;
   std::size_t longest_request_ = 0;
+  std::function<void()> wanted_;
+  int reserve_ = -1;  // a descriptor kept for refusing a connection when none is left
+  bool listener_resting_ = false;  // left out of one wait: its connection cannot be taken yet
+  bool told_waiting_ = false;  // the log says connections wait for a descriptor
   std::thread thread_;
   std::vector<Connection> held_;  // the gate's thread only, oldest first
 
   std::mutex mutex_;  // guards the members below
   std::condition_variable ready_wake_;
   std::deque<Connection> ready_;
+  int waiting_ = 0;  // callers of Next waiting
   bool stopping_ = false;
 };

@@ -17,7 +17,6 @@
 #include <chrono>
 #include <cstring>
 #include <exception>
-#include <fstream>
 #include <new>
 
 #include "core/DicomFileStart.h"
@@ -30,11 +29,13 @@
 #include "core/StringHelpers.h"
 #include "dicom/AcceptedSyntaxes.h"
 #include "dicom/ConnectionHandOver.h"
+#include "dicom/DataSetComparison.h"
 #include "dicom/DeleteDirectoryTree.h"
 #include "dicom/ReceivedFile.h"
 #include "dicom/ReceiverLog.h"
 #include "platform/FileSystem.h"
 #include "platform/MemoryAdvice.h"
+#include "platform/OwnerOnlyFiles.h"
 #include "platform/SocketOptions.h"
 #include "platform/WaitingConnections.h"
 
@@ -44,6 +45,11 @@ constexpr long kMaximumReceivePDU = 16384;
 // more that answer requests past the limit (with a rejection) while the others serve. Silent
 // connections wait in the request gate, not here.
 constexpr int32_t kSpareReceivingThreads = static_cast<int32_t>(kMostWaiting) + 8;
+// Receiving threads that stay while nothing comes: a sender is served at once, and under a tight
+// thread limit the receiver keeps what it needs to receive at all. The others are started as
+// connections come and end after kIdleReceivingThreadEnd without one.
+constexpr int32_t kRestingReceivingThreads = 2;
+constexpr auto kIdleReceivingThreadEnd = std::chrono::seconds(3);
 // The receiving threads parse what peers send with DCMTK's recursive reader, some 1.5 KB of stack
 // a nested sequence: about 100 KB for the 64 that a received data set, or a command set within
 // its bound, can hold. Their stacks hold that some twenty times over, beside the receiver's own
@@ -79,37 +85,20 @@ void DestroyAssociation(T_ASC_Association*& association) {
   if (condition.bad()) OFLOG_FATAL(ReceiverLog(), condition.text());
 }
 
-// Whether the file holds other bytes than the earlier one: latest, or path when latest is gone
-// (placed under that name meanwhile); false when neither can be read.
-bool HoldsOtherBytes(const std::string& file, const std::string& latest, const std::string& path) {
-  std::ifstream earlier(latest, std::ios::binary);
-  if (!earlier) earlier.open(path, std::ios::binary);
-  std::ifstream now(file, std::ios::binary);
-  if (!earlier || !now) return false;
-  constexpr std::size_t kStep = 64 * 1024;
-  std::vector<char> a(kStep), b(kStep);
-  for (;;) {
-    earlier.read(a.data(), kStep);
-    now.read(b.data(), kStep);
-    if (earlier.gcount() != now.gcount() || std::memcmp(a.data(), b.data(), static_cast<std::size_t>(now.gcount())) != 0)
-      return true;
-    if (now.gcount() < static_cast<std::streamsize>(kStep)) return false;
-  }
-}
-
 // The folder as the operator reads it: without the trailing separator.
 std::string WithoutSeparator(std::string folder) {
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   return folder;
 }
 
-// What keeps the receiver from storing into the folder, "" when nothing does.
-std::string StorageFolderProblem(const std::string& folder) {
+// Makes the storage folder, with every missing parent, for the running account alone whatever the
+// umask (received objects are patient data); what keeps the receiver from storing into it, "" when
+// nothing does.
+std::string MakeStorageFolder(const std::string& folder) {
   const std::string path = WithoutSeparator(folder);
-  if (platform::ExaminePath(path).kind != platform::PathKind::kFolder) {
-    const std::string reason = platform::MakeFolderProblem(path);
-    return "cannot make the storage folder " + path + ": " + (reason.empty() ? "it is gone again" : reason);
-  }
+  CreateDirectoryPath(path);  // its parents
+  const std::string unmade = platform::MakeOwnerOnlyFolder(path);
+  if (!unmade.empty()) return "cannot make the storage folder " + path + ": " + unmade;
   const std::string reason = platform::FolderWriteProblem(path, "write-check.part");
   return reason.empty() ? "" : "cannot write into the storage folder " + path + ": " + reason;
 }
@@ -136,7 +125,8 @@ struct StoreSCP::StoreContext {
 };
 
 StoreSCP::StoreSCP()
-    : placer_([this](const std::string& path, bool placed) { Announce(path, placed); }) {
+    : threads_(kReceivingThreadStack, [this] { RunReceiver(); }),
+      placer_([this](const std::string& path, bool placed) { Announce(path, placed); }) {
   RouteDicomLibraryMessages();  // the console stays quiet
   RouteReceiverMessages();
 }
@@ -271,10 +261,9 @@ bool StoreSCP::Start() {
     return false;
   }
   DeleteDirectoryTree(folder);
-  CreateDirectoryPath(WithSeparator(folder));
   // The receiver listens all the same: each object is refused with the reason, and stored again
   // as soon as the folder can be written.
-  storage_problem_.Set(StorageFolderProblem(folder));
+  storage_problem_.Set(MakeStorageFolder(folder));
   if (!GetStorageProblem().empty())
     LOG_FAILURE("StoreSCP::Start", GetStorageProblem() + "; every object sent is refused until it can store");
   {
@@ -288,7 +277,8 @@ bool StoreSCP::Start() {
   slots_.Start(limit);
   try {
     placer_.Start(folder);
-    gate_.Start(DUL_networkSocket(network_->network), std::chrono::seconds(GetRequestTimeout()), secure_);
+    gate_.Start(DUL_networkSocket(network_->network), std::chrono::seconds(GetRequestTimeout()), secure_,
+                [this, limit] { AddReceivingThread(limit); });
     watchdog_ = std::thread([this] { RunWatchdog(); });
   } catch (const std::exception& failure) {
     LOG_FAILURE("StoreSCP::Start", std::string("a thread of the receiver cannot be started (") + failure.what() +
@@ -302,26 +292,32 @@ bool StoreSCP::Start() {
 bool StoreSCP::StartReceivingThreads(int32_t limit) {
   const int32_t wanted = limit + kSpareReceivingThreads;
   std::string failure;
-  try {
-    while (static_cast<int32_t>(threads_.size()) < wanted)
-      threads_.emplace_back(kReceivingThreadStack, [this] { RunReceiver(); });
-  } catch (const std::exception& error) {
-    failure = error.what();
-  }
-  const int32_t started = static_cast<int32_t>(threads_.size());
-  if (started == wanted) return true;
-  // The system gave fewer threads (its address space or its thread limit reached): the receiver
-  // serves fewer associations at once, keeping its spare threads in proportion.
-  const int32_t served = static_cast<int32_t>(int64_t{started} * limit / wanted);
-  if (served < 1) {
+  const int32_t resting = std::min(kRestingReceivingThreads, wanted);
+  const int32_t started = threads_.Start(resting, wanted, failure);
+  if (started == resting) return true;
+  if (started == 0) {
     LOG_FAILURE("StoreSCP::Start", "no receiving thread can be started (" + failure + "); not listening");
     StopServing(ReceivedFilePlacer::Waiting::kDiscard);
     return false;
   }
-  slots_.Start(served);
-  Log(FormatString("StoreSCP: %d of %d receiving threads started (", started, wanted) + failure +
-      FormatString("); at most %d associations at once, not %d", served, limit));
+  ServeFewer(started, limit, failure);
   return true;
+}
+
+void StoreSCP::AddReceivingThread(int32_t limit) {
+  int32_t alive = 0;
+  std::string failure;
+  if (threads_.Add(alive, failure) == ReceivingThreads::Added::kRefused) ServeFewer(alive, limit, failure);
+}
+
+void StoreSCP::ServeFewer(int32_t alive, int32_t limit, const std::string& failure) {
+  // The system gave fewer threads (its address space or its thread limit reached): the receiver
+  // serves fewer associations at once, keeping its spare threads in proportion.
+  const int32_t wanted = limit + kSpareReceivingThreads;
+  const int32_t served = std::max<int32_t>(1, static_cast<int32_t>(int64_t{alive} * limit / wanted));
+  slots_.Lower(served);
+  Log(FormatString("StoreSCP: %d of %d receiving threads started (", alive, wanted) + failure +
+      FormatString("); at most %d associations at once, not %d", served, limit));
 }
 
 bool StoreSCP::OpenNetwork() {
@@ -404,8 +400,7 @@ void StoreSCP::StopServing(ReceivedFilePlacer::Waiting waiting) {
     std::lock_guard<std::mutex> hold(watchdog_mutex_);
   }
   watchdog_wake_.notify_all();
-  for (platform::SizedThread& thread : threads_) thread.join();
-  threads_.clear();
+  threads_.Stop();
   if (watchdog_.joinable()) watchdog_.join();
   DropReleased(true);
   placer_.Stop(waiting);  // no receiving thread hands over any more
@@ -419,7 +414,13 @@ void StoreSCP::StopServing(ReceivedFilePlacer::Waiting waiting) {
 
 void StoreSCP::RunReceiver() {
   RequestGate::Connection connection;
-  while (gate_.Next(connection)) {
+  for (;;) {
+    const RequestGate::Waited waited = gate_.Next(connection, kIdleReceivingThreadEnd);
+    if (waited == RequestGate::Waited::kStopping) return;
+    if (waited == RequestGate::Waited::kIdle) {
+      if (threads_.Retire()) return;
+      continue;
+    }
     const int socket = connection.socket;
     try {
       ServeConnection(connection);
@@ -718,10 +719,12 @@ OFCondition StoreSCP::HandleStoreSCP(T_ASC_Association* association, T_DIMSE_Mes
   // Streamed into a temporary file of the storage folder as it arrives, so that an object of any
   // declared size costs disk up to the size limit, never memory; only a complete, checked object
   // is given its name.
-  StoreContext context{this,
-                       WithSeparator(GetStorageDirectory()) + "incoming." +
-                           std::to_string(++temporary_counter_) + ".part",
+  const std::string folder = GetStorageDirectory();
+  StoreContext context{this, WithSeparator(folder) + "incoming." + std::to_string(++temporary_counter_) + ".part",
                        socket, GetMaxObjectBytes()};
+  // A folder that could not be made at start, or was removed since, is made before the object is
+  // refused for its absence: once there is room, the next object is stored.
+  if (platform::ExaminePath(folder).kind != platform::PathKind::kFolder) MakeStorageFolder(folder);
   slots_.MarkObjectArriving(context.socket, true);
   platform::ForgetSystemError();  // DCMTK keeps the reason of a file it cannot create or write
   const OFCondition condition = DIMSE_storeProvider(
@@ -730,11 +733,8 @@ OFCondition StoreSCP::HandleStoreSCP(T_ASC_Association* association, T_DIMSE_Mes
   slots_.MarkObjectArriving(context.socket, false);
   if (condition == DIMSE_OUTOFRESOURCES && !context.too_large) {
     // DCMTK could not create or write the file and answered Out of Resources.
-    const std::string folder = GetStorageDirectory();
     context.resource_refusal = "cannot write the object into the storage folder " + WithoutSeparator(folder) + ": " +
                                (context.system_reason.empty() ? std::string(condition.text()) : context.system_reason);
-    // A folder that could not be made at start, or was removed, is made as soon as it can be.
-    if (platform::ExaminePath(folder).kind != platform::PathKind::kFolder) CreateDirectoryPath(WithSeparator(folder));
   }
   if (!context.resource_refusal.empty()) {
     LogStoreEvent("Store Request Refused (0xA700): " + context.resource_refusal + " (" + ReceiverPeerScope::Current() +
@@ -851,9 +851,13 @@ void StoreSCP::HandOver(StoreContext& context, const std::string& name, const st
   const std::string file = name + GetFileExtension();
   const std::string path = WithSeparator(GetStorageDirectory()) + file;
   // An object sent again with other content (a corrected patient name, other pixels) takes the
-  // place of the earlier file, which the operator must hear of; sent again as it was, it is
-  // simply stored again.
-  const bool replaced = stored_before && HoldsOtherBytes(context.temporary_path, placer_.Latest(path), path);
+  // place of the earlier file, which the operator must hear of; sent again as it was, by whichever
+  // device, it is simply stored again.
+  const bool replaced = stored_before && HoldsOtherDataSet(context.temporary_path, EarlierFile(path));
+  // For the running account alone, whatever the umask made of it; until now only the folder's own
+  // mode kept others out. (Made so beforehand instead, the file is reopened truncated by DCMTK,
+  // which slowed every object down on ext4.)
+  platform::MakeOwnerOnlyFile(context.temporary_path);
   placer_.Add(context.temporary_path, path);
   context.handed_over = true;
   // Every stored object is in the log, with the acceptance of its association when the budget
@@ -862,6 +866,12 @@ void StoreSCP::HandOver(StoreContext& context, const std::string& name, const st
                     (replaced ? ": the earlier file of this object held other content" : "") + " (" +
                     ReceiverPeerScope::Current() + ")",
                 slots_.CountStored(context.socket));
+}
+
+std::string StoreSCP::EarlierFile(const std::string& path) {
+  const std::string latest = placer_.Latest(path);
+  // Placed under that name meanwhile.
+  return platform::ExaminePath(latest).kind == platform::PathKind::kFile ? latest : path;
 }
 
 void StoreSCP::Announce(const std::string& path, bool placed) {

@@ -6,15 +6,15 @@
 // refusals and aborts to the program's log (ReceiverLog.h).
 //
 // Threads: Start listens on the caller's thread and returns. The request gate's thread
-// (RequestGate.h) takes every connection and holds it until its association request has come; a
-// fixed set of receiving threads (the association limit, those waiting in line for a slot and a
-// few spare ones, which answer requests past the limit) each take one such connection at a time,
-// and one watchdog thread cuts every request (under TLS) not read by the request time-out and
-// every association that outlives its deadline or, while an object arrives, falls below the least
-// transfer rate. An association
-// past the limit, or past the limit of its peer address, is rejected, unless, every slot being
-// taken, one that brings little gives way to it, or it waits in line (AssociationSlots.h keeps
-// the connections, the slots and the line). An object is streamed into a temporary file in
+// (RequestGate.h) takes every connection and holds it until its association request has come;
+// receiving threads each take one such connection at a time: two rest, and more are started as
+// connections find none free (ReceivingThreads.h), up to the association limit, those waiting in
+// line for a slot and a few spare ones, which answer requests past the limit; those idle a few
+// seconds end. One watchdog thread cuts every request (under TLS) not read by the request
+// time-out and every association that outlives its deadline or, while an object arrives, falls
+// below the least transfer rate. An association past the limit, or past the limit of its peer
+// address, is rejected, unless, every slot being taken, one that brings little gives way to it, or
+// it waits in line (AssociationSlots.h keeps the connections, the slots and the line). An object is streamed into a temporary file in
 // the storage folder as it arrives (never held whole in memory), cut off at the size limit and
 // checked; the C-STORE is answered and the file handed to the placer thread
 // (ReceivedFilePlacer.h), which writes it through to the disk with the others waiting and renames
@@ -44,10 +44,10 @@
 
 #include "dicom/AssociationSlots.h"
 #include "dicom/ReceivedFilePlacer.h"
+#include "dicom/ReceivingThreads.h"
 #include "dicom/ReleasedAssociations.h"
 #include "dicom/RequestGate.h"
 #include "dicom/StoreSCPSettings.h"
-#include "platform/SizedThread.h"
 
 struct T_ASC_Association;
 struct T_ASC_Network;
@@ -124,7 +124,8 @@ class StoreSCP : public std::enable_shared_from_this<StoreSCP> {
 
   // Logs "Warning: no data dictionary loaded, check environment variable: DCMDICTPATH" when DCMTK
   // has none; empties the storage folder (absolute, inside the base folder, named "Scratch")
-  // and makes it again; opens the port and starts the receiving threads. False, with a log line,
+  // and makes it again, for the running account alone (0700; each object in it 0600); opens the
+  // port and starts the resting receiving threads. False, with a log line,
   // when the folder is not set or the port cannot be opened. A running receiver is stopped first.
   bool Start();
   // What kept the last Start from making the storage folder or writing into it, with the
@@ -144,9 +145,15 @@ class StoreSCP : public std::enable_shared_from_this<StoreSCP> {
  private:
   struct StoreContext;
   bool OpenNetwork();
-  // Starts the receiving threads for limit associations at once; when the system gives fewer,
-  // serves fewer at once, said in the log. False, logged, when none can be started.
+  // Starts the resting receiving threads, the others to come as limit associations at once need
+  // them; when the system gives fewer, serves fewer at once (ServeFewer). False, logged, when none
+  // can be started.
   bool StartReceivingThreads(int32_t limit);
+  // On the request gate's thread: one more receiving thread for a connection that found none free.
+  void AddReceivingThread(int32_t limit);
+  // With only alive receiving threads to be had: lowers the associations served at once for the
+  // rest of the run, in proportion, said in the log with the system's reason.
+  void ServeFewer(int32_t alive, int32_t limit, const std::string& failure);
   void RunReceiver();
   void ServeConnection(RequestGate::Connection& connection);
   // Whether the peer released the association.
@@ -164,12 +171,14 @@ class StoreSCP : public std::enable_shared_from_this<StoreSCP> {
   // The checks of a whole object, then its hand-over; sets the response's status when it is refused.
   static void CheckAndHandOver(StoreContext& context, T_DIMSE_C_StoreRQ* request, T_DIMSE_C_StoreRSP* response);
   // Hands the checked temporary file to the placer under its name, and logs it (as replacing the
-  // earlier file when one of that name, stored before in this run, held other bytes).
+  // earlier file when one of that name, stored before in this run, held another data set).
   void HandOver(StoreContext& context, const std::string& name, const std::string& sop_instance,
                 bool stored_before);
   // Whether the object of that name may be stored: it was stored before in this run (stored_before),
   // or fewer than the most are; counts it when new.
   bool TakeRoomFor(const std::string& name, bool& stored_before);
+  // The file holding the latest object stored under the path: waiting for its name, or in place.
+  std::string EarlierFile(const std::string& path);
   // Runs on the placer thread for each handed-over file.
   void Announce(const std::string& path, bool placed);
   void StopServing(ReceivedFilePlacer::Waiting waiting);
@@ -213,7 +222,7 @@ class StoreSCP : public std::enable_shared_from_this<StoreSCP> {
   T_ASC_Network* network_ = nullptr;
   std::unique_ptr<DcmTransportLayer> transport_layer_;
   bool secure_ = false;
-  std::vector<platform::SizedThread> threads_;  // the receiving threads
+  ReceivingThreads threads_;
   RequestGate gate_;
 
   std::atomic<bool> stopping_{false};

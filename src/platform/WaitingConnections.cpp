@@ -77,4 +77,6 @@ std::vector<SocketActivity> WaitForActivity(const std::vector<int>& sockets, int
 
 void CloseConnection(int socket) { ::close(socket); }
 
+int ReserveDescriptor() { return ::open("/dev/null", O_RDONLY | O_CLOEXEC); }
+
 }  // namespace platform

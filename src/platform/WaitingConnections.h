@@ -37,5 +37,8 @@ struct SocketActivity {
 std::vector<SocketActivity> WaitForActivity(const std::vector<int>& sockets, int timeout_ms);
 // Closes the descriptor.
 void CloseConnection(int socket);
+// A descriptor held in reserve (of /dev/null), to be given back (CloseConnection) when the process
+// has no other left for a connection it must take; -1 when none can be had.
+int ReserveDescriptor();
 
 }  // namespace platform

@@ -8,7 +8,9 @@
 #include <dcmtk/dcmdata/dcuid.h>
 
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,6 +30,8 @@
 #include "TestObjects.h"
 #include "gui/log_tail.h"
 #include "platform/ChildProcess.h"
+#include "support/ScopedBaseFolder.h"
+#include "support/SmallFileSystem.h"
 #include "support/TempFolder.h"
 #include "core/Paths.h"
 #include "core/StringHelpers.h"
@@ -814,6 +818,11 @@ class DescriptorsUsedUp {
     for (const int held : held_) close(held);
     setrlimit(RLIMIT_NOFILE, &saved_);
   }
+  // Gives one back, for the next descriptor the caller opens.
+  void GiveBackOne() {
+    close(held_.back());
+    held_.pop_back();
+  }
 
  private:
   rlimit saved_{};
@@ -858,31 +867,51 @@ TEST(StoreSCP, ASendRefusedForWantOfDescriptorsIsALineNamingItsPeerAndItsTime) {
 
 // An object sent again with other content (other pixels, a corrected name or position) replaced
 // its file with only a "Stored" line. Now its line says it replaced the earlier file; sent again
-// as it was, it is stored again as before.
+// as it was, it is stored again as before, also from another AE title, which only the file's meta
+// header names (it said "Replaced").
 TEST(StoreSCP, AnObjectSentAgainWithOtherContentSaysItReplacedItsEarlierFile) {
   LogTail program_log;
   ReceiverUnderTest receiver;
   ASSERT_TRUE(receiver.Start());
   TestObject object = MakeCT(31);
   const std::string first = receiver.Base() / "first.dcm";
-  const std::string port = std::to_string(receiver.Port());
   ASSERT_TRUE(WriteTestObject(object, first));
-  EXPECT_EQ(RunTool({"storescu", "-aec", "RODUVAZUVOR", "127.0.0.1", port, first, first}), 0);
-  ASSERT_EQ(receiver.WaitForFiles(2).size(), 2u);
   object.seed = 32;  // other pixels under the same UIDs
   const std::string second = receiver.Base() / "second.dcm";
   ASSERT_TRUE(WriteTestObject(object, second));
-  EXPECT_EQ(RunTool({"storescu", "-aec", "RODUVAZUVOR", "127.0.0.1", port, second}), 0);
-  ASSERT_EQ(receiver.WaitForFiles(3).size(), 3u);
   const std::string name = ExpectedName(object);
-  const std::string text = program_log.Text();
-  EXPECT_EQ(LinesWith(text, {"StoreSCP: Stored " + name + " (SOP Instance UID " + object.sop_uid + ") (peer 127.0.0.1"}).size(), 2u)
-      << "sent again as it was: stored again" << text;
-  EXPECT_EQ(LinesWith(text, {"StoreSCP: Replaced " + name + " (SOP Instance UID " + object.sop_uid +
-                                 "): the earlier file of this object held other content (peer 127.0.0.1, calling AE "
-                                 "title STORESCU"}).size(),
-            1u)
-      << text;
+  const std::string stored = "StoreSCP: Stored " + name + " (SOP Instance UID " + object.sop_uid + ") (peer 127.0.0.1";
+  const std::string replaced = "StoreSCP: Replaced " + name + " (SOP Instance UID " + object.sop_uid +
+                               "): the earlier file of this object held other content (peer 127.0.0.1";
+  struct Send {
+    const char* what;
+    std::string file;
+    std::string calling;
+    bool replaces;  // its line says "Replaced", not "Stored"
+  };
+  const std::vector<Send> sends = {
+      {"the first time", first, "FIRSTSENDER", false},
+      {"again as it was", first, "FIRSTSENDER", false},
+      {"again as it was, from another AE title", first, "OTHERSENDER", false},
+      {"with other pixels", second, "FIRSTSENDER", true},
+      {"with those pixels again, from another AE title", second, "OTHERSENDER", false},
+  };
+  std::size_t stored_lines = 0;
+  std::size_t replaced_lines = 0;
+  for (std::size_t i = 0; i < sends.size(); ++i) {
+    const Send& send = sends[i];
+    EXPECT_EQ(RunTool({"storescu", "-aet", send.calling, "-aec", "RODUVAZUVOR", "127.0.0.1",
+                       std::to_string(receiver.Port()), send.file}),
+              0)
+        << send.what;
+    ASSERT_EQ(receiver.WaitForFiles(i + 1).size(), i + 1) << send.what;
+    ++(send.replaces ? replaced_lines : stored_lines);
+    const std::string text = program_log.Text();
+    EXPECT_EQ(LinesWith(text, {stored}).size(), stored_lines) << send.what << "\n" << text;
+    EXPECT_EQ(LinesWith(text, {replaced}).size(), replaced_lines) << send.what << "\n" << text;
+    EXPECT_EQ(LinesWith(text, {send.replaces ? replaced : stored, "calling AE title " + send.calling}).empty(), false)
+        << send.what;
+  }
   EXPECT_EQ(BytesAfterMetaHeader(receiver.Storage() + name), BytesAfterMetaHeader(second)) << "the file holds the last";
 }
 
@@ -921,6 +950,113 @@ TEST(StoreSCP, AStorageFolderThatCannotBeMadeOrWrittenIsToldWithTheSystemsReason
                                      "calling AE title FULL"))
         << program_log.Text();
     EXPECT_EQ(StoreObject(receiver.Port(), MakeCT(43), receiver.Base() / "object.dcm", "FULL"), 0) << "once there is room";
+  }
+}
+namespace {
+// The mode bits of the path.
+mode_t ModeOf(const std::string& path) {
+  struct stat status {};
+  return stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+// Sets the process's umask while it lives.
+class ScopedUmask {
+ public:
+  explicit ScopedUmask(mode_t mask) : before_(umask(mask)) {}
+  ~ScopedUmask() { umask(before_); }
+  ScopedUmask(const ScopedUmask&) = delete;
+  ScopedUmask& operator=(const ScopedUmask&) = delete;
+
+ private:
+  mode_t before_;
+};
+}  // namespace
+
+// With the disk full at start, the storage folder could not be made; once room was made, the next
+// object was still refused ("no such file or directory"), the folder made only after it. Now the
+// folder is made before an object is refused for its absence: the next object is stored.
+TEST(StoreSCP, OnceThereIsRoomOnAFullDiskTheNextObjectIsStored) {
+  TempFolder senders_files;
+  SmallFileSystem disk(64);
+  VEXA_SKIP_UNLESS_MOUNTED(disk);
+  // tmpfs counts its files apart from its bytes: a full one has no room for a folder either.
+  ASSERT_EQ(mount("tmpfs", disk.Path().c_str(), "tmpfs", MS_REMOUNT, "size=64k,nr_inodes=16"), 0);
+  disk.Fill();
+  std::vector<std::string> spares;
+  for (;;) {
+    const std::string spare = disk / ("spare" + std::to_string(spares.size()));
+    const int file = open(spare.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (file < 0) break;
+    close(file);
+    spares.push_back(spare);
+  }
+  const ScopedBaseFolder in_base(disk.Path());
+  LogTail program_log;
+  auto receiver = std::make_shared<StoreSCP>();
+  receiver->SetPort(0);
+  receiver->SetStorageDirectory(disk / "Scratch/");
+  ASSERT_TRUE(receiver->Start());
+  EXPECT_EQ(receiver->GetStorageProblem(), "cannot make the storage folder " + disk / "Scratch" + ": no space left on device");
+
+  for (const std::string& spare : spares) unlink(spare.c_str());
+  unlink((disk / "filler").c_str());
+  EXPECT_EQ(StoreObject(receiver->BoundPort(), MakeCT(44), senders_files / "object.dcm", "AFTERFULL"), 0)
+      << program_log.Text();
+  EXPECT_EQ(ModeOf(disk / "Scratch"), 0700u);
+  receiver.reset();
+}
+
+// A connection the program had no descriptor left for waited with no line (a sender was held 36 s,
+// and those that gave up were named nowhere). Now it is refused at once with an A-ASSOCIATE-RJ
+// (transient, local limit exceeded) and a line naming its peer and the reason.
+TEST(StoreSCP, AConnectionTheProgramHasNoDescriptorForIsRefusedAtOnceWithALine) {
+  LogTail program_log;
+  ReceiverUnderTest receiver;
+  ASSERT_TRUE(receiver.Start());
+  std::string answer;
+  {
+    DescriptorsUsedUp used_up;
+    used_up.GiveBackOne();  // for the sender's own connection
+    LoopbackSocket sender(receiver.Port(), "127.0.0.9");
+    ASSERT_TRUE(sender.Connected());
+    sender.Send(AssociateRequest("NODESCRIPTOR"));
+    answer = sender.ReadUntilClosed();
+  }
+  const std::string kLocalLimitReject{'\x03', '\0', '\0', '\0', '\0', '\x04', '\0', '\x02', '\x03', '\x02'};
+  EXPECT_EQ(answer, kLocalLimitReject) << "an A-ASSOCIATE-RJ, transient, local limit exceeded";
+  FlushReceiverLog();
+  EXPECT_EQ(LinesWith(program_log.Text(), {"StoreSCP: Association Refused: the program has no descriptor left for it "
+                                           "(too many open files) (peer 127.0.0.9)"})
+                .size(),
+            1u)
+      << program_log.Text();
+  EXPECT_EQ(Echo(receiver.Port()), 0) << "served again once descriptors are back";
+}
+
+// Received objects and their folder were readable by every account under the usual umask 022, and
+// writable too under 000 (the folder made 0755). Now the folder is 0700 and each object 0600
+// whatever the umask, also when the folder was there with other bits.
+TEST(StoreSCP, ReceivedObjectsAndTheirFolderAreTheRunningAccountsAloneWhateverTheUmask) {
+  struct Case {
+    mode_t umask;
+    bool folder_there;  // made beforehand, open to all, with a file in it
+  };
+  for (const Case& c : {Case{000, false}, Case{022, false}, Case{000, true}, Case{077, false}}) {
+    SCOPED_TRACE("umask " + FormatString("%03o", static_cast<unsigned>(c.umask)) +
+                 (c.folder_there ? ", the folder there before" : ""));
+    const ScopedUmask mask(c.umask);
+    ReceiverUnderTest receiver;
+    if (c.folder_there) {
+      receiver.Base().MakeFolder("Scratch");
+      receiver.Base().WriteFile("Scratch/left.dcm", "left from before");
+      ASSERT_EQ(chmod(receiver.Storage().c_str(), 0777), 0);
+    }
+    ASSERT_TRUE(receiver.Start());
+    EXPECT_EQ(ModeOf(receiver.Storage()), 0700u);
+    const TestObject object = MakeCT(61);
+    EXPECT_EQ(StoreObject(receiver.Port(), object, receiver.Base() / "object.dcm", "MODES"), 0);
+    ASSERT_EQ(receiver.WaitForFiles(1).size(), 1u);
+    EXPECT_EQ(ModeOf(receiver.Storage() + ExpectedName(object)), 0600u);
   }
 }
 }  // namespace store_scp_test
