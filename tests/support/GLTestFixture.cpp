@@ -74,7 +74,7 @@ void GLTestFixture::SetUp() {
 void GLTestFixture::TearDown() {
   if (!HasFailure() || frame_.empty()) return;
   const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  const std::string path = TestOutputFolder() + "/" + info->test_suite_name() + "." + info->name() + ".png";
+  const std::string path = std::string(info->test_suite_name()) + "." + info->name() + ".png";
   if (SaveFrame(path)) {
     std::printf("Frame of the failed test saved as %s\n", path.c_str());
   } else {
@@ -140,5 +140,6 @@ bool GLTestFixture::SaveFrame(const std::string& path) const {
   // The clear leaves alpha 0; an image viewer would show that as transparent.
   std::vector<uint8_t> opaque = frame_;
   for (size_t i = 3; i < opaque.size(); i += 4) opaque[i] = 255;
-  return stbi_write_png(path.c_str(), kWidth, kHeight, 4, opaque.data(), kWidth * 4) != 0;
+  const std::string where = !path.empty() && path[0] == '/' ? path : TestOutputFolder() + "/" + path;
+  return stbi_write_png(where.c_str(), kWidth, kHeight, 4, opaque.data(), kWidth * 4) != 0;
 }

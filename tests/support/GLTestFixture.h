@@ -47,7 +47,8 @@ class GLTestFixture : public ::testing::Test {
   // Whether any pixel of the rectangle [x0, x1] x [y0, y1] (inclusive) matches.
   ::testing::AssertionResult AnyPixelIs(int x0, int y0, int x1, int y1, ColorRGBA expected,
                                         int tolerance = 2) const;
-  // Writes the last frame as a PNG; false when that failed.
+  // Writes the last frame as a PNG, a relative path beside the test program (TestOutputFolder);
+  // false when that failed.
   bool SaveFrame(const std::string& path) const;
 
  private:

@@ -7,6 +7,8 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include "support/TestOutputFolder.h"
+
 struct WindowReader::SharedSegment {
   XShmSegmentInfo info{};
 };
@@ -121,7 +123,8 @@ bool SaveWindowPixels(const WindowPixels& pixels, const std::string& path) {
     rgb.push_back(static_cast<uint8_t>(pixel >> 8));
     rgb.push_back(static_cast<uint8_t>(pixel));
   }
-  return stbi_write_png(path.c_str(), pixels.width, pixels.height, 3, rgb.data(), pixels.width * 3) != 0;
+  const std::string where = !path.empty() && path[0] == '/' ? path : TestOutputFolder() + "/" + path;
+  return stbi_write_png(where.c_str(), pixels.width, pixels.height, 3, rgb.data(), pixels.width * 3) != 0;
 }
 
 int CountLitPixels(const WindowPixels& pixels, int x0, int y0, int x1, int y1) {

@@ -44,7 +44,8 @@ class WindowReader {
 };
 
 WindowPixels ReadWindowPixels(unsigned long window);
-// Writes the pixels as a PNG; false when there are none or the file cannot be written.
+// Writes the pixels as a PNG, a relative path beside the test program (TestOutputFolder); false
+// when there are none or the file cannot be written.
 bool SaveWindowPixels(const WindowPixels& pixels, const std::string& path);
 // How many pixels of the rectangle [x0, x1) x [y0, y1) are not black.
 int CountLitPixels(const WindowPixels& pixels, int x0, int y0, int x1, int y1);
