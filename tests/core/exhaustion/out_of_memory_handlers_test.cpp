@@ -9,6 +9,8 @@
 #include <new>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <thread>
 
 #include "core/CThread.h"
 #include "core/Log.h"
@@ -31,6 +33,21 @@ class RunningOutThread : public CThread {
  protected:
   uint32_t Run(int32_t) override { RunOutForGood(); }
 };
+
+// What every handler says it says through this: the main loop's, the logic table's and the
+// automatic registration's handlers hold nothing else that could allocate.
+TEST(OutOfMemoryHandler, ALineWrittenWithEveryAllocationFailingIsWhole) {
+  LogTail log;
+  std::thread([] {
+    FailEveryAllocationOnThisThread();
+    LogWithoutAllocating({"Memory ran out while the window's input was handled", std::string_view("; that turn is dropped")});
+  }).join();
+  EXPECT_TRUE(log.Contains("Memory ran out while the window's input was handled; that turn is dropped\n")) << log.Text();
+  // As every line: its time and the blank that stands for the empty tag and depth 0.
+  const std::string text = log.Text();
+  ASSERT_GE(text.size(), 21u);
+  EXPECT_EQ(text.substr(4, 1) + text.substr(7, 1) + text.substr(13, 1) + text.substr(19, 2), "--:  ") << text;
+}
 
 TEST(OutOfMemoryHandler, AThreadWhoseWorkRanOutEndsWithItsCodeAndItsLine) {
   LogTail log;  // the worker has no log of its own: its line goes to this thread's
