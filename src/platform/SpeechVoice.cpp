@@ -11,6 +11,7 @@
 #include <cstring>
 #include <exception>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <utility>
 
@@ -180,6 +181,18 @@ class HelperVoice final : public SpeechVoice {
   void Work() {
     PrepareThreadForCrashReports();
     BlockBrokenPipes();
+    try {
+      SpeakEachText();
+    } catch (const std::bad_alloc&) {
+      // The reason was made beforehand; what the callback makes of it may find no memory either.
+      try {
+        TurnOff(out_of_memory_);
+      } catch (const std::bad_alloc&) {
+      }
+    }
+  }
+
+  void SpeakEachText() {
     for (;;) {
       std::string text;
       {
@@ -227,6 +240,7 @@ class HelperVoice final : public SpeechVoice {
   }
 
   const SpeechFailure failed_;
+  const std::string out_of_memory_ = "memory ran out on the voice's thread";
   std::mutex mutex_;  // guards all below but thread_, which belongs to the main thread
   std::condition_variable changed_;
   std::string text_;
