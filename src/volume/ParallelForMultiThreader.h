@@ -1,9 +1,10 @@
 // volume/ParallelForMultiThreader.h
-// ITK's threads, made by ParallelFor (core/ParallelFor.h): every filter and metric runs its work
-// units on the calling thread and the helpers ParallelFor can start. ITK's own threaders end the
-// process when the system refuses a thread (its pool's constructor and its per-call threads join
-// threads that never started); here a refused helper only leaves its share to the others, and
-// memory that runs out in a work unit is thrown on the caller's thread, as any ITK error is.
+// ITK's threads, the program's own: every filter and metric runs its work units, as ParallelFor
+// (core/ParallelFor.h) does, on the calling thread and on helper threads, here ones that stay for
+// the next call. ITK's own threaders end the process when the system refuses a thread (its pool's
+// constructor and its per-call threads join threads that never started); here a refused helper
+// only leaves its share to the others, and memory that runs out in a work unit is thrown on the
+// caller's thread, as any ITK error is.
 #pragma once
 
 #include <itkMultiThreaderBase.h>

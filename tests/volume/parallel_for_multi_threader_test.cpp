@@ -9,6 +9,11 @@
 #include <itkImageRegionConstIterator.h>
 #include <itkShiftScaleImageFilter.h>
 
+#include <array>
+#include <atomic>
+#include <new>
+#include <thread>
+
 namespace {
 
 TEST(ParallelForMultiThreader, ItkFiltersRunOnItAndGiveTheSameImage) {
@@ -37,6 +42,43 @@ TEST(ParallelForMultiThreader, ItkFiltersRunOnItAndGiveTheSameImage) {
     ++expected;
   }
   EXPECT_EQ(expected, 120);
+}
+
+// Each work unit runs once per call, also when two threads call at once (one of them finds the
+// standing helpers busy), and a unit that runs out of memory ends the call on the caller's thread.
+TEST(ParallelForMultiThreader, EveryWorkUnitRunsOnceAndAFailureReachesTheCaller) {
+  struct Counts {
+    std::array<std::atomic<int>, 37> runs{};
+    bool fail = false;
+  };
+  const auto count = [](void* info) -> itk::ITK_THREAD_RETURN_TYPE {
+    const auto* unit = static_cast<itk::MultiThreaderBase::WorkUnitInfo*>(info);
+    auto* counts = static_cast<Counts*>(unit->UserData);
+    ++counts->runs[unit->WorkUnitID];
+    if (counts->fail && unit->WorkUnitID == 20) throw std::bad_alloc();
+    return itk::ITK_THREAD_RETURN_DEFAULT_VALUE;
+  };
+  const auto run = [&](Counts& counts) {
+    auto threader = ParallelForMultiThreader::New();
+    threader->SetNumberOfWorkUnits(37);
+    threader->SetSingleMethod(count, &counts);
+    for (int call = 0; call < 50; ++call) threader->SingleMethodExecute();
+  };
+  Counts first, second;
+  std::thread other([&] { run(second); });
+  run(first);
+  other.join();
+  for (std::size_t unit = 0; unit < 37; ++unit) {
+    EXPECT_EQ(first.runs[unit], 50) << unit;
+    EXPECT_EQ(second.runs[unit], 50) << unit;
+  }
+  Counts failing;
+  failing.fail = true;
+  auto threader = ParallelForMultiThreader::New();
+  threader->SetNumberOfWorkUnits(37);
+  threader->SetSingleMethod(count, &failing);
+  EXPECT_THROW(threader->SingleMethodExecute(), std::bad_alloc);
+  EXPECT_EQ(failing.runs[20], 1);
 }
 
 }  // namespace
