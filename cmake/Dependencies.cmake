@@ -13,7 +13,6 @@ find_package(GLEW REQUIRED)
 find_package(SDL2 CONFIG REQUIRED)
 find_package(glm CONFIG REQUIRED)
 find_package(Boost REQUIRED COMPONENTS thread)
-pkg_check_modules(ESPEAK REQUIRED IMPORTED_TARGET espeak-ng)
 pkg_check_modules(OPENJPEG REQUIRED IMPORTED_TARGET libopenjp2)
 # DCMTK: Debian's package config exports one imported target per module (DCMTK::dcmdata, ...).
 find_package(DCMTK CONFIG REQUIRED)

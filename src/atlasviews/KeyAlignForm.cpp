@@ -160,8 +160,12 @@ void KeyAlignForm::StartRegistration() {
           else if (set)
             Log("Automatic registration is not available");
         } catch (const std::bad_alloc&) {
-          Log(kAutoOutOfMemory);
-          GLTaskQueue::Shared().Post([] { ShowMessageBox(kAutoOutOfMemory, "Auto"); });
+          LogWithoutAllocating({kAutoOutOfMemory});
+          try {
+            GLTaskQueue::Shared().Post([] { ShowMessageBox(kAutoOutOfMemory, "Auto"); });
+          } catch (const std::bad_alloc&) {
+            // No memory even for the message's task: the log line stands alone.
+          }
         }
         running->store(false);
         // If the area closed meanwhile this is the set's last reference: it goes back to the GL

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <condition_variable>
 #include <new>
-#include <string>
+#include <string_view>
 #include <system_error>
 
 #include "core/Log.h"
@@ -53,9 +54,11 @@ void CThread::ThreadStart(CThread* self, std::shared_ptr<RunState> state, int32_
   try {
     code = self->Run(parameter);
   } catch (const std::bad_alloc&) {
-    // Memory that ran out ends this thread's work, never the program.
-    Log("Thread " + std::to_string(self->thread_id_.load()) +
-        " ran out of memory; its work has ended");
+    // Memory that ran out ends this thread's work, never the program; said without memory.
+    char id[16];
+    const auto written = std::to_chars(id, id + sizeof id, self->thread_id_.load());
+    LogWithoutAllocating({"Thread ", std::string_view(id, static_cast<std::size_t>(written.ptr - id)),
+                          " ran out of memory; its work has ended"});
   }
   {
     std::lock_guard<std::mutex> lock(state->mutex);

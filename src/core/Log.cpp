@@ -12,6 +12,7 @@
 #include "core/LazyLock.h"
 #include "core/Paths.h"
 #include "core/StringHelpers.h"
+#include "platform/AppendWithoutAllocating.h"
 #include "platform/Calendar.h"
 #include "platform/Process.h"
 
@@ -236,6 +237,34 @@ void WriteHeldLogLines() {
   std::vector<std::string> paths;
   for (const auto& held : HeldLines()) paths.push_back(held.first);
   for (const std::string& path : paths) WriteOrHold(path, "");
+}
+
+void LogWithoutAllocating(std::initializer_list<std::string_view> pieces) {
+  // Creating the lock would allocate; before it exists no thread has opened a log to write into.
+  if (!g_logger_lock.IsCreated()) return;
+  char line[kMostUnallocatedLineBytes];
+  std::size_t size = 0;
+  const auto put = [&](std::string_view text) {
+    for (const char c : text)
+      if (size + 1 < sizeof line) line[size++] = c == '\n' ? ' ' : c;
+  };
+  std::tm fields{};
+  platform::SignalSafeUtcFields(static_cast<int64_t>(std::time(nullptr)), fields);
+  char stamp[] = "YYYY-MM-DD HH:MM:SS ";
+  PutDigits(stamp, fields.tm_year + 1900, 4);
+  PutDigits(stamp + 5, fields.tm_mon + 1, 2);
+  PutDigits(stamp + 8, fields.tm_mday, 2);
+  PutDigits(stamp + 11, fields.tm_hour, 2);
+  PutDigits(stamp + 14, fields.tm_min, 2);
+  PutDigits(stamp + 17, fields.tm_sec, 2);
+  put(stamp);
+  ScopedLock guard(g_logger_lock);
+  const LoggerFile* file = CurrentLoggerFile();
+  if (file == nullptr) return;
+  for (int32_t blank = 0; blank < 2 * file->depth + 1; ++blank) put(" ");
+  for (const std::string_view piece : pieces) put(piece);
+  line[size++] = '\n';
+  if (!platform::AppendWithoutAllocating(file->path.c_str(), line, size)) ++g_dropped_lines;
 }
 
 void Log(const std::string& message) { WriteLogEntry("", message); }

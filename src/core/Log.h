@@ -11,7 +11,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 struct LoggerFile {
   int32_t thread_id;
@@ -34,6 +36,13 @@ void LogAt(int64_t time, const std::string& message);
 // Writes the lines held since their file could not be opened, when it can be now.
 void WriteHeldLogLines();
 constexpr std::size_t kMostHeldLogBytes = 1 << 20;
+
+// For a handler of memory that has run out: the pieces as one line, as Log writes it, made without
+// allocating anything: built in a fixed buffer (a longer line is cut at kMostUnallocatedLineBytes)
+// and appended with the system's calls alone. A line that cannot be written then counts among the
+// lost lines that the next written line reports. Nothing is written before a thread opens its log.
+void LogWithoutAllocating(std::initializer_list<std::string_view> pieces);
+constexpr std::size_t kMostUnallocatedLineBytes = 512;
 
 // A failure line: "* <source line>|<tag> <message>", written with Log.
 void LogFailure(int source_line, const std::string& tag, const std::string& message);

@@ -2,9 +2,11 @@
 
 #include <utility>
 
+#include "core/Log.h"
 #include "platform/Windows1252.h"
 
-TextToSpeech::TextToSpeech() : TextToSpeech(platform::CreateSystemVoice()) {}
+TextToSpeech::TextToSpeech()
+    : TextToSpeech(platform::CreateSystemVoice([](const std::string& reason) { Log("Speech is off: " + reason); })) {}
 
 TextToSpeech::TextToSpeech(std::unique_ptr<platform::SpeechVoice> voice)
     : ready_(voice != nullptr), voice_(std::move(voice)) {}

@@ -1,8 +1,9 @@
 // core/TextToSpeech.h
 // Reads a text aloud with the system voice (platform/SpeechVoice.h): asynchronously, each text
-// cutting off the one being spoken, read as written (no markup). Without a speech engine the
-// object is not ready and every call does nothing. One program-wide instance, made by the first
-// label and never deleted before the process ends. Main thread only.
+// cutting off the one being spoken, read as written (no markup). The voice starts at the first
+// text; when it cannot, speech turns off, said once in the log, and the program goes on. Without
+// a voice the object is not ready and every call does nothing. One program-wide instance, made by
+// the first label and never deleted before the process ends. Main thread only.
 #pragma once
 
 #include <memory>
@@ -12,7 +13,7 @@
 
 class TextToSpeech {
  public:
-  // The system voice.
+  // The system voice; it starts nothing before the first Speak.
   TextToSpeech();
   // The given voice (tests pass a fake); nullptr makes an object that is not ready.
   explicit TextToSpeech(std::unique_ptr<platform::SpeechVoice> voice);

@@ -1,7 +1,9 @@
 #include "dicom/ReceivedFilePlacer.h"
 
+#include <charconv>
 #include <new>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "core/Log.h"
@@ -73,8 +75,11 @@ void ReceivedFilePlacer::Run(const std::shared_ptr<State>& state) {
       Place(*state, batch);
     } catch (const std::bad_alloc&) {
       // The files not placed stay in the storage folder under their temporary names.
-      Log("StoreSCP: memory ran out while " + std::to_string(batch.size()) +
-          " received objects were placed; those not announced are lost");
+      char count[24];
+      const auto written = std::to_chars(count, count + sizeof count, batch.size());
+      LogWithoutAllocating({"StoreSCP: memory ran out while ",
+                            std::string_view(count, static_cast<std::size_t>(written.ptr - count)),
+                            " received objects were placed; those not announced are lost"});
     }
     hold.lock();
   }

@@ -18,7 +18,7 @@ void RunBody(const std::string& what, const std::function<void()>& body) {
   try {
     body();
   } catch (const std::bad_alloc&) {
-    Log(what + ": memory ran out; it has ended");
+    LogWithoutAllocating({what, ": memory ran out; it has ended"});
   }
 }
 }  // namespace
@@ -47,7 +47,8 @@ bool RunDetached(const std::string& what, std::function<void()> body) {
     }).detach();
     return true;
   } catch (const std::exception& failure) {
-    Log(what + ": no thread can be started for it (" + failure.what() + ")");
+    // Also memory that ran out for the thread's copy of the body: said without memory.
+    LogWithoutAllocating({what, ": no thread can be started for it (", failure.what(), ")"});
     if (context != nullptr) platform::DeleteGLContext(context);
     return false;
   }

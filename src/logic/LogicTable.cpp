@@ -81,15 +81,15 @@ void StartLogicTableLoad() {
     try {
       LoadLogicTable();
     } catch (const std::bad_alloc&) {
-      Log("The logic table (Viewer/Zodu/I.tss) is not loaded: memory ran out");
+      LogWithoutAllocating({"The logic table (Viewer/Zodu/I.tss) is not loaded: memory ran out"});
     }
   };
   try {
     std::thread(load).detach();
   } catch (const std::exception& failure) {
     // No thread to spare: the caller waits for the table instead.
-    Log(std::string("The logic table loads on the GUI thread: no thread can be started for it (") +
-        failure.what() + ")");
+    LogWithoutAllocating(
+        {"The logic table loads on the GUI thread: no thread can be started for it (", failure.what(), ")"});
     load();
   }
 }

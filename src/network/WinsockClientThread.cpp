@@ -222,7 +222,7 @@ uint32_t WinsockClientThread::Run(int32_t) {
       try {
         succeeded = !superseded && Execute(*request);
       } catch (const std::bad_alloc&) {
-        Log("Link to " + host_ + ": memory ran out during a request; the request failed");
+        LogWithoutAllocating({"Link to ", host_, ": memory ran out during a request; the request failed"});
       }
       const bool disconnect = request->type == RequestType::kDisconnect;
       {

@@ -92,8 +92,8 @@ void RunMainLoop() {
       // What the turn was doing (a click's work, a frame) is dropped; the program goes on, and the
       // next turns draw again once memory is back.
       if (!out_of_memory)
-        Log("Memory ran out while the window's input was handled or its frame drawn; that turn is "
-            "dropped");
+        LogWithoutAllocating({"Memory ran out while the window's input was handled or its frame drawn; "
+                              "that turn is dropped"});
       out_of_memory = true;
     }
   }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "atlas/MeshFilterThreads.h"
 #include "core/DataKeys.h"
 #include "core/FileHelpers.h"
 #include "core/Log.h"
@@ -19,6 +20,7 @@
 #include "viewer/shell/ApplicationMain.h"
 #include "viewer/shell/CommandLine.h"
 #include "viewer/shell/ProgramFolderLock.h"
+#include "volume/ParallelForMultiThreader.h"
 
 namespace {
 constexpr int kMostHeaps = 8;
@@ -46,6 +48,9 @@ int ProgramMain(int argc, char** argv) {
   Log("Version: " __DATE__ " " __TIME__);
   Log("Current Working Directory: " + base_folder);
   Log(std::string("Endianness: ") + (TheProgramGlobals().IsBigEndian ? "Big" : "Little"));
+  // The libraries' threads start only where a refused one cannot end the program.
+  UseParallelForMultiThreader();
+  if (!KeepMeshFiltersOnCallingThread()) Log("The mesh library has no sequential back end; it keeps its own threads");
   if (!platform::IsDebuggerAttached()) new MiniDumper(folder + "/");  // lives until the process ends
   LoadDataKeys();  // before any data file is read
   // Before anything reads a setting; the command line's "--dicom-port" overrides the file's.

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
 #include "core/ShellOpenLink.h"
 #include "gui/log_tail.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -35,6 +40,30 @@ TEST(TextToSpeech, WithoutAVoiceNothingHappens) {
   EXPECT_FALSE(speech.IsReady());
   speech.Speak("nothing");
   speech.Stop();
+}
+
+// The speech library ended the program when it could not start its thread or load its data. The
+// program's voice starts at the first text; when it cannot, speech turns off, said once in the log.
+TEST(TextToSpeech, AVoiceThatCannotStartTurnsSpeechOffSaidOnceInTheLog) {
+  LogTail log;
+  TempFolder nothing;  // a PATH on which no speech program is found
+  const std::string path = std::getenv("PATH");
+  setenv("PATH", nothing.Path().c_str(), 1);
+  {
+    TextToSpeech speech;
+    EXPECT_TRUE(speech.IsReady());
+    speech.Speak("Left lung");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!log.Contains("Speech is off: ") && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    speech.Speak("Right lung");
+    speech.Stop();
+  }
+  setenv("PATH", path.c_str(), 1);
+  const std::string line = "Speech is off: the speech program espeak-ng could not be started (No such file or directory)";
+  const std::string text = log.Text();
+  ASSERT_NE(text.find(line), std::string::npos) << text;
+  EXPECT_EQ(text.find("Speech is off: ", text.find(line) + 1), std::string::npos) << text;
 }
 
 TEST(ShellOpenLink, ARefusedLinkIsLoggedAndNothingStarts) {
