@@ -8,7 +8,7 @@ packages=(
   libglew-dev libglm-dev libfreetype-dev libfontconfig-dev libjpeg-dev zlib1g-dev
   libpng-dev libsoil-dev libstb-dev libboost-thread-dev libboost-dev libssl-dev
   libsdl2-dev libx11-dev libxext-dev libegl-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri libglx-mesa0
-  mesa-utils libespeak-ng-dev espeak-ng xvfb xauth xdg-utils xclip xdotool
+  mesa-utils espeak-ng xvfb xauth xdg-utils xclip xdotool
   fonts-liberation fonts-dejavu-core zenity clang libclang-rt-14-dev openssl ccache lld ninja-build
 )
 
