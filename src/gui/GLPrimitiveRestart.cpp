@@ -26,7 +26,10 @@ RestartForm DriverRestartForm() {
 
 namespace GL {
 
-bool PrimitiveRestartOffered() { return DriverRestartForm() == RestartForm::kCore || DriverRestartForm() == RestartForm::kExtension; }
+bool PrimitiveRestartOffered() {
+  const RestartForm form = DriverRestartForm();
+  return form == RestartForm::kCore || form == RestartForm::kExtension;
+}
 
 void EnablePrimitiveRestart(uint32_t index) {
   switch (DriverRestartForm()) {
@@ -64,6 +67,16 @@ void SetPrimitiveRestartIndex(uint32_t index) {
     case RestartForm::kExtension: glPrimitiveRestartIndexNV(index); break;
     default: break;
   }
+}
+
+uint32_t PrimitiveRestartIndex() {
+  GLint index = 0;
+  switch (DriverRestartForm()) {
+    case RestartForm::kCore: glGetIntegerv(GL_PRIMITIVE_RESTART_INDEX, &index); break;
+    case RestartForm::kExtension: glGetIntegerv(GL_PRIMITIVE_RESTART_INDEX_NV, &index); break;
+    default: break;
+  }
+  return static_cast<uint32_t>(index);
 }
 
 }  // namespace GL

@@ -16,5 +16,7 @@ void EnablePrimitiveRestart(uint32_t index);
 void DisablePrimitiveRestart();
 bool PrimitiveRestartEnabled();
 void SetPrimitiveRestartIndex(uint32_t index);
+// The index it restarts at; 0 without either form.
+uint32_t PrimitiveRestartIndex();
 
 }  // namespace GL

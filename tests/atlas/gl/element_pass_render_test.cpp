@@ -6,6 +6,7 @@
 
 #include "atlas/ComplexObject.h"
 #include "atlasviews/ElementDrawing.h"
+#include "gui/GLPrimitiveRestart.h"
 #include "atlas/ObjectStateRegistry.h"
 #include "atlasgen/ElementWriter.h"
 #include "gui/GLTaskQueue.h"
@@ -60,7 +61,7 @@ TEST_F(ElementPassRender, ShownHighlightedAndHiddenStructuresTakeTheirColours) {
   });
   EXPECT_TRUE(PixelIs(60, 80, {25, 25, 255, 255}));
   EXPECT_TRUE(PixelIs(200, 80, {0, 0, 255, 255}));
-  EXPECT_FALSE(glIsEnabled(GL_PRIMITIVE_RESTART));
+  EXPECT_FALSE(GL::PrimitiveRestartEnabled());
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The program under OpenGL 2.1 with GLSL 1.20, as remote X and older graphics give it, beside the
-// same program under the test driver's own version.
+// The program under an older OpenGL, as remote X and older graphics give it: 2.1 with GLSL 1.20
+// beside the test driver's own version, and 2.0, which it cannot do with.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -71,7 +71,7 @@ int DifferingThreeDPixels(const WindowPixels& a, const WindowPixels& b, int tole
 // Under OpenGL 2.1 a box "Shader Error" said only "Solid Cross Section (GLSL):" (its geometry stage
 // needs 3.2), and the 3D view drew the atlas as a rainbow-coloured mass. Now no program fails, and
 // the demo patient's 3D view shows the same picture as under the driver's own version.
-TEST(ProgramUnderOpenGL21, ShowsNoShaderErrorAndTheThreeDViewAsUnderTheNewestOpenGL) {
+TEST(ProgramUnderOlderOpenGL, OpenGL21ShowsNoShaderErrorAndTheThreeDViewAsTheNewestDoes) {
   // One run after the other: both windows would stand at the same place on the one screen.
   WindowPixels expected;
   {
@@ -88,15 +88,27 @@ TEST(ProgramUnderOpenGL21, ShowsNoShaderErrorAndTheThreeDViewAsUnderTheNewestOpe
   unsigned long window = 0;
   ASSERT_NO_FATAL_FAILURE(AcceptAgreement(older, window));
   const WindowPixels shown = SettledThreeDView(window);
-  SaveWindowPixels(expected, "ProgramUnderOpenGL21.Newest.png");
-  SaveWindowPixels(shown, "ProgramUnderOpenGL21.OpenGL21.png");
+  SaveWindowPixels(expected, "ProgramUnderOlderOpenGL.Newest.png");
+  SaveWindowPixels(shown, "ProgramUnderOlderOpenGL.OpenGL21.png");
   ASSERT_EQ(shown.width, expected.width);
   ASSERT_EQ(shown.height, expected.height);
   // The same scene drawn by the same driver: at most 1 % of the quarter differs by more than a
   // rounding step or two of its blending.
   constexpr int kQuarterPixels = (kWidth - kViewLeft) * (kHeight - kViewTop);
   EXPECT_LE(DifferingThreeDPixels(shown, expected, 8) * 100, kQuarterPixels)
-      << "the 3D view under OpenGL 2.1 against the newest; kept as ProgramUnderOpenGL21.*.png";
+      << "the 3D view under OpenGL 2.1 against the newest; kept as ProgramUnderOlderOpenGL.*.png";
   EXPECT_EQ(older.Log().find("Shader Error"), std::string::npos) << older.Log();
   EXPECT_EQ(EndWithShiftEscape(older, window), 0) << older.Log();
+}
+
+// Below OpenGL 2.1 the programs' GLSL 1.20 is not to be had. The run says so in one sentence with
+// what the driver offers, and ends with status 1, before any program is compiled.
+TEST(ProgramUnderOlderOpenGL, BelowOpenGL21OneSentenceSaysWhatIsNeededAndTheRunEndsWithStatusOne) {
+  RunningProgram program("1024\n768\n", nullptr, {}, {"env", "MESA_GL_VERSION_OVERRIDE=2.0"});
+  EXPECT_EQ(program.WaitForExit(), 1) << program.Log();
+  const std::vector<std::string> said = MessagesStartingWith(program.Log(), {"Tarvello Vexa needs "});
+  ASSERT_EQ(said.size(), 1u) << program.Log();
+  EXPECT_EQ(said[0].rfind("Tarvello Vexa needs OpenGL 2.1 with GLSL 1.20 or newer; this display's driver offers "
+                          "OpenGL 2.0 ", 0), 0u) << said[0];
+  EXPECT_EQ(program.Log().find("Shader Error"), std::string::npos) << program.Log();
 }
