@@ -150,7 +150,8 @@ void AddCurrentGLState(ViewPictureKey& key) {
     key.Add(values, 4);
   }
   // Primitive restart is a state of its own below OpenGL 3.1.
-  const GLint restart[2] = {GL::PrimitiveRestartEnabled() ? 1 : 0, static_cast<GLint>(GL::PrimitiveRestartIndex())};
+  const GLint restart[2] = {GL::PrimitiveRestartEnabled() ? 1 : 0,
+                            static_cast<GLint>(GL::PrimitiveRestartIndex())};
   key.Add(restart, 2);
   for (GLenum capability : {GL_CULL_FACE,
                             GL_SCISSOR_TEST,

@@ -44,7 +44,9 @@ int ParseGLSLVersion(const char* text) {
   return major * 100 + std::stoi(minor);
 }
 
-std::string GLVersionText(int gl) { return std::to_string(gl / 10) + "." + std::to_string(gl % 10); }
+std::string GLVersionText(int gl) {
+  return std::to_string(gl / 10) + "." + std::to_string(gl % 10);
+}
 
 std::string GLSLVersionText(int glsl) {
   const int minor = glsl % 100;
@@ -65,7 +67,8 @@ bool DriverOffersExtension(const char* name) {
   const GLubyte* list = glGetString(GL_EXTENSIONS);
   if (list == nullptr || name == nullptr || *name == '\0') return false;
   const std::size_t length = std::strlen(name);
-  for (const char* at = reinterpret_cast<const char*>(list); (at = std::strstr(at, name)) != nullptr; at += length) {
+  for (const char* at = reinterpret_cast<const char*>(list);
+       (at = std::strstr(at, name)) != nullptr; at += length) {
     const bool starts = at == reinterpret_cast<const char*>(list) || at[-1] == ' ';
     if (starts && (at[length] == ' ' || at[length] == '\0')) return true;
   }

@@ -51,7 +51,8 @@ std::string DriverLog(uint32_t object, bool is_program) {
   else
     glGetShaderInfoLog(object, length, &written, text.data());
   text.resize(static_cast<std::size_t>(std::max(written, 0)));
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+    text.pop_back();
   return text;
 }
 
@@ -148,11 +149,13 @@ bool Shader::CompileStage(uint32_t stage_type, const std::string& source, uint32
   if (source.empty()) return true;
   const int declared = DeclaredGLSLVersion(source);
   if (stage_type == GL_GEOMETRY_SHADER && !DriverTakesGeometryStage(driver, declared)) {
-    Log("Shader: the geometry stage is left out: it needs OpenGL 3.2 with GLSL " + GLSLVersionText(declared) +
-        ", the driver offers OpenGL " + GLVersionText(driver.gl) + " with GLSL " + GLSLVersionText(driver.glsl));
+    Log("Shader: the geometry stage is left out: it needs OpenGL 3.2 with GLSL " +
+        GLSLVersionText(declared) + ", the driver offers OpenGL " + GLVersionText(driver.gl) +
+        " with GLSL " + GLSLVersionText(driver.glsl));
     return true;
   }
-  const std::string stage = std::string(StageName(stage_type)) + ", GLSL " + GLSLVersionText(declared);
+  const std::string stage =
+      std::string(StageName(stage_type)) + ", GLSL " + GLSLVersionText(declared);
   if (declared > driver.glsl)
     return Failed(stage, "the driver offers GLSL " + GLSLVersionText(driver.glsl) + " only");
   object = glCreateShader(stage_type);
@@ -177,7 +180,8 @@ bool Shader::Link() {
 }
 
 bool Shader::Failed(const std::string& where, const std::string& driver_log) {
-  const std::string text = where + ": " + (driver_log.empty() ? "the driver gave no log" : driver_log);
+  const std::string text =
+      where + ": " + (driver_log.empty() ? "the driver gave no log" : driver_log);
   Log(kFrame);
   Log("Shader Error: " + text);
   Log(kFrame);

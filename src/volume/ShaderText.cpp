@@ -70,7 +70,9 @@ int DeclaredGLSLVersion(const std::string& source) {
     if (start != std::string::npos && source.compare(start, 8, "#version") == 0) {
       const std::size_t number = source.find_first_not_of(" \t", start + 8);
       int version = 0;
-      for (std::size_t at = number; at < source.size() && at < number + 4 && std::isdigit(static_cast<unsigned char>(source[at])); ++at)
+      for (std::size_t at = number; at < source.size() && at < number + 4 &&
+                                    std::isdigit(static_cast<unsigned char>(source[at]));
+           ++at)
         version = version * 10 + (source[at] - '0');
       return version > 0 ? version : kDefault;
     }

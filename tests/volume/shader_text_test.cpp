@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <utility>
 #include <string>
+#include <utility>
 
 #include "core/ProgramResources.h"
 #include "volume/ShaderManager.h"

@@ -13,9 +13,11 @@ std::string OpenGLRequirementSentence(const GLDriverVersion& offered) {
   if (offered.gl >= kNeededGL && offered.glsl >= kNeededGLSL) return "";
   const std::string driver_gl =
       offered.gl_text.empty() ? "no OpenGL version" : "OpenGL " + offered.gl_text;
-  const std::string driver_glsl = offered.glsl == 0 ? "no GLSL" : "GLSL " + GLSLVersionText(offered.glsl);
-  return "Tarvello Vexa needs OpenGL " + GLVersionText(kNeededGL) + " with GLSL " + GLSLVersionText(kNeededGLSL) +
-         " or newer; this display's driver offers " + driver_gl + " with " + driver_glsl + ".";
+  const std::string driver_glsl =
+      offered.glsl == 0 ? "no GLSL" : "GLSL " + GLSLVersionText(offered.glsl);
+  return "Tarvello Vexa needs OpenGL " + GLVersionText(kNeededGL) + " with GLSL " +
+         GLSLVersionText(kNeededGLSL) + " or newer; this display's driver offers " + driver_gl +
+         " with " + driver_glsl + ".";
 }
 
 bool DriverMeetsOpenGLRequirement() {

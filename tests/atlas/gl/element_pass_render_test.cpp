@@ -6,9 +6,9 @@
 
 #include "atlas/ComplexObject.h"
 #include "atlasviews/ElementDrawing.h"
-#include "gui/GLPrimitiveRestart.h"
 #include "atlas/ObjectStateRegistry.h"
 #include "atlasgen/ElementWriter.h"
+#include "gui/GLPrimitiveRestart.h"
 #include "gui/GLTaskQueue.h"
 #include "support/GLTestFixture.h"
 

@@ -11,8 +11,8 @@
 #include "atlas/Segment.h"
 #include "atlasviews/Scene.h"
 #include "atlasviews/SegmentManager.h"
-#include "gui/GLPrimitiveRestart.h"
 #include "atlasviews/SliceDrawing.h"
+#include "gui/GLPrimitiveRestart.h"
 #include "gui/GLTaskQueue.h"
 #include "support/GLTestFixture.h"
 

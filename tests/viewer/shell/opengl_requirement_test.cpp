@@ -8,7 +8,8 @@ TEST(OpenGLRequirement, OnlyADriverBelowOpenGL21WithGLSL120IsToldWhatItLacks) {
     GLDriverVersion offered;
     std::string sentence;
   };
-  const std::string needs = "Tarvello Vexa needs OpenGL 2.1 with GLSL 1.20 or newer; this display's driver offers ";
+  const std::string needs =
+      "Tarvello Vexa needs OpenGL 2.1 with GLSL 1.20 or newer; this display's driver offers ";
   const Case cases[] = {
       {{21, 120, "2.1 Mesa 22.3.6"}, ""},
       {{45, 450, "4.5 (Compatibility Profile) Mesa 22.3.6"}, ""},

@@ -94,7 +94,9 @@ TEST_F(ShaderCompileTest, EveryFailureNamesItsStageItsGLSLVersionAndTheDriversLo
   EXPECT_EQ(lines[2].rfind("link: ", 0), 0u) << lines[2];
   EXPECT_TRUE(log.Contains("Shader Error: vertex stage, GLSL 9.90: ")) << log.Text();
   EXPECT_TRUE(log.Contains("Shader Error: " + fragment)) << log.Text();
-  EXPECT_TRUE(log.Contains("Shader Error: Broken (GLSL): vertex stage, GLSL 9.90: ")) << "the box's text\n" << log.Text();
+  EXPECT_TRUE(log.Contains("Shader Error: Broken (GLSL): vertex stage, GLSL 9.90: "))
+      << "the box's text\n"
+      << log.Text();
   UnregisterShader(entry->shader);
 }
 

@@ -27,7 +27,8 @@ bool WaitForMainLoopOrShaderError(const RunningProgram& program) {
   const auto deadline = Clock::now() + kPatience;
   while (Clock::now() < deadline) {
     const std::string log = program.Log();
-    if (log.find("Shader Error") != std::string::npos || log.find("MAIN LOOP") != std::string::npos) return true;
+    if (log.find("Shader Error") != std::string::npos || log.find("MAIN LOOP") != std::string::npos)
+      return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return false;
@@ -40,7 +41,8 @@ WindowPixels SettledThreeDView(unsigned long window) {
   const auto quarter_changed = [&](const WindowPixels& p) {
     for (int y = kViewTop; y < kHeight; ++y)
       for (int x = kViewLeft; x < kWidth; ++x)
-        if (last.rgb.empty() || p.rgb[static_cast<size_t>(y) * p.width + x] != last.rgb[static_cast<size_t>(y) * p.width + x])
+        if (last.rgb.empty() || p.rgb[static_cast<size_t>(y) * p.width + x] !=
+                                    last.rgb[static_cast<size_t>(y) * p.width + x])
           return true;
     return false;
   };
@@ -57,10 +59,12 @@ int DifferingThreeDPixels(const WindowPixels& a, const WindowPixels& b, int tole
   int differing = 0;
   for (int y = kViewTop; y < kHeight; ++y)
     for (int x = kViewLeft; x < kWidth; ++x) {
-      const uint32_t p = a.rgb[static_cast<size_t>(y) * a.width + x], q = b.rgb[static_cast<size_t>(y) * b.width + x];
+      const uint32_t p = a.rgb[static_cast<size_t>(y) * a.width + x],
+                     q = b.rgb[static_cast<size_t>(y) * b.width + x];
       int largest = 0;
       for (int shift : {16, 8, 0})
-        largest = std::max(largest, std::abs(static_cast<int>((p >> shift) & 255) - static_cast<int>((q >> shift) & 255)));
+        largest = std::max(largest, std::abs(static_cast<int>((p >> shift) & 255) -
+                                             static_cast<int>((q >> shift) & 255)));
       differing += largest > tolerance;
     }
   return differing;
@@ -84,7 +88,9 @@ TEST(ProgramUnderOlderOpenGL, OpenGL21ShowsNoShaderErrorAndTheThreeDViewAsTheNew
   RunningProgram older("1024\n768\n", MakeChestDemoData, {"--dicom-port", "0"}, UnderOpenGL21());
   ASSERT_TRUE(WaitForMainLoopOrShaderError(older)) << older.Log();
   ASSERT_EQ(older.Log().find("Shader Error"), std::string::npos) << older.Log();
-  EXPECT_NE(older.Log().find("OpenGL 2.1"), std::string::npos) << "the driver's version in the log\n" << older.Log();
+  EXPECT_NE(older.Log().find("OpenGL 2.1"), std::string::npos)
+      << "the driver's version in the log\n"
+      << older.Log();
   unsigned long window = 0;
   ASSERT_NO_FATAL_FAILURE(AcceptAgreement(older, window));
   const WindowPixels shown = SettledThreeDView(window);
@@ -106,9 +112,15 @@ TEST(ProgramUnderOlderOpenGL, OpenGL21ShowsNoShaderErrorAndTheThreeDViewAsTheNew
 TEST(ProgramUnderOlderOpenGL, BelowOpenGL21OneSentenceSaysWhatIsNeededAndTheRunEndsWithStatusOne) {
   RunningProgram program("1024\n768\n", nullptr, {}, {"env", "MESA_GL_VERSION_OVERRIDE=2.0"});
   EXPECT_EQ(program.WaitForExit(), 1) << program.Log();
-  const std::vector<std::string> said = MessagesStartingWith(program.Log(), {"Tarvello Vexa needs "});
+  const std::vector<std::string> said =
+      MessagesStartingWith(program.Log(), {"Tarvello Vexa needs "});
   ASSERT_EQ(said.size(), 1u) << program.Log();
-  EXPECT_EQ(said[0].rfind("Tarvello Vexa needs OpenGL 2.1 with GLSL 1.20 or newer; this display's driver offers "
-                          "OpenGL 2.0 ", 0), 0u) << said[0];
+  EXPECT_EQ(
+      said[0].rfind(
+          "Tarvello Vexa needs OpenGL 2.1 with GLSL 1.20 or newer; this display's driver offers "
+          "OpenGL 2.0 ",
+          0),
+      0u)
+      << said[0];
   EXPECT_EQ(program.Log().find("Shader Error"), std::string::npos) << program.Log();
 }
