@@ -14,6 +14,7 @@
 #include "atlas/StripIndices.h"
 #include "atlasviews/ObjectStateDrawing.h"
 #include "gui/GLNesting.h"
+#include "gui/GLPrimitiveRestart.h"
 
 namespace Element {
 namespace {
@@ -35,8 +36,7 @@ void BeginDraw() {
   GL::PushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
   glEnableClientState(GL_VERTEX_ARRAY);
   glEnableClientState(GL_NORMAL_ARRAY);
-  glEnable(GL_PRIMITIVE_RESTART);
-  glPrimitiveRestartIndex(kStripRestartIndex);
+  GL::EnablePrimitiveRestart(kStripRestartIndex);
   if (const GLuint program = CurrentProgram()) {
     Uniforms().highlight = glGetUniformLocation(program, "Highlight");
     Uniforms().showLeft = glGetUniformLocation(program, "ShowLeftSide");
@@ -45,7 +45,7 @@ void BeginDraw() {
 }
 
 void EndDraw() {
-  glDisable(GL_PRIMITIVE_RESTART);
+  GL::DisablePrimitiveRestart();
   GL::PopClientAttrib();
 }
 

@@ -20,6 +20,7 @@
 #include "atlasviews/CurrentBoxWindowRect.h"
 #include "atlasviews/GLClipPlaneDrawing.h"
 #include "gui/GLNesting.h"
+#include "gui/GLPrimitiveRestart.h"
 
 namespace {
 
@@ -159,13 +160,13 @@ void DrawKeptPieces(const ComplexObject& model, const Rgba& color,
         reinterpret_cast<const void*>(std::uintptr_t{range.first} * sizeof(uint32_t)));
   }
   // Separate triangles need no restart, and the driver scans every index for it while it is on.
-  const bool restarting = glIsEnabled(GL_PRIMITIVE_RESTART) == GL_TRUE;
-  if (restarting) glDisable(GL_PRIMITIVE_RESTART);
+  const bool restarting = GL::PrimitiveRestartEnabled();
+  if (restarting) GL::DisablePrimitiveRestart();
   glBindVertexArray(array);
   glMultiDrawElements(GL_TRIANGLES, counts.data(), GL_UNSIGNED_INT, offsets.data(),
                       static_cast<GLsizei>(counts.size()));
   glBindVertexArray(0);
-  if (restarting) glEnable(GL_PRIMITIVE_RESTART);
+  if (restarting) GL::EnablePrimitiveRestart(kStripRestartIndex);
 }
 }  // namespace
 
@@ -175,11 +176,11 @@ void DrawMeshColored(const ComplexObject& model, const Rgba& color) {
   if (array == 0) return;
   const uint32_t restart = model.Buffers()->restart;
   // A wide mesh restarts at its own index; the batch's 65535 comes back afterwards.
-  if (restart != kStripRestartIndex) glPrimitiveRestartIndex(restart);
+  if (restart != kStripRestartIndex) GL::SetPrimitiveRestartIndex(restart);
   glBindVertexArray(array);
   glDrawElements(GL_TRIANGLE_STRIP, model.Buffers()->index_count, GL_UNSIGNED_INT, nullptr);
   glBindVertexArray(0);
-  if (restart != kStripRestartIndex) glPrimitiveRestartIndex(kStripRestartIndex);
+  if (restart != kStripRestartIndex) GL::SetPrimitiveRestartIndex(kStripRestartIndex);
 }
 
 void DrawMeshTransformed(const ComplexObject& model, const Rgba& color, const glm::dmat4& matrix) {

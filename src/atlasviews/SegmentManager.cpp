@@ -9,6 +9,7 @@
 #include "atlas/StripIndices.h"
 #include "atlasviews/MeshDrawing.h"
 #include "gui/GLNesting.h"
+#include "gui/GLPrimitiveRestart.h"
 
 SegmentManager::~SegmentManager() { lock_.Destroy(); }
 
@@ -16,12 +17,11 @@ void SegmentManager::Draw() {
   GL::PushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
   glEnableClientState(GL_VERTEX_ARRAY);
   glEnableClientState(GL_NORMAL_ARRAY);
-  glEnable(GL_PRIMITIVE_RESTART);
-  glPrimitiveRestartIndex(kStripRestartIndex);
+  GL::EnablePrimitiveRestart(kStripRestartIndex);
   for (const std::shared_ptr<Segment>& segment : GetSegments()) {
     if (!segment->Hidden) DrawMeshColored(*segment, segment->Color);
   }
-  glDisable(GL_PRIMITIVE_RESTART);
+  GL::DisablePrimitiveRestart();
   GL::PopClientAttrib();
 }
 

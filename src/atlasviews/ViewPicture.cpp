@@ -9,6 +9,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "gui/GLNesting.h"
+#include "gui/GLPrimitiveRestart.h"
 
 void ViewPictureKey::Add(double value) {
   uint64_t word = 0;
@@ -121,8 +122,7 @@ constexpr GLenum kIntegerSettings[] = {GL_VIEWPORT,
                                        GL_STENCIL_BACK_FAIL,
                                        GL_STENCIL_BACK_PASS_DEPTH_FAIL,
                                        GL_STENCIL_BACK_PASS_DEPTH_PASS,
-                                       GL_STENCIL_BACK_WRITEMASK,
-                                       GL_PRIMITIVE_RESTART_INDEX};
+                                       GL_STENCIL_BACK_WRITEMASK};
 
 }  // namespace
 
@@ -149,12 +149,15 @@ void AddCurrentGLState(ViewPictureKey& key) {
     glGetIntegerv(setting, values);
     key.Add(values, 4);
   }
+  // Primitive restart is a state of its own below OpenGL 3.1.
+  const GLint restart[2] = {GL::PrimitiveRestartEnabled() ? 1 : 0,
+                            static_cast<GLint>(GL::PrimitiveRestartIndex())};
+  key.Add(restart, 2);
   for (GLenum capability : {GL_CULL_FACE,
                             GL_SCISSOR_TEST,
                             GL_DEPTH_TEST,
                             GL_STENCIL_TEST,
                             GL_BLEND,
-                            GL_PRIMITIVE_RESTART,
                             GL_POLYGON_OFFSET_FILL,
                             GL_DEPTH_CLAMP,
                             GL_MULTISAMPLE,

@@ -23,6 +23,10 @@ void SetPixelFormat(const GLWindowOptions& options, bool stereo) {
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_STEREO, stereo ? 1 : 0);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+  // Version 1.0 gets the newest the driver has; asking for more than an older driver has would
+  // fail with no word of which version it offers, and start-up names that version.
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 1);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
 }
 
 std::string Reason() { return SDL_GetError(); }

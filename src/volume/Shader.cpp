@@ -6,6 +6,7 @@
 
 #include "core/LazyLock.h"
 #include "core/Log.h"
+#include "gui/GLDriverVersion.h"
 #include "volume/ShaderText.h"
 
 namespace {
@@ -21,8 +22,39 @@ std::vector<std::shared_ptr<Shader>>& Registry() {
   return registry;
 }
 
-// Core geometry programs (GL 3.2) or the extension.
-bool DriverOffersGeometryStage() { return GLEW_VERSION_3_2 || GLEW_ARB_geometry_shader4; }
+const char* StageName(uint32_t stage_type) {
+  switch (stage_type) {
+    case GL_VERTEX_SHADER: return "vertex stage";
+    case GL_GEOMETRY_SHADER: return "geometry stage";
+    default: return "fragment stage";
+  }
+}
+
+// The geometry stage is optional: it takes part where the driver offers geometry programs, which
+// came with OpenGL 3.2, and the GLSL its text is written in.
+bool DriverTakesGeometryStage(const GLDriverVersion& driver, int declared_glsl) {
+  return driver.gl >= 32 && declared_glsl <= driver.glsl;
+}
+
+// The driver's info log of a shader or program object, without its trailing line breaks.
+std::string DriverLog(uint32_t object, bool is_program) {
+  GLint length = 0;
+  if (is_program)
+    glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length);
+  else
+    glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
+  if (length <= 0) return "";
+  std::string text(static_cast<std::size_t>(length), '\0');
+  GLsizei written = 0;
+  if (is_program)
+    glGetProgramInfoLog(object, length, &written, text.data());
+  else
+    glGetShaderInfoLog(object, length, &written, text.data());
+  text.resize(static_cast<std::size_t>(std::max(written, 0)));
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+    text.pop_back();
+  return text;
+}
 
 bool DriverOffersGLSL() {
   return GLEW_ARB_vertex_shader && GLEW_ARB_fragment_program && GLEW_ARB_vertex_program;
@@ -94,32 +126,46 @@ bool Shader::Compile(const ShaderDefines& defines) {
     return false;
   }
   if (program_ != 0) Release();
+  info_log_.clear();
+  const GLDriverVersion driver = CurrentGLDriverVersion();
   program_ = glCreateProgram();
-  bool ok = CompileStage(GL_VERTEX_SHADER, vertex_source_, vertex_object_);
-  ok = CompileStage(GL_GEOMETRY_SHADER, geometry_source_, geometry_object_) && ok;
+  bool ok = CompileStage(GL_VERTEX_SHADER, vertex_source_, vertex_object_, driver);
+  ok = CompileStage(GL_GEOMETRY_SHADER, geometry_source_, geometry_object_, driver) && ok;
   for (const auto& [name, value] : defines_)
     fragment_source_ = ApplyDefine(fragment_source_, name, value);
-  ok = CompileStage(GL_FRAGMENT_SHADER, fragment_source_, fragment_object_) && ok;
+  ok = CompileStage(GL_FRAGMENT_SHADER, fragment_source_, fragment_object_, driver) && ok;
   ok = Link() && ok;
   compiled_ = ok;
   if (compiled_) ReadUniforms();
   return compiled_;
 }
 
-bool Shader::CompileStage(uint32_t stage_type, const std::string& source, uint32_t& object) {
+bool Shader::CompileStage(uint32_t stage_type, const std::string& source, uint32_t& object,
+                          const GLDriverVersion& driver) {
   if (object != 0) {
     glDeleteShader(object);
     object = 0;
   }
   if (source.empty()) return true;
-  if (stage_type == GL_GEOMETRY_SHADER && !DriverOffersGeometryStage()) return true;
+  const int declared = DeclaredGLSLVersion(source);
+  if (stage_type == GL_GEOMETRY_SHADER && !DriverTakesGeometryStage(driver, declared)) {
+    Log("Shader: the geometry stage is left out: it needs OpenGL 3.2 with GLSL " +
+        GLSLVersionText(declared) + ", the driver offers OpenGL " + GLVersionText(driver.gl) +
+        " with GLSL " + GLSLVersionText(driver.glsl));
+    return true;
+  }
+  const std::string stage =
+      std::string(StageName(stage_type)) + ", GLSL " + GLSLVersionText(declared);
+  if (declared > driver.glsl)
+    return Failed(stage, "the driver offers GLSL " + GLSLVersionText(driver.glsl) + " only");
   object = glCreateShader(stage_type);
+  if (object == 0) return Failed(stage, "the driver made no shader object");
   const char* text = source.c_str();
   glShaderSource(object, 1, &text, nullptr);
   glCompileShader(object);
   GLint status = 0;
   glGetShaderiv(object, GL_COMPILE_STATUS, &status);
-  return Succeeded(status, object, false);
+  return status == GL_TRUE || Failed(stage, DriverLog(object, false));
 }
 
 bool Shader::Link() {
@@ -130,29 +176,16 @@ bool Shader::Link() {
   glLinkProgram(program_);
   GLint status = 0;
   glGetProgramiv(program_, GL_LINK_STATUS, &status);
-  return Succeeded(status, program_, true);
+  return status == GL_TRUE || Failed("link", DriverLog(program_, true));
 }
 
-bool Shader::Succeeded(int32_t status, uint32_t object, bool is_program) {
-  if (status == GL_TRUE) return true;
-  GLint length = 0;
-  if (is_program)
-    glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length);
-  else
-    glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
+bool Shader::Failed(const std::string& where, const std::string& driver_log) {
+  const std::string text =
+      where + ": " + (driver_log.empty() ? "the driver gave no log" : driver_log);
   Log(kFrame);
-  if (length > 0) {
-    std::string text(static_cast<std::size_t>(length), '\0');
-    GLsizei written = 0;
-    if (is_program)
-      glGetProgramInfoLog(object, length, &written, text.data());
-    else
-      glGetShaderInfoLog(object, length, &written, text.data());
-    text.resize(static_cast<std::size_t>(std::max(written, 0)));
-    info_log_ = text;
-    Log("Shader Error: " + info_log_);
-  }
+  Log("Shader Error: " + text);
   Log(kFrame);
+  info_log_ += (info_log_.empty() ? "" : "\n") + text;
   return false;
 }
 

@@ -1,8 +1,8 @@
 // volume/Shader.h
 // One GLSL program made of up to three stage texts (vertex, geometry, fragment) and a list of
-// fragment defines: its compile state, last info log and uniform locations by name. Held by
-// std::shared_ptr (the shader definitions, the registry, the drawing parts). The program-wide
-// ShadersEnabled tells every drawing part whether programs may be used at all.
+// fragment defines: its compile state, the info log of its last compile and uniform locations by
+// name. Held by std::shared_ptr (the shader definitions, the registry, the drawing parts). The
+// program-wide ShadersEnabled tells every drawing part whether programs may be used at all.
 //
 // Thread: the thread that owns the OpenGL context; only the registry (Create, UnregisterShader) is
 // guarded, by the shader-list lock.
@@ -14,6 +14,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+struct GLDriverVersion;
 
 using ShaderDefines = std::vector<std::pair<std::string, std::string>>;
 
@@ -35,8 +37,10 @@ class Shader {
   // Replaces the sources and compiles; the compiled flag.
   bool SetSources(const std::string& fragment, const std::string& vertex,
                   const std::string& geometry, const ShaderDefines& defines);
-  // Compiles every present stage and links, even past a failing stage; a failure logs the info
-  // log between two framing lines as "Shader Error: <log>". The uniform map is refreshed only on
+  // Compiles every present stage and links, even past a failing stage; each failure logs
+  // "Shader Error: <stage and its GLSL version, or link>: <the driver's log>" between two framing
+  // lines, and the info log holds them all. A geometry stage is left out where the driver lacks
+  // geometry programs (OpenGL 3.2) or its text's GLSL. The uniform map is refreshed only on
   // success. Without GLSL: "Shaders Not Enabled!" and false.
   bool Compile(const ShaderDefines& defines);
   // Frees the program and its stages; the current shader is cleared (program 0) when it is this.
@@ -57,16 +61,17 @@ class Shader {
   void SetUniformMatrix4At(int32_t location, const float* column_major) const;
 
   bool IsCompiled() const { return compiled_; }
+  // Every failure of the last compile, one a line: "vertex stage, GLSL 1.20: <log>", "link: <log>".
   const std::string& InfoLog() const { return info_log_; }
   uint32_t Program() const { return program_; }
   const std::string& FragmentSource() const { return fragment_source_; }
 
  private:
-  bool CompileStage(uint32_t stage_type, const std::string& source, uint32_t& object);
+  bool CompileStage(uint32_t stage_type, const std::string& source, uint32_t& object,
+                    const GLDriverVersion& driver);
   bool Link();
-  // True when the compile or link status says it worked; otherwise false, with the object's
-  // info log kept and logged between two frame lines.
-  bool Succeeded(int32_t status, uint32_t object, bool is_program);
+  // Adds "<where>: <the driver's log>" to the info log and logs it between two frame lines; false.
+  bool Failed(const std::string& where, const std::string& driver_log);
   void ReadUniforms();
 
   std::map<std::string, int32_t> uniforms_;

@@ -1,5 +1,6 @@
 #include "volume/ShaderText.h"
 
+#include <cctype>
 #include <set>
 
 #include "core/Log.h"
@@ -60,6 +61,26 @@ std::string ExpandIncludes(const std::string& text, const IncludeLookup& lookup,
                            const std::string& owner) {
   std::set<std::string> open_names{owner};
   return Expand(text, lookup, owner, open_names);
+}
+
+int DeclaredGLSLVersion(const std::string& source) {
+  constexpr int kDefault = 110;
+  for (std::size_t line = 0; line < source.size();) {
+    const std::size_t start = source.find_first_not_of(" \t", line);
+    if (start != std::string::npos && source.compare(start, 8, "#version") == 0) {
+      const std::size_t number = source.find_first_not_of(" \t", start + 8);
+      int version = 0;
+      for (std::size_t at = number; at < source.size() && at < number + 4 &&
+                                    std::isdigit(static_cast<unsigned char>(source[at]));
+           ++at)
+        version = version * 10 + (source[at] - '0');
+      return version > 0 ? version : kDefault;
+    }
+    const std::size_t end = source.find('\n', line);
+    if (end == std::string::npos) break;
+    line = end + 1;
+  }
+  return kDefault;
 }
 
 std::string ApplyDefine(const std::string& source, const std::string& name,

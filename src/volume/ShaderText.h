@@ -16,6 +16,10 @@ using IncludeLookup = std::function<const std::string*(const std::string& name)>
 std::string ExpandIncludes(const std::string& text, const IncludeLookup& lookup,
                            const std::string& owner);
 
+// The number of the text's first "#version" line (a directive at the start of a line); 110, GLSL's
+// own default, when it has none.
+int DeclaredGLSLVersion(const std::string& source);
+
 // Sets "#define name value": a first "#define name" line (up to and including its line break, a
 // carriage return with it) is replaced when it differs; without one the line goes first, or
 // right after a leading "#version" line.

@@ -7,6 +7,7 @@
 #include <glm/matrix.hpp>
 
 #include "gui/GLNesting.h"
+#include "gui/GLPrimitiveRestart.h"
 #include "volume/ViewAlignedSlices.h"
 #include "volume/VolumeTexture.h"
 
@@ -157,8 +158,7 @@ class AttachmentDrawScope {
     glDepthFunc(GL_LEQUAL);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_NORMAL_ARRAY);
-    glEnable(GL_PRIMITIVE_RESTART);
-    glPrimitiveRestartIndex(0xFFFF);
+    GL::EnablePrimitiveRestart(0xFFFF);
     glMultMatrixd(glm::value_ptr(m));
     g_drawing_attachments = true;
   }

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 
 #include "core/ProgramResources.h"
 #include "volume/ShaderManager.h"
@@ -64,6 +65,22 @@ TEST(ShaderText, DefinesReplaceTheirWholeLineOrGoFirst) {
       << "the version line stays first";
   EXPECT_EQ(ApplyDefine("#define LAST 1", "LAST", "2"), "#define LAST 2\n")
       << "a define on the last line without a line break";
+}
+
+// A stage is compiled only where the driver offers the GLSL its text is written in.
+TEST(ShaderText, TheDeclaredVersionIsTheFirstVersionLines) {
+  const std::pair<std::string, int> cases[] = {
+      {"#version 120\nvoid main() {}\n", 120},
+      {"#version 150 compatibility\nlayout(triangles) in;\n", 150},
+      {"// a comment first\n  #version 130\n", 130},
+      {"#version 120\n#version 330\n", 120},
+      {"void main() {}\n", 110},  // GLSL's own default
+      {"// #version 400 in a comment\n", 110},
+      {"#version\n", 110},
+      {"#version 99999999999999\n", 9999},
+      {"", 110},
+  };
+  for (const auto& [text, version] : cases) EXPECT_EQ(DeclaredGLSLVersion(text), version) << text;
 }
 
 TEST(ShaderDefinitions, ReadNameTypeAndStages) {

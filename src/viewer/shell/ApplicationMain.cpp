@@ -28,6 +28,7 @@
 #include "viewer/shell/MainLoop.h"
 #include "viewer/shell/MainWindow.h"
 #include "viewer/shell/MainWindowProc.h"
+#include "viewer/shell/OpenGLRequirement.h"
 #include "viewer/shell/StartupMessage.h"
 #include "network/ServerInterface.h"
 
@@ -119,6 +120,10 @@ int ApplicationMain() {
   }
   LogEnd("CreateGLWindow");
   ReportGLCapabilities();
+  if (!DriverMeetsOpenGLRequirement()) {  // said in one sentence
+    ShutDown(true);
+    return kNoWindowExitCode;
+  }
 
   platform::SetTimer(shell_timers::kKeepAlive, 15000);
   platform::SetTimer(shell_timers::kUpdate, platform::UpdateTimerMilliseconds());

@@ -15,6 +15,7 @@
 #include "atlas/ComplexObject.h"
 #include "atlas/StripIndices.h"
 #include "atlasviews/MeshDrawing.h"
+#include "gui/GLPrimitiveRestart.h"
 #include "gui/GLTaskQueue.h"
 #include "support/ClosedBoxMesh.h"
 #include "support/GLTestFixture.h"
@@ -32,10 +33,9 @@ class ComplexObjectRender : public GLTestFixture {
  protected:
   // What every strip pass does around its draws.
   static void WithRestart(const std::function<void()>& draw) {
-    glEnable(GL_PRIMITIVE_RESTART);
-    glPrimitiveRestartIndex(kStripRestartIndex);
+    GL::EnablePrimitiveRestart(kStripRestartIndex);
     draw();
-    glDisable(GL_PRIMITIVE_RESTART);
+    GL::DisablePrimitiveRestart();
   }
 };
 

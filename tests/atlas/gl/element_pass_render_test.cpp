@@ -8,6 +8,7 @@
 #include "atlasviews/ElementDrawing.h"
 #include "atlas/ObjectStateRegistry.h"
 #include "atlasgen/ElementWriter.h"
+#include "gui/GLPrimitiveRestart.h"
 #include "gui/GLTaskQueue.h"
 #include "support/GLTestFixture.h"
 
@@ -60,7 +61,7 @@ TEST_F(ElementPassRender, ShownHighlightedAndHiddenStructuresTakeTheirColours) {
   });
   EXPECT_TRUE(PixelIs(60, 80, {25, 25, 255, 255}));
   EXPECT_TRUE(PixelIs(200, 80, {0, 0, 255, 255}));
-  EXPECT_FALSE(glIsEnabled(GL_PRIMITIVE_RESTART));
+  EXPECT_FALSE(GL::PrimitiveRestartEnabled());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "atlasviews/Scene.h"
 #include "atlasviews/SegmentManager.h"
 #include "atlasviews/SliceDrawing.h"
+#include "gui/GLPrimitiveRestart.h"
 #include "gui/GLTaskQueue.h"
 #include "support/GLTestFixture.h"
 
@@ -54,9 +55,7 @@ TEST_F(SegmentDrawTest, HiddenSegmentsAreNotDrawn) {
   hidden->Hidden = false;
   RenderFrame([&] { manager.Draw(); });
   EXPECT_TRUE(PixelIs(240, 120, {0, 255, 0, 255}));
-  GLint restart = 1;
-  glGetIntegerv(GL_PRIMITIVE_RESTART, &restart);
-  EXPECT_EQ(restart, 0) << "primitive restart is off again";
+  EXPECT_FALSE(GL::PrimitiveRestartEnabled()) << "primitive restart is off again";
 }
 
 // The slice views draw the scene's own list: its shown segments, not its hidden ones.

@@ -3,6 +3,10 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "gui/log_tail.h"
 #include "support/GLTestFixture.h"
 #include "volume/ShaderManager.h"
@@ -63,6 +67,37 @@ TEST_F(ShaderCompileTest, ABrokenProgramLogsItsErrorAndRecompilesInPlace) {
   EXPECT_EQ(entry->shader, held);
   EXPECT_GE(held->GetUniformLocation("Level"), 0);
   UnregisterShader(held);
+}
+
+// A failing program was shown as its name alone: "Solid Cross Section (GLSL):" with nothing after
+// the colon. Now each failure names its stage and that stage's GLSL version with the driver's log,
+// one a line, in the info log, in the log and in the box's text.
+TEST_F(ShaderCompileTest, EveryFailureNamesItsStageItsGLSLVersionAndTheDriversLog) {
+  LogTail log;
+  auto list = std::make_shared<ShaderManager>();
+  auto entry = std::make_shared<ShaderEntry>();
+  entry->kind = ShaderEntry::kFull;
+  entry->name = "Broken";
+  entry->vertex = "#version 990\nvoid main() { gl_Position = gl_Vertex; }\n";
+  entry->fragment = "#version 120\nvoid main() { gl_FragColor = undefined_name; }\n";
+  list->entries.push_back(entry);
+  EXPECT_FALSE(ShaderManager::CompileAll(list));
+  ASSERT_NE(entry->shader, nullptr);
+  std::vector<std::string> lines;
+  std::istringstream info(entry->shader->InfoLog());
+  for (std::string line; std::getline(info, line);) lines.push_back(line);
+  ASSERT_GE(lines.size(), 3u) << entry->shader->InfoLog();
+  EXPECT_EQ(lines[0].rfind("vertex stage, GLSL 9.90: the driver offers GLSL ", 0), 0u) << lines[0];
+  const std::string fragment = "fragment stage, GLSL 1.20: ";
+  EXPECT_EQ(lines[1].rfind(fragment, 0), 0u) << lines[1];
+  EXPECT_GT(lines[1].size(), fragment.size() + 10) << "the driver's own words";
+  EXPECT_EQ(lines[2].rfind("link: ", 0), 0u) << lines[2];
+  EXPECT_TRUE(log.Contains("Shader Error: vertex stage, GLSL 9.90: ")) << log.Text();
+  EXPECT_TRUE(log.Contains("Shader Error: " + fragment)) << log.Text();
+  EXPECT_TRUE(log.Contains("Shader Error: Broken (GLSL): vertex stage, GLSL 9.90: "))
+      << "the box's text\n"
+      << log.Text();
+  UnregisterShader(entry->shader);
 }
 
 // A fragment-only program links with empty vertex and geometry stages; a fragment define
