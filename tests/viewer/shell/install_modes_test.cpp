@@ -8,11 +8,14 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "ProgramRun.h"
+
+extern char** environ;
 
 namespace {
 namespace fs = std::filesystem;
@@ -71,19 +74,24 @@ constexpr uid_t kFirstAccount = 47112, kSecondAccount = 47113;
 
 AccountRun RunAsAccount(uid_t account, const TempFolder& base, const std::vector<std::string>& argv) {
   const std::string error_file = base / ("stderr-" + std::to_string(account));
+  // Everything the child needs is made before the fork: a test program may run threads, and the
+  // child may only make async-signal-safe calls.
+  std::vector<char*> words;
+  for (const std::string& word : argv) words.push_back(const_cast<char*>(word.c_str()));
+  words.push_back(nullptr);
+  std::vector<char*> environment;  // this one's, without DISPLAY
+  for (char** variable = environ; *variable != nullptr; ++variable)
+    if (std::string(*variable).rfind("DISPLAY=", 0) != 0) environment.push_back(*variable);
+  environment.push_back(nullptr);
+  const gid_t groups[] = {kSharingGroup};
   const pid_t child = fork();
   if (child == 0) {
-    const gid_t groups[] = {kSharingGroup};
     const int error = ::open(error_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     if (error < 0 || ::dup2(error, 2) < 0 || ::setgroups(1, groups) != 0 ||
         ::setresgid(kSharingGroup, kSharingGroup, kSharingGroup) != 0 || ::setresuid(account, account, account) != 0)
       _exit(120);
     ::umask(022);
-    ::unsetenv("DISPLAY");
-    std::vector<char*> words;
-    for (const std::string& word : argv) words.push_back(const_cast<char*>(word.c_str()));
-    words.push_back(nullptr);
-    ::execv(words[0], words.data());
+    ::execve(words[0], words.data(), environment.data());
     _exit(121);
   }
   AccountRun run;

@@ -58,13 +58,17 @@ TEST(ProgramOnASmallScreen, TheWindowFitsTheScreenAcceptIsInPlaceAndNothingIsWri
       },
       {"--dicom-port", "0"},
       {"env", "PATH=" + no_helpers.Path(), "/bin/sh", "-c", "umask 000 && exec \"$0\" \"$@\""});
-  unsigned long window = 0;
-  ASSERT_NO_FATAL_FAILURE(AcceptAgreement(program, window, kWidth, kHeight));
+  unsigned long window = program.FindWindow();
+  ASSERT_NE(window, 0u) << program.Log();
+  ASSERT_TRUE(program.WaitForLog("MAIN LOOP")) << program.Log();
+  // Checked before any pixels are read: the X server refuses to read a window that reaches past
+  // the screen.
   std::map<std::string, int> geometry = WindowGeometry(window);
-  EXPECT_EQ(geometry["WIDTH"], kWidth);
-  EXPECT_EQ(geometry["HEIGHT"], kHeight);
+  ASSERT_EQ(geometry["WIDTH"], kWidth);
+  ASSERT_EQ(geometry["HEIGHT"], kHeight);
   EXPECT_EQ(geometry["X"], 0);
   EXPECT_EQ(geometry["Y"], 0);
+  ASSERT_NO_FATAL_FAILURE(AcceptAgreement(program, window, kWidth, kHeight));
   EXPECT_NE(program.Log().find("Window Fitted To The Screen (Width=1024, Height=768, Usable=1024x768)"),
             std::string::npos)
       << program.Log();
