@@ -88,14 +88,14 @@ std::string LineStamp(int64_t time) {
   return FormatTime("%Y-%m-%d %H:%M:%S", time) + " ";
 }
 
-// Said on standard error once for each log folder, at the first line that cannot be written there:
-// a second account of a shared install, say, would otherwise run without a log and without a word.
 // Why a log folder could not be made, by folder, as OpenThreadLog found it.
 std::map<std::string, std::string>& UnmadeFolders() {
   static auto* unmade = new std::map<std::string, std::string>;  // left alive for threads logging at exit
   return *unmade;
 }
 
+// Said on standard error once for each log folder, at the first line that cannot be written there:
+// a second account of a shared install, say, would otherwise run without a log and without a word.
 void SayUnwritableFolderOnce(const std::string& path, std::string reason) {
   static auto* said = new std::set<std::string>;  // left alive for threads logging at exit
   const std::string folder = DirectoryOf(path);
