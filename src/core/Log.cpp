@@ -7,6 +7,7 @@
 #include <ctime>
 #include <deque>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "core/LazyLock.h"
@@ -14,6 +15,7 @@
 #include "core/StringHelpers.h"
 #include "platform/AppendWithoutAllocating.h"
 #include "platform/Calendar.h"
+#include "platform/FileSystem.h"
 #include "platform/Process.h"
 
 namespace {
@@ -87,9 +89,32 @@ std::string LineStamp(int64_t time) {
   return FormatTime("%Y-%m-%d %H:%M:%S", time) + " ";
 }
 
+// Why a log folder could not be made, by folder, as OpenThreadLog found it.
+std::map<std::string, std::string>& UnmadeFolders() {
+  static auto* unmade = new std::map<std::string, std::string>;  // left alive for threads logging at exit
+  return *unmade;
+}
+
+// Said on standard error once for each log folder, at the first line that cannot be written there:
+// a second account of a shared install, say, would otherwise run without a log and without a word.
+void SayUnwritableFolderOnce(const std::string& path, std::string reason) {
+  static auto* said = new std::set<std::string>;  // left alive for threads logging at exit
+  const std::string folder = DirectoryOf(path);
+  if (!said->insert(folder).second) return;
+  const auto unmade = UnmadeFolders().find(folder);
+  if (unmade != UnmadeFolders().end() && platform::ExaminePath(folder).kind != platform::PathKind::kFolder)
+    reason = unmade->second;  // "permission denied" says more than the missing folder's "no such file"
+  const std::string shown = folder.empty() || folder[0] == '/' ? folder : platform::CurrentDirectory() + "/" + folder;
+  const std::string line = "Tarvello Vexa cannot write its log in " + shown + ": " + reason + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
 bool AppendLines(const std::string& path, const std::deque<std::string>& lines) {
   std::FILE* out = std::fopen(path.c_str(), "a");
-  if (out == nullptr) return false;
+  if (out == nullptr) {
+    SayUnwritableFolderOnce(path, platform::LastSystemError());
+    return false;
+  }
   for (const std::string& line : lines) std::fwrite(line.data(), 1, line.size(), out);
   std::fflush(out);
   std::fclose(out);
@@ -175,6 +200,12 @@ void OpenThreadLog(const std::string& log_name, const std::string& folder) {
     }
   }
   CreateDirectoryPath(path);
+  const std::string logs = DirectoryOf(path);
+  const std::string unmade = platform::MakeFolderProblem(logs);  // what the line above met, if anything
+  if (!unmade.empty()) {
+    ScopedLock guard(g_logger_lock);
+    UnmadeFolders()[logs] = unmade;
+  }
 }
 
 LoggerFile* CurrentLoggerFile() {

@@ -6,7 +6,8 @@
 // file under the logger lock, which is always the innermost lock. A line whose file cannot be
 // opened (the process out of descriptors, say) is held with its time and written before the next
 // line that can be, or by WriteHeldLogLines; past kMostHeldLogBytes the lines held are dropped and
-// counted, and the count is written with them. Any thread, any time.
+// counted, and the count is written with them. The first line that cannot be written into a log
+// folder says so on standard error, with the folder and the reason, once a run. Any thread, any time.
 #pragma once
 
 #include <cstddef>

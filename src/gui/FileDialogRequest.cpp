@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "core/Log.h"
+#include "gui/DialogUnavailable.h"
 #include "gui/DetachedWorker.h"
 
 namespace {
@@ -64,8 +64,7 @@ int FileDialogRequest::Run(platform::ChooserKind kind) {
     else if (!initial_directory_.empty())
       request.initial_path = initial_directory_.back() == '/' ? initial_directory_ : initial_directory_ + "/";
     const platform::ChooserAnswer answer = platform::RunFileChooser(request);
-    if (answer.outcome == platform::ChooserOutcome::kUnavailable)
-      Log("File dialog not shown: the file chooser (zenity) could not be started");
+    if (answer.outcome == platform::ChooserOutcome::kUnavailable) TellDialogUnavailable("file dialog", answer.problem);
     if (answer.outcome == platform::ChooserOutcome::kChosen) {
       file_name_ = answer.path.substr(0, kMaxPathLength);
       result_ = file_name_;

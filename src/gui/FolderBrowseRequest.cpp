@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "core/Log.h"
+#include "gui/DialogUnavailable.h"
 #include "platform/FileChooser.h"
 
 FolderBrowseRequest::FolderBrowseRequest(Callback callback) : callback_(std::move(callback)) {}
@@ -12,8 +12,7 @@ int FolderBrowseRequest::Run() {
   platform::ChooserRequest request;
   request.kind = platform::ChooserKind::kFolder;
   const platform::ChooserAnswer answer = platform::RunFileChooser(request);
-  if (answer.outcome == platform::ChooserOutcome::kUnavailable)
-    Log("Folder dialog not shown: the file chooser (zenity) could not be started");
+  if (answer.outcome == platform::ChooserOutcome::kUnavailable) TellDialogUnavailable("folder dialog", answer.problem);
   if (answer.outcome == platform::ChooserOutcome::kChosen) {
     result_ = answer.path;
     chosen_ = true;

@@ -73,6 +73,7 @@ ChildResult RunChild(const std::vector<std::string>& argv) {
   ::close(pipe_ends[1]);
   if (failed != 0) {
     ::close(pipe_ends[0]);
+    result.start_error = failed;
     return result;
   }
   char buffer[4096];
@@ -85,6 +86,7 @@ ChildResult RunChild(const std::vector<std::string>& argv) {
   result.exit_status = WaitForExit(pid);
   // posix_spawnp reports a missing program through the child on some C libraries.
   result.started = result.exit_status != 127;
+  if (!result.started) result.start_error = ENOENT;
   return result;
 }
 

@@ -12,6 +12,7 @@ namespace platform {
 
 struct ChildResult {
   bool started = false;  // false when the program could not be started (not found, not executable)
+  int start_error = 0;   // then the system's error number when it gave one (ENOENT: not found)
   int exit_status = -1;  // the exit code; 128 + the signal when a signal ended it
   std::string output;    // everything it wrote to standard output
 };

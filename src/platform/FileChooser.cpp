@@ -1,8 +1,10 @@
 #include "platform/FileChooser.h"
 
+#include <cerrno>
 #include <mutex>
 
 #include "platform/ChildProcess.h"
+#include "platform/FileSystem.h"
 
 namespace platform {
 namespace {
@@ -35,6 +37,14 @@ ChooserAnswer RunZenity(const ChooserRequest& request) {
   ChooserAnswer answer;
   if (!child.started) {
     answer.outcome = ChooserOutcome::kUnavailable;
+    answer.problem = child.start_error == ENOENT || child.start_error == 0
+                         ? "zenity is not installed"
+                         : "zenity could not be started: " + SystemErrorText(child.start_error);
+    return answer;
+  }
+  if (child.exit_status != 0 && child.exit_status != 1) {
+    answer.outcome = ChooserOutcome::kUnavailable;
+    answer.problem = "zenity ended with status " + std::to_string(child.exit_status);
     return answer;
   }
   std::string path = child.output;

@@ -1,7 +1,8 @@
 // platform/FileChooser.h
 // The system's open, save and folder chooser: `zenity --file-selection` started with an argument
 // vector and read through a pipe. Exit status 0 gives the chosen path, 1 is a cancel; without
-// zenity the chooser is unavailable (treated as a cancel by callers, who log it). Tests replace
+// zenity, or when it cannot start or fails, the chooser is unavailable, with the reason in the
+// user's words for the caller to show. Tests replace
 // the chooser with SetFileChooserBackend. Blocks the calling thread (a worker) until the user
 // answers; any thread, several at once.
 #pragma once
@@ -28,6 +29,9 @@ enum class ChooserOutcome { kChosen, kCancelled, kUnavailable };
 struct ChooserAnswer {
   ChooserOutcome outcome = ChooserOutcome::kCancelled;
   std::string path;  // when chosen
+  // When unavailable, why: "zenity is not installed", "zenity could not be started: permission
+  // denied", "zenity ended with status 255".
+  std::string problem;
 };
 
 // The zenity arguments (argument 0 included) that a request gives.

@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/AccountModes.h"
+
 namespace platform {
 
 PathInfo ExaminePath(const std::string& path) {
@@ -43,7 +45,12 @@ std::string ReasonOf(int error) {
 bool MakeFolder(const std::string& path) { return MakeFolderProblem(path).empty(); }
 
 std::string MakeFolderProblem(const std::string& path) {
-  if (::mkdir(path.c_str(), 0755) == 0) return "";
+  if (::mkdir(path.c_str(), 0755) == 0) {
+    // Made, and usable by this account whatever the group's modes: a group that cannot write in it
+    // is the lesser loss.
+    static_cast<void>(ShareNewFolderWithParentsGroup(path));
+    return "";
+  }
   const int error = errno;
   if (error == EEXIST && ExaminePath(path).kind != PathKind::kFolder) return "a file of that name is in the way";
   return error == EEXIST ? "" : ReasonOf(error);
@@ -66,6 +73,8 @@ std::string FileOpenProblem(const std::string& path) {
   ::close(file);
   return "";
 }
+
+std::string SystemErrorText(int error) { return ReasonOf(error); }
 
 std::string LastSystemError() { return errno == 0 ? "" : ReasonOf(errno); }
 void ForgetSystemError() { errno = 0; }

@@ -23,7 +23,8 @@ struct PathInfo {
 // The facts of the path; kind kNone when it cannot be examined.
 PathInfo ExaminePath(const std::string& path);
 
-// Makes one folder; true when it was made or already exists. The parent must exist.
+// Makes one folder; true when it was made or already exists. The parent must exist. A folder made
+// inside a group's shared folder is shared with that group (platform/AccountModes.h).
 bool MakeFolder(const std::string& path);
 // The same; "" when it was made or already exists, else the system's reason.
 std::string MakeFolderProblem(const std::string& path);
@@ -34,6 +35,8 @@ std::string FolderWriteProblem(const std::string& folder, const std::string& tri
 std::string FileOpenProblem(const std::string& path);
 
 // A reason is the system's own, as a phrase: "no space left on device", "too many open files".
+// The reason an error number (errno) stands for.
+std::string SystemErrorText(int error);
 // The reason of the calling thread's last failed call, "" when none failed since
 // ForgetSystemError: for a library that keeps it to itself.
 std::string LastSystemError();

@@ -52,6 +52,14 @@ bool StartVideo(std::string* error) {
   return true;
 }
 
+bool UsableScreenArea(ScreenArea* area) {
+  SDL_Rect usable{};
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || SDL_GetDisplayUsableBounds(0, &usable) != 0) return false;
+  if (usable.w <= 0 || usable.h <= 0) return false;
+  *area = {usable.x, usable.y, usable.w, usable.h};
+  return true;
+}
+
 GLWindow::GLWindow(SDL_Window* window, bool stereo, bool stereo_refused)
     : window_(window), stereo_(stereo), stereo_refused_(stereo_refused) {}
 
@@ -61,13 +69,15 @@ std::unique_ptr<GLWindow> GLWindow::Create(const GLWindowOptions& options, std::
   bool stereo = options.stereo;
   bool refused = false;
   SetPixelFormat(options, stereo);
-  SDL_Window* window = SDL_CreateWindow(options.title.c_str(), 0, 0, options.client_width, options.client_height, flags);
+  SDL_Window* window = SDL_CreateWindow(options.title.c_str(), options.left, options.top, options.client_width,
+                                        options.client_height, flags);
   if (window == nullptr && stereo) {
     // No stereo visual on this display (Mesa has none): the closest format is the mono one.
     stereo = false;
     refused = true;
     SetPixelFormat(options, false);
-    window = SDL_CreateWindow(options.title.c_str(), 0, 0, options.client_width, options.client_height, flags);
+    window = SDL_CreateWindow(options.title.c_str(), options.left, options.top, options.client_width,
+                              options.client_height, flags);
   }
   if (window == nullptr) {
     if (error) *error = Reason();
@@ -133,6 +143,12 @@ void GLWindow::KeepMinimumSize(int width, int height) {
 void GLWindow::ClientSize(int* width, int* height) const { SDL_GetWindowSize(window_, width, height); }
 
 void GLWindow::SetClientSize(int width, int height) { SDL_SetWindowSize(window_, width, height); }
+
+bool GLWindow::FrameEdges(int* left, int* top, int* right, int* bottom) const {
+  return SDL_GetWindowBordersSize(window_, top, left, bottom, right) == 0;
+}
+
+void GLWindow::MoveTo(int left, int top) { SDL_SetWindowPosition(window_, left, top); }
 
 void GLWindow::SwapBuffers() { SDL_GL_SwapWindow(window_); }
 

@@ -25,7 +25,21 @@ struct GLWindowOptions {
   int color_bits = 32;
   bool popup = false;   // borderless and of fixed size; framed and resizable otherwise
   bool stereo = false;  // ask for left and right back buffers
+  int left = 0;         // where the client area's top-left corner is placed on the screen
+  int top = 0;
 };
+
+// A rectangle of the screen in pixels.
+struct ScreenArea {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+};
+
+// The part of the first screen that windows may take (the screen less panels and docks, where the
+// window manager says so). False, and nothing set, before StartVideo or when the display does not say.
+bool UsableScreenArea(ScreenArea* area);
 
 // Starts the video and timer systems once per process (X11 backend, no SDL signal handlers;
 // SIGTERM and SIGHUP become close requests; the screen saver is kept off while the program runs).
@@ -34,7 +48,7 @@ bool StartVideo(std::string* error);
 
 class GLWindow {
  public:
-  // Makes the window hidden at screen position (0, 0) with a client area of the asked size;
+  // Makes the window hidden at the options' screen position with a client area of the asked size;
   // nullptr with the reason when it cannot be made.
   static std::unique_ptr<GLWindow> Create(const GLWindowOptions& options, std::string* error);
   ~GLWindow();  // contexts made on it must be deleted first
@@ -62,6 +76,11 @@ class GLWindow {
   void KeepMinimumSize(int width, int height);
   void ClientSize(int* width, int* height) const;
   void SetClientSize(int width, int height);
+  // The window manager's frame around the client area: the widths of its left, top, right and
+  // bottom edges. False while the window manager has not said them (or there is none).
+  bool FrameEdges(int* left, int* top, int* right, int* bottom) const;
+  // Puts the client area's top-left corner at the screen point (the frame stands around it).
+  void MoveTo(int left, int top);
   void SwapBuffers();
 
   // A context on this window; with share, it shares lists and textures with the calling thread's

@@ -7,6 +7,7 @@
 
 #include "gui/FileDialogRequest.h"
 #include "gui/FolderBrowseRequest.h"
+#include "gui/GLTaskQueue.h"
 #include "gui/log_tail.h"
 #include "platform/FileChooser.h"
 
@@ -27,7 +28,9 @@ class FakeChooser {
     });
   }
   ~FakeChooser() { SetFileChooserBackend(nullptr); }
-  void Answer(ChooserOutcome outcome, const std::string& path = "") { answers_.push_back({outcome, path}); }
+  void Answer(ChooserOutcome outcome, const std::string& path = "", const std::string& problem = "") {
+    answers_.push_back({outcome, path, problem});
+  }
   std::vector<ChooserRequest> Asked() {
     std::lock_guard<std::mutex> guard(mutex_);
     return asked_;
@@ -91,7 +94,7 @@ TEST(FileDialogRequest, DefaultsWithoutCallbackAndAMissingChooser) {
   FileDialogRequest request;
   LogTail log;
   request.RunOpen();
-  EXPECT_TRUE(log.Contains("File dialog not shown: the file chooser (zenity) could not be started")) << log.Text();
+  EXPECT_TRUE(log.Contains("File dialog not shown: the file chooser could not be started")) << log.Text();
   EXPECT_FALSE(request.Chosen());
   request.RunOpen();
   EXPECT_EQ(request.TakeResult(), "/x.png");
@@ -129,6 +132,28 @@ TEST(FileDialogRequest, AsyncRunsOnADetachedWorkerWithoutAContext) {
   EXPECT_NE(chooser.Threads()[0], std::this_thread::get_id());
   lock.unlock();
   while (request.Busy()) std::this_thread::yield();  // the worker leaves the request before the test ends
+}
+
+// Without zenity the info panel's Save and Load did nothing on the screen; only the log said so.
+// Now the dialog's worker hands the message box, in the user's words, to the GUI thread.
+TEST(FileDialogRequest, AChooserThatCannotOpenIsToldOnTheMessageBox) {
+  FakeChooser chooser;
+  chooser.Answer(ChooserOutcome::kUnavailable, "", "zenity is not installed");
+  chooser.Answer(ChooserOutcome::kUnavailable, "", "zenity ended with status 255");
+  GLTaskQueue::Shared().RunAll();  // nothing of earlier tests left waiting
+  LogTail log;
+  FileDialogRequest request;
+  request.RunSave();
+  FolderBrowseRequest folder;
+  folder.Run();
+  EXPECT_EQ(GLTaskQueue::Shared().PendingCount(), 2u) << "shown by the GUI thread, not the worker";
+  GLTaskQueue::Shared().RunAll();  // without a message box the box's lines go to the log
+  for (const char* line : {"File dialog not shown: zenity is not installed",
+                           "no message box yet: File Dialog: The file dialog could not be opened: zenity is not installed.",
+                           "Folder dialog not shown: zenity ended with status 255",
+                           "no message box yet: Folder Dialog: The folder dialog could not be opened: zenity ended "
+                           "with status 255."})
+    EXPECT_TRUE(log.Contains(line)) << line << "\n" << log.Text();
 }
 
 TEST(ParseDialogFilter, PairsUpToTheDoubleZero) {

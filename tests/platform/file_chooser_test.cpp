@@ -55,6 +55,31 @@ TEST(FileChooser, ExitStatusOneIsACancelAndAMissingZenityIsUnavailable) {
   }
 }
 
+// A chooser that could not start told the log alone, with the same words whatever the cause. Now
+// the answer says why in the user's words, for the message box.
+TEST(FileChooser, AnUnavailableChooserSaysWhy) {
+  struct Case {
+    const char* what;
+    std::string script;  // "" for no zenity at all
+    bool executable;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {"not installed", "", true, "zenity is not installed"},
+      {"not executable", "exit 0\n", false, "zenity could not be started: permission denied"},
+      {"failed", "exit 255\n", true, "zenity ended with status 255"},
+      {"killed", "kill -9 $$\n", true, "zenity ended with status 137"},
+  };
+  for (const Case& c : cases) {
+    PathStubs stubs(true);
+    if (!c.script.empty()) stubs.AddScript("zenity", c.script);
+    if (!c.executable) ::chmod((stubs.Folder() / "zenity").c_str(), 0644);
+    const ChooserAnswer answer = RunFileChooser({});
+    EXPECT_EQ(answer.outcome, ChooserOutcome::kUnavailable) << c.what;
+    EXPECT_EQ(answer.problem, c.problem) << c.what;
+  }
+}
+
 TEST(FileChooser, ABackendReplacesZenity) {
   ChooserRequest seen;
   SetFileChooserBackend([&](const ChooserRequest& request) {

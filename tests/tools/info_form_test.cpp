@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "InfoPanelFixture.h"
 #include "core/ReplaceFile.h"
 #include "support/SmallFileSystem.h"
+#include "gui/GLTaskQueue.h"
 #include "gui/Label.h"
 #include "gui/Slider.h"
 #include "tools/InfoForm.h"
@@ -232,6 +236,29 @@ TEST_F(InfoFormTest, ABadWorkFileIsToldAndAnEmptyOneChangesNothing) {
             "Load Notification: Your work failed to load.  Please try again later.  If the problem "
             "persists, please "
             "contact your system administrator.");
+}
+
+// Without zenity the info panel's Save did nothing on the screen; only the log said "the file
+// chooser (zenity) could not be started". Now the message box says so in the user's words.
+TEST_F(InfoFormTest, SaveWithoutZenityIsToldOnTheMessageBox) {
+  TempFolder nothing;  // the chooser's PATH: no zenity there
+  const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+  setenv("PATH", nothing.Path().c_str(), 1);
+  GLTaskQueue::Shared().RunAll();  // nothing of earlier tests left waiting
+  Press("SaveButton");
+  // The dialog's worker hands the box to the GUI thread and leaves the form's request; a bound
+  // against a hang, not a speed check.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  do {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    form->OnUpdate();
+  } while ((GLTaskQueue::Shared().PendingCount() == 0 || Child("SaveButton")->IsDisabled()) &&
+           std::chrono::steady_clock::now() < deadline);
+  setenv("PATH", path.c_str(), 1);
+  ASSERT_FALSE(Child("SaveButton")->IsDisabled()) << "the dialog's worker did not end";
+  GLTaskQueue::Shared().RunAll();
+  EXPECT_EQ(Message(), "File Dialog: The file dialog could not be opened: zenity is not installed.");
+  EXPECT_FALSE(TheMessageBox()->IsHidden());
 }
 
 TEST_F(InfoFormTest, ASaveThatCannotBeWrittenIsTold) {

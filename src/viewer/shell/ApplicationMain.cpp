@@ -17,6 +17,7 @@
 #include "core/ProgramGlobals.h"
 #include "core/StringHelpers.h"
 #include "gui/ToolkitContext.h"
+#include "platform/DisplayProblem.h"
 #include "platform/FileSystem.h"
 #include "platform/GLWindow.h"
 #include "platform/LostWindow.h"
@@ -35,6 +36,7 @@
 namespace {
 constexpr int kNoWindowExitCode = 1;
 constexpr int kEndedExitCode = 0;  // Quit, the window closed, the agreement declined
+constexpr int kColorBits = 32;
 
 std::atomic<bool> g_main_loop_running{false};  // read by the ending without the display
 
@@ -111,11 +113,11 @@ int ApplicationMain() {
 
   LogBegin("CreateGLWindow");
   std::string why;
-  if (!GL::CreateGLWindow("Tarvello Vexa", state.Width, state.Height, 32, MainWindowProc, &why)) {
+  if (!GL::CreateGLWindow("Tarvello Vexa", state.Width, state.Height, kColorBits, MainWindowProc, &why)) {
     LOG_FAILURE("Application", "CreateGLWindow Failed");
-    const std::string said = "Tarvello Vexa cannot open its window" + (why.empty() ? "" : ": " + why) +
-                             " (is a display available? DISPLAY or WAYLAND_DISPLAY must name one)\n";
-    std::fwrite(said.data(), 1, said.size(), stderr);
+    const std::string said = "Tarvello Vexa cannot open its window: " + platform::DisplayProblem(kColorBits, why) + ".";
+    Log(said);
+    std::fwrite((said + "\n").data(), 1, said.size() + 1, stderr);
     return kNoWindowExitCode;
   }
   LogEnd("CreateGLWindow");

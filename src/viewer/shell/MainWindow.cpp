@@ -13,6 +13,7 @@
 #include "platform/GLWindow.h"
 #include "platform/ProcessEnvironment.h"
 #include "viewer/shell/ResizeWindowState.h"
+#include "viewer/shell/WindowFit.h"
 
 namespace {
 // RCDATA 100: the window icon (resources/pictures/100-window-icon.png).
@@ -66,10 +67,15 @@ bool CreateGLWindow(const std::string& title, int width, int height, int color_b
   Log("Window Class Registered");
   Log("Window Positioned / Resized");
 
+  const StartPlace place = StartPlaceOnScreen(width, height);
+  width = place.width;
+  height = place.height;
   platform::GLWindowOptions options;
   options.title = title;
   options.client_width = width;
   options.client_height = height;
+  options.left = place.left;
+  options.top = place.top;
   options.color_bits = color_bits;
   options.popup = state.PopupWindow;
   options.stereo = state.StereoMode == 2;
@@ -100,6 +106,7 @@ bool InitGL(int width, int height) {
   Log("Pixel format locked");
   SetWindowIcon(*g_window);
   g_window->Show();
+  if (KeepFramedWindowOnScreen(*g_window)) g_window->ClientSize(&width, &height);
   Log("Bring to forground and start GL");
   if (!MakeGLContext(width, height)) return false;
   Log(FormatString("CreateGLWindow Success (width=%d, height=%d)", width, height));

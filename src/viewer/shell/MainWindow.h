@@ -14,12 +14,13 @@ using WindowProcedure = int64_t (*)(const platform::WindowMessage& message);
 
 namespace GL {
 
-// Starts the video system, makes the window (a borderless pop-up in any stereo mode) and goes on
-// with InitGL. False after the error lines when anything fails; nothing is left behind then, and
+// Starts the video system, makes the window (a borderless pop-up in any stereo mode) no larger
+// than the screen's usable area (viewer/shell/WindowFit.h) and goes on with InitGL. False after the error lines when anything fails; nothing is left behind then, and
 // `why` (when given) receives the window system's own reason when it gave one.
 bool CreateGLWindow(const std::string& title, int width, int height, int color_bits, WindowProcedure procedure,
                     std::string* why = nullptr);
-// Describes the pixel format, shows the window and goes on with MakeGLContext.
+// Describes the pixel format, shows the window (kept on the screen once its frame is known) and
+// goes on with MakeGLContext.
 bool InitGL(int width, int height);
 // Makes the main context current, loads the extension entry points (a failure ends creation),
 // takes the size into WindowState and sets the initial state.

@@ -13,6 +13,7 @@
 #include "core/ProgramSettingsFile.h"
 #include "core/ProgramGlobals.h"
 #include "network/PortConfig.h"
+#include "platform/AccountModes.h"
 #include "platform/MemoryAdvice.h"
 #include "platform/Process.h"
 #include "platform/ProcessEnvironment.h"
@@ -27,6 +28,9 @@ constexpr int kMostHeaps = 8;
 }  // namespace
 
 int ProgramMain(int argc, char** argv) {
+  // Before any file is made: patient files and the set file the next start shows are never left
+  // for other accounts to change.
+  platform::KeepOtherAccountsFromWriting();
   // One heap per processor, at most 8, keeps malloc's threads apart as glibc's eight per
   // processor would, without their address space (see LimitHeapCount).
   platform::LimitHeapCount(std::clamp(platform::ProcessorCount(), 2, kMostHeaps));

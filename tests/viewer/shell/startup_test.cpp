@@ -7,6 +7,7 @@
 
 #include "ProgramRun.h"
 #include "platform/FileLock.h"
+#include "support/XServer.h"
 
 namespace {
 
@@ -88,6 +89,45 @@ TEST(Startup, ASecondCopyOnAFolderInUseSaysSoAndTouchesNothing) {
   EXPECT_EQ(RelativePathsUnder(base.Path()), before) << "no log, no settings, the storage folder kept";
   EXPECT_EQ(ReadWholeFile(base / "Scratch/received.dcm"), "an object the running copy received");
   EXPECT_EQ(ReadWholeFile(base / "Viewer/program.lock"), lock_before);
+}
+
+// Every window failure said "GLX is not supported (is a display available? DISPLAY or
+// WAYLAND_DISPLAY must name one)", also with a display there that lacked GLX or deep visuals, and
+// named no display. Now each cause is a sentence of its own with the display's name, on standard
+// error and in the log, and the run ends with status 1.
+TEST(Startup, EachDisplayProblemIsItsOwnSentenceNamingTheDisplay) {
+  TempFolder nothing;  // a socket path where no server listens
+  const std::string gone = nothing / "no-server:0";
+  XServer without_glx({"-screen", "0", "1024x768x24", "-extension", "GLX"});
+  XServer eight_bit({"-screen", "0", "1024x768x8", "+extension", "GLX"});
+  ASSERT_FALSE(without_glx.Display().empty());
+  ASSERT_FALSE(eight_bit.Display().empty());
+  struct Case {
+    std::string display;
+    std::string sentence;
+  };
+  const Case cases[] = {
+      {"", "no display is named (DISPLAY is not set)"},
+      {gone, "no X server answers at display \"" + gone + "\""},
+      {without_glx.Display(),
+       "the X server at display \"" + without_glx.Display() + "\" offers no OpenGL (its GLX extension is missing)"},
+      {eight_bit.Display(), "the X server at display \"" + eight_bit.Display() +
+                                "\" has no visual of colour deep enough for OpenGL (its screen is 8-bit)"},
+  };
+  for (const Case& c : cases) {
+    TempFolder base;
+    base.WriteFile("Viewer/config.cfg", "1024\n768\n");
+    base.MakeFolder("Viewer/Zodu");
+    std::filesystem::copy_file(VEXA_PROGRAM, base / "vexa");
+    const std::string said = "Tarvello Vexa cannot open its window: " + c.sentence + ".";
+    DisplayVariable display(c.display);
+    // Standard error alone, through a shell that only redirects it (the path is an argument).
+    const platform::ChildResult run =
+        platform::RunChild({"/bin/sh", "-c", "exec \"$0\" 2>&1 >/dev/null", base / "vexa"});
+    EXPECT_EQ(run.exit_status, 1) << c.sentence;
+    EXPECT_EQ(run.output, said + "\n");
+    EXPECT_NE(ProgramLog(base).find(said), std::string::npos) << ProgramLog(base);
+  }
 }
 
 }  // namespace
