@@ -32,7 +32,9 @@ int64_t ReadHolder(int descriptor) {
 }  // namespace
 
 FileLock::FileLock(const std::string& path) {
-  descriptor_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+  // Made as a plain create makes a file: in a group's shared install the group's other accounts
+  // write their process number into it too.
+  descriptor_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
   // A file another account made locks as well when it can only be read; its number then stays.
   if (descriptor_ < 0 && errno == EACCES) descriptor_ = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (descriptor_ < 0) {
