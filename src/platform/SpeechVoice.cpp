@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "platform/CrashSignals.h"
+#include "platform/SpawnAttributes.h"
 
 extern char** environ;
 
@@ -55,23 +56,11 @@ int StartUtterance(bool samples, Utterance& started) {
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   // Its complaints about a missing sound device would fill the terminal at every utterance.
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t none;
-  sigemptyset(&none);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGTERM);
-  sigaddset(&defaults, SIGHUP);
-  sigaddset(&defaults, SIGPIPE);
-  posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  const SpawnAttributes attributes;
   char* argv[] = {const_cast<char*>("espeak-ng"), const_cast<char*>("-v"), const_cast<char*>("en"),
                   const_cast<char*>("-b"),        const_cast<char*>("1"),  const_cast<char*>("--stdin"),
                   samples ? const_cast<char*>("--stdout") : nullptr, nullptr};
-  const int failed = ::posix_spawnp(&started.pid, argv[0], &actions, &attributes, argv, environ);
-  posix_spawnattr_destroy(&attributes);
+  const int failed = ::posix_spawnp(&started.pid, argv[0], &actions, attributes.get(), argv, environ);
   posix_spawn_file_actions_destroy(&actions);
   ::close(text[0]);
   if (samples) ::close(wave[1]);
