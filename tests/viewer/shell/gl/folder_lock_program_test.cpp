@@ -16,6 +16,7 @@
 #include "platform/ChildProcess.h"
 #include "support/TempFolder.h"
 #include "running_program.h"
+#include "window_pixels.h"
 
 namespace {
 
@@ -91,14 +92,14 @@ TEST(Program, ASecondCopyOnTheFolderOfARunningOneSaysSoAndLeavesItsObjects) {
   int status = 0;
   const auto deadline = Clock::now() + kPatience;
   while (waitpid(second, &status, WNOHANG) == 0) {
-    const platform::ChildResult box = platform::RunChild({"xdotool", "search", "--onlyvisible", "--name", "^Error$"});
+    const unsigned long box = FindViewableWindowNamed("Error");
     went_on = platform::RunChild({"xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(second), "--name",
                                   "^Tarvello Vexa$"})
                   .exit_status == 0;
     // Asked again while the box stands: a key sent before it took the focus is lost.
-    if (box.exit_status == 0) {
+    if (box != 0) {
       boxed = true;
-      const std::string id = std::to_string(std::stoul(box.output));
+      const std::string id = std::to_string(box);
       platform::RunChild({"xdotool", "windowfocus", id});
       platform::RunChild({"xdotool", "key", "--window", id, "Return"});
     }

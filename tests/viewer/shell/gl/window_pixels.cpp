@@ -133,3 +133,42 @@ int CountLitPixels(const WindowPixels& pixels, int x0, int y0, int x1, int y1) {
     for (int x = x0; x < x1 && x < pixels.width; ++x) lit += pixels.rgb[static_cast<size_t>(y) * pixels.width + x] != 0;
   return lit;
 }
+
+unsigned long FindViewableWindowNamed(const std::string& name) {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return 0;
+  const Atom net_name = XInternAtom(display, "_NET_WM_NAME", False);
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  unsigned long found = 0;
+  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) != 0) {
+    for (unsigned int i = 0; i < count && found == 0; ++i) {
+      XWindowAttributes attributes{};
+      if (XGetWindowAttributes(display, children[i], &attributes) == 0 || attributes.map_state != IsViewable)
+        continue;
+      std::string text;
+      Atom type = 0;
+      int format = 0;
+      unsigned long items = 0, after = 0;
+      unsigned char* data = nullptr;
+      if (XGetWindowProperty(display, children[i], net_name, 0, 1024, False, AnyPropertyType, &type, &format,
+                             &items, &after, &data) == Success &&
+          data != nullptr) {
+        text.assign(reinterpret_cast<const char*>(data), items);
+        XFree(data);
+      }
+      if (text.empty()) {
+        char* plain = nullptr;
+        if (XFetchName(display, children[i], &plain) != 0 && plain != nullptr) {
+          text = plain;
+          XFree(plain);
+        }
+      }
+      if (text == name) found = children[i];
+    }
+    if (children != nullptr) XFree(children);
+  }
+  XCloseDisplay(display);
+  return found;
+}

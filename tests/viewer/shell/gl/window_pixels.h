@@ -44,6 +44,9 @@ class WindowReader {
 };
 
 WindowPixels ReadWindowPixels(unsigned long window);
+// The first viewable top-level window whose name (_NET_WM_NAME, else WM_NAME) is the text; 0 when
+// there is none. Reads UTF-8 names, which xdotool's name search passes over.
+unsigned long FindViewableWindowNamed(const std::string& name);
 // Writes the pixels as a PNG, a relative path beside the test program (TestOutputFolder); false
 // when there are none or the file cannot be written.
 bool SaveWindowPixels(const WindowPixels& pixels, const std::string& path);
