@@ -24,14 +24,6 @@ std::vector<char*> ArgumentPointers(const std::vector<std::string>& argv) {
   return pointers;
 }
 
-int WaitForExit(pid_t pid) {
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0)
-    if (errno != EINTR) return -1;
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-  return -1;
-}
 }  // namespace
 
 ChildResult RunChild(const std::vector<std::string>& argv) {
@@ -61,7 +53,7 @@ ChildResult RunChild(const std::vector<std::string>& argv) {
     else if (count == 0 || errno != EINTR) break;
   }
   ::close(pipe_ends[0]);
-  result.exit_status = WaitForExit(pid);
+  result.exit_status = WaitForChildExit(pid);
   // posix_spawnp reports a missing program through the child on some C libraries.
   result.started = result.exit_status != 127;
   if (!result.started) result.start_error = ENOENT;
@@ -82,7 +74,7 @@ bool StartDetachedChild(const std::vector<std::string>& argv) {
   try {
     std::thread([pid] {
       PrepareThreadForCrashReports();
-      WaitForExit(pid);
+      WaitForChildExit(pid);
     }).detach();
   } catch (const std::exception&) {
     // Started all the same; with no thread to wait for it, its end is collected when the program ends.

@@ -88,15 +88,6 @@ void SendText(Utterance& utterance, const std::string& utf8) {
   CloseIfOpen(utterance.text);
 }
 
-// The exit code; 128 + the signal when a signal ended it.
-int Reap(pid_t pid) {
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0)
-    if (errno != EINTR) return -1;
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-  return -1;
-}
 
 void BlockBrokenPipes() {
   sigset_t pipe;
@@ -220,7 +211,7 @@ class HelperVoice final : public SpeechVoice {
       current_ = 0;
       cut_off = cut_off_;
     }
-    const int status = Reap(utterance.pid);
+    const int status = WaitForChildExit(utterance.pid);
     if (status != 0 && !cut_off) {
       TurnOff("the speech program espeak-ng ended with status " + std::to_string(status));
       return false;
@@ -287,7 +278,7 @@ std::vector<int16_t> SynthesizeSpeechSamples(const std::string& utf8, int* sampl
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
   std::vector<int16_t> samples = ReadWave(utterance.samples, sample_rate);
   CloseIfOpen(utterance.samples);
-  if (Reap(utterance.pid) != 0) return {};
+  if (WaitForChildExit(utterance.pid) != 0) return {};
   return samples;
 }
 
